@@ -1,0 +1,45 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+// The main queue is the Qt event loop of the main thread.
+namespace dispatch {
+    using Block = std::function<void()>;
+    bool isMainThread();
+    // Always deferred to a later turn of the main loop, even when called on the main thread.
+    void async_main(Block block);
+    // Runs after `seconds` on the main loop. The context, when given, cancels the block if destroyed.
+    void after(double seconds, Block block, const QObject* context = nullptr);
+    // Runs on the global thread pool.
+    void async_background(Block block);
+    // Runs `work` on the pool, then `done` with its result on the main loop.
+    template <typename T>
+    void background_then_main(std::function<T()> work, std::function<void(T)> done) {
+        async_background([work = std::move(work), done = std::move(done)]() mutable {
+            T result = work();
+            async_main([done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
+        });
+    }
+    // Blocks until every background block started so far has finished (tests, shutdown).
+    void waitForBackground();
+}
+
+// A named serial queue: blocks run one after another on a private worker thread.
+class SerialQueue {
+public:
+    explicit SerialQueue(const QString& label);
+    ~SerialQueue();
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+    void async(std::function<void()> block);
+    void sync(std::function<void()> block);   // waits for the block (never call from inside the queue)
+    QString label() const;
+private:
+    struct Impl;
+    Impl* d;
+};
+
+} // namespace platform

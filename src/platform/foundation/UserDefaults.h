@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <QStringList>
+
+namespace platform {
+
+// Typed key-value settings of the app, persisted in the home ("Library/Preferences/user-defaults.json").
+// Writes are saved at once (atomically). Missing keys give the type's default.
+class UserDefaults {
+public:
+    static UserDefaults& standard();
+
+    void setValue(const QString& key, const QVariant& value);   // an invalid QVariant removes the key
+    QVariant value(const QString& key) const;
+    bool contains(const QString& key) const;
+    void remove(const QString& key);
+
+    QString stringForKey(const QString& key) const;
+    bool boolForKey(const QString& key) const;
+    qint64 integerForKey(const QString& key) const;
+    double doubleForKey(const QString& key) const;
+    QStringList allKeys() const;
+
+    // Re-reads from the current home (after the home changed, e.g. in tests).
+    void reload();
+
+private:
+    UserDefaults() = default;
+};
+
+} // namespace platform

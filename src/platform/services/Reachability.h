@@ -1,0 +1,29 @@
+#pragma once
+#include <QObject>
+
+namespace platform {
+
+// Network reachability as the app sees it. Every change is posted through the NotificationCenter
+// as kReachabilityDidChangeNotification with {"status": int}.
+class Reachability : public QObject {
+    Q_OBJECT
+public:
+    enum Status { Unknown = -1, NotReachable = 0, ReachableViaWWAN = 1, ReachableViaWiFi = 2 };
+    static Reachability& shared();
+    void startMonitoring();
+    Status status() const;
+    bool isReachable() const;        // unknown counts as reachable
+    void setStatusForTesting(Status s);
+signals:
+    void statusChanged(int status);
+private:
+    Reachability();
+    void apply(Status s);
+    Status m_status = Unknown;
+    bool m_started = false;
+    bool m_forced = false;
+};
+
+inline constexpr const char* kReachabilityDidChangeNotification = "com.kestova.networking.reachability.change";
+
+} // namespace platform
