@@ -448,3 +448,23 @@ TEST_F(ScreensTest, TabBarBadgesSelectionAndBottomBarHiding) {
     EXPECT_EQ(me->viewControllers().size(), 1);
     EXPECT_EQ(me->topViewController()->tabBarController(), tabs);
 }
+
+TEST_F(ScreensTest, WindowShowsOnlyTheScreensOnDisplay) {
+    Window window;
+    auto* root = new Probe("R", &log);
+    window.setRootViewController(root);
+    auto* modal = new Probe("M", &log);
+    root->presentViewController(modal, true);   // before the window shows: no appearance yet
+    EXPECT_EQ(log, (QStringList{"R.viewDidLoad", "M.viewDidLoad"}));
+    log.clear();
+    window.makeKeyAndVisible();
+    EXPECT_EQ(log, (QStringList{"M.viewWillAppear", "M.viewDidAppear"}));
+    EXPECT_FALSE(root->isVisible());
+    EXPECT_EQ(Window::windowOf(modal), &window);
+    EXPECT_EQ(Window::keyWindow(), &window);
+    log.clear();
+    window.hide();
+    EXPECT_EQ(log, (QStringList{"M.viewWillDisappear", "M.viewDidDisappear"}));
+    EXPECT_FALSE(modal->isVisible());
+    Window::shared()->makeKey();
+}
