@@ -11,6 +11,7 @@
 //   }
 #include "support/TestHelpers.h"
 
+#include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDateTime>
