@@ -56,4 +56,5 @@ protected:
 
 private:
     std::unique_ptr<sandbox::Server> server_;
+    bool animationsWereInstant_ = false;
 };
