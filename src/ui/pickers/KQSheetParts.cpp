@@ -178,7 +178,7 @@ void KQOptionTable::setPanelColor(const QColor& c) {
 void KQOptionTable::reloadData() { content_->update(); }
 
 void KQOptionTable::relayout() {
-    const int w = viewport()->width() > 0 ? viewport()->width() : width();
+    const int w = width();   // no frame and no scroll bars: the viewport is the whole list
     const double headerH = header_ ? header_->height() : 0;
     const double footerH = footer_ ? footer_->height() : 0;
     const double rowsH = rows_ * rowHeight_;
