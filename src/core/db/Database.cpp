@@ -158,6 +158,7 @@ bool Database::open() {
 
 void Database::close() {
     m_cache.clear();   // finalises the cached statements
+    m_keyed.clear();
     m_ready.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
@@ -189,6 +190,21 @@ Statement& Database::cachedStatement(const QString& sql) {
         it = m_cache.insert(sql, st);
     } else {
         it.value()->reset();
+    }
+    return *it.value();
+}
+
+Statement& Database::cachedStatement(const void* owner, int slot, const QString& sql) {
+    const quintptr key = reinterpret_cast<quintptr>(owner) * 16 + quintptr(slot & 15);
+    auto it = m_keyed.find(key);
+    if (it == m_keyed.end()) {
+        auto st = std::make_shared<Statement>(prepare(sql));
+        if (!st->isValid()) {
+            static thread_local Statement invalid;
+            invalid = Statement();
+            return invalid;
+        }
+        it = m_keyed.insert(key, st);
     }
     return *it.value();
 }

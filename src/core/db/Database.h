@@ -107,6 +107,8 @@ public:
     // Cached prepared statement, reset and ready to bind. Valid until close().
     Statement& cachedStatement(const QString& sql);
     Statement prepare(const QString& sql);
+    // The same, keyed by an owner object and a slot instead of the text (no hashing of the text).
+    Statement& cachedStatement(const void* owner, int slot, const QString& sql);
 
     bool beginTransaction();
     bool commit();
@@ -130,6 +132,7 @@ private:
     sqlite3* m_db = nullptr;
     QHash<QString, std::shared_ptr<Statement>> m_cache;
     QHash<QString, bool> m_ready;
+    QHash<quintptr, std::shared_ptr<Statement>> m_keyed;
 };
 
 // Serialises all access to one database: blocks run one at a time, on the calling thread, in the
