@@ -241,3 +241,8 @@ void QRNNetworkAgent::cancelAllRequests() {
     const auto copy = m_records.values();
     for (const auto& r : copy) r->stop();
 }
+
+QRNNetworkConfig& QRNNetworkConfig::sharedInstance() {
+    static QRNNetworkConfig* config = new QRNNetworkConfig();
+    return *config;
+}
