@@ -10,11 +10,27 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace sandbox {
 
 class Db;
+
+// Result codes the sandbox answers with (the "result" text of the envelope). The client acts on
+// them: "-8" and "-11" open the login, "-10" refreshes the access token, any other failing code
+// shows the envelope's "message".
+namespace codes {
+inline constexpr const char* kOk = "1";
+inline constexpr const char* kSignatureError = "-1";     // missing or wrong "sign"
+inline constexpr const char* kNotLoggedIn = "-8";        // no "accessToken" on an operation that needs one
+inline constexpr const char* kTokenExpired = "-10";      // unknown or expired access token: refresh it
+inline constexpr const char* kLoginAgain = "-11";        // the session cannot be refreshed (e.g. bad refresh token)
+inline constexpr const char* kWrongPassword = "-4";      // "用户名或密码有误"
+inline constexpr const char* kBadRequest = "-400";       // malformed or missing parameters
+inline constexpr const char* kUnknownOperation = "-404"; // no handler for the operation
+inline constexpr const char* kServerError = "-500";      // a handler failed
+} // namespace codes
 
 // One request as the server received it.
 struct Request {
@@ -26,6 +42,10 @@ struct Request {
     QString actionName;                // "actionName" header, may be empty
     QJsonObject json() const;          // body as a JSON object (GET/DELETE: the query as strings)
     QString header(const QString& name) const { return headers.value(name.toLower()); }
+
+    // Filled by the server:
+    QString operation;                 // the action name (action style) or "METHOD /path" (path style)
+    bool signatureValid = false;       // the "sign" header matched (computed even when checking is off)
 };
 
 // What a handler answers. Use ok()/fail() for the envelope {"result","data","message"}.
@@ -35,9 +55,13 @@ struct Reply {
     QByteArray contentType = "application/json;charset=UTF-8";
     double delaySeconds = 0;     // scripted delay
     bool noAnswer = false;       // never answer (the client's time-out is tested)
+    std::vector<std::pair<QByteArray, QByteArray>> headers;   // extra response headers
     static Reply ok(const QJsonValue& data = QJsonValue(), const QString& message = QString());
     static Reply fail(const QString& result, const QString& message, const QJsonValue& data = QJsonValue());
     static Reply raw(const QByteArray& body, int status = 200, const QByteArray& contentType = "text/plain");
+    // Builder-style helpers for scripts: Reply::ok(x).after(2.0), Reply::ok().never().
+    Reply after(double seconds) const { Reply r = *this; r.delaySeconds = seconds; return r; }
+    Reply never() const { Reply r = *this; r.noAnswer = true; return r; }
 };
 
 // What a handler gets besides the request: the server's state and the signed-in user, if any.
@@ -55,6 +79,7 @@ enum class Auth { None, User };
 // Registry of the built-in operations; feature files register theirs at load time:
 //   static sandbox::Registration r1("QueryUserMe", sandbox::Auth::User, handler);          // action style
 //   static sandbox::Registration r2("GET", "/ks-api/user/baseinfo", sandbox::Auth::User, handler); // path style
+// A path may carry a fixed query key ("/ks-api/file/batch?delete"): the request must then have it.
 struct Operation {
     QString action;     // action-name style (any of the common paths)
     QString method;     // path style
@@ -70,18 +95,24 @@ struct Registration {
 
 class Server {
 public:
-    // dataDir: where the SQLite state lives (empty: a fresh temporary folder). port 0: any free port.
-    explicit Server(const QString& dataDir = QString());
+    // dataDir: where the SQLite state and stored objects live (empty: a fresh temporary folder,
+    // removed with the server). A fresh state is seeded from the seed files unless seed is false.
+    explicit Server(const QString& dataDir = QString(), bool seed = true);
     ~Server();
     bool listen(quint16 port = 0);       // 127.0.0.1 only
     quint16 port() const;
     QString baseUrl() const;             // "http://127.0.0.1:<port>"
+    QString ossBaseUrl() const;          // "http://127.0.0.1:<port>/oss": objects at <this>/<bucket>/<key>
+    QString dataDir() const;
 
-    // Scripting for tests: replaces the built-in answer of an operation (action name or "METHOD /path").
+    // Scripting for tests: replaces the built-in answer of an operation (action name or "METHOD /path";
+    // "/path" alone matches any method; a trailing "*" matches any rest of the path). Scripted answers
+    // are given without the token check (the request's valid token still sets Context.userId); the
+    // signature is still checked. The latest script for an operation wins.
     void script(const QString& operation, Handler handler);
     void script(const QString& operation, const Reply& reply);
     void clearScripts();
-    // Every request received, in order.
+    // Every request received, in order (also refused ones).
     std::vector<Request> received() const;
     std::vector<Request> received(const QString& operation) const;
     void clearReceived();
@@ -89,12 +120,20 @@ public:
     // Signature checking (on by default) with the build's salt.
     void setCheckSignature(bool on);
     static QString signatureFor(const QByteArray& signedBody, const QString& timestamp);
+    // The signed text of a request body: every backslash deleted, the character after it kept as is.
+    static QByteArray stripBackslashes(const QByteArray& text);
+    // The texts a request may have signed (usually one; see the .cpp for DELETE).
+    static std::vector<QByteArray> signedBodyCandidates(const Request& request);
 
     Db& db();
     // Users and tokens, for tests and seed data.
     QString createUser(const QString& mobile, const QString& password, const QJsonObject& profile = {});
     QString issueToken(const QString& userId, int lifetimeSeconds = 7 * 24 * 3600);
     void expireToken(const QString& token);
+
+    // One line per request, secrets redacted (the program prints these; tests leave it unset).
+    void setRequestLog(std::function<void(const QString&)> log);
+    static QString describe(const Request& request, int status = 0, const QByteArray& replyBody = {});
 
 private:
     struct Impl;

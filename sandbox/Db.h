@@ -1,0 +1,91 @@
+#pragma once
+// The sandbox's state: one SQLite file (C API, bound arguments only) with users, tokens and a
+// generic table of per-user records that the feature handlers share.
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace sandbox {
+
+class Db {
+public:
+    explicit Db(const QString& file);   // opens or creates the file and its tables
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    bool isOpen() const { return db_ != nullptr; }
+    QString file() const { return file_; }
+    QString lastError() const { return error_; }
+    bool isFresh() const { return fresh_; }   // the file had no tables when opened
+
+    // Plain SQL with bound arguments ("?" placeholders). Arguments: null/invalid, bool, integers,
+    // doubles, QByteArray (blob), QJsonObject/QJsonArray (compact JSON text), anything else as text.
+    bool exec(const QString& sql, const QVariantList& args = {});
+    std::vector<QJsonObject> query(const QString& sql, const QVariantList& args = {});
+    std::vector<QVariantMap> queryMaps(const QString& sql, const QVariantList& args = {});
+    std::optional<QJsonObject> queryOne(const QString& sql, const QVariantList& args = {});
+    QVariant scalar(const QString& sql, const QVariantList& args = {});   // first column of the first row
+    qint64 lastInsertId() const;
+    int changes() const;
+    // Runs body in a transaction (nestable); commits when it returns true, rolls back otherwise.
+    bool transaction(const std::function<bool()>& body);
+
+    // ---- users: (id, mobile unique, password hash, profile JSON) ----
+    // Returns the new user id, or empty when the mobile is taken or empty.
+    QString createUser(const QString& mobile, const QString& password, const QJsonObject& profile = {});
+    QString userIdForMobile(const QString& mobile);
+    QString checkPassword(const QString& mobile, const QString& password);   // user id, or empty
+    bool setPassword(const QString& userId, const QString& password);
+    bool setMobile(const QString& userId, const QString& mobile);            // false when taken
+    // The stored profile plus "userId" and "mobile".
+    std::optional<QJsonObject> user(const QString& userId);
+    // Merges (or replaces) the profile JSON.
+    bool updateProfile(const QString& userId, const QJsonObject& profile, bool merge = true);
+
+    // ---- tokens: stored as SHA-256 hashes, never in the clear ----
+    struct Tokens {
+        QString accessToken;
+        QString refreshToken;
+        qint64 expiresAt = 0;   // seconds since 1970
+    };
+    enum class TokenState { Valid, Unknown, Expired };
+    Tokens issueTokens(const QString& userId, int lifetimeSeconds = 7 * 24 * 3600);
+    TokenState checkAccessToken(const QString& accessToken, QString* userId = nullptr);
+    // A new access token for a valid refresh token (the refresh token stays); empty when refused.
+    QString refreshAccessToken(const QString& refreshToken, int lifetimeSeconds = 7 * 24 * 3600,
+                               QString* userId = nullptr);
+    void expireAccessToken(const QString& accessToken);
+    void revokeTokens(const QString& userId);   // logout everywhere
+
+    // ---- records: (user id, kind, id, JSON, created) ----
+    // An empty user id stores a shared record (doctors, articles: seen by everybody through "").
+    // saveRecord returns the new id (decimal text); with idKey the id is also written into the JSON.
+    QString saveRecord(const QString& userId, const QString& kind, const QJsonObject& json,
+                       const QString& idKey = QString());
+    std::vector<QJsonObject> listRecords(const QString& userId, const QString& kind, int offset = 0,
+                                         int limit = -1, bool newestFirst = true);
+    int countRecords(const QString& userId, const QString& kind);
+    std::optional<QJsonObject> record(const QString& userId, const QString& kind, const QString& id);
+    // Both change only a record of this user and kind; false when there is none.
+    bool updateRecord(const QString& userId, const QString& kind, const QString& id,
+                      const QJsonObject& json, bool merge = true);
+    bool deleteRecord(const QString& userId, const QString& kind, const QString& id);
+
+private:
+    bool createSchema();
+    sqlite3* db_ = nullptr;
+    QString file_;
+    QString error_;
+    bool fresh_ = false;
+    int depth_ = 0;
+};
+
+} // namespace sandbox

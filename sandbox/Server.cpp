@@ -1,0 +1,585 @@
+#include "sandbox/Sandbox.h"
+
+#include "sandbox/Db.h"
+#include "sandbox/Oss.h"
+#include "sandbox/Seed.h"
+
+#include <QAbstractHttpServer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <kestova/BuildConfig.h>
+#include <list>
+
+// How the sandbox answers requests
+// --------------------------------
+// Action-name style: any method on "/ks-api/api" or "/ks-api/security/api" (trailing slash or not);
+// the "actionName" header names the operation. Path style: "METHOD /ks-api/...". Objects: PUT and GET
+// on "/oss/<bucket>/<key...>". Read-only demo pages: GET "/pages/<name>".
+//
+// Every API request must carry a valid "sign" (see signedBodyCandidates); the object routes are not
+// signed. Operations registered with Auth::User need a valid "accessToken" header. The result codes,
+// chosen so that the client reacts as it does against the real server:
+//   no "accessToken" header          -> "-8"  (not logged in: the client opens the login)
+//   unknown or expired access token  -> "-10" (the client refreshes the token with its refresh token)
+//   a refresh that cannot be honoured should answer "-11" (the client opens the login again)
+//   missing or wrong "sign"          -> "-1"  "签名错误"
+//   no handler for the operation     -> "-404" "未知的操作：<operation>"
+//   a handler that throws            -> "-500"
+
+namespace sandbox {
+
+// ---- registry ----
+
+std::vector<Operation>& builtInOperations() {
+    static std::vector<Operation> ops;
+    return ops;
+}
+
+Registration::Registration(const char* action, Auth auth, Handler h) {
+    builtInOperations().push_back({QString::fromUtf8(action), {}, {}, auth, std::move(h)});
+}
+
+Registration::Registration(const char* method, const char* path, Auth auth, Handler h) {
+    builtInOperations().push_back({{}, QString::fromUtf8(method).toUpper(), QString::fromUtf8(path), auth, std::move(h)});
+}
+
+// ---- request and reply ----
+
+namespace {
+
+bool isQueryMethod(const QString& method) {
+    return method == QLatin1String("GET") || method == QLatin1String("DELETE") || method == QLatin1String("HEAD");
+}
+
+QString normalisedPath(QString path) {
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+bool isActionPath(const QString& path) {
+    const QString p = normalisedPath(path);
+    return p == QLatin1String("/ks-api/api") || p == QLatin1String("/ks-api/security/api");
+}
+
+QByteArray envelope(const QString& result, const QJsonValue& data, const QString& message) {
+    QJsonObject o;
+    o.insert(QStringLiteral("result"), result);
+    o.insert(QStringLiteral("data"), data.isUndefined() ? QJsonValue() : data);
+    o.insert(QStringLiteral("message"), message);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+QJsonObject Request::json() const {
+    if (isQueryMethod(method)) {
+        QJsonObject o;
+        for (const auto& item : query.queryItems(QUrl::FullyDecoded))
+            if (!o.contains(item.first))
+                o.insert(item.first, item.second);
+        return o;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+Reply Reply::ok(const QJsonValue& data, const QString& message) {
+    Reply r;
+    r.body = envelope(QString::fromLatin1(codes::kOk), data, message);
+    return r;
+}
+
+Reply Reply::fail(const QString& result, const QString& message, const QJsonValue& data) {
+    Reply r;
+    r.body = envelope(result, data, message);
+    return r;
+}
+
+Reply Reply::raw(const QByteArray& body, int status, const QByteArray& contentType) {
+    Reply r;
+    r.status = status;
+    r.body = body;
+    r.contentType = contentType;
+    return r;
+}
+
+// ---- signature ----
+
+QByteArray Server::stripBackslashes(const QByteArray& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            if (++i < text.size())
+                out.append(text[i]);   // the escaped character is kept unexamined
+        } else {
+            out.append(text[i]);
+        }
+    }
+    return out;
+}
+
+QString Server::signatureFor(const QByteArray& signedBody, const QString& timestamp) {
+    QByteArray input = "p";
+    input += buildconfig::kSignSalt;
+    input += signedBody;
+    input += timestamp.toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(input, QCryptographicHash::Md5).toHex());
+}
+
+namespace {
+
+// A JSON number literal, as a client would have written a numeric parameter.
+bool looksLikeNumber(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
+    return re.match(s).hasMatch();
+}
+
+QByteArray jsonString(const QString& s) {
+    // Qt's own escaping of one string value: serialise ["s"] and drop the brackets.
+    const QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    return a.mid(1, a.size() - 2);
+}
+
+QByteArray compactJsonOfQuery(const QList<QPair<QString, QString>>& items, bool inferNumbers) {
+    QMap<QString, QString> sorted;   // keys in ascending order, as the client's serialiser writes them
+    for (const auto& item : items)
+        if (!sorted.contains(item.first))
+            sorted.insert(item.first, item.second);
+    QByteArray out = "{";
+    bool first = true;
+    for (auto it = sorted.begin(); it != sorted.end(); ++it) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += jsonString(it.key());
+        out += ':';
+        out += inferNumbers && looksLikeNumber(it.value()) ? it.value().toUtf8() : jsonString(it.value());
+    }
+    out += '}';
+    return out;
+}
+
+} // namespace
+
+// What the client signed, by method:
+//  - GET: no parameter text (its parameters travel unsigned in the query string);
+//  - POST, PUT, PATCH and the rest: the body as sent, with every backslash deleted;
+//  - DELETE and HEAD: the client signs the compact JSON text of its parameter dictionary but sends the
+//    parameters in the query string only. The client serialises dictionaries with their keys sorted
+//    (Qt's JSON objects keep keys in ascending order), so the text is rebuilt as the compact JSON of the
+//    query items with sorted keys, then the backslashes are deleted. The query carries every value as
+//    text, so a value that was a number in the dictionary cannot be told from a string: both readings
+//    are accepted. Without parameters the client signed either nothing or "{}".
+std::vector<QByteArray> Server::signedBodyCandidates(const Request& request) {
+    const QString& m = request.method;
+    if (m == QLatin1String("GET"))
+        return {QByteArray()};
+    if (m == QLatin1String("DELETE") || m == QLatin1String("HEAD")) {
+        const auto items = request.query.queryItems(QUrl::FullyDecoded);
+        if (items.isEmpty())
+            return {QByteArray(), QByteArrayLiteral("{}")};
+        std::vector<QByteArray> out{stripBackslashes(compactJsonOfQuery(items, false))};
+        const QByteArray numeric = stripBackslashes(compactJsonOfQuery(items, true));
+        if (numeric != out.front())
+            out.push_back(numeric);
+        return out;
+    }
+    return {stripBackslashes(request.body)};
+}
+
+namespace {
+
+bool signatureMatches(const Request& r) {
+    const QString sign = r.header(QStringLiteral("sign")).trimmed().toLower();
+    if (sign.size() != 32)
+        return false;
+    const QString timestamp = r.header(QStringLiteral("timestamp"));
+    for (const QByteArray& body : Server::signedBodyCandidates(r))
+        if (Server::signatureFor(body, timestamp) == sign)
+            return true;
+    return false;
+}
+
+// ---- operation names ----
+
+struct Pattern {
+    QString action;   // set for action-name patterns
+    QString method;   // empty: any
+    QString path;
+    QString queryKey; // "/file/batch?delete"
+    bool prefix = false;
+};
+
+Pattern parsePattern(const QString& text) {
+    Pattern p;
+    const QString t = text.trimmed();
+    const int space = int(t.indexOf(QLatin1Char(' ')));
+    QString path;
+    if (space > 0) {
+        p.method = t.left(space).toUpper();
+        path = t.mid(space + 1).trimmed();
+    } else if (t.startsWith(QLatin1Char('/'))) {
+        path = t;
+    } else {
+        p.action = t;
+        return p;
+    }
+    if (path.endsWith(QLatin1Char('*'))) {
+        p.prefix = true;
+        path.chop(1);
+    }
+    const int q = int(path.indexOf(QLatin1Char('?')));
+    if (q >= 0) {
+        p.queryKey = path.mid(q + 1);
+        path = path.left(q);
+    }
+    p.path = p.prefix ? path : normalisedPath(path);
+    return p;
+}
+
+bool patternMatches(const Pattern& p, const Request& r) {
+    if (!p.action.isEmpty())
+        return isActionPath(r.path) && r.actionName == p.action;
+    if (!p.method.isEmpty() && p.method != r.method)
+        return false;
+    const QString path = normalisedPath(r.path);
+    if (p.prefix ? !r.path.startsWith(p.path) : path != p.path)
+        return false;
+    return p.queryKey.isEmpty() || r.query.hasQueryItem(p.queryKey);
+}
+
+QString methodName(QHttpServerRequest::Method m) {
+    switch (m) {
+    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
+    case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
+    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
+    case QHttpServerRequest::Method::Connect: return QStringLiteral("CONNECT");
+    case QHttpServerRequest::Method::Trace: return QStringLiteral("TRACE");
+    default: return QStringLiteral("UNKNOWN");
+    }
+}
+
+// ---- log lines without secrets ----
+
+bool isSecretKey(const QString& key) {
+    const QString k = key.toLower();
+    return k.contains(QLatin1String("password")) || k.contains(QLatin1String("pwd")) || k.endsWith(QLatin1String("pw"))
+        || k.contains(QLatin1String("token")) || k == QLatin1String("sign") || k.contains(QLatin1String("secret"))
+        || k == QLatin1String("authorization") || k == QLatin1String("cookie");
+}
+
+QJsonValue redacted(const QJsonValue& v) {
+    if (v.isObject()) {
+        QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            it.value() = isSecretKey(it.key()) ? QJsonValue(QStringLiteral("***")) : redacted(it.value());
+        return o;
+    }
+    if (v.isArray()) {
+        QJsonArray a = v.toArray();
+        for (auto it = a.begin(); it != a.end(); ++it)
+            *it = redacted(*it);
+        return a;
+    }
+    return v;
+}
+
+QString shortened(QString s, int max = 300) {
+    s.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return s.size() > max ? s.left(max) + QStringLiteral("…") : s;
+}
+
+} // namespace
+
+QString Server::describe(const Request& r, int status, const QByteArray& replyBody) {
+    QString line = r.method + QLatin1Char(' ') + r.path;
+    if (!r.query.isEmpty()) {
+        QUrlQuery q;
+        for (const auto& item : r.query.queryItems(QUrl::FullyDecoded))
+            q.addQueryItem(item.first, isSecretKey(item.first) ? QStringLiteral("***") : item.second);
+        line += QLatin1Char('?') + q.toString(QUrl::FullyDecoded);
+    }
+    if (!r.actionName.isEmpty())
+        line += QStringLiteral(" [") + r.actionName + QLatin1Char(']');
+    line += r.header(QStringLiteral("accessToken")).isEmpty() ? QStringLiteral(" token=none") : QStringLiteral(" token=***");
+    if (!r.body.isEmpty()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+        if (r.path.startsWith(QLatin1String("/oss/")) || doc.isNull())
+            line += QStringLiteral(" body=<%1 bytes>").arg(r.body.size());
+        else
+            line += QStringLiteral(" body=")
+                + shortened(QString::fromUtf8(doc.isObject()
+                                                  ? QJsonDocument(redacted(doc.object()).toObject()).toJson(QJsonDocument::Compact)
+                                                  : QJsonDocument(redacted(doc.array()).toArray()).toJson(QJsonDocument::Compact)));
+    }
+    if (status > 0) {
+        line += QStringLiteral(" -> %1").arg(status);
+        const QJsonDocument reply = QJsonDocument::fromJson(replyBody);
+        if (reply.isObject() && reply.object().contains(QStringLiteral("result")))
+            line += QStringLiteral(" result=") + reply.object().value(QStringLiteral("result")).toVariant().toString();
+    }
+    return line;
+}
+
+// ---- the server ----
+
+struct Server::Impl {
+    Server* self = nullptr;
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString dataDir;
+    std::unique_ptr<Db> db;
+    std::unique_ptr<QAbstractHttpServer> http;
+    quint16 port = 0;
+    std::vector<Operation> ops;
+    std::vector<std::pair<Pattern, Handler>> scripts;
+    std::vector<Request> received;
+    bool checkSignature = true;
+    std::function<void(const QString&)> log;
+    // Declared after http so that they go first: pending answers die before the sockets.
+    std::list<std::unique_ptr<QHttpServerResponder>> held;
+    std::unique_ptr<QObject> timers = std::make_unique<QObject>();
+
+    ~Impl() {
+        timers.reset();
+        held.clear();
+        http.reset();
+    }
+
+    void handle(const QHttpServerRequest& in, QHttpServerResponder&& responder);
+    Reply answer(Request& r);
+    Reply answerApi(Request& r, const Handler* scripted);
+    void send(QHttpServerResponder& responder, const Reply& reply);
+    void logLine(const Request& r, const Reply& reply, const QString& note = QString()) {
+        if (log)
+            log(describe(r, reply.status, reply.body) + note);
+    }
+};
+
+namespace {
+
+class HttpFront : public QAbstractHttpServer {
+public:
+    using Callback = std::function<void(const QHttpServerRequest&, QHttpServerResponder&&)>;
+    explicit HttpFront(Callback callback) : callback_(std::move(callback)) {}
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        callback_(request, makeResponder(request, socket));
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        auto responder = makeResponder(request, socket);
+        responder.write(QHttpServerResponder::StatusCode::NotFound);
+    }
+
+private:
+    Callback callback_;
+};
+
+} // namespace
+
+void Server::Impl::handle(const QHttpServerRequest& in, QHttpServerResponder&& responderIn) {
+    Request r;
+    r.method = methodName(in.method());
+    r.path = in.url().path();
+    r.query = QUrlQuery(in.url());
+    for (const auto& h : in.headers())
+        r.headers.insert(QString::fromLatin1(h.first).toLower(), QString::fromUtf8(h.second));
+    r.body = in.body();
+    r.actionName = r.header(QStringLiteral("actionName"));
+    if (isActionPath(r.path) && !r.actionName.isEmpty())
+        r.operation = r.actionName;
+    else
+        r.operation = r.method + QLatin1Char(' ') + normalisedPath(r.path);
+    if (r.path.startsWith(QLatin1String("/ks-api")))
+        r.signatureValid = signatureMatches(r);
+    received.push_back(r);
+
+    Reply reply = answer(r);
+    if (reply.noAnswer) {
+        logLine(r, Reply::raw({}, 0), QStringLiteral(" (no answer)"));
+        held.push_back(std::make_unique<QHttpServerResponder>(std::move(responderIn)));
+        return;
+    }
+    if (reply.delaySeconds > 0) {
+        logLine(r, reply, QStringLiteral(" (after %1 s)").arg(reply.delaySeconds));
+        auto responder = std::make_shared<QHttpServerResponder>(std::move(responderIn));
+        QPointer<QTcpSocket> socket = responder->socket();
+        QTimer::singleShot(int(reply.delaySeconds * 1000), timers.get(), [this, responder, socket, reply] {
+            if (socket && socket->isOpen())
+                send(*responder, reply);
+        });
+        return;
+    }
+    logLine(r, reply);
+    send(responderIn, reply);
+}
+
+Reply Server::Impl::answer(Request& r) {
+    const Handler* scripted = nullptr;
+    for (auto it = scripts.rbegin(); it != scripts.rend(); ++it)
+        if (patternMatches(it->first, r)) {
+            scripted = &it->second;
+            break;
+        }
+
+    if (r.path.startsWith(QLatin1String("/ks-api")))
+        return answerApi(r, scripted);
+
+    Context ctx{*self, *db, QString()};
+    if (scripted)
+        return (*scripted)(r, ctx);
+    if (r.path.startsWith(QLatin1String("/oss/"))) {
+        if (r.method == QLatin1String("PUT"))
+            return oss::put(dataDir, r);
+        if (r.method == QLatin1String("GET") || r.method == QLatin1String("HEAD"))
+            return oss::get(dataDir, r);
+        return Reply::raw("method not allowed", 405);
+    }
+    if (r.path.startsWith(QLatin1String("/pages/")) && r.method == QLatin1String("GET"))
+        return oss::page(seed::seedDir(), r.path.mid(7));
+    return Reply::raw("not found", 404);
+}
+
+Reply Server::Impl::answerApi(Request& r, const Handler* scripted) {
+    if (checkSignature && !r.signatureValid)
+        return Reply::fail(QString::fromLatin1(codes::kSignatureError), QStringLiteral("签名错误"));
+
+    const QString token = r.header(QStringLiteral("accessToken"));
+    QString userId;
+    const Db::TokenState state = token.isEmpty() ? Db::TokenState::Unknown : db->checkAccessToken(token, &userId);
+    Context ctx{*self, *db, state == Db::TokenState::Valid ? userId : QString()};
+
+    const Handler* handler = scripted;
+    if (!handler) {
+        const Operation* found = nullptr;
+        for (const Operation& op : ops) {
+            if (!op.action.isEmpty()) {
+                if (isActionPath(r.path) && op.action == r.actionName) {
+                    found = &op;
+                    break;
+                }
+                continue;
+            }
+            Pattern p = parsePattern(op.method + QLatin1Char(' ') + op.path);
+            if (patternMatches(p, r) && (!found || !p.queryKey.isEmpty()))
+                found = &op;
+        }
+        if (!found)
+            return Reply::fail(QString::fromLatin1(codes::kUnknownOperation),
+                               QStringLiteral("未知的操作：") + r.operation);
+        if (found->auth == Auth::User) {
+            if (token.isEmpty())
+                return Reply::fail(QString::fromLatin1(codes::kNotLoggedIn), QStringLiteral("请先登录"));
+            if (state != Db::TokenState::Valid)
+                return Reply::fail(QString::fromLatin1(codes::kTokenExpired), QStringLiteral("登录已过期"));
+        }
+        handler = &found->handler;
+    }
+    try {
+        return (*handler)(r, ctx);
+    } catch (...) {
+        return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("服务器内部错误"));
+    }
+}
+
+void Server::Impl::send(QHttpServerResponder& responder, const Reply& reply) {
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+    responder.writeHeader("Content-Type", reply.contentType);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    for (const auto& h : reply.headers)
+        responder.writeHeader(h.first, h.second);
+    responder.writeBody(reply.body);
+}
+
+Server::Server(const QString& dataDir, bool seed) : d(std::make_unique<Impl>()) {
+    d->self = this;
+    if (dataDir.isEmpty()) {
+        d->tmp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kestova-sandbox-XXXXXX"));
+        d->dataDir = d->tmp->path();
+    } else {
+        d->dataDir = QDir(dataDir).absolutePath();
+    }
+    QDir().mkpath(d->dataDir);
+    d->db = std::make_unique<Db>(d->dataDir + QStringLiteral("/sandbox.db"));
+    if (!d->db->isOpen())
+        qWarning("sandbox: cannot open its database: %s", qPrintable(d->db->lastError()));
+    if (seed && d->db->isOpen() && d->db->isFresh())
+        seed::load(*d->db, seed::seedDir());
+    d->ops = builtInOperations();
+    Impl* impl = d.get();
+    d->http = std::make_unique<HttpFront>(
+        [impl](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+            impl->handle(request, std::move(responder));
+        });
+}
+
+Server::~Server() = default;
+
+bool Server::listen(quint16 port) {
+    const quint16 bound = d->http->listen(QHostAddress(QHostAddress::LocalHost), port);
+    if (bound == 0)
+        return false;
+    d->port = bound;
+    return true;
+}
+
+quint16 Server::port() const { return d->port; }
+QString Server::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(d->port); }
+QString Server::ossBaseUrl() const { return baseUrl() + QStringLiteral("/oss"); }
+QString Server::dataDir() const { return d->dataDir; }
+
+void Server::script(const QString& operation, Handler handler) {
+    d->scripts.emplace_back(parsePattern(operation), std::move(handler));
+}
+
+void Server::script(const QString& operation, const Reply& reply) {
+    script(operation, [reply](const Request&, Context&) { return reply; });
+}
+
+void Server::clearScripts() { d->scripts.clear(); }
+
+std::vector<Request> Server::received() const { return d->received; }
+
+std::vector<Request> Server::received(const QString& operation) const {
+    const Pattern p = parsePattern(operation);
+    std::vector<Request> out;
+    std::copy_if(d->received.begin(), d->received.end(), std::back_inserter(out),
+                 [&](const Request& r) { return patternMatches(p, r); });
+    return out;
+}
+
+void Server::clearReceived() { d->received.clear(); }
+void Server::setCheckSignature(bool on) { d->checkSignature = on; }
+Db& Server::db() { return *d->db; }
+
+QString Server::createUser(const QString& mobile, const QString& password, const QJsonObject& profile) {
+    return d->db->createUser(mobile, password, profile);
+}
+
+QString Server::issueToken(const QString& userId, int lifetimeSeconds) {
+    return d->db->issueTokens(userId, lifetimeSeconds).accessToken;
+}
+
+void Server::expireToken(const QString& token) { d->db->expireAccessToken(token); }
+
+void Server::setRequestLog(std::function<void(const QString&)> log) { d->log = std::move(log); }
+
+} // namespace sandbox

@@ -1,0 +1,76 @@
+#include "platform/foundation/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStandardPaths>
+
+namespace platform::paths {
+
+namespace {
+QMutex& homeMutex() {
+    static QMutex m;
+    return m;
+}
+QString& homeStorage() {
+    static QString h;
+    return h;
+}
+
+void createLayout(const QString& home) {
+    QDir dir(home);
+    for (const char* sub : {"Library/Caches", "Library/Preferences", "Documents", "tmp"})
+        dir.mkpath(QString::fromLatin1(sub));
+}
+} // namespace
+
+void setHome(const QString& dir) {
+    const QString clean = QDir::cleanPath(QDir(dir).absolutePath());
+    createLayout(clean);
+    QMutexLocker lock(&homeMutex());
+    homeStorage() = clean;
+}
+
+QString home() {
+    {
+        QMutexLocker lock(&homeMutex());
+        if (!homeStorage().isEmpty())
+            return homeStorage();
+    }
+    setHome(defaultHome());
+    QMutexLocker lock(&homeMutex());
+    return homeStorage();
+}
+
+QString library() { return home() + QStringLiteral("/Library"); }
+QString caches() { return home() + QStringLiteral("/Library/Caches"); }
+QString preferences() { return home() + QStringLiteral("/Library/Preferences"); }
+QString documents() { return home() + QStringLiteral("/Documents"); }
+QString tmp() { return home() + QStringLiteral("/tmp"); }
+
+QString defaultHome() {
+    // The app's data folder ("kestova" under the user's data location), whatever the
+    // application or organisation name of the running program is.
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir(base).filePath(QStringLiteral("kestova"));
+}
+
+QString resourceDir() {
+    const QByteArray env = qgetenv("KESTOVA_RESOURCES");
+    if (!env.isEmpty())
+        return QDir::cleanPath(QString::fromLocal8Bit(env));
+#ifdef KESTOVA_RESOURCE_DIR
+    return QDir::cleanPath(QStringLiteral(KESTOVA_RESOURCE_DIR));
+#else
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/resources"));
+#endif
+}
+
+QString resource(const QString& relativePath) {
+    return QDir(resourceDir()).filePath(relativePath);
+}
+
+} // namespace platform::paths

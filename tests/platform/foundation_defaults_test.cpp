@@ -1,0 +1,148 @@
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::UserDefaults;
+
+namespace {
+UserDefaults& defaults() { return UserDefaults::standard(); }
+QString defaultsFile() { return platform::paths::preferences() + "/user-defaults.json"; }
+}
+
+TEST(FoundationUserDefaults, TypedValuesSurviveReload) {
+    const QByteArray blob("\x00\x01\xfe\xff binary", 12);
+    const QVariantMap nested{{"name", QString::fromUtf8("峰流速")}, {"bytes", blob}, {"n", 3}};
+    defaults().setValue("s", QString::fromUtf8("你好"));
+    defaults().setValue("b", true);
+    defaults().setValue("big", qint64(9007199254740993LL));   // 2^53 + 1: not a double
+    defaults().setValue("d", 2.5);
+    defaults().setValue("data", blob);
+    defaults().setValue("map", nested);
+    defaults().setValue("list", QVariantList{1, "two", QVariantList{3.5}});
+
+    defaults().reload();
+    EXPECT_EQ(defaults().stringForKey("s"), QString::fromUtf8("你好"));
+    EXPECT_TRUE(defaults().boolForKey("b"));
+    EXPECT_EQ(defaults().integerForKey("big"), 9007199254740993LL);
+    EXPECT_DOUBLE_EQ(defaults().doubleForKey("d"), 2.5);
+    EXPECT_EQ(defaults().value("data").toByteArray(), blob);
+    const QVariantMap map = defaults().value("map").toMap();
+    EXPECT_EQ(map.value("name").toString(), QString::fromUtf8("峰流速"));
+    EXPECT_EQ(map.value("bytes").toByteArray(), blob);
+    EXPECT_EQ(map.value("n").toLongLong(), 3);
+    const QVariantList list = defaults().value("list").toList();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[1].toString(), "two");
+    EXPECT_DOUBLE_EQ(list[2].toList().value(0).toDouble(), 3.5);
+
+    // Bytes are base64 in the file.
+    QFile f(defaultsFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(blob.toBase64()));
+
+    // Missing keys give the type's default; an invalid value removes the key.
+    EXPECT_EQ(defaults().stringForKey("missing"), QString());
+    EXPECT_EQ(defaults().integerForKey("missing"), 0);
+    EXPECT_FALSE(defaults().boolForKey("missing"));
+    defaults().setValue("s", QVariant());
+    defaults().reload();
+    EXPECT_FALSE(defaults().contains("s"));
+    EXPECT_TRUE(defaults().contains("b"));
+}
+
+TEST(FoundationUserDefaults, LooseTypesConvertLikeThePhone) {
+    defaults().setValue("num", "12");
+    defaults().setValue("yes", "YES");
+    defaults().setValue("frac", 7.9);
+    EXPECT_EQ(defaults().integerForKey("num"), 12);
+    EXPECT_TRUE(defaults().boolForKey("yes"));
+    EXPECT_EQ(defaults().integerForKey("frac"), 7);
+    EXPECT_EQ(defaults().stringForKey("num"), "12");
+    EXPECT_EQ(defaults().stringForKey("frac"), "7.9");
+}
+
+TEST(FoundationUserDefaults, CorruptFileStartsEmptyAndKeepsLaterWrites) {
+    defaults().setValue("before", 1);
+    {
+        QFile f(defaultsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("{\"before\": 1, \"half");
+    }
+    defaults().reload();
+    EXPECT_TRUE(defaults().allKeys().isEmpty());
+    // The damaged file is kept aside, not silently destroyed.
+    const QStringList aside = QDir(platform::paths::preferences()).entryList({"user-defaults.json.corrupt-*"});
+    EXPECT_EQ(aside.size(), 1);
+
+    defaults().setValue("after", QString("kept"));
+    defaults().reload();
+    EXPECT_EQ(defaults().stringForKey("after"), "kept");
+
+    // A file that is valid JSON but not an object is treated the same way.
+    {
+        QFile f(defaultsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[1,2,3]");
+    }
+    defaults().reload();
+    EXPECT_FALSE(defaults().contains("after"));
+    defaults().setValue("again", true);
+    defaults().reload();
+    EXPECT_TRUE(defaults().boolForKey("again"));
+}
+
+TEST(FoundationUserDefaults, ReloadFollowsTheHome) {
+    defaults().setValue("where", QString("first"));
+    const QString first = platform::paths::home();
+    QTemporaryDir other;
+    platform::paths::setHome(other.path());
+    defaults().reload();
+    EXPECT_FALSE(defaults().contains("where"));
+    for (const char* sub : {"Library/Caches", "Library/Preferences", "Documents", "tmp"})
+        EXPECT_TRUE(QDir(other.path()).exists(sub)) << sub;
+    platform::paths::setHome(first);
+    defaults().reload();
+    EXPECT_EQ(defaults().stringForKey("where"), "first");
+}
+
+TEST(FoundationBundle, VendorIdentifierIsMadeOnceAndKept) {
+    const QString id = platform::bundle::vendorIdentifier();
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
+                    .match(id).hasMatch()) << id.toStdString();
+    EXPECT_EQ(platform::bundle::vendorIdentifier(), id);
+    defaults().reload();
+    EXPECT_EQ(platform::bundle::vendorIdentifier(), id);
+    EXPECT_EQ(defaults().stringForKey("kestova.vendorIdentifier"), id);
+
+    // A damaged stored value is replaced by a good one.
+    defaults().setValue("kestova.vendorIdentifier", QString("garbage"));
+    const QString fresh = platform::bundle::vendorIdentifier();
+    EXPECT_NE(fresh, "garbage");
+    EXPECT_EQ(fresh.size(), 36);
+}
+
+TEST(FoundationBundle, FlavourFollowsTheIdentifier) {
+    const struct { const char* id; platform::Flavour flavour; } cases[] = {
+        {"com.kestova.patient", platform::Flavour::Store},
+        {"com.kestova.patient.inhouse", platform::Flavour::InHousePatient},
+        {"com.kestova.doctor.inhouse", platform::Flavour::InHouseDoctor},
+        {"org.example.unknown", platform::Flavour::Store},
+    };
+    for (const auto& c : cases) {
+        platform::bundle::setIdentifier(c.id);
+        EXPECT_EQ(platform::bundle::identifier(), c.id);
+        EXPECT_EQ(platform::bundle::flavour(), c.flavour) << c.id;
+    }
+    platform::bundle::setIdentifier({});
+    EXPECT_FALSE(platform::bundle::identifier().isEmpty());
+    EXPECT_FALSE(platform::bundle::shortVersion().isEmpty());
+    EXPECT_FALSE(platform::bundle::deviceModel().isEmpty());
+}
