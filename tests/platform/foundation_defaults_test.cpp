@@ -33,12 +33,14 @@ TEST(FoundationUserDefaults, TypedValuesSurviveReload) {
     EXPECT_TRUE(defaults().boolForKey("b"));
     EXPECT_EQ(defaults().integerForKey("big"), 9007199254740993LL);
     EXPECT_DOUBLE_EQ(defaults().doubleForKey("d"), 2.5);
-    EXPECT_EQ(defaults().value("data").toByteArray(), blob);
-    const QVariantMap map = defaults().value("map").toMap();
+    EXPECT_EQ(defaults().dataForKey("data"), blob);
+    EXPECT_TRUE(defaults().dataForKey("s").isEmpty());
+    EXPECT_TRUE(defaults().dictionaryForKey("list").isEmpty());
+    const QVariantMap map = defaults().dictionaryForKey("map");
     EXPECT_EQ(map.value("name").toString(), QString::fromUtf8("峰流速"));
     EXPECT_EQ(map.value("bytes").toByteArray(), blob);
     EXPECT_EQ(map.value("n").toLongLong(), 3);
-    const QVariantList list = defaults().value("list").toList();
+    const QVariantList list = defaults().arrayForKey("list");
     ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list[1].toString(), "two");
     EXPECT_DOUBLE_EQ(list[2].toList().value(0).toDouble(), 3.5);

@@ -51,8 +51,12 @@ bool isMainThread() {
 
 void async_main(Block block) {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || !block)
+    if (!block)
         return;
+    if (!app) {
+        qWarning("main queue: no application object yet; a block was dropped");
+        return;
+    }
     // A queued call is delivered by a later turn of the main loop, also when posted from it.
     QMetaObject::invokeMethod(app, [block = std::move(block)]() { runGuarded(block, "main queue"); },
                               Qt::QueuedConnection);

@@ -308,6 +308,27 @@ double UserDefaults::doubleForKey(const QString& key) const {
     return v.toDouble();
 }
 
+QVariantMap UserDefaults::dictionaryForKey(const QString& key) const {
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::QVariantMap)
+        return v.toMap();
+    return {};
+}
+
+QVariantList UserDefaults::arrayForKey(const QString& key) const {
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList)
+        return v.toList();
+    return {};
+}
+
+QByteArray UserDefaults::dataForKey(const QString& key) const {
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return {};
+}
+
 QStringList UserDefaults::allKeys() const {
     State& s = state();
     QMutexLocker lock(&s.mutex);

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
+#include <QByteArray>
 #include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QStringList>
 
 namespace platform {
@@ -20,7 +23,12 @@ public:
     bool boolForKey(const QString& key) const;
     qint64 integerForKey(const QString& key) const;
     double doubleForKey(const QString& key) const;
+    QVariantMap dictionaryForKey(const QString& key) const;   // empty unless a map is stored
+    QVariantList arrayForKey(const QString& key) const;       // empty unless a list is stored
+    QByteArray dataForKey(const QString& key) const;          // empty unless bytes are stored
     QStringList allKeys() const;
+    // Writes are saved at once; kept for callers written against the phone's defaults.
+    void synchronize() {}
 
     // Re-reads from the current home (after the home changed, e.g. in tests).
     void reload();

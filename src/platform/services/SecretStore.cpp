@@ -114,6 +114,13 @@ bool keyringWorks() {
     return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
 }
 
+// A keyring that does not answer in time is not asked again in this run: every later call
+// would freeze the caller as long again.
+void giveUpOnKeyring(SecretState& s) {
+    s.mode = Mode::Memory;
+    qWarning("SecretStore: the keyring does not answer; secrets are kept in memory for this run");
+}
+
 #endif
 
 // The caller holds the mutex.
@@ -160,7 +167,9 @@ bool SecretStore::set(const QString& service, const QString& account, const QByt
     job->setKey(account);
     job->setBinaryData(secret);
     QKeychain::Error error = QKeychain::OtherError;
-    if (!runJob(job, &error) || error != QKeychain::NoError)
+    if (!runJob(job, &error))
+        giveUpOnKeyring(s);
+    else if (error != QKeychain::NoError)
         qWarning("SecretStore: the keyring refused a secret; keeping it in memory for this run");
 #endif
     return true;
@@ -179,12 +188,17 @@ QByteArray SecretStore::get(const QString& service, const QString& account) cons
     auto* job = new QKeychain::ReadPasswordJob(service);
     job->setKey(account);
     QByteArray data;
-    QObject::connect(job, &QKeychain::Job::finished, job, [&data, job]() {
+    QObject receiver;   // cuts the connection when we leave, even if the job finishes later
+    QObject::connect(job, &QKeychain::Job::finished, &receiver, [&data, job]() {
         if (job->error() == QKeychain::NoError)
             data = job->binaryData();
     });
     QKeychain::Error error = QKeychain::OtherError;
-    if (runJob(job, &error) && error == QKeychain::NoError) {
+    if (!runJob(job, &error)) {
+        giveUpOnKeyring(s);
+        return {};
+    }
+    if (error == QKeychain::NoError) {
         s.memory.insert(key, data);
         return data;
     }
@@ -202,8 +216,10 @@ bool SecretStore::remove(const QString& service, const QString& account) {
     auto* job = new QKeychain::DeletePasswordJob(service);
     job->setKey(account);
     QKeychain::Error error = QKeychain::OtherError;
-    if (!runJob(job, &error))
+    if (!runJob(job, &error)) {
+        giveUpOnKeyring(s);
         return false;
+    }
     return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
 #else
     return true;
