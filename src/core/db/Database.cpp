@@ -1,0 +1,314 @@
+#include "core/db/Database.h"
+#include "core/model/Model.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+
+QString quoteIdentifier(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// ---- Statement ---------------------------------------------------------------------------------
+Statement::Statement(sqlite3* db, sqlite3_stmt* st, bool owned) : m_db(db), m_stmt(st), m_owned(owned) {}
+Statement::~Statement() { if (m_stmt && m_owned) sqlite3_finalize(m_stmt); }
+Statement::Statement(Statement&& o) noexcept : m_db(o.m_db), m_stmt(o.m_stmt), m_owned(o.m_owned), m_lastRc(o.m_lastRc) {
+    o.m_stmt = nullptr;
+}
+Statement& Statement::operator=(Statement&& o) noexcept {
+    if (this != &o) {
+        if (m_stmt && m_owned) sqlite3_finalize(m_stmt);
+        m_db = o.m_db; m_stmt = o.m_stmt; m_owned = o.m_owned; m_lastRc = o.m_lastRc;
+        o.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+void Statement::bindText(int index, const QString& text) {
+    if (!m_stmt) return;
+    sqlite3_bind_text16(m_stmt, index, text.isNull() ? u"" : reinterpret_cast<const void*>(text.utf16()),
+                        int(text.size() * 2), SQLITE_TRANSIENT);
+}
+void Statement::bindInt64(int index, qint64 v) { if (m_stmt) sqlite3_bind_int64(m_stmt, index, v); }
+void Statement::bindDouble(int index, double v) { if (m_stmt) sqlite3_bind_double(m_stmt, index, v); }
+void Statement::bindBlob(int index, const QByteArray& data) {
+    if (m_stmt) sqlite3_bind_blob(m_stmt, index, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+}
+void Statement::bindNull(int index) { if (m_stmt) sqlite3_bind_null(m_stmt, index); }
+
+void Statement::bind(int index, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) { bindNull(index); return; }
+    switch (v.typeId()) {
+    case QMetaType::Bool: bindInt64(index, v.toBool() ? 1 : 0); break;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Char: case QMetaType::UChar: case QMetaType::SChar:
+        bindInt64(index, v.toLongLong()); break;
+    case QMetaType::Double: case QMetaType::Float: bindDouble(index, v.toDouble()); break;
+    case QMetaType::QByteArray: bindBlob(index, v.toByteArray()); break;
+    case QMetaType::QDateTime: bindInt64(index, v.toDateTime().toMSecsSinceEpoch()); break;
+    default: bindText(index, v.toString()); break;
+    }
+}
+
+bool Statement::bindAll(const QVariantList& args) {
+    if (!m_stmt) return false;
+    if (args.size() != parameterCount()) return false;
+    for (int i = 0; i < args.size(); ++i) bind(i + 1, args.at(i));
+    return true;
+}
+int Statement::parameterCount() const { return m_stmt ? sqlite3_bind_parameter_count(m_stmt) : 0; }
+
+bool Statement::step() {
+    if (!m_stmt) return false;
+    m_lastRc = sqlite3_step(m_stmt);
+    return m_lastRc == SQLITE_ROW;
+}
+bool Statement::execute() {
+    if (!m_stmt) return false;
+    do { m_lastRc = sqlite3_step(m_stmt); } while (m_lastRc == SQLITE_ROW);
+    return m_lastRc == SQLITE_DONE;
+}
+void Statement::reset() {
+    if (!m_stmt) return;
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+int Statement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+QString Statement::columnName(int column) const {
+    return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, column)) : QString();
+}
+int Statement::columnIndex(const QString& name) const {
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i)
+        if (QString::compare(columnName(i), name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+bool Statement::columnIsNull(int column) const {
+    return !m_stmt || column < 0 || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+QString Statement::columnText(int column) const {
+    if (columnIsNull(column)) return QString();
+    const auto* p = sqlite3_column_text16(m_stmt, column);
+    const int bytes = sqlite3_column_bytes16(m_stmt, column);
+    return QString(reinterpret_cast<const QChar*>(p), bytes / 2);
+}
+qint64 Statement::columnInt64(int column) const {
+    if (!m_stmt || column < 0) return 0;
+    return sqlite3_column_int64(m_stmt, column);
+}
+double Statement::columnDouble(int column) const {
+    if (!m_stmt || column < 0) return 0;
+    return sqlite3_column_double(m_stmt, column);
+}
+QByteArray Statement::columnBlob(int column) const {
+    if (columnIsNull(column)) return QByteArray();
+    const void* p = sqlite3_column_blob(m_stmt, column);
+    const int bytes = sqlite3_column_bytes(m_stmt, column);
+    return QByteArray(static_cast<const char*>(p), bytes);
+}
+QVariant Statement::columnValue(int column) const {
+    if (!m_stmt || column < 0) return QVariant();
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER: return QVariant(columnInt64(column));
+    case SQLITE_FLOAT: return QVariant(columnDouble(column));
+    case SQLITE_BLOB: return QVariant(columnBlob(column));
+    case SQLITE_NULL: return QVariant();
+    default: return QVariant(columnText(column));
+    }
+}
+
+// ---- ResultSet ---------------------------------------------------------------------------------
+QString ResultSet::stringForColumn(const QString& name) const { return m_st.columnText(m_st.columnIndex(name)); }
+qint64 ResultSet::longLongForColumn(const QString& name) const { return m_st.columnInt64(m_st.columnIndex(name)); }
+double ResultSet::doubleForColumn(const QString& name) const { return m_st.columnDouble(m_st.columnIndex(name)); }
+QByteArray ResultSet::dataForColumn(const QString& name) const { return m_st.columnBlob(m_st.columnIndex(name)); }
+bool ResultSet::columnIsNull(const QString& name) const { return m_st.columnIsNull(m_st.columnIndex(name)); }
+QVariantMap ResultSet::rowMap() const {
+    QVariantMap m;
+    for (int i = 0; i < m_st.columnCount(); ++i) m.insert(m_st.columnName(i), m_st.columnValue(i));
+    return m;
+}
+
+// ---- Database ----------------------------------------------------------------------------------
+Database::Database(const QString& path) : m_path(path) {}
+Database::~Database() { close(); }
+
+bool Database::open() {
+    if (m_db) return true;
+    if (m_path != QLatin1String(":memory:")) {
+        const QFileInfo fi(m_path);
+        QDir().mkpath(fi.absolutePath());
+    }
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &h,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        if (h) sqlite3_close(h);
+        return false;
+    }
+    m_db = h;
+    sqlite3_busy_timeout(m_db, 2000);
+    return true;
+}
+
+void Database::close() {
+    m_cache.clear();   // finalises the cached statements
+    m_keyed.clear();
+    m_ready.clear();
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+Statement Database::prepare(const QString& sql) {
+    if (!m_db && !open()) return Statement();
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        if (st) sqlite3_finalize(st);
+        qWarning("sqlite: cannot prepare statement: %s", sqlite3_errmsg(m_db));
+        return Statement();
+    }
+    return Statement(m_db, st, true);
+}
+
+Statement& Database::cachedStatement(const QString& sql) {
+    auto it = m_cache.find(sql);
+    if (it == m_cache.end()) {
+        auto st = std::make_shared<Statement>(prepare(sql));
+        if (!st->isValid()) {
+            static thread_local Statement invalid;
+            invalid = Statement();
+            return invalid;
+        }
+        it = m_cache.insert(sql, st);
+    } else {
+        it.value()->reset();
+    }
+    return *it.value();
+}
+
+Statement& Database::cachedStatement(const void* owner, int slot, const QString& sql) {
+    const quintptr key = reinterpret_cast<quintptr>(owner) * 16 + quintptr(slot & 15);
+    auto it = m_keyed.find(key);
+    if (it == m_keyed.end()) {
+        auto st = std::make_shared<Statement>(prepare(sql));
+        if (!st->isValid()) {
+            static thread_local Statement invalid;
+            invalid = Statement();
+            return invalid;
+        }
+        it = m_keyed.insert(key, st);
+    }
+    return *it.value();
+}
+
+bool Database::executeUpdate(const QString& sql, const QVariantList& args) {
+    Statement& st = cachedStatement(sql);
+    if (!st.isValid()) return false;
+    if (!st.bindAll(args)) {
+        qWarning("sqlite: %lld arguments for %d parameters", qlonglong(args.size()), st.parameterCount());
+        st.reset();
+        return false;
+    }
+    const bool ok = st.execute();
+    st.reset();
+    return ok;
+}
+
+bool Database::executeStatements(const QString& sql) {
+    if (!m_db && !open()) return false;
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (err) {
+        qWarning("sqlite: %s", err);
+        sqlite3_free(err);
+    }
+    return rc == SQLITE_OK;
+}
+
+ResultSet Database::executeQuery(const QString& sql, const QVariantList& args) {
+    Statement st = prepare(sql);
+    if (st.isValid() && !st.bindAll(args)) {
+        qWarning("sqlite: %lld arguments for %d parameters", qlonglong(args.size()), st.parameterCount());
+        st = Statement();
+    }
+    return ResultSet(std::move(st));
+}
+
+bool Database::beginTransaction() { return executeStatements(QStringLiteral("BEGIN IMMEDIATE")); }
+bool Database::commit() { return executeStatements(QStringLiteral("COMMIT")); }
+bool Database::rollback() { return executeStatements(QStringLiteral("ROLLBACK")); }
+bool Database::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+qint64 Database::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+int Database::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+QString Database::lastErrorMessage() const { return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString(); }
+int Database::lastErrorCode() const { return m_db ? sqlite3_errcode(m_db) : SQLITE_CANTOPEN; }
+
+bool Database::tableExists(const QString& table) {
+    ResultSet rs = executeQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"),
+                                {table});
+    return rs.next();
+}
+
+QStringList Database::columnsOfTable(const QString& table) {
+    QStringList cols;
+    ResultSet rs = executeQuery(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+    while (rs.next()) cols << rs.stringForColumn(QStringLiteral("name"));
+    return cols;
+}
+
+// ---- DatabaseQueue -----------------------------------------------------------------------------
+DatabaseQueue::DatabaseQueue(const QString& path) : m_db(std::make_unique<Database>(path)) {}
+DatabaseQueue::~DatabaseQueue() { close(); }
+QString DatabaseQueue::path() const { return m_db->path(); }
+
+void DatabaseQueue::inDatabase(const std::function<void(Database&)>& block) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_db->open();
+    block(*m_db);
+}
+
+void DatabaseQueue::inTransaction(const std::function<void(Database&, bool&)>& block) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_db->open();
+    bool rollback = false;
+    if (m_transactionDepth > 0) {   // nested: part of the outer transaction
+        ++m_transactionDepth;
+        block(*m_db, rollback);
+        --m_transactionDepth;
+        return;
+    }
+    const bool began = m_db->beginTransaction();
+    ++m_transactionDepth;
+    block(*m_db, rollback);
+    --m_transactionDepth;
+    if (!began) return;
+    if (rollback) m_db->rollback(); else if (!m_db->commit()) m_db->rollback();
+}
+
+void DatabaseQueue::close() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_db->close();
+}
+
+} // namespace db
+
+// ---- Column access for the model conversions ---------------------------------------------------
+namespace model::detail {
+void bindText(db::Statement& st, int index, const QString& text) { st.bindText(index, text); }
+void bindInt64(db::Statement& st, int index, qint64 v) { st.bindInt64(index, v); }
+void bindDouble(db::Statement& st, int index, double v) { st.bindDouble(index, v); }
+void bindNull(db::Statement& st, int index) { st.bindNull(index); }
+bool columnIsNull(const db::Statement& st, int column) { return st.columnIsNull(column); }
+QString columnText(const db::Statement& st, int column) { return st.columnText(column); }
+qint64 columnInt64(const db::Statement& st, int column) { return st.columnInt64(column); }
+double columnDouble(const db::Statement& st, int column) { return st.columnDouble(column); }
+}

@@ -1,0 +1,159 @@
+#pragma once
+// A thin wrapper over SQLite's C API: open a file, run updates and statement batches, query with
+// bound arguments, walk result sets. One DatabaseQueue serialises all access to one file.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// One prepared statement. Bind indexes are 1-based (as in SQLite); column indexes 0-based.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, sqlite3_stmt* st, bool owned);
+    ~Statement();
+    Statement(Statement&& o) noexcept;
+    Statement& operator=(Statement&& o) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+    sqlite3_stmt* handle() const { return m_stmt; }
+
+    void bindText(int index, const QString& text);
+    void bindInt64(int index, qint64 v);
+    void bindDouble(int index, double v);
+    void bindBlob(int index, const QByteArray& data);
+    void bindNull(int index);
+    // QVariant: null -> NULL, bool/integers -> INTEGER, floating -> REAL, QByteArray -> BLOB, else TEXT.
+    void bind(int index, const QVariant& v);
+    bool bindAll(const QVariantList& args);   // false when the count does not match
+    int parameterCount() const;
+
+    // Steps once: true while a row is available. Errors end the walk (see lastError()).
+    bool step();
+    // Runs to completion (for updates): true on SQLITE_DONE.
+    bool execute();
+    void reset();     // also clears the bindings
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    int columnIndex(const QString& name) const;   // -1 when absent
+    bool columnIsNull(int column) const;
+    QString columnText(int column) const;
+    qint64 columnInt64(int column) const;
+    double columnDouble(int column) const;
+    QByteArray columnBlob(int column) const;
+    QVariant columnValue(int column) const;
+    int lastError() const { return m_lastRc; }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_owned = true;
+    int m_lastRc = 0;
+};
+
+// Rows of a query, read by column name or index.
+class ResultSet {
+public:
+    explicit ResultSet(Statement st) : m_st(std::move(st)) {}
+    bool next() { return m_st.step(); }
+    int columnCount() const { return m_st.columnCount(); }
+    int columnIndex(const QString& name) const { return m_st.columnIndex(name); }
+    QString stringForColumn(const QString& name) const;
+    qint64 longLongForColumn(const QString& name) const;
+    int intForColumn(const QString& name) const { return int(longLongForColumn(name)); }
+    double doubleForColumn(const QString& name) const;
+    bool boolForColumn(const QString& name) const { return longLongForColumn(name) != 0; }
+    QByteArray dataForColumn(const QString& name) const;
+    bool columnIsNull(const QString& name) const;
+    QVariant valueForColumn(int column) const { return m_st.columnValue(column); }
+    QVariantMap rowMap() const;
+    const Statement& statement() const { return m_st; }
+
+private:
+    Statement m_st;
+};
+
+class Database {
+public:
+    explicit Database(const QString& path);   // ":memory:" for an in-memory database
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    bool open();   // creates the folder and the file when missing
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+    sqlite3* handle() const { return m_db; }
+
+    // One statement with bound arguments (never formatted into the text).
+    bool executeUpdate(const QString& sql, const QVariantList& args = {});
+    // Several statements separated by ";", without arguments (schema set-up).
+    bool executeStatements(const QString& sql);
+    // A query; the result set is empty (next() false) on error.
+    ResultSet executeQuery(const QString& sql, const QVariantList& args = {});
+    // Cached prepared statement, reset and ready to bind. Valid until close().
+    Statement& cachedStatement(const QString& sql);
+    Statement prepare(const QString& sql);
+    // The same, keyed by an owner object and a slot instead of the text (no hashing of the text).
+    Statement& cachedStatement(const void* owner, int slot, const QString& sql);
+
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const;
+
+    qint64 lastInsertRowId() const;
+    int changes() const;
+    QString lastErrorMessage() const;
+    int lastErrorCode() const;
+
+    bool tableExists(const QString& table);
+    QStringList columnsOfTable(const QString& table);
+
+    // Remembers which model tables have been checked on this connection.
+    bool isTableReady(const QString& table) const { return m_ready.contains(table); }
+    void setTableReady(const QString& table) { m_ready.insert(table, true); }
+
+private:
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    QHash<QString, std::shared_ptr<Statement>> m_cache;
+    QHash<QString, bool> m_ready;
+    QHash<quintptr, std::shared_ptr<Statement>> m_keyed;
+};
+
+// Serialises all access to one database: blocks run one at a time, on the calling thread, in the
+// order they acquire the queue. Re-entrant on the same thread.
+class DatabaseQueue {
+public:
+    explicit DatabaseQueue(const QString& path);
+    ~DatabaseQueue();
+    QString path() const;
+    void inDatabase(const std::function<void(Database&)>& block);
+    // Commits unless the block sets rollback to true.
+    void inTransaction(const std::function<void(Database&, bool& rollback)>& block);
+    void close();
+
+private:
+    std::recursive_mutex m_mutex;
+    std::unique_ptr<Database> m_db;
+    int m_transactionDepth = 0;
+};
+
+// Quotes an identifier for SQL text ("name" with inner quotes doubled).
+QString quoteIdentifier(const QString& name);
+
+} // namespace db

@@ -1,0 +1,222 @@
+// The persisted-model layer on a database of its own.
+#include "core/model/Store.h"
+
+#include <gtest/gtest.h>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+namespace {
+
+struct StoreDoctor {
+    QString doctorId;
+    QString name;
+    static const model::ModelTable<StoreDoctor>& table();
+};
+const model::ModelTable<StoreDoctor>& StoreDoctor::table() {
+    static const model::ModelTable<StoreDoctor> t{"StoreDoctorTable", "", {
+        model::field("doctorId", &StoreDoctor::doctorId),
+        model::field("name", &StoreDoctor::name),
+    }};
+    return t;
+}
+
+struct StoreRecord {
+    QString recordId;
+    QString date;
+    int count = 0;
+    qint64 stamp = 0;
+    quint64 hash = 0;
+    double value = 0;
+    bool flag = false;
+    QStringList tags;
+    QJsonObject extra;
+    QJsonArray raw;
+    QJsonValue any;
+    StoreDoctor doctor;
+    QList<StoreDoctor> team;
+    QString currentUserId;
+    static const model::ModelTable<StoreRecord>& table();
+};
+const model::ModelTable<StoreRecord>& StoreRecord::table() {
+    static const model::ModelTable<StoreRecord> t{"StoreRecordTable", "recordId", {
+        model::field("id", "recordId", &StoreRecord::recordId),
+        model::field("date", &StoreRecord::date),
+        model::field("count", &StoreRecord::count),
+        model::field("stamp", &StoreRecord::stamp),
+        model::field("hash", &StoreRecord::hash),
+        model::field("value", &StoreRecord::value),
+        model::field("flag", &StoreRecord::flag),
+        model::field("tags", &StoreRecord::tags),
+        model::field("extra", &StoreRecord::extra),
+        model::field("raw", &StoreRecord::raw),
+        model::field("any", &StoreRecord::any),
+        model::field("doctor", &StoreRecord::doctor),
+        model::field("team", &StoreRecord::team),
+        model::local("currentUserId", &StoreRecord::currentUserId),
+    }, {"currentUserId"}};
+    return t;
+}
+
+class StoreModels : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<db::DatabaseQueue> queue;
+    std::unique_ptr<model::TableStore> store;
+    void SetUp() override {
+        queue = std::make_unique<db::DatabaseQueue>(dir.filePath("sub/test.db"));
+        store = std::make_unique<model::TableStore>(*queue);
+    }
+    StoreRecord record(const QString& id, const QString& user, const QString& date) {
+        StoreRecord r;
+        r.recordId = id; r.currentUserId = user; r.date = date;
+        return r;
+    }
+};
+
+TEST_F(StoreModels, EveryFieldKindRoundTripsThroughTheTable) {
+    StoreRecord r = record("r1", "u1", "2016-03-05");
+    r.count = -7; r.stamp = 1500000000123LL; r.hash = 18446744073709551615ULL; r.value = 0.1; r.flag = true;
+    r.tags = {"a", "b,c"};
+    r.extra = QJsonObject{{"k", "v"}, {"n", 1}};
+    r.raw = QJsonArray{1, "two", QJsonObject{}};
+    r.any = 3.5;
+    r.doctor = {"d1", "张医生"};
+    r.team = {{"d2", "A"}, {"d3", "B"}};
+    ASSERT_TRUE(store->save(r));
+
+    const auto rows = store->search<StoreRecord>();
+    ASSERT_EQ(rows.size(), 1);
+    const StoreRecord& b = rows[0];
+    EXPECT_EQ(b.recordId, "r1");
+    EXPECT_EQ(b.count, -7);
+    EXPECT_EQ(b.stamp, r.stamp);
+    EXPECT_EQ(b.hash, r.hash);
+    EXPECT_EQ(b.value, 0.1);
+    EXPECT_TRUE(b.flag);
+    EXPECT_EQ(b.tags, r.tags);
+    EXPECT_EQ(b.extra, r.extra);
+    EXPECT_EQ(b.raw, r.raw);
+    EXPECT_EQ(b.any, r.any);
+    EXPECT_EQ(b.doctor.name, "张医生");
+    ASSERT_EQ(b.team.size(), 2);
+    EXPECT_EQ(b.team[1].doctorId, "d3");
+    EXPECT_EQ(b.currentUserId, "u1");
+
+    // The table is named after the class with the suffix and found by the wrapper.
+    queue->inDatabase([](db::Database& d) { EXPECT_TRUE(d.tableExists("StoreRecordTable")); });
+}
+
+TEST_F(StoreModels, PrimaryKeyReplacesUpdatesAndDeletes) {
+    ASSERT_TRUE(store->save(record("r1", "u1", "a")));
+    ASSERT_TRUE(store->save(record("r1", "u1", "b")));
+    EXPECT_EQ(store->rowCount<StoreRecord>(), 1);
+    EXPECT_EQ(store->search<StoreRecord>().value(0).date, "b");
+
+    StoreRecord r = record("r1", "u1", "c");
+    EXPECT_TRUE(store->update(r));
+    EXPECT_EQ(store->search<StoreRecord>().value(0).date, "c");
+    EXPECT_FALSE(store->update(record("missing", "u1", "x")));
+    EXPECT_TRUE(store->remove(r));
+    EXPECT_EQ(store->rowCount<StoreRecord>(), 0);
+    // A table without a primary key cannot update or delete by key.
+    EXPECT_FALSE(store->update(StoreDoctor{"d", "n"}));
+}
+
+TEST_F(StoreModels, UsersAreKeptApartAndPagesFollowTheOrder) {
+    QList<StoreRecord> list;
+    for (int i = 0; i < 10; ++i) list << record(QString("a%1").arg(i), "u1", QString("2016-03-%1").arg(10 + i));
+    list << record("b1", "u2", "2016-03-30");
+    ASSERT_TRUE(store->saveAll(list));
+
+    EXPECT_EQ(store->rowCount<StoreRecord>("currentUserId = ?", {"u1"}), 10);
+    EXPECT_EQ(store->rowCount<StoreRecord>("currentUserId = ?", {"u2"}), 1);
+    const auto page = store->search<StoreRecord>("currentUserId = ?", {"u1"}, "date DESC", 2, 3);
+    ASSERT_EQ(page.size(), 3);
+    EXPECT_EQ(page[0].date, "2016-03-17");
+    EXPECT_EQ(page[2].date, "2016-03-15");
+    for (const auto& r : store->search<StoreRecord>("currentUserId = ?", {"u2"})) EXPECT_EQ(r.currentUserId, "u2");
+    EXPECT_EQ(store->removeWhere<StoreRecord>("currentUserId = ?", {"u1"}), 10);
+    EXPECT_EQ(store->rowCount<StoreRecord>(), 1);
+}
+
+TEST_F(StoreModels, ValuesWithQuotesAreBoundNotSpliced) {
+    const QString evil = "x' OR '1'='1";
+    const QString evil2 = "\"; DROP TABLE StoreDoctorTable; --";
+    ASSERT_TRUE(store->save(StoreDoctor{"d1", evil}));
+    ASSERT_TRUE(store->save(StoreDoctor{"d2", evil2}));
+    ASSERT_TRUE(store->save(StoreDoctor{"d3", "plain"}));
+
+    const auto found = store->search<StoreDoctor>("name = ?", {evil});
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].doctorId, "d1");
+    EXPECT_EQ(store->search<StoreDoctor>("name = ?", {evil2}).value(0).doctorId, "d2");
+    EXPECT_EQ(store->rowCount<StoreDoctor>(), 3);
+    EXPECT_EQ(store->removeWhere<StoreDoctor>("name = ?", {evil}), 1);
+    EXPECT_EQ(store->rowCount<StoreDoctor>(), 2);
+    // Wrong number of arguments: nothing runs.
+    EXPECT_EQ(store->removeWhere<StoreDoctor>("name = ?", {}), -1);
+    EXPECT_EQ(store->rowCount<StoreDoctor>(), 2);
+    // updateWhere only accepts the model's own column names.
+    EXPECT_EQ(store->updateWhere<StoreDoctor>({{"name = 'x'; --", "y"}}, {}, {}), 0);
+    EXPECT_EQ(store->updateWhere<StoreDoctor>({{"name", "z"}}, "doctorId = ?", {"d3"}), 1);
+}
+
+TEST_F(StoreModels, RowIdsIdentifyRowsOfTablesWithoutKey) {
+    const qint64 a = store->insert(StoreDoctor{"d", "first"});
+    const qint64 b = store->insert(StoreDoctor{"d", "second"});
+    ASSERT_GT(b, a);
+    const auto first = store->first<StoreDoctor>("doctorId = ?", {"d"}, "rowid ASC");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->rowId, a);
+    EXPECT_TRUE(store->updateRow(a, StoreDoctor{"d", "changed"}));
+    EXPECT_TRUE(store->removeRow<StoreDoctor>(b));
+    const auto all = store->search<StoreDoctor>();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].name, "changed");
+}
+
+struct StoreDoctorV1 {
+    QString doctorId;
+    static const model::ModelTable<StoreDoctorV1>& table();
+};
+const model::ModelTable<StoreDoctorV1>& StoreDoctorV1::table() {
+    static const model::ModelTable<StoreDoctorV1> t{"StoreDoctorTable", "", {model::field("doctorId", &StoreDoctorV1::doctorId)}};
+    return t;
+}
+
+TEST_F(StoreModels, ColumnsAddedToAModelJoinAnExistingTable) {
+    ASSERT_TRUE(store->save(StoreDoctorV1{"old"}));
+    queue->close();   // a new launch with a model that has gained a column
+    ASSERT_TRUE(store->save(StoreDoctor{"new", "n"}));
+    const auto all = store->search<StoreDoctor>({}, {}, "rowid");
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[0].doctorId, "old");
+    EXPECT_TRUE(all[0].name.isEmpty());
+    EXPECT_EQ(all[1].name, "n");
+}
+
+TEST_F(StoreModels, CorruptDatabaseFileFailsWithoutCrashing) {
+    QFile f(dir.filePath("bad.db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    db::DatabaseQueue q(dir.filePath("bad.db"));
+    model::TableStore s(q);
+    EXPECT_FALSE(s.save(StoreDoctor{"d", "n"}));
+    EXPECT_TRUE(s.search<StoreDoctor>().isEmpty());
+    EXPECT_EQ(s.rowCount<StoreDoctor>(), 0);
+}
+
+} // namespace
+
+#include "platform/foundation/Paths.h"
+namespace {
+TEST(SharedStore, LivesUnderTheCachesFolderOfTheCurrentHome) {
+    ASSERT_TRUE(model::Store::save(StoreDoctor{"d1", "n"}));
+    EXPECT_TRUE(QFile::exists(QDir(platform::paths::caches()).filePath("database/kestova.db")));
+    EXPECT_EQ(model::Store::rowCount<StoreDoctor>(), 1);
+}
+TEST(SharedStore, ANewHomeStartsEmpty) {
+    EXPECT_EQ(model::Store::rowCount<StoreDoctor>(), 0);
+}
+}
