@@ -68,12 +68,30 @@ std::atomic<double> g_screenDelay{5};
 std::atomic<double> g_requestDelay{8};
 std::atomic<int> g_pending{0};
 
+platform::SerialQueue& networkQueue();
+platform::SerialQueue& trackingQueue();
+
+// The queues live for the process, but the shared database does not outlive the application
+// object's static clean-up: let queued records finish while it still exists.
+void drainQueues() {
+    networkQueue().sync([] {});
+    trackingQueue().sync([] {});
+}
+void drainAtExit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (QCoreApplication::instance()) qAddPostRoutine(drainQueues);
+    });
+}
+
 platform::SerialQueue& networkQueue() {
     static auto* q = new platform::SerialQueue(QStringLiteral("com.kestova.networktracking"));
+    drainAtExit();
     return *q;
 }
 platform::SerialQueue& trackingQueue() {
     static auto* q = new platform::SerialQueue(QStringLiteral("com.kestova.trackingQueue"));
+    drainAtExit();
     return *q;
 }
 void enqueue(platform::SerialQueue& q, std::function<void()> work) {
