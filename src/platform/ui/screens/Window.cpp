@@ -82,6 +82,8 @@ bool Window::isRootOfAnyWindow(const ViewController* screen) {
 }
 
 QWidget* Window::widget() const { return m_widget; }
+ViewController* Window::rootViewController() const { return m_root; }
+bool Window::isOverlayHost(const ViewController* v) const { return v && v == m_overlayHost.data(); }
 QSize Window::size() const { return m_widget->size(); }
 void Window::setSize(const QSize& size) { m_widget->setFixedSize(size); }
 

@@ -35,7 +35,7 @@ public:
     QSize size() const;
     void setSize(const QSize& size);
 
-    ViewController* rootViewController() const { return m_root; }
+    ViewController* rootViewController() const;
     // Takes ownership unless the screen is retained or already has a QObject parent. A replaced
     // root is released (deleted later when nothing else took it).
     void setRootViewController(ViewController* root);
@@ -69,7 +69,7 @@ private:
     void dismissScreens(ViewController* from, bool animated, std::function<void()> completion);
     void finishTransition();
     void layoutAll();
-    bool isOverlayHost(const ViewController* v) const { return v && v == m_overlayHost.data(); }
+    bool isOverlayHost(const ViewController* v) const;
 
     WindowWidget* m_widget = nullptr;
     QPointer<ViewController> m_root;
