@@ -145,13 +145,16 @@ void MainTabBarViewController::showUpdateAlertView(int forceUpdate, const QStrin
     const QString store = QString::fromUtf8(buildconfig::kStorePageUrl);
     QPointer<MainTabBarViewController> self(this);
     if (forceUpdate == 1) {
-        KQShellUi::showAlert(title, message, {QStringLiteral("确定")}, [self, forceUpdate, latestVersion, updateTip, store](int) {
+        KQShellUi::showAlert(title, message, QString(), {QStringLiteral("确定")}, [self, forceUpdate, latestVersion, updateTip, store](int) {
             platform::UrlOpener::shared().open(store);
-            if (self)
-                self->showUpdateAlertView(forceUpdate, latestVersion, updateTip);
+            // The forced alert comes back as soon as this one has gone.
+            platform::dispatch::async_main([self, forceUpdate, latestVersion, updateTip] {
+                if (self)
+                    self->showUpdateAlertView(forceUpdate, latestVersion, updateTip);
+            });
         });
     } else {
-        KQShellUi::showAlert(title, message, {QStringLiteral("取消"), QStringLiteral("确定")}, [store](int index) {
+        KQShellUi::showAlert(title, message, QStringLiteral("取消"), {QStringLiteral("确定")}, [store](int index) {
             if (index == 1)
                 platform::UrlOpener::shared().open(store);
         });
