@@ -420,6 +420,27 @@ TEST_F(ShellApp, StoredPatchRunsForItsVersionsAndATamperedOneIsDropped) {
     EXPECT_EQ(model::Store::rowCount<PatchModel>(), 0);
     KS_TRY_VERIFY(!server().received("GET /ks-api/as/sp").empty());
     EXPECT_FALSE(server().received("GET /ks-api/as/sp").front().query.hasQueryItem("opv"));
+    // Its reply (the demo patch) is stored in place of the dropped row.
+    KS_TRY_COMPARE(model::Store::rowCount<PatchModel>(), qint64(1));
+}
+
+TEST_F(ShellApp, PatchExchangeWithTheSandbox) {
+    KQPatchHelper::startPatch();
+    KS_TRY_VERIFY(!server().received("GET /ks-api/as/sp").empty());
+    KS_TRY_VERIFY(scripts.contains("var kestovaDemoPatch = 'applied'; kestovaDemoPatch;"));
+    const auto q = server().received("GET /ks-api/as/sp").front().query;
+    EXPECT_TRUE(q.hasQueryItem("pf") && q.hasQueryItem("sk") && q.hasQueryItem("psv"));
+    EXPECT_FALSE(q.hasQueryItem("opv"));
+    KS_TRY_COMPARE(model::Store::rowCount<PatchModel>(), qint64(1));
+
+    // The next start runs the stored patch and claims its version.
+    scripts.clear();
+    KQPatchHelper::resetForTesting();
+    KQPatchHelper::setScriptRunner([this](const QString& s) { scripts << s; return true; });
+    KQPatchHelper::startPatch();
+    ASSERT_EQ(scripts.size(), 1);
+    KS_TRY_COMPARE(int(server().received("GET /ks-api/as/sp").size()), 2);
+    EXPECT_EQ(server().received("GET /ks-api/as/sp").back().query.queryItemValue("opv"), "1");
 }
 
 TEST_F(ShellApp, PatchScriptsRunWithAnEmptyApi) {
