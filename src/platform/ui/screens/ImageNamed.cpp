@@ -1,0 +1,70 @@
+#include "platform/ui/screens/ImageNamed.h"
+
+#include "platform/foundation/Paths.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+
+namespace platform {
+
+namespace {
+QHash<QString, QPixmap>& cache() {
+    static QHash<QString, QPixmap> c;
+    return c;
+}
+
+bool safeName(const QString& name) {
+    // Names come from code and from server-driven descriptions: keep them inside the images folder.
+    return !name.isEmpty() && !name.contains(QLatin1String("..")) && !name.startsWith(QLatin1Char('/'))
+        && !name.contains(QLatin1Char('\\'));
+}
+
+QPixmap load(const QString& path, qreal ratio) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage img = reader.read();
+    if (img.isNull())
+        return {};
+    QPixmap pm = QPixmap::fromImage(img);
+    pm.setDevicePixelRatio(ratio);
+    return pm;
+}
+} // namespace
+
+QPixmap imageNamed(const QString& name) {
+    if (!safeName(name))
+        return {};
+    auto it = cache().constFind(name);
+    if (it != cache().constEnd())
+        return *it;
+    const QString base = paths::resource(QStringLiteral("images/") + name);
+    QPixmap result;
+    if (!QFileInfo(name).suffix().isEmpty() && QFileInfo::exists(base)) {
+        result = load(base, name.contains(QLatin1String("@3x")) ? 3.0 : name.contains(QLatin1String("@2x")) ? 2.0 : 1.0);
+    }
+    if (result.isNull()) {
+        const struct { const char* suffix; qreal ratio; } candidates[] = {
+            {"@2x.png", 2.0}, {".png", 1.0}, {"@3x.png", 3.0}, {".svg", 1.0}, {".jpg", 1.0}, {"@2x.jpg", 2.0},
+        };
+        for (const auto& c : candidates) {
+            const QString path = base + QLatin1String(c.suffix);
+            if (QFileInfo::exists(path)) {
+                result = load(path, c.ratio);
+                if (!result.isNull())
+                    break;
+            }
+        }
+    }
+    cache().insert(name, result);
+    return result;
+}
+
+QIcon iconNamed(const QString& name) {
+    const QPixmap pm = imageNamed(name);
+    return pm.isNull() ? QIcon() : QIcon(pm);
+}
+
+void clearImageCache() { cache().clear(); }
+
+} // namespace platform
