@@ -12,6 +12,7 @@
 #include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMetaEnum>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -501,7 +502,10 @@ Reply Server::Impl::answerApi(Request& r, const Handler* scripted) {
 }
 
 void Server::Impl::send(QHttpServerResponder& responder, const Reply& reply) {
-    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+    // Qt knows a fixed set of status lines; anything else (a scripting mistake) goes out as 500.
+    const bool known = QMetaEnum::fromType<QHttpServerResponder::StatusCode>().valueToKey(reply.status) != nullptr;
+    responder.writeStatusLine(known ? QHttpServerResponder::StatusCode(reply.status)
+                                    : QHttpServerResponder::StatusCode::InternalServerError);
     responder.writeHeader("Content-Type", reply.contentType);
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     for (const auto& h : reply.headers)

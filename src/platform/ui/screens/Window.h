@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QPixmap>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -35,7 +36,7 @@ public:
     QSize size() const;
     void setSize(const QSize& size);
 
-    ViewController* rootViewController() const { return m_root; }
+    ViewController* rootViewController() const;
     // Takes ownership unless the screen is retained or already has a QObject parent. A replaced
     // root is released (deleted later when nothing else took it).
     void setRootViewController(ViewController* root);
@@ -56,6 +57,7 @@ public:
     void raiseOverlays();
 
     QImage grabImage() const;
+    QPixmap grab() const;
     // Tests: ends transitions, takes every presented screen down without animation, drops the root.
     void reset();
 
@@ -69,7 +71,8 @@ private:
     void dismissScreens(ViewController* from, bool animated, std::function<void()> completion);
     void finishTransition();
     void layoutAll();
-    bool isOverlayHost(const ViewController* v) const { return v && v == m_overlayHost.data(); }
+    QList<ViewController*> shownScreens() const;
+    bool isOverlayHost(const ViewController* v) const;
 
     WindowWidget* m_widget = nullptr;
     QPointer<ViewController> m_root;

@@ -1,0 +1,47 @@
+#include "core/endpoints/KQWebHost.h"
+
+#include "platform/foundation/Bundle.h"
+#include "shell/SwitchServerIpViewController.h"
+
+#include <kestova/BuildConfig.h>
+
+namespace {
+bool usesServerSwitch() {
+    const platform::Flavour f = platform::bundle::flavour();
+    return f == platform::Flavour::InHousePatient || f == platform::Flavour::InHouseDoctor;
+}
+} // namespace
+
+QString KQWebHost::getMainUrl() {
+    if (usesServerSwitch()) return SwitchServerIpViewController::getServerIp();
+    return QString::fromUtf8(buildconfig::kStoreServer);
+}
+
+QString KQWebHost::getMainPayUrl() {
+    if (usesServerSwitch()) return SwitchServerIpViewController::getServerPayIp();
+    return QString::fromUtf8(buildconfig::kStoreSecureServer);
+}
+
+QString KQWebHost::baseUrl() { return getMainUrl() + QStringLiteral("/ks-api/api/"); }
+QString KQWebHost::securityBaseUrl() { return getMainPayUrl() + QStringLiteral("/ks-api/security/api"); }
+
+QString KQWebHost::getCodeEntryUrl(const QString& codeEntry, const QString& category) {
+    return getMainUrl() + QLatin1String(kApiPrefix) + codeEntry + category;
+}
+
+const QList<KQWebHost::PathEntry>& KQWebHost::pathTable() {
+#define KQ_WEBHOST_ENTRY(selector, path, base) {#selector, path, Base::base},
+    static const QList<PathEntry> table = {KQ_WEBHOST_PATHS(KQ_WEBHOST_ENTRY)};
+#undef KQ_WEBHOST_ENTRY
+    return table;
+}
+
+QString KQWebHost::urlFor(const PathEntry& entry) {
+    return (entry.base == Base::Main ? getMainUrl() : getMainPayUrl()) + QLatin1String(kApiPrefix) +
+           QString::fromUtf8(entry.path);
+}
+
+#define KQ_WEBHOST_DEFINE(selector, path, base) \
+    QString KQWebHost::selector() { return urlFor({#selector, path, Base::base}); }
+KQ_WEBHOST_PATHS(KQ_WEBHOST_DEFINE)
+#undef KQ_WEBHOST_DEFINE

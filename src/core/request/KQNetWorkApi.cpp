@@ -1,0 +1,196 @@
+#include "core/request/KQNetWorkApi.h"
+
+#include "core/request/KQJsonWriter.h"
+#include "core/request/KQNetWorkManager.h"
+#include "core/request/QRNNetworkPrivate.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/tracking/KQNetWorkTracking.h"
+#include "core/util/KQQueueHelpers.h"
+#include "core/util/KQValidation.h"
+#include "platform/foundation/Clock.h"
+
+#include <QJsonDocument>
+#include <atomic>
+#include <mutex>
+
+namespace {
+std::atomic<double> g_timeout{KQNetWorkApi::kTimeoutSeconds};
+
+std::mutex g_logLock;
+KQNetWorkApi::LogWriter& logWriter() {
+    static KQNetWorkApi::LogWriter writer;
+    return writer;
+}
+
+std::shared_ptr<KQNetWorkCache> sharedResponseCacheFor() {
+    // Every request object opens the cache: its own memory level, the shared disk level.
+    return std::make_shared<KQNetWorkCache>(QStringLiteral("NetWorkCache"), 50, 100);
+}
+} // namespace
+
+void KQNetWorkApi::setTimeoutIntervalForTesting(double seconds) { g_timeout = seconds; }
+
+void KQNetWorkApi::setLogWriter(LogWriter writer) {
+    std::lock_guard<std::mutex> l(g_logLock);
+    logWriter() = std::move(writer);
+}
+
+void KQNetWorkApi::writeLog(const QString& name, const QString& detail) {
+    LogWriter writer;
+    {
+        std::lock_guard<std::mutex> l(g_logLock);
+        writer = logWriter();
+    }
+    if (writer) {
+        writer(name, detail);
+        return;
+    }
+    // Until the log files are wired in, the name alone goes to the debug log (the detail may hold
+    // user data).
+    qInfo("%s", qPrintable(name));
+}
+
+KQNetWorkApi::KQNetWorkApi(const QJsonValue& params, const QString& requestUrl, const QString& actionName)
+    : m_params(params.isObject() ? QJsonValue(filterDictionary(params.toObject())) : params),
+      m_requestUrl(requestUrl),
+      m_actionName(actionName),
+      m_netWorkCache(sharedResponseCacheFor()) {}
+
+std::shared_ptr<KQNetWorkApi> KQNetWorkApi::create(const QJsonValue& params, const QString& requestUrl,
+                                                   const QString& actionName) {
+    return std::make_shared<KQNetWorkApi>(params, requestUrl, actionName);
+}
+
+QJsonObject KQNetWorkApi::filterDictionary(const QJsonObject& dictionary) {
+    QJsonObject out;
+    for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
+        if (it.value().isNull() || it.value().isUndefined()) continue;
+        if (it.key() == QLatin1String("dictionaryValue")) continue;
+        out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
+QString KQNetWorkApi::requestKey() const {
+    QString paramsText = QStringLiteral("(null)");
+    if (m_params.isObject()) paramsText = KQUtils::covertDictionaryToString(m_params.toObject());
+    else if (m_params.isArray()) paramsText = KQUtils::covertArrayToString(m_params.toArray());
+    else if (m_params.isString()) paramsText = m_params.toString();
+    const QString userId = KQUtils::currentUserId();
+    const QString url = m_requestUrl.isNull() ? QStringLiteral("(null)") : m_requestUrl;
+    return QRNNetworkPrivate::md5StringFromString(url + paramsText + (userId.isNull() ? QStringLiteral("(null)") : userId));
+}
+
+QString KQNetWorkApi::requestUrl() const {
+    if (m_requestMethod == QRNRequestMethodGet)
+        return QRNNetworkPrivate::urlStringWithOriginUrlString(m_requestUrl, m_params.toObject());
+    return m_requestUrl;
+}
+
+QJsonValue KQNetWorkApi::requestArgument() const {
+    if (m_requestMethod == QRNRequestMethodGet) return QJsonValue(QJsonValue::Undefined);
+    return m_params;
+}
+
+qint64 KQNetWorkApi::requestMethod() const {
+    return m_requestMethod < 0 ? QRNRequestMethodPost : m_requestMethod;
+}
+
+double KQNetWorkApi::requestTimeoutInterval() const { return g_timeout.load(); }
+
+QVariantMap KQNetWorkApi::requestHeaderFieldValueDictionary() const {
+    return KQNetWorkManager::sharedInstance().packageHttpHeaderWithParams(requestArgument(), m_actionName);
+}
+
+void KQNetWorkApi::requestWithSuccessBlock(SuccessBlock success, FaliureBlock faliure) {
+    auto me = self();
+    KQNetWorkTracking::requestDidStartWithUrl(m_requestUrl, m_actionName, hashValue());
+    startWithCompletionBlockWithSuccess(
+        [me, success, faliure](QRNBaseRequest&) {
+            KQNetWorkTracking::requestDidReciveResponseWithUrl(me->m_requestUrl, me->m_actionName, me->hashValue());
+            const QString text = me->responseString();
+            KQUtils::executeMainQueue([me, text, success, faliure] { me->handleSuccessText(text, success, faliure); });
+        },
+        [faliure](QRNBaseRequest&) {
+            KQUtils::executeMainQueue([faliure] {
+                if (faliure) faliure(QJsonValue(QJsonValue::Null));
+            });
+        });
+}
+
+void KQNetWorkApi::handleSuccessText(const QString& text, const SuccessBlock& success, const FaliureBlock& faliure) {
+    auto fail = [&faliure] {
+        if (faliure) faliure(QJsonValue(QJsonValue::Null));
+    };
+    if (text.isNull()) { fail(); return; }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        const QString label = m_actionName.isNull() ? m_requestUrl : m_actionName;
+        writeLog(QStringLiteral("接口：") + label + QStringLiteral(" 返回值解析失败"),
+                 QStringLiteral("返回值：") + text + QStringLiteral("\n错误：") + error.errorString());
+        fail();
+        return;
+    }
+    if (!doc.isObject()) { fail(); return; }
+    const QJsonObject reply = doc.object();
+    const QJsonValue result = reply.value(QStringLiteral("result"));
+    if (result.isString() && result.toString() == QLatin1String("1")) {
+        if (success) success(reply.value(QStringLiteral("data")));
+        return;
+    }
+    if (faliure) faliure(reply);
+    KQUtils::handleErrorResultCode(reply);
+}
+
+void KQNetWorkApi::baseRequestWithSuccessBlock(BaseBlock success, BaseBlock faliure) {
+    auto me = self();
+    startWithCompletionBlockWithSuccess(
+        [me, success](QRNBaseRequest&) { if (success) success(*me); },
+        [me, faliure](QRNBaseRequest&) { if (faliure) faliure(*me); });
+}
+
+std::shared_ptr<KQNetWorkApi> KQNetWorkApi::startRequestWithParams(const QJsonValue& params, const QString& requestUrl,
+                                                                   const QString& actionName, qint64 requestMethod,
+                                                                   double cacheExpirationTime,
+                                                                   CachedSuccessBlock success, FaliureBlock faliure) {
+    auto request = create(params, requestUrl, actionName);
+    request->setRequestMethod(requestMethod);
+    const double expiry = cacheExpirationTime;
+    const QString key = expiry == 0 ? QString() : request->requestKey();
+    auto cache = request->m_netWorkCache;
+
+    // Requests reach the agent from the main thread: the lookup runs off it, the start on it.
+    auto start = [request, expiry, key, cache, success, faliure] {
+        request->requestWithSuccessBlock(
+            [expiry, key, cache, success](const QJsonValue& data) {
+                if (!data.isUndefined() && expiry != 0) {
+                    const QJsonObject entry{{QStringLiteral("value"), data},
+                                            {QStringLiteral("date"), platform::Clock::secondsSince1970()}};
+                    KQUtils::executeGlobalQueue([cache, entry, key] { cache->setObject(entry, key); });
+                }
+                if (success) success(data, false);
+            },
+            [faliure](const QJsonValue& reply) {
+                if (faliure) faliure(reply);
+            });
+    };
+    if (expiry == 0) {
+        KQUtils::executeMainQueue(start);
+        return request;
+    }
+    KQUtils::executeGlobalQueue([cache, key, expiry, start, success] {
+        QJsonValue cached(QJsonValue::Undefined);
+        const QJsonObject entry = cache->objectForKey(key).toObject();
+        if (entry.contains(QStringLiteral("date")) && entry.contains(QStringLiteral("value"))) {
+            const double age = platform::Clock::secondsSince1970() - entry.value(QStringLiteral("date")).toDouble();
+            if (age < expiry || expiry < 0) cached = entry.value(QStringLiteral("value"));
+            else cache->removeObjectForKey(key);
+        }
+        KQUtils::executeMainQueue([cached, start, success] {
+            if (!cached.isUndefined() && success) success(cached, true);
+            start();
+        });
+    });
+    return request;
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include "core/request/KQNetWorkCache.h"
+#include "core/request/QRNRequest.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <functional>
+#include <memory>
+
+// The one request object for server calls. Create it with create() (it lives in a shared pointer),
+// optionally set the method, and start it with requestWithSuccessBlock(). Exactly one block runs,
+// on the main thread:
+//   success(data)  - the envelope's "data" (undefined when absent),
+//   failure(reply) - the whole reply object when the server answered with a failing result, or a
+//                    null value when there was no usable reply.
+// A failing result then goes to KQUtils::handleErrorResultCode (after the failure block).
+class KQNetWorkApi : public QRNRequest {
+public:
+    using SuccessBlock = std::function<void(const QJsonValue& data)>;
+    using FaliureBlock = std::function<void(const QJsonValue& reply)>;
+    using CachedSuccessBlock = std::function<void(const QJsonValue& data, bool isCache)>;
+    using BaseBlock = std::function<void(KQNetWorkApi& request)>;
+
+    // initWithParams:requestUrl:actionName:. A dictionary is filtered (filterDictionary);
+    // anything else is kept as it is. A null actionName is "nil".
+    KQNetWorkApi(const QJsonValue& params, const QString& requestUrl, const QString& actionName);
+    static std::shared_ptr<KQNetWorkApi> create(const QJsonValue& params, const QString& requestUrl,
+                                                const QString& actionName);
+
+    void requestWithSuccessBlock(SuccessBlock success, FaliureBlock faliure);
+    // Without the envelope and without tracking: both blocks get the request itself.
+    void baseRequestWithSuccessBlock(BaseBlock success, BaseBlock faliure);
+
+    // The cached variant: a fresh stored reply first (isCache true), then the server's (isCache false).
+    // expiry < 0: stored replies never expire; 0: no cache at all; > 0: entries older than that many
+    // seconds are removed and not delivered.
+    static std::shared_ptr<KQNetWorkApi> startRequestWithParams(const QJsonValue& params, const QString& requestUrl,
+                                                                const QString& actionName, qint64 requestMethod,
+                                                                double cacheExpirationTime, CachedSuccessBlock success,
+                                                                FaliureBlock faliure);
+
+    // A new dictionary without null values and without the key "dictionaryValue".
+    static QJsonObject filterDictionary(const QJsonObject& dictionary);
+
+    // MD5 of URL + parameter text + current user id ("(null)" for a missing part).
+    QString requestKey() const;
+
+    QJsonValue params() const { return m_params; }
+    QString originUrl() const { return m_requestUrl; }
+    QString actionName() const { return m_actionName; }
+    void setActionName(const QString& name) { m_actionName = name; }
+    void setRequestMethod(qint64 method) { m_requestMethod = method; }
+    qint64 storedRequestMethod() const { return m_requestMethod; }
+    KQNetWorkCache& netWorkCache() { return *m_netWorkCache; }
+    void setNetWorkCache(std::shared_ptr<KQNetWorkCache> cache) { m_netWorkCache = std::move(cache); }
+    SuccessBlock successBlock() const { return m_successBlock; }
+    void setSuccessBlock(SuccessBlock b) { m_successBlock = std::move(b); }
+    FaliureBlock faliureBlock() const { return m_faliureBlock; }
+    void setFaliureBlock(FaliureBlock b) { m_faliureBlock = std::move(b); }
+
+    // Hooks answered to the agent.
+    QString requestUrl() const override;
+    QJsonValue requestArgument() const override;
+    qint64 requestMethod() const override;
+    int requestSerializerType() const override { return QRNRequestSerializerTypeJSON; }
+    double requestTimeoutInterval() const override;
+    QVariantMap requestHeaderFieldValueDictionary() const override;
+
+    static constexpr double kTimeoutSeconds = 25;
+    // Time-out for every request object (tests shorten it); 25 s unless changed.
+    static void setTimeoutIntervalForTesting(double seconds);
+
+    // Where a reply that cannot be parsed is logged (name, detail). By default the app's log files.
+    using LogWriter = std::function<void(const QString& name, const QString& detail)>;
+    static void setLogWriter(LogWriter writer);
+    static void writeLog(const QString& name, const QString& detail);
+
+private:
+    std::shared_ptr<KQNetWorkApi> self() { return std::static_pointer_cast<KQNetWorkApi>(shared_from_this()); }
+    void handleSuccessText(const QString& text, const SuccessBlock& success, const FaliureBlock& faliure);
+
+    QJsonValue m_params;
+    QString m_requestUrl;
+    qint64 m_requestMethod = -1;
+    QString m_actionName;
+    std::shared_ptr<KQNetWorkCache> m_netWorkCache;
+    SuccessBlock m_successBlock;
+    FaliureBlock m_faliureBlock;
+};

@@ -1,0 +1,125 @@
+#include "core/request/QRNNetworkPrivate.h"
+
+#include "platform/foundation/Bundle.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <cmath>
+
+QString QRNNetworkPrivate::md5StringFromString(const QString& string) {
+    if (string.isEmpty()) return QString();
+    return QString::fromLatin1(QCryptographicHash::hash(string.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString QRNNetworkPrivate::valueText(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::String: return value.toString();
+    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.007199254740992e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Null: return QStringLiteral("<null>");
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Undefined: break;
+    }
+    return QString();
+}
+
+QString QRNNetworkPrivate::urlEncode(const QString& string) {
+    // Unreserved characters stay; everything else (the reserved set included) is escaped.
+    return QString::fromLatin1(QUrl::toPercentEncoding(string, QByteArray(), QByteArray()));
+}
+
+QString QRNNetworkPrivate::urlParametersStringFromParameters(const QJsonObject& parameters) {
+    QString out;
+    for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
+        out += QLatin1Char('&') + it.key() + QLatin1Char('=') + urlEncode(valueText(it.value()));
+    }
+    return out;
+}
+
+QString QRNNetworkPrivate::urlStringWithOriginUrlString(const QString& originUrlString, const QJsonObject& parameters) {
+    const QString params = urlParametersStringFromParameters(parameters);
+    if (params.isEmpty()) return originUrlString;
+    if (!originUrlString.contains(QLatin1Char('?'))) return originUrlString + QLatin1Char('?') + params.mid(1);
+    return originUrlString + params;
+}
+
+namespace {
+void appendPairs(QStringList& pairs, const QString& key, const QJsonValue& value) {
+    if (value.isObject()) {
+        const QJsonObject o = value.toObject();
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+            appendPairs(pairs, key + QLatin1Char('[') + it.key() + QLatin1Char(']'), it.value());
+        return;
+    }
+    if (value.isArray()) {
+        for (const QJsonValue& v : value.toArray()) appendPairs(pairs, key + QStringLiteral("[]"), v);
+        return;
+    }
+    if (value.isNull() || value.isUndefined()) {
+        pairs << QRNNetworkPrivate::urlEncode(key);
+        return;
+    }
+    pairs << QRNNetworkPrivate::urlEncode(key) + QLatin1Char('=') + QRNNetworkPrivate::urlEncode(QRNNetworkPrivate::valueText(value));
+}
+} // namespace
+
+QString QRNNetworkPrivate::queryStringFromParameters(const QJsonObject& parameters) {
+    QStringList pairs;
+    for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it)   // QJsonObject keeps keys sorted
+        appendPairs(pairs, it.key(), it.value());
+    return pairs.join(QLatin1Char('&'));
+}
+
+namespace {
+bool isKind(const QJsonValue& v, const QString& kind) {
+    if (kind == QLatin1String("string")) return v.isString();
+    if (kind == QLatin1String("number")) return v.isDouble();
+    if (kind == QLatin1String("bool")) return v.isBool();
+    if (kind == QLatin1String("object")) return v.isObject();
+    if (kind == QLatin1String("array")) return v.isArray();
+    return false;
+}
+} // namespace
+
+bool QRNNetworkPrivate::checkJson(const QJsonValue& json, const QJsonValue& validator) {
+    if (json.isObject() && validator.isObject()) {
+        const QJsonObject dict = json.toObject();
+        const QJsonObject v = validator.toObject();
+        for (auto it = v.constBegin(); it != v.constEnd(); ++it) {
+            const QJsonValue value = dict.value(it.key());
+            if (value.isObject() || value.isArray()) return checkJson(value, it.value());
+            if (value.isNull()) continue;
+            if (!it.value().isString() || !isKind(value, it.value().toString())) return false;
+        }
+        return true;
+    }
+    if (json.isArray() && validator.isArray()) {
+        const QJsonArray v = validator.toArray();
+        if (v.isEmpty()) return true;
+        for (const QJsonValue& e : json.toArray())
+            if (!checkJson(e, v.first())) return false;
+        return true;
+    }
+    if (validator.isString()) return isKind(json, validator.toString());
+    return false;
+}
+
+bool QRNNetworkPrivate::addDoNotBackupAttribute(const QString&) {
+    // Nothing is backed up on this platform.
+    return true;
+}
+
+QString QRNNetworkPrivate::appVersionString() {
+    return platform::bundle::shortVersion();
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+struct AttentionDoctorModel;
+
+// The screen side of the current-user helpers: modal navigation stacks over the application's root,
+// the progress indicator, the update alert and the message bar. Screens of other subsystems are
+// created by class name through the screen registry; a screen that is not built in is not shown.
+namespace kqpresent {
+
+// Whether the root currently presents a screen modally.
+bool rootPresentsScreen();
+// Creates the screen by class name, lets `configure` set its properties, makes it the root of a new
+// navigation stack and presents that over the root, animated. Does nothing while the root already
+// presents a screen or when the class is unknown. Returns whether it presented.
+bool presentModally(const QString& className, const std::function<void(QObject& screen)>& configure = {});
+
+enum class ProgressStyle { Error, Info, Success };
+void showProgress(ProgressStyle style, const QString& message);
+
+void presentAttentionDoctors(const QList<AttentionDoctorModel>& list);
+void showRecommendDoctorCard();
+void showUpdateAlert();
+void showMessageBar(const QString& title, const QString& message, int type);
+
+} // namespace kqpresent

@@ -1,0 +1,5 @@
+#pragma once
+// KQUtils: the stateless helpers, one namespace over several headers.
+#include "core/session/KQUtilsUser.h"
+#include "core/util/KQQueueHelpers.h"
+#include "core/util/KQValidation.h"

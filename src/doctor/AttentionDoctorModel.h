@@ -1,0 +1,23 @@
+#pragma once
+#include "core/model/Model.h"
+
+#include <QString>
+
+// A doctor the user follows, mapped from the elements of the "QueryAttention" reply.
+struct AttentionDoctorModel {
+    QString doctorId;          // JSON key "id"
+    QString name;
+    QString clinicLevel;
+    QString headUrl;
+    QString hospitalName;
+    QString drLabel;
+    qint64 drType = 0;         // 1 children's doctor, 0 adults' doctor
+    bool openInquiry = false;
+    bool openOutpatient = false;
+    bool openRehabilitation = false;
+    QString inquiryDescUrl;
+    double inquiryPrice = 0;
+    QString currentUserId;     // set by the caller
+
+    static const model::ModelTable<AttentionDoctorModel>& table();
+};

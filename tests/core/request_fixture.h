@@ -1,0 +1,82 @@
+#pragma once
+// Shared fixture of the request and session tests: an in-house build whose server switch points at
+// the in-process sandbox, a reachable network, a session read back from this test's fresh home.
+#include "support/AppFixture.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Reachability.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/screens/Window.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <mutex>
+
+class CoreRequestTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        platform::bundle::setIdentifier(QStringLiteral("com.kestova.patient.inhouse"));
+        platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttp"), server().baseUrl());
+        platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttps"), server().baseUrl());
+        platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
+        NimbUser::sharedInstance().reloadFromStorage();
+        KQUtils::clearHudHistory();
+        platform::ProgressHUD::resetForTests();
+        KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
+        auto logs = m_logs;
+        KQNetWorkApi::setLogWriter([logs](const QString& name, const QString& detail) {
+            std::lock_guard<std::mutex> l(logs->lock);
+            logs->entries.push_back({name, detail});
+        });
+    }
+    void TearDown() override {
+        KQNetWorkApi::setLogWriter(nullptr);
+        platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
+        // Let replies and delayed blocks of this test settle while the server still answers.
+        runEventLoop(50);
+        if (auto* w = platform::Window::shared()) w->reset();
+        platform::ProgressHUD::resetForTests();
+        NimbUser::sharedInstance().clearNimbUser();
+        AppTest::TearDown();
+    }
+
+    // Logs the demo user in on the session (identity and tokens, as the login hand-over stores them).
+    DemoUser logIn() {
+        DemoUser u = demoUser();
+        NimbUser::sharedInstance().setUserId(u.userId);
+        NimbUser::sharedInstance().setAccessToken(u.accessToken);
+        NimbUser::sharedInstance().setRefreshToken(u.refreshToken);
+        return u;
+    }
+
+    struct LogEntry { QString name, detail; };
+    std::vector<LogEntry> logs() const {
+        std::lock_guard<std::mutex> l(m_logs->lock);
+        return m_logs->entries;
+    }
+
+    // Starts a request and waits for its one callback. Returns "success" or "failure".
+    struct Outcome {
+        int successes = 0, failures = 0;
+        QJsonValue data = QJsonValue(QJsonValue::Undefined);
+        QJsonValue reply = QJsonValue(QJsonValue::Undefined);
+        bool done() const { return successes + failures > 0; }
+    };
+    std::shared_ptr<Outcome> run(const std::shared_ptr<KQNetWorkApi>& api) {
+        auto out = std::make_shared<Outcome>();
+        api->requestWithSuccessBlock(
+            [out](const QJsonValue& data) { ++out->successes; out->data = data; },
+            [out](const QJsonValue& reply) { ++out->failures; out->reply = reply; });
+        return out;
+    }
+
+private:
+    struct Logs { std::mutex lock; std::vector<LogEntry> entries; };
+    std::shared_ptr<Logs> m_logs = std::make_shared<Logs>();
+};

@@ -1,0 +1,43 @@
+#include "support/TestEnvironment.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/SecretStore.h"
+#include "platform/services/UrlOpener.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testsupport {
+
+namespace {
+std::unique_ptr<QTemporaryDir>& home() {
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+} // namespace
+
+QString currentHome() { return home() ? home()->path() : QString(); }
+
+void beginTest() {
+    home() = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kestova-test-XXXXXX"));
+    platform::paths::setHome(home()->path());
+    platform::UserDefaults::standard().reload();
+    platform::SecretStore::shared().useMemoryOnly();
+    platform::SecretStore::shared().clearMemory();
+    platform::UrlOpener::shared().clear();
+    platform::Clock::reset();
+    platform::Clock::setTimeZone(QTimeZone());
+}
+
+void endTest() {
+    // Let deferred deletions of this test finish before its home goes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::Clock::reset();
+    platform::Clock::setTimeZone(QTimeZone());
+    home().reset();
+}
+
+} // namespace testsupport

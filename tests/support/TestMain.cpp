@@ -1,0 +1,31 @@
+// The main of every test executable: an offscreen application, stand-ins for the desktop services,
+// no proxy (tests talk to 127.0.0.1 only) and a fresh environment per test (TestEnvironment.h).
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FreshEnvironment : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { testsupport::beginTest(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { testsupport::endTest(); }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("KESTOVA_SECRET_STORE", "memory");
+    qputenv("KESTOVA_URL_OPENER", "record");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    QApplication app(argc, argv);
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshEnvironment);
+    return RUN_ALL_TESTS();
+}
