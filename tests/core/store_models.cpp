@@ -208,3 +208,15 @@ TEST_F(StoreModels, CorruptDatabaseFileFailsWithoutCrashing) {
 }
 
 } // namespace
+
+#include "platform/foundation/Paths.h"
+namespace {
+TEST(SharedStore, LivesUnderTheCachesFolderOfTheCurrentHome) {
+    ASSERT_TRUE(model::Store::save(StoreDoctor{"d1", "n"}));
+    EXPECT_TRUE(QFile::exists(QDir(platform::paths::caches()).filePath("database/kestova.db")));
+    EXPECT_EQ(model::Store::rowCount<StoreDoctor>(), 1);
+}
+TEST(SharedStore, ANewHomeStartsEmpty) {
+    EXPECT_EQ(model::Store::rowCount<StoreDoctor>(), 0);
+}
+}

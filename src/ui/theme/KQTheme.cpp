@@ -5,6 +5,10 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/ui/screens/ImageNamed.h"
+#include "platform/ui/screens/ViewController.h"
+#include "platform/ui/screens/Window.h"
+
 namespace kqtheme {
 
 namespace {
@@ -15,23 +19,26 @@ QSizeF& overrideSize() {
 } // namespace
 
 QWidget* keyWindow() {
-    if (QWidget* w = QApplication::activeWindow())
-        return w;
-    // Offscreen and before activation: the first visible top-level window.
-    const auto tops = QApplication::topLevelWidgets();
-    for (QWidget* w : tops) {
-        if (w->isVisible() && w->isWindow() && !w->inherits("QMenu"))
-            return w;
+    platform::Window* w = platform::Window::keyWindow();
+    return w ? w->widget() : nullptr;
+}
+
+void addOverlay(QWidget* widget, int level) {
+    if (!widget)
+        return;
+    if (platform::Window* w = platform::Window::keyWindow()) {
+        w->addOverlay(widget, level, true);
+        return;
     }
-    return nullptr;
+    widget->setParent(nullptr);
 }
 
 QSizeF screenSize() {
     if (!overrideSize().isEmpty())
         return overrideSize();
-    if (QWidget* w = keyWindow())
-        return QSizeF(w->width(), w->height());
-    return QSizeF(375, 667);
+    if (platform::Window* w = platform::Window::keyWindow())
+        return QSizeF(w->size());
+    return QSizeF(platform::Window::kDefaultWidth, platform::Window::kDefaultHeight);
 }
 double screenWidth() { return screenSize().width(); }
 double screenHeight() { return screenSize().height(); }
@@ -48,41 +55,12 @@ QSizeF sizeForText(const QString& text, double maxWidth, const QFont& font) {
 
 } // namespace kqtheme
 
-#include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
-#include "platform/foundation/Paths.h"
 
 namespace kqtheme {
 
-QPixmap imageNamed(const QString& name) {
-    if (name.isEmpty())
-        return {};
-    const QString base = platform::paths::resource(QStringLiteral("images/") + name);
-    for (const char* ext : {".png", ".svg", ""}) {
-        const QString path = base + QLatin1String(ext);
-        if (!QFileInfo::exists(path) || QFileInfo(path).isDir())
-            continue;
-        if (path.endsWith(QLatin1String(".svg"))) {
-            QSvgRenderer svg(path);
-            if (!svg.isValid())
-                return {};
-            const QSize sz = svg.defaultSize().isEmpty() ? QSize(22, 22) : svg.defaultSize();
-            // Drawn at twice the size for a sharp picture; the device pixel ratio keeps points.
-            QPixmap pm(sz * 2);
-            pm.fill(Qt::transparent);
-            QPainter p(&pm);
-            svg.render(&p);
-            p.end();
-            pm.setDevicePixelRatio(2.0);
-            return pm;
-        }
-        QPixmap pm(path);
-        return pm;
-    }
-    return {};
-}
+QPixmap imageNamed(const QString& name) { return name.isEmpty() ? QPixmap() : platform::imageNamed(name); }
 
 QPixmap imageWithColor(const QColor& color, const QSizeF& size) {
     QPixmap pm(QSize(std::max(1, qRound(size.width())), std::max(1, qRound(size.height()))));
@@ -90,4 +68,19 @@ QPixmap imageWithColor(const QColor& color, const QSizeF& size) {
     return pm;
 }
 
+} // namespace kqtheme
+
+namespace kqtheme {
+void PictureView::paintEvent(QPaintEvent*) {
+    if (pm_.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QSizeF target = size();
+    const QSizeF source = QSizeF(pm_.size()) / pm_.devicePixelRatio();
+    if (fit_ && !source.isEmpty())
+        target = source.scaled(size(), Qt::KeepAspectRatio);
+    const QRectF r((width() - target.width()) / 2, (height() - target.height()) / 2, target.width(), target.height());
+    p.drawPixmap(r, pm_, QRectF(pm_.rect()));
+}
 } // namespace kqtheme

@@ -41,6 +41,9 @@ double scale375Min(double v);
 
 // The window pop-ups and sheets cover (the platform's key window). Null when there is none.
 QWidget* keyWindow();
+// Lays a full-window widget over every screen of the key window, at a level (higher above lower).
+enum OverlayLevel { PopupLevel = 100, SheetLevel = 110, AlertLevel = 120 };
+void addOverlay(QWidget* widget, int level);
 
 // The width and height a text needs in `font` when wrapped at `maxWidth` points.
 QSizeF sizeForText(const QString& text, double maxWidth, const QFont& font);
@@ -54,4 +57,21 @@ namespace kqtheme {
 QPixmap imageNamed(const QString& name);
 // A plain image of one colour (the platform's "image with colour").
 QPixmap imageWithColor(const QColor& color, const QSizeF& size = QSizeF(1, 1));
+} // namespace kqtheme
+
+#include <QPixmap>
+#include <QWidget>
+namespace kqtheme {
+// A view that draws one picture: scaled to fill, or aspect-fit.
+class PictureView : public QWidget {
+public:
+    explicit PictureView(QWidget* parent = nullptr) : QWidget(parent) {}
+    void setPicture(const QPixmap& pm, bool aspectFit = false) { pm_ = pm; fit_ = aspectFit; update(); }
+    QPixmap picture() const { return pm_; }
+protected:
+    void paintEvent(QPaintEvent*) override;
+private:
+    QPixmap pm_;
+    bool fit_ = false;
+};
 } // namespace kqtheme
