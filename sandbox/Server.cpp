@@ -252,8 +252,8 @@ Pattern parsePattern(const QString& text) {
 }
 
 bool patternMatches(const Pattern& p, const Request& r) {
-    if (!p.action.isEmpty())
-        return isActionPath(r.path) && r.actionName == p.action;
+    if (!p.action.isEmpty())   // also a path-style request that carries the name in its header
+        return r.actionName == p.action && r.path.startsWith(QLatin1String("/ks-api"));
     if (!p.method.isEmpty() && p.method != r.method)
         return false;
     const QString path = normalisedPath(r.path);

@@ -174,8 +174,12 @@ TEST_F(SandboxStateTest, ObjectsArePutAndServedBack) {
 }
 
 TEST_F(SandboxStateTest, HostileObjectKeysAreRefused) {
-    const quint16 port = server().port();
-    const QStringList before = filesUnder(QFileInfo(server().dataDir()).absolutePath());
+    // A server whose state folder lies inside a folder of its own, so that a file escaping the
+    // state folder would show up next to it.
+    QTemporaryDir root;
+    sandbox::Server server(root.filePath("data"));
+    ASSERT_TRUE(server.listen());
+    const quint16 port = server.port();
     // Sent byte for byte: an HTTP client would resolve the dot segments before sending.
     for (const QByteArray& target : {
              QByteArray("/oss/kestova/../../escaped.txt"),
@@ -190,8 +194,8 @@ TEST_F(SandboxStateTest, HostileObjectKeysAreRefused) {
         EXPECT_EQ(testsupport::rawHttpStatus(port, "PUT", target, "bad"), 400) << target.toStdString();
         EXPECT_EQ(testsupport::rawHttpStatus(port, "GET", target), 400) << target.toStdString();
     }
-    EXPECT_EQ(filesUnder(QFileInfo(server().dataDir()).absolutePath()).size(), before.size());
-    EXPECT_TRUE(filesUnder(server().dataDir() + "/oss").isEmpty());
+    for (const QString& file : filesUnder(root.path()))
+        EXPECT_TRUE(file.startsWith(root.filePath("data/sandbox.db"))) << file.toStdString();
     EXPECT_EQ(testsupport::rawHttpStatus(port, "GET", "/pages/../users.json"), 400);
     EXPECT_EQ(testsupport::rawHttpStatus(port, "GET", "/pages/%2e%2e/seed/users.json"), 400);
 

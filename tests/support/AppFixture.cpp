@@ -18,6 +18,7 @@ void AppTest::SetUp() {
     if (testsupport::currentHome().isEmpty())
         testsupport::beginTest();
 #ifdef KESTOVA_TEST_HAVE_ANIMATION
+    animationsWereInstant_ = platform::Animation::isInstant();
     platform::Animation::setInstant(true);
 #endif
 }
@@ -28,6 +29,9 @@ void AppTest::TearDown() {
     server_.reset();
     platform::Clock::reset();
     platform::Clock::setTimeZone(QTimeZone());
+#ifdef KESTOVA_TEST_HAVE_ANIMATION
+    platform::Animation::setInstant(animationsWereInstant_);
+#endif
 }
 
 QString AppTest::home() const { return testsupport::currentHome(); }

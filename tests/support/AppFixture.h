@@ -11,6 +11,7 @@
 //   }
 #include "support/TestHelpers.h"
 
+#include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDateTime>
@@ -55,4 +56,5 @@ protected:
 
 private:
     std::unique_ptr<sandbox::Server> server_;
+    bool animationsWereInstant_ = false;
 };

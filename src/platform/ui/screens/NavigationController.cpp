@@ -264,8 +264,13 @@ protected:
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(e);
             auto* w = qobject_cast<QWidget*>(obj);
-            if (!w || me->button() != Qt::LeftButton || !w->isWidgetType())
+            if (!w || me->button() != Qt::LeftButton)
                 break;
+            // An unaccepted press travels up to the parents: look at each press once.
+            if (e == m_lastPress && me->timestamp() == m_lastStamp)
+                break;
+            m_lastPress = e;
+            m_lastStamp = me->timestamp();
             m_nav = nullptr;
             for (QWidget* p = w; p; p = p->parentWidget()) {
                 const QVariant v = p->property(kNavContent);
@@ -308,6 +313,8 @@ private:
         return max <= 0 || local.x() <= max;
     }
     QPointer<NavigationController> m_nav;
+    const QEvent* m_lastPress = nullptr;
+    quint64 m_lastStamp = 0;
     QPoint m_start;
     int m_width = 375;
 };

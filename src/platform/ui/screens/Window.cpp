@@ -129,29 +129,42 @@ void Window::makeKey() { g_key = this; }
 bool Window::isKeyWindow() const { return keyWindow() == this; }
 bool Window::isVisible() const { return m_widget->isVisible(); }
 
+QList<ViewController*> Window::shownScreens() const {
+    // From the top down to the first screen that covers the window (over-full-screen ones let
+    // what is under them show).
+    QList<ViewController*> shown;
+    bool covered = false;
+    for (ViewController* v = topViewController(); v && shown.size() < 64; v = v->m_presenting) {
+        if (!isOverlayHost(v))
+            shown.append(v);
+        if (v->m_presenting && v->modalPresentationStyle() == ViewController::ModalPresentationStyle::FullScreen) {
+            covered = true;
+            break;
+        }
+    }
+    if (!covered && m_root && !shown.contains(m_root.data()))
+        shown.append(m_root);
+    return shown;
+}
+
 void Window::makeKeyAndVisible() {
     makeKey();
     KeyboardObserver::install();
     if (m_widget->isVisible())
         return;
     m_widget->show();
-    if (m_root) {
-        m_root->beginAppearanceTransition(true, false);
-        m_root->endAppearanceTransition();
-    }
+    const auto shown = shownScreens();
+    for (int i = int(shown.size()) - 1; i >= 0; --i)
+        shown[i]->beginAppearanceTransition(true, false);
+    for (int i = int(shown.size()) - 1; i >= 0; --i)
+        shown[i]->endAppearanceTransition();
 }
 
 void Window::hide() {
     if (!m_widget->isVisible())
         return;
     finishTransition();
-    ViewController* top = topViewController();
-    QList<ViewController*> shown;
-    for (ViewController* v = top; v; v = v->m_presenting) {
-        shown.append(v);
-        if (v->modalPresentationStyle() == ViewController::ModalPresentationStyle::FullScreen)
-            break;
-    }
+    const auto shown = shownScreens();
     for (auto* v : shown)
         v->beginAppearanceTransition(false, false);
     m_widget->hide();
@@ -367,14 +380,12 @@ void Window::dismissScreens(ViewController* from, bool animated, std::function<v
 
 void Window::reset() {
     finishTransition();
-    for (ViewController* host : {m_overlayHost.data(), m_root.data()}) {
-        if (host && host->m_presented) {
-            const bool instant = Animation::isInstant();
+    for (ViewController* host : {m_overlayHost.data(), m_root.data()})
+        if (host && host->m_presented)
             dismissScreens(host, false, {});
-            Q_UNUSED(instant);
-        }
-    }
     setRootViewController(nullptr);
 }
+
+QPixmap Window::grab() const { return m_widget->grab(); }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QPixmap>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -56,6 +57,7 @@ public:
     void raiseOverlays();
 
     QImage grabImage() const;
+    QPixmap grab() const;
     // Tests: ends transitions, takes every presented screen down without animation, drops the root.
     void reset();
 
@@ -69,6 +71,7 @@ private:
     void dismissScreens(ViewController* from, bool animated, std::function<void()> completion);
     void finishTransition();
     void layoutAll();
+    QList<ViewController*> shownScreens() const;
     bool isOverlayHost(const ViewController* v) const;
 
     WindowWidget* m_widget = nullptr;
