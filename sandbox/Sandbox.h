@@ -106,7 +106,8 @@ public:
     QString dataDir() const;
 
     // Scripting for tests: replaces the built-in answer of an operation (action name or "METHOD /path";
-    // "/path" alone matches any method; a trailing "*" matches any rest of the path). Scripted answers
+    // "/path" alone matches any method; a trailing "*" matches any rest of the path). An action name
+    // matches every API request whose "actionName" header carries it, path-style ones included. Scripted answers
     // are given without the token check (the request's valid token still sets Context.userId); the
     // signature is still checked. The latest script for an operation wins.
     void script(const QString& operation, Handler handler);

@@ -69,6 +69,12 @@ QString normalisedPath(QString path) {
     return path;
 }
 
+// The object-storage credentials are fetched by the upload client with only a "version" header:
+// no signature, as the platform's server accepts.
+bool isUnsignedOperation(const Request& r) {
+    return r.method == QLatin1String("GET") && normalisedPath(r.path) == QLatin1String("/ks-api/aliyun_oss/osstoken");
+}
+
 bool isActionPath(const QString& path) {
     const QString p = normalisedPath(path);
     return p == QLatin1String("/ks-api/api") || p == QLatin1String("/ks-api/security/api");
@@ -252,8 +258,8 @@ Pattern parsePattern(const QString& text) {
 }
 
 bool patternMatches(const Pattern& p, const Request& r) {
-    if (!p.action.isEmpty())
-        return isActionPath(r.path) && r.actionName == p.action;
+    if (!p.action.isEmpty())   // also a path-style request that carries the name in its header
+        return r.actionName == p.action && r.path.startsWith(QLatin1String("/ks-api"));
     if (!p.method.isEmpty() && p.method != r.method)
         return false;
     const QString path = normalisedPath(r.path);
@@ -460,7 +466,7 @@ Reply Server::Impl::answer(Request& r) {
 }
 
 Reply Server::Impl::answerApi(Request& r, const Handler* scripted) {
-    if (checkSignature && !r.signatureValid)
+    if (checkSignature && !r.signatureValid && !isUnsignedOperation(r))
         return Reply::fail(QString::fromLatin1(codes::kSignatureError), QStringLiteral("签名错误"));
 
     const QString token = r.header(QStringLiteral("accessToken"));

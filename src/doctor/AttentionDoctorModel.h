@@ -1,6 +1,8 @@
 #pragma once
 #include "core/model/Model.h"
 
+#include <QList>
+#include <QMetaType>
 #include <QString>
 
 // A doctor the user follows, mapped from the elements of the "QueryAttention" reply.
@@ -21,3 +23,6 @@ struct AttentionDoctorModel {
 
     static const model::ModelTable<AttentionDoctorModel>& table();
 };
+
+// Screens receive the list as the "attentionList" property.
+Q_DECLARE_METATYPE(QList<AttentionDoctorModel>)

@@ -212,6 +212,11 @@ TEST_F(SandboxServerTest, ScriptsOverrideDelayOrWithholdTheAnswer) {
     });
     auto echoed = action(QStringLiteral("TestWhoAmI"), R"({"echo":"hi"})");
     EXPECT_EQ(echoed->json().value("data").toString(), "hi");
+    // Path-style requests are scripted by their English action name too.
+    server().script(QStringLiteral("QueryLatestVersion"), sandbox::Reply::ok("3.7.0"));
+    auto version = http("GET", url("/ks-api/app_version/latest_version"), {},
+                        signedHeaders({}, QStringLiteral("QueryLatestVersion")));
+    EXPECT_EQ(version->json().value("data").toString(), "3.7.0");
     // Raw replies (a body that is not JSON, another status).
     server().script(QStringLiteral("/ks-api/raw"), sandbox::Reply::raw("abc"));
     auto raw = http("POST", url("/ks-api/raw"), "{}", signedHeaders("{}"));

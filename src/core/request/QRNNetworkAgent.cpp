@@ -189,7 +189,7 @@ void QRNNetworkAgent::handleRequestResult(quint64 key) {
     if (request && op && op->reply) {
         QNetworkReply* reply = op->reply;
         request->m_statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        request->m_responseData = reply->readAll();
+        request->m_responseData = reply->isOpen() ? reply->readAll() : QByteArray();
         request->m_responseHeaders.clear();
         for (const auto& pair : reply->rawHeaderPairs())
             request->m_responseHeaders.insert(QString::fromLatin1(pair.first), QString::fromUtf8(pair.second));

@@ -11,7 +11,6 @@
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/screens/Window.h"
 
-#include <QJsonArray>
 
 #include <kestova/BuildConfig.h>
 
@@ -55,8 +54,8 @@ void presentAttentionDoctors(const QList<AttentionDoctorModel>& list) {
     if (!host) return;
     platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("WechatAttentionDoctorsViewController"));
     if (!screen) return;
-    // The screen takes its list from the "attentionList" property: the models as JSON objects.
-    screen->setProperty("attentionList", model::toJsonArray(list).toVariantList());
+    // The screen takes its list from the "attentionList" property.
+    screen->setProperty("attentionList", QVariant::fromValue(list));
     screen->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::OverFullScreen);
     host->presentViewController(screen, true);
 }
