@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class BlockButton;
+#include "ui/buttons/BlockButton.h"
 
 // A view that shows a blurred, untinted copy of what lies behind it in its window, redrawn on
 // request rather than continuously. While fully transparent it is hidden and takes no touches.
