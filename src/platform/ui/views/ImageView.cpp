@@ -1,13 +1,9 @@
 #include "platform/ui/views/ImageView.h"
 
-#include "platform/foundation/Paths.h"
 
-#include <QFileInfo>
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QSvgRenderer>
 #include <cmath>
 
 namespace platform {
@@ -19,63 +15,15 @@ std::function<QPixmap(const QString&)>& resolver() {
     return r;
 }
 
-QPixmap loadSvg(const QString& file) {
-    QSvgRenderer svg(file);
-    if (!svg.isValid()) return {};
-    QSize size = svg.defaultSize();
-    if (size.isEmpty()) return {};
-    const double dpr = 3.0;
-    QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    svg.render(&p);
-    p.end();
-    QPixmap pm = QPixmap::fromImage(img);
-    pm.setDevicePixelRatio(dpr);
-    return pm;
-}
-
-// Resource images: the sharpest of name@3x.png, name@2x.png, name.png, then name.svg; names
-// may carry their own extension. Names never leave the images folder.
-QPixmap defaultResolve(const QString& rawName) {
-    QString name = rawName.trimmed();
-    if (name.isEmpty() || name.contains(QLatin1String("..")) || name.startsWith(QLatin1Char('/')) ||
-        name.contains(QLatin1Char('\\')))
-        return {};
-    static QHash<QString, QPixmap> cache;
-    auto it = cache.constFind(name);
-    if (it != cache.constEnd()) return *it;
-    QPixmap pm;
-    const QString base = paths::resource(QStringLiteral("images/") + name);
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
-        pm.load(base);
-    } else if (suffix == QLatin1String("svg")) {
-        pm = loadSvg(base);
-    } else {
-        const std::pair<const char*, double> variants[] = {{"@3x.png", 3}, {"@2x.png", 2}, {".png", 1}, {".jpg", 1}};
-        for (auto& [ext, dpr] : variants) {
-            if (QFileInfo::exists(base + QLatin1String(ext)) && pm.load(base + QLatin1String(ext))) {
-                pm.setDevicePixelRatio(dpr);
-                break;
-            }
-        }
-        if (pm.isNull() && QFileInfo::exists(base + QStringLiteral(".svg"))) pm = loadSvg(base + QStringLiteral(".svg"));
-    }
-    if (cache.size() > 512) cache.clear();
-    cache.insert(name, pm);
-    return pm;
-}
-
 QSizeF pointSize(const QPixmap& pm) { return pm.isNull() ? QSizeF() : QSizeF(pm.size()) / pm.devicePixelRatio(); }
 } // namespace
 
 void ImageLoading::setShared(ImageLoading* loader) { g_loader = loader; }
 ImageLoading* ImageLoading::shared() { return g_loader; }
 
-QPixmap imageNamed(const QString& name) {
+QPixmap ImageView::namedImage(const QString& name) {
     if (resolver()) return resolver()(name);
-    return defaultResolve(name);
+    return imageNamed(name);
 }
 
 void ImageView::setNamedImageResolver(std::function<QPixmap(const QString&)> r) { resolver() = std::move(r); }

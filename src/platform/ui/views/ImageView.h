@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/screens/ImageNamed.h"
 // An image view: a pixmap drawn with a content mode, optional rounded corners, named resource
 // images through a replaceable resolver, and images by address through the app's image loader.
 #include "platform/ui/views/View.h"
@@ -20,9 +21,6 @@ public:
     static ImageLoading* shared();
 };
 
-// A named image of the app's resources ("images/<name>.png", "@2x"/"@3x" variants, ".svg"),
-// through the current resolver; a null pixmap when there is none.
-QPixmap imageNamed(const QString& name);
 
 class ImageView : public QWidget {
     Q_OBJECT
@@ -35,7 +33,9 @@ public:
     void setHighlightedImage(const QPixmap& image) { m_highlightedImage = image; update(); }
     void setHighlighted(bool on) { m_highlighted = on; update(); }
     bool isHighlighted() const { return m_highlighted; }
-    void setImageNamed(const QString& name) { setImage(imageNamed(name)); }
+    void setImageNamed(const QString& name) { setImage(namedImage(name)); }
+    // A named resource image through the installed resolver (platform::imageNamed by default).
+    static QPixmap namedImage(const QString& name);
     // Shows the placeholder, then the loaded image if this view still asks for that address.
     void setImageWithURL(const QUrl& url, const QPixmap& placeholder = QPixmap());
     QUrl imageURL() const { return m_url; }

@@ -446,7 +446,9 @@ void TableView::ensureCounts() {
 
 double TableView::rowHeightFor(IndexPath ip) {
     double h = m_delegate ? m_delegate->heightForRow(*this, ip) : -1;
-    if (h < 0 && m_dataSource) h = m_dataSource->heightForRow(*this, ip);
+    // One object acting as both answers once.
+    if (h < 0 && m_dataSource && dynamic_cast<void*>(m_dataSource) != dynamic_cast<void*>(m_delegate))
+        h = m_dataSource->heightForRow(*this, ip);
     if (h < 0 || !std::isfinite(h)) h = m_rowHeight;
     return h;
 }

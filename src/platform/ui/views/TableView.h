@@ -7,6 +7,7 @@
 // header and footer views the delegate returns without a parent (it deletes them when they leave
 // the screen or on reload). A header view that already has a parent is only hidden, never deleted.
 #include "platform/ui/views/IndexPath.h"
+#include <QAbstractButton>
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"

@@ -1,0 +1,86 @@
+#pragma once
+#include <QAbstractAnimation>
+#include <QPointer>
+#include <QScrollArea>
+#include <QWidget>
+#include <functional>
+
+// Building blocks shared by the full-screen choice sheets.
+
+// A full-screen control over the key window: it dims to black at alpha 0.5 while its panel
+// slides up, and removes itself after its closing animation. A tap on the dimmed area (outside
+// every child) calls backgroundTapped().
+class KQSheetControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit KQSheetControl(QWidget* parent = nullptr);
+    double dimAlpha() const { return dim_; }
+    bool isClosing() const { return closing_; }
+
+    static constexpr double kDuration = 0.3;
+    static constexpr double kDimAlpha = 0.5;
+
+protected:
+    // Adds the sheet to the key window and runs `step(progress)` over 0.3 s while the dim grows.
+    void presentOverWindow(std::function<void(double)> step);
+    // Runs `step` over 0.3 s while the dim fades, then removes and deletes the sheet.
+    void closeAnimated(std::function<void(double)> step);
+    virtual void backgroundTapped() {}
+
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    double dim_ = 0;
+    bool closing_ = false;
+    bool pressed_ = false;
+    QPointer<QAbstractAnimation> animation_;
+};
+
+// A plain list of fixed-height rows, drawn by a painter callback, with an optional header and
+// footer view, rounded corners and a row-tap callback.
+class KQOptionTable : public QScrollArea {
+    Q_OBJECT
+public:
+    using RowPainter = std::function<void(QPainter& p, int row, const QRectF& rect)>;
+    explicit KQOptionTable(QWidget* parent = nullptr);
+
+    void setRowCount(int n);
+    int rowCount() const { return rows_; }
+    void setRowHeight(double h);
+    double rowHeight() const { return rowHeight_; }
+    void setHeaderView(QWidget* view);   // owned
+    QWidget* headerView() const { return header_; }
+    void setFooterView(QWidget* view);   // owned
+    QWidget* footerView() const { return footer_; }
+    void setRowPainter(RowPainter p) { painter_ = std::move(p); }
+    void setRowTapped(std::function<void(int)> f) { tapped_ = std::move(f); }
+    void setCornerRadius(double r);
+    void setScrollEnabled(bool on);
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setPanelColor(const QColor& c);
+    void reloadData();
+
+    // Where row `row` is, in this widget's coordinates (for taps in tests and the gallery).
+    QRect rowRect(int row) const;
+    QWidget* content() const;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    class Content;
+    void relayout();
+    void updateMask();
+
+    int rows_ = 0;
+    double rowHeight_ = 44;
+    double radius_ = 0;
+    bool scrollEnabled_ = true;
+    QColor panel_;
+    QPointer<QWidget> header_, footer_;
+    RowPainter painter_;
+    std::function<void(int)> tapped_;
+    Content* content_;
+};

@@ -1,0 +1,178 @@
+#include "ui/pickers/MultipleActionView.h"
+
+#include <QPainter>
+
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+using platform::Button;
+namespace View = platform::View;
+
+MultipleActionView::MultipleActionView(const QString& t, const QStringList& titles, QWidget* parent)
+    : KQSheetControl(parent), titleArray(titles), title(t), flags_(titles.size()) {
+    setObjectName(QStringLiteral("MultipleActionView"));
+    titleFont = ThemeFont::ThemeFont12();
+    titleColor = kqtheme::rgb(153, 153, 153);
+    textFont = ThemeFont::ThemeFont20();
+    textColor = kqtheme::midText();
+    textSelectColor = kqtheme::systemBlue();
+    toolTextColor = kqtheme::systemBlue();
+    toolTextFont = ThemeFont::ThemeFont15();
+    detailTextFont = ThemeFont::ThemeFont13();
+    detailTextColor = kqtheme::rgb(153, 153, 153);
+    detailTextSelectColor = kqtheme::systemBlue();
+    viewBackgroundColor = QColor(0, 0, 0, 0);
+    checkedImage_ = kqtheme::imageNamed(QStringLiteral("actionsheet_checkbox_selected"));
+    uncheckedImage_ = kqtheme::imageNamed(QStringLiteral("actionsheet_checkbox_normal"));
+    build();
+}
+
+MultipleActionView* MultipleActionView::withModels(const QString& title, const QVariantList& models) {
+    QStringList titles;
+    for (const QVariant& m : models)
+        titles << m.toMap().value(QStringLiteral("name")).toString();
+    auto* v = new MultipleActionView(title, titles);
+    v->modelArray = models;
+    return v;
+}
+
+void MultipleActionView::build() {
+    const double W = kqtheme::screenWidth(), H = kqtheme::screenHeight();
+    const double panelW = W - 2 * leftMargin;
+
+    tableView_ = new KQOptionTable(this);
+    tableView_->setObjectName(QStringLiteral("tableView"));
+    tableView_->setPanelColor(kqtheme::panelGrey());
+    tableView_->setCornerRadius(cornerRadius);
+    tableView_->setRowHeight(subViewHeight);
+    tableView_->setRowPainter([this](QPainter& p, int row, const QRectF& r) { paintRow(p, row, r); });
+    tableView_->setRowTapped([this](int row) { toggleOption(row); });
+
+    toolView_ = new QWidget;
+    View::setBackgroundColor(toolView_, kqtheme::panelGrey());
+    toolView_->resize(qRound(panelW), qRound(toolHeight));
+    const double barW = panelW;
+
+    cancelButton_ = new Button(Button::ButtonType::Custom, toolView_);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton_->setTitle(QStringLiteral("取消"));
+    cancelButton_->setTitleColor(toolTextColor);
+    cancelButton_->setTitleFont(toolTextFont);
+    cancelButton_->setContentHorizontalAlignment(Qt::AlignLeft);
+    cancelButton_->addTarget(platform::ControlEvent::TouchUpInside, [this](Button*) { dismiss(); });
+    cancelButton_->sizeToFit();
+    const double cancelW = View::frame(cancelButton_).width() + 30;
+    cancelButton_->setFrame(QRectF(0, 0, cancelW, toolHeight));
+
+    confirmButton_ = new Button(Button::ButtonType::Custom, toolView_);
+    confirmButton_->setObjectName(QStringLiteral("confirmButton"));
+    confirmButton_->setTitle(QStringLiteral("确定"));
+    confirmButton_->setTitleColor(toolTextColor);
+    confirmButton_->setTitleFont(toolTextFont);
+    confirmButton_->setContentHorizontalAlignment(Qt::AlignRight);
+    confirmButton_->addTarget(platform::ControlEvent::TouchUpInside, [this](Button*) { selectComplete(); });
+    confirmButton_->sizeToFit();
+    const double fitted = View::frame(confirmButton_).width();
+    confirmButton_->setFrame(QRectF(barW - 45 - fitted, 0, fitted + 30, toolHeight));
+
+    const double c = cancelW, m = barW - c - (fitted + 30) - 30;
+    markerLabel_ = new platform::Label(toolView_);
+    markerLabel_->setObjectName(QStringLiteral("markerLabel"));
+    markerLabel_->setFont(titleFont);
+    markerLabel_->setTextColor(textSelectColor);
+    markerLabel_->setTextAlignment(Qt::AlignHCenter);
+    markerLabel_->setText(QStringLiteral("(多选)"));
+    if (!title.isEmpty()) {
+        titleLabel_ = new platform::Label(toolView_);
+        titleLabel_->setFrame(QRectF(c + 15, 14, m, 16));
+        titleLabel_->setFont(titleFont);
+        titleLabel_->setTextColor(titleColor);
+        titleLabel_->setTextAlignment(Qt::AlignHCenter);
+        titleLabel_->setText(title);
+        titleLabel_->setBackgroundColor(kqtheme::panelGrey());
+        markerLabel_->setFrame(QRectF(c + 15, 30, m, 16));
+    } else {
+        markerLabel_->setFrame(QRectF(c + 15, 0, m, toolHeight));
+    }
+    tableView_->setFooterView(toolView_);
+
+    const int n = titleArray.size();
+    tableView_->setRowCount(n);
+    if (n * subViewHeight + toolHeight + 2 * spaceMargin < H) {
+        View::setFrame(tableView_, QRectF(leftMargin, H - n * subViewHeight - toolHeight - spaceMargin, panelW,
+                                          n * subViewHeight + toolHeight));
+        tableView_->setScrollEnabled(false);
+    } else {
+        View::setFrame(tableView_, QRectF(leftMargin, 0, panelW, H));
+        tableView_->setScrollEnabled(true);
+    }
+    tableView_->reloadData();
+    tableView_->move(tableView_->x(), qRound(H));
+}
+
+void MultipleActionView::show() {
+    const double H = kqtheme::screenHeight();
+    const double startTop = tableView_->y(), endTop = H - tableView_->height() - spaceMargin;
+    presentOverWindow([this, startTop, endTop](double p) {
+        tableView_->move(tableView_->x(), qRound(startTop + (endTop - startTop) * p));
+    });
+}
+
+void MultipleActionView::dismiss() {
+    if (isClosing())
+        return;
+    if (delegate_)
+        delegate_->dismissMultipleActionView();
+    const double H = kqtheme::screenHeight(), startTop = tableView_->y();
+    closeAnimated([this, startTop, H](double p) {
+        tableView_->move(tableView_->x(), qRound(startTop + (H - startTop) * p));
+    });
+}
+
+void MultipleActionView::selectComplete() {
+    if (isClosing())
+        return;
+    const QStringList checked = flags_.checkedTitles(titleArray);
+    QPointer<MultipleActionView> self = this;
+    if (actionBlock) {
+        auto b = actionBlock;
+        b(checked);
+    }
+    if (self && delegate_)
+        delegate_->selectViewDatas(checked, this, fromView);
+    if (self)
+        dismiss();
+}
+
+void MultipleActionView::setSelectArray(const QStringList& titles) {
+    selectArray_ = titles;
+    flags_.checkTitles(titles, titleArray);
+    tableView_->reloadData();
+}
+
+void MultipleActionView::toggleOption(int index) {
+    flags_.toggle(index);
+    tableView_->reloadData();
+}
+
+void MultipleActionView::paintRow(QPainter& p, int i, const QRectF& r) {
+    const double W = kqtheme::screenWidth();
+    // The base cell's lines: white along the top, light grey along the bottom.
+    p.fillRect(QRectF(r.left() + 5, r.top(), r.width() - 10, 1), Qt::white);
+    p.fillRect(QRectF(r.left(), r.bottom() - 0.5, r.width(), 0.5), kqtheme::lineGrey());
+    const bool checked = flags_.isChecked(i);
+    const QPixmap& img = checked ? checkedImage_ : uncheckedImage_;
+    const QRectF box(20, r.top() + 11.5, 22, 22);
+    if (!img.isNull()) {
+        p.drawPixmap(box, img, QRectF(img.rect()));
+    } else {   // a missing picture still shows the state
+        p.setPen(QPen(checked ? textSelectColor : textColor, 1));
+        p.setBrush(checked ? textSelectColor : Qt::transparent);
+        p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 3, 3);
+    }
+    p.setFont(textFont);
+    p.setPen(checked ? textSelectColor : textColor);
+    p.drawText(QRectF(45, r.top(), W - 50, subViewHeight), Qt::AlignCenter, titleArray.value(i));
+}

@@ -1,0 +1,113 @@
+// Renders each widget on a 375-point-wide window into PNG files for a reviewer to look at:
+// under $KESTOVA_GALLERY_DIR when set, else under the test's temporary folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "platform/ui/screens/Animation.h"
+#include "platform/ui/screens/ViewController.h"
+#include "platform/ui/screens/Window.h"
+#include "ui/alerts/KQCustomAlertView.h"
+#include "ui/alerts/KQPopupViewManager.h"
+#include "ui/buttons/ImageTitleButton.h"
+#include "ui/pickers/DQDropdownView.h"
+#include "ui/pickers/MultipleActionView.h"
+#include "ui/pickers/NumericKeyboard.h"
+#include "ui/pickers/SingleSelectionActionView.h"
+#include "ui/theme/BottomButtonView.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+namespace {
+
+class Gallery : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Animation::setInstant(true);
+        window = platform::Window::shared();
+        window->setSize(QSize(375, 667));
+        window->makeKeyAndVisible();
+        const QString env = qEnvironmentVariable("KESTOVA_GALLERY_DIR");
+        dir = env.isEmpty() ? temp.path() : env;
+        QDir().mkpath(dir);
+    }
+    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void saveWindow(const QString& name) {
+        const QImage img = window->widget()->grab().toImage();
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(img.width() / img.devicePixelRatio(), 375);
+        EXPECT_TRUE(img.save(dir + "/" + name + ".png")) << qPrintable(dir);
+    }
+    void saveWidget(QWidget* w, const QString& name) {
+        QWidget holder;
+        holder.resize(375, w->height() + 20);
+        holder.setStyleSheet("background: #eeeeee");
+        w->setParent(&holder);
+        w->move(0, 10);
+        w->show();
+        EXPECT_TRUE(holder.grab().save(dir + "/" + name + ".png"));
+        w->setParent(nullptr);
+    }
+    QTemporaryDir temp;
+    QString dir;
+    platform::Window* window = nullptr;
+};
+
+TEST_F(Gallery, RendersEachWidget) {
+    NumericKeyboard keypad;
+    saveWidget(&keypad, "keypad");
+
+    BottomButtonView one("选择该医生");
+    saveWidget(&one, "bottom_button_one");
+    BottomButtonView two("问医生", "优质就医", kqtheme::appGreen(), kqtheme::rgb(255, 149, 0));
+    saveWidget(&two, "bottom_button_two");
+    HealthBottomButtonView* add = HealthBottomButtonView::withImageAndTitle("添加", {});
+    add->resize(375, qRound(HealthBottomButtonView::viewHeight()));
+    saveWidget(add, "health_bottom_button");
+    delete add;
+
+    ImageTitleButton arrow(ImageTitleButton::TitleLeftOfImage, ThemeFont::ThemeFont17(), "常用药",
+                           kqtheme::imageNamed("navigationBack"), QRectF(0, 0, 375, 44));
+    arrow.transformMakeRotation(-M_PI / 2);
+    saveWidget(&arrow, "image_title_button");
+
+    auto* single = new SingleSelectionActionView("请选择症状程度", {"轻度", "中度", "重度"});
+    single->detailTitleArray = QStringList{"偶尔出现", "", "影响睡眠"};
+    single->setSelectString("中度");
+    single->show();
+    saveWindow("single_selection_sheet");
+    single->dismiss();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto* multiple = new MultipleActionView("诱发因素", {"感冒", "运动", "花粉", "冷空气"});
+    multiple->setSelectArray({"运动", "冷空气"});
+    multiple->show();
+    saveWindow("multiple_action_sheet");
+    multiple->dismiss();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto* alert = new KQCustomAlertView("提示", "年龄和性别提交后不能修改，请确认填写无误。", {"取消", "确定"});
+    alert->showWithButtonActionBlock({});
+    saveWindow("custom_alert");
+    alert->dismiss();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto& popup = KQPopupViewManager::sharedInstance();
+    popup.setPositionY(0, true, true, 0);
+    auto* panel = new QWidget;
+    panel->resize(375, 256);
+    panel->setStyleSheet("background: white");
+    popup.pushView(panel);
+    saveWindow("popup_manager");
+    popup.popView();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto* menu = new DQDropdownView({"全部", "哮喘", "慢阻肺"}, QRectF(0, 20, 375, 44), window->widget());
+    menu->showInView(window->widget());
+    saveWindow("dropdown_menu");
+    menu->hide();
+    delete menu;
+}
+
+} // namespace
