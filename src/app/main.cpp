@@ -12,6 +12,7 @@
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/Window.h"
+#include "shell/SwitchServerIpViewController.h"
 #include "shell/app/AppDelegate.h"
 
 #include <QApplication>
@@ -151,11 +152,8 @@ int main(int argc, char** argv) {
 
     platform::paths::setHome(home);
     platform::UserDefaults::standard().reload();
-    auto& defaults = platform::UserDefaults::standard();
-    if (parser.isSet("server"))
-        defaults.setValue(QStringLiteral("kIpSelectHttp"), parser.value("server"));
-    if (parser.isSet("secure-server"))
-        defaults.setValue(QStringLiteral("kIpSelectHttps"), parser.value("secure-server"));
+    if (parser.isSet("server") || parser.isSet("secure-server"))
+        SwitchServerIpViewController::presetServer(parser.value("server"), parser.value("secure-server"));
 
     QSize size(platform::Window::kDefaultWidth, platform::Window::kDefaultHeight);
     if (parser.isSet("size")) {
