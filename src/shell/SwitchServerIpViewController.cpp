@@ -142,8 +142,17 @@ void SwitchServerIpViewController::viewWillAppear(bool animated) {
 
 void SwitchServerIpViewController::viewDidLayoutSubviews() {
     platform::ViewController::viewDidLayoutSubviews();
-    if (m_tableView)
-        m_tableView->setGeometry(view()->rect());
+    if (!m_tableView)
+        return;
+    m_tableView->setGeometry(view()->rect());
+    // A view laid under the navigation bar keeps its first row below the bar.
+    platform::NavigationController* nav = navigationController();
+    const int top = nav && !nav->isNavigationBarHidden() && view()->y() == 0 ? platform::NavigationBar::kHeight : 0;
+    if (top != m_topInset) {
+        m_topInset = top;
+        m_tableView->setContentInset(platform::EdgeInsets::make(top, 0, 0, 0));
+        m_tableView->setContentOffset(QPointF(0, -top));
+    }
 }
 
 void SwitchServerIpViewController::addIpList() {

@@ -76,6 +76,7 @@ private:
     void openAddScreen();
     QList<IpModel> m_ipList;
     int m_selectIndex = 0;
+    int m_topInset = 0;
     QPointer<platform::TableView> m_tableView;
 };
 

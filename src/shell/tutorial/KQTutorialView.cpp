@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QtMath>
+#include <algorithm>
 
 namespace {
 
@@ -128,7 +129,8 @@ KQTutorialView::KQTutorialView(const KQTutorialPlan& plan, QWidget* parent) : QW
     if (withDoctor) {
         m_doctorRow = new TutorialDialogueView(this);
         m_doctorRow->setObjectName(QStringLiteral("doctorRow"));
-        m_doctorRow->headerView()->setImageWithURL(QUrl(plan.doctorHeadUrl));
+        m_doctorRow->headerView()->setImageWithURL(QUrl(plan.doctorHeadUrl),
+                                                   platform::ImageView::namedImage(QStringLiteral("tutorial_doctor_head")));
         m_doctorRow->nameLabel()->setText(plan.doctorName);
         m_doctorRow->setContent(QStringLiteral("我将会协同科思呼吸\n为你提供哮喘管理服务！\n每周评估你的控制情况，\n为你解答疾病相关问题。"));
         doctorHeight = m_doctorRow->rowHeight();
@@ -146,7 +148,9 @@ KQTutorialView::KQTutorialView(const KQTutorialPlan& plan, QWidget* parent) : QW
     m_hintLabel = whiteLabel(this, QStringLiteral("认真完成健康任务，记录你的用药、\nPEF值和急性发作情况，你就能更好\n地控制哮喘了哦！"), 17);
     m_hintLabel->setObjectName(QStringLiteral("tutorialHint"));
     m_hintLabel->setNumberOfLines(0);
-    m_hintLabel->setFrame(QRectF((W - 300) / 2, H - scaled(100) - 70, 300, 70));
+    // 300 x 70 above its bottom margin; taller when the three lines need more in this font.
+    const double hintHeight = std::max(70.0, kqtheme::sizeForText(m_hintLabel->text(), 300, m_hintLabel->font()).height());
+    m_hintLabel->setFrame(QRectF((W - 300) / 2, H - scaled(100) - hintHeight, 300, hintHeight));
     m_hintLabel->setHidden(H == 480);
 
     m_button = new BlockButton(this);
