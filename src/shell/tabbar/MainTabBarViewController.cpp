@@ -115,7 +115,7 @@ void MainTabBarViewController::setHomeBadge(qint64 count) {
 }
 
 void MainTabBarViewController::refreshBadgeView() {
-    if (!!KQUtils::currentUserId().isEmpty()) {
+    if (KQUtils::currentUserId().isEmpty()) {
         setHomeBadge(0);
         return;
     }
@@ -125,7 +125,8 @@ void MainTabBarViewController::refreshBadgeView() {
     QPointer<MainTabBarViewController> self(this);
     count([self](qint64 n) {
         platform::dispatch::async_main([self, n] {
-            if (self)
+            // A count that arrives after a logout leaves the cleared badge alone.
+            if (self && !KQUtils::currentUserId().isEmpty())
                 self->setHomeBadge(n);
         });
     });
