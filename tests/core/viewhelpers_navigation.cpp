@@ -304,6 +304,7 @@ TEST_F(SearchItemsTest, DoctorsAreIndexedOffTheMainThreadWithTheFieldsTheyHave) 
     EXPECT_TRUE(itemWithId(QStringLiteral("8")).thumbnailData.isEmpty());
     // The system search finds them.
     EXPECT_EQ(platform::SearchIndex::shared().search(QStringLiteral("慢阻肺")).size(), 1);
+    EXPECT_EQ(platform::SearchIndex::shared().search(QStringLiteral("人民医院")).size(), 1);
 }
 
 TEST_F(SearchItemsTest, ReplyArraysSkipWhatIsNoDoctorAndAnEmptyListKeepsTheIndex) {

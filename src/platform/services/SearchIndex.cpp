@@ -10,6 +10,8 @@
 #include <QMutex>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -103,7 +105,9 @@ bool SearchIndex::deleteDomain(const QString& domainIdentifier) {
 QList<SearchIndex::Item> SearchIndex::search(const QString& text) const {
     QList<Item> out;
     for (const Item& i : items())
-        if (i.title.contains(text, Qt::CaseInsensitive) || i.contentDescription.contains(text, Qt::CaseInsensitive))
+        if (i.title.contains(text, Qt::CaseInsensitive) || i.contentDescription.contains(text, Qt::CaseInsensitive) ||
+            std::any_of(i.keywords.cbegin(), i.keywords.cend(),
+                        [&](const QString& k) { return k.contains(text, Qt::CaseInsensitive); }))
             out.append(i);
     return out;
 }

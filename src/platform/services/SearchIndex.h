@@ -28,7 +28,7 @@ public:
     bool deleteItems(const QStringList& identifiers);
     bool deleteDomain(const QString& domainIdentifier);
     QList<Item> items() const;
-    // Items whose title or description contains the text.
+    // Items whose title, description or a keyword contains the text.
     QList<Item> search(const QString& text) const;
 private:
     SearchIndex() = default;
