@@ -177,3 +177,20 @@ TEST(UtilsQueueTest, PausedTimerResumesAtOnceThenKeepsItsInterval) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(UtilsTextTest, MeasuringWrapsAtTheWidth) {
+    QFont font;
+    font.setPointSizeF(14);
+    const QString text = QStringLiteral("哮喘患者每天记录峰流速，可以更早发现病情变化并及时调整用药。");
+    const QSizeF wide = KQUtils::sizeForText(text, 1000, font);
+    const QSizeF narrow = KQUtils::sizeForText(text, 80, font);
+    EXPECT_GT(wide.width(), 0);
+    EXPECT_LE(narrow.width(), 80);
+    EXPECT_GT(narrow.height(), wide.height());
+    EXPECT_EQ(KQUtils::heightForText(text, 80, font), narrow.height());
+    EXPECT_EQ(KQUtils::sizeForText(QString(), 100, font), QSizeF(0, 0));
+}
+
+} // namespace
