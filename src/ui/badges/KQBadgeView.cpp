@@ -76,7 +76,8 @@ void centreOnTopRight(QWidget* badge, QWidget* v) {
     const QSizeF s = platform::View::frame(badge).size();
     // The target may be the cell's content view: place in the receiver's own corner.
     QPointF corner(v->width(), 0);
-    if (badge->parentWidget() && badge->parentWidget() != v) corner = badge->parentWidget()->mapFrom(v, QPoint(v->width(), 0));
+    if (badge->parentWidget() && badge->parentWidget() != v)
+        corner = badge->parentWidget()->mapFromGlobal(v->mapToGlobal(QPointF(v->width(), 0)));
     platform::View::setFrame(badge, QRectF(corner.x() - s.width() / 2, corner.y() - s.height() / 2, s.width(), s.height()));
 }
 
