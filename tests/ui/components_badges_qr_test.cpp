@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <qrencode.h>
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Reachability.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/views/ImageView.h"
@@ -191,6 +194,29 @@ TEST_F(QrTest, LongPressWithoutCodeShowsTheError) {
     TwoDimensionCodeViewController::longPressImageResultWithImage(fixturePicture("no_code.png"));
     ASSERT_TRUE(test::waitUntil([] { return test::hudText() == QStringLiteral("未在图片中发现二维码！"); }));
     EXPECT_EQ(platform::ProgressHUD::currentKind(), platform::ProgressHUD::Kind::Error);
+}
+
+TEST_F(QrTest, ADecodedCodeGoesToTheServersCodeLookUp) {
+    platform::bundle::setIdentifier(QStringLiteral("com.kestova.patient.inhouse"));
+    platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttp"), server().baseUrl());
+    platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttps"), server().baseUrl());
+    platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
+    server().script(QStringLiteral("POST /ks-api/sci/qrcode_input"),
+                    sandbox::Reply::ok(QJsonObject{{"type", "doctor"}, {"id", "1024"}}));
+    std::vector<std::pair<bool, QJsonValue>> got;
+    TwoDimensionCodeViewController::scanCompleteWithStringValue(
+        "https://kestova.com/d/1024", [&](bool ok, const QJsonValue& data) { got.emplace_back(ok, data); });
+    ASSERT_TRUE(test::waitUntil([&] { return !got.empty(); }));
+    EXPECT_TRUE(got[0].first);
+    EXPECT_EQ(got[0].second.toObject().value("id").toString(), "1024");
+    const auto sent = server().received(QStringLiteral("POST /ks-api/sci/qrcode_input"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].json().value("qrcode").toString(), "https://kestova.com/d/1024");
+
+    // The long press hands the picture's code to the same look-up.
+    TwoDimensionCodeViewController::longPressImageResultWithImage(fixturePicture("qr_code.png"));
+    ASSERT_TRUE(test::waitUntil([&] { return server().received(QStringLiteral("POST /ks-api/sci/qrcode_input")).size() == 2; }));
+    testsupport::runEventLoop(50);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "support/UiHelpers.h"
 #include "ui/photo/KQImgShowView.h"
 #include "ui/photo/KQPhotoBroswerViewController.h"
+#include "ui/photo/MRZoomScrollView.h"
 #include "ui/photo/PZPhotoBrowser.h"
 #include "ui/photo/SelectPhotoView.h"
 
@@ -272,6 +273,16 @@ TEST_F(PhotoTest, PhotoSourceSheetPicksCachesAndHandsOverTheKey) {
     testsupport::runEventLoop(50);
     EXPECT_EQ(keys.size(), 2);
     EXPECT_EQ(picker.asked.size(), 3u);
+}
+
+TEST(MRZoomTest, StartsScaledToTheWidthAndZoomsByHalfAgain) {
+    MRZoomScrollView zoom(QSizeF(320, 568));
+    EXPECT_EQ(zoom.size(), QSize(320, 504));
+    EXPECT_NEAR(zoom.zoomScale(), 2.0 / 3, 1e-9);
+    EXPECT_NEAR(zoom.minimumZoomScale(), 2.0 / 3, 1e-9);
+    EXPECT_EQ(zoom.zoomRectForScale(2, QPointF(100, 100)), QRectF(20, -26, 160, 252));
+    zoom.handleDoubleTap(QPointF(100, 100));
+    EXPECT_TRUE(test::waitUntil([&] { return std::abs(zoom.zoomScale() - 1.0) < 1e-9; }));
 }
 
 TEST(CameraTest, DesktopCameraIsUnavailableOrOffered) {
