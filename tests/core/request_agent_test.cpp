@@ -5,6 +5,8 @@
 #include "core/request/QRNNetworkPrivate.h"
 #include "core/request/QRNRequest.h"
 
+#include <QFileInfo>
+
 namespace {
 
 class PlainRequest : public QRNRequest {
@@ -118,6 +120,44 @@ TEST(RequestHelpersTest, CheckJsonShapes) {
     EXPECT_TRUE(QRNNetworkPrivate::checkJson(QJsonArray{1, 2}, QJsonArray{QStringLiteral("number")}));
     EXPECT_FALSE(QRNNetworkPrivate::checkJson(QJsonArray{1, QStringLiteral("x")}, QJsonArray{QStringLiteral("number")}));
     EXPECT_TRUE(QRNNetworkPrivate::checkJson(QJsonArray{1, QStringLiteral("x")}, QJsonArray{}));
+}
+
+} // namespace
+
+namespace {
+
+// A request whose replies are kept in the reply file cache for an hour.
+class CachedFileRequest : public QRNRequest {
+public:
+    explicit CachedFileRequest(QString url) : m_url(std::move(url)) {}
+    QString requestUrl() const override { return m_url; }
+    qint64 cacheTimeInSeconds() const override { return 3600; }
+private:
+    QString m_url;
+};
+
+TEST_F(RequestAgentTest, ReplyFileCacheServesAFreshReplyWithoutSending) {
+    server().script(QStringLiteral("/cached"), sandbox::Reply::raw(R"({"n":1})", 200, "application/json"));
+    auto first = std::make_shared<CachedFileRequest>(url("/cached"));
+    auto a = startPlain(first);
+    ASSERT_TRUE(waitUntil([&] { return a->ok == 1; }));
+    EXPECT_FALSE(first->isDataFromCache());
+    EXPECT_TRUE(QFileInfo::exists(first->cacheFilePath()));
+    EXPECT_TRUE(first->cacheFilePath().contains(QLatin1String("/Library/LazyRequestCache/")));
+
+    auto second = std::make_shared<CachedFileRequest>(url("/cached"));
+    auto b = startPlain(second);
+    EXPECT_EQ(b->ok, 1) << "answered from the file at once";
+    EXPECT_TRUE(second->isDataFromCache());
+    EXPECT_EQ(second->responseJSONObject(), QJsonValue(QJsonObject{{QStringLiteral("n"), 1}}));
+    runEventLoop(50);
+    EXPECT_EQ(server().received().size(), 1u);
+
+    auto ignoring = std::make_shared<CachedFileRequest>(url("/cached"));
+    ignoring->setIgnoreCache(true);
+    auto c = startPlain(ignoring);
+    ASSERT_TRUE(waitUntil([&] { return c->ok == 1; }));
+    EXPECT_EQ(server().received().size(), 2u);
 }
 
 } // namespace

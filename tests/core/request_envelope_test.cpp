@@ -1,6 +1,9 @@
 // The reply envelope: exactly one callback, on the main thread, and the central handling of failures.
 #include "request_fixture.h"
 
+#include "core/files/KQFileHelper.h"
+
+#include <QFile>
 #include <QThread>
 
 namespace {
@@ -93,6 +96,20 @@ TEST_F(RequestEnvelopeTest, UnparsableReplyIsLoggedUnderTheActionNameOrTheUrl) {
     expected.sort();
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(entries[0].detail.startsWith(QStringLiteral("返回值：abc\n错误：")));
+}
+
+TEST_F(RequestEnvelopeTest, UnparsableReplyGoesToTheGeneralLogFile) {
+    KQNetWorkApi::setLogWriter(nullptr);
+    platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWWAN);   // no log upload
+    server().script(QStringLiteral("/ks-api/envelope/test"), sandbox::Reply::raw("abc"));
+    auto out = run(KQNetWorkApi::create(QJsonObject{}, url(), QStringLiteral("QueryDoctorDetail")));
+    ASSERT_TRUE(waitUntil([&] { return out->done(); }));
+    KQFileHelper::waitForLogQueue();
+    QFile log(KQFileHelper::logFilePath(QStringLiteral("logFilePath.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("接口：QueryDoctorDetail 返回值解析失败"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("返回值：abc"))) << text.toStdString();
 }
 
 TEST_F(RequestEnvelopeTest, TimeOutFailsWithNull) {

@@ -37,6 +37,7 @@ protected:
     }
     void TearDown() override {
         KQNetWorkApi::setLogWriter(nullptr);
+        KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
         platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
         // Let replies and delayed blocks of this test settle while the server still answers.
         runEventLoop(50);

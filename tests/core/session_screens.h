@@ -6,6 +6,8 @@
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/screens/Window.h"
+#include "home/NimbHomeRecommendDoctorView.h"
+#include "ui/alerts/KQPopupViewManager.h"
 
 class StandInScreen : public platform::ViewController {
 public:
@@ -19,7 +21,7 @@ inline void registerStandInScreens() {
     static const bool once = [] {
         for (const char* name : {"LoginViewController", "RegiestViewController", "CompleteInfoViewController",
                                  "AthsmaHistoryViewController", "InitializePEFViewController",
-                                 "WechatAttentionDoctorsViewController", "NimbHomeRecommendDoctorView"}) {
+                                 "WechatAttentionDoctorsViewController"}) {
             const QString n = QString::fromLatin1(name);
             if (!platform::ScreenRegistry::shared().contains(n))
                 platform::ScreenRegistry::shared().registerScreen(n, [n] { return new StandInScreen(n); });
@@ -55,4 +57,9 @@ inline platform::ViewController* presentedScreen() {
     platform::ViewController* shown = root->presentedViewController();
     if (auto* nav = qobject_cast<platform::NavigationController*>(shown)) shown = nav->rootViewController();
     return shown;
+}
+
+// The recommendation card shown by the pop-up manager, if any.
+inline NimbHomeRecommendDoctorView* shownRecommendationCard() {
+    return qobject_cast<NimbHomeRecommendDoctorView*>(KQPopupViewManager::sharedInstance().view());
 }

@@ -4,6 +4,8 @@
 #include "session_screens.h"
 
 #include "platform/foundation/NotificationCenter.h"
+
+#include <QPushButton>
 #include "platform/services/SecretStore.h"
 #include "sandbox/Db.h"
 #include "doctor/AttentionDoctorModel.h"
@@ -23,6 +25,7 @@ protected:
     }
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserver(&m_owner);
+        if (KQPopupViewManager::sharedInstance().isShown()) KQPopupViewManager::sharedInstance().popView();
         CoreRequestTest::TearDown();
     }
     NimbUser& user() { return NimbUser::sharedInstance(); }
@@ -144,7 +147,7 @@ TEST_F(SessionTest, IncompleteInformationWaitsForTheCompletionScreenBeforeTheFir
     block();
     EXPECT_TRUE(waitUntil([&] { return !server().received(QStringLiteral("GET /ks-api/attention/list/weixin")).empty(); }));
     // No followed doctors: the follow-up ends with the recommendation over the home tab.
-    EXPECT_TRUE(waitUntil([&] { return presentedScreenName() == QLatin1String("NimbHomeRecommendDoctorView"); }));
+    EXPECT_TRUE(waitUntil([&] { return shownRecommendationCard() != nullptr; }));
 }
 
 TEST_F(SessionTest, RegistrationHandOverStartsNoCompletionAndNoFollowUp) {
@@ -178,8 +181,17 @@ TEST_F(SessionTest, FirstLoginWithoutFollowedDoctorsSelectsHomeAndShowsTheRecomm
     tabs->setSelectedIndex(2);
     logIn();
     user().checkFirstLoginWithParams(QJsonObject{{QStringLiteral("firstLogin"), true}});
-    ASSERT_TRUE(waitUntil([&] { return presentedScreenName() == QLatin1String("NimbHomeRecommendDoctorView"); }));
+    ASSERT_TRUE(waitUntil([&] { return shownRecommendationCard() != nullptr; }));
     EXPECT_EQ(tabs->selectedIndex(), 0);
+    auto& popup = KQPopupViewManager::sharedInstance();
+    EXPECT_FALSE(popup.canTouchPop());
+    EXPECT_TRUE(popup.animation());
+    EXPECT_EQ(popup.popAnimateType(), 0);
+    const double height = platform::Window::shared()->size().height();
+    EXPECT_DOUBLE_EQ(popup.positionY(), (height - shownRecommendationCard()->height()) / 2);
+    // Its close button closes it.
+    shownRecommendationCard()->closeButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return !KQPopupViewManager::sharedInstance().isShown(); }));
 }
 
 TEST_F(SessionTest, QueriesReportTheirOutcome) {

@@ -8,7 +8,17 @@
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/screens/Window.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "ui/alerts/HealthAlertViewController.h"
+#include "ui/alerts/KQAlertView.h"
 #include "ui/alerts/KQCustomAlertView.h"
+#include "ui/alerts/KQPopupBlurViewManager.h"
+#include "ui/alerts/TableViewCell.h"
+#include "ui/navigation/KQNavigationBar.h"
+#include "ui/navigation/KQSegmentView.h"
+#include "ui/pickers/ActionSheetPickers.h"
+#include "ui/pickers/KQPickerView.h"
+#include "ui/pickers/StartTimePickerView.h"
 #include "ui/alerts/KQPopupViewManager.h"
 #include "ui/buttons/ImageTitleButton.h"
 #include "ui/pickers/DQDropdownView.h"
@@ -42,7 +52,11 @@ protected:
     void saveWidget(QWidget* w, const QString& name) {
         QWidget holder;
         holder.resize(375, w->height() + 20);
-        holder.setStyleSheet("background: #eeeeee");
+        // A palette, not a style sheet: a style sheet would cascade into the widget's own colours.
+        QPalette pal = holder.palette();
+        pal.setColor(QPalette::Window, QColor(0xee, 0xee, 0xee));
+        holder.setPalette(pal);
+        holder.setAutoFillBackground(true);
         w->setParent(&holder);
         w->move(0, 10);
         w->show();
@@ -108,6 +122,82 @@ TEST_F(Gallery, RendersEachWidget) {
     saveWindow("dropdown_menu");
     menu->hide();
     delete menu;
+}
+
+TEST_F(Gallery, RendersNavigationWidgets) {
+    KQNavigationBar bar(QRectF(0, 0, 375, 64));
+    bar.setTitle("天气");
+    bar.addBackButtonWithCompletionBlock({});
+    bar.addRightButtonWithImage(kqtheme::imageNamed("doctorDetailShareWhite"), {});
+    saveWidget(&bar, "navigation_bar");
+    bar.showIndicatorViewWithStatus("加载中...");
+    saveWidget(&bar, "navigation_bar_loading");
+
+    KQSegmentView tabs({"推荐", "视频教程", "健康自测", "常见问题"}, QRectF(0, 0, 375, 120));
+    tabs.scrollToIndex(1);
+    saveWidget(&tabs, "segment_view");
+    SegmentView header({"今日PEF", "PEF历史"}, QRectF(0, 0, 375, 100));
+    header.addBackButtonWithCompletionBlock({});
+    header.addRightButtonWithImage(kqtheme::imageNamed("PEFGuide"), {});
+    saveWidget(&header, "segment_header");
+    SegmentView dated(QDate(2016, 3, 5), QRectF(0, 0, 375, 100));
+    dated.addBackButtonWithCompletionBlock({});
+    saveWidget(&dated, "segment_header_date");
+
+    TableViewCell cell(platform::TableViewCellStyle::Default, "cell");
+    cell.setBackgroundColor(kqtheme::panelGrey());
+    cell.textLabel()->setText("招商银行储蓄卡");
+    cell.resize(375, 44);
+    saveWidget(&cell, "base_table_cell");
+}
+
+TEST_F(Gallery, RendersAlertsAndPickers) {
+    auto* page = new HealthAlertViewController;
+    page->setTitleString("部分控制");
+    page->setDetailString("您的PEF值处于黄区，哮喘控制不佳，请按照哮喘行动计划用药，必要时咨询医生。");
+    page->setButtonTitleList({"取消", "问医生"});
+    auto* nav = new platform::NavigationController(page);
+    window->setRootViewController(nav);
+    nav->setNavigationBarHidden(true);
+    QCoreApplication::processEvents();
+    saveWindow("health_alert_page");
+    window->setRootViewController(nullptr);
+
+    KQAlertView* stacked = KQAlertView::showTwoButtonsWithTitle("提示", "确定删除这条记录吗？", 1, "取消", {}, 0,
+                                                                "删除", {});
+    saveWindow("stacked_alert");
+    stacked->dismissWithCompletion({});
+
+    auto& blur = KQPopupBlurViewManager::sharedInstance();
+    auto* card = new QWidget;
+    card->resize(300, 200);
+    card->setStyleSheet("background: white");
+    blur.pushView(card, 100.0);
+    blur.backgroundView()->updateNow();
+    saveWindow("blur_popup");
+    blur.setAnimation(false);
+    blur.popView();
+
+    KQPickerView* dose = KQPickerView::showPickerViewWithTitle("选择用量", {{"0.5", "1", "2"}, {"片", "粒", "喷"}}, {}, {});
+    saveWindow("value_picker");
+    dose->cancleButtonAction();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto* range = new StartTimePickerView("呼吸困难持续时间", {"无", "分钟", "小时", "日", "周", "月", "年"}, 1, 100);
+    range->show();
+    saveWindow("range_picker");
+    range->dismiss();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QObject target;
+    auto* number = ActionSheetNumberPicker::showPickerWithTitle("选择舒张压", 80, 0, 150, &target, {}, nullptr);
+    saveWindow("number_picker");
+    number->cancelAction();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* digits = NumberActionSheetPickerView::showPickerWithTitle("PEF", 3, "450", &target, {}, nullptr);
+    saveWindow("digit_picker");
+    digits->cancelAction();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

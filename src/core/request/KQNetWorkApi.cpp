@@ -1,5 +1,6 @@
 #include "core/request/KQNetWorkApi.h"
 
+#include "core/files/KQFileHelper.h"
 #include "core/request/KQJsonWriter.h"
 #include "core/request/KQNetWorkManager.h"
 #include "core/request/QRNNetworkPrivate.h"
@@ -45,9 +46,7 @@ void KQNetWorkApi::writeLog(const QString& name, const QString& detail) {
         writer(name, detail);
         return;
     }
-    // Until the log files are wired in, the name alone goes to the debug log (the detail may hold
-    // user data).
-    qInfo("%s", qPrintable(name));
+    KQFileHelper::saveLogWithName(name, detail);
 }
 
 KQNetWorkApi::KQNetWorkApi(const QJsonValue& params, const QString& requestUrl, const QString& actionName)

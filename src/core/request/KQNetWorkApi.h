@@ -70,7 +70,8 @@ public:
     // Time-out for every request object (tests shorten it); 25 s unless changed.
     static void setTimeoutIntervalForTesting(double seconds);
 
-    // Where a reply that cannot be parsed is logged (name, detail). By default the app's log files.
+    // Where a reply that cannot be parsed is logged (name, detail): KQFileHelper::saveLogWithName
+    // unless a writer is set (diagnostics).
     using LogWriter = std::function<void(const QString& name, const QString& detail)>;
     static void setLogWriter(LogWriter writer);
     static void writeLog(const QString& name, const QString& detail);

@@ -1,6 +1,7 @@
 #include "core/session/KQPresenters.h"
 
 #include "doctor/AttentionDoctorModel.h"
+#include "home/NimbHomeRecommendDoctorView.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/screens/Alert.h"
@@ -66,12 +67,7 @@ void showRecommendDoctorCard() {
     tabs->setSelectedIndex(0);
     if (auto* nav = qobject_cast<platform::NavigationController*>(tabs->selectedViewController()))
         nav->popToRootViewControllerAnimated(true);
-    // The recommendation card (home screen) is shown through the pop-up manager once both exist;
-    // it is registered as a screen named "NimbHomeRecommendDoctorView".
-    if (platform::ViewController* card = platform::ScreenRegistry::shared().create(QStringLiteral("NimbHomeRecommendDoctorView"))) {
-        card->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::OverFullScreen);
-        tabs->presentViewController(card, true);
-    }
+    NimbHomeRecommendDoctorView::showInPopupManager();
 }
 
 void showUpdateAlert() {

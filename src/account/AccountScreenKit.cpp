@@ -1,0 +1,158 @@
+#include "account/AccountScreenKit.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
+#include "platform/ui/screens/ViewController.h"
+#include "platform/ui/views/View.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+
+namespace account {
+
+platform::TextField* makeField(QWidget* parent, const QString& name, const QString& placeholder, const QRectF& frame,
+                               bool secure) {
+    auto* f = new platform::TextField(parent);
+    f->setObjectName(name);
+    f->setFont(ThemeFont::ThemeFont15());
+    f->setTextColor(fieldText());
+    f->setPlaceholder(placeholder);
+    f->setPlaceholderColor(idleGrey());
+    f->setReturnKeyType(platform::ReturnKeyType::Done);
+    f->setSecureTextEntry(secure);
+    f->setBackgroundColor(platform::Color::whiteColor());
+    f->setFrame(frame);
+    return f;
+}
+
+platform::Button* makeGreenButton(QWidget* parent, const QString& name, const QString& title, const QRectF& frame) {
+    auto* b = new platform::Button(parent);
+    b->setObjectName(name);
+    b->setTitle(title);
+    b->setTitleFont(ThemeFont::ThemeFont17());
+    b->setTitleColor(platform::Color::whiteColor());
+    b->setBackgroundColor(kqtheme::appGreen());
+    b->setCornerRadius(4);
+    b->setFrame(frame);
+    return b;
+}
+
+platform::Label* makeLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
+                           const QRectF& frame, Qt::Alignment align) {
+    auto* l = new platform::Label(text, parent);
+    l->setFont(font);
+    l->setTextColor(color);
+    l->setTextAlignment(align);
+    l->setFrame(frame);
+    return l;
+}
+
+void setGetCodeButtonEnabled(platform::Button* b, bool enabled, const QColor& color, const QString& text) {
+    if (!b)
+        return;
+    b->setEnabled(enabled);
+    b->setBorderColor(color);
+    b->setBorderWidth(0.5);
+    b->setCornerRadius(4);
+    b->setTitleColor(color);
+    b->setTitleColor(color, platform::ControlState::Disabled);
+    if (!text.isEmpty()) {
+        b->setTitle(text);
+        b->setTitle(text, platform::ControlState::Disabled);
+    }
+}
+
+namespace {
+// A 1-point line of grey 155 fading from alpha 0 at its outer end to 0.8 next to the caption.
+class GradientLine : public QWidget {
+public:
+    GradientLine(bool fadesLeft, QWidget* parent) : QWidget(parent), m_fadesLeft(fadesLeft) {}
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QLinearGradient g(0, 0, width(), 0);
+        QColor outer = promptGrey(), inner = promptGrey();
+        outer.setAlphaF(0);
+        inner.setAlphaF(0.8f);
+        g.setColorAt(0, m_fadesLeft ? outer : inner);
+        g.setColorAt(1, m_fadesLeft ? inner : outer);
+        p.fillRect(rect(), g);
+    }
+private:
+    bool m_fadesLeft;
+};
+} // namespace
+
+void addSocialRow(QWidget* parent, double y, double buttonY, double captionGap, std::function<void(int)> tapped) {
+    const double w = kqtheme::screenWidth();
+    auto* caption = makeLabel(parent, QStringLiteral("第三方登录"), ThemeFont::ThemeFont17(), promptGrey(),
+                              QRectF(w / 2 - 45, y, 90, 17), Qt::AlignHCenter);
+    caption->setObjectName(QStringLiteral("socialCaption"));
+    const double lineW = w * 100 / 375;
+    auto* left = new GradientLine(true, parent);
+    platform::View::setFrame(left, QRectF(w / 2 - 45 - 3 - lineW, y + 8, lineW, 1));
+    auto* right = new GradientLine(false, parent);
+    platform::View::setFrame(right, QRectF(w / 2 + 45 + 3, y + 8, lineW, 1));
+    static const char* images[] = {"sina_icon", "qq_icon", "wechat_icon"};
+    static const char* titles[] = {"微博", "QQ", "微信"};
+    static const char* names[] = {"sinaLoginButton", "QQLoginButton", "wechatLoginButton"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new platform::Button(parent);
+        b->setObjectName(QLatin1String(names[i]));
+        b->setTag(i);
+        b->setImage(kqtheme::imageNamed(QLatin1String(images[i])));
+        b->setImage(kqtheme::imageNamed(QLatin1String(images[i]) + QStringLiteral("_highlighted")),
+                    platform::ControlState::Highlighted);
+        const double cx = w * (i + 1) / 4;
+        b->setFrame(QRectF(cx - 20, buttonY, 40, 30));
+        b->addTarget(platform::ControlEvent::TouchUpInside, [tapped](platform::Button* sender) { tapped(sender->tag()); });
+        makeLabel(parent, QString::fromUtf8(titles[i]), ThemeFont::ThemeFont12(), promptGrey(),
+                  QRectF(cx - 20, buttonY + 30 + captionGap, 40, 12), Qt::AlignHCenter);
+    }
+}
+
+void sendSocialLogin(platform::ViewController* screen, int type, const KQSocialAccount& account) {
+    auto api = KQNetWorkApi::create(socialLoginParams(type, account), KQWebHost::loginOtherUrl(),
+                                    QStringLiteral("第三方登录"));
+    api->setRequestMethod(0);
+    QPointer<platform::ViewController> guard(screen);
+    api->requestWithSuccessBlock(
+        [guard](const QJsonValue& data) {
+            const QJsonObject login = data.toObject();
+            if (!data.isObject() || login.value(QStringLiteral("id")).toVariant().toString().isEmpty()) {
+                KQUtils::showHudError(QStringLiteral("登录失败"));
+                return;
+            }
+            KQUtils::showHudSuccess(QStringLiteral("登录成功"));
+            auto handOver = [login] { NimbUser::sharedInstance().userLoginWithParams(login, true); };
+            if (guard)
+                guard->dismissViewControllerAnimated(true, handOver);
+            else
+                handOver();
+        },
+        [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("登录失败")); });
+}
+
+void startSocialLogin(platform::ViewController* screen, int tag) {
+    if (tag < 0 || tag > 2)
+        return;
+    QPointer<platform::ViewController> guard(screen);
+    KQInquiryHelper::login(tag, screen, [guard](const KQSocialAccount& account, int type) {
+        if (guard)
+            sendSocialLogin(guard, type, account);
+    });
+}
+
+void endEditing(QWidget* view) {
+    if (!view)
+        return;
+    if (QWidget* f = view->focusWidget(); f && view->isAncestorOf(f))
+        f->clearFocus();
+}
+
+} // namespace account

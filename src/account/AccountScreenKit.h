@@ -1,0 +1,61 @@
+#pragma once
+// Building blocks of the account screens: styled fields and buttons, the social-login row, the
+// mobile-field delegate, and the social login request shared by the login and registration screens.
+#include "account/AccountRules.h"
+#include "inquiry/KQInquiryHelper.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextField.h"
+
+#include <QJsonObject>
+#include <functional>
+
+namespace platform {
+class ViewController;
+}
+
+namespace account {
+
+// A field with the account look (grey text, grey placeholder, "Done" return key). Named `name`.
+platform::TextField* makeField(QWidget* parent, const QString& name, const QString& placeholder, const QRectF& frame,
+                               bool secure = false);
+// The green main button with white title and rounded corners.
+platform::Button* makeGreenButton(QWidget* parent, const QString& name, const QString& title, const QRectF& frame);
+platform::Label* makeLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
+                           const QRectF& frame, Qt::Alignment align = Qt::AlignLeft);
+// The get-code button: its look follows setGetCodeButtonEnabled(flag, colour, text).
+void setGetCodeButtonEnabled(platform::Button* button, bool enabled, const QColor& color, const QString& text);
+
+// The social-login row: caption "第三方登录" at y, gradient lines, three buttons (tags 0, 1, 2) with
+// their captions; `tapped` gets the tag.
+void addSocialRow(QWidget* parent, double y, double buttonY, double captionGap, std::function<void(int tag)> tapped);
+
+// Delegate of the account fields: filters the mobile field, resigns on return, and reports begin and
+// end of editing.
+class AccountFieldDelegate : public platform::TextFieldDelegate {
+public:
+    platform::TextField* mobileField = nullptr;
+    bool filterMobile = true;
+    std::function<void(platform::TextField&, bool editing)> editingChanged;
+    bool shouldChangeCharactersInRange(platform::TextField& f, int, int, const QString& replacement) override {
+        return &f != mobileField || !filterMobile || mobileFieldAcceptsChange(f.text(), replacement);
+    }
+    bool textFieldShouldReturn(platform::TextField& f) override {
+        f.resignFirstResponder();
+        return true;
+    }
+    void textFieldDidBeginEditing(platform::TextField& f) override { if (editingChanged) editingChanged(f, true); }
+    void textFieldDidEndEditing(platform::TextField& f) override { if (editingChanged) editingChanged(f, false); }
+};
+
+// Sends the social login request for a platform account record and, on success, closes the modal
+// stack of `screen` and hands the login dictionary to the session. A reply without a login
+// dictionary is a failure: "登录失败", nothing is closed and nobody is logged in.
+void sendSocialLogin(platform::ViewController* screen, int type, const KQSocialAccount& account);
+// The social-login button of the login and registration screens: tags 0, 1 and 2 only.
+void startSocialLogin(platform::ViewController* screen, int tag);
+
+// Ends editing in the screen's view.
+void endEditing(QWidget* view);
+
+} // namespace account

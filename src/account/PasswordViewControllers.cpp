@@ -1,0 +1,257 @@
+#include "account/PasswordViewControllers.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/util/KQQueueHelpers.h"
+#include "core/util/KQValidation.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QPointer>
+
+KESTOVA_REGISTER_SCREEN(ManagePasswordViewController)
+KESTOVA_REGISTER_SCREEN(ModifyPasswordViewController)
+KESTOVA_REGISTER_SCREEN(ResetPasswordViewController)
+
+namespace {
+template <class T>
+void addBackButton(T* screen) {
+    QPointer<T> self(screen);
+    screen->navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, screen, screen->navigationItem()));
+}
+
+QWidget* whiteBox(QWidget* parent, const QRectF& frame) {
+    auto* box = new QWidget(parent);
+    platform::View::setBackgroundColor(box, platform::Color::whiteColor());
+    platform::View::setFrame(box, frame);
+    return box;
+}
+} // namespace
+
+// ---- the list ----
+
+ManagePasswordViewController::ManagePasswordViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void ManagePasswordViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    setTitle(QStringLiteral("密码管理"));
+}
+
+void ManagePasswordViewController::viewDidLoad() {
+    addBackButton(this);
+    QWidget* v = view();
+    platform::View::setBackgroundColor(v, account::pageBackground());
+    m_table = new platform::TableView(v);
+    m_table->setObjectName(QStringLiteral("managePasswordTable"));
+    m_table->setSeparatorColor(account::separatorGrey());
+    platform::View::setFrame(m_table, QRectF(0, 0, kqtheme::screenWidth(), kqtheme::screenHeight() - 64));
+    platform::ProgressHUD::show(QStringLiteral("加载中..."));
+    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::securityBaseUrl(), QStringLiteral("QueryUserExistPaymentPW"));
+    QPointer<ManagePasswordViewController> self(this);
+    auto answer = [self](bool exists) {
+        if (!self) return;
+        platform::ProgressHUD::dismiss();
+        self->m_names = {QStringLiteral("修改登录密码"), exists ? QStringLiteral("修改支付密码") : QStringLiteral("设置支付密码")};
+        self->m_table->setDataSource(self.data());
+        self->m_table->setDelegate(self.data());
+        self->m_table->reloadData();
+    };
+    api->requestWithSuccessBlock([answer](const QJsonValue& data) { answer(data.isDouble() && data.toInteger() == 1); },
+                                 [answer](const QJsonValue&) { answer(false); });
+}
+
+platform::TableViewCell* ManagePasswordViewController::cellForRow(platform::TableView& table, platform::IndexPath path) {
+    platform::TableViewCell* cell = table.dequeueReusableCell(QStringLiteral("cellId"));
+    if (!cell)
+        cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("cellId"));
+    cell->textLabel()->setFont(ThemeFont::ThemeFont15());
+    cell->textLabel()->setText(path.section == 0 ? m_names.value(0) : m_names.value(1));
+    return cell;
+}
+
+void ManagePasswordViewController::didSelectRow(platform::TableView&, platform::IndexPath path) {
+    selectTitle(m_names.value(path.section == 0 ? 0 : 1));
+}
+
+void ManagePasswordViewController::selectTitle(const QString& title) {
+    platform::ViewController* next = nullptr;
+    if (title == QStringLiteral("修改登录密码") || title == QStringLiteral("修改支付密码")) {
+        next = platform::ScreenRegistry::shared().create(QStringLiteral("ModifyPasswordViewController"));
+        if (next) next->setProperty("modifyPasswordType", title == QStringLiteral("修改登录密码") ? 0 : 1);
+    } else if (title == QStringLiteral("设置支付密码")) {
+        next = platform::ScreenRegistry::shared().create(QStringLiteral("SetupPasswordViewController"));
+        if (next) next->setProperty("passwordType", 1);
+    }
+    if (next && navigationController())
+        navigationController()->pushViewController(next, true);
+}
+
+// ---- changing a password ----
+
+ModifyPasswordViewController::ModifyPasswordViewController(QObject* parent) : platform::ViewController(parent) {}
+
+ModifyPasswordViewController::~ModifyPasswordViewController() { platform::ProgressHUD::dismiss(); }
+
+void ModifyPasswordViewController::viewDidLoad() {
+    QWidget* v = view();
+    const double w = kqtheme::screenWidth();
+    platform::View::setBackgroundColor(v, account::pageBackground());
+    QWidget* box1 = whiteBox(v, QRectF(0, 70, w, 42));
+    QWidget* box2 = whiteBox(v, QRectF(0, 70 + 42 + 6, w, 84));
+    auto* middle = new QWidget(box2);
+    platform::View::setBackgroundColor(middle, kqtheme::lineGrey());
+    platform::View::setFrame(middle, QRectF(0, 42, w, 0.5));
+    auto field = [&](QWidget* box, const char* name, const QString& placeholder, double y) {
+        auto* f = account::makeField(box, QLatin1String(name), placeholder, QRectF(15, y, w - 30, 42), true);
+        f->setFont(ThemeFont::systemFontOfSize(14));
+        f->setClearButtonMode(platform::TextFieldViewMode::WhileEditing);
+        return f;
+    };
+    m_old = field(box1, "oldPasswordTextField", QStringLiteral("旧密码"), 0);
+    m_fresh = field(box2, "freshPassword", QStringLiteral("新密码"), 0);
+    m_re = field(box2, "rePassword", QStringLiteral("确认新密码"), 42);
+    m_delegate.filterMobile = false;
+    if (m_type == 0) {
+        setTitle(QStringLiteral("修改登录密码"));
+        for (auto* f : {m_old, m_fresh, m_re}) f->setDelegate(&m_delegate);
+    } else {
+        setTitle(QStringLiteral("修改支付密码"));
+        // The app's keypad is the only way to type here: each field has its own, shown while it has focus.
+        for (auto** k : {&m_oldKeyboard, &m_freshKeyboard, &m_reKeyboard}) {
+            *k = new NumericKeyboard(QRectF(0, 0, w, 216), v);
+            (*k)->setDelegate(this);
+            platform::View::setFrame(*k, QRectF(0, kqtheme::screenHeight() - 64 - 216, w, 216));
+            (*k)->hide();
+        }
+        for (auto* f : {m_old, m_fresh, m_re}) {
+            f->setReadOnly(true);
+            f->setKeyboardType(platform::KeyboardType::NumberPad);
+            QPointer<ModifyPasswordViewController> self(this);
+            f->addTarget(platform::ControlEvent::EditingDidBegin, [self](platform::TextField* field) {
+                if (!self) return;
+                for (auto* k : {self->m_oldKeyboard, self->m_freshKeyboard, self->m_reKeyboard})
+                    k->setVisible(k == self->keyboardFor(field));
+            });
+        }
+    }
+    addBackButton(this);
+    QPointer<ModifyPasswordViewController> self(this);
+    navigationItem()->setRightBarButtonItem(
+        new KQTitleBarButtonItem([self] { if (self) self->sureButton(); }, QStringLiteral("确定"), navigationItem()));
+}
+
+void ModifyPasswordViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    if (m_old) m_old->becomeFirstResponder();
+}
+
+NumericKeyboard* ModifyPasswordViewController::keyboardFor(platform::TextField* f) const {
+    return f == m_old ? m_oldKeyboard : f == m_fresh ? m_freshKeyboard : f == m_re ? m_reKeyboard : nullptr;
+}
+
+platform::TextField* ModifyPasswordViewController::fieldFor(NumericKeyboard* k) const {
+    return k == m_oldKeyboard ? m_old : k == m_freshKeyboard ? m_fresh : k == m_reKeyboard ? m_re : nullptr;
+}
+
+void ModifyPasswordViewController::numberKeyboardInput(int number, NumericKeyboard* keyboard) {
+    platform::TextField* f = fieldFor(keyboard);
+    if (f && f->text().size() != 6)
+        f->setText(f->text() + QString::number(number));
+}
+
+void ModifyPasswordViewController::numberKeyboardBackspace(NumericKeyboard* keyboard) {
+    platform::TextField* f = fieldFor(keyboard);
+    if (f && !f->text().isEmpty())
+        f->setText(f->text().chopped(1));
+}
+
+void ModifyPasswordViewController::sureButton() {
+    const QString old = KQUtils::trimString(m_old->text());
+    const QString fresh = KQUtils::trimString(m_fresh->text());
+    const QString repeated = KQUtils::trimString(m_re->text());
+    if (!KQUtils::isUnemptyString(old)) return KQUtils::showHudError(QStringLiteral("旧密码不能为空！"));
+    if (!KQUtils::isUnemptyString(fresh)) return KQUtils::showHudError(QStringLiteral("新密码不能为空！"));
+    if (!KQUtils::isUnemptyString(repeated)) return KQUtils::showHudError(QStringLiteral("验证密码不能为空！"));
+    // Blanks typed around either entry do not count.
+    if (fresh != repeated) return KQUtils::showHudError(QStringLiteral("验证密码与新密码不一致"));
+    const bool valid = m_type == 0 ? KQUtils::isValidatePassword(fresh) : KQUtils::isValidatePayPassword(fresh);
+    if (!valid) return KQUtils::showHudError(QStringLiteral("新密码不合法！"));
+
+    QPointer<ModifyPasswordViewController> self(this);
+    auto popLater = [self] {
+        KQUtils::executeMainQueue([self] {
+            if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+        }, 2.0);
+    };
+    if (m_type == 0) {
+        platform::ProgressHUD::show();
+        auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("oldPassword"), old}, {QStringLiteral("newPassword"), fresh}},
+                                        KQWebHost::baseUrl(), QStringLiteral("ModifyPassword"));
+        api->requestWithSuccessBlock([popLater](const QJsonValue&) {
+            KQUtils::showHudSuccess(QStringLiteral("修改密码成功"));
+            popLater();
+        }, [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("修改密码失败！")); });
+    } else {
+        auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("oldPaymentPW"), old}, {QStringLiteral("newPaymentPW"), fresh}},
+                                        KQWebHost::securityBaseUrl(), QStringLiteral("ModifyPaymentPW"));
+        api->requestWithSuccessBlock([popLater](const QJsonValue&) {
+            KQUtils::showHudSuccess(QStringLiteral("修改成功"));
+            popLater();
+        }, [](const QJsonValue& reply) { KQUtils::handlePayErrorResultCode(reply); });
+    }
+}
+
+// ---- resetting a forgotten password ----
+
+ResetPasswordViewController::ResetPasswordViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void ResetPasswordViewController::viewDidLoad() {
+    QWidget* v = view();
+    const double w = kqtheme::screenWidth();
+    setTitle(QStringLiteral("重设密码"));
+    platform::View::setBackgroundColor(v, account::pageBackground());
+    addBackButton(this);
+    QPointer<ResetPasswordViewController> self(this);
+    navigationItem()->setRightBarButtonItem(
+        new KQTitleBarButtonItem([self] { if (self) self->submit(); }, QStringLiteral("完成"), navigationItem()));
+    m_password = account::makeField(v, QStringLiteral("passwordTextField"), QStringLiteral("请输入密码"), QRectF(50, 84, w - 65, 44), true);
+    m_verify = account::makeField(v, QStringLiteral("verifyPasswordTextField"), QStringLiteral("请再次输入密码"),
+                                  QRectF(50, 129, w - 65, 44), true);
+    for (auto* f : {m_password, m_verify}) {
+        f->setFont(ThemeFont::systemFontOfSize(15));
+        f->setDelegate(&m_delegate);
+    }
+    m_delegate.filterMobile = false;
+}
+
+void ResetPasswordViewController::submit() {
+    const QString first = KQUtils::trimString(m_password->text());
+    const QString second = KQUtils::trimString(m_verify->text());
+    if (first.isEmpty()) return KQUtils::showHudError(QStringLiteral("请填写旧密码"));
+    if (second.isEmpty()) return KQUtils::showHudError(QStringLiteral("请填写新密码"));
+    // The new password is checked against the login-password rule and its repetition before it goes.
+    if (!KQUtils::isValidatePassword(second)) return KQUtils::showHudError(QStringLiteral("密码不合法"));
+    if (first != second) return KQUtils::showHudError(QStringLiteral("密码不一致"));
+    QJsonObject params{{QStringLiteral("newPassword"), second}};
+    if (m_type == 4)
+        params.insert(QStringLiteral("mobile"), m_mobile);
+    else if (m_type == 3)
+        params.insert(QStringLiteral("oldPassword"), first);
+    platform::ProgressHUD::show(QStringLiteral("正在设置"));
+    auto api = KQNetWorkApi::create(params, KQWebHost::baseUrl(), QStringLiteral("ModifyPassword"));
+    QPointer<ResetPasswordViewController> self(this);
+    api->requestWithSuccessBlock([self](const QJsonValue&) {
+        KQUtils::showHudSuccess(QStringLiteral("修改密码成功"));
+        KQUtils::executeMainQueue([self] {
+            if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
+        }, 2.0);
+    }, [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("修改密码失败")); });
+}

@@ -1,0 +1,192 @@
+#include "account/RegiestViewController.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/util/KQValidation.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/services/Reachability.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QPointer>
+
+KESTOVA_REGISTER_SCREEN(RegiestViewController)
+
+RegiestViewController::RegiestViewController(QObject* parent) : platform::ViewController(parent) {
+    m_countdown.changed = [this] { showCountdown(); };
+}
+
+RegiestViewController::~RegiestViewController() { m_countdown.changed = nullptr; }
+
+void RegiestViewController::viewDidLoad() {
+    QWidget* v = view();
+    setTitle(QStringLiteral("注册"));
+    QPointer<RegiestViewController> self(this);
+    auto* nav = navigationController();
+    if (!nav || nav->viewControllers().size() <= 1)
+        navigationItem()->setLeftBarButtonItem(new KQTitleBarButtonItem([self] { if (self) self->cancelBtn(); },
+                                                                        QStringLiteral("关闭"), navigationItem()));
+    else
+        navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+            if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+        }, this, navigationItem()));
+
+    platform::View::setBackgroundColor(v, account::pageBackground());
+    const double w = kqtheme::screenWidth();
+    const double h = kqtheme::screenHeight();
+    account::makeLabel(v, QStringLiteral("请输入手机号获取验证码"), ThemeFont::ThemeFont13(), account::promptGrey(),
+                       QRectF(15, 74, w - 30, 20));
+    m_tel = account::makeField(v, QStringLiteral("telNumberTextField"), QStringLiteral("请输入手机号"),
+                               QRectF(50, 104, w - 155, 44));
+    m_code = account::makeField(v, QStringLiteral("codeTextField"), QStringLiteral("请输入验证码"), QRectF(50, 149, w - 65, 44));
+    m_delegate.mobileField = m_tel;
+    m_delegate.editingChanged = [self](platform::TextField& f, bool) {
+        if (self && &f == self->m_tel) self->checkIsValidateMobile();
+    };
+    m_tel->setDelegate(&m_delegate);
+    m_code->setDelegate(&m_delegate);
+    m_tel->setTextChangedHandler([self](platform::TextField*) { if (self) self->checkIsValidateMobile(); });
+
+    m_getCode = new platform::Button(v);
+    m_getCode->setObjectName(QStringLiteral("getCodeButton"));
+    m_getCode->setTitleFont(ThemeFont::ThemeFont13());
+    m_getCode->setFrame(QRectF(w - 100, 113, 85, 26));
+    account::setGetCodeButtonEnabled(m_getCode, true, account::idleGrey(), QStringLiteral("获取验证码"));
+    m_getCode->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->getCodeButton(); });
+
+    m_sure = account::makeGreenButton(v, QStringLiteral("sureButton"), QStringLiteral("下一步"), QRectF(15, 213, w - 30, 44));
+    m_sure->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->sureButton(); });
+    account::makeLabel(v, QStringLiteral("注册即表示同意"), ThemeFont::ThemeFont11(), account::promptGrey(), QRectF(15, 267, 80, 16));
+
+    checkIsValidateMobile();
+    account::addSocialRow(v, h - 116, h - 81, 10, [self](int tag) { if (self) self->thirdLoginAction(tag); });
+}
+
+void RegiestViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    resetGetCodeButton();
+}
+
+void RegiestViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    if (m_tel) m_tel->becomeFirstResponder();
+}
+
+void RegiestViewController::viewWillDisappear(bool animated) {
+    platform::ViewController::viewWillDisappear(animated);
+    if (m_countdown.isRunning()) m_countdown.reset();
+    platform::ProgressHUD::dismiss();
+}
+
+void RegiestViewController::cancelBtn() { dismissViewControllerAnimated(true); }
+
+void RegiestViewController::thirdLoginAction(int tag) { account::startSocialLogin(this, tag); }
+
+void RegiestViewController::checkIsValidateMobile() {
+    if (!m_tel) return;
+    const bool valid = KQUtils::isValidateMobile(KQUtils::trimString(m_tel->text()));
+    const bool idle = m_countdown.isIdle();
+    account::setGetCodeButtonEnabled(m_getCode, idle, valid && idle ? kqtheme::appGreen() : account::idleGrey(), QString());
+}
+
+void RegiestViewController::resetGetCodeButton() { m_countdown.reset(); }
+
+void RegiestViewController::showCountdown() {
+    if (!m_getCode) return;
+    if (m_countdown.count() == 60) {
+        account::setGetCodeButtonEnabled(m_getCode, true, account::idleGrey(), m_countdown.title());
+        checkIsValidateMobile();
+    } else if (m_countdown.count() == 0) {
+        account::setGetCodeButtonEnabled(m_getCode, false, account::idleGrey(), QString());
+    } else {
+        account::setGetCodeButtonEnabled(m_getCode, false, account::idleGrey(), m_countdown.title());
+    }
+}
+
+void RegiestViewController::getCodeButton() {
+    account::endEditing(view());
+    const QString mobile = KQUtils::trimString(m_tel->text());
+    if (!KQUtils::isValidateMobile(mobile)) {
+        KQUtils::showHudError(QStringLiteral("请填写有效的手机号"));
+        return;
+    }
+    if (platform::Reachability::shared().status() == platform::Reachability::NotReachable) {
+        KQUtils::showHudError(QStringLiteral("请检查您的网络连接"));
+        return;
+    }
+    m_countdown.requestStarted();
+    m_telNumberString = mobile;
+    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("mobile"), mobile}, {QStringLiteral("scence"), 1}},
+                                    KQWebHost::securityBaseUrl(), QStringLiteral("SendValidCode"));
+    QPointer<RegiestViewController> self(this);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue&) {
+            if (!self) return;
+            self->m_code->becomeFirstResponder();
+            self->m_countdown.requestSucceeded();
+        },
+        [self](const QJsonValue& reply) {
+            if (!self) return;
+            self->resetGetCodeButton();
+            if (!reply.isObject())
+                KQUtils::showHudError(QStringLiteral("获取验证码失败！"));
+            else if (reply.toObject().value(QStringLiteral("result")).toString() == QLatin1String("-5"))
+                self->offerLogin();
+        });
+}
+
+void RegiestViewController::offerLogin() {
+    auto* alert = new platform::AlertController(QStringLiteral("该手机号已被注册绑定，您希望用该手机号登录吗？"), QString());
+    alert->addAction(QStringLiteral("取消"), platform::AlertController::ActionStyle::Cancel);
+    QPointer<RegiestViewController> self(this);
+    alert->addAction(QStringLiteral("去登录"), platform::AlertController::ActionStyle::Default, [self](int) {
+        if (!self) return;
+        KQUtils::setLoginUserMobile(KQUtils::trimString(self->m_tel->text()));
+        if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+    });
+    alert->showFrom(this);
+}
+
+void RegiestViewController::sureButton() {
+    const QString mobile = KQUtils::trimString(m_tel->text());
+    if (!KQUtils::isValidateMobile(mobile)) {
+        KQUtils::showHudError(QStringLiteral("请填写有效的手机号码"));
+        return;
+    }
+    const QString code = KQUtils::trimString(m_code->text());
+    if (!KQUtils::isValidateVerificationCode(code)) {
+        KQUtils::showHudError(QStringLiteral("请填写有效验证码"));
+        return;
+    }
+    m_sure->setEnabled(false);
+    QJsonObject params{{QStringLiteral("validCode"), code}};
+    if (!m_telNumberString.isNull())
+        params.insert(QStringLiteral("mobile"), m_telNumberString);
+    auto api = KQNetWorkApi::create(params, KQWebHost::baseUrl(), QStringLiteral("CheckValidCode"));
+    QPointer<RegiestViewController> self(this);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue& data) {
+            if (!self) return;
+            self->m_sure->setEnabled(true);
+            self->resetGetCodeButton();
+            KQUtils::setLoginUserMobile(KQUtils::trimString(self->m_tel->text()));
+            platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("SetupPasswordViewController"));
+            if (!next || !self->navigationController()) return;
+            next->setProperty("mobilNumber", self->m_telNumberString);
+            next->setProperty("validCode", data.toVariant());
+            next->setProperty("passwordType", 0);
+            self->navigationController()->pushViewController(next, true);
+        },
+        [self](const QJsonValue&) {
+            if (!self) return;
+            self->m_sure->setEnabled(true);
+            self->resetGetCodeButton();
+            KQUtils::showHudError(QStringLiteral("验证码错误"));
+        });
+}

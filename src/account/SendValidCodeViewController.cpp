@@ -1,0 +1,178 @@
+#include "account/SendValidCodeViewController.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/util/KQQueueHelpers.h"
+#include "core/util/KQValidation.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QPointer>
+
+KESTOVA_REGISTER_SCREEN(SendValidCodeViewController)
+
+SendValidCodeViewController::SendValidCodeViewController(QObject* parent) : platform::ViewController(parent) {
+    m_countdown.changed = [this] { showCountdown(); };
+}
+
+SendValidCodeViewController::~SendValidCodeViewController() { m_countdown.changed = nullptr; }
+
+void SendValidCodeViewController::viewDidLoad() {
+    QWidget* v = view();
+    const double w = kqtheme::screenWidth();
+    QPointer<SendValidCodeViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this, navigationItem()));
+    QString title, right = QStringLiteral("下一步");
+    switch (m_type) {
+    case 2: title = QStringLiteral("修改手机号"); right = QStringLiteral("确定"); break;
+    case 3: title = QStringLiteral("修改密码"); break;
+    case 4: title = QStringLiteral("忘记密码"); break;
+    case 5: title = QStringLiteral("绑定手机号"); break;
+    default: break;
+    }
+    setTitle(title);
+    navigationItem()->setRightBarButtonItem(
+        new KQTitleBarButtonItem([self] { if (self) self->sureButton(); }, right, navigationItem()));
+    platform::View::setBackgroundColor(v, account::pageBackground());
+    m_tel = account::makeField(v, QStringLiteral("telNumberTextField"), QStringLiteral("请输入手机号"), QRectF(50, 84, w - 155, 44));
+    m_code = account::makeField(v, QStringLiteral("codeTextField"), QStringLiteral("请输入验证码"), QRectF(50, 129, w - 65, 44));
+    m_delegate.mobileField = m_tel;
+    m_delegate.editingChanged = [self](platform::TextField& f, bool) {
+        if (self && &f == self->m_tel) self->checkIsValidateMobile();
+    };
+    m_tel->setDelegate(&m_delegate);
+    m_code->setDelegate(&m_delegate);
+    m_tel->setTextChangedHandler([self](platform::TextField*) { if (self) self->checkIsValidateMobile(); });
+    m_getCode = new platform::Button(v);
+    m_getCode->setObjectName(QStringLiteral("getCodeButton"));
+    m_getCode->setTitleFont(ThemeFont::ThemeFont13());
+    m_getCode->setFrame(QRectF(w - 100, 93, 85, 26));
+    account::setGetCodeButtonEnabled(m_getCode, true, account::idleGrey(), QStringLiteral("获取验证码"));
+    m_getCode->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->getCodeButton(); });
+}
+
+void SendValidCodeViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    resetGetCodeButton();
+}
+
+void SendValidCodeViewController::viewDidDisappear(bool animated) {
+    platform::ViewController::viewDidDisappear(animated);
+    if (m_countdown.isRunning()) m_countdown.reset();
+}
+
+void SendValidCodeViewController::checkIsValidateMobile() {
+    if (!m_tel) return;
+    const bool valid = KQUtils::isValidateMobile(KQUtils::trimString(m_tel->text()));
+    const bool idle = m_countdown.isIdle();
+    account::setGetCodeButtonEnabled(m_getCode, idle, valid && idle ? kqtheme::appGreen() : account::idleGrey(), QString());
+}
+
+void SendValidCodeViewController::showCountdown() {
+    if (!m_getCode) return;
+    const bool idle = m_countdown.isIdle();
+    account::setGetCodeButtonEnabled(m_getCode, idle, account::idleGrey(), m_countdown.count() == 0 ? QString() : m_countdown.title());
+    if (idle) checkIsValidateMobile();
+}
+
+void SendValidCodeViewController::getCodeButton() {
+    account::endEditing(view());
+    const QString mobile = KQUtils::trimString(m_tel->text());
+    if (!KQUtils::isValidateMobile(mobile))
+        return KQUtils::showHudError(QStringLiteral("请填写有效的手机号"));
+    m_countdown.requestStarted();
+    m_telNumberString = mobile;
+    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("mobile"), mobile}, {QStringLiteral("scence"), m_type}},
+                                    KQWebHost::securityBaseUrl(), QStringLiteral("SendValidCode"));
+    QPointer<SendValidCodeViewController> self(this);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue&) {
+            if (!self) return;
+            self->m_code->becomeFirstResponder();
+            self->m_countdown.requestSucceeded();
+        },
+        [self](const QJsonValue& reply) {
+            if (!self) return;
+            self->resetGetCodeButton();
+            if (!reply.isObject())
+                KQUtils::showHudError(QStringLiteral("获取验证码失败！"));
+            else if (reply.toObject().value(QStringLiteral("result")).toVariant().toString().toInt() == -5)
+                KQUtils::showHudError(QStringLiteral("该手机号已经注册！"));
+        });
+}
+
+void SendValidCodeViewController::sureButton() {
+    // The check and what follows use the number the code went to, not the one now in the field.
+    if (!KQUtils::isValidateMobile(m_telNumberString))
+        return KQUtils::showHudError(QStringLiteral("请先获取验证码"));
+    const QString code = KQUtils::trimString(m_code->text());
+    if (code.isEmpty())
+        return KQUtils::showHudError(QStringLiteral("验证码为空"));
+    m_tel->resignFirstResponder();
+    m_code->resignFirstResponder();
+    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("mobile"), m_telNumberString}, {QStringLiteral("validCode"), code}},
+                                    KQWebHost::baseUrl(), QStringLiteral("CheckValidCode"));
+    QPointer<SendValidCodeViewController> self(this);
+    api->requestWithSuccessBlock([self](const QJsonValue& data) { if (self) self->continueAfterCheck(data); },
+                                 [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("验证码错误")); });
+}
+
+void SendValidCodeViewController::continueAfterCheck(const QJsonValue& data) {
+    auto* nav = navigationController();
+    auto push = [nav](platform::ViewController* next) { if (next && nav) nav->pushViewController(next, true); };
+    auto& registry = platform::ScreenRegistry::shared();
+    QPointer<SendValidCodeViewController> self(this);
+    switch (m_type) {
+    case 1:
+        push(registry.create(QStringLiteral("CompleteInfoViewController")));
+        break;
+    case 2: {
+        auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("newMobile"), m_telNumberString}}, KQWebHost::baseUrl(),
+                                        QStringLiteral("ModifyMobile"));
+        api->requestWithSuccessBlock([self](const QJsonValue&) {
+            if (!self) return;
+            if (self->m_completion) self->m_completion();
+            KQUtils::showHudSuccess(QStringLiteral("手机号修改成功！"));
+            KQUtils::executeMainQueue([self] {
+                if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+            }, 1.5);
+        }, [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("修改手机号失败")); });
+        break;
+    }
+    case 3: {
+        platform::ViewController* next = registry.create(QStringLiteral("ModifyPasswordViewController"));
+        if (next) next->setProperty("modifyPasswordType", 0);
+        push(next);
+        break;
+    }
+    case 4: {
+        platform::ViewController* next = registry.create(QStringLiteral("ResetPasswordViewController"));
+        if (next) {
+            next->setProperty("mobile", KQUtils::trimString(m_telNumberString));
+            next->setProperty("verificationCodeType", 4);
+        }
+        push(next);
+        break;
+    }
+    case 5: {
+        resetGetCodeButton();
+        KQUtils::setLoginUserMobile(KQUtils::trimString(m_tel->text()));
+        platform::ViewController* next = registry.create(QStringLiteral("SetupPasswordViewController"));
+        if (next) {
+            next->setProperty("mobilNumber", m_telNumberString);
+            next->setProperty("validCode", data.toVariant());
+            next->setProperty("passwordType", 2);
+        }
+        push(next);
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,172 @@
+#include "account/SetupPasswordViewController.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/NimbUser.h"
+#include "core/util/KQQueueHelpers.h"
+#include "core/util/KQValidation.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QPointer>
+
+KESTOVA_REGISTER_SCREEN(SetupPasswordViewController)
+
+SetupPasswordViewController::SetupPasswordViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void SetupPasswordViewController::viewDidLoad() {
+    QWidget* v = view();
+    platform::View::setBackgroundColor(v, account::pageBackground());
+    setTitle(QStringLiteral("设置密码"));
+    QPointer<SetupPasswordViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this, navigationItem()));
+
+    const double w = kqtheme::screenWidth();
+    auto* prompt = account::makeLabel(v, QString(), ThemeFont::ThemeFont11(), account::promptGrey(), QRectF(15, 74, w - 30, 20));
+    prompt->setObjectName(QStringLiteral("promptLabel"));
+    m_setupLabel = account::makeLabel(v, QStringLiteral("请设置密码"), ThemeFont::ThemeFont13(), account::promptGrey(),
+                                      QRectF(15, 96, w - 30, 20));
+    m_setupLabel->setObjectName(QStringLiteral("setupLabel"));
+    m_password = account::makeField(v, QStringLiteral("passwordTextField"), QStringLiteral("请输入密码"),
+                                    QRectF(50, 124, w - 65, 44), true);
+    m_rePassword = account::makeField(v, QStringLiteral("rePasswordTextField"), QStringLiteral("请再次输入密码"),
+                                      QRectF(50, 169, w - 65, 44), true);
+    m_password->setFont(ThemeFont::fontWithSize(15));
+    m_rePassword->setFont(ThemeFont::fontWithSize(15));
+    m_delegate.filterMobile = false;
+    m_password->setDelegate(&m_delegate);
+    m_rePassword->setDelegate(&m_delegate);
+    m_done = account::makeGreenButton(v, QStringLiteral("doneButton"), QStringLiteral("完成"), QRectF(15, 233, w - 30, 44));
+    m_done->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->doneButton(); });
+
+    if (m_type == 1) {
+        m_password->setPlaceholder(QStringLiteral("支付密码由6位数字组成"));
+        prompt->setText(QStringLiteral("请设置6位支付密码，用于账户余额的支付"));
+        m_password->setKeyboardType(platform::KeyboardType::NumberPad);
+        m_rePassword->setKeyboardType(platform::KeyboardType::NumberPad);
+        m_setupLabel->setText(QStringLiteral("请设置您的支付密码"));
+    } else if (m_type != 2) {
+        m_setupLabel->setText(QStringLiteral("请设置您的登录密码"));
+    }
+}
+
+void SetupPasswordViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    if (m_password) m_password->becomeFirstResponder();
+}
+
+void SetupPasswordViewController::doneButton() {
+    const QString password = KQUtils::trimString(m_password->text());
+    const bool valid = m_type == 1 ? KQUtils::isValidatePayPassword(password) : KQUtils::isValidatePassword(password);
+    if (!valid) {
+        KQUtils::showHudError(QStringLiteral("无效密码"));
+        return;
+    }
+    // The first entry as typed against the trimmed repetition: blanks around a password make the
+    // two differ, so the user notices them.
+    if (m_password->text() != KQUtils::trimString(m_rePassword->text())) {
+        KQUtils::showHudError(QStringLiteral("密码不一致"));
+        return;
+    }
+    m_done->setEnabled(false);
+    if (m_type == 1)
+        sendPaymentPassword(password);
+    else if (m_type == 2)
+        sendBinding(password);
+    else
+        sendRegistration(password);
+}
+
+void SetupPasswordViewController::sendPaymentPassword(const QString& password) {
+    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("newPaymentPW"), password}}, KQWebHost::securityBaseUrl(),
+                                    QStringLiteral("ModifyPaymentPW"));
+    QPointer<SetupPasswordViewController> self(this);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue&) {
+            if (!self) return;
+            self->m_done->setEnabled(true);
+            KQUtils::showHudSuccess(QStringLiteral("设置支付密码成功"));
+            if (self->m_successBlock) self->m_successBlock();
+            if (self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+        },
+        [self](const QJsonValue& reply) {
+            if (self) self->m_done->setEnabled(true);
+            KQUtils::handlePayErrorResultCode(reply);
+        });
+}
+
+void SetupPasswordViewController::sendBinding(const QString& password) {
+    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("validCode"), m_validCode},
+                                                {QStringLiteral("mobile"), m_mobile},
+                                                {QStringLiteral("password"), password}},
+                                    KQWebHost::boundMobileUrl(), QStringLiteral("绑定手机号"));
+    api->setRequestMethod(3);
+    QPointer<SetupPasswordViewController> self(this);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue&) {
+            if (!self) return;
+            KQUtils::showHudSuccess(QStringLiteral("手机号绑定成功！"));
+            KQUtils::setCurrentUserMobile(self->m_mobile);
+            platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationBoundUserMobile"));
+            self->m_done->setEnabled(true);
+            KQUtils::executeMainQueue([self] {
+                if (!self || !self->navigationController()) return;
+                auto* nav = self->navigationController();
+                const auto stack = nav->viewControllers();
+                const int i = int(stack.indexOf(self.data()));
+                if (i > 0 && QString::fromLatin1(stack[i - 1]->metaObject()->className()) == QLatin1String("CompleteInfoViewController"))
+                    nav->dismissViewControllerAnimated(true);
+                else
+                    nav->popToRootViewControllerAnimated(true);
+            }, 1.0);
+        },
+        [self](const QJsonValue&) {
+            KQUtils::showHudError(QStringLiteral("绑定手机号失败"));
+            if (self) self->m_done->setEnabled(true);
+        });
+}
+
+void SetupPasswordViewController::sendRegistration(const QString& password) {
+    QJsonObject body{{QStringLiteral("password"), password}};
+    if (!m_mobile.isNull()) body.insert(QStringLiteral("mobile"), m_mobile);
+    if (!m_invite.isNull()) body.insert(QStringLiteral("inviteCode"), m_invite);
+    if (!m_validCode.isNull()) body.insert(QStringLiteral("validCode"), m_validCode);
+    platform::ProgressHUD::show(QStringLiteral("注册中..."));
+    auto api = KQNetWorkApi::create(body, KQWebHost::securityBaseUrl(), QStringLiteral("UserRegisterv110"));
+    QPointer<SetupPasswordViewController> self(this);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue& data) {
+            if (!self) return;
+            self->m_done->setEnabled(true);
+            if (!data.isObject()) {
+                KQUtils::showHudError(QStringLiteral("注册失败"));
+                self->dismissViewControllerAnimated(true);
+                return;
+            }
+            KQUtils::showHudSuccess(QStringLiteral("注册成功"));
+            QJsonObject login = data.toObject();
+            login.insert(QStringLiteral("firstLogin"), true);
+            login.insert(QStringLiteral("completion"), false);
+            NimbUser::sharedInstance().userLoginWithParams(login, false);
+            KQUtils::executeMainQueue([self, login] {
+                if (!self || !self->navigationController()) return;
+                platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("CompleteInfoViewController"));
+                if (!next) return;
+                next->setProperty("isRegiestered", false);
+                next->setProperty("loginParams", login.toVariantMap());
+                self->navigationController()->pushViewController(next, true);
+            }, 1.0);
+        },
+        [self](const QJsonValue&) {
+            if (self) self->m_done->setEnabled(true);
+            KQUtils::showHudError(QStringLiteral("注册失败"));
+        });
+}

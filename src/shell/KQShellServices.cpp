@@ -1,0 +1,6 @@
+#include "shell/KQShellServices.h"
+
+KQShellServices& KQShellServices::shared() {
+    static KQShellServices services;
+    return services;
+}

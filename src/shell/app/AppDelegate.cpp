@@ -1,0 +1,181 @@
+#include "shell/app/AppDelegate.h"
+
+#include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
+#include "chat/KQEventModel.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/SearchIndex.h"
+#include "platform/services/outside/OutsideClients.h"
+#include "platform/ui/screens/Window.h"
+#include "shell/KQShellServices.h"
+#include "shell/app/KQApplicationConfiguration.h"
+#include "shell/app/KQShellRequests.h"
+#include "shell/app/KQShellUi.h"
+#include "shell/launch/GuidanceView.h"
+#include "shell/launch/LaunchAdView.h"
+#include "shell/route/KQSchemeRoute.h"
+#include "shell/tabbar/MainTabBarViewController.h"
+
+#include <QJsonObject>
+#include <QUrl>
+
+namespace {
+AppDelegate* g_delegate = nullptr;
+}
+
+AppDelegate& AppDelegate::sharedInstance() {
+    if (!g_delegate)
+        g_delegate = new AppDelegate();
+    return *g_delegate;
+}
+
+void AppDelegate::resetForTesting() {
+    delete g_delegate;
+    g_delegate = nullptr;
+}
+
+MainTabBarViewController* AppDelegate::tabBarController() const {
+    return MainTabBarViewController::hasSharedInstance() ? MainTabBarViewController::sharedInstance() : nullptr;
+}
+
+bool AppDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap& launchOptions) {
+    KQApplicationConfiguration::sharedInstance().applicationDidFinishLaunchingWithOptions(launchOptions);
+
+    m_window = platform::Window::shared();
+    m_window->setRootViewController(MainTabBarViewController::sharedInstance());
+    m_window->makeKeyAndVisible();
+
+    auto& defaults = platform::UserDefaults::standard();
+    if (!defaults.contains(QString::fromLatin1(kFirstInAppKey))) {
+        KQShellServices& services = KQShellServices::shared();
+        if (services.createMessageTable)
+            services.createMessageTable();
+        if (services.loadLocalHospital)
+            services.loadLocalHospital();
+        defaults.setValue(QString::fromLatin1(kFirstInAppKey), QString::fromLatin1(kFirstInAppKey));
+    }
+
+    if (!KQUtils::currentUserId().isEmpty())
+        LaunchAdView::showLaunchAdView();
+    else
+        GuidanceView::showInKeyWindow();
+
+    createItemsWithIcons();
+    return true;
+}
+
+void AppDelegate::createItemsWithIcons() {
+    QList<ShortcutItem> items{
+        {QStringLiteral("shortcuts.scan"), QStringLiteral("扫一扫"), QStringLiteral("扫一扫快速添加医生"), QStringLiteral("touch_two")},
+        {QStringLiteral("shortcuts.secretary"), QStringLiteral("zezu"), QStringLiteral("咨询您的zezu"), QStringLiteral("touch_sectery")},
+        {QStringLiteral("shortcuts.task"), QStringLiteral("今日任务"), QStringLiteral("快速查看您的今日任务列表"), QStringLiteral("touch_taskList")},
+    };
+    if (platform::UserDefaults::standard().value(QStringLiteral("recoveryPlanStreamFormId")).isValid())
+        items.append({QStringLiteral("shortcuts.plandata"), QStringLiteral("健康数据"), QStringLiteral("快速查看您的哮喘管理数据"),
+                      QStringLiteral("touch_healthPlan")});
+    m_shortcuts = items;
+}
+
+void AppDelegate::performActionForShortcutItem(const QString& type) {
+    platform::NavigationController* nav = MainTabBarViewController::displayedNavigationController();
+    KQShellServices& services = KQShellServices::shared();
+    if (type == QLatin1String("shortcuts.scan")) {
+        if (services.openTwoDimensionCodeAction)
+            services.openTwoDimensionCodeAction(nav);
+    } else if (type == QLatin1String("shortcuts.secretary")) {
+        if (services.openSecretaryWithContent)
+            services.openSecretaryWithContent(QString(), nav);
+    } else if (type == QLatin1String("shortcuts.task")) {
+        if (services.openTaskListView)
+            services.openTaskListView(nav);
+    } else if (type == QLatin1String("shortcuts.plandata")) {
+        if (services.openHealthDatasView)
+            services.openHealthDatasView(nav);
+    }
+}
+
+bool AppDelegate::openURL(const QString& url) {
+    const QUrl u(url);
+    if (u.host() == QLatin1String("safepay")) {
+        platform::PaymentClient::shared().processOrderWithPaymentResult(url, [](const QVariantMap&) {});
+        return true;
+    }
+    if (url.startsWith(QLatin1String(KQSchemeRoute::kScheme))) {
+        KQSchemeRoute::openWithUrl(url);
+        return true;
+    }
+    return platform::ShareClient::shared().handleOpenURL(url);
+}
+
+bool AppDelegate::continueUserActivity(const QString& activityType, const QVariantMap& userInfo) {
+    if (activityType != QLatin1String(platform::SearchIndex::kActivityType))
+        return false;
+    const QString id = userInfo.value(QString::fromLatin1(platform::SearchIndex::kIdentifierKey)).toString();
+    if (id.isEmpty())
+        return false;
+    KQSchemeRoute::openDoctorDetailWithId(id);
+    return true;
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token) {
+    platform::PushClient::shared().registerDeviceToken(token);
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload) {
+    platform::PushClient::shared().handleRemoteNotification(payload);
+    if (KQUtils::isApplicationFront()) {
+        if (auto& handler = KQShellServices::shared().receiveApplicationNotifacationWhenActive)
+            handler(payload);
+    }
+}
+
+void AppDelegate::applicationWillResignActive() {
+    if (KQUtils::currentUserId().isEmpty())
+        return;
+    auto& count = KQShellServices::shared().queryAllDisplayedEventUnReadMessageCount;
+    if (!count)
+        return;
+    count([](qint64 n) {
+        platform::dispatch::async_main([n] {
+            if (g_delegate)
+                g_delegate->m_iconBadge = int(n);
+        });
+    });
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    m_iconBadge = 0;
+    platform::PushClient::shared().setBadge(0);
+    platform::ShareClient::shared().applicationDidBecomeActive();
+    if (!KQUtils::currentUserId().isEmpty()) {
+        NimbUser::sharedInstance().queryUserWithCompletionBlock(nullptr);
+        KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr);
+    }
+}
+
+void AppDelegate::didReceiveWeiboResponse(int statusCode) {
+    if (statusCode != 0) {
+        KQShellUi::showError(statusCode == -1 ? QStringLiteral("分享取消") : QStringLiteral("分享失败"));
+        return;
+    }
+    const QJsonObject params{{QStringLiteral("shareChannel"), QStringLiteral("sinaMicroblog")},
+                             {QStringLiteral("shareUrl"), m_wbShareUrl}};
+    KQShellRequests::reportShare(params, [](const QJsonValue& data) {
+        const QJsonObject o = data.toObject();
+        const qint64 times = o.value(QStringLiteral("shareTimes")).toInteger();
+        platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationHealthCenterShare"),
+                                                           {{QStringLiteral("object"), times}});
+        const qint64 coin = o.value(QStringLiteral("ksCoin")).toInteger();
+        const qint64 exp = o.value(QStringLiteral("ksExp")).toInteger();
+        if (coin > 0 || exp > 0) {
+            QString text = QStringLiteral("恭喜您获得");
+            if (coin > 0)
+                text += QStringLiteral("%1个金币 ").arg(coin);
+            if (exp > 0)
+                text += QStringLiteral("%1经验值").arg(exp);
+            KQShellUi::showSuccessMessage(QStringLiteral("分享奖励"), text);
+        }
+    });
+}

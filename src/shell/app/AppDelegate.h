@@ -1,0 +1,53 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include "platform/ui/screens/Window.h"
+class MainTabBarViewController;
+
+// The only place where the application is entered from outside: launch, home-screen shortcuts,
+// URLs, system-search items, push registration and delivery, and the active / inactive changes.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kFirstInAppKey = "firstInApp";
+
+    struct ShortcutItem {
+        QString type, title, subtitle, icon;
+    };
+
+    // The delegate the program runs with.
+    static AppDelegate& sharedInstance();
+
+    bool applicationDidFinishLaunchingWithOptions(const QVariantMap& launchOptions);
+    // Installs the home-screen shortcuts (the plan data one only when a plan form id is stored).
+    void createItemsWithIcons();
+    QList<ShortcutItem> shortcutItems() const { return m_shortcuts; }
+    void performActionForShortcutItem(const QString& type);
+    bool openURL(const QString& url);
+    bool continueUserActivity(const QString& activityType, const QVariantMap& userInfo);
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token);
+    void didReceiveRemoteNotification(const QVariantMap& payload);
+    void applicationWillResignActive();
+    void applicationDidBecomeActive();
+
+    // The share report of a finished share to Weibo (status 0 = sent, -1 = cancelled).
+    void didReceiveWeiboResponse(int statusCode);
+    void setWbShareUrl(const QString& url) { m_wbShareUrl = url; }
+
+    int applicationIconBadgeNumber() const { return m_iconBadge; }
+    platform::Window* window() const { return m_window; }
+    MainTabBarViewController* tabBarController() const;
+
+    static void resetForTesting();
+
+private:
+    AppDelegate() = default;
+    QPointer<platform::Window> m_window;
+    QList<ShortcutItem> m_shortcuts;
+    QString m_wbShareUrl;
+    int m_iconBadge = 0;
+};

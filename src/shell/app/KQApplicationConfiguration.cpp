@@ -1,0 +1,178 @@
+#include "shell/app/KQApplicationConfiguration.h"
+
+#include "core/model/Store.h"
+#include "core/request/KQNetWorkManager.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
+#include "core/tracking/KQNetWorkTracking.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Reachability.h"
+#include "platform/services/outside/OutsideClients.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "plan/CachedActionModel.h"
+#include "shell/KQShellServices.h"
+#include "shell/KQShellSettings.h"
+#include "shell/app/KQShellUi.h"
+#include "shell/contact/KQAddressBookHelper.h"
+#include "shell/patch/KQPatchHelper.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <kestova/BuildConfig.h>
+
+namespace {
+KQApplicationConfiguration* g_shared = nullptr;
+}
+
+KQApplicationConfiguration& KQApplicationConfiguration::sharedInstance() {
+    if (!g_shared)
+        g_shared = new KQApplicationConfiguration();
+    return *g_shared;
+}
+
+void KQApplicationConfiguration::resetForTesting() {
+    if (g_shared) {
+        platform::NotificationCenter::defaultCenter().removeObserver(g_shared);
+        delete g_shared;
+    }
+    g_shared = nullptr;
+}
+
+void KQApplicationConfiguration::applicationDidFinishLaunchingWithOptions(const QVariantMap& launchOptions) {
+    setupSystemConfig();
+    setupTrackingWithOptions(launchOptions);
+    setupNoticationCenterWithOptions(launchOptions);
+    setupAppearance();
+    setupUmengShare();
+}
+
+void KQApplicationConfiguration::setupSystemConfig() {
+    // The one database of the persisted models lives at "<caches>/database/kestova.db".
+    model::Store::queue();
+    step(QStringLiteral("database"));
+    KQPatchHelper::startPatch();
+    step(QStringLiteral("patch"));
+    // Cookies: the request layer's cookie jar accepts all cookies.
+    NimbUser::sharedInstance();
+    step(QStringLiteral("session"));
+    KQNetWorkManager::sharedInstance();
+    platform::Reachability::shared().startMonitoring();
+    step(QStringLiteral("network"));
+    KQShellServices& services = KQShellServices::shared();
+    if (services.createMessageIndex)
+        services.createMessageIndex();
+    if (services.createEventIndex)
+        services.createEventIndex();
+    step(QStringLiteral("indexes"));
+}
+
+void KQApplicationConfiguration::setupTrackingWithOptions(const QVariantMap& launchOptions) {
+    KQNetWorkTracking::uploadRequestTrackingData();
+    step(QStringLiteral("tracking"));
+
+    platform::PushClient& push = platform::PushClient::shared();
+    push.registerForRemoteNotificationTypes(7);
+    push.setupWithOption(launchOptions, KQUtils::jPushAppKey(), KQUtils::jPushChannel(), KQUtils::jPushProduction());
+    push.setLogOff();
+    step(QStringLiteral("push"));
+
+    const QVariantMap payload = launchOptions.value(QStringLiteral("remoteNotification")).toMap();
+    if (!payload.isEmpty()) {
+        step(QStringLiteral("launchNotification"));
+        if (auto& handler = KQShellServices::shared().receiveApplicationNotifacation)
+            handler(payload);
+    }
+
+    platform::AnalyticsClient& analytics = platform::AnalyticsClient::shared();
+    analytics.start(QString::fromUtf8(buildconfig::kAnalyticsKey), 1, QStringLiteral("AppStore"));
+    analytics.setCrashReportEnabled(false);
+    analytics.setAppVersion(platform::bundle::shortVersion());
+    step(QStringLiteral("analytics"));
+
+    platform::CrashReporter::shared().start(QString::fromUtf8(buildconfig::kCrashKey));
+    step(QStringLiteral("crashReporter"));
+}
+
+void KQApplicationConfiguration::setupNoticationCenterWithOptions(const QVariantMap&) {
+    if (!m_observing) {
+        m_observing = true;
+        auto& center = platform::NotificationCenter::defaultCenter();
+        center.addObserver(this, QString::fromLatin1(platform::kPushDidReceiveMessage),
+                           [this](const QString&, const QVariantMap& info) { networkDidReceiveMessage(info); });
+        center.addObserver(this, QString::fromLatin1(platform::kPushDidLogin),
+                           [this](const QString&, const QVariantMap&) { networkDidLogin(); });
+        center.addObserver(this, QString::fromLatin1(platform::kPushServiceError),
+                           [this](const QString&, const QVariantMap&) { serviceErrorNotification(); });
+        center.addObserver(this, QString::fromLatin1(platform::kReachabilityDidChangeNotification),
+                           [this](const QString&, const QVariantMap& info) {
+                               networkDidChanged(info.value(QStringLiteral("status"), -1).toInt());
+                           });
+    }
+    step(QStringLiteral("observers"));
+}
+
+void KQApplicationConfiguration::setupAppearance() {
+    platform::ProgressHUD::setMinimumDismissTimeInterval(2.0);
+    platform::ProgressHUD::setBackgroundColor(QColor(0, 0, 0, 153));
+    platform::ProgressHUD::setForegroundColor(Qt::white);
+
+    platform::NavigationBar::Appearance& bar = platform::NavigationBar::appearance();
+    bar.titleColor = Qt::white;
+    bar.titleFont = ThemeFont::ThemeFont17();
+    bar.barTintColor = kqtheme::appGreen();
+    bar.translucent = false;
+    bar.shadowHidden = true;
+    bar.tintColor = Qt::white;
+    step(QStringLiteral("appearance"));
+
+    KQAddressBookHelper::createKQAddressBook();
+    step(QStringLiteral("contactCard"));
+    if (auto& loadCities = KQShellServices::shared().loadAllCityFromFile)
+        loadCities();
+    step(QStringLiteral("cities"));
+}
+
+void KQApplicationConfiguration::setupUmengShare() {
+    platform::ShareClient& share = platform::ShareClient::shared();
+    share.setAppKey(QString::fromUtf8(buildconfig::kShareKey));
+    share.setLogEnabled(false);
+    const QString redirect = QString::fromUtf8(kqshell::kShareRedirectUrl);
+    share.setPlatform(platform::ShareClient::WechatSession, QString::fromUtf8(buildconfig::kWechatKey),
+                      QString::fromUtf8(buildconfig::kStorePageUrl));
+    share.setPlatform(platform::ShareClient::QQ, QString::fromUtf8(buildconfig::kQQKey),
+                      QString::fromUtf8(buildconfig::kStorePageUrl));
+    share.setPlatform(platform::ShareClient::Sina, QString::fromUtf8(buildconfig::kWeiboKey), redirect);
+    step(QStringLiteral("share"));
+}
+
+void KQApplicationConfiguration::networkDidReceiveMessage(const QVariantMap& userInfo) {
+    if (auto& handler = KQShellServices::shared().receiveSocketMessage)
+        handler(userInfo);
+    if (KQUtils::isApplicationFront())
+        platform::PushClient::shared().setBadge(0);
+}
+
+void KQApplicationConfiguration::networkDidLogin() {
+    const QString id = platform::PushClient::shared().registrationID();
+    if (id.isEmpty())
+        return;
+    platform::UserDefaults::standard().setValue(QStringLiteral("pushDeviceToken"), id);
+    KQUtils::modifyPushToken();
+}
+
+void KQApplicationConfiguration::networkDidChanged(int status) {
+    switch (status) {
+    case platform::Reachability::NotReachable:
+        KQShellUi::showError(QStringLiteral("请检查您的网络连接"));
+        break;
+    case platform::Reachability::ReachableViaWWAN:
+    case platform::Reachability::ReachableViaWiFi:
+        CachedActionModel::submitAllCachedAction();
+        break;
+    default:
+        break;
+    }
+}

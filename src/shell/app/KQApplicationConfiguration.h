@@ -1,0 +1,35 @@
+#pragma once
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+// Everything that must be in place before the first screen works, run once at launch; then the
+// observer of the push client's and the network's notifications for the life of the process.
+class KQApplicationConfiguration : public QObject {
+    Q_OBJECT
+public:
+    static KQApplicationConfiguration& sharedInstance();
+
+    void applicationDidFinishLaunchingWithOptions(const QVariantMap& launchOptions);
+
+    void setupSystemConfig();
+    void setupTrackingWithOptions(const QVariantMap& launchOptions);
+    void setupNoticationCenterWithOptions(const QVariantMap& launchOptions);
+    void setupAppearance();
+    void setupUmengShare();
+
+    void networkDidReceiveMessage(const QVariantMap& userInfo);
+    void networkDidLogin();
+    void serviceErrorNotification() {}
+    void networkDidChanged(int status);
+
+    // The steps in the order they ran (diagnostics and tests).
+    QStringList steps() const { return m_steps; }
+    static void resetForTesting();
+
+private:
+    KQApplicationConfiguration() = default;
+    void step(const QString& name) { m_steps << name; }
+    QStringList m_steps;
+    bool m_observing = false;
+};

@@ -1,0 +1,62 @@
+#include "shell/app/KQShellRequests.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
+
+#include <QUrl>
+
+namespace KQShellRequests {
+
+QString RawReply::header(const QString& name) const {
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QString();
+}
+
+void queryUserDetail() {
+    NimbUser::sharedInstance().queryNimbUserDetailWithCompletionBlock(nullptr);
+}
+
+void queryLatestVersion(DataBlock success) {
+    QJsonObject params{{QStringLiteral("platform"), KQUtils::platformType()}};
+    auto api = KQNetWorkApi::create(params, KQWebHost::queryLatestVersionNoUrl(), QString());
+    api->setRequestMethod(0);
+    api->requestWithSuccessBlock([success](const QJsonValue& data) { if (success) success(data); }, nullptr);
+}
+
+void queryLaunchAdList(const QString& md5Key, DataBlock success) {
+    QJsonObject params;
+    if (!md5Key.isEmpty())
+        params.insert(QStringLiteral("md5Key"), md5Key);
+    auto api = KQNetWorkApi::create(params, KQWebHost::queryLaunchAdListUrl(), QStringLiteral("获取启动页广告"));
+    api->setRequestMethod(0);
+    api->requestWithSuccessBlock([success](const QJsonValue& data) { if (success) success(data); }, nullptr);
+}
+
+void queryPatch(const QJsonObject& query, std::function<void(const RawReply&)> success) {
+    const QString url = KQWebHost::queryPatchInfoUrl();
+    auto api = KQNetWorkApi::create(query, url, QStringLiteral("获取补丁信息"));
+    api->setRequestMethod(0);
+    const bool tls = QUrl(url).scheme() == QLatin1String("https");
+    api->baseRequestWithSuccessBlock(
+        [success, tls](KQNetWorkApi& request) {
+            if (!success || request.responseStatusCode() == 0)
+                return;
+            RawReply reply;
+            reply.headers = request.responseHeaders();
+            reply.body = request.responseData();
+            reply.overTls = tls;
+            success(reply);
+        },
+        nullptr);
+}
+
+void reportShare(const QJsonObject& params, DataBlock success) {
+    auto api = KQNetWorkApi::create(params, KQWebHost::userShareUrl(), QStringLiteral("分享接口"));
+    api->requestWithSuccessBlock([success](const QJsonValue& data) { if (success) success(data); }, nullptr);
+}
+
+} // namespace KQShellRequests

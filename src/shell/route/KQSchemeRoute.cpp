@@ -1,0 +1,192 @@
+#include "shell/route/KQSchemeRoute.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "shell/KQShellServices.h"
+#include "shell/route/CKDispatcherCenter.h"
+#include "shell/tabbar/MainTabBarViewController.h"
+#include "core/session/NimbUser.h"
+
+#include <QUrl>
+#include <kestova/BuildConfig.h>
+
+namespace {
+
+QString decode(const QString& part) {
+    return QUrl::fromPercentEncoding(part.toUtf8());
+}
+
+// Creates a registered screen, hides the bottom bar, pushes it animated; nothing when the screen
+// is not built into this program.
+platform::ViewController* pushScreen(const QString& className, platform::NavigationController* nav,
+                                     const QVariantMap& properties = {}) {
+    if (!nav)
+        return nullptr;
+    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
+    if (!screen)
+        return nullptr;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        screen->setProperty(it.key().toUtf8().constData(), it.value());
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
+    return screen;
+}
+
+void pushReturned(platform::ViewController* screen, platform::NavigationController* nav) {
+    if (!screen)
+        return;
+    if (!nav) {
+        screen->deleteLater();
+        return;
+    }
+    nav->pushViewController(screen, true);
+}
+
+} // namespace
+
+KQSchemeRoute::Params KQSchemeRoute::parseQuery(const QString& url) {
+    Params params;
+    if (url.isEmpty())
+        return params;
+    const QStringList pieces = url.split(QLatin1Char('?'));
+    if (pieces.size() < 2 || pieces.at(1).isEmpty())
+        return params;
+    const QStringList pairs = pieces.at(1).split(QLatin1Char('&'));
+    for (const QString& piece : pairs) {
+        if (piece.isEmpty())
+            continue;
+        const QStringList kv = piece.split(QLatin1Char('='));
+        if (kv.size() != 2)
+            continue;
+        const QString key = decode(kv.at(0));
+        const QString value = decode(kv.at(1));
+        if (key.isEmpty() || value.isEmpty())
+            continue;
+        params.insert(key, value);
+    }
+    return params;
+}
+
+void KQSchemeRoute::openWithUrl(const QString& url) {
+    const Params params = parseQuery(url);
+    if (params.isEmpty())
+        return;
+    platform::dispatch::async_main([params] { navigationWithParam(params); });
+}
+
+platform::NavigationController* KQSchemeRoute::displayedNavigationController() {
+    return MainTabBarViewController::displayedNavigationController();
+}
+
+void KQSchemeRoute::openDoctorDetailWithId(const QString& doctorId) {
+    pushScreen(QStringLiteral("DoctorDetailedViewController"), displayedNavigationController(),
+               {{QStringLiteral("doctorId"), doctorId}});
+}
+
+void KQSchemeRoute::openWebPage(const QString& url, platform::NavigationController* nav) {
+    pushScreen(QStringLiteral("CommonWebViewController"), nav,
+               {{QStringLiteral("webUrl"), url}, {QStringLiteral("allowsBridge"), isPlatformUrl(url)}});
+}
+
+bool KQSchemeRoute::isPlatformUrl(const QString& url) {
+    const QUrl u(url, QUrl::StrictMode);
+    if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")))
+        return false;
+    if (!u.userInfo().isEmpty())
+        return false;
+    const QString host = u.host().toLower();
+    if (host.isEmpty())
+        return false;
+    const QStringList hosts = QString::fromUtf8(buildconfig::kPlatformHosts).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString allowed : hosts) {
+        allowed = allowed.trimmed().toLower();
+        if (allowed.isEmpty())
+            continue;
+        if (host == allowed || host.endsWith(QLatin1Char('.') + allowed))
+            return true;
+    }
+    return false;
+}
+
+void KQSchemeRoute::dynamicDispatchWithParams(const Params& params) {
+    const QString scene = params.value(QStringLiteral("scene"));
+    if (scene == QLatin1String("dynamicDispatch")) {
+        CKDispatcherCenter::pushWithParams(QJsonValue(params.value(QStringLiteral("action"))),
+                                           displayedNavigationController());
+    } else if (scene == QLatin1String("webview")) {
+        openWebPage(params.value(QStringLiteral("url")), displayedNavigationController());
+    }
+}
+
+void KQSchemeRoute::navigationWithParam(const Params& params) {
+    const QString scene = params.value(QStringLiteral("scene"));
+    const QString action = params.value(QStringLiteral("action"));
+    platform::NavigationController* nav = displayedNavigationController();
+    KQShellServices& services = KQShellServices::shared();
+
+    if (scene == QLatin1String("doctor")) {
+        if (action == QLatin1String("doctordetail")) {
+            if (params.contains(QStringLiteral("id")))
+                openDoctorDetailWithId(params.value(QStringLiteral("id")));
+        } else if (action == QLatin1String("doctorList")) {
+            const QString disease = params.value(QStringLiteral("disease"));
+            if (disease.isEmpty())
+                return;
+            if (disease == QStringLiteral("哮喘")) {
+                if (services.asthmaInquiry) {
+                    const NimbUser& user = NimbUser::sharedInstance();
+                    services.asthmaInquiry(user.recoveryPlanStreamFormId(), user.healthPlanDoctorId(),
+                                           user.healthPlanDoctorName(), QStringLiteral("1"), nav);
+                }
+            } else {
+                platform::ViewController* screen = pushScreen(
+                    QStringLiteral("SearchedDoctorListViewController"), nav,
+                    {{QStringLiteral("canSearch"), true}, {QStringLiteral("searchContent"), disease}});
+                if (screen)
+                    screen->setTitle(QStringLiteral("%1相关的医生").arg(disease));
+            }
+        }
+    } else if (scene == QLatin1String("clinic")) {
+        if (action == QLatin1String("freeClinic")) {
+            pushScreen(QStringLiteral("TodayFreeInquiryViewController"), nav);
+        } else if (action == QLatin1String("freeClinicDetail")) {
+            if (services.createFreeClinic)
+                services.createFreeClinic(params.value(QStringLiteral("doctorId")),
+                                          params.value(QStringLiteral("doctorName")), nav);
+        }
+    } else if (scene == QLatin1String("secretary")) {
+        if (action == QLatin1String("ksSecretary") && services.openSecretaryWithContent)
+            services.openSecretaryWithContent(params.value(QStringLiteral("content")), nav);
+    } else if (scene == QLatin1String("recovery")) {
+        if (action == QLatin1String("recoveryPlan") && services.purchaseRehabilitationVcFromHome)
+            pushReturned(services.purchaseRehabilitationVcFromHome(), nav);
+    } else if (scene == QLatin1String("disease")) {
+        if (action == QLatin1String("diseaseDetail"))
+            pushScreen(QStringLiteral("DiseasesDetailViewController"), nav,
+                       {{QStringLiteral("sickId"), params.value(QStringLiteral("sickId"))}});
+    } else if (scene == QLatin1String("qrcode")) {
+        if (action == QLatin1String("pointCard"))
+            pushScreen(QStringLiteral("TwoDimensionCodeViewController"), nav);
+    } else if (scene == QLatin1String("selfTest")) {
+        if (action == QLatin1String("ACTHistory"))
+            pushScreen(QStringLiteral("ACTHistoryViewController"), nav);
+    } else if (scene == QLatin1String("dynamicDispatch")) {
+        dynamicDispatchWithParams(params);
+    } else if (scene == QLatin1String("clearViewStack")) {
+        if (nav)
+            nav->popToRootViewControllerAnimated(true);
+    } else if (scene == QLatin1String("rehabilitatedetail")) {
+        const QString doctorId = params.value(QStringLiteral("doctorid"));
+        const QString teamId = params.value(QStringLiteral("doctorteamid"));
+        if (!doctorId.isEmpty()) {
+            if (services.purchaseRehabilitationVcWithDoctorId)
+                pushReturned(services.purchaseRehabilitationVcWithDoctorId(doctorId, QString(), 0), nav);
+        } else if (!teamId.isEmpty()) {
+            if (services.purchaseRehabilitationVcWithDoctorTeamId)
+                pushReturned(services.purchaseRehabilitationVcWithDoctorTeamId(teamId, QString(), 0), nav);
+        }
+    } else if (scene == QLatin1String("webview")) {
+        openWebPage(params.value(QStringLiteral("url")), nav);
+    }
+}

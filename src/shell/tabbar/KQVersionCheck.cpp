@@ -1,0 +1,41 @@
+#include "shell/tabbar/KQVersionCheck.h"
+
+#include "core/model/Model.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+bool KQVersionCheck::isNewerVersion(const QString& serverVersion, const QString& installedVersion) {
+    const QStringList server = serverVersion.trimmed().split(QLatin1Char('.'));
+    const QStringList installed = installedVersion.trimmed().split(QLatin1Char('.'));
+    const qsizetype n = qMax(server.size(), installed.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const qint64 s = i < server.size() ? model::leadingInteger(server.at(i)) : 0;
+        const qint64 c = i < installed.size() ? model::leadingInteger(installed.at(i)) : 0;
+        if (s < c)
+            return false;
+        if (s > c)
+            return true;
+    }
+    return false;
+}
+
+std::optional<KQVersionCheck::Update> KQVersionCheck::updateFromReplyData(const QJsonValue& data,
+                                                                           const QString& installedVersion) {
+    if (!data.isObject())
+        return std::nullopt;
+    const QJsonValue dto = data.toObject().value(QStringLiteral("versionManagementDTO"));
+    if (!dto.isObject())
+        return std::nullopt;
+    const QJsonObject o = dto.toObject();
+    Update update;
+    if (!model::stringFromJson(o.value(QStringLiteral("versionCode")), update.versionCode) || update.versionCode.isEmpty())
+        return std::nullopt;
+    model::stringFromJson(o.value(QStringLiteral("versionDescription")), update.versionDescription);
+    qint64 force = 0;
+    if (model::int64FromJson(o.value(QStringLiteral("forceUpdate")), force))
+        update.forceUpdate = int(force);
+    if (!isNewerVersion(update.versionCode, installedVersion))
+        return std::nullopt;
+    return update;
+}

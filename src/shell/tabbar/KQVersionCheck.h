@@ -1,0 +1,20 @@
+#pragma once
+#include <QJsonValue>
+#include <QString>
+#include <optional>
+
+// The latest-version reply and the comparison with the installed version.
+class KQVersionCheck {
+public:
+    struct Update {
+        int forceUpdate = 0;        // 1: the alert cannot be dismissed
+        QString versionCode;        // the latest version, dotted
+        QString versionDescription; // what changed
+    };
+    // Whether the server's version is newer: the parts are compared as numbers from the left, a
+    // part that one side lacks counting as 0, so 2.3 -> 2.3.1 is newer and 2.3.1 -> 2.3 is not.
+    static bool isNewerVersion(const QString& serverVersion, const QString& installedVersion);
+    // The update to offer for a reply's data: nothing when the data has no "versionManagementDTO"
+    // with a "versionCode", or when that version is not newer than the installed one.
+    static std::optional<Update> updateFromReplyData(const QJsonValue& data, const QString& installedVersion);
+};

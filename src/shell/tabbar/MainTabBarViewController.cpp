@@ -1,0 +1,183 @@
+#include "shell/tabbar/MainTabBarViewController.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/ui/screens/ImageNamed.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "core/session/KQUtilsUser.h"
+#include "shell/KQShellServices.h"
+#include "shell/app/KQShellRequests.h"
+#include "shell/app/KQShellUi.h"
+#include "shell/tabbar/KQVersionCheck.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QVBoxLayout>
+#include <kestova/BuildConfig.h>
+
+namespace {
+QPointer<MainTabBarViewController> g_shared;
+}
+
+const MainTabBarViewController::Tab MainTabBarViewController::kTabs[4] = {
+    {"首页", "tabbar_home_normal", "tabbar_home_select", "NimbHomeViewController"},
+    {"问医", "tabbar_consult_normal", "tabbar_consult_select", "ConsultDoctorViewController"},
+    {"发现", "tabbar_discovery_normal", "tabbar_discovery_select", "KnowledgeViewController"},
+    {"我的", "tabbar_me_normal", "tabbar_me_select", "MyInfoViewController"},
+};
+
+MainTabBarViewController::MainTabBarViewController() {
+    setRetained(true);
+}
+
+MainTabBarViewController* MainTabBarViewController::sharedInstance() {
+    if (!g_shared)
+        g_shared = new MainTabBarViewController();
+    return g_shared;
+}
+
+bool MainTabBarViewController::hasSharedInstance() {
+    return !g_shared.isNull();
+}
+
+void MainTabBarViewController::resetSharedInstanceForTesting() {
+    if (g_shared) {
+        platform::NotificationCenter::defaultCenter().removeObserver(g_shared.data());
+        delete g_shared.data();
+    }
+    g_shared = nullptr;
+}
+
+platform::NavigationController* MainTabBarViewController::displayedNavigationController() {
+    if (!g_shared)
+        return nullptr;
+    return qobject_cast<platform::NavigationController*>(g_shared->selectedViewController());
+}
+
+void MainTabBarViewController::viewDidLoad() {
+    platform::TabBarController::viewDidLoad();
+
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (const char* name : {"kNotificationLoginSuccess", "kNotificationHasLogout", "kNotificationTypeRecieveEvent",
+                             "kNotificationTypeIMIntoDb", "kNotificationTypeRefreshEventList"}) {
+        center.addObserver(this, QString::fromLatin1(name), [this](const QString&, const QVariantMap&) { refreshBadgeView(); });
+    }
+
+    tabBar()->setTintColor(kqtheme::appGreen());
+    tabBar()->setTitleFont(ThemeFont::fontWithSize(10));
+    QList<platform::ViewController*> stacks;
+    for (int i = 0; i < 4; ++i) {
+        const Tab& tab = kTabs[i];
+        const QString title = QString::fromUtf8(tab.title);
+        platform::ViewController* root = platform::ScreenRegistry::shared().create(QString::fromLatin1(tab.rootClass));
+        if (!root)
+            root = new ShellPlaceholderViewController(title, QString::fromLatin1(tab.rootClass));
+        m_roots[i] = root;
+        auto* nav = new platform::NavigationController(root);
+        nav->tabBarItem()->setTitle(title);
+        nav->tabBarItem()->setImage(platform::imageNamed(QString::fromLatin1(tab.normalImage)));
+        nav->tabBarItem()->setSelectedImage(platform::imageNamed(QString::fromLatin1(tab.selectedImage)));
+        nav->tabBarItem()->setTag(i);
+        QPalette pal = nav->view()->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        nav->view()->setPalette(pal);
+        nav->view()->setAutoFillBackground(true);
+        stacks.append(nav);
+    }
+    setViewControllers(stacks);
+    setUpBaseInfo();
+}
+
+void MainTabBarViewController::setUpBaseInfo() {
+    KQShellRequests::queryUserDetail();
+    refreshBadgeView();
+    checkUpdate();
+}
+
+QString MainTabBarViewController::homeBadge() const {
+    const QList<platform::ViewController*> tabs = viewControllers();
+    return tabs.isEmpty() ? QString() : tabs.first()->tabBarItem()->badgeValue();
+}
+
+void MainTabBarViewController::setHomeBadge(qint64 count) {
+    const QList<platform::ViewController*> tabs = viewControllers();
+    if (tabs.isEmpty())
+        return;
+    tabs.first()->tabBarItem()->setBadgeValue(count > 0 ? QString::number(count) : QString());
+}
+
+void MainTabBarViewController::refreshBadgeView() {
+    if (!!KQUtils::currentUserId().isEmpty()) {
+        setHomeBadge(0);
+        return;
+    }
+    auto& count = KQShellServices::shared().queryAllDisplayedEventUnReadMessageCount;
+    if (!count)
+        return;
+    QPointer<MainTabBarViewController> self(this);
+    count([self](qint64 n) {
+        platform::dispatch::async_main([self, n] {
+            if (self)
+                self->setHomeBadge(n);
+        });
+    });
+}
+
+void MainTabBarViewController::checkUpdate() {
+    QPointer<MainTabBarViewController> self(this);
+    KQShellRequests::queryLatestVersion([self](const QJsonValue& data) {
+        if (!self)
+            return;
+        const auto update = KQVersionCheck::updateFromReplyData(data, platform::bundle::shortVersion());
+        if (update)
+            self->showUpdateAlertView(update->forceUpdate, update->versionCode, update->versionDescription);
+    });
+}
+
+void MainTabBarViewController::showUpdateAlertView(int forceUpdate, const QString& latestVersion, const QString& updateTip) {
+    const QString title = QStringLiteral("更新提示");
+    const QString message = QStringLiteral("发现新版本 Version:%1：\n%2").arg(latestVersion, updateTip);
+    const QString store = QString::fromUtf8(buildconfig::kStorePageUrl);
+    QPointer<MainTabBarViewController> self(this);
+    if (forceUpdate == 1) {
+        KQShellUi::showAlert(title, message, QString(), {QStringLiteral("确定")}, [self, forceUpdate, latestVersion, updateTip, store](int) {
+            platform::UrlOpener::shared().open(store);
+            // The forced alert comes back as soon as this one has gone.
+            platform::dispatch::async_main([self, forceUpdate, latestVersion, updateTip] {
+                if (self)
+                    self->showUpdateAlertView(forceUpdate, latestVersion, updateTip);
+            });
+        });
+    } else {
+        KQShellUi::showAlert(title, message, QStringLiteral("取消"), {QStringLiteral("确定")}, [store](int index) {
+            if (index == 1)
+                platform::UrlOpener::shared().open(store);
+        });
+    }
+}
+
+ShellPlaceholderViewController::ShellPlaceholderViewController(const QString& title, const QString& className)
+    : m_className(className) {
+    setTitle(title);
+}
+
+void ShellPlaceholderViewController::viewDidLoad() {
+    platform::ViewController::viewDidLoad();
+    QWidget* v = view();
+    QPalette pal = v->palette();
+    pal.setColor(QPalette::Window, QColor(232, 236, 236));
+    v->setPalette(pal);
+    v->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(v);
+    auto* label = new QLabel(title(), v);
+    label->setObjectName(QStringLiteral("placeholderTitle"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(ThemeFont::ThemeFont17());
+    label->setStyleSheet(QStringLiteral("color: rgb(155,155,155);"));
+    layout->addWidget(label);
+}

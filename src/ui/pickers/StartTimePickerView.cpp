@@ -1,0 +1,139 @@
+#include "ui/pickers/StartTimePickerView.h"
+
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "ui/pickers/PickerSelection.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+using platform::Button;
+namespace View = platform::View;
+
+StartTimePickerView::StartTimePickerView(const QString& t, const QStringList& titles, qint64 low, qint64 high,
+                                         QWidget* parent)
+    : KQSheetControl(parent), titleArray(titles), lowNum(low), highNum(high), title(t) {
+    setObjectName(QStringLiteral("StartTimePickerView"));
+    titleFont = ThemeFont::ThemeFont12();
+    titleColor = kqtheme::tabGrey();
+    textFont = ThemeFont::ThemeFont20();
+    textColor = kqtheme::midText();
+    textSelectColor = kqtheme::systemBlue();
+    toolTextColor = kqtheme::systemBlue();
+    toolTextFont = ThemeFont::ThemeFont15();
+    detailTextFont = ThemeFont::ThemeFont13();
+    detailTextColor = kqtheme::tabGrey();
+    detailTextSelectColor = kqtheme::systemBlue();
+    viewBackgroundColor = QColor(0, 0, 0, 0);
+    build();
+}
+
+int StartTimePickerView::numberOfRowsInComponent(platform::PickerView&, int component) {
+    if (component == 0)
+        return titleArray.size();
+    // Every number from lowNum to highNum; an inverted range offers none.
+    return highNum >= lowNum ? int(std::min<qint64>(highNum - lowNum + 1, 100000)) : 0;
+}
+
+QString StartTimePickerView::titleForRow(platform::PickerView&, int row, int component) {
+    return component == 0 ? titleArray.value(row) : QString::number(row + lowNum);
+}
+
+void StartTimePickerView::build() {
+    const double W = kqtheme::screenWidth(), H = kqtheme::screenHeight();
+    const double panelW = W - 2 * leftMargin;
+    backgroundView_ = new platform::RoundedView(this);
+    backgroundView_->setObjectName(QStringLiteral("backgroundView"));
+    backgroundView_->setCornerRadius(cornerRadius);
+    backgroundView_->setMasksToBounds(true);
+    View::setFrame(backgroundView_, QRectF(leftMargin, H - spaceMargin - 216 - toolHeight, panelW, 216 + toolHeight));
+
+    pickerView_ = new platform::PickerView(backgroundView_);
+    pickerView_->setObjectName(QStringLiteral("pickerView"));
+    pickerView_->setFrame(QRectF(0, 0, panelW, 216));
+    View::setBackgroundColor(pickerView_, kqtheme::panelGrey());
+    pickerView_->setFont(textFont);
+    pickerView_->setTextColor(textColor);
+    pickerView_->setDataSource(this);
+    pickerView_->setDelegate(this);
+    pickerView_->reloadAllComponents();
+
+    toolView_ = new QWidget(backgroundView_);
+    toolView_->setObjectName(QStringLiteral("toolView"));
+    View::setFrame(toolView_, QRectF(0, 216, panelW, toolHeight));
+    View::setBackgroundColor(toolView_, kqtheme::panelGrey());
+
+    auto makeButton = [this](const QString& text, Qt::Alignment align) {
+        auto* b = new Button(Button::ButtonType::Custom, toolView_);
+        b->setTitle(text);
+        b->setTitleColor(toolTextColor);
+        b->setTitleFont(toolTextFont);
+        b->setContentHorizontalAlignment(align);
+        b->sizeToFit();
+        return b;
+    };
+    cancelButton_ = makeButton(QStringLiteral("取消"), Qt::AlignLeft);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    const double cancelW = View::frame(cancelButton_).width() + 30;
+    cancelButton_->setFrame(QRectF(15, 0, cancelW, toolHeight));
+    cancelButton_->addTarget(platform::ControlEvent::TouchUpInside, [this](Button*) { dismiss(); });
+    confirmButton_ = makeButton(QStringLiteral("确定"), Qt::AlignRight);
+    confirmButton_->setObjectName(QStringLiteral("confirmButton"));
+    const double fitted = View::frame(confirmButton_).width();
+    confirmButton_->setFrame(QRectF(panelW - 45 - fitted, 0, fitted + 30, toolHeight));
+    confirmButton_->addTarget(platform::ControlEvent::TouchUpInside, [this](Button*) { selectComplete(); });
+    if (!title.isEmpty()) {
+        titleLabel_ = new platform::Label(toolView_);
+        titleLabel_->setObjectName(QStringLiteral("titleLabel"));
+        titleLabel_->setFrame(QRectF(cancelW + 15, 0, panelW - cancelW - (fitted + 30) - 30, toolHeight));
+        titleLabel_->setFont(titleFont);
+        titleLabel_->setTextColor(titleColor);
+        titleLabel_->setTextAlignment(Qt::AlignHCenter);
+        titleLabel_->setBackgroundColor(kqtheme::panelGrey());
+        titleLabel_->setText(title);
+    }
+    pickerView_->selectRow(0, 0, true);
+    pickerView_->selectRow(0, 1, true);
+    backgroundView_->move(backgroundView_->x(), qRound(H));
+}
+
+void StartTimePickerView::show() {
+    const double H = kqtheme::screenHeight();
+    const double startTop = backgroundView_->y(), endTop = H - backgroundView_->height() - spaceMargin;
+    presentOverWindow([this, startTop, endTop](double p) {
+        backgroundView_->move(backgroundView_->x(), qRound(startTop + (endTop - startTop) * p));
+    });
+}
+
+void StartTimePickerView::dismiss() {
+    if (isClosing())
+        return;
+    if (delegate_)
+        delegate_->dismissStartTimePickerView();
+    const double H = kqtheme::screenHeight(), startTop = backgroundView_->y();
+    closeAnimated([this, startTop, H](double p) {
+        backgroundView_->move(backgroundView_->x(), qRound(startTop + (H - startTop) * p));
+    });
+}
+
+QString StartTimePickerView::currentResult() const {
+    const int unit = pickerView_->selectedRow(0), numberRow = pickerView_->selectedRow(1);
+    if (unit < 0 || numberRow < 0)
+        return QString();   // no unit or no number offered: no duration
+    return rangepicker::resultString(unit, numberRow + lowNum, titleArray);
+}
+
+void StartTimePickerView::selectComplete() {
+    if (isClosing())
+        return;
+    const QString result = currentResult();
+    QPointer<StartTimePickerView> self = this;
+    // The delegate hears the result before the block runs.
+    if (delegate_)
+        delegate_->selectViewData(result, this, fromView);
+    if (self && actionBlock) {
+        auto b = actionBlock;
+        b(result);
+    }
+    if (self)
+        dismiss();
+}

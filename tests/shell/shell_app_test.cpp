@@ -1,0 +1,457 @@
+#include "support/AppFixture.h"
+
+#include "core/model/Store.h"
+#include "core/session/NimbUser.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/services/AddressBook.h"
+#include "platform/services/SearchIndex.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/services/outside/OutsideClients.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/screens/Window.h"
+#include "shell/KQShellServices.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/KQApplicationConfiguration.h"
+#include "shell/app/KQScreenHooks.h"
+#include "shell/contact/KQAddressBookHelper.h"
+#include "shell/launch/GuidanceView.h"
+#include "shell/launch/LaunchAdView.h"
+#include "shell/patch/KQPatchCryptor.h"
+#include "shell/patch/KQPatchHelper.h"
+#include "shell/route/KQSchemeRoute.h"
+#include "shell/tabbar/MainTabBarViewController.h"
+
+#include <QImage>
+#include <QBuffer>
+#include <QJsonArray>
+
+// A screen that takes part in the login notifications.
+class HookTestScreen : public platform::ViewController {
+    Q_OBJECT
+public:
+    int logins = 0, logouts = 0;
+    Q_INVOKABLE void loginSuccess() { ++logins; }
+    Q_INVOKABLE void logoutSuccess() { ++logouts; }
+};
+
+class LogoutOnlyScreen : public platform::ViewController {
+    Q_OBJECT
+public:
+    int logouts = 0;
+    Q_INVOKABLE void logoutSuccess() { ++logouts; }
+};
+
+class RouteTestDoctorScreen : public platform::ViewController {
+    Q_OBJECT
+    Q_PROPERTY(QString doctorId MEMBER doctorId)
+public:
+    QString doctorId;
+};
+
+namespace {
+
+class ShellApp : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        auto& d = platform::UserDefaults::standard();
+        d.setValue("kIpSelectHttp", server().baseUrl());
+        d.setValue("kIpSelectHttps", server().baseUrl());
+        KQPatchHelper::resetForTesting();
+        KQPatchHelper::setScriptRunner([this](const QString& s) { scripts << s; return true; });
+        KQShellServices::shared() = KQShellServices{};
+        platform::AddressBook::shared().resetForTesting();
+    }
+    void TearDown() override {
+        for (QWidget* w : platform::Window::shared()->widget()->findChildren<GuidanceView*>())
+            delete w;
+        for (QWidget* w : platform::Window::shared()->widget()->findChildren<LaunchAdView*>())
+            delete w;
+        platform::PushClient::shared().clearCalls();
+        MainTabBarViewController::resetSharedInstanceForTesting();
+        platform::Window::shared()->reset();
+        AppDelegate::resetForTesting();
+        KQApplicationConfiguration::resetForTesting();
+        KQPatchHelper::resetForTesting();
+        KQShellServices::shared() = KQShellServices{};
+        NimbUser::sharedInstance().reloadFromStorage();
+        AppTest::TearDown();
+    }
+    void logIn(const QString& id) {
+        NimbUser::sharedInstance().setUserId(id);
+    }
+    QList<GuidanceView*> guides() const {
+        return platform::Window::shared()->widget()->findChildren<GuidanceView*>();
+    }
+    QStringList scripts;
+};
+
+TEST_F(ShellApp, StartsInOrderAndShowsTheGuideToAVisitor) {
+    int tablePrepared = 0, hospitals = 0;
+    QStringList order;
+    KQShellServices::shared().createMessageTable = [&] { ++tablePrepared; order << "messageTable"; };
+    KQShellServices::shared().loadLocalHospital = [&] { ++hospitals; };
+    KQShellServices::shared().createMessageIndex = [&] { order << "messageIndex"; };
+
+    AppDelegate& app = AppDelegate::sharedInstance();
+    ASSERT_TRUE(app.applicationDidFinishLaunchingWithOptions({}));
+    EXPECT_EQ(KQApplicationConfiguration::sharedInstance().steps(),
+              (QStringList{"database", "patch", "session", "network", "indexes", "tracking", "push", "analytics",
+                           "crashReporter", "observers", "appearance", "contactCard", "cities", "share"}));
+    EXPECT_EQ(order, (QStringList{"messageIndex", "messageTable"}));   // configuration before the first-launch work
+    EXPECT_EQ(tablePrepared, 1);
+    EXPECT_EQ(hospitals, 1);
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("firstInApp"), "firstInApp");
+
+    // The tab bar is the root with four stacks; tabs whose screens are not built show a titled screen.
+    MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
+    EXPECT_EQ(platform::Window::shared()->rootViewController(), tabs);
+    ASSERT_EQ(tabs->viewControllers().size(), 4);
+    const QStringList titles{"首页", "问医", "发现", "我的"};
+    for (int i = 0; i < 4; ++i) {
+        auto* nav = qobject_cast<platform::NavigationController*>(tabs->viewControllers().at(i));
+        ASSERT_TRUE(nav);
+        EXPECT_EQ(nav->tabBarItem()->title(), titles.at(i));
+        EXPECT_EQ(nav->rootViewController()->className(), QString::fromLatin1(MainTabBarViewController::kTabs[i].rootClass));
+    }
+    EXPECT_EQ(guides().size(), 1);
+    EXPECT_EQ(app.shortcutItems().size(), 3);
+
+    // The push client was set up; with nobody logged in its registration id is not kept.
+    EXPECT_EQ(platform::PushClient::shared().count("setupWithOption"), 1);
+    runEventLoop(20);
+    EXPECT_FALSE(platform::UserDefaults::standard().contains("pushDeviceToken"));
+    // The version check went to the server.
+    KS_TRY_VERIFY(!server().received("GET /ks-api/app_version/latest_version").empty());
+
+    // A second launch, still logged out: the guide again, the first-launch work not again.
+    MainTabBarViewController::resetSharedInstanceForTesting();
+    platform::Window::shared()->reset();
+    for (GuidanceView* g : guides())
+        delete g;
+    AppDelegate::resetForTesting();
+    KQApplicationConfiguration::resetForTesting();
+    AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
+    EXPECT_EQ(tablePrepared, 1);
+    EXPECT_EQ(hospitals, 1);
+    EXPECT_EQ(guides().size(), 1);
+}
+
+TEST_F(ShellApp, GuideButtonsLeaveAndTheCarouselWraps) {
+    AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
+    ASSERT_EQ(guides().size(), 1);
+    GuidanceView* guide = guides().first();
+    EXPECT_EQ(guide->titles().size(), 6);
+    EXPECT_EQ(guide->titles().first(), "权威专家力荐");
+    EXPECT_EQ(guide->titles().last(), "专属私人医生");
+    QList<int> pages;
+    for (int i = 0; i < 5; ++i) {
+        pages << guide->currentPage();
+        guide->turn();
+    }
+    EXPECT_EQ(pages, (QList<int>{0, 1, 2, 3, 0}));
+    EXPECT_EQ(guide->itemIndex(), 2);
+    guide->skipAction();
+    runEventLoop();
+    EXPECT_TRUE(guides().isEmpty());
+}
+
+TEST_F(ShellApp, LoggedInUserGetsNoGuideAndTheShortcutsFollowThePlan) {
+    logIn("U1");
+    platform::UserDefaults::standard().setValue("recoveryPlanStreamFormId", "F1");
+    AppDelegate& app = AppDelegate::sharedInstance();
+    app.applicationDidFinishLaunchingWithOptions({});
+    EXPECT_TRUE(guides().isEmpty());
+    ASSERT_EQ(app.shortcutItems().size(), 4);
+    EXPECT_EQ(app.shortcutItems().at(3).type, "shortcuts.plandata");
+    KS_TRY_VERIFY(!server().received("GET /ks-api/splash/details").empty());
+}
+
+TEST_F(ShellApp, WaysInGoToTheirOwners) {
+    AppDelegate& app = AppDelegate::sharedInstance();
+    app.applicationDidFinishLaunchingWithOptions({});
+    platform::ScreenRegistry::shared().registerScreen("DoctorDetailedViewController", [] { return new RouteTestDoctorScreen; });
+    auto* nav = MainTabBarViewController::displayedNavigationController();
+    ASSERT_TRUE(nav);
+
+    EXPECT_TRUE(app.openURL("ksqxnimb://open?scene=doctor&action=doctordetail&id=12"));
+    KS_TRY_COMPARE(nav->viewControllers().size(), 2);
+    auto* doctor = qobject_cast<RouteTestDoctorScreen*>(nav->topViewController());
+    ASSERT_TRUE(doctor);
+    EXPECT_EQ(doctor->doctorId, "12");
+    EXPECT_TRUE(doctor->hidesBottomBarWhenPushed());
+
+    // Without an id nothing opens; a hostile value cannot add the id.
+    EXPECT_TRUE(app.openURL("ksqxnimb://open?scene=doctor&action=doctordetail&x=1%26id%3D13"));
+    runEventLoop(50);
+    EXPECT_EQ(nav->viewControllers().size(), 2);
+
+    // clearViewStack pops to the root whatever the action.
+    app.openURL("ksqxnimb://open?scene=clearViewStack&action=whatever");
+    KS_TRY_COMPARE(nav->viewControllers().size(), 1);
+
+    // safepay never reaches the route table, whatever its scheme.
+    EXPECT_TRUE(app.openURL("ksqxnimb://safepay/?scene=doctor&action=doctordetail&id=14"));
+    runEventLoop(50);
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    EXPECT_EQ(platform::PaymentClient::shared().count("processOrderWithPaymentResult"), 1);
+    EXPECT_FALSE(app.openURL("other://x"));
+
+    // System search: the doctor page, only with the identifier.
+    EXPECT_FALSE(app.continueUserActivity(platform::SearchIndex::kActivityType, {}));
+    EXPECT_TRUE(app.continueUserActivity(platform::SearchIndex::kActivityType,
+                                         {{platform::SearchIndex::kIdentifierKey, "77"}}));
+    KS_TRY_COMPARE(nav->viewControllers().size(), 2);
+
+    // Shortcuts call their owners with the displayed stack; other types do nothing.
+    platform::NavigationController* got = nullptr;
+    KQShellServices::shared().openTwoDimensionCodeAction = [&](platform::NavigationController* n) { got = n; };
+    app.performActionForShortcutItem("shortcuts.unknown");
+    EXPECT_EQ(got, nullptr);
+    app.performActionForShortcutItem("shortcuts.scan");
+    EXPECT_EQ(got, nav);
+}
+
+TEST_F(ShellApp, ScreenHooksFollowEveryScreen) {
+    ASSERT_TRUE(KQScreenHooks::isInstalled());
+    AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
+    for (GuidanceView* g : guides())
+        g->skipAction();
+    auto* nav = MainTabBarViewController::displayedNavigationController();
+    ASSERT_TRUE(nav);
+    platform::ViewController* root = nav->rootViewController();
+    EXPECT_TRUE(kqz_viewShown(root));
+
+    auto* screen = new HookTestScreen;
+    EXPECT_FALSE(kqz_viewShown(screen));   // created, never shown
+    platform::ProgressHUD::show("loading");
+    nav->pushViewController(screen, false);
+    KS_TRY_VERIFY(kqz_viewShown(screen));
+    KS_TRY_VERIFY(!kqz_viewShown(root));
+    EXPECT_FALSE(platform::ProgressHUD::isVisible());   // dismissed when the covered screen disappeared
+
+    auto* logoutOnly = new LogoutOnlyScreen;
+    logoutOnly->view();
+    platform::NotificationCenter::defaultCenter().post("kNotificationLoginSuccess");
+    platform::NotificationCenter::defaultCenter().post("kNotificationHasLogout");
+    EXPECT_EQ(screen->logins, 1);
+    EXPECT_EQ(screen->logouts, 1);
+    EXPECT_EQ(logoutOnly->logouts, 1);
+    delete logoutOnly;
+    platform::NotificationCenter::defaultCenter().post("kNotificationHasLogout");   // a freed screen hears nothing
+
+    nav->popViewControllerAnimated(false);
+    KS_TRY_VERIFY(kqz_viewShown(root));
+}
+
+TEST_F(ShellApp, HomeBadgeFollowsTheUnreadCount) {
+    qint64 unread = 3;
+    KQShellServices::shared().queryAllDisplayedEventUnReadMessageCount = [&](std::function<void(qint64)> block) { block(unread); };
+    logIn("U1");
+    AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
+    MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
+    KS_TRY_COMPARE(tabs->homeBadge(), QString("3"));
+
+    unread = 0;
+    platform::NotificationCenter::defaultCenter().post("kNotificationTypeIMIntoDb");
+    KS_TRY_COMPARE(tabs->homeBadge(), QString());   // no "0"
+
+    unread = 5;
+    platform::NotificationCenter::defaultCenter().post("kNotificationTypeRecieveEvent");
+    KS_TRY_COMPARE(tabs->homeBadge(), QString("5"));
+
+    NimbUser::sharedInstance().setUserId(QString());
+    platform::NotificationCenter::defaultCenter().post("kNotificationHasLogout");
+    EXPECT_EQ(tabs->homeBadge(), QString());
+
+    // Becoming active clears the icon badge; resigning while logged out leaves it.
+    AppDelegate::sharedInstance().applicationWillResignActive();
+    runEventLoop(20);
+    EXPECT_EQ(AppDelegate::sharedInstance().applicationIconBadgeNumber(), 0);
+}
+
+TEST_F(ShellApp, UpdateAlertOffersOrForcesTheUpdate) {
+    server().script("GET /ks-api/app_version/latest_version",
+                    sandbox::Reply::ok(QJsonObject{{"versionManagementDTO",
+                                                    QJsonObject{{"versionCode", "99.0"}, {"versionDescription", "新功能"}, {"forceUpdate", 1}}}}));
+    AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
+    KS_TRY_VERIFY(platform::AlertController::current() != nullptr);
+    platform::AlertController* alert = platform::AlertController::current();
+    EXPECT_EQ(alert->alertTitle(), "更新提示");
+    EXPECT_EQ(alert->message(), "发现新版本 Version:99.0：\n新功能");
+    EXPECT_EQ(alert->buttonTitles(), QStringList{"确定"});
+    alert->tapButton("确定");
+    EXPECT_EQ(platform::UrlOpener::shared().opened().size(), 1);
+    // The forced alert comes back.
+    KS_TRY_VERIFY(platform::AlertController::current() != nullptr && platform::AlertController::current() != alert);
+}
+
+TEST_F(ShellApp, LaunchAdListIsCachedAndOnlyCachedPicturesShow) {
+    QByteArray png;
+    {
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&b, "PNG");
+    }
+    const QJsonArray list{QJsonObject{{"imgUrl", "http://127.0.0.1:1/a.png"}, {"durationTime", 3}},
+                          QJsonObject{{"imgUrl", "http://127.0.0.1:1/b.png"}, {"htmlUrl", ""}, {"durationTime", 0}},
+                          QJsonObject{{"imgUrl", "http://127.0.0.1:1/c.png"}, {"durationTime", 3}}};
+    ASSERT_TRUE(KQLaunchAdImages::store("http://127.0.0.1:1/b.png", png));
+    LaunchAdView::handleLaunchAdData(QJsonObject{{"md5", "m1"}, {"splashScreenVOList", list}});
+    EXPECT_EQ(model::Store::rowCount<LaunchAdModel>(), 3);
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("kLaunchAdDataMD5Key"), "m1");
+    const QList<LaunchAdModel> showable = LaunchAdView::showableAds();
+    ASSERT_EQ(showable.size(), 1);
+    EXPECT_EQ(showable.first().imgUrl, "http://127.0.0.1:1/b.png");
+
+    // An unchanged list left out of the reply keeps the stored one.
+    LaunchAdView::handleLaunchAdData(QJsonObject{{"md5", "m1"}});
+    EXPECT_EQ(model::Store::rowCount<LaunchAdModel>(), 3);
+    // A malformed reply changes nothing.
+    LaunchAdView::handleLaunchAdData(QJsonValue("garbage"));
+    EXPECT_EQ(model::Store::rowCount<LaunchAdModel>(), 3);
+    // A new digest without a list empties it.
+    LaunchAdView::handleLaunchAdData(QJsonObject{{"md5", "m2"}});
+    EXPECT_EQ(model::Store::rowCount<LaunchAdModel>(), 0);
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("kLaunchAdDataMD5Key"), "m2");
+
+    // Shown at launch for a logged-in user; a duration of 0 dismisses it at once.
+    LaunchAdView::handleLaunchAdData(QJsonObject{{"md5", "m3"}, {"splashScreenVOList", list}});
+    server().script("GET /ks-api/splash/details", sandbox::Reply::ok(QJsonObject{{"md5", "m3"}}));
+    logIn("U1");
+    AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
+    auto ads = [] { return platform::Window::shared()->widget()->findChildren<LaunchAdView*>(); };
+    ASSERT_EQ(ads().size(), 1);
+    EXPECT_EQ(ads().first()->model().imgUrl, "http://127.0.0.1:1/b.png");
+    KS_TRY_VERIFY(ads().isEmpty());
+    // The refresh asked with the stored digest and the unchanged reply kept the list.
+    KS_TRY_VERIFY(!server().received("GET /ks-api/splash/details").empty());
+    EXPECT_EQ(server().received("GET /ks-api/splash/details").front().query.queryItemValue("md5Key"), "m3");
+    runEventLoop(50);
+    EXPECT_EQ(model::Store::rowCount<LaunchAdModel>(), 3);
+}
+
+TEST_F(ShellApp, ContactCardIsUpdatedNotDuplicated) {
+    auto& book = platform::AddressBook::shared();
+    platform::AddressBook::Contact similar{{}, "科思呼吸助手", {}, {{"main", "1"}}, {}};
+    platform::AddressBook::Contact card{{}, "科思呼吸", {}, {{"main", "123"}}, {}};
+    ASSERT_TRUE(book.save(similar));
+    ASSERT_TRUE(book.save(card));
+    KQAddressBookHelper::createKQAddressBook();
+    const auto all = book.allContacts();
+    ASSERT_EQ(all.size(), 2);
+    for (const auto& c : all) {
+        if (c.givenName == "科思呼吸") {
+            ASSERT_EQ(c.phones.size(), 5);
+            EXPECT_EQ(c.phones.first().number, KQAddressBookHelper::getPhoneNumberList().first());
+        } else {
+            EXPECT_EQ(c.phones.size(), 1);
+        }
+    }
+    // Denied: the book stays untouched.
+    book.setAuthorizationForTesting(platform::AddressBook::Authorization::Restricted);
+    for (const auto& c : book.allContacts())
+        book.remove(c.identifier);
+    KQAddressBookHelper::createKQAddressBook();
+    runEventLoop(20);
+    EXPECT_TRUE(book.allContacts().isEmpty());
+}
+
+TEST_F(ShellApp, PatchRepliesAreRunOnlyWhenAuthentic) {
+    KQPatchHelper::QueryContext ctx{"S3ssionKeyS3ssionKeyS3ssionKey12", "3.6.0", "12", std::nullopt};
+    KQShellRequests::RawReply reply;
+    reply.headers = {{"_flag", "1"}, {"_cpv", "7"}};
+    reply.body = KQPatchCryptor::encrypt("var patched = true;", "OtherKeyOtherKeyOtherKeyOtherKey");
+    KQPatchHelper::handleReply(reply, ctx);   // wrong session key
+    EXPECT_TRUE(scripts.isEmpty());
+    EXPECT_EQ(model::Store::rowCount<PatchModel>(), 0);
+
+    reply.body = KQPatchCryptor::encrypt("var patched = true;", ctx.sessionKey);
+    KQPatchHelper::handleReply(reply, ctx);
+    EXPECT_EQ(scripts, QStringList{"var patched = true;"});
+    auto rows = model::Store::search<PatchModel>();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().patchVersion, "7");
+    EXPECT_EQ(rows.first().patchBytes(), reply.body);
+    EXPECT_EQ(KQPatchCryptor::decrypt(rows.first().aesKeyBytes(), KQPatchHelper::storagePassword()), ctx.sessionKey.toUtf8());
+
+    // A new key in a plain reply is not taken.
+    KQShellRequests::RawReply key;
+    key.headers = {{"_flag", "-1"}, {"_npbk", "-----BEGIN PUBLIC KEY-----x-----END PUBLIC KEY-----"}};
+    KQPatchHelper::handleReply(key, ctx);
+    EXPECT_FALSE(platform::UserDefaults::standard().contains("kPatchRSAPublicKey"));
+    EXPECT_EQ(KQPatchHelper::queryCount(), 0);
+}
+
+TEST_F(ShellApp, StoredPatchRunsForItsVersionsAndATamperedOneIsDropped) {
+    const QString session = KQPatchHelper::randomStringWithCount(32);
+    PatchModel row;
+    row.patchVersion = "5";
+    row.attachAppVersion = platform::bundle::shortVersion();
+    row.attachSysVersion = platform::bundle::systemVersion();
+    row.setPatchBytes(KQPatchCryptor::encrypt("1 + 1", session));
+    row.setAesKeyBytes(KQPatchCryptor::encrypt(session.toUtf8(), KQPatchHelper::storagePassword()));
+    ASSERT_TRUE(model::Store::save(row));
+    KQPatchHelper::startPatch();
+    EXPECT_EQ(scripts, QStringList{"1 + 1"});
+    KS_TRY_VERIFY(!server().received("GET /ks-api/as/sp").empty());
+    const auto q = server().received("GET /ks-api/as/sp").front().query;
+    EXPECT_EQ(q.queryItemValue("opv"), "5");
+    EXPECT_FALSE(q.queryItemValue("sk").isEmpty());
+    EXPECT_EQ(q.queryItemValue("psv"), platform::bundle::systemVersion());
+
+    // Tampered: not run, deleted, and its version not claimed.
+    scripts.clear();
+    server().clearReceived();
+    KQPatchHelper::resetForTesting();
+    KQPatchHelper::setScriptRunner([this](const QString& s) { scripts << s; return true; });
+    QByteArray bad = row.patchBytes();
+    bad[40] = char(bad[40] ^ 1);
+    row.setPatchBytes(bad);
+    model::Store::removeWhere<PatchModel>();
+    model::Store::save(row);
+    KQPatchHelper::startPatch();
+    EXPECT_TRUE(scripts.isEmpty());
+    EXPECT_EQ(model::Store::rowCount<PatchModel>(), 0);
+    KS_TRY_VERIFY(!server().received("GET /ks-api/as/sp").empty());
+    EXPECT_FALSE(server().received("GET /ks-api/as/sp").front().query.hasQueryItem("opv"));
+    // Its reply (the demo patch) is stored in place of the dropped row.
+    KS_TRY_COMPARE(model::Store::rowCount<PatchModel>(), qint64(1));
+}
+
+TEST_F(ShellApp, PatchExchangeWithTheSandbox) {
+    KQPatchHelper::startPatch();
+    KS_TRY_VERIFY(!server().received("GET /ks-api/as/sp").empty());
+    KS_TRY_VERIFY(scripts.contains("var kestovaDemoPatch = 'applied'; kestovaDemoPatch;"));
+    const auto q = server().received("GET /ks-api/as/sp").front().query;
+    EXPECT_TRUE(q.hasQueryItem("pf") && q.hasQueryItem("sk") && q.hasQueryItem("psv"));
+    EXPECT_FALSE(q.hasQueryItem("opv"));
+    KS_TRY_COMPARE(model::Store::rowCount<PatchModel>(), qint64(1));
+
+    // The next start runs the stored patch and claims its version.
+    scripts.clear();
+    KQPatchHelper::resetForTesting();
+    KQPatchHelper::setScriptRunner([this](const QString& s) { scripts << s; return true; });
+    KQPatchHelper::startPatch();
+    ASSERT_EQ(scripts.size(), 1);
+    KS_TRY_COMPARE(int(server().received("GET /ks-api/as/sp").size()), 2);
+    EXPECT_EQ(server().received("GET /ks-api/as/sp").back().query.queryItemValue("opv"), "1");
+}
+
+TEST_F(ShellApp, PatchScriptsRunWithAnEmptyApi) {
+    KQPatchHelper::setScriptRunner(nullptr);
+    EXPECT_TRUE(KQPatchHelper::runScript("var a = [1,2,3].map(function(x){return x*2}); a.join(',')"));
+    EXPECT_EQ(KQPatchHelper::lastScriptResult(), "2,4,6");
+    EXPECT_TRUE(KQPatchHelper::runScript("typeof qt + ',' + typeof print + ',' + typeof require"));
+    EXPECT_EQ(KQPatchHelper::lastScriptResult(), "undefined,undefined,undefined");
+    EXPECT_FALSE(KQPatchHelper::runScript("throw new Error('x')"));
+}
+
+} // namespace
+
+#include "shell_app_test.moc"

@@ -1,0 +1,162 @@
+// The value picker, the range picker pop-up and the action-sheet number pickers.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "platform/ui/screens/Animation.h"
+#include "platform/ui/screens/Window.h"
+#include "platform/ui/views/Button.h"
+#include "support/QtPrinters.h"
+#include "support/UiHelpers.h"
+#include "ui/alerts/KQPopupViewManager.h"
+#include "ui/pickers/ActionSheetPickers.h"
+#include "ui/pickers/KQPickerView.h"
+#include "ui/pickers/StartTimePickerView.h"
+
+namespace {
+
+class ValuePickers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::resetUi();
+        platform::Window::shared()->setSize(QSize(375, 667));
+        platform::Window::shared()->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        KQPopupViewManager::sharedInstance().setPositionY(-1, false, false, 0);
+        KQPopupViewManager::sharedInstance().popView();
+        test::resetUi();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(ValuePickers, PickerViewReportsEachColumnsOwnSelection) {
+    QList<QStringList> results;
+    int cancels = 0;
+    KQPickerView* panel = KQPickerView::showPickerViewWithTitle(
+        "选择用量", {{"1", "2", "3"}, {"1", "2", "3"}}, [&](const QStringList& s) { results << s; },
+        [&] { ++cancels; });
+    auto& manager = KQPopupViewManager::sharedInstance();
+    EXPECT_EQ(manager.view(), panel);
+    EXPECT_EQ(panel->geometry(), QRect(0, 667 - 256, 375, 256));
+    EXPECT_FALSE(manager.canTouchPop());
+    panel->pickView()->selectRow(1, 0);
+    ASSERT_TRUE(test::tap(panel->doneButton()));
+    EXPECT_EQ(results, (QList<QStringList>{{"2", "1"}}));
+    EXPECT_FALSE(manager.isShown());
+    EXPECT_EQ(cancels, 0);
+}
+
+TEST_F(ValuePickers, PickerViewCancelAndNilBlocks) {
+    int successes = 0, cancels = 0;
+    KQPickerView* panel = KQPickerView::showPickerViewWithTitle(
+        "选择用量", {{"0.5", "1"}, {"片", "粒"}}, [&](const QStringList&) { ++successes; }, [&] { ++cancels; });
+    // A tap on the dimmed area neither closes the panel nor runs a block.
+    QTest::mouseClick(&KQPopupViewManager::sharedInstance(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(KQPopupViewManager::sharedInstance().isShown());
+    ASSERT_TRUE(test::tap(panel->cancelButton()));
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(successes, 0);
+    EXPECT_FALSE(KQPopupViewManager::sharedInstance().isShown());
+
+    KQPickerView* quiet = KQPickerView::showPickerViewWithTitle("选择用量", {{"1"}}, {}, {});
+    ASSERT_TRUE(test::tap(quiet->doneButton()));   // only closes
+    EXPECT_FALSE(KQPopupViewManager::sharedInstance().isShown());
+}
+
+struct RecordingRangeDelegate : StartTimePickerViewDelegate {
+    QStringList events;
+    void selectViewData(const QString& data, StartTimePickerView*, QWidget*) override { events << "select:" + data; }
+    void dismissStartTimePickerView() override { events << "dismiss"; }
+};
+
+TEST_F(ValuePickers, RangePickerJoinsNumberAndUnit) {
+    const QStringList units{"无", "分钟", "小时", "日", "周", "月", "年"};
+    auto* picker = new StartTimePickerView("呼吸困难持续时间", units, 1, 100);
+    EXPECT_EQ(picker->pickerView()->numberOfRowsInComponent(1), 100);
+    EXPECT_EQ(picker->pickerView()->titleForRow(99, 1), "100");
+    RecordingRangeDelegate d;
+    picker->setDelegate(&d);
+    picker->actionBlock = [&](const QString& r) { d.events << "block:" + r; };
+    picker->show();
+    picker->pickerView()->selectRow(2, 0);
+    picker->pickerView()->selectRow(2, 1);
+    ASSERT_TRUE(test::tap(picker->confirmButton()));
+    // The delegate hears the result before the block, then the dismissal.
+    EXPECT_EQ(d.events, (QStringList{"select:3小时", "block:3小时", "dismiss"}));
+}
+
+TEST_F(ValuePickers, RangePickerReportsNoDurationAndCancelsQuietly) {
+    const QStringList units{"无", "分钟", "小时"};
+    struct Case { qint64 low; int unit, numberRow; QString expected; };
+    for (const Case& c : {Case{1, 0, 4, ""}, Case{0, 2, 0, ""}, Case{0, 1, 5, "5分钟"}}) {
+        StartTimePickerView picker("", units, c.low, 10);
+        picker.pickerView()->selectRow(c.unit, 0);
+        picker.pickerView()->selectRow(c.numberRow, 1);
+        EXPECT_EQ(picker.currentResult(), c.expected);
+        EXPECT_EQ(picker.titleLabel(), nullptr);
+    }
+    // An inverted range offers no numbers and reports no duration.
+    StartTimePickerView inverted("", units, 5, 1);
+    inverted.pickerView()->selectRow(1, 0);
+    EXPECT_EQ(inverted.currentResult(), "");
+
+    auto* picker = new StartTimePickerView("", units, 1, 10);
+    RecordingRangeDelegate d;
+    picker->setDelegate(&d);
+    picker->actionBlock = [&](const QString&) { d.events << "block"; };
+    picker->show();
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(10, 10));   // outside the panel
+    EXPECT_EQ(d.events, QStringList{"dismiss"});
+}
+
+TEST_F(ValuePickers, NumberPickerOffersTheEndValue) {
+    QObject target;
+    QVariant got;
+    QWidget origin;
+    QWidget* gotOrigin = nullptr;
+    auto* p = ActionSheetNumberPicker::showPickerWithTitle("选择舒张压", 80, 0, 150, &target,
+                                                           [&](const QVariant& v, QWidget* o) { got = v; gotOrigin = o; },
+                                                           &origin);
+    platform::PickerView* wheel = p->picker();
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->numberOfRowsInComponent(0), 151);
+    EXPECT_EQ(wheel->titleForRow(150, 0), "150");
+    EXPECT_EQ(wheel->selectedRow(0), 80);
+    wheel->selectRow(150, 0);
+    ASSERT_TRUE(test::tap(p->doneButton()));
+    EXPECT_EQ(got.value<qint64>(), 150);
+    EXPECT_EQ(gotOrigin, &origin);
+}
+
+TEST_F(ValuePickers, DigitPickerAlignsRightAndDropsLeadingZeros) {
+    QObject target;
+    QStringList got;
+    auto action = [&](const QVariant& v, QWidget*) { got << v.toString(); };
+    auto* p = NumberActionSheetPickerView::showPickerWithTitle("PEF", 3, "45", &target, action, nullptr);
+    EXPECT_EQ(p->picker()->numberOfComponents(), 3);
+    EXPECT_EQ(p->picker()->selectedRow(0), 0);
+    EXPECT_EQ(p->picker()->selectedRow(1), 4);
+    EXPECT_EQ(p->picker()->selectedRow(2), 5);
+    ASSERT_TRUE(test::tap(p->doneButton()));
+
+    p = NumberActionSheetPickerView::showPickerWithTitle("PEF", 3, "", &target, action, nullptr);
+    p->picker()->selectRow(7, 2);
+    ASSERT_TRUE(test::tap(p->doneButton()));
+    p = NumberActionSheetPickerView::showPickerWithTitle("PEF", 3, "", &target, action, nullptr);
+    ASSERT_TRUE(test::tap(p->doneButton()));
+    EXPECT_EQ(got, (QStringList{"45", "7", ""}));
+
+    // Cancelling never calls the target; a target that is gone or answers nothing gets nothing.
+    p = NumberActionSheetPickerView::showPickerWithTitle("PEF", 3, "12", &target, action, nullptr);
+    ASSERT_TRUE(test::tap(p->cancelButton()));
+    auto* gone = new QObject;
+    p = NumberActionSheetPickerView::showPickerWithTitle("PEF", 3, "12", gone, action, nullptr);
+    delete gone;
+    ASSERT_TRUE(test::tap(p->doneButton()));
+    p = NumberActionSheetPickerView::showPickerWithTitle("PEF", 3, "12", &target, {}, nullptr);
+    ASSERT_TRUE(test::tap(p->doneButton()));
+    EXPECT_EQ(got.size(), 3);
+}
+
+} // namespace
