@@ -4,10 +4,20 @@
 #include "core/request/KQNetWorkApi.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/screens/ProgressHUD.h"
+#include "ui/photo/KQPhotoQRReading.h"
 
 #include <QJsonObject>
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
+
+namespace {
+// The photo browser reads codes in pictures through this reader.
+const bool kReaderInstalled = [] {
+    KQPhotoQRReading::install(&TwoDimensionCodeViewController::hasQRInImage,
+                              &TwoDimensionCodeViewController::longPressImageResultWithImage);
+    return true;
+}();
+} // namespace
 
 TwoDimensionCodeViewController::TwoDimensionCodeViewController(QObject* parent) : platform::ViewController(parent) {}
 

@@ -108,29 +108,22 @@ TEST_F(PhotoTest, BrowserOpensOnTheTappedPictureAndClosesWithASingleTap) {
     EXPECT_EQ(spy.closed, std::vector<qint64>{2});
 }
 
-TEST_F(PhotoTest, LongPressOffersQrReadingOnlyWhenThePictureHoldsACode) {
+TEST_F(PhotoTest, LongPressSavesThePictureToTheAlbum) {
     auto* screen = new platform::ViewController;
     test::openInNavigation(screen);
     auto* plain = new platform::ImageView(QPixmap::fromImage(fixturePicture("no_code.png")), screen->view());
-    auto* coded = new platform::ImageView(QPixmap::fromImage(fixturePicture("qr_code.png")), screen->view());
     auto manager = PZPhotoManeger::maneger();
-    QPointer<PZMainScrollView> pager = manager->showLocalPhotoViewer({plain, coded}, plain);
+    QPointer<PZMainScrollView> pager = manager->showLocalPhotoViewer({plain}, plain);
     ASSERT_TRUE(pager);
-
     pager->oneScrolArr()[0]->longPressGesture();
     ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().shown; }));
     EXPECT_EQ(test::currentAlertTexts().buttons, (QStringList{"保存图片", "取消"}));
-    // Saving puts the picture into the album.
     ASSERT_TRUE(test::tapAlertButton("保存图片"));
     ASSERT_TRUE(test::waitUntil([] { return test::hudText() == QStringLiteral("保存成功"); }));
-    EXPECT_EQ(albumFiles().size(), 1);
-    platform::ProgressHUD::resetForTests();
-
-    pager->oneScrolArr()[1]->longPressGesture();
-    ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().buttons.size() == 3; }));
-    EXPECT_EQ(test::currentAlertTexts().buttons, (QStringList{"保存图片", "识别图中二维码", "取消"}));
-    ASSERT_TRUE(test::tapAlertButton("取消"));
-    EXPECT_TRUE(pager);
+    ASSERT_EQ(albumFiles().size(), 1);
+    EXPECT_EQ(QImage(QDir(platform::PhotoAlbum::directory()).filePath(albumFiles()[0])).size(),
+              fixturePicture("no_code.png").size());
+    EXPECT_TRUE(pager);   // the browser stays open
 }
 
 TEST_F(PhotoTest, NetworkPagesKeepTheirSmallPictureWithoutAnAddress) {

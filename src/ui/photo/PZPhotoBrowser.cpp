@@ -8,7 +8,7 @@
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Gestures.h"
-#include "qrcode/TwoDimensionCodeViewController.h"
+#include "ui/photo/KQPhotoQRReading.h"
 
 #include <cmath>
 
@@ -231,7 +231,7 @@ void PZOneScrollView::goBack() {
 void PZOneScrollView::longPressGesture() {
     const QImage image = m_mainImageView->image().toImage();
     QPointer<PZOneScrollView> self(this);
-    TwoDimensionCodeViewController::hasQRInImage(image, [self](bool found) {
+    KQPhotoQRReading::hasQRInImage(image, [self](bool found) {
         if (!self) return;
         QStringList titles{QStringLiteral("保存图片")};
         if (found) titles << QStringLiteral("识别图中二维码");
@@ -251,7 +251,7 @@ void PZOneScrollView::actionSheetClickedButtonAtIndex(int index, const QString& 
             else platform::ProgressHUD::showError(QStringLiteral("保存失败"));
         });
     } else if (index == 1 && title == QStringLiteral("识别图中二维码")) {
-        TwoDimensionCodeViewController::longPressImageResultWithImage(image);
+        KQPhotoQRReading::longPressImageResultWithImage(image);
         goBack();
     }
 }
