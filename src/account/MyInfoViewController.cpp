@@ -7,11 +7,23 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/views/View.h"
+#include "shell/KQShellServices.h"
+#include "ui/navigation/KQScreenLookup.h"
 #include "ui/theme/ThemeFont.h"
 
 #include <QPointer>
 
 KESTOVA_REGISTER_SCREEN(MyInfoViewController)
+
+namespace {
+// The home-screen shortcut to today's tasks goes through the Me tab's entry point.
+const bool g_taskListEntry = [] {
+    KQShellServices::shared().openTaskListView = [](platform::NavigationController* nav) {
+        MyInfoViewController::openTaskListView(nav);
+    };
+    return true;
+}();
+} // namespace
 
 namespace {
 struct Item { const char* image; const char* title; const char* screen; };
@@ -64,10 +76,12 @@ void MyInfoItemView::buttonAction() {
         KQUtils::showLoginViewController();
         return;
     }
-    // Find the screen whose view holds this item, and its navigation stack.
-    platform::NavigationController* nav = nullptr;
-    for (QObject* p = parent(); p && !nav; p = p->parent())
-        if (auto* vc = qobject_cast<platform::ViewController*>(p)) nav = vc->navigationController();
+    platform::NavigationController* nav = kqscreen::navigationControllerForView(this);
+    if (m_type == 7) {
+        // The rehabilitation assistant's chat opens itself on the stack.
+        if (auto& open = KQShellServices::shared().openSecretaryWithContent; open && nav) open(QString(), nav);
+        return;
+    }
     const QString cls = screenClassFor(m_type);
     platform::ViewController* next = cls.isEmpty() ? nullptr : platform::ScreenRegistry::shared().create(cls);
     if (!next || !nav) return;   // a screen that is not built in opens nothing
