@@ -2,6 +2,8 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
+#include "core/upload/KQOssHelper.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -177,6 +179,14 @@ void MyInfoViewController::refreshUserInfo() {
     const QString name = user.realName();
     if (!user.photoUrl().isEmpty()) {
         m_head->hide();
+        // The thumbnail, once it has arrived, unless the photo changed meanwhile.
+        if (platform::ImageLoading* loader = platform::ImageLoading::shared()) {
+            QPointer<MyInfoViewController> self(this);
+            const QString url = user.photoUrl();
+            loader->load(QUrl(KQOssHelper::getThumbnilUrl(url)), [self, url](QPixmap pm) {
+                if (self && !pm.isNull() && NimbUser::sharedInstance().photoUrl() == url) self->m_photo->setPicture(pm);
+            });
+        }
     } else {
         m_photo->setPicture(kqtheme::imageNamed(QStringLiteral("myInfoHeadBg")));
         m_head->setText(name.size() > 2 ? name.right(2) : name);
