@@ -162,13 +162,14 @@ void CompleteInfoViewController::viewDidDisappear(bool animated) {
 void CompleteInfoViewController::setupInterface() {
     QWidget* v = view();
     const double w = kqtheme::screenWidth();
-    const double h = kqtheme::screenHeight() - 64;   // below the navigation bar
+    const double top = 64;   // the view runs under the navigation bar
+    const double h = kqtheme::screenHeight();
     const double barH = HealthBottomButtonView::viewHeight();
     m_table = new platform::TableView(platform::TableViewStyle::Plain, v);
     m_table->setObjectName(QStringLiteral("completeInfoTable"));
     m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     platform::View::setBackgroundColor(m_table, Qt::transparent);
-    platform::View::setFrame(m_table, QRectF(0, 0, w, h - barH));
+    platform::View::setFrame(m_table, QRectF(0, top, w, h - top - barH));
     m_table->setTableFooterView(new QWidget);
     m_bottom = new HealthBottomButtonView(QStringLiteral("完成"), [this] { comButtonAction(); }, v);
     m_bottom->setObjectName(QStringLiteral("completeButtonView"));
@@ -222,6 +223,7 @@ void CompleteInfoViewController::setupCells() {
         f->setPlaceholderColor(account::idleGrey());
         f->setDelegate(this);
         if (i >= BirthdayRow && i <= WeightRow) {
+            f->setClearButtonMode(platform::TextFieldViewMode::Never);
             f->setReadOnly(true);
             f->setFocusPolicy(Qt::NoFocus);
             f->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -88,7 +88,7 @@ void MoreViewController::viewDidLoad() {
     m_table->setSeparatorColor(kqtheme::rgb(228, 228, 228));
     m_table->setSeparatorInset(platform::EdgeInsets::make(0, 0, 0, 0));
     m_table->setTableFooterView(new QWidget);
-    platform::View::setFrame(m_table, QRectF(0, 0, kqtheme::screenWidth(), kqtheme::screenHeight() - 64));
+    platform::View::setFrame(m_table, QRectF(0, 64, kqtheme::screenWidth(), kqtheme::screenHeight() - 64));
     m_table->setDataSource(this);
     m_table->setDelegate(this);
 }
@@ -160,7 +160,7 @@ void AboutUsViewController::setupInterface() {
                  grey2 = kqtheme::rgb(51, 51, 51);
     auto* scroll = new platform::ScrollView(view());
     scroll->setObjectName(QStringLiteral("aboutScroll"));
-    platform::View::setFrame(scroll, QRectF(0, 0, w, kqtheme::screenHeight() - 64));
+    platform::View::setFrame(scroll, QRectF(0, 64, w, kqtheme::screenHeight() - 64));
     scroll->setContentSize(QSizeF(w, 500));
     QWidget* content = scroll->contentView();
 

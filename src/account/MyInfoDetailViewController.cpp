@@ -119,7 +119,8 @@ void MyInfoDetailViewController::setupTableView() {
     m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
     m_table->setObjectName(QStringLiteral("detailTable"));
     platform::View::setBackgroundColor(m_table, Qt::transparent);
-    platform::View::setFrame(m_table, QRectF(0, 0, kqtheme::screenWidth(), kqtheme::screenHeight() - 64));
+    // The view runs under the navigation bar.
+    platform::View::setFrame(m_table, QRectF(0, 64, kqtheme::screenWidth(), kqtheme::screenHeight() - 64));
     m_table->setSeparatorColor(kqtheme::rgb(228, 228, 228));
     m_table->setSeparatorInset(platform::EdgeInsets::make(0, 0, 0, 0));
     m_table->setTableFooterView(new QWidget);
