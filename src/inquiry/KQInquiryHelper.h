@@ -5,6 +5,8 @@
 #include <functional>
 
 namespace platform {
+class Button;
+class NavigationController;
 class ViewController;
 }
 
@@ -39,4 +41,16 @@ public:
     using Client = std::function<void(const QString& platformName, bool inAppPresentation,
                                       platform::ViewController* vc, Answer answer)>;
     static void setSocialLoginClient(Client client);
+
+    // Starts the asthma consultation for the plan form with the named doctor, optionally tied to a
+    // medicine, an attack, a PEF reading or an event; the following screens are pushed on `nav`.
+    // The consultation screens come with the inquiries subsystem: until they are built in, the
+    // call opens nothing and calls no block.
+    using Block = std::function<void()>;
+    static void asthmaInquiryWithRecoveryPlanStreamFormId(const QString& recoveryPlanStreamFormId, const QString& doctorId,
+                                                          const QString& doctorName, const QString& extraMedicineId,
+                                                          const QString& emergencyId, const QString& pefId,
+                                                          const QString& eventId, Block successBlock, Block failureBlock,
+                                                          bool fromDoctorDetail, platform::Button* button,
+                                                          platform::NavigationController* nav);
 };

@@ -1,0 +1,268 @@
+// Peak-flow readings: stored per user as records of kind "pef" ({pefId, estimatePEF, date "HH:mm",
+// day "yyyy-MM-dd", level, recoveryPlanStreamFormId, asthmaPlanDailyDataId}); the set-up in the
+// user's profile ("pefInit", "pefPredicted"). The server grades each reading against the predicted
+// value (80 % and more "控制", 60 % and more "部分控制", else "未控制") and computes the day's
+// variability as (highest - lowest) / mean of highest and lowest.
+#include "sandbox/Db.h"
+#include "sandbox/Sandbox.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace sandbox {
+namespace {
+
+const QString kKind = QStringLiteral("pef");
+constexpr int kHistoryPageDays = 7;
+
+QString todayOnServer() {
+    return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd"));
+}
+QString nowClockOnServer() {
+    return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("HH:mm"));
+}
+
+bool isDay(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return re.match(s).hasMatch() && QDate::fromString(s, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+bool isClock(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d$"));
+    return re.match(s).hasMatch();
+}
+
+qint64 intValue(const QJsonValue& v, bool* ok) {
+    *ok = true;
+    if (v.isDouble()) return qint64(std::floor(v.toDouble()));
+    if (v.isString()) {
+        bool good = false;
+        const double d = v.toString().trimmed().toDouble(&good);
+        if (good && std::isfinite(d)) return qint64(std::floor(d));
+    }
+    *ok = false;
+    return 0;
+}
+
+// The user's age in whole years from the profile ("age", else "birthday"/"birthDate").
+qint64 ageOf(const QJsonObject& profile) {
+    if (profile.value(QStringLiteral("age")).isDouble()) return profile.value(QStringLiteral("age")).toInteger();
+    QString birth = profile.value(QStringLiteral("birthday")).toString();
+    if (birth.isEmpty()) birth = profile.value(QStringLiteral("birthDate")).toString();
+    const QDate b = QDate::fromString(birth.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!b.isValid()) return 30;
+    const QDate now = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).date();
+    qint64 age = now.year() - b.year();
+    if (now.month() < b.month() || (now.month() == b.month() && now.day() < b.day())) --age;
+    return std::max<qint64>(0, age);
+}
+bool isMale(const QJsonObject& profile) {
+    const QJsonValue sex = profile.value(QStringLiteral("sex"));
+    if (sex.isDouble()) return sex.toInt() == 1;
+    const QString s = sex.toString().isEmpty() ? profile.value(QStringLiteral("gender")).toString() : sex.toString();
+    return s == QStringLiteral("男") || s == QStringLiteral("1");
+}
+
+qint64 predicted(qint64 height, qint64 age, bool male) {
+    const double h = double(height), a = double(age);
+    double v;
+    if (a < 15) v = male ? h * 5.29 - 427.1 : h * 4.94 - 399.8;
+    else if (male) v = h * 1.19 + (((a * 20.4 + 75.6) + a * (a * (-0.41))) + a * (a * (a * 0.002)));
+    else v = h * 0.68 + ((a * 1.79 + 282) + a * (a * (-0.046)));
+    return std::max<qint64>(0, qint64(std::floor(v)));
+}
+
+struct Setup {
+    bool done = false;
+    qint64 predictedPef = 0;
+};
+Setup setupOf(Context& ctx) {
+    const QJsonObject p = ctx.db.user(ctx.userId).value_or(QJsonObject());
+    Setup s;
+    s.done = p.value(QStringLiteral("pefInit")).toBool();
+    s.predictedPef = p.value(QStringLiteral("pefPredicted")).toInteger();
+    return s;
+}
+Reply notSetUp() { return Reply::fail(QStringLiteral("-5011"), QStringLiteral("请先初始化PEF值")); }
+
+QString levelFor(qint64 value, qint64 predictedPef) {
+    if (predictedPef <= 0) return QStringLiteral("控制");
+    const double ratio = double(value) / double(predictedPef);
+    if (ratio >= 0.8) return QStringLiteral("控制");
+    if (ratio >= 0.6) return QStringLiteral("部分控制");
+    return QStringLiteral("未控制");
+}
+
+double variability(const std::vector<QJsonObject>& readings) {
+    if (readings.size() < 2) return 0;
+    qint64 hi = 0, lo = 0;
+    bool first = true;
+    for (const auto& r : readings) {
+        const qint64 v = r.value(QStringLiteral("estimatePEF")).toInteger();
+        if (first) { hi = lo = v; first = false; }
+        hi = std::max(hi, v);
+        lo = std::min(lo, v);
+    }
+    const double mean = (double(hi) + double(lo)) / 2.0;
+    if (mean <= 0) return 0;
+    return std::round((double(hi) - double(lo)) / mean * 10000.0) / 10000.0;
+}
+
+// The user's readings, optionally only those of one day or one plan day, in time order.
+std::vector<QJsonObject> readingsOf(Context& ctx, const std::function<bool(const QJsonObject&)>& keep = {}) {
+    std::vector<QJsonObject> out;
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kKind, 0, -1, false))
+        if (!keep || keep(r)) out.push_back(r);
+    std::stable_sort(out.begin(), out.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        const QString ka = a.value(QStringLiteral("day")).toString() + a.value(QStringLiteral("date")).toString();
+        const QString kb = b.value(QStringLiteral("day")).toString() + b.value(QStringLiteral("date")).toString();
+        return ka < kb;
+    });
+    return out;
+}
+
+QJsonObject readingJson(const QJsonObject& r) {
+    return QJsonObject{{QStringLiteral("pefId"), r.value(QStringLiteral("pefId"))},
+                       {QStringLiteral("date"), r.value(QStringLiteral("date"))},
+                       {QStringLiteral("estimatePEF"), r.value(QStringLiteral("estimatePEF"))},
+                       {QStringLiteral("level"), r.value(QStringLiteral("level"))}};
+}
+
+// Re-grades every reading of a day (the day's figures change with each reading).
+double dayRate(Context& ctx, const QString& day) {
+    return variability(readingsOf(ctx, [&](const QJsonObject& r) { return r.value(QStringLiteral("day")).toString() == day; }));
+}
+
+Registration savePef("PUT", "/ks-api/pef", Auth::User, [](const Request& req, Context& ctx) {
+    const Setup setup = setupOf(ctx);
+    if (!setup.done) return notSetUp();
+    const QJsonObject p = req.json();
+    bool ok = false;
+    const qint64 value = intValue(p.value(QStringLiteral("estimatePEF")), &ok);
+    if (!ok || value < 0 || value > 2000) return Reply::fail(codes::kBadRequest, QStringLiteral("PEF值有误"));
+    const QString clock = p.value(QStringLiteral("date")).toString();
+    if (!isClock(clock)) return Reply::fail(codes::kBadRequest, QStringLiteral("测量时间有误"));
+    QString day = p.value(QStringLiteral("estimateTime")).toString();
+    if (day.isEmpty()) day = todayOnServer();
+    if (!isDay(day) || day > todayOnServer()) return Reply::fail(codes::kBadRequest, QStringLiteral("测量日期有误"));
+    if (day == todayOnServer() && clock > nowClockOnServer() && p.value(QStringLiteral("asthmaPlanDailyDataId")).toString().isEmpty())
+        return Reply::fail(codes::kBadRequest, QStringLiteral("测量时间不能晚于现在"));
+
+    const QString level = levelFor(value, setup.predictedPef);
+    QJsonObject rec{{QStringLiteral("estimatePEF"), value}, {QStringLiteral("date"), clock},
+                    {QStringLiteral("day"), day}, {QStringLiteral("level"), level}};
+    for (const char* k : {"recoveryPlanStreamFormId", "asthmaPlanDailyDataId"}) {
+        const QString v = p.value(QString::fromLatin1(k)).toString();
+        if (!v.isEmpty()) rec.insert(QString::fromLatin1(k), v);
+    }
+    QString pefId = p.value(QStringLiteral("pefId")).toString();
+    if (p.value(QStringLiteral("pefId")).isDouble()) pefId = QString::number(p.value(QStringLiteral("pefId")).toInteger());
+    if (!pefId.isEmpty()) {
+        rec.insert(QStringLiteral("pefId"), pefId);
+        if (!ctx.db.updateRecord(ctx.userId, kKind, pefId, rec, true))
+            return Reply::fail(codes::kBadRequest, QStringLiteral("PEF记录不存在"));
+    } else {
+        pefId = ctx.db.saveRecord(ctx.userId, kKind, rec, QStringLiteral("pefId"));
+    }
+    return Reply::ok(QJsonObject{{QStringLiteral("level"), level}, {QStringLiteral("pefId"), pefId},
+                                 {QStringLiteral("pefDailyVariationRate"), dayRate(ctx, day)}});
+});
+
+Registration deletePef("DELETE", "/ks-api/pef", Auth::User, [](const Request& req, Context& ctx) {
+    const QJsonObject p = req.json();
+    QString pefId = p.value(QStringLiteral("pefId")).toString();
+    if (p.value(QStringLiteral("pefId")).isDouble()) pefId = QString::number(p.value(QStringLiteral("pefId")).toInteger());
+    if (pefId.isEmpty() || !ctx.db.deleteRecord(ctx.userId, kKind, pefId))
+        return Reply::fail(codes::kBadRequest, QStringLiteral("PEF记录不存在"));
+    return Reply::ok();
+});
+
+Registration queryPredicted("GET", "/ks-api/pef", Auth::User, [](const Request&, Context& ctx) {
+    const Setup setup = setupOf(ctx);
+    if (!setup.done) return notSetUp();
+    return Reply::ok(QJsonObject{{QStringLiteral("estimatePEF"), setup.predictedPef}});
+});
+
+Registration initPef("POST", "/ks-api/pef/init", Auth::User, [](const Request& req, Context& ctx) {
+    bool ok = false;
+    const qint64 height = intValue(req.json().value(QStringLiteral("height")), &ok);
+    if (!ok || height <= 0 || height > 300) return Reply::fail(codes::kBadRequest, QStringLiteral("请填写正确的身高"));
+    const QJsonObject profile = ctx.db.user(ctx.userId).value_or(QJsonObject());
+    const qint64 value = predicted(height, ageOf(profile), isMale(profile));
+    ctx.db.updateProfile(ctx.userId, QJsonObject{{QStringLiteral("pefInit"), true},
+                                                 {QStringLiteral("pefPredicted"), value},
+                                                 {QStringLiteral("height"), height}});
+    return Reply::ok();
+});
+
+Registration dailyList("GET", "/ks-api/pef/list/v2", Auth::User, [](const Request& req, Context& ctx) {
+    const Setup setup = setupOf(ctx);
+    if (!setup.done) return notSetUp();
+    const QString dailyId = req.json().value(QStringLiteral("asthmaPlanDailyDataId")).toString();
+    const QString today = todayOnServer();
+    const auto all = readingsOf(ctx);
+    std::vector<QJsonObject> day;
+    for (const auto& r : all) {
+        const bool match = dailyId.isEmpty() ? r.value(QStringLiteral("day")).toString() == today
+                                             : r.value(QStringLiteral("asthmaPlanDailyDataId")).toString() == dailyId;
+        if (match) day.push_back(r);
+    }
+    qint64 best = 0;
+    for (const auto& r : all) best = std::max(best, r.value(QStringLiteral("estimatePEF")).toInteger());
+    QJsonArray value;
+    for (const auto& r : day) value.append(readingJson(r));
+    const double rate = variability(day);
+    const qint64 last = day.empty() ? 0 : day.back().value(QStringLiteral("estimatePEF")).toInteger();
+    const QString level = day.empty() ? QStringLiteral("控制") : day.back().value(QStringLiteral("level")).toString();
+    QString tip;
+    if (level == QStringLiteral("未控制")) tip = QStringLiteral("您今天的PEF值偏低，请注意按时用药，必要时及时就医。");
+    else if (level == QStringLiteral("部分控制")) tip = QStringLiteral("您今天的PEF值略低，请保持规范治疗。");
+    return Reply::ok(QJsonObject{{QStringLiteral("bestPEF"), best},
+                                 {QStringLiteral("estimatePEF"), setup.predictedPef},
+                                 {QStringLiteral("lastData"), last},
+                                 {QStringLiteral("normalRange"), qint64(std::floor(setup.predictedPef * 0.8))},
+                                 {QStringLiteral("pefDailyVariationRate"), rate},
+                                 {QStringLiteral("tip"), tip},
+                                 {QStringLiteral("value"), value},
+                                 {QStringLiteral("controlLevel"), level}});
+});
+
+Registration history("GET", "/ks-api/pef/records/list", Auth::User, [](const Request& req, Context& ctx) {
+    QString from = req.json().value(QStringLiteral("date")).toString();
+    if (from.isEmpty()) from = todayOnServer();
+    if (!isDay(from)) return Reply::fail(codes::kBadRequest, QStringLiteral("日期有误"));
+    std::map<QString, std::vector<QJsonObject>, std::greater<QString>> days;
+    for (const auto& r : readingsOf(ctx)) {
+        const QString d = r.value(QStringLiteral("day")).toString();
+        if (d <= from) days[d].push_back(r);
+    }
+    QJsonArray page;
+    int n = 0;
+    for (const auto& [d, list] : days) {
+        if (n == kHistoryPageDays) break;
+        QJsonArray readings;
+        for (const auto& r : list) readings.append(readingJson(r));
+        page.append(QJsonObject{{QStringLiteral("date"), d},
+                                {QStringLiteral("pefDailyVariationRate"), variability(list)},
+                                {QStringLiteral("pefMeasureDataVOList"), readings}});
+        ++n;
+    }
+    const bool hasMore = int(days.size()) > kHistoryPageDays;
+    return Reply::ok(QJsonObject{{QStringLiteral("pefRecordsVOs"), page}, {QStringLiteral("hasMore"), hasMore}});
+});
+
+Registration todayList("GET", "/ks-api/pef/list", Auth::User, [](const Request&, Context& ctx) {
+    const QString today = todayOnServer();
+    QJsonArray out;
+    for (const auto& r : readingsOf(ctx, [&](const QJsonObject& r) { return r.value(QStringLiteral("day")).toString() == today; }))
+        out.append(readingJson(r));
+    return Reply::ok(out);
+});
+
+} // namespace
+} // namespace sandbox

@@ -1,0 +1,82 @@
+#pragma once
+// The PEF history: the user's readings grouped by day on the timeline, newest day first, from a
+// chosen day backwards, paged by day. The first page of the last reload is cached per user.
+#include "pef/PEFModels.h"
+#include "pef/PEFRequests.h"
+#include "platform/ui/screens/ViewController.h"
+#include "platform/ui/views/TableView.h"
+
+class HealthBottomButtonView;
+namespace platform { class Button; class Label; }
+
+class PEFHistoryViewController : public platform::ViewController,
+                                 public platform::TableViewDataSource,
+                                 public platform::TableViewDelegate {
+    Q_OBJECT
+public:
+    enum class FooterState { Hidden, Idle, Loading, NoMoreData };
+
+    explicit PEFHistoryViewController(QObject* parent = nullptr);
+
+    QString recoveryPlanStreamFormId() const { return m_formId; }
+    void setRecoveryPlanStreamFormId(const QString& v) { m_formId = v; }
+
+    static void queryDataWithRecordId(const QString& recoveryPlanStreamFormId, const QString& date,
+                                      pef::DataBlock successBlock, pef::FailBlock failureBlock);
+
+    void refreshHeader();
+    void refreshFooter();
+    void refreshWithHeader(bool reload);
+    void loadCachedData();
+    void selectDate();
+    void addButtonAction();
+    // What choosing a day in the date bar does (the picker calls it; tests too).
+    void applySelectedDay(const QDate& day);
+
+    const QList<PEFHistoryModel>& PEFHistoryArray() const { return m_days; }
+    QString selectedDate() const { return m_selectedDate; }
+    platform::TableView* tableView() const { return m_table; }
+    FooterState footerState() const { return m_footer; }
+    bool footerHidden() const { return m_footerHidden; }
+    bool isHeaderRefreshing() const { return m_headerRefreshing; }
+
+    int numberOfSections(platform::TableView&) override;
+    int numberOfRowsInSection(platform::TableView&, int section) override;
+    platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath) override;
+    double heightForRow(platform::TableView&, platform::IndexPath) override { return 44; }
+    double heightForHeader(platform::TableView&, int) override;
+    QWidget* viewForHeader(platform::TableView&, int section) override;
+    void scrollViewDidScroll(platform::ScrollView&) override;
+    void scrollViewDidEndDragging(platform::ScrollView&, bool) override;
+
+public slots:
+    void loginSuccess();
+    void logoutSuccess();
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void setUpInterface();
+    void setFooter(FooterState s, bool hidden);
+    void showEmptyState(bool empty);
+
+    QString m_formId;
+    QList<PEFHistoryModel> m_days;
+    QString m_selectedDate;
+    platform::TableView* m_table = nullptr;
+    QWidget* m_dateBar = nullptr;
+    platform::Label* m_dateLabel = nullptr;
+    QWidget* m_arrow = nullptr;
+    platform::Button* m_selectDateButton = nullptr;
+    HealthBottomButtonView* m_bottom = nullptr;
+    QWidget* m_footerView = nullptr;
+    platform::Label* m_footerLabel = nullptr;
+    QWidget* m_emptyView = nullptr;
+    FooterState m_footer = FooterState::Hidden;
+    bool m_footerHidden = true;
+    bool m_headerRefreshing = false;
+    // Each reload starts a new generation; replies of an older one are dropped.
+    quint64 m_generation = 0;
+};

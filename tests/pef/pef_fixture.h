@@ -1,0 +1,95 @@
+#pragma once
+// Peak-flow tests: an in-house build pointed at the in-process sandbox, a reachable network, a
+// fresh session; helpers to log a user in and to wait for one request's outcome.
+#include "support/AppFixture.h"
+
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Reachability.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/screens/Window.h"
+#include "support/UiHelpers.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimeZone>
+
+class PefTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        platform::bundle::setIdentifier(QStringLiteral("com.kestova.patient.inhouse"));
+        platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttp"), server().baseUrl());
+        platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttps"), server().baseUrl());
+        platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
+        platform::Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
+        NimbUser::sharedInstance().reloadFromStorage();
+        KQUtils::clearHudHistory();
+        platform::ProgressHUD::resetForTests();
+    }
+    void TearDown() override {
+        runEventLoop(50);
+        test::resetUi();
+        if (auto* w = platform::Window::shared()) w->reset();
+        platform::ProgressHUD::resetForTests();
+        NimbUser::sharedInstance().clearNimbUser();
+        runEventLoop(10);
+        AppTest::TearDown();
+    }
+
+    // Logs a user in on the session; `age` and `gender` go to the session and to the server's profile.
+    DemoUser logIn(qint64 age = 30, const QString& gender = QStringLiteral("男")) {
+        DemoUser u = demoUser();
+        useUser(u, age, gender);
+        return u;
+    }
+    // Another user of the same device.
+    DemoUser otherUser(const QString& mobile = QStringLiteral("13900000001")) {
+        DemoUser u;
+        u.mobile = mobile;
+        u.userId = server().db().userIdForMobile(mobile);
+        if (u.userId.isEmpty()) u.userId = server().createUser(mobile, QStringLiteral("kestova123"));
+        const auto t = server().db().issueTokens(u.userId);
+        u.accessToken = t.accessToken;
+        u.refreshToken = t.refreshToken;
+        return u;
+    }
+    void useUser(const DemoUser& u, qint64 age = 30, const QString& gender = QStringLiteral("男")) {
+        NimbUser& s = NimbUser::sharedInstance();
+        s.setUserId(u.userId);
+        s.setAccessToken(u.accessToken);
+        s.setRefreshToken(u.refreshToken);
+        s.setAge(age);
+        s.setGender(gender);
+        server().db().updateProfile(u.userId, QJsonObject{{QStringLiteral("age"), age}, {QStringLiteral("sex"), gender}});
+    }
+    // Sets the user's PEF up on the server (predicted value from height 170).
+    void setUpPef(const DemoUser& u, qint64 height = 170) {
+        const QJsonObject p = server().db().user(u.userId).value_or(QJsonObject());
+        Q_UNUSED(p);
+        server().db().updateProfile(u.userId, QJsonObject{{QStringLiteral("height"), height}});
+        bool done = false;
+        auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("height"), height}},
+                                        server().baseUrl() + QStringLiteral("/ks-api/pef/init"), QStringLiteral("初始化PEF值"));
+        api->setRequestMethod(1);
+        api->requestWithSuccessBlock([&](const QJsonValue&) { done = true; }, [&](const QJsonValue&) { done = true; });
+        waitUntil([&] { return done; });
+    }
+
+    struct Outcome {
+        bool done = false, ok = false;
+        QJsonValue data, reply;
+    };
+    using Starter = std::function<void(std::function<void(const QJsonValue&)>, std::function<void(const QJsonValue&)>)>;
+    Outcome call(const Starter& start) {
+        auto out = std::make_shared<Outcome>();
+        start([out](const QJsonValue& d) { out->done = true; out->ok = true; out->data = d; },
+              [out](const QJsonValue& r) { out->done = true; out->reply = r; });
+        waitUntil([out] { return out->done; }, 10000);
+        return *out;
+    }
+};
