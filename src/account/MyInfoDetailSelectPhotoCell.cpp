@@ -9,6 +9,7 @@
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/navigation/KQScreenLookup.h"
+#include "ui/photo/PZPhotoBrowser.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -16,14 +17,19 @@
 #include <QPointer>
 
 namespace {
+// The shared photo browser, zooming from the row's picture.
+void openPhotoBrowser(platform::ImageView* from, const QString& address) {
+    PZPhotoManeger::maneger()->showNetworkPhotoViewer({from}, {address}, from);
+}
+
 MyInfoDetailSelectPhotoCell::PhotoViewer& photoViewer() {
-    static MyInfoDetailSelectPhotoCell::PhotoViewer viewer;
+    static MyInfoDetailSelectPhotoCell::PhotoViewer viewer = openPhotoBrowser;
     return viewer;
 }
 QPixmap placeholder() { return platform::ImageView::namedImage(QStringLiteral("nimbPlaceholder")); }
 } // namespace
 
-void MyInfoDetailSelectPhotoCell::setPhotoViewer(PhotoViewer viewer) { photoViewer() = std::move(viewer); }
+void MyInfoDetailSelectPhotoCell::setPhotoViewer(PhotoViewer viewer) { photoViewer() = viewer ? std::move(viewer) : openPhotoBrowser; }
 
 MyInfoDetailSelectPhotoCell::MyInfoDetailSelectPhotoCell(const QString& reuseIdentifier, QWidget* parent)
     : platform::TableViewCell(platform::TableViewCellStyle::Default, reuseIdentifier, parent) {

@@ -48,8 +48,7 @@ public:
 
     // JPEG at quality 0.8 of the picture scaled down to at most 640 points wide.
     static QByteArray scaleImage(const QImage& image);
-    // How a photo is shown full screen (the photo browser); settable so that the browser can be
-    // plugged in where it is built, and observed in tests.
+    // How a photo is shown full screen: the shared photo browser (an empty viewer restores it).
     using PhotoViewer = std::function<void(platform::ImageView* from, const QString& address)>;
     static void setPhotoViewer(PhotoViewer viewer);
 

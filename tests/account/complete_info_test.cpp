@@ -6,6 +6,7 @@
 #include "platform/ui/screens/Alert.h"
 #include "ui/alerts/KQCustomAlertView.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "platform/ui/screens/Window.h"
 #include "ui/theme/KQTheme.h"
 
 namespace {
@@ -223,6 +224,69 @@ TEST_F(CompletionForm, PickerStartRows) {
     }
     EXPECT_EQ(CompleteInfoViewController::heightRows().size(), 200);
     EXPECT_EQ(CompleteInfoViewController::weightRows().last(), QStringLiteral("499kg"));
+}
+
+TEST_F(CompletionForm, SelectedRowsTurnGreenWithTheirSelectedIcon) {
+    logInNewUser();
+    open(false);
+    CompleteNimbInfoCell* name = screen->cellForRow(CompleteInfoViewController::NameRow);
+    EXPECT_EQ(name->iconName(), QStringLiteral("completeinfo_name"));
+    name->infoTextField()->becomeFirstResponder();
+    ASSERT_TRUE(waitUntil([&] { return name->isSelected(); }));
+    EXPECT_EQ(name->iconName(), QStringLiteral("completeinfo_name_selected"));
+    EXPECT_FALSE(name->infoImageView()->image().isNull());   // the icon resource exists
+    screen->heightButton();   // ends editing, and the picker marks its own row
+    EXPECT_FALSE(name->isSelected());
+    EXPECT_EQ(name->iconName(), QStringLiteral("completeinfo_name"));
+    CompleteNimbInfoCell* height = screen->cellForRow(CompleteInfoViewController::HeightRow);
+    EXPECT_EQ(height->iconName(), QStringLiteral("completeinfo_height_selected"));
+    account::visibleStringPicker()->cancelAction();
+    ASSERT_TRUE(waitUntil([&] { return !height->isSelected(); }));
+    EXPECT_TRUE(height->infoTextField()->text().isEmpty());   // a cancelled picker sets nothing
+}
+
+TEST_F(CompletionForm, ATakenNumberOffersTheLoginWithThatNumber) {
+    logInNewUser();
+    const DemoUser other = demoUser();
+    open(true, true);
+    screen->fieldForRow(CompleteInfoViewController::MobileRow)->setText(other.mobile);
+    screen->getCodeAction();
+    ASSERT_TRUE(waitUntil([&] { return test::currentAlertTexts().shown; }));
+    EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("该手机号已被注册绑定，您希望用该手机号登录吗？"));
+    EXPECT_TRUE(screen->countdown().isIdle());
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("去登录")));
+    ASSERT_TRUE(waitUntil([&] { return dismissed(); }));
+    EXPECT_EQ(KQUtils::lastLoginUserMobile(), other.mobile);
+    auto* root = platform::Window::shared()->rootViewController();
+    ASSERT_TRUE(waitUntil([&] { return root->presentedViewController() != nullptr; }));
+    auto* shown = qobject_cast<platform::NavigationController*>(root->presentedViewController());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->rootViewController()->className(), QStringLiteral("LoginViewController"));
+}
+
+TEST_F(CompletionForm, ThePresenterOpensItOnlyWhenNothingIsPresented) {
+    logInNewUser();
+    NimbUser::sharedInstance().setMobilNumber(QString());
+    auto* rootScreen = new platform::ViewController();
+    auto* root = test::openInNavigation(rootScreen);
+    int runs = 0;
+    KQUtils::showCompleteUserInfoViewController([&] { ++runs; });
+    ASSERT_TRUE(waitUntil([&] { return root->presentedViewController() != nullptr; }));
+    auto* stack = qobject_cast<platform::NavigationController*>(root->presentedViewController());
+    ASSERT_NE(stack, nullptr);
+    auto* form = qobject_cast<CompleteInfoViewController*>(stack->rootViewController());
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isRegiestered());
+    EXPECT_TRUE(form->showMobileCell());
+    ASSERT_TRUE(waitUntil([&] { return form->isVisible(); }));
+    EXPECT_EQ(form->cellArray().size(), 6);
+    form->block()();
+    EXPECT_EQ(runs, 1);
+    // A second call while the form is up opens nothing more.
+    KQUtils::showCompleteUserInfoViewController({});
+    runEventLoop(50);
+    EXPECT_EQ(root->presentedViewController(), stack);
+    EXPECT_EQ(stack->viewControllers().size(), 1);
 }
 
 } // namespace
