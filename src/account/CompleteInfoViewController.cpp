@@ -121,6 +121,7 @@ CompleteInfoViewController::CompleteInfoViewController(QObject* parent) : platfo
 
 CompleteInfoViewController::~CompleteInfoViewController() {
     m_countdown.changed = nullptr;
+    if (!viewIfLoaded()) return;   // the view, and the rows with it, went first
     if (m_table) {
         m_table->setDataSource(nullptr);
         m_table->setDelegate(nullptr);
@@ -214,7 +215,9 @@ void CompleteInfoViewController::setupCells() {
     const int count = m_showMobileCell ? 6 : 4;
     QPointer<CompleteInfoViewController> self(this);
     for (int i = 0; i < count; ++i) {
-        auto* cell = new CompleteNimbInfoCell(QStringLiteral("CompleteNimbInfoCell%1").arg(i));
+        // Parented to the table so that rows never shown go with it too.
+        auto* cell = new CompleteNimbInfoCell(QStringLiteral("CompleteNimbInfoCell%1").arg(i), m_table);
+        cell->hide();
         cell->setObjectName(QStringLiteral("completeInfoRow%1").arg(i));
         cell->setIconName(QLatin1String(kRows[i].icon));
         platform::TextField* f = cell->infoTextField();

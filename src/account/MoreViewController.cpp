@@ -71,7 +71,7 @@ MyInfoTableViewCell::MyInfoTableViewCell(const QString& reuseIdentifier, QWidget
 MoreViewController::MoreViewController(QObject* parent) : platform::ViewController(parent) {}
 
 MoreViewController::~MoreViewController() {
-    if (m_table) {
+    if (viewIfLoaded() && m_table) {
         m_table->setDataSource(nullptr);
         m_table->setDelegate(nullptr);
     }

@@ -89,11 +89,11 @@ void MyInfoDetailCell::reloadViews() {
 MyInfoDetailViewController::MyInfoDetailViewController(QObject* parent) : platform::ViewController(parent) {}
 
 MyInfoDetailViewController::~MyInfoDetailViewController() {
-    if (m_table) {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (viewIfLoaded() && m_table) {
         m_table->setDataSource(nullptr);
         m_table->setDelegate(nullptr);
     }
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 void MyInfoDetailViewController::viewDidLoad() {
@@ -130,12 +130,13 @@ void MyInfoDetailViewController::setupTableView() {
 
 void MyInfoDetailViewController::setupTableViewCell() {
     QPointer<MyInfoDetailViewController> self(this);
-    m_photo = new MyInfoDetailSelectPhotoCell(QStringLiteral("MyInfoDetailSelectPhotoCell"));
+    // The rows belong to the table from the start, so that rows never shown go with it too.
+    m_photo = new MyInfoDetailSelectPhotoCell(QStringLiteral("MyInfoDetailSelectPhotoCell"), m_table);
     m_photo->setSelectPhotoSuccessBlock([self](const QString& address) { if (self) self->photoSelected(address); });
     m_photo->setCanEdit(true);
     m_photo->setIsHeadViewRound(true);
 
-    m_notice = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("MyInfoDetailNotice"));
+    m_notice = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("MyInfoDetailNotice"), m_table);
     m_notice->setBackgroundColor(QColor::fromRgbF(0.89f, 0.976f, 0.961f));
     m_notice->textLabel()->setText(QStringLiteral("请根据实际就诊人填写个人资料"));
     m_notice->textLabel()->setFont(ThemeFont::ThemeFont13());
@@ -147,7 +148,7 @@ void MyInfoDetailViewController::setupTableViewCell() {
                               &MyInfoDetailViewController::ageButton, &MyInfoDetailViewController::heightButton,
                               &MyInfoDetailViewController::weightButton, &MyInfoDetailViewController::bindTelNumber};
     for (int i = 0; i < 6; ++i) {
-        auto* cell = new MyInfoDetailCell(QStringLiteral("MyInfoDetailCell%1").arg(i));
+        auto* cell = new MyInfoDetailCell(QStringLiteral("MyInfoDetailCell%1").arg(i), m_table);
         cell->setObjectName(QStringLiteral("detailRow%1").arg(i));
         cell->nameLabel()->setText(QString::fromUtf8(kTitles[i]));
         const Action a = actions[i];
@@ -155,7 +156,7 @@ void MyInfoDetailViewController::setupTableViewCell() {
         m_rows.append(cell);
     }
     if (m_showLogout) {
-        m_logout = new MyInfoDetailCell(QStringLiteral("MyInfoDetailLogout"));
+        m_logout = new MyInfoDetailCell(QStringLiteral("MyInfoDetailLogout"), m_table);
         m_logout->setObjectName(QStringLiteral("logoutRow"));
         m_logout->setAccessoryType(platform::TableViewCellAccessoryType::None);
         if (m_isCompletionInfo) {
@@ -171,6 +172,8 @@ void MyInfoDetailViewController::setupTableViewCell() {
             if (self->navigationController()) self->navigationController()->dismissViewControllerAnimated(true);
         });
     }
+    for (platform::TableViewCell* c : m_table->findChildren<platform::TableViewCell*>(QString(), Qt::FindDirectChildrenOnly))
+        c->hide();
     refreshUserInfo();
     m_table->reloadData();
 }
