@@ -475,11 +475,15 @@ namespace {
 class ListScreen : public platform::ViewController, public platform::TableViewDataSource {
 public:
     platform::TableView* table = nullptr;
+    bool placeBelowBar = false;
     void viewDidLoad() override {
         table = new platform::TableView(view());
         table->setDataSource(this);
+        if (placeBelowBar) table->setGeometry(0, 64, 375, 603);
     }
-    void viewDidLayoutSubviews() override { table->setGeometry(view()->rect()); }
+    void viewDidLayoutSubviews() override {
+        if (!placeBelowBar) table->setGeometry(view()->rect());
+    }
     int numberOfRowsInSection(platform::TableView&, int) override { return 30; }
     platform::TableViewCell* cellForRow(platform::TableView& t, platform::IndexPath) override {
         auto* c = t.dequeueReusableCell("c");
@@ -512,4 +516,12 @@ TEST_F(ScreensTest, AListUnderAnOpaqueBarStartsBelowTheBarAndKeepsItsInsetOnce) 
     nav->setNavigationBarHidden(false, false);
     nav->pushViewController(own, false);
     EXPECT_EQ(own->table->contentInset().top, 0);
+
+    // So does one that placed its list below the bar itself.
+    auto* placed = new ListScreen;
+    placed->setExtendedLayoutIncludesOpaqueBars(true);
+    placed->placeBelowBar = true;
+    nav->pushViewController(placed, false);
+    EXPECT_EQ(placed->table->y(), 64);
+    EXPECT_EQ(placed->table->contentInset().top, 0);
 }

@@ -432,6 +432,9 @@ void NavigationController::placeScreen(ViewController* screen, QWidget* view) {
     }
     if (!scroll)
         return;
+    // A scroll view the screen already placed below the bar is left alone.
+    if (scroll != view && scroll->y() >= NavigationBar::kHeight && scroll->property("kqAutoTopInset").toInt() == 0)
+        return;
     // Only the part the bar covers is added, and only once: remember what was added last time.
     const int under = (!m_barHidden && frame.top() == 0) ? NavigationBar::kHeight : 0;
     const int before = scroll->property("kqAutoTopInset").toInt();
