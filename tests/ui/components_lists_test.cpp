@@ -253,7 +253,10 @@ TEST_F(ListTest, EmptyViewShowsPictureAndOptionalText) {
         }
         ASSERT_NE(empty->findChild<platform::ImageView*>("tableEmptyImage"), nullptr);
         UITableView::showEmptyView(table, false);
-        ASSERT_TRUE(test::waitUntil([&] { return table->tableFooterView()->objectName() == "tableClearFooter"; }));
+        // Back to the plain footer of KQUtils::processTableView.
+        ASSERT_TRUE(test::waitUntil([&] {
+            return table->tableFooterView() && table->tableFooterView()->objectName() == "kq_emptyFooter";
+        }));
         EXPECT_EQ(table->tableFooterView()->height(), 0);
         EXPECT_EQ(table->separatorInset(), platform::EdgeInsets());
     }

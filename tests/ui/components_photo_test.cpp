@@ -7,6 +7,7 @@
 
 #include "core/request/QRNNetworkPrivate.h"
 #include "core/storage/KQImageCache.h"
+#include "core/util/KQViewHelpers.h"
 #include "platform/services/PhotoPicker.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
@@ -238,6 +239,7 @@ TEST_F(PhotoTest, PhotoSourceSheetPicksCachesAndHandsOverTheKey) {
     test::openInNavigation(screen);
     auto* view = new SelectPhotoView(screen->view());
     view->resize(80, 80);
+    EXPECT_EQ(KQUtils::borderOfView(view->photoButton()).borderColor, KQUtils::standardBorderColor());
     QStringList keys;
     view->setSelectBlock([&](const QString& key) { keys << key; });
 

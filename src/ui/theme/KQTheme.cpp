@@ -62,12 +62,6 @@ namespace kqtheme {
 
 QPixmap imageNamed(const QString& name) { return name.isEmpty() ? QPixmap() : platform::imageNamed(name); }
 
-QPixmap imageWithColor(const QColor& color, const QSizeF& size) {
-    QPixmap pm(QSize(std::max(1, qRound(size.width())), std::max(1, qRound(size.height()))));
-    pm.fill(color);
-    return pm;
-}
-
 } // namespace kqtheme
 
 namespace kqtheme {

@@ -55,8 +55,6 @@ namespace kqtheme {
 // An image of the app's own resources (resources/images/<name>.png or .svg). A missing image
 // gives a null pixmap, never a failure.
 QPixmap imageNamed(const QString& name);
-// A plain image of one colour (the platform's "image with colour").
-QPixmap imageWithColor(const QColor& color, const QSizeF& size = QSizeF(1, 1));
 } // namespace kqtheme
 
 #include <QPixmap>
