@@ -5,12 +5,11 @@
 #include <QPainter>
 #include <qrencode.h>
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "qrcode/TwoDimensionCodeViewController.h"
 #include "support/AppFixture.h"
+#include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/photo/KQPhotoQRReading.h"
 #include "ui/photo/PZPhotoBrowser.h"
@@ -96,9 +95,7 @@ TEST_F(QrTest, LongPressWithoutCodeShowsTheError) {
 }
 
 TEST_F(QrTest, ADecodedCodeGoesToTheServersCodeLookUp) {
-    platform::bundle::setIdentifier(QStringLiteral("com.kestova.patient.inhouse"));
-    platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttp"), server().baseUrl());
-    platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttps"), server().baseUrl());
+    testsupport::pointServerSwitchAt(server().baseUrl());
     platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
     server().script(QStringLiteral("POST /ks-api/sci/qrcode_input"),
                     sandbox::Reply::ok(QJsonObject{{"type", "doctor"}, {"id", "1024"}}));
