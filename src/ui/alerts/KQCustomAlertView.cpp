@@ -130,14 +130,7 @@ void KQCustomAlertView::dismiss() {
     const double from = alpha_;
     animation_ = platform::Animation::run(
         0.1, [this, from](double p) { setAlpha(from * (1 - p)); },
-        [self] {
-            if (!self)
-                return;
-            self->hide();
-            self->setParent(nullptr);
-            self->deleteLater();
-        },
-        this, QEasingCurve::Linear);
+        [self] { kqtheme::removeOverlay(self); }, this, QEasingCurve::Linear);
 }
 
 void KQCustomAlertView::buttonAction(Button* button) {

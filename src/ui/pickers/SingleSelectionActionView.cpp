@@ -28,10 +28,7 @@ SingleSelectionActionView::SingleSelectionActionView(const QString& t, const QSt
 }
 
 SingleSelectionActionView* SingleSelectionActionView::withModels(const QString& title, const QVariantList& models) {
-    QStringList titles;
-    for (const QVariant& m : models)
-        titles << m.toMap().value(QStringLiteral("name")).toString();
-    return new SingleSelectionActionView(title, titles);
+    return new SingleSelectionActionView(title, sheetOptionNames(models));
 }
 
 void SingleSelectionActionView::build() {
@@ -70,10 +67,9 @@ void SingleSelectionActionView::build() {
     bar->setBorderColor(kqtheme::standardBorderGrey());
     bar->setMasksToBounds(true);
     View::setFrame(toolView_, QRectF(leftMargin, H - 44, panelW, toolHeight));
-    cancelButton_ = new Button(Button::ButtonType::Custom, toolView_);
-    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton_ = makeSheetBarButton(toolView_, QStringLiteral("cancelButton"), QStringLiteral("取消"), toolTextColor,
+                                       toolTextFont);
     cancelButton_->setFrame(QRectF(0, 0, W, toolHeight));
-    cancelButton_->setTitle(QStringLiteral("取消"));
     cancelButton_->addTarget(platform::ControlEvent::TouchUpInside, [this](Button*) { dismiss(); });
     applyToolAndTitleStyle();
 

@@ -33,6 +33,14 @@ void addOverlay(QWidget* widget, int level) {
     widget->setParent(nullptr);
 }
 
+void removeOverlay(QWidget* widget) {
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 QSizeF screenSize() {
     if (!overrideSize().isEmpty())
         return overrideSize();
