@@ -9,6 +9,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "qrcode/TwoDimensionCodeViewController.h"
 #include "support/AppFixture.h"
+#include "support/UiFixture.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/photo/KQPhotoQRReading.h"
@@ -35,17 +36,7 @@ QImage fixturePicture(const QString& name) {
     return QImage(qEnvironmentVariable("KESTOVA_SOURCE_DIR") + "/tests/fixtures/" + name);
 }
 
-class QrTest : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        test::resetUi();
-    }
-    void TearDown() override {
-        test::resetUi();
-        AppTest::TearDown();
-    }
-};
+class QrTest : public UiAppTest {};
 
 TEST_F(QrTest, DetectsCodesInPicturesWithAndWithoutOne) {
     const QImage withCode = fixturePicture("qr_code.png");

@@ -10,6 +10,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Controls.h"
 #include "support/AppFixture.h"
+#include "support/UiFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/categories/KQLabels.h"
@@ -20,17 +21,7 @@
 
 namespace {
 
-class ControlsTest : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        test::resetUi();
-    }
-    void TearDown() override {
-        test::resetUi();
-        AppTest::TearDown();
-    }
-};
+class ControlsTest : public UiAppTest {};
 
 TEST_F(ControlsTest, FactorChipTapRuleAndPalette) {
     HealthFactorView chip;

@@ -13,6 +13,7 @@
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
 #include "support/AppFixture.h"
+#include "support/UiFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/photo/KQImgShowView.h"
 #include "ui/photo/KQPhotoBroswerViewController.h"
@@ -32,16 +33,11 @@ QPixmap solid(int w, int h) {
     return pm;
 }
 
-class PhotoTest : public AppTest {
+class PhotoTest : public UiAppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        test::resetUi();
-    }
     void TearDown() override {
         platform::PhotoPicker::setShared(nullptr);
-        test::resetUi();
-        AppTest::TearDown();
+        UiAppTest::TearDown();
     }
     static QStringList albumFiles() {
         return QDir(platform::PhotoAlbum::directory()).entryList(QDir::Files);
