@@ -8,6 +8,13 @@
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/views/Button.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+KQSheetStyle::KQSheetStyle()
+    : titleFont(ThemeFont::ThemeFont12()), textFont(ThemeFont::ThemeFont20()), toolTextFont(ThemeFont::ThemeFont15()),
+      detailTextFont(ThemeFont::ThemeFont13()), titleColor(kqtheme::tabGrey()), textColor(kqtheme::midText()),
+      textSelectColor(kqtheme::systemBlue()), toolTextColor(kqtheme::systemBlue()), viewBackgroundColor(0, 0, 0, 0),
+      detailTextColor(kqtheme::tabGrey()), detailTextSelectColor(kqtheme::systemBlue()) {}
 
 platform::Button* makeSheetBarButton(QWidget* bar, const QString& objectName, const QString& title,
                                      const QColor& color, const QFont& font) {

@@ -14,6 +14,18 @@ namespace platform { class Button; }
 
 // Building blocks shared by the full-screen choice sheets and the bottom pickers.
 
+// The look the choice sheets share, with the house defaults: title 12 points grey 153, options 20
+// points grey 102 (blue when chosen), bar buttons 15 points blue, details 13 points grey 153 (blue
+// when chosen), a clear sheet background; margins 7 at the sides and 8 between the parts, rows 44
+// and the bar 54 high, corners of 5. A sheet may change any of it before it is built or shown.
+struct KQSheetStyle {
+    KQSheetStyle();
+    QFont titleFont, textFont, toolTextFont, detailTextFont;
+    QColor titleColor, textColor, textSelectColor, toolTextColor, viewBackgroundColor, detailTextColor,
+        detailTextSelectColor;
+    float leftMargin = 7, spaceMargin = 8, subViewHeight = 44, toolHeight = 54, cornerRadius = 5;
+};
+
 // A custom button of a sheet's bar with its title in that colour and font.
 platform::Button* makeSheetBarButton(QWidget* bar, const QString& objectName, const QString& title,
                                      const QColor& color, const QFont& font);

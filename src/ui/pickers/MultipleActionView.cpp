@@ -5,7 +5,6 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
-#include "ui/theme/ThemeFont.h"
 
 using platform::Button;
 namespace View = platform::View;
@@ -13,17 +12,6 @@ namespace View = platform::View;
 MultipleActionView::MultipleActionView(const QString& t, const QStringList& titles, QWidget* parent)
     : KQSheetControl(parent), titleArray(titles), title(t), flags_(titles.size()) {
     setObjectName(QStringLiteral("MultipleActionView"));
-    titleFont = ThemeFont::ThemeFont12();
-    titleColor = kqtheme::rgb(153, 153, 153);
-    textFont = ThemeFont::ThemeFont20();
-    textColor = kqtheme::midText();
-    textSelectColor = kqtheme::systemBlue();
-    toolTextColor = kqtheme::systemBlue();
-    toolTextFont = ThemeFont::ThemeFont15();
-    detailTextFont = ThemeFont::ThemeFont13();
-    detailTextColor = kqtheme::rgb(153, 153, 153);
-    detailTextSelectColor = kqtheme::systemBlue();
-    viewBackgroundColor = QColor(0, 0, 0, 0);
     checkedImage_ = kqtheme::imageNamed(QStringLiteral("actionsheet_checkbox_selected"));
     uncheckedImage_ = kqtheme::imageNamed(QStringLiteral("actionsheet_checkbox_normal"));
     build();

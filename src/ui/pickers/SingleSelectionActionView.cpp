@@ -13,17 +13,9 @@ namespace View = platform::View;
 SingleSelectionActionView::SingleSelectionActionView(const QString& t, const QStringList& titles, QWidget* parent)
     : KQSheetControl(parent), titleArray(titles), title(t) {
     setObjectName(QStringLiteral("SingleSelectionActionView"));
-    titleFont = ThemeFont::ThemeFont12();
-    titleColor = kqtheme::rgb(153, 153, 153);
-    textFont = ThemeFont::ThemeFont20();
-    textColor = kqtheme::midText();
-    textSelectColor = kqtheme::systemBlue();
-    detailTextFont = ThemeFont::ThemeFont13();
-    detailTextColor = kqtheme::rgb(153, 153, 153);
-    detailTextSelectColor = kqtheme::systemBlue();
-    viewBackgroundColor = QColor(0, 0, 0, 0);
-    toolTextColor = kqtheme::systemBlue();
+    // Larger bar buttons and a lower "取消" bar than the other sheets.
     toolTextFont = ThemeFont::ThemeFont20();
+    toolHeight = 44;
     build();
 }
 

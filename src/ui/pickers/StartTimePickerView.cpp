@@ -4,7 +4,6 @@
 #include "platform/ui/views/Label.h"
 #include "ui/pickers/PickerSelection.h"
 #include "ui/theme/KQTheme.h"
-#include "ui/theme/ThemeFont.h"
 
 using platform::Button;
 namespace View = platform::View;
@@ -13,17 +12,6 @@ StartTimePickerView::StartTimePickerView(const QString& t, const QStringList& ti
                                          QWidget* parent)
     : KQSheetControl(parent), titleArray(titles), lowNum(low), highNum(high), title(t) {
     setObjectName(QStringLiteral("StartTimePickerView"));
-    titleFont = ThemeFont::ThemeFont12();
-    titleColor = kqtheme::tabGrey();
-    textFont = ThemeFont::ThemeFont20();
-    textColor = kqtheme::midText();
-    textSelectColor = kqtheme::systemBlue();
-    toolTextColor = kqtheme::systemBlue();
-    toolTextFont = ThemeFont::ThemeFont15();
-    detailTextFont = ThemeFont::ThemeFont13();
-    detailTextColor = kqtheme::tabGrey();
-    detailTextSelectColor = kqtheme::systemBlue();
-    viewBackgroundColor = QColor(0, 0, 0, 0);
     build();
 }
 
