@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Controls.h"
@@ -253,6 +254,7 @@ TEST_F(ControlsTest, EditScreenSavesOrRefusesEmptyText) {
         // The initial value and title arrive when the screen has appeared.
         EXPECT_EQ(edit->textField()->text(), "李四");
         EXPECT_EQ(edit->title(), "修改姓名");
+        EXPECT_EQ(KQUtils::hairlinesOfView(edit->topView()).size(), 2);   // the lined band
         edit->textField()->setText(c.typed);
         QPointer<CommonEditViewController> alive(edit);
         edit->save();

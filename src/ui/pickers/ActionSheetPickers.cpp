@@ -1,7 +1,6 @@
 #include "ui/pickers/ActionSheetPickers.h"
 
-#include <QPainter>
-
+#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "ui/pickers/PickerSelection.h"
@@ -164,9 +163,4 @@ QVariant NumberActionSheetPickerView::selectedValue() {
 
 // ---- LinedView ---------------------------------------------------------------------------------------
 
-void LinedView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const double px = std::max(0.5, 1.0 / std::max(1.0, devicePixelRatioF()));
-    p.fillRect(QRectF(0, 0, width(), px), kqtheme::lineGrey());
-    p.fillRect(QRectF(0, height() - px, width(), px), kqtheme::lineGrey());
-}
+LinedView::LinedView(QWidget* parent) : QWidget(parent) { KQUtils::addBottomAndTopLineForView(this); }
