@@ -149,9 +149,7 @@ void KQSegmentView::setupTopView() {
     topView_->setObjectName(QStringLiteral("topView"));
     View::setFrame(topView_, QRectF(0, 0, w, 44));
     View::setBackgroundColor(topView_, Qt::white);
-    auto* line = new QWidget(topView_);   // the grey bottom line
-    View::setFrame(line, QRectF(0, 44 - 0.5, w, 0.5));
-    View::setBackgroundColor(line, kqtheme::lineGrey());
+    KQUtils::addBottomLineForView(topView_);
 
     const double cellW = n > 0 ? w / n : w;
     for (int i = 0; i < n; ++i) {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
@@ -54,10 +55,7 @@ void SingleSelectionActionView::build() {
     toolView_ = new platform::RoundedView(this);
     auto* bar = static_cast<platform::RoundedView*>(toolView_);
     bar->setBackgroundColor(kqtheme::panelGrey());
-    bar->setCornerRadius(4);
-    bar->setBorderWidth(0.5);
-    bar->setBorderColor(kqtheme::standardBorderGrey());
-    bar->setMasksToBounds(true);
+    KQUtils::applyCornerAndBorderToView(bar, kqtheme::standardBorderGrey());
     View::setFrame(toolView_, QRectF(leftMargin, H - 44, panelW, toolHeight));
     cancelButton_ = makeSheetBarButton(toolView_, QStringLiteral("cancelButton"), QStringLiteral("取消"), toolTextColor,
                                        toolTextFont);
