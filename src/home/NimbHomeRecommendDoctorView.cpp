@@ -1,27 +1,18 @@
 #include "home/NimbHomeRecommendDoctorView.h"
 
+#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
-#include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/screens/ViewController.h"
-#include "platform/ui/screens/Window.h"
 #include "ui/alerts/KQPopupViewManager.h"
+#include "ui/theme/KQTheme.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 
 namespace {
-double screenWidth() {
-    if (auto* w = platform::Window::shared(); w && w->size().width() > 0) return w->size().width();
-    return platform::Window::kDefaultWidth;
-}
-double screenHeight() {
-    if (auto* w = platform::Window::shared(); w && w->size().height() > 0) return w->size().height();
-    return platform::Window::kDefaultHeight;
-}
-
 class Card : public QWidget {
 public:
     using QWidget::QWidget;
@@ -34,18 +25,10 @@ protected:
         p.fillPath(path, Qt::white);
     }
 };
-
-// The navigation stack of the selected tab.
-platform::NavigationController* displayedNavigationController() {
-    auto* root = platform::Window::shared() ? platform::Window::shared()->rootViewController() : nullptr;
-    if (auto* tabs = qobject_cast<platform::TabBarController*>(root))
-        return qobject_cast<platform::NavigationController*>(tabs->selectedViewController());
-    return qobject_cast<platform::NavigationController*>(root);
-}
 } // namespace
 
 NimbHomeRecommendDoctorView::NimbHomeRecommendDoctorView(QWidget* parent) : QWidget(parent) {
-    const double W = screenWidth();
+    const double W = kqtheme::screenWidth();
     resize(int(W * 250 / 320), int(W * 295 / 320));
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
@@ -53,7 +36,7 @@ NimbHomeRecommendDoctorView::NimbHomeRecommendDoctorView(QWidget* parent) : QWid
 }
 
 void NimbHomeRecommendDoctorView::setupInterface() {
-    const double W = screenWidth();
+    const double W = kqtheme::screenWidth();
     const double cardHeight = W * 265 / 320;
     m_backView = new Card(this);
     m_backView->setGeometry(0, int(height() - cardHeight), width(), int(cardHeight));
@@ -98,13 +81,13 @@ void NimbHomeRecommendDoctorView::buttonAction(int tag) {
     if (tag == 0) screen->setProperty("recommendDoctor", true);
     if (tag == 1) screen->setProperty("forRehabilitation", true);
     screen->setHidesBottomBarWhenPushed(true);
-    if (auto* nav = displayedNavigationController()) nav->pushViewController(screen, true);
+    if (auto* nav = KQUtils::displayedNavigationController()) nav->pushViewController(screen, true);
     else screen->deleteLater();
 }
 
 void NimbHomeRecommendDoctorView::showInPopupManager() {
     auto* card = new NimbHomeRecommendDoctorView();
     auto& manager = KQPopupViewManager::sharedInstance();
-    manager.setPositionY((screenHeight() - card->height()) / 2, false, true, 0);
+    manager.setPositionY((kqtheme::screenHeight() - card->height()) / 2, false, true, 0);
     manager.pushView(card);
 }

@@ -2,6 +2,7 @@
 // Shared fixture of the request and session tests: an in-house build whose server switch points at
 // the in-process sandbox, a reachable network, a session read back from this test's fresh home.
 #include "support/AppFixture.h"
+#include "support/SessionFixture.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -21,13 +22,7 @@ class CoreRequestTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        platform::bundle::setIdentifier(QStringLiteral("com.kestova.patient.inhouse"));
-        platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttp"), server().baseUrl());
-        platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttps"), server().baseUrl());
-        platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
-        NimbUser::sharedInstance().reloadFromStorage();
-        KQUtils::clearHudHistory();
-        platform::ProgressHUD::resetForTests();
+        testsupport::useSandboxSession(server().baseUrl());
         KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
         auto logs = m_logs;
         KQNetWorkApi::setLogWriter([logs](const QString& name, const QString& detail) {
@@ -50,9 +45,7 @@ protected:
     // Logs the demo user in on the session (identity and tokens, as the login hand-over stores them).
     DemoUser logIn() {
         DemoUser u = demoUser();
-        NimbUser::sharedInstance().setUserId(u.userId);
-        NimbUser::sharedInstance().setAccessToken(u.accessToken);
-        NimbUser::sharedInstance().setRefreshToken(u.refreshToken);
+        testsupport::logInOnSession(u);
         return u;
     }
 

@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <qrencode.h>
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "qrcode/TwoDimensionCodeViewController.h"
 #include "support/AppFixture.h"
+#include "support/UiFixture.h"
+#include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/photo/KQPhotoQRReading.h"
 #include "ui/photo/PZPhotoBrowser.h"
@@ -36,17 +36,7 @@ QImage fixturePicture(const QString& name) {
     return QImage(qEnvironmentVariable("KESTOVA_SOURCE_DIR") + "/tests/fixtures/" + name);
 }
 
-class QrTest : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        test::resetUi();
-    }
-    void TearDown() override {
-        test::resetUi();
-        AppTest::TearDown();
-    }
-};
+class QrTest : public UiAppTest {};
 
 TEST_F(QrTest, DetectsCodesInPicturesWithAndWithoutOne) {
     const QImage withCode = fixturePicture("qr_code.png");
@@ -96,9 +86,7 @@ TEST_F(QrTest, LongPressWithoutCodeShowsTheError) {
 }
 
 TEST_F(QrTest, ADecodedCodeGoesToTheServersCodeLookUp) {
-    platform::bundle::setIdentifier(QStringLiteral("com.kestova.patient.inhouse"));
-    platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttp"), server().baseUrl());
-    platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttps"), server().baseUrl());
+    testsupport::pointServerSwitchAt(server().baseUrl());
     platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
     server().script(QStringLiteral("POST /ks-api/sci/qrcode_input"),
                     sandbox::Reply::ok(QJsonObject{{"type", "doctor"}, {"id", "1024"}}));

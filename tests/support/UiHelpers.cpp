@@ -144,4 +144,10 @@ void resetUi() {
     processEvents();
 }
 
+void showPhoneWindow() {
+    platform::Window* win = platform::Window::shared();
+    win->setSize(QSize(375, 667));
+    win->makeKeyAndVisible();
+}
+
 } // namespace test

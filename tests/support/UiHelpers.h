@@ -64,5 +64,7 @@ QString hudText();
 platform::NavigationController* openInNavigation(platform::ViewController* screen);
 // Takes every screen, alert, indicator and message bar down and turns instant animations on.
 void resetUi();
+// The shared window at the phone size 375 x 667, key and visible.
+void showPhoneWindow();
 
 } // namespace test

@@ -6,10 +6,12 @@
 #include <QMenu>
 #include <QTest>
 
+#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Controls.h"
 #include "support/AppFixture.h"
+#include "support/UiFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/categories/KQLabels.h"
@@ -20,17 +22,7 @@
 
 namespace {
 
-class ControlsTest : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        test::resetUi();
-    }
-    void TearDown() override {
-        test::resetUi();
-        AppTest::TearDown();
-    }
-};
+class ControlsTest : public UiAppTest {};
 
 TEST_F(ControlsTest, FactorChipTapRuleAndPalette) {
     HealthFactorView chip;
@@ -262,6 +254,7 @@ TEST_F(ControlsTest, EditScreenSavesOrRefusesEmptyText) {
         // The initial value and title arrive when the screen has appeared.
         EXPECT_EQ(edit->textField()->text(), "李四");
         EXPECT_EQ(edit->title(), "修改姓名");
+        EXPECT_EQ(KQUtils::hairlinesOfView(edit->topView()).size(), 2);   // the lined band
         edit->textField()->setText(c.typed);
         QPointer<CommonEditViewController> alive(edit);
         edit->save();

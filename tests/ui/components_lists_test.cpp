@@ -9,6 +9,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "support/AppFixture.h"
+#include "support/UiFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/NoDataTableViewCell.h"
@@ -69,16 +70,8 @@ public:
     double heightForRow(platform::TableView&, platform::IndexPath) override { return 44; }
 };
 
-class ListTest : public AppTest {
+class ListTest : public UiAppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        test::resetUi();
-    }
-    void TearDown() override {
-        test::resetUi();
-        AppTest::TearDown();
-    }
     PagedList* open(bool header = true, bool footer = true) {
         auto* s = new PagedList(header, footer);
         test::openInNavigation(s);
@@ -255,7 +248,10 @@ TEST_F(ListTest, EmptyViewShowsPictureAndOptionalText) {
         }
         ASSERT_NE(empty->findChild<platform::ImageView*>("tableEmptyImage"), nullptr);
         UITableView::showEmptyView(table, false);
-        ASSERT_TRUE(test::waitUntil([&] { return table->tableFooterView()->objectName() == "tableClearFooter"; }));
+        // Back to the plain footer of KQUtils::processTableView.
+        ASSERT_TRUE(test::waitUntil([&] {
+            return table->tableFooterView() && table->tableFooterView()->objectName() == "kq_emptyFooter";
+        }));
         EXPECT_EQ(table->tableFooterView()->height(), 0);
         EXPECT_EQ(table->separatorInset(), platform::EdgeInsets());
     }

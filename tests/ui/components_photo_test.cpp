@@ -7,11 +7,13 @@
 
 #include "core/request/QRNNetworkPrivate.h"
 #include "core/storage/KQImageCache.h"
+#include "core/util/KQViewHelpers.h"
 #include "platform/services/PhotoPicker.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
 #include "support/AppFixture.h"
+#include "support/UiFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/photo/KQImgShowView.h"
 #include "ui/photo/KQPhotoBroswerViewController.h"
@@ -31,16 +33,11 @@ QPixmap solid(int w, int h) {
     return pm;
 }
 
-class PhotoTest : public AppTest {
+class PhotoTest : public UiAppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        test::resetUi();
-    }
     void TearDown() override {
         platform::PhotoPicker::setShared(nullptr);
-        test::resetUi();
-        AppTest::TearDown();
+        UiAppTest::TearDown();
     }
     static QStringList albumFiles() {
         return QDir(platform::PhotoAlbum::directory()).entryList(QDir::Files);
@@ -238,6 +235,7 @@ TEST_F(PhotoTest, PhotoSourceSheetPicksCachesAndHandsOverTheKey) {
     test::openInNavigation(screen);
     auto* view = new SelectPhotoView(screen->view());
     view->resize(80, 80);
+    EXPECT_EQ(KQUtils::borderOfView(view->photoButton()).borderColor, KQUtils::standardBorderColor());
     QStringList keys;
     view->setSelectBlock([&](const QString& key) { keys << key; });
 

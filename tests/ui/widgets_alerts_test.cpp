@@ -25,8 +25,7 @@ class AlertWidgets : public ::testing::Test {
 protected:
     void SetUp() override {
         test::resetUi();
-        platform::Window::shared()->setSize(QSize(375, 667));
-        platform::Window::shared()->makeKeyAndVisible();
+        test::showPhoneWindow();
     }
     void TearDown() override {
         kqtheme::setScreenSizeOverride({});

@@ -28,6 +28,7 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "support/UiHelpers.h"
 
 namespace {
 
@@ -35,9 +36,8 @@ class Gallery : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Animation::setInstant(true);
+        test::showPhoneWindow();
         window = platform::Window::shared();
-        window->setSize(QSize(375, 667));
-        window->makeKeyAndVisible();
         const QString env = qEnvironmentVariable("KESTOVA_GALLERY_DIR");
         dir = env.isEmpty() ? temp.path() : env;
         QDir().mkpath(dir);

@@ -8,6 +8,7 @@
 #include "platform/ui/screens/Window.h"
 #include "ui/alerts/KQPopupViewManager.h"
 #include "ui/theme/KQTheme.h"
+#include "support/UiHelpers.h"
 
 namespace {
 
@@ -15,8 +16,7 @@ class PopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Animation::setInstant(true);
-        platform::Window::shared()->setSize(QSize(375, 667));
-        platform::Window::shared()->makeKeyAndVisible();
+        test::showPhoneWindow();
     }
     void TearDown() override {
         platform::Animation::setInstant(true);

@@ -12,6 +12,7 @@
 #include "ui/pickers/MultipleActionView.h"
 #include "ui/pickers/SingleSelectionActionView.h"
 #include "ui/theme/KQTheme.h"
+#include "support/UiHelpers.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ class SheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Animation::setInstant(true);
-        platform::Window::shared()->setSize(QSize(375, 667));
-        platform::Window::shared()->makeKeyAndVisible();
+        test::showPhoneWindow();
     }
     void TearDown() override {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -19,8 +19,7 @@ class ValuePickers : public ::testing::Test {
 protected:
     void SetUp() override {
         test::resetUi();
-        platform::Window::shared()->setSize(QSize(375, 667));
-        platform::Window::shared()->makeKeyAndVisible();
+        test::showPhoneWindow();
     }
     void TearDown() override {
         KQPopupViewManager::sharedInstance().setPositionY(-1, false, false, 0);

@@ -1,5 +1,6 @@
 #include "ui/alerts/HealthAlertViewController.h"
 
+#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/BlockButton.h"
@@ -52,7 +53,7 @@ void HealthAlertViewController::viewDidLoad() {
         b->setTitle(buttonTitleList_.at(i));
         b->setTitleColor(Qt::white);
         b->setTitleFont(ThemeFont::fontWithSize(s(16)));
-        b->setBackgroundImage(kqtheme::imageWithColor(kqtheme::appGreen()));
+        b->setBackgroundImage(KQUtils::imageWithColor(kqtheme::appGreen(), QSizeF(1, 1)));
         kqbutton::applyCorner(b);
         b->addTarget(platform::ControlEvent::TouchUpInside, [this](Button* sender) { buttonAction(sender); });
         buttons_.append(b);

@@ -2,6 +2,7 @@
 
 #include <QGraphicsOpacityEffect>
 
+#include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
@@ -38,10 +39,7 @@ KQCustomAlertView::KQCustomAlertView(const QString& title, const QString& messag
     card_ = new platform::RoundedView(this);
     card_->setObjectName(QStringLiteral("contentView"));
     card_->setBackgroundColor(Qt::white);
-    card_->setCornerRadius(6);
-    card_->setBorderWidth(0.5);
-    card_->setBorderColor(QColor(0, 0, 0, 0));
-    card_->setMasksToBounds(true);
+    KQUtils::applyCornerAndBorderToView(card_, QColor(0, 0, 0, 0), 6);
     const double cardW = s(237);
 
     auto* logo = new kqtheme::PictureView(card_);
@@ -130,14 +128,7 @@ void KQCustomAlertView::dismiss() {
     const double from = alpha_;
     animation_ = platform::Animation::run(
         0.1, [this, from](double p) { setAlpha(from * (1 - p)); },
-        [self] {
-            if (!self)
-                return;
-            self->hide();
-            self->setParent(nullptr);
-            self->deleteLater();
-        },
-        this, QEasingCurve::Linear);
+        [self] { kqtheme::removeOverlay(self); }, this, QEasingCurve::Linear);
 }
 
 void KQCustomAlertView::buttonAction(Button* button) {

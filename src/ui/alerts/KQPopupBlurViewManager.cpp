@@ -183,11 +183,7 @@ void KQPopupBlurViewManager::popView() {
         viewArray_.removeAll(top);
         viewArray_.removeAll(QPointer<QWidget>());
         popping_.removeAll(top);
-        if (top) {
-            top->hide();
-            top->setParent(nullptr);
-            top->deleteLater();
-        }
+        kqtheme::removeOverlay(top);
     };
     if (!animation_) {
         remove();

@@ -123,9 +123,7 @@ void KQPopupViewManager::finishPop(const QList<QPointer<QWidget>>& doomed) {
         views_.removeAll(v);
         if (view_ == v)
             view_ = nullptr;
-        v->hide();
-        v->setParent(nullptr);
-        v->deleteLater();
+        kqtheme::removeOverlay(v);
     }
     views_.removeAll(QPointer<QWidget>());
     if (!views_.isEmpty())

@@ -1,5 +1,6 @@
 #include "ui/categories/KQLabels.h"
 
+#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Gestures.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -97,14 +98,6 @@ void TopLineTableViewCell::paintEvent(QPaintEvent* e) {
 void LinedImageView::awakeFromNib() {
     setBackgroundColor(platform::Color::clear());
     if (m_line) return;
-    m_line = new QWidget(this);
-    m_line->setObjectName(QStringLiteral("bottomLine"));
-    platform::View::setBackgroundColor(m_line, platform::Color::separator());
-    platform::View::setFrame(m_line, QRectF(0, height() - 0.5, width(), 0.5));
-    m_line->show();
-}
-
-void LinedImageView::resizeEvent(QResizeEvent* e) {
-    platform::ImageView::resizeEvent(e);
-    if (m_line) platform::View::setFrame(m_line, QRectF(0, height() - 0.5, width(), 0.5));
+    const QList<KQHairlineView*> lines = KQUtils::addBottomLineForView(this);
+    if (!lines.isEmpty()) m_line = lines.first();
 }

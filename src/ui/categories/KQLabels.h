@@ -72,12 +72,10 @@ class LinedImageView : public platform::ImageView {
 public:
     using platform::ImageView::ImageView;
     // What loading from an interface file does: a transparent background and the standard line
-    // along the bottom. A view made in code has no line until this is called.
+    // along the bottom (KQUtils::addBottomLineForView, which follows the view's size). A view made
+    // in code has no line until this is called.
     void awakeFromNib();
     QWidget* bottomLine() const { return m_line; }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     QPointer<QWidget> m_line;

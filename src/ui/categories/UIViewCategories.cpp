@@ -1,6 +1,7 @@
 #include "ui/categories/UIViewCategories.h"
 
 #include "core/util/KQQueueHelpers.h"
+#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Controls.h"
@@ -159,12 +160,7 @@ QSizeF getHeighFont(const QString& text, const QFont& font, float width) {
 namespace UIImage {
 QPixmap imageWithColor(const QColor& color) { return imageWithColor(color, QSizeF(1, 1)); }
 
-QPixmap imageWithColor(const QColor& color, const QSizeF& size) {
-    const QSize s(std::max(1, int(std::ceil(size.width()))), std::max(1, int(std::ceil(size.height()))));
-    QPixmap pm(s);
-    pm.fill(color);
-    return pm;
-}
+QPixmap imageWithColor(const QColor& color, const QSizeF& size) { return KQUtils::imageWithColor(color, size); }
 
 QPixmap kq_setTintColor(const QColor& color, const QPixmap& image) {
     if (image.isNull()) return image;

@@ -1,5 +1,6 @@
 #include "ui/controls/HealthFactorView.h"
 
+#include "core/util/KQViewHelpers.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -14,8 +15,7 @@ HealthFactorView::HealthFactorView(QWidget* parent) : QWidget(parent) {
     m_backView->setObjectName(QStringLiteral("backView"));
     m_roundViewColor = platform::Color::rgb(38, 177, 125);
     m_backView->setBackgroundColor(m_roundViewColor);
-    m_backView->setCornerRadius(25);
-    m_backView->setBorderColor(platform::Color::clear());
+    KQUtils::applyCornerAndBorderToView(m_backView, platform::Color::clear(), 25);
 
     m_checkImageView = new platform::ImageView(m_backView);
     m_checkImageView->setObjectName(QStringLiteral("checkImageView"));

@@ -3,6 +3,7 @@
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/pickers/ActionSheetPickers.h"
 
 #include <QMouseEvent>
 
@@ -38,11 +39,9 @@ void CommonEditViewController::viewDidLoad() {
 
     if (!m_topView) {
         // The lined band: white, hairlines above and below.
-        auto* band = new platform::RoundedView(root);
+        auto* band = new LinedView(root);
         band->setObjectName(QStringLiteral("topView"));
-        band->setBackgroundColor(platform::Color::whiteColor());
-        band->setBorderColor(platform::Color::separator());
-        band->setBorderWidth(0.5);
+        platform::View::setBackgroundColor(band, platform::Color::whiteColor());
         m_topView = band;
     }
     m_textField = new platform::TextField(m_topView);

@@ -1,6 +1,6 @@
 #include "ui/lists/CommonTableViewController.h"
 
-#include "ui/lists/UITableViewEmptyView.h"
+#include "core/util/KQViewHelpers.h"
 
 #include <QEvent>
 
@@ -40,7 +40,7 @@ void CommonTableViewController::viewDidLoad() {
     m_tableView->setDelegate(this);
     m_tableView->setDataSource(this);
     m_tableView->setBackgroundColor(platform::Color::clear());
-    UITableView::processTableView(m_tableView);
+    KQUtils::processTableView(m_tableView);
     platform::View::addSubview(root, m_tableView);
     m_tableView->setGeometry(0, 0, root->width(), root->height());
     new FillParent(root, m_tableView);

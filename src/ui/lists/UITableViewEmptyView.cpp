@@ -1,43 +1,50 @@
 #include "ui/lists/UITableViewEmptyView.h"
 
 #include "core/util/KQQueueHelpers.h"
-#include "platform/ui/screens/Window.h"
+#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
 #include <QPointer>
 
+namespace UITableView {
+
 namespace {
-double screenWidth() {
-    auto* w = platform::Window::keyWindow();
-    if (!w) w = platform::Window::shared();
-    return w ? w->size().width() : platform::Window::kDefaultWidth;
+// Back to the plain footer of KQUtils::processTableView. That helper keeps a footer it finds, so
+// the empty view (or whatever footer is set when this turn comes) is taken away first, on the
+// same queue, so that calls keep their order.
+void clearEmptyView(platform::TableView* table) {
+    if (!table) return;
+    QPointer<platform::TableView> t(table);
+    KQUtils::executeMainQueue([t] {
+        if (t) t->setTableFooterView(nullptr);
+    });
+    KQUtils::processTableView(table);
 }
 } // namespace
 
-namespace UITableView {
-
 void showEmptyView(platform::TableView* table, bool show) {
     if (show) showEmptyView(table, true, QString());
-    else processTableView(table);
+    else clearEmptyView(table);
 }
 
 void showEmptyView(platform::TableView* table, bool show, const QString& text) {
     if (show) showEmptyView(table, true, text, QStringLiteral("tableViewEmpty"));
-    else processTableView(table);
+    else clearEmptyView(table);
 }
 
 void showEmptyView(platform::TableView* table, bool show, const QString& text, const QString& imageName) {
     if (!show) {
-        processTableView(table);
+        clearEmptyView(table);
         return;
     }
     QPointer<platform::TableView> t(table);
     KQUtils::executeMainQueue([t, text, imageName] {
         if (!t) return;
-        const double W = screenWidth();
+        const double W = kqtheme::screenWidth();
         auto* empty = new QWidget;
         empty->setObjectName(QStringLiteral("tableEmptyView"));
         platform::View::setFrame(empty, QRectF(0, 0, W, 350));
@@ -60,18 +67,6 @@ void showEmptyView(platform::TableView* table, bool show, const QString& text, c
             platform::View::setFrame(label, QRectF(0, platform::View::frame(image).bottom() + 35, W, 20));
         }
         t->setTableFooterView(empty);
-    });
-}
-
-void processTableView(platform::TableView* table) {
-    QPointer<platform::TableView> t(table);
-    KQUtils::executeMainQueue([t] {
-        if (!t) return;
-        auto* footer = new QWidget;
-        footer->setObjectName(QStringLiteral("tableClearFooter"));
-        platform::View::setFrame(footer, QRectF(0, 0, t->width(), 0));
-        t->setTableFooterView(footer);
-        t->setSeparatorInset(platform::EdgeInsets());
     });
 }
 

@@ -6,12 +6,10 @@
 namespace platform { class TableView; }
 
 namespace UITableView {
-// YES: the picture "tableViewEmpty" without text; NO: clears the empty view.
+// YES: the picture "tableViewEmpty" without text; NO: clears the empty view, back to the plain
+// footer of KQUtils::processTableView (core/util/KQViewHelpers.h).
 void showEmptyView(platform::TableView* table, bool show);
 void showEmptyView(platform::TableView* table, bool show, const QString& text);
 void showEmptyView(platform::TableView* table, bool show, const QString& text, const QString& imageName);
-// Clearing: an empty transparent footer view (no separator lines below the last row) and zero
-// separator insets, on the main queue.
-void processTableView(platform::TableView* table);
 // The name of the empty view's widgets ("tableEmptyView", "tableEmptyImage", "tableEmptyLabel").
 }

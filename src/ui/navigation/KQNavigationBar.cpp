@@ -152,7 +152,7 @@ void KQNavigationBar::setRightButtonItem(Button* button) {
     relayout();
 }
 
-Button* KQNavigationBar::addImageButton(const QPixmap& image, CompletionBlock block, bool left) {
+BlockButton* KQNavigationBar::createImageButton(const QPixmap& image, CompletionBlock block, bool left) {
     auto* b = new BlockButton;
     b->setImage(image);
     b->setActionBlock(std::move(block));
@@ -161,12 +161,19 @@ Button* KQNavigationBar::addImageButton(const QPixmap& image, CompletionBlock bl
         b->setFrame(QRectF(0, 0, 44, 44));
         b->setContentHorizontalAlignment(Qt::AlignLeft);
         b->setImageEdgeInsets(platform::EdgeInsets::make(0, 2, 0, 0));
-        setLeftButtonItem(b);
     } else {
         b->setObjectName(QStringLiteral("rightButtonItem"));
         b->setFrame(QRectF(0, 0, 30, 40));
-        setRightButtonItem(b);
     }
+    return b;
+}
+
+Button* KQNavigationBar::addImageButton(const QPixmap& image, CompletionBlock block, bool left) {
+    BlockButton* b = createImageButton(image, std::move(block), left);
+    if (left)
+        setLeftButtonItem(b);
+    else
+        setRightButtonItem(b);
     return b;
 }
 

@@ -38,6 +38,9 @@ public:
     platform::Button* addRightButtonWithTitle(const QString& title, const QColor& textColor, CompletionBlock block);
     // A text button in ThemeFont14, 40 high, as wide as its title within 100 points.
     static BlockButton* createButtonWithTitle(const QString& title, const QColor& textColor, CompletionBlock block);
+    // A picture button: on the left 44 x 44, the picture at the left edge inset 2 points
+    // ("leftButtonItem"); on the right 30 x 40 ("rightButtonItem").
+    static BlockButton* createImageButton(const QPixmap& image, CompletionBlock block, bool left);
 
     // Loading state: the status and spinner replace the title at once; the title returns 0.5 s
     // after the hide. A show that comes within those 0.5 s keeps the loading state.

@@ -5,13 +5,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/navigation/KQNavigationBar.h"
-#include "ui/navigation/KQScreenLookup.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -85,7 +85,7 @@ qint64 pageForOffset(ScrollView& s) {
 // Limits the swipe-back of the screen that holds `view` to the left 50 points. A view added
 // while its screen is not known yet tries again on the next turn of the main queue.
 void limitBackSwipe(QWidget* view, bool retry = true) {
-    if (platform::ViewController* vc = kqscreen::viewControllerForView(view)) {
+    if (platform::ViewController* vc = KQUtils::viewControllerForView(view)) {
         vc->setInteractivePopMaxAllowedInitialDistanceToLeftEdge(kqsegment::kBackSwipeEdge);
         return;
     }
@@ -103,7 +103,7 @@ void limitBackSwipe(QWidget* view, bool retry = true) {
 void holdForBackSwipe(QWidget* self, ScrollView* scroll, QEvent* e, bool& holding) {
     if (e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
-        platform::NavigationController* nav = kqscreen::navigationControllerForView(self);
+        platform::NavigationController* nav = KQUtils::navigationControllerForView(self);
         platform::ViewController* top = nav ? nav->topViewController() : nullptr;
         if (!nav || !top || nav->viewControllers().size() < 2 || !nav->interactivePopEnabled() ||
             !top->backGestureEnabled() || !top->viewIfLoaded())
@@ -127,7 +127,7 @@ void holdForBackSwipe(QWidget* self, ScrollView* scroll, QEvent* e, bool& holdin
 KQSegmentView::KQSegmentView(const QStringList& titleArray, const QRectF& frame, QWidget* parent)
     : QWidget(parent), titleArray_(titleArray), viewFrame_(frame) {
     setObjectName(QStringLiteral("KQSegmentView"));
-    kqscreen::installScreenTagging();
+    KQUtils::installScreenTagging();
     View::setFrame(this, frame);
     normalColor_ = kqtheme::tabGrey();
     selectedColor_ = kqtheme::appGreen();
@@ -149,9 +149,7 @@ void KQSegmentView::setupTopView() {
     topView_->setObjectName(QStringLiteral("topView"));
     View::setFrame(topView_, QRectF(0, 0, w, 44));
     View::setBackgroundColor(topView_, Qt::white);
-    auto* line = new QWidget(topView_);   // the grey bottom line
-    View::setFrame(line, QRectF(0, 44 - 0.5, w, 0.5));
-    View::setBackgroundColor(line, kqtheme::lineGrey());
+    KQUtils::addBottomLineForView(topView_);
 
     const double cellW = n > 0 ? w / n : w;
     for (int i = 0; i < n; ++i) {
@@ -310,7 +308,7 @@ SegmentView::SegmentView(const QDate& date, const QRectF& frame, QWidget* parent
 
 void SegmentView::build(bool withTitles) {
     setObjectName(QStringLiteral("SegmentView"));
-    kqscreen::installScreenTagging();
+    KQUtils::installScreenTagging();
     View::setFrame(this, viewFrame_);
     const double w = viewFrame_.width(), h = viewFrame_.height();
     topView_ = new QWidget(this);
@@ -406,23 +404,13 @@ Button* SegmentView::addBackButtonWithCompletionBlock(CompletionBlock block) {
 }
 
 Button* SegmentView::addLeftButtonWithImage(const QPixmap& image, CompletionBlock block) {
-    auto* b = new BlockButton;
-    b->setObjectName(QStringLiteral("leftButtonItem"));
-    b->setImage(image);
-    b->setActionBlock(std::move(block));
-    b->setFrame(QRectF(0, 0, 44, 44));
-    b->setContentHorizontalAlignment(Qt::AlignLeft);
-    b->setImageEdgeInsets(platform::EdgeInsets::make(0, 2, 0, 0));
+    BlockButton* b = KQNavigationBar::createImageButton(image, std::move(block), true);
     setLeftButtonItem(b);
     return b;
 }
 
 Button* SegmentView::addRightButtonWithImage(const QPixmap& image, CompletionBlock block) {
-    auto* b = new BlockButton;
-    b->setObjectName(QStringLiteral("rightButtonItem"));
-    b->setImage(image);
-    b->setActionBlock(std::move(block));
-    b->setFrame(QRectF(0, 0, 30, 40));
+    BlockButton* b = KQNavigationBar::createImageButton(image, std::move(block), false);
     setRightButtonItem(b);
     return b;
 }

@@ -1,12 +1,12 @@
 #include "ui/photo/SelectPhotoView.h"
 
 #include "core/storage/KQImageCache.h"
+#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/services/PhotoPicker.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/views/ImageView.h"
 
-#include <QBuffer>
 #include <QUuid>
 
 SelectPhotoView::SelectPhotoView(QWidget* parent) : QWidget(parent) {
@@ -15,9 +15,7 @@ SelectPhotoView::SelectPhotoView(QWidget* parent) : QWidget(parent) {
     m_photoButton->setObjectName(QStringLiteral("photoButton"));
     m_photoButton->setImage(platform::ImageView::namedImage(QStringLiteral("add_photo")));
     // The standard grey border with rounded corners.
-    m_photoButton->setCornerRadius(4);
-    m_photoButton->setBorderWidth(0.5);
-    m_photoButton->setBorderColor(platform::Color::rgb(218, 218, 218));
+    KQUtils::applyCornerAndBorderToView(m_photoButton);
     QObject::connect(m_photoButton, &QAbstractButton::clicked, this, [this] { photoButtonAction(); });
 }
 
@@ -53,22 +51,12 @@ void SelectPhotoView::actionSheetDidDismissWithButtonIndex(int index) {
     });
 }
 
-QByteArray SelectPhotoView::scaleThumbnailImage(const QImage& image) {
-    QImage thumb = image;
-    if (std::max(image.width(), image.height()) > 160) thumb = image.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    thumb.convertToFormat(QImage::Format_RGB32).save(&buf, "JPG", 80);
-    return bytes;
-}
-
 void SelectPhotoView::didFinishPickingImage(const QImage& image) {
     QPointer<SelectPhotoView> self(this);
     platform::dispatch::async_background([self, image] {
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         KQImageCache::sharedImageCache().storeImage(image, QByteArray(), key);
-        const QByteArray thumb = scaleThumbnailImage(image);
+        const QByteArray thumb = KQUtils::scaleThumbnailImage(image);
         platform::dispatch::async_main([self, key, thumb] {
             if (!self) return;
             QPixmap pm;

@@ -21,9 +21,8 @@ public:
     void photoButtonAction();
     // The sheet's answer: 0 album, 1 camera, anything else cancel.
     void actionSheetDidDismissWithButtonIndex(int index);
+    // Caches the picture and shows its thumbnail (KQUtils::scaleThumbnailImage) on the button.
     void didFinishPickingImage(const QImage& image);
-    // The thumbnail shown on the button: at most 160 points on its longer side, as JPEG.
-    static QByteArray scaleThumbnailImage(const QImage& image);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -1,7 +1,6 @@
 #include "ui/pickers/ActionSheetPickers.h"
 
-#include <QPainter>
-
+#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "ui/pickers/PickerSelection.h"
@@ -31,18 +30,12 @@ void AbstractActionSheetPicker::showActionSheetPicker() {
     auto* bar = new QWidget(panel_);
     View::setFrame(bar, QRectF(0, 0, W, kBarHeight));
     View::setBackgroundColor(bar, kqtheme::panelGrey());
-    auto makeButton = [bar](const QString& text, const QString& name) {
-        auto* b = new Button(Button::ButtonType::Custom, bar);
-        b->setObjectName(name);
-        b->setTitle(text);
-        b->setTitleColor(kqtheme::appGreen());
-        b->setTitleFont(ThemeFont::ThemeFont15());
-        return b;
-    };
-    cancelButton_ = makeButton(QStringLiteral("取消"), QStringLiteral("cancelButton"));
+    cancelButton_ = makeSheetBarButton(bar, QStringLiteral("cancelButton"), QStringLiteral("取消"), kqtheme::appGreen(),
+                                       ThemeFont::ThemeFont15());
     cancelButton_->setFrame(QRectF(0, 0, 60, kBarHeight));
     cancelButton_->addTarget(platform::ControlEvent::TouchUpInside, [this](Button*) { cancelAction(); });
-    doneButton_ = makeButton(QStringLiteral("完成"), QStringLiteral("doneButton"));
+    doneButton_ = makeSheetBarButton(bar, QStringLiteral("doneButton"), QStringLiteral("完成"), kqtheme::appGreen(),
+                                     ThemeFont::ThemeFont15());
     doneButton_->setFrame(QRectF(W - 60, 0, 60, kBarHeight));
     doneButton_->addTarget(platform::ControlEvent::TouchUpInside, [this](Button*) { doneAction(); });
     auto* titleLabel = new platform::Label(bar);
@@ -61,17 +54,10 @@ void AbstractActionSheetPicker::showActionSheetPicker() {
         View::setFrame(pickerView_, QRectF(0, kBarHeight, W, kPickerHeight));
         pickerView_->show();
     }
-    const double endTop = H - panel_->height();
-    presentOverWindow([this, H, endTop](double p) { panel_->move(0, qRound(H + (endTop - H) * p)); });
+    presentPanel(panel_, 0);
 }
 
-void AbstractActionSheetPicker::close() {
-    const double H = kqtheme::screenHeight(), startTop = panel_ ? panel_->y() : H;
-    closeAnimated([this, H, startTop](double p) {
-        if (panel_)
-            panel_->move(0, qRound(startTop + (H - startTop) * p));
-    });
-}
+void AbstractActionSheetPicker::close() { closePanel(panel_); }
 
 void AbstractActionSheetPicker::doneAction() {
     if (isClosing())
@@ -177,9 +163,4 @@ QVariant NumberActionSheetPickerView::selectedValue() {
 
 // ---- LinedView ---------------------------------------------------------------------------------------
 
-void LinedView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const double px = std::max(0.5, 1.0 / std::max(1.0, devicePixelRatioF()));
-    p.fillRect(QRectF(0, 0, width(), px), kqtheme::lineGrey());
-    p.fillRect(QRectF(0, height() - px, width(), px), kqtheme::lineGrey());
-}
+LinedView::LinedView(QWidget* parent) : QWidget(parent) { KQUtils::addBottomAndTopLineForView(this); }

@@ -129,14 +129,12 @@ private:
     platform::PickerView* picker_ = nullptr;
 };
 
-// A view with a 0.5-point grey line along its top and its bottom edge, full width.
+// A view with a 0.5-point grey line along its top and its bottom edge, full width
+// (KQUtils::addBottomAndTopLineForView).
 class LinedView : public QWidget {
     Q_OBJECT
 public:
-    explicit LinedView(QWidget* parent = nullptr) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override;
+    explicit LinedView(QWidget* parent = nullptr);
 };
 
 // Adds nothing to its base.

@@ -6,6 +6,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Pickers.h"
 #include "ui/alerts/KQPopupViewManager.h"
+#include "ui/pickers/KQSheetParts.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -30,18 +31,12 @@ KQPickerView::KQPickerView(const QString& title, const std::vector<QStringList>&
     View::setFrame(this, QRectF(0, 0, W, 256));
     View::setBackgroundColor(this, Qt::white);
 
-    auto makeButton = [this](const QString& text, const QString& name) {
-        auto* b = new Button(Button::ButtonType::Custom, this);
-        b->setObjectName(name);
-        b->setTitle(text);
-        b->setTitleColor(kqtheme::appGreen());
-        b->setTitleFont(ThemeFont::ThemeFont15());
-        return b;
-    };
-    cancelButton_ = makeButton(QStringLiteral("取消"), QStringLiteral("cancelButton"));
+    cancelButton_ = makeSheetBarButton(this, QStringLiteral("cancelButton"), QStringLiteral("取消"), kqtheme::appGreen(),
+                                       ThemeFont::ThemeFont15());
     cancelButton_->setFrame(QRectF(5, 5, 40, 40));
     cancelButton_->addTarget(platform::ControlEvent::TouchUpInside, [this](Button*) { cancleButtonAction(); });
-    doneButton_ = makeButton(QStringLiteral("确定"), QStringLiteral("doneButton"));
+    doneButton_ = makeSheetBarButton(this, QStringLiteral("doneButton"), QStringLiteral("确定"), kqtheme::appGreen(),
+                                     ThemeFont::ThemeFont15());
     doneButton_->setFrame(QRectF(W - 5 - 40, 5, 40, 40));
     doneButton_->addTarget(platform::ControlEvent::TouchUpInside, [this](Button*) { doneButtonAction(); });
 

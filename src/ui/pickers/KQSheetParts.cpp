@@ -6,7 +6,49 @@
 #include <QScrollBar>
 
 #include "platform/ui/screens/Animation.h"
+#include "platform/ui/views/Button.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+KQSheetStyle::KQSheetStyle()
+    : titleFont(ThemeFont::ThemeFont12()), textFont(ThemeFont::ThemeFont20()), toolTextFont(ThemeFont::ThemeFont15()),
+      detailTextFont(ThemeFont::ThemeFont13()), titleColor(kqtheme::tabGrey()), textColor(kqtheme::midText()),
+      textSelectColor(kqtheme::systemBlue()), toolTextColor(kqtheme::systemBlue()), viewBackgroundColor(0, 0, 0, 0),
+      detailTextColor(kqtheme::tabGrey()), detailTextSelectColor(kqtheme::systemBlue()) {}
+
+platform::Button* makeSheetBarButton(QWidget* bar, const QString& objectName, const QString& title,
+                                     const QColor& color, const QFont& font) {
+    auto* b = new platform::Button(platform::Button::ButtonType::Custom, bar);
+    b->setObjectName(objectName);
+    b->setTitle(title);
+    b->setTitleColor(color);
+    b->setTitleFont(font);
+    return b;
+}
+
+KQSheetToolButtons addSheetToolButtons(QWidget* bar, double barWidth, double barHeight, double cancelLeft,
+                                       const QColor& color, const QFont& font) {
+    KQSheetToolButtons out;
+    out.cancel = makeSheetBarButton(bar, QStringLiteral("cancelButton"), QStringLiteral("取消"), color, font);
+    out.cancel->setContentHorizontalAlignment(Qt::AlignLeft);
+    out.cancel->sizeToFit();
+    const double cancelW = platform::View::frame(out.cancel).width() + 30;
+    out.cancel->setFrame(QRectF(cancelLeft, 0, cancelW, barHeight));
+    out.confirm = makeSheetBarButton(bar, QStringLiteral("confirmButton"), QStringLiteral("确定"), color, font);
+    out.confirm->setContentHorizontalAlignment(Qt::AlignRight);
+    out.confirm->sizeToFit();
+    const double fitted = platform::View::frame(out.confirm).width();
+    out.confirm->setFrame(QRectF(barWidth - 45 - fitted, 0, fitted + 30, barHeight));
+    out.middle = QRectF(cancelW + 15, 0, barWidth - cancelW - (fitted + 30) - 30, barHeight);
+    return out;
+}
+
+QStringList sheetOptionNames(const QVariantList& models) {
+    QStringList titles;
+    for (const QVariant& m : models)
+        titles << m.toMap().value(QStringLiteral("name")).toString();
+    return titles;
+}
 
 KQSheetControl::KQSheetControl(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
@@ -46,14 +88,27 @@ void KQSheetControl::closeAnimated(std::function<void(double)> step) {
                 step(p);
             update();
         },
-        [self] {
-            if (!self)
-                return;
-            self->hide();
-            self->setParent(nullptr);
-            self->deleteLater();
-        },
-        this, QEasingCurve::InOutQuad);
+        [self] { kqtheme::removeOverlay(self); }, this, QEasingCurve::InOutQuad);
+}
+
+void KQSheetControl::presentPanel(QWidget* panel, double bottomMargin) {
+    if (!panel)
+        return;
+    const double startTop = panel->y(), endTop = kqtheme::screenHeight() - panel->height() - bottomMargin;
+    QPointer<QWidget> p = panel;
+    presentOverWindow([p, startTop, endTop](double t) {
+        if (p)
+            p->move(p->x(), qRound(startTop + (endTop - startTop) * t));
+    });
+}
+
+void KQSheetControl::closePanel(QWidget* panel) {
+    const double H = kqtheme::screenHeight(), startTop = panel ? panel->y() : H;
+    QPointer<QWidget> p = panel;
+    closeAnimated([p, startTop, H](double t) {
+        if (p)
+            p->move(p->x(), qRound(startTop + (H - startTop) * t));
+    });
 }
 
 void KQSheetControl::paintEvent(QPaintEvent*) {

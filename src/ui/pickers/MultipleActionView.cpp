@@ -5,7 +5,6 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
-#include "ui/theme/ThemeFont.h"
 
 using platform::Button;
 namespace View = platform::View;
@@ -13,27 +12,13 @@ namespace View = platform::View;
 MultipleActionView::MultipleActionView(const QString& t, const QStringList& titles, QWidget* parent)
     : KQSheetControl(parent), titleArray(titles), title(t), flags_(titles.size()) {
     setObjectName(QStringLiteral("MultipleActionView"));
-    titleFont = ThemeFont::ThemeFont12();
-    titleColor = kqtheme::rgb(153, 153, 153);
-    textFont = ThemeFont::ThemeFont20();
-    textColor = kqtheme::midText();
-    textSelectColor = kqtheme::systemBlue();
-    toolTextColor = kqtheme::systemBlue();
-    toolTextFont = ThemeFont::ThemeFont15();
-    detailTextFont = ThemeFont::ThemeFont13();
-    detailTextColor = kqtheme::rgb(153, 153, 153);
-    detailTextSelectColor = kqtheme::systemBlue();
-    viewBackgroundColor = QColor(0, 0, 0, 0);
     checkedImage_ = kqtheme::imageNamed(QStringLiteral("actionsheet_checkbox_selected"));
     uncheckedImage_ = kqtheme::imageNamed(QStringLiteral("actionsheet_checkbox_normal"));
     build();
 }
 
 MultipleActionView* MultipleActionView::withModels(const QString& title, const QVariantList& models) {
-    QStringList titles;
-    for (const QVariant& m : models)
-        titles << m.toMap().value(QStringLiteral("name")).toString();
-    auto* v = new MultipleActionView(title, titles);
+    auto* v = new MultipleActionView(title, sheetOptionNames(models));
     v->modelArray = models;
     return v;
 }
@@ -53,31 +38,13 @@ void MultipleActionView::build() {
     toolView_ = new QWidget;
     View::setBackgroundColor(toolView_, kqtheme::panelGrey());
     toolView_->resize(qRound(panelW), qRound(toolHeight));
-    const double barW = panelW;
-
-    cancelButton_ = new Button(Button::ButtonType::Custom, toolView_);
-    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton_->setTitle(QStringLiteral("取消"));
-    cancelButton_->setTitleColor(toolTextColor);
-    cancelButton_->setTitleFont(toolTextFont);
-    cancelButton_->setContentHorizontalAlignment(Qt::AlignLeft);
+    const KQSheetToolButtons bar = addSheetToolButtons(toolView_, panelW, toolHeight, 0, toolTextColor, toolTextFont);
+    cancelButton_ = bar.cancel;
     cancelButton_->addTarget(platform::ControlEvent::TouchUpInside, [this](Button*) { dismiss(); });
-    cancelButton_->sizeToFit();
-    const double cancelW = View::frame(cancelButton_).width() + 30;
-    cancelButton_->setFrame(QRectF(0, 0, cancelW, toolHeight));
-
-    confirmButton_ = new Button(Button::ButtonType::Custom, toolView_);
-    confirmButton_->setObjectName(QStringLiteral("confirmButton"));
-    confirmButton_->setTitle(QStringLiteral("确定"));
-    confirmButton_->setTitleColor(toolTextColor);
-    confirmButton_->setTitleFont(toolTextFont);
-    confirmButton_->setContentHorizontalAlignment(Qt::AlignRight);
+    confirmButton_ = bar.confirm;
     confirmButton_->addTarget(platform::ControlEvent::TouchUpInside, [this](Button*) { selectComplete(); });
-    confirmButton_->sizeToFit();
-    const double fitted = View::frame(confirmButton_).width();
-    confirmButton_->setFrame(QRectF(barW - 45 - fitted, 0, fitted + 30, toolHeight));
 
-    const double c = cancelW, m = barW - c - (fitted + 30) - 30;
+    const double x = bar.middle.left(), m = bar.middle.width();
     markerLabel_ = new platform::Label(toolView_);
     markerLabel_->setObjectName(QStringLiteral("markerLabel"));
     markerLabel_->setFont(titleFont);
@@ -86,15 +53,15 @@ void MultipleActionView::build() {
     markerLabel_->setText(QStringLiteral("(多选)"));
     if (!title.isEmpty()) {
         titleLabel_ = new platform::Label(toolView_);
-        titleLabel_->setFrame(QRectF(c + 15, 14, m, 16));
+        titleLabel_->setFrame(QRectF(x, 14, m, 16));
         titleLabel_->setFont(titleFont);
         titleLabel_->setTextColor(titleColor);
         titleLabel_->setTextAlignment(Qt::AlignHCenter);
         titleLabel_->setText(title);
         titleLabel_->setBackgroundColor(kqtheme::panelGrey());
-        markerLabel_->setFrame(QRectF(c + 15, 30, m, 16));
+        markerLabel_->setFrame(QRectF(x, 30, m, 16));
     } else {
-        markerLabel_->setFrame(QRectF(c + 15, 0, m, toolHeight));
+        markerLabel_->setFrame(QRectF(x, 0, m, toolHeight));
     }
     tableView_->setFooterView(toolView_);
 
@@ -112,23 +79,14 @@ void MultipleActionView::build() {
     tableView_->move(tableView_->x(), qRound(H));
 }
 
-void MultipleActionView::show() {
-    const double H = kqtheme::screenHeight();
-    const double startTop = tableView_->y(), endTop = H - tableView_->height() - spaceMargin;
-    presentOverWindow([this, startTop, endTop](double p) {
-        tableView_->move(tableView_->x(), qRound(startTop + (endTop - startTop) * p));
-    });
-}
+void MultipleActionView::show() { presentPanel(tableView_, spaceMargin); }
 
 void MultipleActionView::dismiss() {
     if (isClosing())
         return;
     if (delegate_)
         delegate_->dismissMultipleActionView();
-    const double H = kqtheme::screenHeight(), startTop = tableView_->y();
-    closeAnimated([this, startTop, H](double p) {
-        tableView_->move(tableView_->x(), qRound(startTop + (H - startTop) * p));
-    });
+    closePanel(tableView_);
 }
 
 void MultipleActionView::selectComplete() {

@@ -24,7 +24,7 @@ public:
 // The multiple-choice sheet: options with check boxes over the dimmed window; a bar under the
 // list holds "取消", the title with "(多选)" and "确定". Taps toggle options; "确定" reports the
 // checked titles in option order and closes.
-class MultipleActionView : public KQSheetControl {
+class MultipleActionView : public KQSheetControl, public KQSheetStyle {
     Q_OBJECT
 public:
     MultipleActionView(const QString& title, const QStringList& titles, QWidget* parent = nullptr);
@@ -45,10 +45,6 @@ public:
     QVariantList modelArray;
     QString title;
     QStringList detailTitleArray;
-    QFont titleFont, textFont, toolTextFont, detailTextFont;
-    QColor titleColor, textColor, textSelectColor, toolTextColor, viewBackgroundColor, detailTextColor,
-        detailTextSelectColor;
-    float leftMargin = 7, spaceMargin = 8, subViewHeight = 44, toolHeight = 54, cornerRadius = 5;
     QPointer<QWidget> fromView;
 
     void setDelegate(MultipleActionViewDelegate* d) { delegate_ = d; }

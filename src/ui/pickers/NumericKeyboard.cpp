@@ -1,5 +1,7 @@
 #include "ui/pickers/NumericKeyboard.h"
 
+#include "core/util/KQViewHelpers.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -115,8 +117,8 @@ NumericKeyboard::NumericKeyboard(const QRectF&, QWidget* parent) : QWidget(paren
         } else {
             const QString text = tag == 11 ? QStringLiteral("0") : QString::number(tag);
             const QRectF textRect = tag == 11 ? QRectF(0, 15, kw, 28) : QRectF(0, 0, kw, k);
-            key = new KeypadKey(this, text, textRect, kqtheme::imageWithColor(Qt::white, frame.size()),
-                                kqtheme::imageWithColor(kqtheme::rgb(209, 214, 218), frame.size()));
+            key = new KeypadKey(this, text, textRect, KQUtils::imageWithColor(Qt::white, frame.size()),
+                                KQUtils::imageWithColor(kqtheme::rgb(209, 214, 218), frame.size()));
             connect(key, &QAbstractButton::clicked, this, [this, tag] { digitTapped(tag); });
         }
         key->setGeometry(frame);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
@@ -13,25 +14,14 @@ namespace View = platform::View;
 SingleSelectionActionView::SingleSelectionActionView(const QString& t, const QStringList& titles, QWidget* parent)
     : KQSheetControl(parent), titleArray(titles), title(t) {
     setObjectName(QStringLiteral("SingleSelectionActionView"));
-    titleFont = ThemeFont::ThemeFont12();
-    titleColor = kqtheme::rgb(153, 153, 153);
-    textFont = ThemeFont::ThemeFont20();
-    textColor = kqtheme::midText();
-    textSelectColor = kqtheme::systemBlue();
-    detailTextFont = ThemeFont::ThemeFont13();
-    detailTextColor = kqtheme::rgb(153, 153, 153);
-    detailTextSelectColor = kqtheme::systemBlue();
-    viewBackgroundColor = QColor(0, 0, 0, 0);
-    toolTextColor = kqtheme::systemBlue();
+    // Larger bar buttons and a lower "取消" bar than the other sheets.
     toolTextFont = ThemeFont::ThemeFont20();
+    toolHeight = 44;
     build();
 }
 
 SingleSelectionActionView* SingleSelectionActionView::withModels(const QString& title, const QVariantList& models) {
-    QStringList titles;
-    for (const QVariant& m : models)
-        titles << m.toMap().value(QStringLiteral("name")).toString();
-    return new SingleSelectionActionView(title, titles);
+    return new SingleSelectionActionView(title, sheetOptionNames(models));
 }
 
 void SingleSelectionActionView::build() {
@@ -65,15 +55,11 @@ void SingleSelectionActionView::build() {
     toolView_ = new platform::RoundedView(this);
     auto* bar = static_cast<platform::RoundedView*>(toolView_);
     bar->setBackgroundColor(kqtheme::panelGrey());
-    bar->setCornerRadius(4);
-    bar->setBorderWidth(0.5);
-    bar->setBorderColor(kqtheme::standardBorderGrey());
-    bar->setMasksToBounds(true);
+    KQUtils::applyCornerAndBorderToView(bar, kqtheme::standardBorderGrey());
     View::setFrame(toolView_, QRectF(leftMargin, H - 44, panelW, toolHeight));
-    cancelButton_ = new Button(Button::ButtonType::Custom, toolView_);
-    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton_ = makeSheetBarButton(toolView_, QStringLiteral("cancelButton"), QStringLiteral("取消"), toolTextColor,
+                                       toolTextFont);
     cancelButton_->setFrame(QRectF(0, 0, W, toolHeight));
-    cancelButton_->setTitle(QStringLiteral("取消"));
     cancelButton_->addTarget(platform::ControlEvent::TouchUpInside, [this](Button*) { dismiss(); });
     applyToolAndTitleStyle();
 

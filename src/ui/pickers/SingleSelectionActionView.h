@@ -26,7 +26,7 @@ public:
 // The single-choice sheet: a rounded list of options slides up over the dimmed window with an
 // optional title and a separate "取消" bar. A tap on an option chooses it and closes the sheet.
 // The window holds a shown sheet; tests find it with keyWindow()->findChild<SingleSelectionActionView*>().
-class SingleSelectionActionView : public KQSheetControl {
+class SingleSelectionActionView : public KQSheetControl, public KQSheetStyle {
     Q_OBJECT
 public:
     SingleSelectionActionView(const QString& title, const QStringList& titles, QWidget* parent = nullptr);
@@ -46,10 +46,9 @@ public:
     QStringList titleArray;
     QStringList detailTitleArray;
     QString title;
-    QFont titleFont, textFont, detailTextFont, toolTextFont;
-    QColor titleColor, textColor, textSelectColor, detailTextColor, detailTextSelectColor, toolTextColor,
-        viewBackgroundColor;
-    float leftMargin = 7, spaceMargin = 8, subViewHeight = 44, toolHeight = 44, titleHeight = 54, cornerRadius = 5;
+    // The sheet style with bar buttons of 20 points and a "取消" bar 44 high; the title row above the
+    // options is titleHeight high.
+    float titleHeight = 54;
     std::optional<int> selectIndexPath;
     QPointer<QWidget> fromView;
 

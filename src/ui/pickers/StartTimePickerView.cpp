@@ -4,7 +4,6 @@
 #include "platform/ui/views/Label.h"
 #include "ui/pickers/PickerSelection.h"
 #include "ui/theme/KQTheme.h"
-#include "ui/theme/ThemeFont.h"
 
 using platform::Button;
 namespace View = platform::View;
@@ -13,17 +12,6 @@ StartTimePickerView::StartTimePickerView(const QString& t, const QStringList& ti
                                          QWidget* parent)
     : KQSheetControl(parent), titleArray(titles), lowNum(low), highNum(high), title(t) {
     setObjectName(QStringLiteral("StartTimePickerView"));
-    titleFont = ThemeFont::ThemeFont12();
-    titleColor = kqtheme::tabGrey();
-    textFont = ThemeFont::ThemeFont20();
-    textColor = kqtheme::midText();
-    textSelectColor = kqtheme::systemBlue();
-    toolTextColor = kqtheme::systemBlue();
-    toolTextFont = ThemeFont::ThemeFont15();
-    detailTextFont = ThemeFont::ThemeFont13();
-    detailTextColor = kqtheme::tabGrey();
-    detailTextSelectColor = kqtheme::systemBlue();
-    viewBackgroundColor = QColor(0, 0, 0, 0);
     build();
 }
 
@@ -62,29 +50,15 @@ void StartTimePickerView::build() {
     View::setFrame(toolView_, QRectF(0, 216, panelW, toolHeight));
     View::setBackgroundColor(toolView_, kqtheme::panelGrey());
 
-    auto makeButton = [this](const QString& text, Qt::Alignment align) {
-        auto* b = new Button(Button::ButtonType::Custom, toolView_);
-        b->setTitle(text);
-        b->setTitleColor(toolTextColor);
-        b->setTitleFont(toolTextFont);
-        b->setContentHorizontalAlignment(align);
-        b->sizeToFit();
-        return b;
-    };
-    cancelButton_ = makeButton(QStringLiteral("取消"), Qt::AlignLeft);
-    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
-    const double cancelW = View::frame(cancelButton_).width() + 30;
-    cancelButton_->setFrame(QRectF(15, 0, cancelW, toolHeight));
+    const KQSheetToolButtons bar = addSheetToolButtons(toolView_, panelW, toolHeight, 15, toolTextColor, toolTextFont);
+    cancelButton_ = bar.cancel;
     cancelButton_->addTarget(platform::ControlEvent::TouchUpInside, [this](Button*) { dismiss(); });
-    confirmButton_ = makeButton(QStringLiteral("确定"), Qt::AlignRight);
-    confirmButton_->setObjectName(QStringLiteral("confirmButton"));
-    const double fitted = View::frame(confirmButton_).width();
-    confirmButton_->setFrame(QRectF(panelW - 45 - fitted, 0, fitted + 30, toolHeight));
+    confirmButton_ = bar.confirm;
     confirmButton_->addTarget(platform::ControlEvent::TouchUpInside, [this](Button*) { selectComplete(); });
     if (!title.isEmpty()) {
         titleLabel_ = new platform::Label(toolView_);
         titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-        titleLabel_->setFrame(QRectF(cancelW + 15, 0, panelW - cancelW - (fitted + 30) - 30, toolHeight));
+        titleLabel_->setFrame(bar.middle);
         titleLabel_->setFont(titleFont);
         titleLabel_->setTextColor(titleColor);
         titleLabel_->setTextAlignment(Qt::AlignHCenter);
@@ -96,23 +70,14 @@ void StartTimePickerView::build() {
     backgroundView_->move(backgroundView_->x(), qRound(H));
 }
 
-void StartTimePickerView::show() {
-    const double H = kqtheme::screenHeight();
-    const double startTop = backgroundView_->y(), endTop = H - backgroundView_->height() - spaceMargin;
-    presentOverWindow([this, startTop, endTop](double p) {
-        backgroundView_->move(backgroundView_->x(), qRound(startTop + (endTop - startTop) * p));
-    });
-}
+void StartTimePickerView::show() { presentPanel(backgroundView_, spaceMargin); }
 
 void StartTimePickerView::dismiss() {
     if (isClosing())
         return;
     if (delegate_)
         delegate_->dismissStartTimePickerView();
-    const double H = kqtheme::screenHeight(), startTop = backgroundView_->y();
-    closeAnimated([this, startTop, H](double p) {
-        backgroundView_->move(backgroundView_->x(), qRound(startTop + (H - startTop) * p));
-    });
+    closePanel(backgroundView_);
 }
 
 QString StartTimePickerView::currentResult() const {

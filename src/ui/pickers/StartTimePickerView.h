@@ -23,7 +23,7 @@ public:
 // Asks for an amount with a unit ("3小时"): a rounded panel with a unit column and a number
 // column above a bar with "取消", an optional title and "确定". The first unit stands for no
 // duration and, like the number 0, gives the empty text.
-class StartTimePickerView : public KQSheetControl,
+class StartTimePickerView : public KQSheetControl, public KQSheetStyle,
                             public platform::PickerViewDataSource,
                             public platform::PickerViewDelegate {
     Q_OBJECT
@@ -41,10 +41,6 @@ public:
     QStringList titleArray;
     qint64 lowNum = 0, highNum = 0;
     QString title;
-    QFont titleFont, textFont, toolTextFont, detailTextFont;
-    QColor titleColor, textColor, textSelectColor, toolTextColor, viewBackgroundColor, detailTextColor,
-        detailTextSelectColor;
-    float leftMargin = 7, spaceMargin = 8, subViewHeight = 44, toolHeight = 54, cornerRadius = 5;
     QPointer<QWidget> fromView;
 
     void setDelegate(StartTimePickerViewDelegate* d) { delegate_ = d; }

@@ -33,6 +33,14 @@ void addOverlay(QWidget* widget, int level) {
     widget->setParent(nullptr);
 }
 
+void removeOverlay(QWidget* widget) {
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 QSizeF screenSize() {
     if (!overrideSize().isEmpty())
         return overrideSize();
@@ -61,12 +69,6 @@ QSizeF sizeForText(const QString& text, double maxWidth, const QFont& font) {
 namespace kqtheme {
 
 QPixmap imageNamed(const QString& name) { return name.isEmpty() ? QPixmap() : platform::imageNamed(name); }
-
-QPixmap imageWithColor(const QColor& color, const QSizeF& size) {
-    QPixmap pm(QSize(std::max(1, qRound(size.width())), std::max(1, qRound(size.height()))));
-    pm.fill(color);
-    return pm;
-}
 
 } // namespace kqtheme
 

@@ -44,6 +44,9 @@ QWidget* keyWindow();
 // Lays a full-window widget over every screen of the key window, at a level (higher above lower).
 enum OverlayLevel { PopupLevel = 100, SheetLevel = 110, AlertLevel = 120 };
 void addOverlay(QWidget* widget, int level);
+// Takes a closed overlay (or pop-up view) out of its window and deletes it on a later turn.
+// Nothing for null.
+void removeOverlay(QWidget* widget);
 
 // The width and height a text needs in `font` when wrapped at `maxWidth` points.
 QSizeF sizeForText(const QString& text, double maxWidth, const QFont& font);
@@ -55,8 +58,6 @@ namespace kqtheme {
 // An image of the app's own resources (resources/images/<name>.png or .svg). A missing image
 // gives a null pixmap, never a failure.
 QPixmap imageNamed(const QString& name);
-// A plain image of one colour (the platform's "image with colour").
-QPixmap imageWithColor(const QColor& color, const QSizeF& size = QSizeF(1, 1));
 } // namespace kqtheme
 
 #include <QPixmap>

@@ -1,0 +1,52 @@
+#pragma once
+// The session set-up of the tests that send the core's requests to the in-process sandbox: the
+// in-house build's server switch pointed at the sandbox, and a user logged in on the session as
+// the login hand-over stores it.
+//
+// Header-only on purpose: kestova_test_support links only the platform and the sandbox; the test
+// folders that include this file link the core.
+//
+//   class MyTest : public AppTest {
+//       void SetUp() override { AppTest::SetUp(); testsupport::useSandboxSession(server().baseUrl()); }
+//   };
+//   TEST_F(MyTest, ...) { testsupport::logInOnSession(demoUser()); ... }
+#include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Reachability.h"
+#include "platform/ui/screens/ProgressHUD.h"
+
+#include <QString>
+
+namespace testsupport {
+
+// An in-house build whose server switch ("kIpSelectHttp", "kIpSelectHttps") names `baseUrl`:
+// KQWebHost then sends plain and secure requests there.
+inline void pointServerSwitchAt(const QString& baseUrl) {
+    platform::bundle::setIdentifier(QStringLiteral("com.kestova.patient.inhouse"));
+    platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttp"), baseUrl);
+    platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttps"), baseUrl);
+}
+
+// The server switch at `baseUrl`, a reachable Wi-Fi network, the session read back from this
+// test's fresh home and no progress messages left over from an earlier test.
+inline void useSandboxSession(const QString& baseUrl) {
+    pointServerSwitchAt(baseUrl);
+    platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
+    NimbUser::sharedInstance().reloadFromStorage();
+    KQUtils::clearHudHistory();
+    platform::ProgressHUD::resetForTests();
+}
+
+// The user's identity and tokens on the session. `User` has the members userId, accessToken and
+// refreshToken (AppTest::DemoUser).
+template <class User>
+inline void logInOnSession(const User& user) {
+    NimbUser& session = NimbUser::sharedInstance();
+    session.setUserId(user.userId);
+    session.setAccessToken(user.accessToken);
+    session.setRefreshToken(user.refreshToken);
+}
+
+} // namespace testsupport
