@@ -8,7 +8,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
-#include "ui/navigation/KQScreenLookup.h"
+#include "core/util/KQViewHelpers.h"
 #include "ui/photo/PZPhotoBrowser.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -109,7 +109,7 @@ void MyInfoDetailSelectPhotoCell::actionSheetClickedButtonAtIndex(int index) {
         KQUtils::showHudError(index == 1 ? QStringLiteral("相机不可用") : QStringLiteral("相册不可用"));
         return;
     }
-    platform::NavigationController* nav = kqscreen::navigationControllerForView(this);
+    platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
     QWidget* over = nav ? nav->view() : window();
     QPointer<MyInfoDetailSelectPhotoCell> self(this);
     picker.pick(source, over, [self](std::optional<QImage> image) {

@@ -10,7 +10,7 @@
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/views/View.h"
 #include "shell/KQShellServices.h"
-#include "ui/navigation/KQScreenLookup.h"
+#include "core/util/KQViewHelpers.h"
 #include "ui/theme/ThemeFont.h"
 
 #include <QPointer>
@@ -78,7 +78,7 @@ void MyInfoItemView::buttonAction() {
         KQUtils::showLoginViewController();
         return;
     }
-    platform::NavigationController* nav = kqscreen::navigationControllerForView(this);
+    platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
     if (m_type == 7) {
         // The rehabilitation assistant's chat opens itself on the stack.
         if (auto& open = KQShellServices::shared().openSecretaryWithContent; open && nav) open(QString(), nav);
