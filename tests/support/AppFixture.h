@@ -47,7 +47,7 @@ protected:
     void useFixedClock(const QDateTime& t);
     void advanceClock(double seconds);
 
-    static bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 5000) {
+    static bool waitUntil(const std::function<bool()>& cond, int timeoutMs = testsupport::kWaitMs) {
         return testsupport::waitUntil(cond, timeoutMs);
     }
     static void runEventLoop(int ms = 0) { testsupport::runEventLoop(ms); }

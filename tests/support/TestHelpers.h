@@ -16,7 +16,10 @@ namespace testsupport {
 
 // Runs the event loop until cond() holds or timeoutMs passed; true when it held. Never sleeps:
 // the loop wakes for events and for a short tick timer.
-bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 5000);
+// How long a test waits for something that should happen: generous, because a loaded CI machine
+// is slow; a condition that holds ends the wait at once.
+inline constexpr int kWaitMs = 20000;
+bool waitUntil(const std::function<bool()>& cond, int timeoutMs = kWaitMs);
 
 // Runs the event loop for ms milliseconds (to show that something does NOT happen, or to let
 // queued work settle). Deferred deletions are processed too.
@@ -41,7 +44,7 @@ public:
     const std::vector<Call>& calls() const { return *calls_; }
     void clear() { calls_->clear(); }
     // Waits until at least n calls were recorded.
-    bool wait(int n = 1, int timeoutMs = 5000) const {
+    bool wait(int n = 1, int timeoutMs = kWaitMs) const {
         return waitUntil([this, n] { return count() >= n; }, timeoutMs);
     }
 
@@ -53,10 +56,10 @@ private:
 
 // QTRY-style assertions: the condition is polled while the event loop runs.
 #define KS_TRY_VERIFY_TIMEOUT(cond, ms) ASSERT_TRUE(::testsupport::waitUntil([&] { return bool(cond); }, ms)) << #cond
-#define KS_TRY_VERIFY(cond) KS_TRY_VERIFY_TIMEOUT(cond, 5000)
+#define KS_TRY_VERIFY(cond) KS_TRY_VERIFY_TIMEOUT(cond, ::testsupport::kWaitMs)
 #define KS_TRY_COMPARE(actual, expected)                                                         \
     do {                                                                                        \
-        ::testsupport::waitUntil([&] { return (actual) == (expected); }, 5000);                 \
+        ::testsupport::waitUntil([&] { return (actual) == (expected); }, ::testsupport::kWaitMs);                 \
         ASSERT_EQ(actual, expected);                                                            \
     } while (0)
 #define KS_EXPECT_EVENTUALLY(cond) EXPECT_TRUE(::testsupport::waitUntil([&] { return bool(cond); })) << #cond

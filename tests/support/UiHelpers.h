@@ -1,4 +1,5 @@
 #pragma once
+#include "support/TestHelpers.h"
 // Helpers for interface tests: find what is shown, tap, type, wait, answer alerts.
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,7 +42,7 @@ bool tap(const QString& nameOrText);
 // Focuses the field and types the text as key presses.
 void typeText(QLineEdit* field, const QString& text);
 // Runs the event loop until `condition` holds or `ms` pass. Returns the last value of condition.
-bool waitUntil(const std::function<bool()>& condition, int ms = 5000);
+bool waitUntil(const std::function<bool()>& condition, int ms = testsupport::kWaitMs);
 // Lets queued events and deferred deletions run.
 void processEvents();
 
