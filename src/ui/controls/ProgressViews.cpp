@@ -1,0 +1,220 @@
+#include "ui/controls/ProgressViews.h"
+
+#include "platform/foundation/CFormat.h"
+
+#include <QConicalGradient>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRadialGradient>
+#include <cmath>
+
+// ---- CircularProgressView ---------------------------------------------------------------------
+
+CircularProgressView::Appearance::Appearance() {
+    font = QFont();
+    font.setPointSizeF(10);
+    shadowTopStartGradientColor = QColor::fromRgbF(0.3f, 0.3f, 0.3f, 0.5f);
+    shadowTopEndGradientColor = QColor::fromRgbF(0.9f, 0.9f, 0.9f, 0.0f);
+    shadowBottomStartGradientColor = QColor::fromRgbF(0.3f, 0.3f, 0.3f, 0.5f);
+    shadowBottomEndGradientColor = QColor::fromRgbF(0.9f, 0.9f, 0.9f, 0.0f);
+}
+
+CircularProgressView::Appearance& CircularProgressView::appearance() {
+    static Appearance a;
+    return a;
+}
+
+CircularProgressView::CircularProgressView(QWidget* parent) : CircularProgressView(QRectF(0, 0, 44, 44), parent) {}
+
+CircularProgressView::CircularProgressView(const QRectF& frame, QWidget* parent) : QWidget(parent), m_a(appearance()) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setGeometry(frame.toRect());
+}
+
+void CircularProgressView::setProgress(double p) {
+    m_a.progress = qBound(0.0, p, 1.0);
+    update();
+}
+
+void CircularProgressView::setThicknessRatio(double r) {
+    m_a.thicknessRatio = qBound(0.0, r, 1.0);
+    update();
+}
+
+QString CircularProgressView::progressText() const {
+    if (!m_a.showText || !m_a.textColor.isValid()) return {};
+    return platform::cformat("%.0f", m_a.progress * 100);
+}
+
+QPainterPath CircularProgressView::progressPath(const QSizeF& size) const {
+    const double W = size.width(), H = size.height();
+    const double r = std::min(W, H) / 2;
+    const QPointF c(W / 2, H / 2);
+    const double t = r * m_a.thicknessRatio;
+    const double a = m_a.progress * 360 - 90;   // degrees, clockwise from the x axis on screen
+    // Screen angles run clockwise (y down); QPainterPath::arcTo counts counter-clockwise.
+    auto pointAt = [&](double radius, double deg) {
+        const double rad = qDegreesToRadians(deg);
+        return QPointF(c.x() + radius * std::cos(rad), c.y() + radius * std::sin(rad));
+    };
+    QPainterPath path;
+    path.moveTo(pointAt(r, -90));
+    path.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 90, -(a + 90));
+    if (m_a.roundedHead) {
+        const QPointF hc = pointAt(r - t / 2, a);
+        path.arcTo(QRectF(hc.x() - t / 2, hc.y() - t / 2, t, t), -a, -180);
+    } else {
+        path.lineTo(pointAt(r - t, a));
+    }
+    path.arcTo(QRectF(c.x() - (r - t), c.y() - (r - t), 2 * (r - t), 2 * (r - t)), -a, a + 90);
+    if (m_a.roundedHead) {
+        const QPointF tc(W / 2, H / 2 - (r - t / 2));
+        path.arcTo(QRectF(tc.x() - t / 2, tc.y() - t / 2, t, t), -90, -180);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void CircularProgressView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double W = width(), H = height();
+    const double r = std::min(W, H) / 2;
+    const QPointF c(W / 2, H / 2);
+    const double t = r * m_a.thicknessRatio;
+    if (m_a.innerBackgroundColor.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_a.innerBackgroundColor);
+        p.drawEllipse(c, r - t, r - t);
+    }
+    if (m_a.outerBackgroundColor.isValid()) {
+        QPainterPath ring;
+        ring.addEllipse(c, r, r);
+        ring.addEllipse(c, r - t, r - t);
+        p.fillPath(ring, m_a.outerBackgroundColor);
+    }
+    if (m_a.showShadow && r > 0) {
+        QRadialGradient g(c, r);
+        const double inner = (r - t) / r;
+        g.setColorAt(inner, m_a.shadowTopStartGradientColor);
+        g.setColorAt(inner + (1 - inner) * 0.33, m_a.shadowTopEndGradientColor);
+        g.setColorAt(inner + (1 - inner) * 0.66, m_a.shadowBottomEndGradientColor);
+        g.setColorAt(1, m_a.shadowBottomStartGradientColor);
+        QPainterPath ring;
+        ring.addEllipse(c, r, r);
+        ring.addEllipse(c, r - t, r - t);
+        p.fillPath(ring, g);
+    }
+    const QString text = progressText();
+    if (!text.isEmpty() && r > t) {
+        QFont f = m_a.font;
+        double size = r;
+        f.setPointSizeF(size);
+        const double maxW = 2 * (r - t) / std::sqrt(2.0);
+        while (size > 5 && QFontMetricsF(f).horizontalAdvance(text) > maxW) {
+            size -= 0.5;
+            f.setPointSizeF(size);
+        }
+        p.setFont(f);
+        p.setPen(m_a.textColor);
+        p.drawText(QRectF(0, 0, W, H), Qt::AlignCenter, text);
+    }
+    const QPainterPath shape = progressPath(size());
+    if (m_a.progressFillColor.isValid()) {
+        p.fillPath(shape, m_a.progressFillColor);
+    } else if (m_a.progressTopGradientColor.isValid() && m_a.progressBottomGradientColor.isValid()) {
+        const double y0 = H >= W ? (H - W) / 2 : 0;
+        QLinearGradient g(0, y0, 0, std::min(W, H));
+        g.setColorAt(0, m_a.progressTopGradientColor);
+        g.setColorAt(1, m_a.progressBottomGradientColor);
+        p.fillPath(shape, g);
+    }
+}
+
+// ---- LineProgressView -------------------------------------------------------------------------
+
+LineProgressView::LineProgressView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+
+void LineProgressView::setCompleted(qint32 n, bool animated) {
+    if (n == m_completed) return;
+    if (animated && m_animationDuration > 0) {
+        if (m_animation) m_animation->stop();
+        auto* anim = new QVariantAnimation(this);
+        anim->setStartValue(double(m_completed));
+        anim->setEndValue(double(n));
+        anim->setDuration(int(m_animationDuration * 1000));
+        connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_drawnCompleted = qint32(v.toDouble());
+            update();
+        });
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
+        m_animation = anim;
+    } else {
+        m_drawnCompleted = n;
+    }
+    m_completed = n;
+    update();
+}
+
+void LineProgressView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(width() / 2.0, height() / 2.0 + 25);
+    auto tick = [&](int i, const QColor& col) {
+        const float th = float(m_startAngle + (m_endAngle - m_startAngle) * i / std::max(1, m_total));
+        QPen pen(col, 2);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        p.drawLine(c, QPointF(c.x() + m_radius * std::cos(th), c.y() + m_radius * std::sin(th)));
+    };
+    for (int i = 0; i < m_total; ++i) tick(i, m_color);
+    const qint32 done = m_animation ? m_drawnCompleted : m_completed;
+    for (int i = 0; i < done; ++i) tick(i, m_completedColor);
+    // Hide the inner part of the ticks.
+    p.setPen(Qt::NoPen);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setBrush(Qt::black);
+    p.drawEllipse(c, m_innerRadius, m_innerRadius);
+}
+
+// ---- KQCircleProgressView ---------------------------------------------------------------------
+
+KQCircleProgressView::KQCircleProgressView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void KQCircleProgressView::setKd(float kd) {
+    m_kd = std::min(kd, 20.0f);
+    update();
+}
+
+void KQCircleProgressView::setZ(float z) {
+    m_z = z;
+    double s = double(z) + 0.001;
+    if (double(z) > m_strokeEnd) {
+        if (s > 0.999) s = 1;
+    } else if (s < 0) {
+        s = 0.001;
+    }
+    m_strokeEnd = s;
+    update();
+}
+
+void KQCircleProgressView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(width() / 2.0, height() / 2.0);
+    const double R = 83;
+    const QRectF box(c.x() - R, c.y() - R, 2 * R, 2 * R);
+    // A 270-degree ring open at the bottom: from 225 degrees (lower left) clockwise to -45.
+    QPen bg(QColor(42, 155, 135), m_kd, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(bg);
+    p.drawArc(box, 225 * 16, -270 * 16);
+    QConicalGradient g(c, 225);
+    g.setColorAt(0, QColor(0, 255, 0));
+    g.setColorAt(0.5, QColor(255, 255, 0));
+    g.setColorAt(1, QColor(255, 0, 0));
+    QPen top(QBrush(g), 20, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(top);
+    p.drawArc(box, 225 * 16, int(-270 * 16 * qBound(0.0, m_strokeEnd, 1.0)));
+}

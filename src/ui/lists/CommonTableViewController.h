@@ -1,0 +1,91 @@
+#pragma once
+// The base of the app's paged server lists: one table that fills the screen, the rows, an
+// optional pull-to-refresh header and load-more footer, and the footer rule of hasMoreData.
+// Loading pages, mapping rows and drawing cells are the subclasses' work.
+#include "platform/ui/screens/ViewController.h"
+#include "platform/ui/views/RefreshControls.h"
+#include "platform/ui/views/TableView.h"
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// The paging bookkeeping every list screen repeats: the page to ask for and the page the list
+// shows. The page number moves only when a page arrived, so a failed "load more" asks for the
+// same page again next time.
+struct KQPagingState {
+    static constexpr int kPageSize = 20;
+    int pageNo = 1;            // the last page that arrived (1 before any)
+    int requestedPage = 0;     // the page of the request in flight (0: none)
+    bool hasMoreData = true;
+
+    // The page a pull-to-refresh asks for.
+    int beginRefresh() { return requestedPage = 1; }
+    // The page a "load more" asks for (the one after the last that arrived).
+    int beginLoadMore() { return requestedPage = pageNo + 1; }
+    // A page arrived with `rowCount` rows: true when it replaces the list (first page), false
+    // when it is appended. Replies for a page that is no longer asked for are the caller's to drop
+    // (see isCurrent).
+    bool pageArrived(int page, int rowCount) {
+        pageNo = page;
+        requestedPage = 0;
+        hasMoreData = rowCount >= kPageSize;
+        return page <= 1;
+    }
+    // The request failed: no more pages offered until the next refresh; the page number stays.
+    void pageFailed() {
+        requestedPage = 0;
+        hasMoreData = false;
+    }
+    bool isCurrent(int page) const { return requestedPage == page; }
+};
+
+class CommonTableViewController : public platform::ViewController,
+                                  public platform::TableViewDataSource,
+                                  public platform::TableViewDelegate {
+    Q_OBJECT
+public:
+    CommonTableViewController(bool hasHeader, bool hasFooter, QObject* parent = nullptr);
+    ~CommonTableViewController() override;
+
+    void viewDidLoad() override;
+    // Hooks: the header calls refreshHeader when the user pulls down, the footer refreshFooter
+    // when the end of the list comes into view.
+    virtual void refreshHeader() {}
+    virtual void refreshFooter() {}
+
+    platform::TableView* tableView() const { return m_tableView; }
+    void setTableView(platform::TableView* t) { m_tableView = t; }
+    QVariantList& tableArray() { return m_tableArray; }
+    const QVariantList& tableArray() const { return m_tableArray; }
+    void setTableArray(const QVariantList& rows) { m_tableArray = rows; }
+    QString noDataString() const { return m_noDataString; }
+    void setNoDataString(const QString& s) { m_noDataString = s; }
+    bool hasHeader() const { return m_hasHeader; }
+    void setHasHeader(bool on) { m_hasHeader = on; }
+    bool hasFooter() const { return m_hasFooter; }
+    void setHasFooter(bool on) { m_hasFooter = on; }
+    bool hasMoreData() const { return m_hasMoreData; }
+    // Stores the value and updates the footer (idle and shown; or no-more-data and hidden).
+    void setHasMoreData(bool more);
+
+    platform::RefreshHeader* refreshHeaderView() const { return m_header; }
+    platform::RefreshFooter* refreshFooterView() const { return m_footer; }
+    // Ends whichever of header and footer is refreshing.
+    void endRefreshing();
+
+    // Table defaults: one section, as many rows as tableArray, height 0, no cell.
+    int numberOfSections(platform::TableView&) override { return 1; }
+    int numberOfRowsInSection(platform::TableView&, int section) override;
+    platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath) override { return nullptr; }
+    double heightForRow(platform::TableView&, platform::IndexPath) override { return 0; }
+
+private:
+    platform::TableView* m_tableView = nullptr;
+    QVariantList m_tableArray;
+    QString m_noDataString;
+    bool m_hasHeader = false;
+    bool m_hasFooter = false;
+    bool m_hasMoreData = true;
+    platform::RefreshHeader* m_header = nullptr;
+    platform::RefreshFooter* m_footer = nullptr;
+};
