@@ -40,7 +40,6 @@ QString InitializePEFViewController::tipText(const QString& value) {
 }
 
 void InitializePEFViewController::viewDidLoad() {
-    pef::tagScreenView(this, view());
     QPointer<InitializePEFViewController> self(this);
     NimbUser::sharedInstance().queryNimbUserDetailWithCompletionBlock([self](bool) { if (self) self->queryData(); });
     navigationItem()->setTitle(QStringLiteral("初始化PEF"));

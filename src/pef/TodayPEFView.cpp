@@ -2,7 +2,7 @@
 
 #include "core/session/NimbUser.h"
 #include "core/util/KQValidation.h"
-#include "pef/PEFRingGaugeView.h"
+#include "ui/controls/ProgressViews.h"
 #include "pef/PEFRules.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/views/Label.h"
@@ -11,6 +11,7 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QFontMetricsF>
+#include <cmath>
 
 using platform::Label;
 using platform::View::frame;
@@ -51,8 +52,8 @@ QWidget* makeLine(QWidget* parent, const QRectF& r, const QColor& c) {
     return v;
 }
 
-PEFRingGaugeView* makeGauge(QWidget* parent, const QRectF& r) {
-    auto* g = new PEFRingGaugeView(parent);
+CircularProgressView* makeGauge(QWidget* parent, const QRectF& r) {
+    auto* g = new CircularProgressView(parent);
     setFrame(g, r);
     g->setShowText(false);
     g->setShowShadow(true);
@@ -160,7 +161,7 @@ void TodayPEFView::layoutLowerSection() {
 
 double TodayPEFView::cardHeight() const { return frame(this).height(); }
 
-void TodayPEFView::setCircularProgressView(PEFRingGaugeView* gauge, const QColor& color) {
+void TodayPEFView::setCircularProgressView(CircularProgressView* gauge, const QColor& color) {
     QWidget* line = nullptr;
     Label* name = nullptr;
     if (gauge && gauge == m_gauge) { line = m_line; name = m_name; }
@@ -191,8 +192,9 @@ void TodayPEFView::setDailyPEFList(const DailyPEFList& list) {
     m_control->setTextColor(variability);
 
     // 0 / 0 is undefined (an empty gauge); x / 0 is infinite (a full one).
-    m_gauge->setProgress(double(list.lastData) / (0.8 * double(list.estimatePEF)));
-    m_gauge2->setProgress(list.pefDailyVariationRate);
+    auto fill = [](double v) { return std::isnan(v) ? 0.0 : v; };
+    m_gauge->setProgress(fill(double(list.lastData) / (0.8 * double(list.estimatePEF))));
+    m_gauge2->setProgress(fill(list.pefDailyVariationRate));
 
     m_range->setText(platform::cformat("正常范围：%ld以上", list.normalRange));
     m_predicted->setAttributedText(getAttributedTextWithScore(list.estimatePEF, QStringLiteral("L/min"), pef::green(), false));

@@ -6,11 +6,9 @@
 #include "pef/AddPEFView.h"
 #include "pef/AddPEFViewController.h"
 #include "pef/HistoryTableViewCell.h"
-#include "pef/PEFAdviceViewController.h"
 #include "pef/PEFCache.h"
 #include "pef/PEFHistoryViewController.h"
 #include "pef/PEFRequests.h"
-#include "pef/PEFRingGaugeView.h"
 #include "pef/PEFRules.h"
 #include "pef/PEFViewController.h"
 #include "pef/TodayPEFView.h"
@@ -18,6 +16,9 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
+#include "ui/alerts/HealthAlertViewController.h"
+#include "ui/controls/ProgressViews.h"
+#include "ui/navigation/KQSegmentView.h"
 
 #include <QTextDocument>
 #include <cmath>
@@ -84,9 +85,9 @@ TEST_F(PefScreensTest, RulerReportsSnapsAndClampsTypedValues) {
 }
 
 TEST_F(PefScreensTest, GaugeClampsAndCardShowsFillColoursAndTexts) {
-    PEFRingGaugeView gauge;
-    const double cases[][2] = {{-1, 0}, {0.5, 0.5}, {7, 1}, {std::numeric_limits<double>::quiet_NaN(), 0},
-                               {std::numeric_limits<double>::infinity(), 1}};
+    // The card's gauge clamps its fill; an undefined fill (0 of a predicted 0) is empty, see below.
+    CircularProgressView gauge;
+    const double cases[][2] = {{-1, 0}, {0.5, 0.5}, {7, 1}, {std::numeric_limits<double>::infinity(), 1}};
     for (const auto& c : cases) {
         gauge.setProgress(c[0]);
         EXPECT_DOUBLE_EQ(gauge.progress(), c[1]) << c[0];
@@ -299,12 +300,18 @@ TEST_F(PefScreensTest, EntrySavesRemembersTheValueAndAdvisesOnAHighRate) {
     second->addPEFView()->addPEFScrollView()->setContentOffset(QPointF(pef::rulerOffsetForValue(470, 375, 1), 0));
     second->applyPickedTime(QDateTime(QDate::currentDate(), QTime(0, 0), platform::Clock::timeZone()));
     second->doneAction();
-    KS_TRY_VERIFY(qobject_cast<PEFAdviceViewController*>(nav->topViewController()) != nullptr);
-    auto* advice = qobject_cast<PEFAdviceViewController*>(nav->topViewController());
+    KS_TRY_VERIFY(qobject_cast<HealthAlertViewController*>(nav->topViewController()) != nullptr);
+    auto* advice = qobject_cast<HealthAlertViewController*>(nav->topViewController());
     EXPECT_EQ(advice->titleString(), QStringLiteral("日变异率过大"));
     KS_TRY_VERIFY(nav->viewControllers().size() == 2);
     EXPECT_EQ(nav->viewControllers().first(), today);
-    advice->tapButtonAt(0);
+    EXPECT_EQ(advice->buttonTitleList(), (QStringList{QStringLiteral("取消"), QStringLiteral("问医生")}));
+    KS_TRY_VERIFY(advice->buttons().size() == 2);
+    platform::Button* cancel = nullptr;
+    for (platform::Button* b : advice->buttons())
+        if (b->tag() == 0) cancel = b;
+    ASSERT_NE(cancel, nullptr);
+    advice->buttonAction(cancel);
     KS_TRY_VERIFY(nav->topViewController() == today);
 }
 
@@ -337,8 +344,8 @@ TEST_F(PefScreensTest, HistoryPagesBackAndAReloadDropsAPageStillLoading) {
     auto* history = new PEFHistoryViewController();
     test::openInNavigation(history);
     KS_TRY_VERIFY(history->PEFHistoryArray().size() == 7);
-    EXPECT_EQ(history->footerState(), PEFHistoryViewController::FooterState::Idle);
-    EXPECT_FALSE(history->footerHidden());
+    EXPECT_EQ(history->loadMoreFooter()->state(), platform::RefreshState::Idle);
+    EXPECT_FALSE(history->loadMoreFooter()->isFooterHidden());
     KS_TRY_VERIFY(pefcache::history(u.userId).size() == 7);
 
     // The next page asks for the day before the oldest day loaded.
@@ -346,8 +353,8 @@ TEST_F(PefScreensTest, HistoryPagesBackAndAReloadDropsAPageStillLoading) {
     KS_TRY_VERIFY(history->PEFHistoryArray().size() == 9);
     const auto asked = server().received("GET /ks-api/pef/records/list");
     EXPECT_EQ(asked.back().query.queryItemValue("date"), today.addDays(-8).toString("yyyy-MM-dd"));
-    EXPECT_EQ(history->footerState(), PEFHistoryViewController::FooterState::NoMoreData);
-    EXPECT_TRUE(history->footerHidden());
+    EXPECT_EQ(history->loadMoreFooter()->state(), platform::RefreshState::NoMoreData);
+    EXPECT_TRUE(history->loadMoreFooter()->isFooterHidden());
     EXPECT_EQ(pefcache::history(u.userId).size(), 7) << "older pages are never cached";
 
     // A page still loading when a reload starts is dropped.
@@ -372,7 +379,7 @@ TEST_F(PefScreensTest, HistoryPagesBackAndAReloadDropsAPageStillLoading) {
     history->refreshFooter();
     KS_TRY_VERIFY(KQUtils::hudHistory().join('|').contains(QStringLiteral("加载PEF历史失败")));
     EXPECT_EQ(history->PEFHistoryArray().size(), 1);
-    EXPECT_EQ(history->footerState(), PEFHistoryViewController::FooterState::Idle);
+    EXPECT_EQ(history->loadMoreFooter()->state(), platform::RefreshState::Idle);
 }
 
 TEST_F(PefScreensTest, ScreensAreRegisteredAndThePefScreenMakesPagesLazily) {
@@ -393,7 +400,7 @@ TEST_F(PefScreensTest, ScreensAreRegisteredAndThePefScreenMakesPagesLazily) {
     QWidget* v = planDay->view();
     Q_UNUSED(v);
     EXPECT_TRUE(planDay->isPlanDayMode());
-    EXPECT_EQ(planDay->segmentControl()->titleText(), QStringLiteral("2016年03月07日"));
+    EXPECT_EQ(planDay->segmentControl()->titleLabel()->text(), QStringLiteral("2016年03月07日"));
     planDay->segmentControl()->scrollToIndex(1);
     EXPECT_EQ(planDay->pefHistoryViewController(), nullptr);
     delete planDay;
