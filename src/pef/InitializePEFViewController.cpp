@@ -20,6 +20,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/alerts/KQCustomAlertView.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/UITableViewEmptyView.h"
+#include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -55,6 +57,7 @@ void InitializePEFViewController::viewDidLoad() {
     m_table->setObjectName(QStringLiteral("initPEFTable"));
     m_table->setBackgroundColor(platform::Color::clear());
     m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    UITableView::processTableView(m_table);
     auto* header = new QWidget;
     platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 80));
     m_tip = new platform::Label(header);
@@ -99,11 +102,11 @@ void InitializePEFViewController::queryData() {
     // Without a user the request could only fail (and open the login); a login reloads.
     if (KQUtils::currentUserId().isEmpty()) return;
     QPointer<InitializePEFViewController> self(this);
-    navigationItem()->setTitle(QStringLiteral("加载中"));
+    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     pef::queryEstimatePef(m_formId,
         [self](const QJsonValue& data) {
             if (!self) return;
-            self->navigationItem()->setTitle(QStringLiteral("初始化PEF"));
+            navigationItem::hideIndicatorView(self->navigationItem());
             self->setupInterface();
             qint64 value = 0;
             model::int64FromJson(data.toObject().value(QStringLiteral("estimatePEF")), value);
@@ -111,7 +114,7 @@ void InitializePEFViewController::queryData() {
             self->m_tip->setText(tipText(self->m_pef->text()));
         },
         [self](const QJsonValue&) {
-            if (self) self->navigationItem()->setTitle(QStringLiteral("初始化PEF"));
+            if (self) navigationItem::hideIndicatorView(self->navigationItem());
         });
 }
 

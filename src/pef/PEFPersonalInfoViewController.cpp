@@ -11,6 +11,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -58,8 +59,7 @@ void PEFPersonalInfoViewController::viewDidLoad() {
     m_table->setObjectName(QStringLiteral("personalInfoTable"));
     m_table->setBackgroundColor(platform::Color::clear());
     m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    m_table->setSeparatorInset(platform::EdgeInsets::make(0, 0, 0, 0));
-    m_table->setTableFooterView(new QWidget);
+    UITableView::processTableView(m_table);
 
     auto* header = new QWidget;
     platform::View::setFrame(header, QRectF(0, 0, W, 96));
