@@ -6,6 +6,7 @@
 #include "core/tracking/KQTrackingModels.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
+#include "core/util/KQViewHelpers.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "platform/foundation/Bundle.h"
@@ -122,8 +123,6 @@ void flush(const char* key, bool wholeNumber, double delay, std::function<void()
 }
 
 // Widget -> screen, filled as screens load their views.
-std::mutex g_viewsLock;
-QHash<const QWidget*, QPointer<platform::ViewController>> g_views;
 
 bool eventFilterInstalled = false;
 
@@ -222,16 +221,6 @@ void ViewControllerTracking::load() {
         platform::ScreenHooks::add(platform::ScreenHooks::BeforeViewDidLoad, [](platform::ViewController& vc, bool) {
             viewWillLoad(vc.className(), quint64(quintptr(&vc)));
         });
-        platform::ScreenHooks::add(platform::ScreenHooks::AfterViewDidLoad, [](platform::ViewController& vc, bool) {
-            if (QWidget* v = vc.viewIfLoaded()) {
-                std::lock_guard<std::mutex> g(g_viewsLock);
-                g_views.insert(v, QPointer<platform::ViewController>(&vc));
-                QObject::connect(v, &QObject::destroyed, [v] {
-                    std::lock_guard<std::mutex> g2(g_viewsLock);
-                    g_views.remove(v);
-                });
-            }
-        });
         platform::ScreenHooks::add(platform::ScreenHooks::AfterViewDidAppear, [](platform::ViewController& vc, bool) {
             viewDidAppear(vc.className(), quint64(quintptr(&vc)));
         });
@@ -321,13 +310,7 @@ void ApplicationSendActionTracking::uploadActionTrackingData() {
 
 // ---- Helpers -----------------------------------------------------------------------------------
 platform::ViewController* KQTracking::viewControllerForView(QWidget* view) {
-    if (!view) return nullptr;
-    std::lock_guard<std::mutex> g(g_viewsLock);
-    for (QWidget* w = view->parentWidget(); w; w = w->parentWidget()) {
-        auto it = g_views.constFind(w);
-        if (it != g_views.constEnd() && it.value()) return it.value().data();
-    }
-    return nullptr;
+    return KQUtils::viewControllerForView(view);
 }
 
 void KQTracking::setFlushDelaysForTesting(double screensAndTaps, double requests) {

@@ -3,3 +3,4 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
+#include "core/util/KQViewHelpers.h"

@@ -7,13 +7,22 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace platform {
 
 namespace {
 QString indexPath() {
     return QDir(paths::library()).filePath(QStringLiteral("SearchIndex.json"));
+}
+
+// Each change reads, changes and rewrites the whole file: one at a time, or one would lose another's items.
+QMutex& changeLock() {
+    static QMutex lock;
+    return lock;
 }
 } // namespace
 
@@ -30,8 +39,16 @@ QList<SearchIndex::Item> SearchIndex::items() const {
     const QJsonArray a = QJsonDocument::fromJson(f.readAll()).array();
     for (const QJsonValue& v : a) {
         const QJsonObject o = v.toObject();
-        Item item{o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("domain")).toString(),
-                  o.value(QStringLiteral("title")).toString(), o.value(QStringLiteral("description")).toString()};
+        Item item;
+        item.uniqueIdentifier = o.value(QStringLiteral("id")).toString();
+        item.domainIdentifier = o.value(QStringLiteral("domain")).toString();
+        item.title = o.value(QStringLiteral("title")).toString();
+        item.contentDescription = o.value(QStringLiteral("description")).toString();
+        item.contentType = o.value(QStringLiteral("contentType")).toString();
+        for (const QJsonValue& k : o.value(QStringLiteral("keywords")).toArray())
+            if (k.isString())
+                item.keywords.append(k.toString());
+        item.thumbnailData = QByteArray::fromBase64(o.value(QStringLiteral("thumbnail")).toString().toLatin1());
         if (!item.uniqueIdentifier.isEmpty())
             out.append(item);
     }
@@ -40,9 +57,17 @@ QList<SearchIndex::Item> SearchIndex::items() const {
 
 bool SearchIndex::write(const QList<Item>& items) {
     QJsonArray a;
-    for (const Item& i : items)
-        a.append(QJsonObject{{QStringLiteral("id"), i.uniqueIdentifier}, {QStringLiteral("domain"), i.domainIdentifier},
-                             {QStringLiteral("title"), i.title}, {QStringLiteral("description"), i.contentDescription}});
+    for (const Item& i : items) {
+        QJsonObject o{{QStringLiteral("id"), i.uniqueIdentifier}, {QStringLiteral("domain"), i.domainIdentifier},
+                      {QStringLiteral("title"), i.title}, {QStringLiteral("description"), i.contentDescription}};
+        if (!i.contentType.isEmpty())
+            o.insert(QStringLiteral("contentType"), i.contentType);
+        if (!i.keywords.isEmpty())
+            o.insert(QStringLiteral("keywords"), QJsonArray::fromStringList(i.keywords));
+        if (!i.thumbnailData.isEmpty())
+            o.insert(QStringLiteral("thumbnail"), QString::fromLatin1(i.thumbnailData.toBase64()));
+        a.append(o);
+    }
     QDir().mkpath(paths::library());
     QSaveFile f(indexPath());
     if (!f.open(QIODevice::WriteOnly))
@@ -52,6 +77,7 @@ bool SearchIndex::write(const QList<Item>& items) {
 }
 
 bool SearchIndex::indexItems(const QList<Item>& add) {
+    QMutexLocker locker(&changeLock());
     QList<Item> all = items();
     for (const Item& item : add) {
         if (item.uniqueIdentifier.isEmpty())
@@ -63,12 +89,14 @@ bool SearchIndex::indexItems(const QList<Item>& add) {
 }
 
 bool SearchIndex::deleteItems(const QStringList& identifiers) {
+    QMutexLocker locker(&changeLock());
     QList<Item> all = items();
     all.removeIf([&](const Item& i) { return identifiers.contains(i.uniqueIdentifier); });
     return write(all);
 }
 
 bool SearchIndex::deleteDomain(const QString& domainIdentifier) {
+    QMutexLocker locker(&changeLock());
     QList<Item> all = items();
     all.removeIf([&](const Item& i) { return i.domainIdentifier == domainIdentifier; });
     return write(all);
@@ -77,7 +105,9 @@ bool SearchIndex::deleteDomain(const QString& domainIdentifier) {
 QList<SearchIndex::Item> SearchIndex::search(const QString& text) const {
     QList<Item> out;
     for (const Item& i : items())
-        if (i.title.contains(text, Qt::CaseInsensitive) || i.contentDescription.contains(text, Qt::CaseInsensitive))
+        if (i.title.contains(text, Qt::CaseInsensitive) || i.contentDescription.contains(text, Qt::CaseInsensitive) ||
+            std::any_of(i.keywords.cbegin(), i.keywords.cend(),
+                        [&](const QString& k) { return k.contains(text, Qt::CaseInsensitive); }))
             out.append(i);
     return out;
 }

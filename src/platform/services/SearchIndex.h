@@ -1,5 +1,7 @@
 #pragma once
+#include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 namespace platform {
@@ -13,17 +15,20 @@ public:
         QString domainIdentifier;
         QString title;
         QString contentDescription;
+        QString contentType;
+        QStringList keywords;
+        QByteArray thumbnailData;   // JPEG; empty when none
     };
     static constexpr const char* kActivityType = "searchableItemAction";   // the searchable-item activity
     static constexpr const char* kIdentifierKey = "kCSSearchableItemActivityIdentifier";
 
     static SearchIndex& shared();
-    // Adds or replaces items by identifier.
+    // Adds or replaces items by identifier. Any thread: changes of the index run one at a time.
     bool indexItems(const QList<Item>& items);
     bool deleteItems(const QStringList& identifiers);
     bool deleteDomain(const QString& domainIdentifier);
     QList<Item> items() const;
-    // Items whose title or description contains the text.
+    // Items whose title, description or a keyword contains the text.
     QList<Item> search(const QString& text) const;
 private:
     SearchIndex() = default;

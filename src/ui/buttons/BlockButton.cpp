@@ -1,5 +1,6 @@
 #include "ui/buttons/BlockButton.h"
 
+#include "core/util/KQViewHelpers.h"
 #include "ui/theme/KQTheme.h"
 
 BlockButton::BlockButton(QWidget* parent) : platform::Button(platform::Button::ButtonType::Custom, parent) {
@@ -16,18 +17,11 @@ void BlockButton::buttonAction(platform::Button* sender) {
 namespace kqbutton {
 
 void addHighlightViewToButton(platform::Button* button) {
-    if (!button)
-        return;
-    button->setBackgroundImage(kqtheme::imageWithColor(QColor(0, 0, 0, 0)), platform::ControlState::Normal);
-    button->setBackgroundImage(kqtheme::imageWithColor(kqtheme::pressedOverlay()), platform::ControlState::Highlighted);
+    KQUtils::addHighlightViewToButton(button, kqtheme::pressedOverlay());
 }
 
 void applyCorner(platform::Button* button) {
-    if (!button)
-        return;
-    button->setCornerRadius(4);
-    button->setBorderWidth(0.5);
-    button->setBorderColor(QColor(0, 0, 0, 0));
+    KQUtils::applyCornerAndBorderToView(button, QColor(0, 0, 0, 0), 4.0f, 0.5);
 }
 
 } // namespace kqbutton

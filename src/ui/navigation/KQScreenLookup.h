@@ -2,13 +2,11 @@
 class QWidget;
 namespace platform { class NavigationController; class ViewController; }
 
-// The screen that shows a view, and its navigation stack. Every screen's root view is tagged with
-// its screen when it loads (a screen hook installed when this library is loaded); views of screens
-// that loaded earlier are tagged when the screen next appears.
+// The screen that shows a view, and its navigation stack: the KQUtils helpers of the core
+// (core/util/KQViewHelpers.h), under the names the shared widgets use.
 namespace kqscreen {
 void installScreenTagging();
 platform::ViewController* viewControllerForView(const QWidget* view);
-// The stack of the screen that shows `view`; while the view is in no screen yet, the stack shown
-// in the key window.
+// The stack of the screen that shows `view`; while the view is in no screen, the visible tab's stack.
 platform::NavigationController* navigationControllerForView(const QWidget* view);
 } // namespace kqscreen
