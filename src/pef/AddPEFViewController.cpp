@@ -6,7 +6,7 @@
 #include "core/util/KQQueueHelpers.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pef/PEFCache.h"
-#include "pef/PEFNavigation.h"
+#include "core/util/KQViewHelpers.h"
 #include "pef/ActionSheetDateStringPickers.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "pef/PEFRequests.h"
@@ -364,7 +364,7 @@ void AddPEFViewController::resultStep(const QJsonObject& reply) {
             }
         });
         advice->setHidesBottomBarWhenPushed(true);
-        nav->pushViewController(advice, true, [nav] { pef::skeletonPreviousNavigationController(nav); });
+        nav->pushViewController(advice, true, [nav] { KQUtils::skeletonPreviousNavigationController(nav); });
     } else {
         if (completion) completion();
         if (nav) nav->popViewControllerAnimated(true);

@@ -5,7 +5,7 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
 #include "pef/AddPEFViewController.h"
-#include "pef/PEFNavigation.h"
+#include "core/util/KQViewHelpers.h"
 #include "pef/PEFRequests.h"
 #include "pef/PEFRules.h"
 #include "pef/PEFViewController.h"
@@ -20,7 +20,6 @@
 #include "platform/ui/views/Label.h"
 #include "ui/alerts/KQCustomAlertView.h"
 #include "ui/buttons/KQBarButtons.h"
-#include "ui/lists/UITableViewEmptyView.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
@@ -57,7 +56,7 @@ void InitializePEFViewController::viewDidLoad() {
     m_table->setObjectName(QStringLiteral("initPEFTable"));
     m_table->setBackgroundColor(platform::Color::clear());
     m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    UITableView::processTableView(m_table);
+    KQUtils::processTableView(m_table);
     auto* header = new QWidget;
     platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 80));
     m_tip = new platform::Label(header);
@@ -255,7 +254,7 @@ void InitializePEFViewController::submitHeight(qint64 height) {
                 next = screen;
             }
             next->setHidesBottomBarWhenPushed(true);
-            nav->pushViewController(next, true, [nav] { pef::skeletonNavigationController(nav); });
+            nav->pushViewController(next, true, [nav] { KQUtils::skeletonNavigationController(nav); });
         },
         [self](const QJsonValue&) {
             if (self) self->m_bottom->doneButton()->setEnabled(true);

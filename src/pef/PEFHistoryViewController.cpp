@@ -5,7 +5,7 @@
 #include "pef/AddPEFViewController.h"
 #include "pef/HistoryTableViewCell.h"
 #include "pef/PEFCache.h"
-#include "ui/navigation/KQScreenLookup.h"
+#include "core/util/KQViewHelpers.h"
 #include "pef/ActionSheetDateStringPickers.h"
 #include "pef/PEFRules.h"
 #include "platform/foundation/CFormat.h"
@@ -231,7 +231,7 @@ void PEFHistoryViewController::addButtonAction() {
     add->setHidesBottomBarWhenPushed(true);
     QPointer<PEFHistoryViewController> self(this);
     add->setCompletionBlock([self] { if (self) self->refreshHeader(); });
-    if (auto* nav = kqscreen::navigationControllerForView(view()->parentWidget())) nav->pushViewController(add, true);
+    if (auto* nav = KQUtils::navigationControllerForView(view())) nav->pushViewController(add, true);
     else add->deleteLater();
 }
 

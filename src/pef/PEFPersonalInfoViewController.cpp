@@ -2,6 +2,7 @@
 
 #include "core/model/Model.h"
 #include "core/session/KQUtilsUser.h"
+#include "core/util/KQViewHelpers.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
 #include "pef/ActionSheetDateStringPickers.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/KQBarButtons.h"
-#include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -59,7 +59,7 @@ void PEFPersonalInfoViewController::viewDidLoad() {
     m_table->setObjectName(QStringLiteral("personalInfoTable"));
     m_table->setBackgroundColor(platform::Color::clear());
     m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    UITableView::processTableView(m_table);
+    KQUtils::processTableView(m_table);
 
     auto* header = new QWidget;
     platform::View::setFrame(header, QRectF(0, 0, W, 96));

@@ -1,6 +1,7 @@
 #include "pef/PEFRecordViewController.h"
 
 #include "core/session/KQUtilsUser.h"
+#include "core/util/KQViewHelpers.h"
 #include "core/util/KQValidation.h"
 #include "medicine/HealthMedicineCell.h"
 #include "pef/AddPEFViewController.h"
@@ -59,7 +60,7 @@ void PEFRecordViewController::viewDidLoad() {
     m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     m_table->setDataSource(this);
     m_table->setDelegate(this);
-    UITableView::processTableView(m_table);
+    KQUtils::processTableView(m_table);
     auto* header = new QWidget;
     platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 10));
     m_table->setTableHeaderView(header);

@@ -4,7 +4,7 @@
 #include "pef/AddPEFViewController.h"
 #include "pef/HistoryTableViewCell.h"
 #include "pef/PEFCache.h"
-#include "ui/navigation/KQScreenLookup.h"
+#include "core/util/KQViewHelpers.h"
 #include "pef/PEFRules.h"
 #include "pef/TodayPEFView.h"
 #include "platform/foundation/CFormat.h"
@@ -263,6 +263,6 @@ void TodayPEFViewController::doneAction() {
     add->setTitle(QStringLiteral("添加峰流速仪记录"));
     QPointer<TodayPEFViewController> self(this);
     add->setCompletionBlock([self] { if (self) self->refreshHeader(); });
-    if (auto* nav = kqscreen::navigationControllerForView(view()->parentWidget())) nav->pushViewController(add, true);
+    if (auto* nav = KQUtils::navigationControllerForView(view())) nav->pushViewController(add, true);
     else add->deleteLater();
 }
