@@ -11,7 +11,6 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QFontMetricsF>
-#include <cmath>
 
 using platform::Label;
 using platform::View::frame;
@@ -191,10 +190,9 @@ void TodayPEFView::setDailyPEFList(const DailyPEFList& list) {
     m_score2->setAttributedText(getAttributedTextWithScore(percent, QStringLiteral("%"), variability, true));
     m_control->setTextColor(variability);
 
-    // 0 / 0 is undefined (an empty gauge); x / 0 is infinite (a full one).
-    auto fill = [](double v) { return std::isnan(v) ? 0.0 : v; };
-    m_gauge->setProgress(fill(double(list.lastData) / (0.8 * double(list.estimatePEF))));
-    m_gauge2->setProgress(fill(list.pefDailyVariationRate));
+    // 0 / 0 is undefined (the gauge shows it empty); x / 0 is infinite (a full one).
+    m_gauge->setProgress(double(list.lastData) / (0.8 * double(list.estimatePEF)));
+    m_gauge2->setProgress(list.pefDailyVariationRate);
 
     m_range->setText(platform::cformat("正常范围：%ld以上", list.normalRange));
     m_predicted->setAttributedText(getAttributedTextWithScore(list.estimatePEF, QStringLiteral("L/min"), pef::green(), false));

@@ -85,9 +85,9 @@ TEST_F(PefScreensTest, RulerReportsSnapsAndClampsTypedValues) {
 }
 
 TEST_F(PefScreensTest, GaugeClampsAndCardShowsFillColoursAndTexts) {
-    // The card's gauge clamps its fill; an undefined fill (0 of a predicted 0) is empty, see below.
     CircularProgressView gauge;
-    const double cases[][2] = {{-1, 0}, {0.5, 0.5}, {7, 1}, {std::numeric_limits<double>::infinity(), 1}};
+    const double cases[][2] = {{-1, 0}, {0.5, 0.5}, {7, 1}, {std::numeric_limits<double>::quiet_NaN(), 0},
+                               {std::numeric_limits<double>::infinity(), 1}};
     for (const auto& c : cases) {
         gauge.setProgress(c[0]);
         EXPECT_DOUBLE_EQ(gauge.progress(), c[1]) << c[0];
