@@ -187,8 +187,7 @@ void PEFHistoryViewController::refreshWithHeader(bool reload) {
                 if (!days.isEmpty()) self->m_footer->endRefreshingWithNoMoreData();
             }
             self->m_table->reloadData();
-            if (reload) self->endRefreshing(true);
-            else self->m_pageLoading = false;
+            self->endRefreshing(reload);   // a footer out of data stays so
         },
         [self, reload, generation](const QJsonValue&) {
             KQUtils::showHudError(QStringLiteral("加载PEF历史失败"));

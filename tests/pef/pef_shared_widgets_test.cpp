@@ -54,6 +54,29 @@ TEST_F(PefSharedWidgetsTest, HistoryWithoutDaysShowsTheEmptyViewAndNoFooter) {
     EXPECT_EQ(server().received("GET /ks-api/pef/records/list").size(), before + 1);
 }
 
+TEST_F(PefSharedWidgetsTest, HistoryFooterStartedByTheUserEndsWithTheReply) {
+    logIn();
+    QJsonArray days;
+    days.append(QJsonObject{{"date", "2016-03-07"}, {"pefMeasureDataVOList", QJsonArray{}}});
+    server().script("GET /ks-api/pef/records/list", sandbox::Reply::ok(QJsonObject{{"pefRecordsVOs", days}, {"hasMore", true}}));
+    auto* history = new PEFHistoryViewController();
+    test::openInNavigation(history);
+    KS_TRY_VERIFY(!history->isHeaderRefreshing() && history->PEFHistoryArray().size() == 1);
+    platform::RefreshFooter* footer = history->loadMoreFooter();
+    EXPECT_FALSE(footer->isFooterHidden());
+
+    // The next page is empty and the last: the footer ends its loading and hides.
+    server().script("GET /ks-api/pef/records/list",
+                    sandbox::Reply::ok(QJsonObject{{"pefRecordsVOs", QJsonArray{}}, {"hasMore", false}}));
+    footer->beginRefreshing();
+    EXPECT_TRUE(footer->isRefreshing());
+    KS_TRY_VERIFY(!footer->isRefreshing());
+    EXPECT_TRUE(footer->isFooterHidden());
+    EXPECT_EQ(server().received("GET /ks-api/pef/records/list").back().query.queryItemValue("date"),
+              QStringLiteral("2016-03-06"));
+    EXPECT_EQ(history->PEFHistoryArray().size(), 1);
+}
+
 TEST_F(PefSharedWidgetsTest, HistoryDateBarPicksTheNewestDayUpToToday) {
     const DemoUser u = logIn();
     setUpPef(u);
