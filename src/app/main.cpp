@@ -8,115 +8,17 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/services/SearchIndex.h"
-#include "platform/services/outside/OutsideClients.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/Window.h"
+#include "shell/SwitchServerIpViewController.h"
 #include "shell/app/AppDelegate.h"
+#include "shell/app/KQInstanceChannel.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QRegularExpression>
 #include <cstdio>
-
-namespace {
-
-QString socketName(const QString& home) {
-    const QByteArray hash = QCryptographicHash::hash(QDir(home).absolutePath().toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QStringLiteral("kestova-") + QString::fromLatin1(hash.left(24));
-}
-
-// What one way in asks for, as sent between instances.
-QJsonObject requestFrom(const QCommandLineParser& p) {
-    QJsonObject r;
-    if (p.isSet("open"))
-        r.insert("open", p.value("open"));
-    if (p.isSet("shortcut"))
-        r.insert("shortcut", p.value("shortcut"));
-    if (p.isSet("activity"))
-        r.insert("activity", p.value("activity"));
-    if (p.isSet("push")) {
-        QFile f(p.value("push"));
-        if (f.open(QIODevice::ReadOnly)) {
-            const QJsonDocument doc = QJsonDocument::fromJson(f.read(1 << 20));
-            if (doc.isObject())
-                r.insert("push", doc.object());
-            else
-                std::fprintf(stderr, "kestova: %s is not a JSON object\n", qPrintable(p.value("push")));
-        } else {
-            std::fprintf(stderr, "kestova: cannot read %s\n", qPrintable(p.value("push")));
-        }
-    }
-    return r;
-}
-
-void handleRequest(const QJsonObject& r) {
-    AppDelegate& app = AppDelegate::sharedInstance();
-    if (r.value("open").isString())
-        app.openURL(r.value("open").toString());
-    if (r.value("shortcut").isString())
-        app.performActionForShortcutItem(r.value("shortcut").toString());
-    if (r.value("activity").isString())
-        app.continueUserActivity(QString::fromLatin1(platform::SearchIndex::kActivityType),
-                                 {{QString::fromLatin1(platform::SearchIndex::kIdentifierKey), r.value("activity").toString()}});
-    if (r.value("push").isObject()) {
-        const QVariantMap payload = r.value("push").toObject().toVariantMap();
-        // A payload with "aps" is a notification; anything else a custom message of the service.
-        if (payload.contains(QStringLiteral("aps")))
-            app.didReceiveRemoteNotification(payload);
-        else if (auto* local = dynamic_cast<platform::LocalPushClient*>(&platform::PushClient::shared()))
-            local->deliverCustomMessage(payload);
-    }
-}
-
-// Hands the request to a running instance; true when one took it.
-bool sendToRunning(const QString& name, const QJsonObject& request) {
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(500))
-        return false;
-    socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
-    return true;
-}
-
-void listen(const QString& name, QObject* parent) {
-    auto* server = new QLocalServer(parent);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(name)) {
-        // A stale socket of a program that ended without closing it.
-        QLocalServer::removeServer(name);
-        if (!server->listen(name)) {
-            std::fprintf(stderr, "kestova: cannot listen on %s\n", qPrintable(name));
-            return;
-        }
-    }
-    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
-        while (QLocalSocket* socket = server->nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
-                while (socket->canReadLine()) {
-                    const QByteArray line = socket->readLine(1 << 20);
-                    const QJsonDocument doc = QJsonDocument::fromJson(line);
-                    if (doc.isObject())
-                        handleRequest(doc.object());
-                }
-                if (socket->bytesAvailable() > (1 << 20))
-                    socket->abort();
-            });
-        }
-    });
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -144,18 +46,23 @@ int main(int argc, char** argv) {
     parser.process(qapp);
 
     const QString home = parser.isSet("home") ? parser.value("home") : platform::paths::defaultHome();
-    const QString name = socketName(home);
-    const QJsonObject request = requestFrom(parser);
-    if (!request.isEmpty() && !parser.isSet("screenshot") && sendToRunning(name, request))
+    const QString name = KQInstanceChannel::socketName(home);
+    QString requestError;
+    const QJsonObject request = KQInstanceChannel::makeRequest(parser.value("open"), parser.value("shortcut"),
+                                                               parser.value("activity"), parser.value("push"),
+                                                               &requestError);
+    if (!requestError.isEmpty()) {
+        std::fprintf(stderr, "kestova: %s\n", qPrintable(requestError));
+        if (request.isEmpty())
+            return 2;
+    }
+    if (!request.isEmpty() && !parser.isSet("screenshot") && KQInstanceChannel::sendToRunning(name, request))
         return 0;
 
     platform::paths::setHome(home);
     platform::UserDefaults::standard().reload();
-    auto& defaults = platform::UserDefaults::standard();
-    if (parser.isSet("server"))
-        defaults.setValue(QStringLiteral("kIpSelectHttp"), parser.value("server"));
-    if (parser.isSet("secure-server"))
-        defaults.setValue(QStringLiteral("kIpSelectHttps"), parser.value("secure-server"));
+    if (parser.isSet("server") || parser.isSet("secure-server"))
+        SwitchServerIpViewController::presetServer(parser.value("server"), parser.value("secure-server"));
 
     QSize size(platform::Window::kDefaultWidth, platform::Window::kDefaultHeight);
     if (parser.isSet("size")) {
@@ -168,12 +75,13 @@ int main(int argc, char** argv) {
     }
     platform::Window::shared()->setSize(size);
 
-    listen(name, &qapp);
+    if (!KQInstanceChannel::listen(name, &qapp))
+        std::fprintf(stderr, "kestova: cannot listen on %s\n", qPrintable(name));
     AppDelegate& app = AppDelegate::sharedInstance();
     app.applicationDidFinishLaunchingWithOptions({});
     app.applicationDidBecomeActive();
     if (!request.isEmpty())
-        platform::dispatch::async_main([request] { handleRequest(request); });
+        platform::dispatch::async_main([request] { KQInstanceChannel::handleRequest(request); });
 
     if (parser.isSet("screenshot")) {
         const QString file = parser.value("screenshot");

@@ -1,6 +1,26 @@
 #include "shell/KQShellServices.h"
 
+#include "account/MyInfoViewController.h"
+#include "core/files/KQFileHelper.h"
+#include "inquiry/KQInquiryHelper.h"
+
 KQShellServices& KQShellServices::shared() {
     static KQShellServices services;
     return services;
+}
+
+void KQShellServices::connectLinkedServices() {
+    KQShellServices& s = shared();
+    if (!s.openTaskListView)
+        s.openTaskListView = [](Nav nav) { MyInfoViewController::openTaskListView(nav); };
+    if (!s.asthmaInquiry) {
+        s.asthmaInquiry = [](const QString& formId, const QString& doctorId, const QString& doctorName,
+                             const QString& eventId, Nav nav) {
+            KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(formId, doctorId, doctorName, QString(), QString(),
+                                                                       QString(), eventId, nullptr, nullptr, false,
+                                                                       nullptr, nav);
+        };
+    }
+    if (!s.loadLocalHospital)
+        s.loadLocalHospital = [] { KQFileHelper::loadLocalHospital(); };
 }

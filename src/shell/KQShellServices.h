@@ -14,6 +14,9 @@ class ViewController;
 struct KQShellServices {
     using Nav = platform::NavigationController*;
     static KQShellServices& shared();
+    // Connects the entry points whose owners are built into the program; one already set (by its
+    // owner or a test) is kept.
+    static void connectLinkedServices();
 
     // Home screen.
     std::function<void(Nav)> openTwoDimensionCodeAction;   // NimbHomeNavigationBar: the QR scanner or the login

@@ -16,5 +16,12 @@ struct ServerEntry {
     const char* http;
     const char* https;
 };
+// The entries after the first (which is the build's test server, kTestServer / kTestSecureServer).
+inline constexpr ServerEntry kFurtherServers[] = {
+    {"开发环境", "http://dev.kestova.test:8080", "http://dev.kestova.test:8080"},
+    {"集成测试", "http://qa.kestova.test:8080", "https://qa.kestova.test:8443"},
+    {"预发布", "https://staging.kestova.test", "https://staging-secure.kestova.test"},
+};
+inline constexpr const char* kTestServerName = "外网测试";
 
 } // namespace kqshell

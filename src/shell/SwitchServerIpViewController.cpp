@@ -1,15 +1,298 @@
 #include "shell/SwitchServerIpViewController.h"
 
+#include "core/model/Store.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextField.h"
+#include "platform/ui/views/View.h"
+#include "shell/KQShellSettings.h"
+#include "shell/app/KQShellUi.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
 
 #include <kestova/BuildConfig.h>
 
+KESTOVA_REGISTER_SCREEN(SwitchServerIpViewController)
+KESTOVA_REGISTER_SCREEN(CustomServiceIpViewController)
+
+namespace {
+QColor pageBackground() {
+    return kqtheme::rgb(232, 236, 236);
+}
+QString key(const char* k) {
+    return QString::fromLatin1(k);
+}
+} // namespace
+
+const model::ModelTable<IpModel>& IpModel::table() {
+    static const model::ModelTable<IpModel> t{"IpModel", "", {
+        model::field("name", &IpModel::name),
+        model::field("http", &IpModel::http),
+        model::field("https", &IpModel::https),
+    }};
+    return t;
+}
+
+// ---- the choice -----------------------------------------------------------------------------
+
+QList<IpModel> SwitchServerIpViewController::builtInEntries() {
+    QList<IpModel> list{{QString::fromUtf8(kqshell::kTestServerName), QString::fromUtf8(buildconfig::kTestServer),
+                         QString::fromUtf8(buildconfig::kTestSecureServer)}};
+    for (const kqshell::ServerEntry& e : kqshell::kFurtherServers)
+        list.append({QString::fromUtf8(e.name), QString::fromUtf8(e.http), QString::fromUtf8(e.https)});
+    return list;
+}
+
+QList<IpModel> SwitchServerIpViewController::allEntries() {
+    return builtInEntries() + model::Store::search<IpModel>(QString(), {}, QStringLiteral("rowid"));
+}
+
 QString SwitchServerIpViewController::getServerIp() {
-    const QString stored = platform::UserDefaults::standard().stringForKey(QStringLiteral("kIpSelectHttp"));
+    const QString stored = platform::UserDefaults::standard().stringForKey(key(kSelectHttpKey));
     return stored.isEmpty() ? QString::fromUtf8(buildconfig::kTestServer) : stored;
 }
 
 QString SwitchServerIpViewController::getServerPayIp() {
-    const QString stored = platform::UserDefaults::standard().stringForKey(QStringLiteral("kIpSelectHttps"));
+    const QString stored = platform::UserDefaults::standard().stringForKey(key(kSelectHttpsKey));
     return stored.isEmpty() ? QString::fromUtf8(buildconfig::kTestSecureServer) : stored;
+}
+
+void SwitchServerIpViewController::presetServer(const QString& http, const QString& https) {
+    auto& defaults = platform::UserDefaults::standard();
+    if (!http.isEmpty())
+        defaults.setValue(key(kSelectHttpKey), http);
+    if (!https.isEmpty())
+        defaults.setValue(key(kSelectHttpsKey), https);
+    const QString h = getServerIp(), s = getServerPayIp();
+    const QList<IpModel> entries = allEntries();
+    qint64 index = -1;   // beyond the list: no row ticked, the stored addresses still apply
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).http == h && entries.at(i).https == s) {
+            index = i;
+            break;
+        }
+    }
+    defaults.setValue(key(kSelectIndexKey), index);
+}
+
+bool SwitchServerIpViewController::isAvailable() {
+    return platform::bundle::flavour() == platform::Flavour::InHousePatient;
+}
+
+platform::BarButtonItem* SwitchServerIpViewController::switchBarButtonItem(platform::ViewController* host) {
+    QPointer<platform::ViewController> target(host);
+    auto* item = new KQTitleBarButtonItem([target] {
+        if (!target || !target->navigationController())
+            return;
+        auto* screen = new SwitchServerIpViewController;
+        screen->setHidesBottomBarWhenPushed(true);
+        target->navigationController()->pushViewController(screen, true);
+    }, QStringLiteral("切换服务器"));
+    item->setObjectName(QStringLiteral("switchServerButton"));
+    return item;
+}
+
+void SwitchServerIpViewController::installSwitchButton(platform::ViewController* screen) {
+    if (!screen || !isAvailable() || screen->navigationItem()->leftBarButtonItem())
+        return;
+    platform::BarButtonItem* item = switchBarButtonItem(screen);
+    item->setParent(screen->navigationItem());
+    screen->navigationItem()->setLeftBarButtonItem(item);
+}
+
+// ---- the switch screen ------------------------------------------------------------------------
+
+SwitchServerIpViewController::SwitchServerIpViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void SwitchServerIpViewController::viewDidLoad() {
+    platform::ViewController::viewDidLoad();
+    setTitle(QStringLiteral("服务器切换"));
+    QPointer<SwitchServerIpViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController())
+            self->navigationController()->popViewControllerAnimated(true);
+    }, this, navigationItem()));
+    auto* add = new KQTitleBarButtonItem([self] { if (self) self->openAddScreen(); }, QStringLiteral("添加"), navigationItem());
+    add->setObjectName(QStringLiteral("addServerButton"));
+    navigationItem()->setRightBarButtonItem(add);
+
+    QWidget* v = view();
+    platform::View::setBackgroundColor(v, pageBackground());
+    addIpList();
+    m_selectIndex = int(platform::UserDefaults::standard().integerForKey(key(kSelectIndexKey)));
+
+    m_tableView = new platform::TableView(v);
+    m_tableView->setObjectName(QStringLiteral("ipTableView"));
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    m_tableView->setRowHeight(50);
+    m_tableView->setTableFooterView(new QWidget);   // no separators below the last row
+    m_tableView->setGeometry(v->rect());
+}
+
+void SwitchServerIpViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    refreshTableData();
+}
+
+void SwitchServerIpViewController::viewDidLayoutSubviews() {
+    platform::ViewController::viewDidLayoutSubviews();
+    if (!m_tableView)
+        return;
+    m_tableView->setGeometry(view()->rect());
+    // A view laid under the navigation bar keeps its first row below the bar.
+    platform::NavigationController* nav = navigationController();
+    const int top = nav && !nav->isNavigationBarHidden() && view()->y() == 0 ? platform::NavigationBar::kHeight : 0;
+    if (top != m_topInset) {
+        m_topInset = top;
+        m_tableView->setContentInset(platform::EdgeInsets::make(top, 0, 0, 0));
+        m_tableView->setContentOffset(QPointF(0, -top));
+    }
+}
+
+void SwitchServerIpViewController::addIpList() {
+    m_ipList = builtInEntries();
+}
+
+void SwitchServerIpViewController::refreshTableData() {
+    m_ipList = allEntries();
+    if (m_tableView)
+        m_tableView->reloadData();
+}
+
+int SwitchServerIpViewController::numberOfRowsInSection(platform::TableView&, int) {
+    return int(m_ipList.size());
+}
+
+platform::TableViewCell* SwitchServerIpViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    const QString id = key(kCellId);
+    platform::TableViewCell* cell = table.dequeueReusableCell(id);
+    if (!cell)
+        cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, id);
+    if (ip.row >= 0 && ip.row < m_ipList.size()) {
+        const IpModel& e = m_ipList.at(ip.row);
+        cell->textLabel()->setText(QStringLiteral("%1(%2)").arg(e.name, e.http));
+    }
+    cell->setAccessoryType(ip.row == m_selectIndex ? platform::TableViewCellAccessoryType::Checkmark
+                                                   : platform::TableViewCellAccessoryType::None);
+    return cell;
+}
+
+void SwitchServerIpViewController::didSelectRow(platform::TableView&, platform::IndexPath ip) {
+    selectRow(ip.row);
+}
+
+void SwitchServerIpViewController::selectRow(int row) {
+    if (row < 0 || row >= m_ipList.size())
+        return;
+    if (m_tableView) {
+        if (auto* old = m_tableView->cellForRowAtIndexPath(platform::IndexPath::forRow(m_selectIndex, 0)))
+            old->setAccessoryType(platform::TableViewCellAccessoryType::None);
+        if (auto* cell = m_tableView->cellForRowAtIndexPath(platform::IndexPath::forRow(row, 0)))
+            cell->setAccessoryType(platform::TableViewCellAccessoryType::Checkmark);
+    }
+    m_selectIndex = row;
+    const IpModel& e = m_ipList.at(row);
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setValue(key(kSelectIndexKey), qint64(row));
+    defaults.setValue(key(kSelectHttpKey), e.http);
+    defaults.setValue(key(kSelectHttpsKey), e.https);
+    if (m_tableView)
+        m_tableView->deselectRow(platform::IndexPath::forRow(row, 0), true);
+}
+
+void SwitchServerIpViewController::openAddScreen() {
+    auto* nav = new platform::NavigationController(new CustomServiceIpViewController);
+    presentViewController(nav, true);
+}
+
+// ---- the add screen ---------------------------------------------------------------------------
+
+CustomServiceIpViewController::CustomServiceIpViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void CustomServiceIpViewController::viewDidLoad() {
+    platform::ViewController::viewDidLoad();
+    setTitle(QStringLiteral("添加ip地址"));
+    QPointer<CustomServiceIpViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] { if (self) self->close(); }, this, navigationItem()));
+    QWidget* v = view();
+    platform::View::setBackgroundColor(v, pageBackground());
+
+    const double w = kqtheme::screenWidth();
+    auto makeField = [v, w](const QString& name, const QString& caption, const QString& placeholder, double y) {
+        auto* label = new platform::Label(caption, v);
+        label->setFont(ThemeFont::ThemeFont14());
+        label->setTextColor(kqtheme::rgb(114, 114, 114));
+        label->setFrame(QRectF(15, y, 60, 44));
+        auto* field = new platform::TextField(v);
+        field->setObjectName(name);
+        field->setPlaceholder(placeholder);
+        field->setFont(ThemeFont::ThemeFont14());
+        field->setBackgroundColor(Qt::white);
+        field->setKeyboardType(name == QLatin1String("nameField") ? platform::KeyboardType::Default
+                                                                   : platform::KeyboardType::URL);
+        field->setFrame(QRectF(75, y, w - 90, 44));
+        return field;
+    };
+    m_nameField = makeField(QStringLiteral("nameField"), QStringLiteral("名称"), QStringLiteral("服务器名称"), 20);
+    m_httpField = makeField(QStringLiteral("httpField"), QStringLiteral("http"), QStringLiteral("http://主机:端口"), 74);
+    m_httpsField = makeField(QStringLiteral("httpsField"), QStringLiteral("https"), QStringLiteral("https://主机:端口"), 128);
+
+    auto makeButton = [v, w](const QString& name, const QString& title, double y, bool filled) {
+        auto* b = new platform::Button(v);
+        b->setObjectName(name);
+        b->setTitle(title);
+        b->setTitleFont(ThemeFont::ThemeFont16());
+        b->setTitleColor(filled ? QColor(Qt::white) : kqtheme::appGreen());
+        b->setBackgroundColor(filled ? kqtheme::appGreen() : QColor(Qt::white));
+        b->setCornerRadius(4);
+        b->setBorderWidth(filled ? 0 : 1);
+        b->setBorderColor(kqtheme::appGreen());
+        b->setFrame(QRectF(15, y, w - 30, 44));
+        return b;
+    };
+    m_addButton = makeButton(QStringLiteral("addButton"), QStringLiteral("添加"), 196, true);
+    m_addButton->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->addAction(); });
+    m_aliYunButton = makeButton(QStringLiteral("aliYunButton"), QStringLiteral("添加阿里云服务器"), 252, false);
+    m_aliYunButton->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->addAliYunServer(); });
+}
+
+void CustomServiceIpViewController::addAction() {
+    if (!m_nameField || m_nameField->text().isEmpty()) {
+        KQShellUi::showError(QStringLiteral("起个名呗！！"));
+        return;
+    }
+    if (!m_httpField || m_httpField->text().isEmpty()) {
+        KQShellUi::showError(QStringLiteral("http得有！！"));
+        return;
+    }
+    if (!m_httpsField || m_httpsField->text().isEmpty()) {
+        KQShellUi::showError(QStringLiteral("https得有！！"));
+        return;
+    }
+    if (!model::Store::save(IpModel{m_nameField->text(), m_httpField->text(), m_httpsField->text()})) {
+        KQShellUi::showError(QStringLiteral("保存失败"));
+        return;
+    }
+    close();
+}
+
+void CustomServiceIpViewController::addAliYunServer() {
+    if (!model::Store::save(IpModel{QStringLiteral("阿里云"), QString::fromUtf8(buildconfig::kStoreServer),
+                                    QString::fromUtf8(buildconfig::kStoreSecureServer)})) {
+        KQShellUi::showError(QStringLiteral("保存失败"));
+        return;
+    }
+    close();
+}
+
+void CustomServiceIpViewController::close() {
+    platform::ViewController* host = navigationController() ? static_cast<platform::ViewController*>(navigationController())
+                                                            : this;
+    host->dismissViewControllerAnimated(true);
 }

@@ -1,12 +1,106 @@
 #pragma once
+// The in-house server switch: the built-in servers plus the entries added by hand (table
+// "IpModel"), one of them ticked; the choice lives in the user defaults ("IpSelectIndex",
+// "kIpSelectHttp", "kIpSelectHttps") and the endpoint catalogue reads it for every URL it builds.
+#include "core/model/Model.h"
+#include "platform/ui/screens/ViewController.h"
+#include "platform/ui/views/TableView.h"
+
+#include <QList>
+#include <QPointer>
 #include <QString>
 
-// The in-house server switch. Its class methods give the chosen base addresses (scheme, host and
-// port, no trailing slash).
-class SwitchServerIpViewController {
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/TextField.h"
+
+// One server entry: a display name, the main and the secure base address (scheme, host, port).
+// Rows added by hand live in the table "IpModel" (no key, shared by every user of the device).
+struct IpModel {
+    QString name;
+    QString http;
+    QString https;
+    static const model::ModelTable<IpModel>& table();
+};
+
+class SwitchServerIpViewController : public platform::ViewController,
+                                     public platform::TableViewDataSource,
+                                     public platform::TableViewDelegate {
+    Q_OBJECT
 public:
-    // The user-defaults string under "kIpSelectHttp", else the first built-in test server.
+    static constexpr const char* kSelectIndexKey = "IpSelectIndex";
+    static constexpr const char* kSelectHttpKey = "kIpSelectHttp";
+    static constexpr const char* kSelectHttpsKey = "kIpSelectHttps";
+    static constexpr const char* kCellId = "ipListCellId";
+
+    explicit SwitchServerIpViewController(QObject* parent = nullptr);
+
+    // The user-defaults string under "kIpSelectHttp", else the first built-in entry's main address.
     static QString getServerIp();
-    // The user-defaults string under "kIpSelectHttps", else that server's secure address.
+    // The user-defaults string under "kIpSelectHttps", else that entry's secure address.
     static QString getServerPayIp();
+    // The built-in entries in their configured order (the first is the default).
+    static QList<IpModel> builtInEntries();
+    // Built-in entries followed by the stored rows, in the database's order.
+    static QList<IpModel> allEntries();
+    // Chooses the addresses given on the command line: ticks the first entry with both addresses,
+    // or no row when none has them.
+    static void presetServer(const QString& http, const QString& https);
+
+    // Whether this build carries the switch (the in-house patient build).
+    static bool isAvailable();
+    // The "切换服务器" bar button that pushes the switch on `host`'s navigation stack (bottom bar hidden).
+    static platform::BarButtonItem* switchBarButtonItem(platform::ViewController* host);
+    // Puts that button on the left of `screen`'s bar, in this build only and only where the left is free.
+    static void installSwitchButton(platform::ViewController* screen);
+
+    QList<IpModel> ipList() const { return m_ipList; }
+    int selectIndex() const { return m_selectIndex; }
+    platform::TableView* tableView() const { return m_tableView; }
+
+    void addIpList();
+    void refreshTableData();
+    // What tapping a row does.
+    void selectRow(int row);
+
+    int numberOfRowsInSection(platform::TableView&, int section) override;
+    platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath ip) override;
+    double heightForRow(platform::TableView&, platform::IndexPath) override { return 50; }
+    void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void openAddScreen();
+    QList<IpModel> m_ipList;
+    int m_selectIndex = 0;
+    int m_topInset = 0;
+    QPointer<platform::TableView> m_tableView;
+};
+
+// Adds a server entry by hand (shown modally in a navigation stack of its own).
+class CustomServiceIpViewController : public platform::ViewController {
+    Q_OBJECT
+public:
+    explicit CustomServiceIpViewController(QObject* parent = nullptr);
+
+    platform::TextField* nameField() const { return m_nameField; }
+    platform::TextField* httpField() const { return m_httpField; }
+    platform::TextField* httpsField() const { return m_httpsField; }
+    platform::Button* addButton() const { return m_addButton; }
+
+    // Saves the typed entry (all three fields required) and closes.
+    void addAction();
+    // Saves an entry "阿里云" with the production addresses and closes.
+    void addAliYunServer();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void close();
+    QPointer<platform::TextField> m_nameField, m_httpField, m_httpsField;
+    QPointer<platform::Button> m_addButton, m_aliYunButton;
 };

@@ -14,7 +14,11 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
+#include "core/storage/KQImageLoader.h"
+#include "inquiry/KQInquiryHelper.h"
 #include "shell/KQShellServices.h"
+#include "shell/app/KQInstanceChannel.h"
+#include "support/UiHelpers.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/KQApplicationConfiguration.h"
 #include "shell/app/KQScreenHooks.h"
@@ -29,6 +33,7 @@
 #include <QImage>
 #include <QBuffer>
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 // A screen that takes part in the login notifications.
 class HookTestScreen : public platform::ViewController {
@@ -450,6 +455,124 @@ TEST_F(ShellApp, PatchScriptsRunWithAnEmptyApi) {
     EXPECT_TRUE(KQPatchHelper::runScript("typeof qt + ',' + typeof print + ',' + typeof require"));
     EXPECT_EQ(KQPatchHelper::lastScriptResult(), "undefined,undefined,undefined");
     EXPECT_FALSE(KQPatchHelper::runScript("throw new Error('x')"));
+}
+
+TEST_F(ShellApp, GuideButtonsReachTheTabBar) {
+    AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
+    platform::Window* window = platform::Window::shared();
+    QWidget* tabView = MainTabBarViewController::sharedInstance()->view();
+    const QPoint middle(window->widget()->width() / 2, window->widget()->height() / 2);
+    auto showsTabBar = [&] {
+        QWidget* w = window->widget()->childAt(middle);
+        return w && (w == tabView || tabView->isAncestorOf(w));
+    };
+    ASSERT_EQ(guides().size(), 1);
+    EXPECT_FALSE(showsTabBar());
+    ASSERT_TRUE(test::tap(test::findWidget(window->widget(), "访客进入")));
+    test::processEvents();
+    EXPECT_TRUE(guides().isEmpty());
+    EXPECT_TRUE(showsTabBar());
+    EXPECT_EQ(MainTabBarViewController::sharedInstance()->selectedIndex(), 0);
+
+    // A logged-in user's next launch: no guide, the tab bar (no advertisement is cached).
+    logIn("U1");
+    MainTabBarViewController::resetSharedInstanceForTesting();
+    window->reset();
+    AppDelegate::resetForTesting();
+    KQApplicationConfiguration::resetForTesting();
+    AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
+    tabView = MainTabBarViewController::sharedInstance()->view();
+    test::processEvents();
+    EXPECT_TRUE(guides().isEmpty());
+    EXPECT_TRUE(showsTabBar());
+}
+
+TEST_F(ShellApp, StartUpConnectsTheImageLoaderAndTheSocialLogin) {
+    AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
+    EXPECT_EQ(platform::ImageLoading::shared(), static_cast<platform::ImageLoading*>(&KQImageLoader::shared()));
+    EXPECT_TRUE(bool(KQShellServices::shared().openTaskListView));
+    EXPECT_TRUE(bool(KQShellServices::shared().asthmaInquiry));
+
+    // The local share client answers with this home's account, the same one each time.
+    QList<KQSocialAccount> accounts;
+    QList<int> types;
+    auto block = [&](const KQSocialAccount& a, int type) { accounts << a; types << type; };
+    KQInquiryHelper::login(2, nullptr, block);
+    KQInquiryHelper::login(2, nullptr, block);
+    KQInquiryHelper::login(1, nullptr, block);
+    KS_TRY_COMPARE(accounts.size(), 3);
+    EXPECT_EQ(types, (QList<int>{2, 2, 1}));
+    EXPECT_FALSE(accounts.at(0).openId.isEmpty());
+    EXPECT_EQ(accounts.at(0).openId, accounts.at(1).openId);
+    EXPECT_FALSE(accounts.at(0).unionId.isEmpty());   // WeChat carries a union id
+    EXPECT_NE(accounts.at(2).openId, accounts.at(0).openId);
+    EXPECT_TRUE(accounts.at(2).unionId.isEmpty());
+
+    // A refused login reaches no block and shows its code's message.
+    auto* share = dynamic_cast<platform::LocalShareClient*>(&platform::ShareClient::shared());
+    ASSERT_TRUE(share);
+    platform::ShareClient::Result refused;
+    refused.code = 505;
+    share->setNextResult(refused);
+    KQInquiryHelper::login(1, nullptr, block);
+    KS_TRY_COMPARE(test::hudText(), QString("用户被封禁"));
+    EXPECT_EQ(accounts.size(), 3);
+    share->setNextResult(platform::ShareClient::Result{});
+}
+
+TEST_F(ShellApp, LaterStartsHandTheirRequestsToTheRunningProgram) {
+    QStringList received;
+    KQShellServices::shared().receiveSocketMessage = [&](const QVariantMap& m) { received << m.value("type").toString(); };
+    AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
+    for (GuidanceView* g : guides())
+        g->skipAction();
+    platform::ScreenRegistry::shared().registerScreen("DoctorDetailedViewController", [] { return new RouteTestDoctorScreen; });
+    auto* nav = MainTabBarViewController::displayedNavigationController();
+    ASSERT_TRUE(nav);
+
+    const QString name = KQInstanceChannel::socketName(home());
+    EXPECT_EQ(name, KQInstanceChannel::socketName(home() + "/."));   // one home, one name
+    EXPECT_FALSE(KQInstanceChannel::sendToRunning(name, {{"open", "ksqxnimb://x"}}, 100));   // nobody listens yet
+    QObject owner;
+    ASSERT_TRUE(KQInstanceChannel::listen(name, &owner));
+    QObject second;
+    EXPECT_EQ(KQInstanceChannel::listen(name, &second), nullptr);   // a running program keeps its socket
+
+    // A link.
+    const QJsonObject open = KQInstanceChannel::makeRequest("ksqxnimb://open?scene=doctor&action=doctordetail&id=31", {}, {}, {});
+    ASSERT_TRUE(KQInstanceChannel::sendToRunning(name, open));
+    KS_TRY_COMPARE(nav->viewControllers().size(), 2);
+    EXPECT_EQ(qobject_cast<RouteTestDoctorScreen*>(nav->topViewController())->doctorId, "31");
+
+    // Push payloads from files: a custom message goes to the message centre, a notification to the
+    // push client; a file that is not a JSON object is left out with a message.
+    QTemporaryDir dir;
+    auto write = [&](const QString& file, const QByteArray& body) {
+        QFile f(dir.filePath(file));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+        return f.fileName();
+    };
+    QString error;
+    const QJsonObject custom = KQInstanceChannel::makeRequest({}, {}, {}, write("custom.json", R"({"type":"event"})"), &error);
+    EXPECT_TRUE(error.isEmpty());
+    ASSERT_TRUE(KQInstanceChannel::sendToRunning(name, custom));
+    KS_TRY_COMPARE(received, QStringList{"event"});
+
+    const int before = platform::PushClient::shared().count("handleRemoteNotification");
+    const QJsonObject aps = KQInstanceChannel::makeRequest({}, {}, {}, write("aps.json", R"({"aps":{"alert":"hi"}})"));
+    ASSERT_TRUE(KQInstanceChannel::sendToRunning(name, aps));
+    KS_TRY_COMPARE(platform::PushClient::shared().count("handleRemoteNotification"), before + 1);
+
+    for (const QByteArray& bad : {QByteArray("[1,2]"), QByteArray("{broken"), QByteArray()}) {
+        error.clear();
+        EXPECT_TRUE(KQInstanceChannel::makeRequest({}, {}, {}, write("bad.json", bad), &error).isEmpty());
+        EXPECT_FALSE(error.isEmpty());
+    }
+    error.clear();
+    EXPECT_TRUE(KQInstanceChannel::makeRequest({}, {}, {}, dir.filePath("missing.json"), &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(received, QStringList{"event"});
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "core/request/KQNetWorkManager.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
+#include "core/storage/KQImageLoader.h"
+#include "inquiry/KQInquiryHelper.h"
 #include "core/tracking/KQNetWorkTracking.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -25,7 +27,31 @@
 
 namespace {
 KQApplicationConfiguration* g_shared = nullptr;
+
+// The share client's login for a platform named as the login helper names it.
+void socialLogin(const QString& platformName, bool, platform::ViewController*, KQInquiryHelper::Answer answer) {
+    platform::ShareClient::Platform p = platform::ShareClient::Sina;
+    if (platformName == QLatin1String("qq"))
+        p = platform::ShareClient::QQ;
+    else if (platformName == QLatin1String("weixin"))
+        p = platform::ShareClient::WechatSession;
+    else if (platformName != QLatin1String("sinaweibo")) {
+        if (answer)
+            answer(5050, KQSocialAccount());
+        return;
+    }
+    platform::ShareClient::shared().login(p, [answer](const platform::ShareClient::Result& r) {
+        KQSocialAccount account;
+        account.usid = r.account.value(QStringLiteral("usid")).toString();
+        account.openId = r.account.value(QStringLiteral("openId")).toString();
+        account.unionId = r.account.value(QStringLiteral("unionId")).toString();
+        account.userName = r.account.value(QStringLiteral("userName")).toString();
+        account.iconURL = r.account.value(QStringLiteral("iconURL")).toString();
+        if (answer)
+            answer(r.code, account);
+    });
 }
+} // namespace
 
 KQApplicationConfiguration& KQApplicationConfiguration::sharedInstance() {
     if (!g_shared)
@@ -42,6 +68,7 @@ void KQApplicationConfiguration::resetForTesting() {
 }
 
 void KQApplicationConfiguration::applicationDidFinishLaunchingWithOptions(const QVariantMap& launchOptions) {
+    KQShellServices::connectLinkedServices();
     setupSystemConfig();
     setupTrackingWithOptions(launchOptions);
     setupNoticationCenterWithOptions(launchOptions);
@@ -52,6 +79,8 @@ void KQApplicationConfiguration::applicationDidFinishLaunchingWithOptions(const 
 void KQApplicationConfiguration::setupSystemConfig() {
     // The one database of the persisted models lives at "<caches>/database/kestova.db".
     model::Store::queue();
+    // Every image view loads addresses through the shared loader (memory, disk, network).
+    KQImageLoader::install();
     step(QStringLiteral("database"));
     KQPatchHelper::startPatch();
     step(QStringLiteral("patch"));
@@ -145,6 +174,8 @@ void KQApplicationConfiguration::setupUmengShare() {
     share.setPlatform(platform::ShareClient::QQ, QString::fromUtf8(buildconfig::kQQKey),
                       QString::fromUtf8(buildconfig::kStorePageUrl));
     share.setPlatform(platform::ShareClient::Sina, QString::fromUtf8(buildconfig::kWeiboKey), redirect);
+    // The social-platform login of the login and registration screens goes through the share client.
+    KQInquiryHelper::setSocialLoginClient(socialLogin);
     step(QStringLiteral("share"));
 }
 

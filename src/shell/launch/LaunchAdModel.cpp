@@ -1,16 +1,9 @@
 #include "shell/launch/LaunchAdModel.h"
 
-#include "platform/foundation/Paths.h"
+#include "core/storage/KQImageCache.h"
+#include "core/storage/KQImageLoader.h"
 
-#include <QCryptographicHash>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QFile>
 #include <QImage>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSaveFile>
 #include <QUrl>
 
 const model::ModelTable<LaunchAdModel>& LaunchAdModel::table() {
@@ -24,41 +17,40 @@ const model::ModelTable<LaunchAdModel>& LaunchAdModel::table() {
 
 namespace KQLaunchAdImages {
 
+// The pictures live in the image loader's cache, keyed by their address as the loader writes it,
+// so the view and any other image view find them there.
+namespace {
+QString cacheKey(const QString& url) {
+    return QUrl(url).toString();
+}
+} // namespace
+
 QString cachePath(const QString& url) {
-    // The address is hashed: a server value never becomes a file name as it is.
-    const QByteArray name = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex();
-    return QDir(platform::paths::caches()).filePath(QStringLiteral("LaunchAdImages/") + QString::fromLatin1(name));
+    return KQImageCache::sharedImageCache().defaultCachePathForKey(cacheKey(url));
 }
 
 bool isCached(const QString& url) {
-    return !url.isEmpty() && QFile::exists(cachePath(url));
+    return !url.isEmpty() && KQImageCache::sharedImageCache().diskImageExistsWithKey(cacheKey(url));
+}
+
+QImage cachedImage(const QString& url) {
+    return url.isEmpty() ? QImage() : KQImageCache::sharedImageCache().imageFromCache(cacheKey(url));
 }
 
 bool store(const QString& url, const QByteArray& data) {
-    if (url.isEmpty() || QImage::fromData(data).isNull())
+    const QImage image = QImage::fromData(data);
+    if (url.isEmpty() || image.isNull())
         return false;
-    QDir().mkpath(QFileInfo(cachePath(url)).absolutePath());
-    QSaveFile f(cachePath(url));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(data);
-    return f.commit();
+    KQImageCache::sharedImageCache().storeImage(image, data, cacheKey(url), true);
+    return true;
 }
 
 void prefetch(const QStringList& urls) {
-    static QNetworkAccessManager* manager = nullptr;
     for (const QString& url : urls) {
         const QUrl u(url);
         if (isCached(url) || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")))
             continue;
-        if (!manager)
-            manager = new QNetworkAccessManager(qApp);
-        QNetworkReply* reply = manager->get(QNetworkRequest(u));
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, url] {
-            if (reply->error() == QNetworkReply::NoError)
-                store(url, reply->readAll());
-            reply->deleteLater();
-        });
+        KQImageLoader::shared().loadImage(u, nullptr);   // the loader keeps what it fetched on disk
     }
 }
 

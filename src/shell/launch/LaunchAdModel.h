@@ -1,6 +1,7 @@
 #pragma once
 #include "core/model/Model.h"
 
+#include <QImage>
 #include <QString>
 
 // One launch advertisement (table "LaunchAdModelTable"; mapped from the reply by equal key names).
@@ -11,11 +12,12 @@ struct LaunchAdModel {
     static const model::ModelTable<LaunchAdModel>& table();
 };
 
-// The pictures of the advertisements, cached on disk by address ("<caches>/LaunchAdImages/").
+// The pictures of the advertisements, in the image loader's cache under their address.
 namespace KQLaunchAdImages {
 bool isCached(const QString& url);
 QString cachePath(const QString& url);
-// Downloads the pictures that are not cached yet (http and https addresses only).
+QImage cachedImage(const QString& url);
+// Has the image loader fetch the pictures that are not cached yet (http and https addresses only).
 void prefetch(const QStringList& urls);
 bool store(const QString& url, const QByteArray& data);   // tests and the prefetcher
 }

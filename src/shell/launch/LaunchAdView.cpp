@@ -78,7 +78,7 @@ void LaunchAdView::handleLaunchAdData(const QJsonValue& data) {
 LaunchAdView::LaunchAdView(const LaunchAdModel& ad, const QRect& frame, QWidget* parent) : QWidget(parent), m_ad(ad) {
     setObjectName(QStringLiteral("LaunchAdView"));
     setGeometry(frame);
-    m_image.load(KQLaunchAdImages::cachePath(ad.imgUrl));
+    m_image = QPixmap::fromImage(KQLaunchAdImages::cachedImage(ad.imgUrl));
 
     m_action = new QPushButton(this);
     m_action->setObjectName(QStringLiteral("launchAdAction"));

@@ -9,6 +9,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "core/session/KQUtilsUser.h"
 #include "shell/KQShellServices.h"
+#include "shell/SwitchServerIpViewController.h"
 #include "shell/app/KQShellRequests.h"
 #include "shell/app/KQShellUi.h"
 #include "shell/tabbar/KQVersionCheck.h"
@@ -78,6 +79,8 @@ void MainTabBarViewController::viewDidLoad() {
         if (!root)
             root = new ShellPlaceholderViewController(title, QString::fromLatin1(tab.rootClass));
         m_roots[i] = root;
+        if (i == 2)   // the Discover tab of the in-house patient build opens the server switch
+            SwitchServerIpViewController::installSwitchButton(root);
         auto* nav = new platform::NavigationController(root);
         nav->tabBarItem()->setTitle(title);
         nav->tabBarItem()->setImage(platform::imageNamed(QString::fromLatin1(tab.normalImage)));
@@ -112,7 +115,7 @@ void MainTabBarViewController::setHomeBadge(qint64 count) {
 }
 
 void MainTabBarViewController::refreshBadgeView() {
-    if (!!KQUtils::currentUserId().isEmpty()) {
+    if (KQUtils::currentUserId().isEmpty()) {
         setHomeBadge(0);
         return;
     }
@@ -122,7 +125,8 @@ void MainTabBarViewController::refreshBadgeView() {
     QPointer<MainTabBarViewController> self(this);
     count([self](qint64 n) {
         platform::dispatch::async_main([self, n] {
-            if (self)
+            // A count that arrives after a logout leaves the cleared badge alone.
+            if (self && !KQUtils::currentUserId().isEmpty())
                 self->setHomeBadge(n);
         });
     });

@@ -1,9 +1,11 @@
 #include "platform/services/outside/OutsideClients.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QCryptographicHash>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
@@ -156,9 +158,25 @@ void LocalShareClient::share(Platform platform, const QVariantMap& content, std:
     dispatch::async_main([done, r] { if (done) done(r); });
 }
 
+QVariantMap LocalShareClient::defaultAccount(Platform platform) {
+    static const char* const names[] = {"sinaweibo", "qq", "weixin", "weixin", "qq"};
+    const int i = int(platform) >= 0 && int(platform) < 5 ? int(platform) : 0;
+    // Made from the home's vendor identifier: stable for one home, different between homes.
+    const QByteArray seed = (QByteArray(names[i]) + ':' + bundle::vendorIdentifier().toUtf8());
+    const QString id = QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex().left(24));
+    QVariantMap account{{QStringLiteral("usid"), id},
+                        {QStringLiteral("openId"), id},
+                        {QStringLiteral("userName"), QStringLiteral("本地用户")},
+                        {QStringLiteral("iconURL"), QString()}};
+    account.insert(QStringLiteral("unionId"), names[i] == QByteArrayView("weixin") ? QStringLiteral("union-") + id : QString());
+    return account;
+}
+
 void LocalShareClient::login(Platform platform, std::function<void(const Result&)> done) {
     record(QStringLiteral("login"), {{QStringLiteral("platform"), int(platform)}});
-    const Result r = m_next;
+    Result r = m_next;
+    if (!m_scripted)
+        r.account = defaultAccount(platform);
     dispatch::async_main([done, r] { if (done) done(r); });
 }
 

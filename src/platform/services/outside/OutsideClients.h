@@ -141,8 +141,9 @@ public:
     virtual void login(Platform platform, std::function<void(const Result&)> done) = 0;
 };
 
-// Answers every share and login with the scripted result (success by default) on the next turn of
-// the main loop; opens nothing.
+// Answers every share and login with the scripted result on the next turn of the main loop; opens
+// nothing. Unscripted, a share succeeds and a login succeeds with this home's local account of the
+// platform (defaultAccount).
 class LocalShareClient : public ShareClient {
 public:
     void setAppKey(const QString& key) override;
@@ -152,9 +153,12 @@ public:
     void applicationDidBecomeActive() override { record(QStringLiteral("applicationDidBecomeActive")); }
     void share(Platform platform, const QVariantMap& content, std::function<void(const Result&)> done) override;
     void login(Platform platform, std::function<void(const Result&)> done) override;
-    void setNextResult(const Result& r) { m_next = r; }
+    void setNextResult(const Result& r) { m_next = r; m_scripted = true; }
+    // The account an unscripted login hands back: the same ids for one platform and home every time.
+    static QVariantMap defaultAccount(Platform platform);
 private:
     Result m_next;
+    bool m_scripted = false;
 };
 
 // ---- payment -------------------------------------------------------------------------------------
