@@ -2,16 +2,30 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
+#include "core/upload/KQOssHelper.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/views/View.h"
+#include "shell/KQShellServices.h"
+#include "ui/navigation/KQScreenLookup.h"
 #include "ui/theme/ThemeFont.h"
 
 #include <QPointer>
 
 KESTOVA_REGISTER_SCREEN(MyInfoViewController)
+
+namespace {
+// The home-screen shortcut to today's tasks goes through the Me tab's entry point.
+const bool g_taskListEntry = [] {
+    KQShellServices::shared().openTaskListView = [](platform::NavigationController* nav) {
+        MyInfoViewController::openTaskListView(nav);
+    };
+    return true;
+}();
+} // namespace
 
 namespace {
 struct Item { const char* image; const char* title; const char* screen; };
@@ -64,10 +78,12 @@ void MyInfoItemView::buttonAction() {
         KQUtils::showLoginViewController();
         return;
     }
-    // Find the screen whose view holds this item, and its navigation stack.
-    platform::NavigationController* nav = nullptr;
-    for (QObject* p = parent(); p && !nav; p = p->parent())
-        if (auto* vc = qobject_cast<platform::ViewController*>(p)) nav = vc->navigationController();
+    platform::NavigationController* nav = kqscreen::navigationControllerForView(this);
+    if (m_type == 7) {
+        // The rehabilitation assistant's chat opens itself on the stack.
+        if (auto& open = KQShellServices::shared().openSecretaryWithContent; open && nav) open(QString(), nav);
+        return;
+    }
     const QString cls = screenClassFor(m_type);
     platform::ViewController* next = cls.isEmpty() ? nullptr : platform::ScreenRegistry::shared().create(cls);
     if (!next || !nav) return;   // a screen that is not built in opens nothing
@@ -163,6 +179,14 @@ void MyInfoViewController::refreshUserInfo() {
     const QString name = user.realName();
     if (!user.photoUrl().isEmpty()) {
         m_head->hide();
+        // The thumbnail, once it has arrived, unless the photo changed meanwhile.
+        if (platform::ImageLoading* loader = platform::ImageLoading::shared()) {
+            QPointer<MyInfoViewController> self(this);
+            const QString url = user.photoUrl();
+            loader->load(QUrl(KQOssHelper::getThumbnilUrl(url)), [self, url](QPixmap pm) {
+                if (self && !pm.isNull() && NimbUser::sharedInstance().photoUrl() == url) self->m_photo->setPicture(pm);
+            });
+        }
     } else {
         m_photo->setPicture(kqtheme::imageNamed(QStringLiteral("myInfoHeadBg")));
         m_head->setText(name.size() > 2 ? name.right(2) : name);

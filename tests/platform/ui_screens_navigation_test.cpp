@@ -6,6 +6,7 @@
 #include "platform/ui/screens/ScreenHooks.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/screens/Window.h"
+#include "platform/ui/views/TableView.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -467,4 +468,48 @@ TEST_F(ScreensTest, WindowShowsOnlyTheScreensOnDisplay) {
     EXPECT_EQ(log, (QStringList{"M.viewWillDisappear", "M.viewDidDisappear"}));
     EXPECT_FALSE(modal->isVisible());
     Window::shared()->makeKey();
+}
+
+namespace {
+// A list screen laid out from the top of its view, as most screens are.
+class ListScreen : public platform::ViewController, public platform::TableViewDataSource {
+public:
+    platform::TableView* table = nullptr;
+    void viewDidLoad() override {
+        table = new platform::TableView(view());
+        table->setDataSource(this);
+    }
+    void viewDidLayoutSubviews() override { table->setGeometry(view()->rect()); }
+    int numberOfRowsInSection(platform::TableView&, int) override { return 30; }
+    platform::TableViewCell* cellForRow(platform::TableView& t, platform::IndexPath) override {
+        auto* c = t.dequeueReusableCell("c");
+        return c ? c : new platform::TableViewCell(platform::TableViewCellStyle::Default, "c");
+    }
+};
+} // namespace
+
+TEST_F(ScreensTest, AListUnderAnOpaqueBarStartsBelowTheBarAndKeepsItsInsetOnce) {
+    auto* screen = new ListScreen;
+    screen->setExtendedLayoutIncludesOpaqueBars(true);
+    auto* nav = test::openInNavigation(screen);
+    nav->navigationBar()->setTranslucent(false);
+    ASSERT_EQ(screen->view()->geometry().top(), 0);
+    EXPECT_EQ(screen->table->contentInset().top, 64);
+    EXPECT_EQ(screen->table->contentOffset().y(), -64);
+    auto* first = screen->table->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->mapTo(nav->view(), QPoint(0, 0)).y(), 64);
+    // Laying out again does not add the bar twice; hiding the bar gives the room back.
+    nav->view()->resize(375, 600);
+    EXPECT_EQ(screen->table->contentInset().top, 64);
+    nav->setNavigationBarHidden(true, false);
+    EXPECT_EQ(screen->table->contentInset().top, 0);
+
+    // A screen that opts out keeps its own insets.
+    auto* own = new ListScreen;
+    own->setExtendedLayoutIncludesOpaqueBars(true);
+    own->setAutomaticallyAdjustsScrollViewInsets(false);
+    nav->setNavigationBarHidden(false, false);
+    nav->pushViewController(own, false);
+    EXPECT_EQ(own->table->contentInset().top, 0);
 }

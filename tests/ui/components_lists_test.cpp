@@ -202,6 +202,8 @@ TEST_F(ListTest, PullingDownRefreshesAndReachingTheEndLoadsMore) {
     PagedList* s = open();
     platform::TableView* table = s->tableView();
     ASSERT_TRUE(test::waitUntil([&] { return table->height() > 300; }));
+    // The list may already sit below a navigation bar: the header adds its own height to that.
+    const double base = table->contentInset().top;
 
     // A short pull springs back without refreshing.
     const QPoint start(100, 100);
@@ -220,10 +222,10 @@ TEST_F(ListTest, PullingDownRefreshesAndReachingTheEndLoadsMore) {
     ASSERT_TRUE(test::waitUntil([&] { return !s->requested.empty(); }));
     EXPECT_EQ(s->requested.front(), 1);
     EXPECT_EQ(s->refreshHeaderView()->stateText(), platform::RefreshHeader::refreshingText());
-    ASSERT_TRUE(test::waitUntil([&] { return table->contentOffset().y() == -platform::RefreshHeader::kHeight; }));
+    ASSERT_TRUE(test::waitUntil([&] { return table->contentOffset().y() == -(base + platform::RefreshHeader::kHeight); }));
     s->answer(20);
-    ASSERT_TRUE(test::waitUntil([&] { return table->contentOffset().y() == 0; }));
-    EXPECT_EQ(table->contentInset().top, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return table->contentOffset().y() == -base; }));
+    EXPECT_EQ(table->contentInset().top, base);
 
     // Scrolling the end of the list into view starts "load more" by itself.
     table->setContentOffset(table->maximumContentOffset());

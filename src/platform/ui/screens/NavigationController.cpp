@@ -1,4 +1,5 @@
 #include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/ScrollView.h"
 
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/TabBarController.h"
@@ -412,7 +413,36 @@ void NavigationController::layoutContent() {
         return;
     for (ViewController* c : m_stack)
         if (QWidget* cv = c->viewIfLoaded(); cv && cv->parentWidget() == m_content)
-            cv->setGeometry(contentFrameFor(c));
+            placeScreen(c, cv);
+}
+
+void NavigationController::placeScreen(ViewController* screen, QWidget* view) {
+    const QRect frame = contentFrameFor(screen);
+    view->setGeometry(frame);
+    if (!screen->automaticallyAdjustsScrollViewInsets())
+        return;
+    ScrollView* scroll = qobject_cast<ScrollView*>(view);
+    if (!scroll) {
+        for (QObject* child : view->children()) {
+            if (auto* sv = qobject_cast<ScrollView*>(child)) {
+                scroll = sv;
+                break;
+            }
+        }
+    }
+    if (!scroll)
+        return;
+    // Only the part the bar covers is added, and only once: remember what was added last time.
+    const int under = (!m_barHidden && frame.top() == 0) ? NavigationBar::kHeight : 0;
+    const int before = scroll->property("kqAutoTopInset").toInt();
+    if (under == before)
+        return;
+    EdgeInsets inset = scroll->contentInset();
+    inset.top += under - before;
+    scroll->setProperty("kqAutoTopInset", under);
+    scroll->setContentInset(inset);
+    if (before == 0 && scroll->contentOffset().y() <= 0)
+        scroll->setContentOffset(QPointF(scroll->contentOffset().x(), -inset.top));
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
@@ -562,7 +592,7 @@ void NavigationController::transition(QList<ViewController*> stack, bool animate
     QWidget* nv = newTop ? newTop->view() : nullptr;
     if (nv) {
         nv->setParent(m_content);
-        nv->setGeometry(contentFrameFor(newTop));
+        placeScreen(newTop, nv);
         nv->show();
     }
     if (live && oldTop)

@@ -118,6 +118,7 @@ public:
     void finishTransition();
     // The frame a screen's root view gets in this stack's view.
     QRect contentFrameFor(ViewController* screen) const;
+    void placeScreen(ViewController* screen, QWidget* view);
     QWidget* contentView() const { return m_content; }
 
 signals:

@@ -168,6 +168,10 @@ public:
     void setExtendedLayoutIncludesOpaqueBars(bool e) { m_extendOpaque = e; }
     int edgesForExtendedLayout() const { return m_edges; }
     void setEdgesForExtendedLayout(int edges) { m_edges = edges; }
+    // When the root view runs under the navigation bar, the screen's main scroll view (the root
+    // itself or its first scroll-view child) gets a top content inset of the bar's height.
+    bool automaticallyAdjustsScrollViewInsets() const { return m_adjustInsets; }
+    void setAutomaticallyAdjustsScrollViewInsets(bool on) { m_adjustInsets = on; }
 
     // Containment.
     ViewController* parentViewController() const { return m_parentVC; }
@@ -250,6 +254,7 @@ private:
     bool m_prefersBarHidden = false;
     double m_popMaxDistance = 0;
     bool m_extendOpaque = false;
+    bool m_adjustInsets = true;
     int m_edges = RectEdgeAll;
     bool m_retained = false;
     bool m_inLayout = false;
