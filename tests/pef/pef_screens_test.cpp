@@ -364,21 +364,29 @@ TEST_F(PefScreensTest, HistoryPagesBackAndAReloadDropsAPageStillLoading) {
         const bool older = !r.query.queryItemValue("date").isEmpty()
                            && r.query.queryItemValue("date") != QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).toString("yyyy-MM-dd");
         QJsonArray days;
-        days.append(QJsonObject{{"date", older ? "1999-01-02" : "2099-01-01"}, {"pefMeasureDataVOList", QJsonArray{}}});
+        // An older page is dated with the day asked for, so a dropped one can be told apart.
+        days.append(QJsonObject{{"date", older ? r.query.queryItemValue("date") : QStringLiteral("2099-01-01")},
+                                {"pefMeasureDataVOList", QJsonArray{}}});
         return sandbox::Reply::ok(QJsonObject{{"pefRecordsVOs", days}, {"hasMore", true}}).after(older ? 0.4 : 0.0);
     });
     history->refreshFooter();
     history->refreshHeader();
     KS_TRY_VERIFY(history->PEFHistoryArray().size() == 1);
     runEventLoop(700);
-    ASSERT_EQ(history->PEFHistoryArray().size(), 1);
+    // (The footer may load the page after the reloaded one by itself; the dropped page never shows.)
+    ASSERT_GE(history->PEFHistoryArray().size(), 1);
     EXPECT_EQ(history->PEFHistoryArray().first().date, QStringLiteral("2099-01-01"));
+    const QString dropped = today.addDays(-8).toString("yyyy-MM-dd");
+    for (const PEFHistoryModel& d : history->PEFHistoryArray()) EXPECT_NE(d.date, dropped);
 
     // A failed next page keeps the days and the footer.
+    KS_TRY_VERIFY(!history->loadMoreFooter()->isRefreshing());
+    const qsizetype shown = history->PEFHistoryArray().size();
     server().script("GET /ks-api/pef/records/list", sandbox::Reply::fail("-400", "bad"));
     history->refreshFooter();
     KS_TRY_VERIFY(KQUtils::hudHistory().join('|').contains(QStringLiteral("加载PEF历史失败")));
-    EXPECT_EQ(history->PEFHistoryArray().size(), 1);
+    EXPECT_EQ(history->PEFHistoryArray().size(), shown);
+    EXPECT_FALSE(history->loadMoreFooter()->isFooterHidden());
     EXPECT_EQ(history->loadMoreFooter()->state(), platform::RefreshState::Idle);
 }
 
