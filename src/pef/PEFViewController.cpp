@@ -18,7 +18,11 @@ KESTOVA_REGISTER_SCREEN(PEFViewController)
 
 // ---- screen ----
 
-PEFViewController::PEFViewController(QObject* parent) : platform::ViewController(parent) {}
+PEFViewController::PEFViewController(QObject* parent) : platform::ViewController(parent) {
+    // The green header takes the navigation bar's place; asked for before the stack first shows
+    // the screen, also when the screen is a stack's root.
+    setPrefersNavigationBarHidden(true);
+}
 
 PEFViewController::~PEFViewController() {
     delete m_today;
@@ -26,7 +30,6 @@ PEFViewController::~PEFViewController() {
 }
 
 void PEFViewController::viewDidLoad() {
-    setPrefersNavigationBarHidden(true);
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
     m_statusStrip = new QWidget(view());
     platform::View::setBackgroundColor(m_statusStrip, pef::green());
