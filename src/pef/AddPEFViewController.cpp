@@ -5,10 +5,10 @@
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "pef/PEFAdviceViewController.h"
 #include "pef/PEFCache.h"
-#include "pef/PEFNavigation.h"
-#include "pef/PEFPickerSheet.h"
+#include "core/util/KQViewHelpers.h"
+#include "pef/ActionSheetDateStringPickers.h"
+#include "ui/alerts/HealthAlertViewController.h"
 #include "pef/PEFRequests.h"
 #include "pef/PEFRules.h"
 #include "pef/TodayPEFViewController.h"
@@ -90,7 +90,6 @@ double AddPEFViewController::rulerStartValue() const {
 }
 
 void AddPEFViewController::viewDidLoad() {
-    pef::tagScreenView(this, view());
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
     const Mode m = mode();
     navigationItem()->setTitle(titleForMode(m));
@@ -209,21 +208,21 @@ void AddPEFViewController::getPEF(AddPEFScrollView& scrollView) {
 void AddPEFViewController::showTimePicker() {
     if (QWidget* f = view()->focusWidget()) f->clearFocus();
     QPointer<AddPEFViewController> self(this);
-    auto done = [self](const QDateTime& d) { if (self) self->applyPickedTime(d); };
+    auto done = [self](ActionSheetDatePicker*, const QDateTime& d) { if (self) self->applyPickedTime(d); };
     using PM = platform::DatePicker::Mode;
     switch (mode()) {
     case Mode::AddToday:
     case Mode::Change: {
         QDateTime selected = clockToday(m_pefTimeString, kHm);
         if (!selected.isValid()) selected = nowClock();
-        PEFPickerSheet::showDatePicker(QStringLiteral("测量时间"), PM::Time, selected, {},
-                                       m_dailyId.isEmpty() ? nowClock() : QDateTime(), done);
+        ActionSheetDatePicker::showPickerWithTitle(QStringLiteral("测量时间"), PM::Time, selected, {},
+                                                   m_dailyId.isEmpty() ? nowClock() : QDateTime(), done, nullptr, view());
         break;
     }
     case Mode::AddEarlierDay:
-        PEFPickerSheet::showDatePicker(QStringLiteral("测量时间"), PM::DateAndTime,
-                                       KQDateHelper::dateWithString(m_pefTimeString, kDayHm), {},
-                                       KQDateHelper::getYesterDayDate(), done);
+        ActionSheetDatePicker::showPickerWithTitle(QStringLiteral("测量时间"), PM::DateAndTime,
+                                                   KQDateHelper::dateWithString(m_pefTimeString, kDayHm), {},
+                                                   KQDateHelper::getYesterDayDate(), done, nullptr, view());
         break;
     case Mode::ChangeFromHistory: {
         QString day, time;
@@ -231,7 +230,8 @@ void AddPEFViewController::showTimePicker() {
         if (pef::splitDayAndTime(m_pefTimeString, &day, &time)) selected = clockToday(time, kHm);
         if (!selected.isValid()) selected = nowClock();
         const bool today = day == pefcache::today();
-        PEFPickerSheet::showDatePicker(QStringLiteral("测量时间"), PM::Time, selected, {}, today ? nowClock() : QDateTime(), done);
+        ActionSheetDatePicker::showPickerWithTitle(QStringLiteral("测量时间"), PM::Time, selected, {},
+                                                   today ? nowClock() : QDateTime(), done, nullptr, view());
         break;
     }
     }
@@ -347,24 +347,24 @@ void AddPEFViewController::resultStep(const QJsonObject& reply) {
             text = QStringLiteral("您的PEF日变异率过大，需要注意保持长期规范治疗，以防哮喘发作。如有更多的疑问，可以咨询专业医生。");
         }
         if (!nav) return;
-        auto* advice = new PEFAdviceViewController();
+        auto* advice = new HealthAlertViewController();
         advice->setTitleString(title);
         advice->setDetailString(text);
         advice->setBackGestureEnabled(false);
         advice->setButtonTitleList({QStringLiteral("取消"), QStringLiteral("问医生")});
         const QString formId = m_formId;
-        advice->setButtonActionBlock([formId, pefId](QWidget* button, int index, PEFAdviceViewController* screen) {
+        advice->setButtonActionBlock([formId, pefId](platform::Button* button, qint64 index, HealthAlertViewController* screen) {
             if (index == 0) {
                 if (screen->navigationController()) screen->navigationController()->popViewControllerAnimated(true);
             } else if (index == 1) {
                 NimbUser& u = NimbUser::sharedInstance();
                 KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(
                     formId, u.healthPlanDoctorId(), u.healthPlanDoctorName(), QString(), QString(), pefId, QString(), nullptr,
-                    nullptr, false, qobject_cast<platform::Button*>(button), screen->navigationController());
+                    nullptr, false, button, screen->navigationController());
             }
         });
         advice->setHidesBottomBarWhenPushed(true);
-        nav->pushViewController(advice, true, [nav] { pef::skeletonPreviousNavigationController(nav); });
+        nav->pushViewController(advice, true, [nav] { KQUtils::skeletonPreviousNavigationController(nav); });
     } else {
         if (completion) completion();
         if (nav) nav->popViewControllerAnimated(true);

@@ -57,6 +57,7 @@ public:
     void showTimePicker();
     // The starting value of the ruler.
     double rulerStartValue() const;
+    platform::TableView* tableView() const { return m_tableView; }
 
     int numberOfRowsInSection(platform::TableView&, int) override { return 2; }
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath) override;

@@ -2,7 +2,7 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "pef/AddPEFViewController.h"
-#include "pef/PEFNavigation.h"
+#include "core/util/KQViewHelpers.h"
 #include "pef/PEFRules.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -162,7 +162,7 @@ void HistoryTableViewCell::editAction() {
         return;
     }
     editor->setHidesBottomBarWhenPushed(true);
-    if (auto* nav = pef::navigationControllerForView(this)) nav->pushViewController(editor, true);
+    if (auto* nav = KQUtils::navigationControllerForView(this)) nav->pushViewController(editor, true);
     else editor->deleteLater();
 }
 

@@ -5,7 +5,7 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
 #include "pef/AddPEFViewController.h"
-#include "pef/PEFNavigation.h"
+#include "core/util/KQViewHelpers.h"
 #include "pef/PEFRequests.h"
 #include "pef/PEFRules.h"
 #include "pef/PEFViewController.h"
@@ -20,6 +20,7 @@
 #include "platform/ui/views/Label.h"
 #include "ui/alerts/KQCustomAlertView.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -40,7 +41,6 @@ QString InitializePEFViewController::tipText(const QString& value) {
 }
 
 void InitializePEFViewController::viewDidLoad() {
-    pef::tagScreenView(this, view());
     QPointer<InitializePEFViewController> self(this);
     NimbUser::sharedInstance().queryNimbUserDetailWithCompletionBlock([self](bool) { if (self) self->queryData(); });
     navigationItem()->setTitle(QStringLiteral("初始化PEF"));
@@ -56,6 +56,7 @@ void InitializePEFViewController::viewDidLoad() {
     m_table->setObjectName(QStringLiteral("initPEFTable"));
     m_table->setBackgroundColor(platform::Color::clear());
     m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    KQUtils::processTableView(m_table);
     auto* header = new QWidget;
     platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 80));
     m_tip = new platform::Label(header);
@@ -100,11 +101,11 @@ void InitializePEFViewController::queryData() {
     // Without a user the request could only fail (and open the login); a login reloads.
     if (KQUtils::currentUserId().isEmpty()) return;
     QPointer<InitializePEFViewController> self(this);
-    navigationItem()->setTitle(QStringLiteral("加载中"));
+    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     pef::queryEstimatePef(m_formId,
         [self](const QJsonValue& data) {
             if (!self) return;
-            self->navigationItem()->setTitle(QStringLiteral("初始化PEF"));
+            navigationItem::hideIndicatorView(self->navigationItem());
             self->setupInterface();
             qint64 value = 0;
             model::int64FromJson(data.toObject().value(QStringLiteral("estimatePEF")), value);
@@ -112,7 +113,7 @@ void InitializePEFViewController::queryData() {
             self->m_tip->setText(tipText(self->m_pef->text()));
         },
         [self](const QJsonValue&) {
-            if (self) self->navigationItem()->setTitle(QStringLiteral("初始化PEF"));
+            if (self) navigationItem::hideIndicatorView(self->navigationItem());
         });
 }
 
@@ -253,7 +254,7 @@ void InitializePEFViewController::submitHeight(qint64 height) {
                 next = screen;
             }
             next->setHidesBottomBarWhenPushed(true);
-            nav->pushViewController(next, true, [nav] { pef::skeletonNavigationController(nav); });
+            nav->pushViewController(next, true, [nav] { KQUtils::skeletonNavigationController(nav); });
         },
         [self](const QJsonValue&) {
             if (self) self->m_bottom->doneButton()->setEnabled(true);

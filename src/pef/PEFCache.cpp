@@ -108,4 +108,21 @@ bool replaceReadingsNow(const QString& userId, QList<HealthPEFModel> list, const
     return ok;
 }
 
+void replaceReadings(const QString& userId, const QJsonArray& reply, const QString& saveDate,
+                     std::function<void(QList<HealthPEFModel>)> done) {
+    model::TableStore* store = &model::Store::shared();
+    KQUtils::executeGlobalQueue([store, userId, reply, saveDate, done = std::move(done)] {
+        QList<HealthPEFModel> list = model::fromJsonArray<HealthPEFModel>(QJsonValue(reply));
+        for (auto& m : list) {
+            m.currentUserId = userId;
+            m.saveDate = saveDate;
+        }
+        if (!userId.isEmpty()) {
+            store->removeWhere<HealthPEFModel>(kByUser, {userId});
+            store->saveAll(list);
+        }
+        if (done) KQUtils::executeMainQueue([done, list] { done(list); });
+    });
+}
+
 } // namespace pefcache

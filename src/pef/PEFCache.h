@@ -3,8 +3,10 @@
 // selects by the user's id (a bound value), and nothing is read or written without a user.
 #include "pef/PEFModels.h"
 
+#include <QJsonArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace pefcache {
@@ -33,5 +35,10 @@ bool replaceHistoryNow(const QString& userId, QList<PEFHistoryModel> days);
 QList<HealthPEFModel> readings(const QString& userId, const QString& saveDate);
 // Deletes the user's rows of every day and inserts the readings stamped with the user and the day.
 bool replaceReadingsNow(const QString& userId, QList<HealthPEFModel> list, const QString& saveDate);
+// On a background queue: maps a list reply (an array of readings), deletes the user's rows of every
+// day and inserts the readings stamped with the user and the day; then `done` gets the readings on
+// the main queue. Without a user nothing is stored, but `done` still gets the readings.
+void replaceReadings(const QString& userId, const QJsonArray& reply, const QString& saveDate,
+                     std::function<void(QList<HealthPEFModel>)> done);
 
 } // namespace pefcache

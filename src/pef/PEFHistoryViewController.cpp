@@ -5,8 +5,8 @@
 #include "pef/AddPEFViewController.h"
 #include "pef/HistoryTableViewCell.h"
 #include "pef/PEFCache.h"
-#include "pef/PEFNavigation.h"
-#include "pef/PEFPickerSheet.h"
+#include "core/util/KQViewHelpers.h"
+#include "pef/ActionSheetDateStringPickers.h"
 #include "pef/PEFRules.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
@@ -15,6 +15,7 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -32,7 +33,6 @@ void PEFHistoryViewController::queryDataWithRecordId(const QString& formId, cons
 }
 
 void PEFHistoryViewController::viewDidLoad() {
-    pef::tagScreenView(this, view());
     navigationItem()->setTitle(QStringLiteral("PEF"));
     QPointer<PEFHistoryViewController> self(this);
     navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
@@ -41,6 +41,9 @@ void PEFHistoryViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
     m_days.clear();
     setUpInterface();
+    m_header = new platform::RefreshHeader(m_table, [self] { if (self) self->refreshHeader(); });
+    m_footer = new platform::RefreshFooter(m_table, [self] { if (self) self->refreshFooter(); });
+    m_footer->setFooterHidden(true);
     loadCachedData();
 }
 
@@ -83,17 +86,6 @@ void PEFHistoryViewController::setUpInterface() {
     auto* header = new QWidget;
     platform::View::setFrame(header, QRectF(0, 0, W, 6));
     m_table->setTableHeaderView(header);
-    m_footerView = new QWidget;
-    platform::View::setFrame(m_footerView, QRectF(0, 0, W, 44));
-    m_footerLabel = new platform::Label(m_footerView);
-    m_footerLabel->setObjectName(QStringLiteral("loadMoreLabel"));
-    m_footerLabel->setTextAlignment(Qt::AlignHCenter);
-    m_footerLabel->setTextColor(QColor(153, 153, 153));
-    m_footerLabel->setFont(ThemeFont::ThemeFont14());
-    m_footerLabel->setFrame(QRectF(0, 0, W, 44));
-    platform::View::setFrame(m_footerView, QRectF(0, 0, W, 0));
-    m_footerView->hide();
-    m_table->setTableFooterView(m_footerView);
     m_table->setDataSource(this);
     m_table->setDelegate(this);
     m_table->show();
@@ -110,45 +102,21 @@ void PEFHistoryViewController::viewDidLayoutSubviews() {
     platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
 }
 
-void PEFHistoryViewController::setFooter(FooterState s, bool hidden) {
-    m_footer = s;
-    m_footerHidden = hidden;
-    switch (s) {
-    case FooterState::Idle: m_footerLabel->setText(QStringLiteral("上拉加载更多")); break;
-    case FooterState::Loading: m_footerLabel->setText(QStringLiteral("正在加载...")); break;
-    case FooterState::NoMoreData: m_footerLabel->setText(QStringLiteral("没有更多数据了")); break;
-    case FooterState::Hidden: m_footerLabel->setText(QString()); break;
-    }
-    // The footer stays the table's; hidden, it takes no height.
-    platform::View::setFrame(m_footerView, QRectF(0, 0, kqtheme::screenWidth(), hidden ? 0 : 44));
-    m_footerView->setVisible(!hidden);
-    m_table->setTableFooterView(m_footerView);
+void PEFHistoryViewController::showEmptyState(bool empty) {
+    // Only a change of state touches the table's footer.
+    if (m_emptyShown == empty) return;
+    m_emptyShown = empty;
+    UITableView::showEmptyView(m_table, empty, QStringLiteral("暂无历史数据"), QStringLiteral("tableViewEmpty"));
 }
 
-void PEFHistoryViewController::showEmptyState(bool empty) {
-    if (!empty) {
-        if (m_emptyView) m_emptyView->hide();
-        return;
+void PEFHistoryViewController::endRefreshing(bool reload) {
+    if (reload) {
+        m_headerRefreshing = false;
+        m_header->endRefreshing();
+    } else {
+        m_pageLoading = false;
+        m_footer->endRefreshing();
     }
-    if (!m_emptyView) {
-        const double W = kqtheme::screenWidth();
-        m_emptyView = new QWidget(m_table);
-        m_emptyView->setObjectName(QStringLiteral("emptyState"));
-        m_emptyView->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* image = new kqtheme::PictureView(m_emptyView);
-        image->setPicture(kqtheme::imageNamed(QStringLiteral("tableViewEmpty")), true);
-        platform::View::setFrame(image, QRectF((W - 185) / 2, 100, 185, 120));
-        auto* text = new platform::Label(m_emptyView);
-        text->setObjectName(QStringLiteral("emptyText"));
-        text->setText(QStringLiteral("暂无历史数据"));
-        text->setFont(ThemeFont::ThemeFont16());
-        text->setTextColor(QColor(178, 178, 178));
-        text->setTextAlignment(Qt::AlignHCenter);
-        text->setFrame(QRectF(0, 100 + 120 + 35, W, 22));
-        platform::View::setFrame(m_emptyView, QRectF(0, 0, W, 300));
-    }
-    m_emptyView->show();
-    m_emptyView->raise();
 }
 
 void PEFHistoryViewController::loadCachedData() {
@@ -157,13 +125,20 @@ void PEFHistoryViewController::loadCachedData() {
         m_days = cached;
         m_table->reloadData();
     }
-    refreshHeader();
+    startHeaderRefresh();
+}
+
+void PEFHistoryViewController::startHeaderRefresh() {
+    // A header already refreshing would not start again, and the reload for a newly chosen day
+    // would be lost: reload directly then (the reply of the older reload is dropped).
+    if (m_header->isRefreshing()) refreshHeader();
+    else m_header->beginRefreshing();   // calls refreshHeader
 }
 
 void PEFHistoryViewController::refreshHeader() { refreshWithHeader(true); }
 
 void PEFHistoryViewController::refreshFooter() {
-    if (m_footerHidden || m_footer == FooterState::Loading || m_footer == FooterState::NoMoreData) return;
+    if (m_footer->isFooterHidden() || m_pageLoading || m_footer->state() == platform::RefreshState::NoMoreData) return;
     refreshWithHeader(false);
 }
 
@@ -171,8 +146,8 @@ void PEFHistoryViewController::refreshWithHeader(bool reload) {
     const QString userId = KQUtils::currentUserId();
     if (userId.isEmpty()) {
         ++m_generation;
-        m_headerRefreshing = false;
-        if (m_footer == FooterState::Loading) setFooter(FooterState::Idle, m_footerHidden);
+        endRefreshing(reload);
+        if (reload && m_pageLoading) endRefreshing(false);
         m_days.clear();
         m_table->reloadData();
         return;
@@ -182,13 +157,13 @@ void PEFHistoryViewController::refreshWithHeader(bool reload) {
         // A reload replaces the list: whatever is still loading for the old list is dropped.
         ++m_generation;
         m_headerRefreshing = true;
-        if (m_footer == FooterState::Loading) setFooter(FooterState::Idle, m_footerHidden);
+        if (m_pageLoading) endRefreshing(false);
         day = m_selectedDate;
     } else {
         const QString oldest = m_days.isEmpty() ? QString() : m_days.last().date;
         day = oldest.isEmpty() ? QString() : pef::dayBefore(oldest);
         if (day.isEmpty()) day = m_selectedDate;   // no or malformed oldest day: start again from the chosen day
-        setFooter(FooterState::Loading, m_footerHidden);
+        m_pageLoading = true;
     }
     const quint64 generation = m_generation;
     QPointer<PEFHistoryViewController> self(this);
@@ -205,18 +180,19 @@ void PEFHistoryViewController::refreshWithHeader(bool reload) {
             }
             self->m_days += days;
             if (d.value(QStringLiteral("hasMore")).toBool()) {
-                self->setFooter(FooterState::Idle, false);
+                self->m_footer->setFooterHidden(false);
+                self->m_footer->resetNoMoreData();
             } else {
-                self->setFooter(days.isEmpty() ? FooterState::Hidden : FooterState::NoMoreData, true);
+                self->m_footer->setFooterHidden(true);
+                if (!days.isEmpty()) self->m_footer->endRefreshingWithNoMoreData();
             }
             self->m_table->reloadData();
-            if (reload) self->m_headerRefreshing = false;
+            self->endRefreshing(reload);   // a footer out of data stays so
         },
         [self, reload, generation](const QJsonValue&) {
             KQUtils::showHudError(QStringLiteral("加载PEF历史失败"));
             if (!self || generation != self->m_generation) return;
-            if (reload) self->m_headerRefreshing = false;
-            else self->setFooter(FooterState::Idle, self->m_footerHidden);
+            self->endRefreshing(reload);
         });
 }
 
@@ -229,22 +205,22 @@ void PEFHistoryViewController::selectDate() {
     turn(180);
     QPointer<PEFHistoryViewController> self(this);
     const QDate selected = QDate::fromString(m_selectedDate, QStringLiteral("yyyy-MM-dd"));
-    PEFPickerSheet::showDatePicker(QString(), platform::DatePicker::Mode::Date,
+    ActionSheetDatePicker::showPickerWithTitle(QString(), platform::DatePicker::Mode::Date,
         selected.isValid() ? QDateTime(selected, QTime(12, 0), platform::Clock::timeZone()) : platform::Clock::now(), {},
         platform::Clock::now(),
-        [self, turn](const QDateTime& d) {
+        [self, turn](ActionSheetDatePicker*, const QDateTime& d) {
             if (!self) return;
             self->applySelectedDay(d.toTimeZone(platform::Clock::timeZone()).date());
             turn(0);
         },
-        [self, turn] { if (self) turn(0); });
+        [self, turn](ActionSheetDatePicker*) { if (self) turn(0); }, view());
 }
 
 void PEFHistoryViewController::applySelectedDay(const QDate& day) {
     if (!day.isValid()) return;
     m_selectedDate = day.toString(QStringLiteral("yyyy-MM-dd"));
     m_dateLabel->setText(m_selectedDate);
-    refreshHeader();
+    startHeaderRefresh();
 }
 
 void PEFHistoryViewController::addButtonAction() {
@@ -254,7 +230,7 @@ void PEFHistoryViewController::addButtonAction() {
     add->setHidesBottomBarWhenPushed(true);
     QPointer<PEFHistoryViewController> self(this);
     add->setCompletionBlock([self] { if (self) self->refreshHeader(); });
-    if (auto* nav = pef::navigationControllerForView(view())) nav->pushViewController(add, true);
+    if (auto* nav = KQUtils::navigationControllerForView(view())) nav->pushViewController(add, true);
     else add->deleteLater();
 }
 
@@ -301,14 +277,4 @@ platform::TableViewCell* PEFHistoryViewController::cellForRow(platform::TableVie
     QPointer<PEFHistoryViewController> self(this);
     cell->setEditCompleteBlock([self] { if (self) self->refreshHeader(); });
     return cell;
-}
-
-void PEFHistoryViewController::scrollViewDidScroll(platform::ScrollView& sv) {
-    if (m_footerHidden || m_footer != FooterState::Idle) return;
-    const double bottom = sv.contentOffset().y() + sv.height();
-    if (sv.contentSize().height() > 0 && bottom >= sv.contentSize().height() - 4 && sv.isDragging()) refreshFooter();
-}
-
-void PEFHistoryViewController::scrollViewDidEndDragging(platform::ScrollView& sv, bool) {
-    if (sv.contentOffset().y() < -60 && !m_headerRefreshing) refreshHeader();
 }

@@ -4,7 +4,10 @@
 #include "pef/PEFModels.h"
 #include "pef/PEFRequests.h"
 #include "platform/ui/screens/ViewController.h"
+#include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/TableView.h"
+
+#include <optional>
 
 class HealthBottomButtonView;
 namespace platform { class Button; class Label; }
@@ -14,8 +17,6 @@ class PEFHistoryViewController : public platform::ViewController,
                                  public platform::TableViewDelegate {
     Q_OBJECT
 public:
-    enum class FooterState { Hidden, Idle, Loading, NoMoreData };
-
     explicit PEFHistoryViewController(QObject* parent = nullptr);
 
     QString recoveryPlanStreamFormId() const { return m_formId; }
@@ -36,9 +37,10 @@ public:
     const QList<PEFHistoryModel>& PEFHistoryArray() const { return m_days; }
     QString selectedDate() const { return m_selectedDate; }
     platform::TableView* tableView() const { return m_table; }
-    FooterState footerState() const { return m_footer; }
-    bool footerHidden() const { return m_footerHidden; }
+    platform::RefreshHeader* pullHeader() const { return m_header; }
+    platform::RefreshFooter* loadMoreFooter() const { return m_footer; }
     bool isHeaderRefreshing() const { return m_headerRefreshing; }
+    bool isEmptyViewShown() const { return m_emptyShown.value_or(false); }
 
     int numberOfSections(platform::TableView&) override;
     int numberOfRowsInSection(platform::TableView&, int section) override;
@@ -46,8 +48,6 @@ public:
     double heightForRow(platform::TableView&, platform::IndexPath) override { return 44; }
     double heightForHeader(platform::TableView&, int) override;
     QWidget* viewForHeader(platform::TableView&, int section) override;
-    void scrollViewDidScroll(platform::ScrollView&) override;
-    void scrollViewDidEndDragging(platform::ScrollView&, bool) override;
 
 public slots:
     void loginSuccess();
@@ -59,8 +59,9 @@ protected:
 
 private:
     void setUpInterface();
-    void setFooter(FooterState s, bool hidden);
     void showEmptyState(bool empty);
+    void endRefreshing(bool reload);
+    void startHeaderRefresh();
 
     QString m_formId;
     QList<PEFHistoryModel> m_days;
@@ -71,12 +72,11 @@ private:
     QWidget* m_arrow = nullptr;
     platform::Button* m_selectDateButton = nullptr;
     HealthBottomButtonView* m_bottom = nullptr;
-    QWidget* m_footerView = nullptr;
-    platform::Label* m_footerLabel = nullptr;
-    QWidget* m_emptyView = nullptr;
-    FooterState m_footer = FooterState::Hidden;
-    bool m_footerHidden = true;
+    platform::RefreshHeader* m_header = nullptr;
+    platform::RefreshFooter* m_footer = nullptr;
+    std::optional<bool> m_emptyShown;
     bool m_headerRefreshing = false;
+    bool m_pageLoading = false;
     // Each reload starts a new generation; replies of an older one are dropped.
     quint64 m_generation = 0;
 };

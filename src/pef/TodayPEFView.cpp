@@ -2,7 +2,7 @@
 
 #include "core/session/NimbUser.h"
 #include "core/util/KQValidation.h"
-#include "pef/PEFRingGaugeView.h"
+#include "ui/controls/ProgressViews.h"
 #include "pef/PEFRules.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/views/Label.h"
@@ -43,6 +43,14 @@ Label* makeLabel(QWidget* parent, const QString& name, const QRectF& r, const QF
     return l;
 }
 
+// The value labels are shorter than their 22- and 24-point text; the text stands centred on the
+// label and runs over its top and bottom. A widget cannot draw outside itself, so such a label is
+// made taller around the same centre line.
+QRectF roomForText(const QRectF& r, double lineHeight = 34) {
+    if (r.height() >= lineHeight) return r;
+    return QRectF(r.x(), r.center().y() - lineHeight / 2, r.width(), lineHeight);
+}
+
 QWidget* makeLine(QWidget* parent, const QRectF& r, const QColor& c) {
     auto* v = new QWidget(parent);
     platform::View::setBackgroundColor(v, c);
@@ -51,8 +59,8 @@ QWidget* makeLine(QWidget* parent, const QRectF& r, const QColor& c) {
     return v;
 }
 
-PEFRingGaugeView* makeGauge(QWidget* parent, const QRectF& r) {
-    auto* g = new PEFRingGaugeView(parent);
+CircularProgressView* makeGauge(QWidget* parent, const QRectF& r) {
+    auto* g = new CircularProgressView(parent);
     setFrame(g, r);
     g->setShowText(false);
     g->setShowShadow(true);
@@ -96,7 +104,7 @@ TodayPEFView::TodayPEFView(QWidget* parent) : QWidget(parent) {
     m_gauge = makeGauge(this, QRectF(m_w * 104.0 / 375.0 - 49, top, 98, 98));
     m_gauge->setObjectName(QStringLiteral("circularProgressView"));
     m_line = makeLine(m_gauge, QRectF(19, 62, 60, 0.5), green);
-    m_score = makeLabel(m_gauge, QStringLiteral("scoreLabel"), QRectF(14, 31, 70, 25), font(), green);
+    m_score = makeLabel(m_gauge, QStringLiteral("scoreLabel"), roomForText(QRectF(14, 31, 70, 25)), font(), green);
     m_score->setAttributedText(getAttributedTextWithScore(0, QStringLiteral("L/min"), green, true));
     makeLabel(m_gauge, QStringLiteral("scoreCaption"), QRectF(14, 20, 70, 10), ThemeFont::ThemeFont8(), kGrey,
               QStringLiteral("最近一次的记录"));
@@ -110,7 +118,7 @@ TodayPEFView::TodayPEFView(QWidget* parent) : QWidget(parent) {
     m_gauge2 = makeGauge(this, QRectF(m_w - m_w * 104.0 / 375.0 - 49, top, 98, 98));
     m_gauge2->setObjectName(QStringLiteral("circularProgressView2"));
     m_line2 = makeLine(m_gauge2, QRectF(19, 62, 60, 0.5), green);
-    m_score2 = makeLabel(m_gauge2, QStringLiteral("scoreLabel2"), QRectF(14, 31, 70, 25), font(), green);
+    m_score2 = makeLabel(m_gauge2, QStringLiteral("scoreLabel2"), roomForText(QRectF(14, 31, 70, 25)), font(), green);
     m_score2->setAttributedText(getAttributedTextWithScore(0, QStringLiteral("%"), green, true));
     makeLabel(m_gauge2, QStringLiteral("scoreCaption2"), QRectF(14, 20, 70, 10), ThemeFont::ThemeFont8(), kGrey,
               QStringLiteral("每天变化"));
@@ -153,14 +161,14 @@ void TodayPEFView::layoutLowerSection() {
     const QRectF t2(m_w * 3 / 4 - 30, t1.y(), 60, 12);
     setFrame(m_predictedTitle, t1);
     setFrame(m_highestTitle, t2);
-    setFrame(m_predicted, QRectF(t1.center().x() - 50, t1.bottom() + 15, 100, 21));
-    setFrame(m_highest, QRectF(t2.center().x() - 50, t1.bottom() + 15, 100, 21));
+    setFrame(m_predicted, roomForText(QRectF(t1.center().x() - 50, t1.bottom() + 15, 100, 21)));
+    setFrame(m_highest, roomForText(QRectF(t2.center().x() - 50, t1.bottom() + 15, 100, 21)));
     setFrame(this, QRectF(0, 0, m_w, c.bottom() + 99));
 }
 
 double TodayPEFView::cardHeight() const { return frame(this).height(); }
 
-void TodayPEFView::setCircularProgressView(PEFRingGaugeView* gauge, const QColor& color) {
+void TodayPEFView::setCircularProgressView(CircularProgressView* gauge, const QColor& color) {
     QWidget* line = nullptr;
     Label* name = nullptr;
     if (gauge && gauge == m_gauge) { line = m_line; name = m_name; }
@@ -190,7 +198,7 @@ void TodayPEFView::setDailyPEFList(const DailyPEFList& list) {
     m_score2->setAttributedText(getAttributedTextWithScore(percent, QStringLiteral("%"), variability, true));
     m_control->setTextColor(variability);
 
-    // 0 / 0 is undefined (an empty gauge); x / 0 is infinite (a full one).
+    // 0 / 0 is undefined (the gauge shows it empty); x / 0 is infinite (a full one).
     m_gauge->setProgress(double(list.lastData) / (0.8 * double(list.estimatePEF)));
     m_gauge2->setProgress(list.pefDailyVariationRate);
 

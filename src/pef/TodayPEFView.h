@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QWidget>
 
-class PEFRingGaugeView;
+class CircularProgressView;
 namespace platform { class Label; }
 
 class TodayPEFView : public QWidget {
@@ -22,10 +22,10 @@ public:
     // A value with its unit as rich text: the gauge style ("%ld%@") or the plain style ("%ld %@").
     static QString getAttributedTextWithScore(qint64 score, const QString& unit, const QColor& color, bool inCircular);
     // Tints one of the card's two gauges (anything else: nothing happens).
-    void setCircularProgressView(PEFRingGaugeView* gauge, const QColor& color);
+    void setCircularProgressView(CircularProgressView* gauge, const QColor& color);
 
-    PEFRingGaugeView* circularProgressView() const { return m_gauge; }
-    PEFRingGaugeView* circularProgressView2() const { return m_gauge2; }
+    CircularProgressView* circularProgressView() const { return m_gauge; }
+    CircularProgressView* circularProgressView2() const { return m_gauge2; }
     QWidget* lineView() const { return m_line; }
     QWidget* lineView2() const { return m_line2; }
     platform::Label* scoreLabel() const { return m_score; }
@@ -47,8 +47,8 @@ private:
 
     DailyPEFList m_list;
     double m_w = 375;
-    PEFRingGaugeView* m_gauge = nullptr;
-    PEFRingGaugeView* m_gauge2 = nullptr;
+    CircularProgressView* m_gauge = nullptr;
+    CircularProgressView* m_gauge2 = nullptr;
     QWidget* m_line = nullptr;
     QWidget* m_line2 = nullptr;
     platform::Label* m_score = nullptr;

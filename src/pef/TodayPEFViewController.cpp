@@ -4,7 +4,7 @@
 #include "pef/AddPEFViewController.h"
 #include "pef/HistoryTableViewCell.h"
 #include "pef/PEFCache.h"
-#include "pef/PEFNavigation.h"
+#include "core/util/KQViewHelpers.h"
 #include "pef/PEFRules.h"
 #include "pef/TodayPEFView.h"
 #include "platform/foundation/CFormat.h"
@@ -69,7 +69,6 @@ DailyPEFList TodayPEFViewController::placeholderSummary() {
 }
 
 void TodayPEFViewController::viewDidLoad() {
-    pef::tagScreenView(this, view());
     navigationItem()->setTitle(QStringLiteral("PEF"));
     QPointer<TodayPEFViewController> self(this);
     navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
@@ -94,6 +93,7 @@ void TodayPEFViewController::setUpInterface() {
     m_table->show();
     setUpHeaderView();
     QPointer<TodayPEFViewController> self(this);
+    m_header = new platform::RefreshHeader(m_table, [self] { if (self) self->refreshHeader(); });
     m_bottom = HealthBottomButtonView::withImageAndTitle(QStringLiteral("添加PEF值"), [self] { if (self) self->doneAction(); }, view());
     m_bottom->setObjectName(QStringLiteral("addPEFBar"));
     m_bottom->show();
@@ -140,6 +140,7 @@ void TodayPEFViewController::refreshHeader() {
         [self, planDay, userId](const QJsonValue& data) {
             if (!self) return;
             self->m_refreshing = false;
+            self->m_header->endRefreshing();
             if (!data.isObject()) return;   // no data: nothing changes
             DailyPEFList list = model::fromJson<DailyPEFList>(data.toObject());
             const QString today = pefcache::today();
@@ -153,6 +154,7 @@ void TodayPEFViewController::refreshHeader() {
             if (!self) return;
             self->reloadWithData();
             self->m_refreshing = false;
+            self->m_header->endRefreshing();
         });
 }
 
@@ -251,10 +253,6 @@ platform::TableViewCell* TodayPEFViewController::cellForRow(platform::TableView&
     return cell;
 }
 
-void TodayPEFViewController::scrollViewDidEndDragging(platform::ScrollView& sv, bool) {
-    if (sv.contentOffset().y() < -60 && !m_refreshing) refreshHeader();
-}
-
 void TodayPEFViewController::doneAction() {
     auto* add = new AddPEFViewController();
     add->setRecoveryPlanStreamFormId(m_formId);
@@ -265,6 +263,6 @@ void TodayPEFViewController::doneAction() {
     add->setTitle(QStringLiteral("添加峰流速仪记录"));
     QPointer<TodayPEFViewController> self(this);
     add->setCompletionBlock([self] { if (self) self->refreshHeader(); });
-    if (auto* nav = pef::navigationControllerForView(view())) nav->pushViewController(add, true);
+    if (auto* nav = KQUtils::navigationControllerForView(view())) nav->pushViewController(add, true);
     else add->deleteLater();
 }

@@ -4,6 +4,7 @@
 #include "pef/PEFModels.h"
 #include "pef/PEFRequests.h"
 #include "platform/ui/screens/ViewController.h"
+#include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QDateTime>
@@ -43,6 +44,7 @@ public:
     TodayPEFView* todayPEFView() const { return m_card; }
     platform::TableView* tableView() const { return m_table; }
     bool isHeaderRefreshing() const { return m_refreshing; }
+    platform::RefreshHeader* pullHeader() const { return m_header; }
     int fetchCount() const { return m_fetches; }
 
     int numberOfRowsInSection(platform::TableView&, int) override;
@@ -50,7 +52,6 @@ public:
     double heightForRow(platform::TableView&, platform::IndexPath) override;
     double heightForHeader(platform::TableView&, int) override { return 30; }
     QWidget* viewForHeader(platform::TableView&, int) override;
-    void scrollViewDidEndDragging(platform::ScrollView&, bool) override;
 
 protected:
     void viewDidLoad() override;
@@ -68,6 +69,7 @@ private:
     TodayPEFView* m_card = nullptr;
     QWidget* m_tableHeader = nullptr;
     HealthBottomButtonView* m_bottom = nullptr;
+    platform::RefreshHeader* m_header = nullptr;
     bool m_refreshing = false;
     int m_fetches = 0;
 };

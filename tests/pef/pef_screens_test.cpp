@@ -6,11 +6,9 @@
 #include "pef/AddPEFView.h"
 #include "pef/AddPEFViewController.h"
 #include "pef/HistoryTableViewCell.h"
-#include "pef/PEFAdviceViewController.h"
 #include "pef/PEFCache.h"
 #include "pef/PEFHistoryViewController.h"
 #include "pef/PEFRequests.h"
-#include "pef/PEFRingGaugeView.h"
 #include "pef/PEFRules.h"
 #include "pef/PEFViewController.h"
 #include "pef/TodayPEFView.h"
@@ -18,6 +16,9 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
+#include "ui/alerts/HealthAlertViewController.h"
+#include "ui/controls/ProgressViews.h"
+#include "ui/navigation/KQSegmentView.h"
 
 #include <QTextDocument>
 #include <cmath>
@@ -84,7 +85,7 @@ TEST_F(PefScreensTest, RulerReportsSnapsAndClampsTypedValues) {
 }
 
 TEST_F(PefScreensTest, GaugeClampsAndCardShowsFillColoursAndTexts) {
-    PEFRingGaugeView gauge;
+    CircularProgressView gauge;
     const double cases[][2] = {{-1, 0}, {0.5, 0.5}, {7, 1}, {std::numeric_limits<double>::quiet_NaN(), 0},
                                {std::numeric_limits<double>::infinity(), 1}};
     for (const auto& c : cases) {
@@ -299,12 +300,18 @@ TEST_F(PefScreensTest, EntrySavesRemembersTheValueAndAdvisesOnAHighRate) {
     second->addPEFView()->addPEFScrollView()->setContentOffset(QPointF(pef::rulerOffsetForValue(470, 375, 1), 0));
     second->applyPickedTime(QDateTime(QDate::currentDate(), QTime(0, 0), platform::Clock::timeZone()));
     second->doneAction();
-    KS_TRY_VERIFY(qobject_cast<PEFAdviceViewController*>(nav->topViewController()) != nullptr);
-    auto* advice = qobject_cast<PEFAdviceViewController*>(nav->topViewController());
+    KS_TRY_VERIFY(qobject_cast<HealthAlertViewController*>(nav->topViewController()) != nullptr);
+    auto* advice = qobject_cast<HealthAlertViewController*>(nav->topViewController());
     EXPECT_EQ(advice->titleString(), QStringLiteral("日变异率过大"));
     KS_TRY_VERIFY(nav->viewControllers().size() == 2);
     EXPECT_EQ(nav->viewControllers().first(), today);
-    advice->tapButtonAt(0);
+    EXPECT_EQ(advice->buttonTitleList(), (QStringList{QStringLiteral("取消"), QStringLiteral("问医生")}));
+    KS_TRY_VERIFY(advice->buttons().size() == 2);
+    platform::Button* cancel = nullptr;
+    for (platform::Button* b : advice->buttons())
+        if (b->tag() == 0) cancel = b;
+    ASSERT_NE(cancel, nullptr);
+    advice->buttonAction(cancel);
     KS_TRY_VERIFY(nav->topViewController() == today);
 }
 
@@ -337,8 +344,8 @@ TEST_F(PefScreensTest, HistoryPagesBackAndAReloadDropsAPageStillLoading) {
     auto* history = new PEFHistoryViewController();
     test::openInNavigation(history);
     KS_TRY_VERIFY(history->PEFHistoryArray().size() == 7);
-    EXPECT_EQ(history->footerState(), PEFHistoryViewController::FooterState::Idle);
-    EXPECT_FALSE(history->footerHidden());
+    EXPECT_EQ(history->loadMoreFooter()->state(), platform::RefreshState::Idle);
+    EXPECT_FALSE(history->loadMoreFooter()->isFooterHidden());
     KS_TRY_VERIFY(pefcache::history(u.userId).size() == 7);
 
     // The next page asks for the day before the oldest day loaded.
@@ -346,8 +353,8 @@ TEST_F(PefScreensTest, HistoryPagesBackAndAReloadDropsAPageStillLoading) {
     KS_TRY_VERIFY(history->PEFHistoryArray().size() == 9);
     const auto asked = server().received("GET /ks-api/pef/records/list");
     EXPECT_EQ(asked.back().query.queryItemValue("date"), today.addDays(-8).toString("yyyy-MM-dd"));
-    EXPECT_EQ(history->footerState(), PEFHistoryViewController::FooterState::NoMoreData);
-    EXPECT_TRUE(history->footerHidden());
+    EXPECT_EQ(history->loadMoreFooter()->state(), platform::RefreshState::NoMoreData);
+    EXPECT_TRUE(history->loadMoreFooter()->isFooterHidden());
     EXPECT_EQ(pefcache::history(u.userId).size(), 7) << "older pages are never cached";
 
     // A page still loading when a reload starts is dropped.
@@ -357,22 +364,30 @@ TEST_F(PefScreensTest, HistoryPagesBackAndAReloadDropsAPageStillLoading) {
         const bool older = !r.query.queryItemValue("date").isEmpty()
                            && r.query.queryItemValue("date") != QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).toString("yyyy-MM-dd");
         QJsonArray days;
-        days.append(QJsonObject{{"date", older ? "1999-01-02" : "2099-01-01"}, {"pefMeasureDataVOList", QJsonArray{}}});
+        // An older page is dated with the day asked for, so a dropped one can be told apart.
+        days.append(QJsonObject{{"date", older ? r.query.queryItemValue("date") : QStringLiteral("2099-01-01")},
+                                {"pefMeasureDataVOList", QJsonArray{}}});
         return sandbox::Reply::ok(QJsonObject{{"pefRecordsVOs", days}, {"hasMore", true}}).after(older ? 0.4 : 0.0);
     });
     history->refreshFooter();
     history->refreshHeader();
     KS_TRY_VERIFY(history->PEFHistoryArray().size() == 1);
     runEventLoop(700);
-    ASSERT_EQ(history->PEFHistoryArray().size(), 1);
+    // (The footer may load the page after the reloaded one by itself; the dropped page never shows.)
+    ASSERT_GE(history->PEFHistoryArray().size(), 1);
     EXPECT_EQ(history->PEFHistoryArray().first().date, QStringLiteral("2099-01-01"));
+    const QString dropped = today.addDays(-8).toString("yyyy-MM-dd");
+    for (const PEFHistoryModel& d : history->PEFHistoryArray()) EXPECT_NE(d.date, dropped);
 
     // A failed next page keeps the days and the footer.
+    KS_TRY_VERIFY(!history->loadMoreFooter()->isRefreshing());
+    const qsizetype shown = history->PEFHistoryArray().size();
     server().script("GET /ks-api/pef/records/list", sandbox::Reply::fail("-400", "bad"));
     history->refreshFooter();
     KS_TRY_VERIFY(KQUtils::hudHistory().join('|').contains(QStringLiteral("加载PEF历史失败")));
-    EXPECT_EQ(history->PEFHistoryArray().size(), 1);
-    EXPECT_EQ(history->footerState(), PEFHistoryViewController::FooterState::Idle);
+    EXPECT_EQ(history->PEFHistoryArray().size(), shown);
+    EXPECT_FALSE(history->loadMoreFooter()->isFooterHidden());
+    EXPECT_EQ(history->loadMoreFooter()->state(), platform::RefreshState::Idle);
 }
 
 TEST_F(PefScreensTest, ScreensAreRegisteredAndThePefScreenMakesPagesLazily) {
@@ -393,7 +408,7 @@ TEST_F(PefScreensTest, ScreensAreRegisteredAndThePefScreenMakesPagesLazily) {
     QWidget* v = planDay->view();
     Q_UNUSED(v);
     EXPECT_TRUE(planDay->isPlanDayMode());
-    EXPECT_EQ(planDay->segmentControl()->titleText(), QStringLiteral("2016年03月07日"));
+    EXPECT_EQ(planDay->segmentControl()->titleLabel()->text(), QStringLiteral("2016年03月07日"));
     planDay->segmentControl()->scrollToIndex(1);
     EXPECT_EQ(planDay->pefHistoryViewController(), nullptr);
     delete planDay;
