@@ -7,7 +7,7 @@
 #include "inquiry/KQInquiryHelper.h"
 #include "pef/PEFCache.h"
 #include "core/util/KQViewHelpers.h"
-#include "pef/ActionSheetDateStringPickers.h"
+#include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "pef/PEFRequests.h"
 #include "pef/PEFRules.h"

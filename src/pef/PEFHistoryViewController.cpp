@@ -6,7 +6,7 @@
 #include "pef/HistoryTableViewCell.h"
 #include "pef/PEFCache.h"
 #include "core/util/KQViewHelpers.h"
-#include "pef/ActionSheetDateStringPickers.h"
+#include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "pef/PEFRules.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"

@@ -5,7 +5,7 @@
 #include "core/util/KQViewHelpers.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
-#include "pef/ActionSheetDateStringPickers.h"
+#include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "pef/PEFRequests.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/ScreenRegistry.h"

@@ -4,7 +4,7 @@
 
 #include "core/model/Store.h"
 #include "medicine/HealthMedicineCell.h"
-#include "pef/ActionSheetDateStringPickers.h"
+#include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "pef/AddPEFViewController.h"
 #include "pef/HealthDataEstimatePEFTableViewCell.h"
 #include "pef/PEFCache.h"

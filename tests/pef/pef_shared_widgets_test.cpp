@@ -3,7 +3,7 @@
 // screens name.
 #include "pef_fixture.h"
 
-#include "pef/ActionSheetDateStringPickers.h"
+#include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "pef/AddPEFViewController.h"
 #include "pef/PEFHistoryViewController.h"
 #include "pef/PEFViewController.h"

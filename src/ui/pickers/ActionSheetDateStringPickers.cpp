@@ -1,4 +1,4 @@
-#include "pef/ActionSheetDateStringPickers.h"
+#include "ui/pickers/ActionSheetDateStringPickers.h"
 
 #include <QCoreApplication>
 #include "ui/theme/KQTheme.h"
