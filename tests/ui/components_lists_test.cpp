@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -225,6 +226,49 @@ TEST_F(ListTest, PullingDownRefreshesAndReachingTheEndLoadsMore) {
     ASSERT_EQ(s->requested.size(), 2u);
     EXPECT_EQ(s->requested.back(), 2);
     EXPECT_TRUE(s->refreshFooterView()->isRefreshing());
+}
+
+TEST_F(ListTest, EndingARefreshWhileTheHeaderScrollsInBringsTheListBackToRest) {
+    PagedList* s = open();
+    platform::TableView* table = s->tableView();
+    platform::RefreshHeader* header = s->refreshHeaderView();
+    ASSERT_TRUE(test::waitUntil([&] { return table->height() > 300; }));
+    const double base = table->contentInset().top;   // the navigation bar's height
+    EXPECT_EQ(base, 64);
+    // Real timing: the scroll that shows the header is still running when the refresh ends.
+    platform::Animation::setInstant(false);
+
+    enum class End { AtOnce, HalfWay, AfterTheScroll };
+    for (End when : {End::AtOnce, End::HalfWay, End::AfterTheScroll}) {
+        SCOPED_TRACE(int(when));
+        header->beginRefreshing();
+        EXPECT_EQ(table->contentInset().top, base + platform::RefreshHeader::kHeight);
+        if (when == End::HalfWay) {
+            ASSERT_TRUE(test::waitUntil([&] { return table->contentOffset().y() < -base - 5; }));
+        } else if (when == End::AfterTheScroll) {
+            ASSERT_TRUE(test::waitUntil([&] { return !table->isScrollAnimating(); }));
+        }
+        header->endRefreshing();
+        ASSERT_TRUE(test::waitUntil([&] { return !table->isScrollAnimating(); }));
+        EXPECT_EQ(table->contentOffset().y(), -base);
+        EXPECT_EQ(table->contentInset().top, base);
+        EXPECT_EQ(header->stateText(), platform::RefreshHeader::idleText());
+    }
+}
+
+TEST_F(ListTest, InsetAddedByTheNavigationBarDuringARefreshStays) {
+    // The screen starts refreshing before it is put under the navigation bar.
+    auto* s = new PagedList();
+    s->view();
+    s->refreshHeaderView()->beginRefreshing();
+    test::openInNavigation(s);
+    platform::TableView* table = s->tableView();
+    ASSERT_TRUE(test::waitUntil([&] { return table->height() > 300 && !table->isScrollAnimating(); }));
+    EXPECT_EQ(table->contentInset().top, 64 + platform::RefreshHeader::kHeight);
+    s->refreshHeaderView()->endRefreshing();
+    ASSERT_TRUE(test::waitUntil([&] { return !table->isScrollAnimating(); }));
+    EXPECT_EQ(table->contentInset().top, 64);
+    EXPECT_EQ(table->contentOffset().y(), -64);
 }
 
 TEST_F(ListTest, EmptyViewShowsPictureAndOptionalText) {

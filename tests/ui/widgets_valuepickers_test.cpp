@@ -1,4 +1,5 @@
-// The value picker, the range picker pop-up and the action-sheet number pickers.
+// The value picker, the range picker pop-up, the action-sheet number pickers and how every
+// action sheet reports a cancel.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -9,6 +10,7 @@
 #include "support/QtPrinters.h"
 #include "support/UiHelpers.h"
 #include "ui/alerts/KQPopupViewManager.h"
+#include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/pickers/ActionSheetPickers.h"
 #include "ui/pickers/KQPickerView.h"
 #include "ui/pickers/StartTimePickerView.h"
@@ -156,6 +158,82 @@ TEST_F(ValuePickers, DigitPickerAlignsRightAndDropsLeadingZeros) {
     p = NumberActionSheetPickerView::showPickerWithTitle("PEF", 3, "12", &target, {}, nullptr);
     ASSERT_TRUE(test::tap(p->doneButton()));
     EXPECT_EQ(got.size(), 3);
+}
+
+// A bare action sheet with both actions set, as a caller of the base would make it.
+class TwoActionSheet : public AbstractActionSheetPicker {
+public:
+    TwoActionSheet(QObject* target, Action success, Action cancel, QWidget* origin)
+        : AbstractActionSheetPicker(target, std::move(success), std::move(cancel), origin) {}
+
+protected:
+    QWidget* configuredPickerView(double) override { return new QWidget; }
+    QVariant selectedValue() override { return 7; }
+};
+
+enum class Close { CancelButton, DimmedArea, Done };
+
+void closeSheet(AbstractActionSheetPicker* sheet, Close how) {
+    switch (how) {
+    case Close::CancelButton: ASSERT_TRUE(test::tap(sheet->cancelButton())); break;
+    case Close::DimmedArea: QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(10, 10)); break;
+    case Close::Done: ASSERT_TRUE(test::tap(sheet->doneButton())); break;
+    }
+    EXPECT_TRUE(sheet->isClosing());
+}
+
+TEST_F(ValuePickers, ActionSheetsCallTheirCancelActionOnceAndOnlyWhenNotConfirmed) {
+    for (Close how : {Close::CancelButton, Close::DimmedArea, Close::Done}) {
+        SCOPED_TRACE(int(how));
+        const bool cancelled = how != Close::Done;
+        QObject target;
+        QWidget origin;
+
+        // The base: the cancel action gets the origin view, as the success action does.
+        int successes = 0, cancels = 0;
+        QWidget* cancelOrigin = nullptr;
+        auto* sheet = new TwoActionSheet(
+            &target, [&](const QVariant&, QWidget*) { ++successes; },
+            [&](const QVariant& v, QWidget* o) { ++cancels; cancelOrigin = o; EXPECT_FALSE(v.isValid()); }, &origin);
+        sheet->showActionSheetPicker();
+        closeSheet(sheet, how);
+        sheet->cancelAction();   // a second close of a closing sheet sends nothing
+        test::processEvents();
+        EXPECT_EQ(cancels, cancelled ? 1 : 0);
+        EXPECT_EQ(successes, cancelled ? 0 : 1);
+        EXPECT_EQ(cancelOrigin, cancelled ? &origin : nullptr);
+
+        // The date and string sheets hand it on to their cancel blocks, once, also after the
+        // sheet is gone.
+        int dateCancels = 0, dateDones = 0, stringCancels = 0, stringDones = 0;
+        ActionSheetDatePicker* date = nullptr;
+        date = ActionSheetDatePicker::showPickerWithTitle(
+            "测量时间", platform::DatePicker::Mode::Date, QDateTime::currentDateTime(), {}, {},
+            [&](ActionSheetDatePicker*, const QDateTime&) { ++dateDones; },
+            [&](ActionSheetDatePicker* p) { ++dateCancels; EXPECT_EQ(p, date); }, &origin);
+        closeSheet(date, how);
+        EXPECT_EQ(dateCancels, cancelled ? 1 : 0);
+        auto* strings = ActionSheetStringPicker::showPickerWithTitle(
+            "选择您的身高", {"170cm", "171cm"}, 1, [&](ActionSheetStringPicker*, int, const QString&) { ++stringDones; },
+            [&](ActionSheetStringPicker*) { ++stringCancels; }, nullptr);
+        closeSheet(strings, how);
+        EXPECT_EQ(stringCancels, cancelled ? 1 : 0);
+        test::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(dateCancels, cancelled ? 1 : 0);
+        EXPECT_EQ(stringCancels, cancelled ? 1 : 0);
+        EXPECT_EQ(dateDones, cancelled ? 0 : 1);
+        EXPECT_EQ(stringDones, cancelled ? 0 : 1);
+    }
+
+    // A target that is gone gets no cancel either.
+    int cancels = 0;
+    auto* gone = new QObject;
+    auto* sheet = new TwoActionSheet(gone, {}, [&](const QVariant&, QWidget*) { ++cancels; }, nullptr);
+    sheet->showActionSheetPicker();
+    delete gone;
+    ASSERT_TRUE(test::tap(sheet->cancelButton()));
+    EXPECT_EQ(cancels, 0);
 }
 
 } // namespace

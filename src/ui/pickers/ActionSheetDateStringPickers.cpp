@@ -19,14 +19,10 @@ ActionSheetDatePicker::ActionSheetDatePicker(const QString& t, platform::DatePic
                                              QWidget* origin)
     : AbstractActionSheetPicker(targetFor(origin),
                                 [this, done](const QVariant& value, QWidget*) { if (done) done(this, value.toDateTime()); },
-                                {}, origin), m_mode(mode), m_selected(selected), m_min(minimum),
+                                [this](const QVariant&, QWidget*) { if (m_cancel) m_cancel(this); }, origin), m_mode(mode), m_selected(selected), m_min(minimum),
       m_max(maximum) {
     setObjectName(QStringLiteral("ActionSheetDatePicker"));
     title = t;
-}
-
-ActionSheetDatePicker::~ActionSheetDatePicker() {
-    if (!m_done && m_cancel) m_cancel(this);
 }
 
 ActionSheetDatePicker* ActionSheetDatePicker::showPickerWithTitle(const QString& title, platform::DatePicker::Mode mode,
@@ -56,7 +52,6 @@ QWidget* ActionSheetDatePicker::configuredPickerView(double width) {
 }
 
 QVariant ActionSheetDatePicker::selectedValue() {
-    m_done = true;
     return m_picker ? m_picker->date() : QDateTime();
 }
 
@@ -69,14 +64,10 @@ ActionSheetStringPicker::ActionSheetStringPicker(const QString& t, const QString
                                     const int row = value.toInt();
                                     if (done && row >= 0 && row < rows.size()) done(this, row, rows.at(row));
                                 },
-                                {}, origin), m_rows(rows),
+                                [this](const QVariant&, QWidget*) { if (m_cancel) m_cancel(this); }, origin), m_rows(rows),
       m_initial(initialSelection >= 0 && initialSelection < rows.size() ? initialSelection : 0) {
     setObjectName(QStringLiteral("ActionSheetStringPicker"));
     title = t;
-}
-
-ActionSheetStringPicker::~ActionSheetStringPicker() {
-    if (!m_done && m_cancel) m_cancel(this);
 }
 
 ActionSheetStringPicker* ActionSheetStringPicker::showPickerWithTitle(const QString& title, const QStringList& rows,
@@ -104,6 +95,5 @@ QWidget* ActionSheetStringPicker::configuredPickerView(double width) {
 }
 
 QVariant ActionSheetStringPicker::selectedValue() {
-    m_done = true;
     return m_picker ? m_picker->selectedRow(0) : -1;
 }

@@ -2,7 +2,7 @@
 // The action-sheet date picker and string picker, built on the shared action-sheet base (its sheet,
 // bar with "取消", title and "完成", and presentation): they add only the picker and its value.
 // Done blocks run after "完成"; the cancel block (may be empty) after "取消" or a tap on the
-// dimmed area, once the sheet has closed.
+// dimmed area, as the sheet starts closing; one of them at most, once.
 #include "ui/pickers/ActionSheetPickers.h"
 
 #include <QDateTime>
@@ -25,7 +25,6 @@ public:
     static ActionSheetDatePicker* current();
 
     platform::DatePicker* datePicker() const { return m_picker; }
-    ~ActionSheetDatePicker() override;
 
 protected:
     QWidget* configuredPickerView(double width) override;
@@ -38,7 +37,6 @@ private:
     QDateTime m_selected, m_min, m_max;
     platform::DatePicker* m_picker = nullptr;
     CancelBlock m_cancel;
-    bool m_done = false;
 };
 
 class ActionSheetStringPicker : public AbstractActionSheetPicker {
@@ -54,7 +52,6 @@ public:
 
     platform::PickerView* pickerView() const { return m_picker; }
     QStringList rows() const { return m_rows; }
-    ~ActionSheetStringPicker() override;
 
 protected:
     QWidget* configuredPickerView(double width) override;
@@ -67,5 +64,4 @@ private:
     int m_initial = 0;
     platform::PickerView* m_picker = nullptr;
     CancelBlock m_cancel;
-    bool m_done = false;
 };

@@ -74,7 +74,12 @@ void AbstractActionSheetPicker::doneAction() {
 void AbstractActionSheetPicker::cancelAction() {
     if (isClosing())
         return;
-    close();   // the application's pickers pass no cancel action: nothing is sent
+    QPointer<QObject> target = target_;
+    QPointer<QWidget> origin = origin_;
+    Action action = cancelAction_;
+    close();
+    if (target && action)
+        action(QVariant(), origin);
 }
 
 // ---- ActionSheetNumberPicker ----------------------------------------------------------------------------

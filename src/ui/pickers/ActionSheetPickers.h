@@ -11,8 +11,9 @@ namespace platform { class Button; class Label; }
 
 // The action-sheet picker: a bottom sheet with a bar ("取消", the title, "完成") over a picker
 // that a subclass supplies. "完成" hands the subclass's value and the origin view to the target's
-// action; the action is sent only while the target lives and answers it (a set action).
-// Cancelling, the dimmed area included, sends nothing.
+// success action; cancelling ("取消" or a tap on the dimmed area) hands an empty value and the
+// origin view to its cancel action. Each is sent only while the target lives and the action is
+// set, and exactly one of them per sheet, as the sheet starts closing.
 class AbstractActionSheetPicker : public KQSheetControl {
     Q_OBJECT
 public:

@@ -60,12 +60,24 @@ void RefreshHeader::setState(RefreshState s) {
 
 void RefreshHeader::setPull(double pull) {
     if (!m_scrollView) return;
-    if (m_pull == 0) m_baseInsetTop = m_scrollView->contentInset().top;
-    m_pull = std::max(0.0, pull);
     EdgeInsets in = m_scrollView->contentInset();
+    // The owner may change the inset while the header adds to it (a navigation bar adds its
+    // height when the screen is placed): that change is kept, only the header's part goes.
+    if (m_pull == 0) m_baseInsetTop = in.top;
+    else if (in.top != m_appliedInsetTop) m_baseInsetTop += in.top - m_appliedInsetTop;
+    m_pull = std::max(0.0, pull);
     in.top = m_baseInsetTop + m_pull;
+    m_appliedInsetTop = in.top;
     m_scrollView->setContentInset(in);
     place();
+}
+
+void RefreshHeader::settle() {
+    if (!m_scrollView) return;
+    // The scroll that showed the header may still be running towards its old place above.
+    const QPointF target = m_scrollView->targetContentOffset();
+    const QPointF lo = m_scrollView->minimumContentOffset();
+    if (target.y() < lo.y()) m_scrollView->setContentOffset(QPointF(target.x(), lo.y()), true);
 }
 
 void RefreshHeader::place() {
@@ -80,7 +92,8 @@ void RefreshHeader::beginRefreshing() {
     if (!m_scrollView || m_state == RefreshState::Refreshing) return;
     setState(RefreshState::Refreshing);
     setPull(kHeight);
-    m_scrollView->setContentOffset(QPointF(m_scrollView->contentOffset().x(), -(m_baseInsetTop + kHeight)), true);
+    m_scrollView->setContentOffset(QPointF(m_scrollView->contentOffset().x(), m_scrollView->minimumContentOffset().y()),
+                                   true);
     if (m_block) m_block();
 }
 
@@ -88,9 +101,7 @@ void RefreshHeader::endRefreshing() {
     if (!m_scrollView || m_state != RefreshState::Refreshing) return;
     setState(RefreshState::Idle);
     setPull(0);
-    const QPointF o = m_scrollView->contentOffset();
-    const QPointF lo = m_scrollView->minimumContentOffset();
-    if (o.y() < lo.y()) m_scrollView->setContentOffset(QPointF(o.x(), lo.y()), true);
+    settle();
 }
 
 bool RefreshHeader::eventFilter(QObject* watched, QEvent* event) {
@@ -131,13 +142,8 @@ bool RefreshHeader::eventFilter(QObject* watched, QEvent* event) {
         // After the scroll view has finished with the release.
         QTimer::singleShot(0, this, [this, start] {
             if (!m_scrollView) return;
-            if (start) {
-                beginRefreshing();
-            } else if (m_state != RefreshState::Refreshing) {
-                const QPointF o = m_scrollView->contentOffset();
-                const QPointF lo = m_scrollView->minimumContentOffset();
-                if (o.y() < lo.y()) m_scrollView->setContentOffset(QPointF(o.x(), lo.y()), true);
-            }
+            if (start) beginRefreshing();
+            else if (m_state != RefreshState::Refreshing) settle();
         });
         break;
     }

@@ -52,14 +52,17 @@ private:
     void setState(RefreshState s);
     void setPull(double pull);
     void place();
+    // Scrolls back to the resting offset when the list is, or is on its way to, above it.
+    void settle();
     QPointer<ScrollView> m_scrollView;
     std::function<void()> m_block;
     RefreshState m_state = RefreshState::Idle;
     QLabel* m_label = nullptr;
     bool m_tracking = false;
     double m_pressY = 0, m_pressOffsetY = 0;
-    double m_pull = 0;          // extra top inset while pulling
-    double m_baseInsetTop = 0;  // the top inset the owner set
+    double m_pull = 0;             // extra top inset while pulling or refreshing
+    double m_baseInsetTop = 0;     // the top inset the owner set
+    double m_appliedInsetTop = 0;  // the top inset the header set last
     double m_wheelPull = 0;
 };
 

@@ -123,6 +123,7 @@ void ScrollView::stopScrolling() {
 void ScrollView::animateTo(const QPointF& target, Animation kind) {
     stopScrolling();
     m_animKind = kind;
+    m_animTarget = target;
     m_decelerating = kind == Animation::Decelerating;
     auto* anim = new QVariantAnimation(this);
     m_anim = anim;

@@ -37,6 +37,10 @@ public:
     QPointF contentOffset() const { return m_offset; }
     void setContentInset(const EdgeInsets& e);
     EdgeInsets contentInset() const { return m_inset; }
+    // Where the offset comes to rest: the end of a running animated scroll or deceleration, else
+    // the offset itself.
+    QPointF targetContentOffset() const { return m_anim ? m_animTarget : m_offset; }
+    bool isScrollAnimating() const { return m_anim != nullptr; }
     QPointF minimumContentOffset() const;
     QPointF maximumContentOffset() const;
     void scrollRectToVisible(const QRectF& rect, bool animated);
@@ -127,6 +131,7 @@ private:
     QElapsedTimer m_moveClock;
     QVariantAnimation* m_anim = nullptr;
     Animation m_animKind = Animation::None;
+    QPointF m_animTarget;
     int m_animationMs = 300;
 };
 
