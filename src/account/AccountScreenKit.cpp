@@ -156,3 +156,30 @@ void endEditing(QWidget* view) {
 }
 
 } // namespace account
+
+namespace account {
+
+MobileCodeForm makeMobileCodeForm(QWidget* parent, double top, AccountFieldDelegate& delegate,
+                                  std::function<void()> mobileChanged, std::function<void()> getCode) {
+    const double w = kqtheme::screenWidth();
+    MobileCodeForm f;
+    f.tel = makeField(parent, QStringLiteral("telNumberTextField"), QStringLiteral("请输入手机号"), QRectF(50, top, w - 155, 44));
+    f.code = makeField(parent, QStringLiteral("codeTextField"), QStringLiteral("请输入验证码"), QRectF(50, top + 45, w - 65, 44));
+    delegate.mobileField = f.tel;
+    platform::TextField* tel = f.tel;
+    delegate.editingChanged = [tel, mobileChanged](platform::TextField& field, bool) {
+        if (&field == tel && mobileChanged) mobileChanged();
+    };
+    f.tel->setDelegate(&delegate);
+    f.code->setDelegate(&delegate);
+    f.tel->setTextChangedHandler([mobileChanged](platform::TextField*) { if (mobileChanged) mobileChanged(); });
+    f.getCode = new platform::Button(parent);
+    f.getCode->setObjectName(QStringLiteral("getCodeButton"));
+    f.getCode->setTitleFont(ThemeFont::ThemeFont13());
+    f.getCode->setFrame(QRectF(w - 100, top + 9, 85, 26));
+    setGetCodeButtonEnabled(f.getCode, true, idleGrey(), QStringLiteral("获取验证码"));
+    f.getCode->addTarget(platform::ControlEvent::TouchUpInside, [getCode](platform::Button*) { if (getCode) getCode(); });
+    return f;
+}
+
+} // namespace account

@@ -48,6 +48,17 @@ public:
     void textFieldDidEndEditing(platform::TextField& f) override { if (editingChanged) editingChanged(f, false); }
 };
 
+// The mobile-number and code fields with the get-code button, laid out from `top`, wired to the
+// delegate: a change of the mobile field (typed or edited) calls `mobileChanged`; the button calls
+// `getCode`.
+struct MobileCodeForm {
+    platform::TextField* tel = nullptr;
+    platform::TextField* code = nullptr;
+    platform::Button* getCode = nullptr;
+};
+MobileCodeForm makeMobileCodeForm(QWidget* parent, double top, AccountFieldDelegate& delegate,
+                                  std::function<void()> mobileChanged, std::function<void()> getCode);
+
 // Sends the social login request for a platform account record and, on success, closes the modal
 // stack of `screen` and hands the login dictionary to the session. A reply without a login
 // dictionary is a failure: "登录失败", nothing is closed and nobody is logged in.

@@ -42,23 +42,12 @@ void RegiestViewController::viewDidLoad() {
     const double h = kqtheme::screenHeight();
     account::makeLabel(v, QStringLiteral("请输入手机号获取验证码"), ThemeFont::ThemeFont13(), account::promptGrey(),
                        QRectF(15, 74, w - 30, 20));
-    m_tel = account::makeField(v, QStringLiteral("telNumberTextField"), QStringLiteral("请输入手机号"),
-                               QRectF(50, 104, w - 155, 44));
-    m_code = account::makeField(v, QStringLiteral("codeTextField"), QStringLiteral("请输入验证码"), QRectF(50, 149, w - 65, 44));
-    m_delegate.mobileField = m_tel;
-    m_delegate.editingChanged = [self](platform::TextField& f, bool) {
-        if (self && &f == self->m_tel) self->checkIsValidateMobile();
-    };
-    m_tel->setDelegate(&m_delegate);
-    m_code->setDelegate(&m_delegate);
-    m_tel->setTextChangedHandler([self](platform::TextField*) { if (self) self->checkIsValidateMobile(); });
-
-    m_getCode = new platform::Button(v);
-    m_getCode->setObjectName(QStringLiteral("getCodeButton"));
-    m_getCode->setTitleFont(ThemeFont::ThemeFont13());
-    m_getCode->setFrame(QRectF(w - 100, 113, 85, 26));
-    account::setGetCodeButtonEnabled(m_getCode, true, account::idleGrey(), QStringLiteral("获取验证码"));
-    m_getCode->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->getCodeButton(); });
+    const account::MobileCodeForm form = account::makeMobileCodeForm(
+        v, 104, m_delegate, [self] { if (self) self->checkIsValidateMobile(); },
+        [self] { if (self) self->getCodeButton(); });
+    m_tel = form.tel;
+    m_code = form.code;
+    m_getCode = form.getCode;
 
     m_sure = account::makeGreenButton(v, QStringLiteral("sureButton"), QStringLiteral("下一步"), QRectF(15, 213, w - 30, 44));
     m_sure->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->sureButton(); });

@@ -23,7 +23,6 @@ SendValidCodeViewController::~SendValidCodeViewController() { m_countdown.change
 
 void SendValidCodeViewController::viewDidLoad() {
     QWidget* v = view();
-    const double w = kqtheme::screenWidth();
     QPointer<SendValidCodeViewController> self(this);
     navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
@@ -40,21 +39,12 @@ void SendValidCodeViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItem(
         new KQTitleBarButtonItem([self] { if (self) self->sureButton(); }, right, navigationItem()));
     platform::View::setBackgroundColor(v, account::pageBackground());
-    m_tel = account::makeField(v, QStringLiteral("telNumberTextField"), QStringLiteral("请输入手机号"), QRectF(50, 84, w - 155, 44));
-    m_code = account::makeField(v, QStringLiteral("codeTextField"), QStringLiteral("请输入验证码"), QRectF(50, 129, w - 65, 44));
-    m_delegate.mobileField = m_tel;
-    m_delegate.editingChanged = [self](platform::TextField& f, bool) {
-        if (self && &f == self->m_tel) self->checkIsValidateMobile();
-    };
-    m_tel->setDelegate(&m_delegate);
-    m_code->setDelegate(&m_delegate);
-    m_tel->setTextChangedHandler([self](platform::TextField*) { if (self) self->checkIsValidateMobile(); });
-    m_getCode = new platform::Button(v);
-    m_getCode->setObjectName(QStringLiteral("getCodeButton"));
-    m_getCode->setTitleFont(ThemeFont::ThemeFont13());
-    m_getCode->setFrame(QRectF(w - 100, 93, 85, 26));
-    account::setGetCodeButtonEnabled(m_getCode, true, account::idleGrey(), QStringLiteral("获取验证码"));
-    m_getCode->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->getCodeButton(); });
+    const account::MobileCodeForm form = account::makeMobileCodeForm(
+        v, 84, m_delegate, [self] { if (self) self->checkIsValidateMobile(); },
+        [self] { if (self) self->getCodeButton(); });
+    m_tel = form.tel;
+    m_code = form.code;
+    m_getCode = form.getCode;
 }
 
 void SendValidCodeViewController::viewWillAppear(bool animated) {

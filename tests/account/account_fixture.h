@@ -2,6 +2,7 @@
 // The account screens against the in-process sandbox: an in-house build pointed at it, a reachable
 // network, instant animations, a fresh session and a window whose root screen can present.
 #include "support/AppFixture.h"
+#include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
 #include "core/session/KQUtilsUser.h"
@@ -17,13 +18,7 @@ class AccountScreenTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        platform::bundle::setIdentifier(QStringLiteral("com.kestova.patient.inhouse"));
-        platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttp"), server().baseUrl());
-        platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttps"), server().baseUrl());
-        platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
-        NimbUser::sharedInstance().reloadFromStorage();
-        KQUtils::clearHudHistory();
-        platform::ProgressHUD::resetForTests();
+        testsupport::useSandboxSession(server().baseUrl());
         test::resetUi();
     }
     void TearDown() override {

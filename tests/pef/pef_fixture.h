@@ -12,6 +12,7 @@
 #include "platform/services/Reachability.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
+#include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
 #include <QJsonArray>
@@ -22,14 +23,8 @@ class PefTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        platform::bundle::setIdentifier(QStringLiteral("com.kestova.patient.inhouse"));
-        platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttp"), server().baseUrl());
-        platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttps"), server().baseUrl());
-        platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
         platform::Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
-        NimbUser::sharedInstance().reloadFromStorage();
-        KQUtils::clearHudHistory();
-        platform::ProgressHUD::resetForTests();
+        testsupport::useSandboxSession(server().baseUrl());
     }
     void TearDown() override {
         runEventLoop(50);
