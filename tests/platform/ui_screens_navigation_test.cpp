@@ -525,3 +525,18 @@ TEST_F(ScreensTest, AListUnderAnOpaqueBarStartsBelowTheBarAndKeepsItsInsetOnce) 
     EXPECT_EQ(placed->table->y(), 64);
     EXPECT_EQ(placed->table->contentInset().top, 0);
 }
+
+TEST_F(ScreensTest, ARootScreenThatHidesTheBarStartsWithoutIt) {
+    class BarHidingRoot : public platform::ViewController {
+        void viewDidLoad() override { setPrefersNavigationBarHidden(true); }
+    };
+    auto* root = new BarHidingRoot;
+    auto* nav = test::openInNavigation(root);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_EQ(root->view()->geometry().top(), 0);
+    // A pushed screen that keeps the bar brings it back; popping hides it again.
+    nav->pushViewController(new platform::ViewController, false);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    nav->popViewControllerAnimated(false);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+}

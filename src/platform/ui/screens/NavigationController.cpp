@@ -350,6 +350,9 @@ void NavigationController::loadView() {
         QWidget* tv = top->view();
         tv->setParent(m_content);
         tv->show();
+        // The first screen's wish about the bar holds from the start, as for every later top screen.
+        if (m_vcBasedBar)
+            m_barHidden = top->prefersNavigationBarHidden();
     }
     updateBar();
     layoutContent();
