@@ -33,6 +33,10 @@ void PEFHistoryViewController::queryDataWithRecordId(const QString& formId, cons
 }
 
 void PEFHistoryViewController::viewDidLoad() {
+    // The date bar and the list are laid out from the page's top. Pushed on its own, the page
+    // therefore starts below the opaque navigation bar: under it the bar would cover the date bar,
+    // and the list, given the bar's height as inset, would show its idle pull-down header.
+    setExtendedLayoutIncludesOpaqueBars(false);
     navigationItem()->setTitle(QStringLiteral("PEF"));
     QPointer<PEFHistoryViewController> self(this);
     navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {

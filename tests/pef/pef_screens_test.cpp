@@ -415,3 +415,64 @@ TEST_F(PefScreensTest, ScreensAreRegisteredAndThePefScreenMakesPagesLazily) {
 }
 
 } // namespace
+
+namespace {
+
+// The part of `w` that shows in the window below the navigation bar.
+QRect shownBelowBar(QWidget* w, QWidget* clip) {
+    QWidget* top = w->window();
+    const QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+    const QRect c(clip->mapTo(top, QPoint(0, 0)), clip->size());
+    return r & c & QRect(0, platform::NavigationBar::kHeight, top->width(), top->height());
+}
+
+class PefHistoryLayoutTest : public PefScreensTest {
+protected:
+    void SetUp() override {
+        PefScreensTest::SetUp();
+        saved_ = platform::NavigationBar::appearance();
+        platform::NavigationBar::appearance().translucent = false;   // the app's opaque green bar
+    }
+    void TearDown() override {
+        platform::NavigationBar::appearance() = saved_;
+        PefScreensTest::TearDown();
+    }
+    platform::NavigationBar::Appearance saved_;
+};
+
+} // namespace
+
+TEST_F(PefHistoryLayoutTest, DateBarShowsAndIdlePullHeaderStaysHidden) {
+    const DemoUser u = logIn();
+    setUpPef(u);
+    test::showPhoneWindow();
+
+    // Pushed on its own under the opaque bar, with every screen set to run under opaque bars.
+    auto* root = new platform::ViewController();
+    auto* nav = test::openInNavigation(root);
+    auto* history = new PEFHistoryViewController();
+    history->setExtendedLayoutIncludesOpaqueBars(true);
+    nav->pushViewController(history, false);
+    KS_TRY_VERIFY(history->isVisible() && !history->isHeaderRefreshing());
+    runEventLoop(50);
+    QWidget* bar = history->view()->findChild<QWidget*>(QStringLiteral("dateBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(shownBelowBar(bar, history->view()).height(), 32) << "the date bar is not covered by the navigation bar";
+    EXPECT_TRUE(shownBelowBar(history->pullHeader(), history->tableView()).isEmpty())
+        << "the idle pull-down header shows at rest";
+
+    // As the second page of the PEF screen, under its own green header.
+    auto* pefScreen = new PEFViewController();
+    nav->pushViewController(pefScreen, false);
+    KS_TRY_VERIFY(pefScreen->isVisible());
+    pefScreen->segmentControl()->scrollToIndex(1);
+    pefScreen->segmentControl()->scrollView()->setContentOffset(QPointF(pefScreen->view()->width(), 0), false);
+    PEFHistoryViewController* page = pefScreen->pefHistoryViewController();
+    ASSERT_NE(page, nullptr);
+    KS_TRY_VERIFY(!page->isHeaderRefreshing());
+    runEventLoop(50);
+    QWidget* pageBar = page->view()->findChild<QWidget*>(QStringLiteral("dateBar"));
+    ASSERT_NE(pageBar, nullptr);
+    EXPECT_EQ(pageBar->mapTo(pageBar->window(), QPoint(0, 0)).y(), 20 + 44 + 6);
+    EXPECT_TRUE(shownBelowBar(page->pullHeader(), page->tableView()).isEmpty());
+}
