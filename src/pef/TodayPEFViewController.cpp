@@ -220,7 +220,12 @@ platform::TableViewCell* TodayPEFViewController::cellForRow(platform::TableView&
         const QPixmap img = kqtheme::imageNamed(QStringLiteral("tableViewEmpty"));
         auto* image = new kqtheme::PictureView(cell->contentView());
         image->setPicture(img);
-        const QSizeF size = img.isNull() ? QSizeF(0, 0) : QSizeF(img.deviceIndependentSize());
+        image->setObjectName(QStringLiteral("noDataImage"));
+        // The picture at its own size, unless that would push the text out of the 150-point row:
+        // then it is scaled down (keeping its proportions) to the height left above the text.
+        QSizeF size = img.isNull() ? QSizeF(0, 0) : QSizeF(img.deviceIndependentSize());
+        const double room = 150 - 30 - 20 - 20;
+        if (size.height() > room) size = size.scaled(QSizeF(W, room), Qt::KeepAspectRatio);
         platform::View::setFrame(image, QRectF((W - size.width()) / 2, 30, size.width(), size.height()));
         auto* label = new platform::Label(cell->contentView());
         label->setObjectName(QStringLiteral("noDataLabel"));

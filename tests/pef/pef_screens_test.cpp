@@ -215,7 +215,16 @@ TEST_F(PefScreensTest, TodayShowsCachedRowOfItsUserThenTheReplyAndCachesIt) {
     EXPECT_EQ(shown.controlLevel, QStringLiteral("控制"));
     EXPECT_TRUE(shown.value.isEmpty());
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 1);
-    EXPECT_NE(test::findWidget<QWidget>(page->view(), QStringLiteral("暂无数据")), nullptr);
+    auto* noData = test::findWidget<QWidget>(page->view(), QStringLiteral("暂无数据"));
+    ASSERT_NE(noData, nullptr);
+    {   // The picture and the text both fit in the 150-point row, the picture above the text.
+        QWidget* content = noData->parentWidget();
+        auto* picture = content->findChild<QWidget*>(QStringLiteral("noDataImage"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_LE(noData->geometry().bottom(), 150) << "the text is cut off by its row";
+        EXPECT_LE(picture->geometry().bottom(), noData->geometry().top());
+        EXPECT_GT(picture->height(), 0);
+    }
 
     // The reply replaces the summary and the user's cached row; the other user's row stays.
     server().clearScripts();
