@@ -136,7 +136,6 @@ void ModifyPasswordViewController::viewDidLoad() {
         for (auto** k : {&m_oldKeyboard, &m_freshKeyboard, &m_reKeyboard}) {
             *k = new NumericKeyboard(QRectF(0, 0, w, 216), v);
             (*k)->setDelegate(this);
-            platform::View::setFrame(*k, QRectF(0, kqtheme::screenHeight() - 64 - 216, w, 216));
             (*k)->hide();
         }
         for (auto* f : {m_old, m_fresh, m_re}) {
@@ -145,8 +144,13 @@ void ModifyPasswordViewController::viewDidLoad() {
             QPointer<ModifyPasswordViewController> self(this);
             f->addTarget(platform::ControlEvent::EditingDidBegin, [self](platform::TextField* field) {
                 if (!self) return;
-                for (auto* k : {self->m_oldKeyboard, self->m_freshKeyboard, self->m_reKeyboard})
+                // On the bottom edge of the view, however tall the view runs (under the bar or not).
+                const int bottom = self->view()->height();
+                for (auto* k : {self->m_oldKeyboard, self->m_freshKeyboard, self->m_reKeyboard}) {
+                    platform::View::setFrame(k, QRectF(0, bottom - 216, k->width(), 216));
                     k->setVisible(k == self->keyboardFor(field));
+                    if (k->isVisible()) k->raise();
+                }
             });
         }
     }
