@@ -2,6 +2,7 @@
 #include "account_fixture.h"
 
 #include "account/MoreViewController.h"
+#include "account/MyInfoViewController.h"
 #include "account/RegiestViewController.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
@@ -61,6 +62,22 @@ TEST_F(AccountLayout, RegistrationOffersTheAgreementBesideItsLeadIn) {
                                                                                               : QStringLiteral("telNumberTextField"));
         EXPECT_LT(icon->geometry().right(), field->geometry().left()) << name;
         EXPECT_EQ(icon->geometry().center().y(), field->geometry().center().y()) << name;
+    }
+}
+
+TEST_F(AccountLayout, MeTabPhotoIsRoundLoggedInOrOut) {
+    for (bool loggedIn : {false, true}) {
+        SCOPED_TRACE(loggedIn);
+        test::resetUi();
+        if (loggedIn) testsupport::logInOnSession(demoUser());
+        auto* me = new MyInfoViewController();
+        test::openInNavigation(me);
+        QWidget* photo = test::findWidget(me->view(), QStringLiteral("headImageView"));
+        ASSERT_NE(photo, nullptr);
+        ASSERT_EQ(photo->size(), QSize(70, 70));
+        EXPECT_TRUE(photo->mask().contains(QPoint(35, 35)));
+        EXPECT_FALSE(photo->mask().contains(QPoint(2, 2)));
+        EXPECT_FALSE(photo->mask().contains(QPoint(67, 67)));
     }
 }
 
