@@ -52,6 +52,14 @@ platform::Label* makeLabel(QWidget* parent, const QString& text, const QFont& fo
     return l;
 }
 
+QWidget* addFieldIcon(QWidget* parent, const QString& name, const QString& image, const QRectF& fieldFrame) {
+    auto* icon = new kqtheme::PictureView(parent);
+    icon->setObjectName(name);
+    icon->setPicture(kqtheme::imageNamed(image), true);
+    platform::View::setFrame(icon, QRectF(15, fieldFrame.center().y() - 10, 20, 20));
+    return icon;
+}
+
 void setGetCodeButtonEnabled(platform::Button* b, bool enabled, const QColor& color, const QString& text) {
     if (!b)
         return;
@@ -165,6 +173,8 @@ MobileCodeForm makeMobileCodeForm(QWidget* parent, double top, AccountFieldDeleg
     MobileCodeForm f;
     f.tel = makeField(parent, QStringLiteral("telNumberTextField"), QStringLiteral("请输入手机号"), QRectF(50, top, w - 155, 44));
     f.code = makeField(parent, QStringLiteral("codeTextField"), QStringLiteral("请输入验证码"), QRectF(50, top + 45, w - 65, 44));
+    addFieldIcon(parent, QStringLiteral("telNumberImageView"), QStringLiteral("completeinfo_mobile"), platform::View::frame(f.tel));
+    addFieldIcon(parent, QStringLiteral("codeImageView"), QStringLiteral("completeinfo_code"), platform::View::frame(f.code));
     delegate.mobileField = f.tel;
     platform::TextField* tel = f.tel;
     delegate.editingChanged = [tel, mobileChanged](platform::TextField& field, bool) {

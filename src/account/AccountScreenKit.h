@@ -23,6 +23,9 @@ platform::TextField* makeField(QWidget* parent, const QString& name, const QStri
 platform::Button* makeGreenButton(QWidget* parent, const QString& name, const QString& title, const QRectF& frame);
 platform::Label* makeLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
                            const QRectF& frame, Qt::Alignment align = Qt::AlignLeft);
+// The 20 x 20 icon left of a field laid out at `fieldFrame` (x 15, centred on the field), the named
+// image scaled to fit. Named `name`.
+QWidget* addFieldIcon(QWidget* parent, const QString& name, const QString& image, const QRectF& fieldFrame);
 // The get-code button: its look follows setGetCodeButtonEnabled(flag, colour, text).
 void setGetCodeButtonEnabled(platform::Button* button, bool enabled, const QColor& color, const QString& text);
 

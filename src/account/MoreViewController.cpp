@@ -207,13 +207,15 @@ void AboutUsViewController::setupInterface() {
     coloured(QStringLiteral("wechatLabel"), QStringLiteral("微信："), wechatAccount(), 128);
 
     auto* footer = new QWidget(content);
-    platform::View::setFrame(footer, QRectF(0, 224 + 20 + 175, w, 75));
+    // Tall enough for the copyright line (63 + 16): a child outside its parent would be cut off.
+    platform::View::setFrame(footer, QRectF(0, 224 + 20 + 175, w, 79));
     auto* agreement = addLabel(footer, QStringLiteral("agreementLabel"), ThemeFont::ThemeFont9(), green, Qt::AlignHCenter);
     agreement->setText(QStringLiteral("科思呼吸服务使用协议"));
     agreement->setFrame(QRectF((w - 90) / 2, 35, 90, 16));
     auto* underline = new QWidget(agreement);
     platform::View::setBackgroundColor(underline, green);
-    platform::View::setFrame(underline, QRectF(0, 16 - 0.5, 90, 0.5));
+    // On the label's last whole point: a frame from 15.5 rounds to nothing.
+    platform::View::setFrame(underline, QRectF(0, 15, 90, 0.5));
     makeTappable(agreement, [self] { if (self) self->openAgreement(); });
     auto* rights = addLabel(footer, QStringLiteral("copyrightLabel"), ThemeFont::ThemeFont9(), grey4, Qt::AlignHCenter);
     rights->setText(copyright());

@@ -14,6 +14,7 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QPointer>
+#include <QRegion>
 
 KESTOVA_REGISTER_SCREEN(MyInfoViewController)
 
@@ -112,6 +113,8 @@ void MyInfoViewController::viewDidLoad() {
     m_photo = new kqtheme::PictureView(m_userInfo);
     m_photo->setPicture(kqtheme::imageNamed(QStringLiteral("nimbPlaceholder")));
     platform::View::setFrame(m_photo, QRectF(40, 53, 70, 70));
+    m_photo->setObjectName(QStringLiteral("headImageView"));
+    m_photo->setMask(QRegion(0, 0, 70, 70, QRegion::Ellipse));   // round, whichever picture it shows
     m_head = new platform::Label(m_photo);
     m_head->setObjectName(QStringLiteral("headLabel"));
     m_head->setFont(ThemeFont::ThemeFont27());

@@ -5,6 +5,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
+#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -52,7 +53,10 @@ void ManagePasswordViewController::viewDidLoad() {
     m_table = new platform::TableView(v);
     m_table->setObjectName(QStringLiteral("managePasswordTable"));
     m_table->setSeparatorColor(account::separatorGrey());
-    platform::View::setFrame(m_table, QRectF(0, 0, kqtheme::screenWidth(), kqtheme::screenHeight() - 64));
+    platform::View::setBackgroundColor(m_table, Qt::transparent);
+    KQUtils::processTableView(m_table);
+    // Fills the view, which runs under the navigation bar; the bar's height comes in as top inset.
+    platform::View::setFrame(m_table, QRectF(0, 0, kqtheme::screenWidth(), kqtheme::screenHeight()));
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
     auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::securityBaseUrl(), QStringLiteral("QueryUserExistPaymentPW"));
     QPointer<ManagePasswordViewController> self(this);
@@ -118,6 +122,10 @@ void ModifyPasswordViewController::viewDidLoad() {
     m_old = field(box1, "oldPasswordTextField", QStringLiteral("旧密码"), 0);
     m_fresh = field(box2, "freshPassword", QStringLiteral("新密码"), 0);
     m_re = field(box2, "rePassword", QStringLiteral("确认新密码"), 42);
+    // The lines go over the fields, which fill their boxes.
+    middle->raise();
+    KQUtils::addBottomAndTopLineForView(box1);
+    KQUtils::addBottomAndTopLineForView(box2);
     m_delegate.filterMobile = false;
     if (m_type == 0) {
         setTitle(QStringLiteral("修改登录密码"));
@@ -128,7 +136,6 @@ void ModifyPasswordViewController::viewDidLoad() {
         for (auto** k : {&m_oldKeyboard, &m_freshKeyboard, &m_reKeyboard}) {
             *k = new NumericKeyboard(QRectF(0, 0, w, 216), v);
             (*k)->setDelegate(this);
-            platform::View::setFrame(*k, QRectF(0, kqtheme::screenHeight() - 64 - 216, w, 216));
             (*k)->hide();
         }
         for (auto* f : {m_old, m_fresh, m_re}) {
@@ -137,8 +144,13 @@ void ModifyPasswordViewController::viewDidLoad() {
             QPointer<ModifyPasswordViewController> self(this);
             f->addTarget(platform::ControlEvent::EditingDidBegin, [self](platform::TextField* field) {
                 if (!self) return;
-                for (auto* k : {self->m_oldKeyboard, self->m_freshKeyboard, self->m_reKeyboard})
+                // On the bottom edge of the view, however tall the view runs (under the bar or not).
+                const int bottom = self->view()->height();
+                for (auto* k : {self->m_oldKeyboard, self->m_freshKeyboard, self->m_reKeyboard}) {
+                    platform::View::setFrame(k, QRectF(0, bottom - 216, k->width(), 216));
                     k->setVisible(k == self->keyboardFor(field));
+                    if (k->isVisible()) k->raise();
+                }
             });
         }
     }
@@ -225,6 +237,8 @@ void ResetPasswordViewController::viewDidLoad() {
     m_password = account::makeField(v, QStringLiteral("passwordTextField"), QStringLiteral("请输入密码"), QRectF(50, 84, w - 65, 44), true);
     m_verify = account::makeField(v, QStringLiteral("verifyPasswordTextField"), QStringLiteral("请再次输入密码"),
                                   QRectF(50, 129, w - 65, 44), true);
+    account::addFieldIcon(v, QStringLiteral("passwordImageView"), QStringLiteral("password"), platform::View::frame(m_password));
+    account::addFieldIcon(v, QStringLiteral("verifyPasswordImageView"), QStringLiteral("password"), platform::View::frame(m_verify));
     for (auto* f : {m_password, m_verify}) {
         f->setFont(ThemeFont::systemFontOfSize(15));
         f->setDelegate(&m_delegate);

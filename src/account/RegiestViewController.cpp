@@ -3,6 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
+#include "account/MoreViewController.h"
 #include "core/util/KQValidation.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/Reachability.h"
@@ -11,10 +12,12 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/categories/KQLabels.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
 #include <QPointer>
+#include <cmath>
 
 KESTOVA_REGISTER_SCREEN(RegiestViewController)
 
@@ -52,9 +55,30 @@ void RegiestViewController::viewDidLoad() {
     m_sure = account::makeGreenButton(v, QStringLiteral("sureButton"), QStringLiteral("下一步"), QRectF(15, 213, w - 30, 44));
     m_sure->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->sureButton(); });
     account::makeLabel(v, QStringLiteral("注册即表示同意"), ThemeFont::ThemeFont11(), account::promptGrey(), QRectF(15, 267, 80, 16));
+    // The user agreement, tappable, in green and underlined in its own colour.
+    auto* agreement = new KQThemeLabel(v);
+    agreement->setObjectName(QStringLiteral("kqProtocol"));
+    agreement->setText(QStringLiteral("《科思健康用户协议》"));
+    agreement->setFont(ThemeFont::ThemeFont11());
+    agreement->setTextColor(kqtheme::appGreen());
+    const double agreementW = std::ceil(KQUtils::sizeForText(agreement->text(), 200, agreement->font()).width()) + 10;
+    agreement->setFrame(QRectF(15 + 80, 267, agreementW, 16));
+    agreement->setTextAlignment(Qt::AlignHCenter);
+    auto* underline = new QWidget(agreement);
+    platform::View::setBackgroundColor(underline, kqtheme::appGreen());
+    platform::View::setFrame(underline, QRectF(5, 15, agreementW - 10, 0.5));
+    agreement->setTouchBlock([self] { if (self) self->openAgreement(); });
 
     checkIsValidateMobile();
     account::addSocialRow(v, h - 116, h - 81, 10, [self](int tag) { if (self) self->thirdLoginAction(tag); });
+}
+
+void RegiestViewController::openAgreement() {
+    platform::ViewController* web = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
+    if (!web || !navigationController()) return;   // the web page screen is not built in
+    web->setProperty("webUrl", AboutUsViewController::agreementUrl());
+    web->setTitle(QStringLiteral("科思健康用户协议"));
+    navigationController()->pushViewController(web, true);
 }
 
 void RegiestViewController::viewWillAppear(bool animated) {

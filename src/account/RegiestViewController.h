@@ -18,6 +18,8 @@ public:
     void getCodeButton();
     void sureButton();
     void cancelBtn();
+    // Pushes the user agreement page.
+    void openAgreement();
     void thirdLoginAction(int tag);
     void checkIsValidateMobile();
     void resetGetCodeButton();

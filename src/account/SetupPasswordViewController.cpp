@@ -39,6 +39,8 @@ void SetupPasswordViewController::viewDidLoad() {
                                     QRectF(50, 124, w - 65, 44), true);
     m_rePassword = account::makeField(v, QStringLiteral("rePasswordTextField"), QStringLiteral("请再次输入密码"),
                                       QRectF(50, 169, w - 65, 44), true);
+    account::addFieldIcon(v, QStringLiteral("passwordImageView"), QStringLiteral("password"), platform::View::frame(m_password));
+    account::addFieldIcon(v, QStringLiteral("rePasswordImageView"), QStringLiteral("password"), platform::View::frame(m_rePassword));
     m_password->setFont(ThemeFont::fontWithSize(15));
     m_rePassword->setFont(ThemeFont::fontWithSize(15));
     m_delegate.filterMobile = false;

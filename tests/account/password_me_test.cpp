@@ -86,6 +86,24 @@ TEST_F(PasswordScreens, PaymentKeypadStopsAtSixDigits) {
     EXPECT_TRUE(hudSaid(QStringLiteral("error:新密码不合法！")));
 }
 
+TEST_F(PasswordScreens, PaymentKeypadSitsOnTheBottomEdgeOfTheView) {
+    logIn();
+    for (bool underBar : {true, false}) {
+        SCOPED_TRACE(underBar);
+        test::resetUi();
+        auto* screen = new ModifyPasswordViewController();
+        screen->setModifyPasswordType(1);
+        screen->setExtendedLayoutIncludesOpaqueBars(underBar);
+        test::openInNavigation(screen);
+        ASSERT_TRUE(test::tap(screen->freshPassword()));
+        NumericKeyboard* k = screen->keyboardFor(screen->freshPassword());
+        ASSERT_TRUE(waitUntil([&] { return k->isVisible(); }));
+        EXPECT_EQ(k->geometry().bottom() + 1, screen->view()->height());
+        EXPECT_EQ(k->height(), 216);
+        EXPECT_FALSE(screen->keyboardFor(screen->oldPasswordTextField())->isVisible());
+    }
+}
+
 TEST_F(PasswordScreens, ForgottenPasswordThroughTheCodeScreen) {
     const DemoUser u = demoUser();
     auto* codeScreen = new SendValidCodeViewController();
