@@ -1,5 +1,6 @@
 #include "account/PasswordViewControllers.h"
 
+#include "account/AccountCells.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -73,12 +74,28 @@ void ManagePasswordViewController::viewDidLoad() {
 }
 
 platform::TableViewCell* ManagePasswordViewController::cellForRow(platform::TableView& table, platform::IndexPath path) {
-    platform::TableViewCell* cell = table.dequeueReusableCell(QStringLiteral("cellId"));
-    if (!cell)
-        cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("cellId"));
-    cell->textLabel()->setFont(ThemeFont::ThemeFont15());
-    cell->textLabel()->setText(path.section == 0 ? m_names.value(0) : m_names.value(1));
+    auto* cell = qobject_cast<AccountManageTableViewCell*>(table.dequeueReusableCell(QStringLiteral("cellId")));
+    if (!cell) cell = new AccountManageTableViewCell(QStringLiteral("cellId"));
+    cell->cellName()->setFrame(QRectF(15, 0, kqtheme::screenWidth() - 30, 48));
+    const bool first = path.section == 0;
+    cell->cellName()->setText(m_names.value(first ? 0 : 1));
+    // The second row has a line under it; a reused cell gets it once and shows it only there.
+    // (The line class has no meta object of its own, so the lines are found by a property.)
+    QList<QWidget*> lines;
+    for (auto* child : cell->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->property("manageRowLine").toBool()) lines.append(child);
+    if (!first && lines.isEmpty()) {
+        for (auto* line : KQUtils::addBottomLineForView(cell)) {
+            line->setProperty("manageRowLine", true);
+            lines.append(line);
+        }
+    }
+    for (auto* line : lines) line->setVisible(!first);
     return cell;
+}
+
+double ManagePasswordViewController::heightForRow(platform::TableView&, platform::IndexPath) {
+    return AccountManageTableViewCell::cellHeight();
 }
 
 void ManagePasswordViewController::didSelectRow(platform::TableView&, platform::IndexPath path) {

@@ -22,7 +22,7 @@ public:
     int numberOfSections(platform::TableView&) override { return int(m_names.size()); }
     int numberOfRowsInSection(platform::TableView&, int) override { return 1; }
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath) override;
-    double heightForRow(platform::TableView&, platform::IndexPath) override { return 48; }
+    double heightForRow(platform::TableView&, platform::IndexPath) override;   // the row cell's height
     double heightForHeader(platform::TableView&, int) override { return 15; }
     void didSelectRow(platform::TableView&, platform::IndexPath) override;
 
