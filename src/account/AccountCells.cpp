@@ -61,6 +61,7 @@ MyInfoTopView::MyInfoTopView(QWidget* parent)
     m_back->setImageNamed(QStringLiteral("myInfoBack"));
     m_back->setContentMode(platform::ContentMode::ScaleAspectFill);
     m_back->setClipsToBounds(true);
+    m_back->setBackgroundColor(kqtheme::appGreen());   // behind the picture, so the white texts stay readable
     m_headBack = addImage(c, QStringLiteral("headBackImageView"), QRectF(w / 2 - 35, 52, 70, 70));
     m_headBack->setBackgroundColor(whiteAlpha(0.3));
     m_headBack->setCornerRadius(35);
