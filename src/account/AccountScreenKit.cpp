@@ -193,3 +193,26 @@ MobileCodeForm makeMobileCodeForm(QWidget* parent, double top, AccountFieldDeleg
 }
 
 } // namespace account
+
+namespace account {
+
+void requestValidCode(QObject* owner, const QString& mobile, int scence, std::function<void()> sent,
+                      std::function<void()> failed, std::function<void()> taken) {
+    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("mobile"), mobile}, {QStringLiteral("scence"), scence}},
+                                    KQWebHost::securityBaseUrl(), QStringLiteral("SendValidCode"));
+    QPointer<QObject> alive(owner);
+    api->requestWithSuccessBlock(
+        [alive, sent](const QJsonValue&) {
+            if (alive && sent) sent();
+        },
+        [alive, failed, taken](const QJsonValue& reply) {
+            if (!alive) return;
+            if (failed) failed();
+            if (!reply.isObject())
+                KQUtils::showHudError(QStringLiteral("获取验证码失败！"));
+            else if (reply.toObject().value(QStringLiteral("result")).toVariant().toString().toInt() == -5 && taken)
+                taken();
+        });
+}
+
+} // namespace account

@@ -62,6 +62,12 @@ struct MobileCodeForm {
 MobileCodeForm makeMobileCodeForm(QWidget* parent, double top, AccountFieldDelegate& delegate,
                                   std::function<void()> mobileChanged, std::function<void()> getCode);
 
+// Asks the server to send an SMS code ("SendValidCode" with {"mobile", "scence"}) for `owner`: `sent`
+// on success; on failure `failed`, then "获取验证码失败！" when there was no usable reply, or `taken`
+// when the number is already registered ("-5"). Nothing runs once `owner` is gone.
+void requestValidCode(QObject* owner, const QString& mobile, int scence, std::function<void()> sent,
+                      std::function<void()> failed, std::function<void()> taken);
+
 // Sends the social login request for a platform account record and, on success, closes the modal
 // stack of `screen` and hands the login dictionary to the session. A reply without a login
 // dictionary is a failure: "登录失败", nothing is closed and nobody is logged in.

@@ -135,23 +135,15 @@ void RegiestViewController::getCodeButton() {
     }
     m_countdown.requestStarted();
     m_telNumberString = mobile;
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("mobile"), mobile}, {QStringLiteral("scence"), 1}},
-                                    KQWebHost::securityBaseUrl(), QStringLiteral("SendValidCode"));
     QPointer<RegiestViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue&) {
-            if (!self) return;
+    account::requestValidCode(
+        this, mobile, 1,
+        [self] {
             self->m_code->becomeFirstResponder();
             self->m_countdown.requestSucceeded();
         },
-        [self](const QJsonValue& reply) {
-            if (!self) return;
-            self->resetGetCodeButton();
-            if (!reply.isObject())
-                KQUtils::showHudError(QStringLiteral("获取验证码失败！"));
-            else if (reply.toObject().value(QStringLiteral("result")).toString() == QLatin1String("-5"))
-                self->offerLogin();
-        });
+        [self] { self->resetGetCodeButton(); },
+        [self] { self->offerLogin(); });
 }
 
 void RegiestViewController::offerLogin() {

@@ -78,23 +78,15 @@ void SendValidCodeViewController::getCodeButton() {
         return KQUtils::showHudError(QStringLiteral("请填写有效的手机号"));
     m_countdown.requestStarted();
     m_telNumberString = mobile;
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("mobile"), mobile}, {QStringLiteral("scence"), m_type}},
-                                    KQWebHost::securityBaseUrl(), QStringLiteral("SendValidCode"));
     QPointer<SendValidCodeViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue&) {
-            if (!self) return;
+    account::requestValidCode(
+        this, mobile, m_type,
+        [self] {
             self->m_code->becomeFirstResponder();
             self->m_countdown.requestSucceeded();
         },
-        [self](const QJsonValue& reply) {
-            if (!self) return;
-            self->resetGetCodeButton();
-            if (!reply.isObject())
-                KQUtils::showHudError(QStringLiteral("获取验证码失败！"));
-            else if (reply.toObject().value(QStringLiteral("result")).toVariant().toString().toInt() == -5)
-                KQUtils::showHudError(QStringLiteral("该手机号已经注册！"));
-        });
+        [self] { self->resetGetCodeButton(); },
+        [self] { KQUtils::showHudError(QStringLiteral("该手机号已经注册！")); });
 }
 
 void SendValidCodeViewController::sureButton() {

@@ -307,33 +307,24 @@ void TableView::setSeparatorInset(const EdgeInsets& e) {
     for (auto& [ip, c] : m_visible) configureSeparator(c, ip);
 }
 
-void TableView::setTableHeaderView(QWidget* v) {
-    if (m_tableHeader == v) { m_tableHeaderHeight = v ? v->height() : 0; updateContentSize(); layoutVisible(); return; }
-    if (m_tableHeader) { m_tableHeader->removeEventFilter(this); m_tableHeader->hide(); m_tableHeader->deleteLater(); }
-    m_tableHeader = v;
-    m_tableHeaderHeight = v ? v->height() : 0;
-    if (v) {
-        v->setParent(contentView());
-        v->installEventFilter(this);
-        v->show();
+void TableView::replaceEdgeView(QPointer<QWidget>& slot, double& height, QWidget* v) {
+    if (slot != v) {
+        if (slot) { slot->removeEventFilter(this); slot->hide(); slot->deleteLater(); }
+        slot = v;
+        if (v) {
+            v->setParent(contentView());
+            v->installEventFilter(this);
+            v->show();
+        }
     }
+    height = v ? v->height() : 0;
     updateContentSize();
     layoutVisible();
 }
 
-void TableView::setTableFooterView(QWidget* v) {
-    if (m_tableFooter == v) { m_tableFooterHeight = v ? v->height() : 0; updateContentSize(); layoutVisible(); return; }
-    if (m_tableFooter) { m_tableFooter->removeEventFilter(this); m_tableFooter->hide(); m_tableFooter->deleteLater(); }
-    m_tableFooter = v;
-    m_tableFooterHeight = v ? v->height() : 0;
-    if (v) {
-        v->setParent(contentView());
-        v->installEventFilter(this);
-        v->show();
-    }
-    updateContentSize();
-    layoutVisible();
-}
+void TableView::setTableHeaderView(QWidget* v) { replaceEdgeView(m_tableHeader, m_tableHeaderHeight, v); }
+
+void TableView::setTableFooterView(QWidget* v) { replaceEdgeView(m_tableFooter, m_tableFooterHeight, v); }
 
 void TableView::setBackgroundView(QWidget* v) {
     if (m_backgroundView && m_backgroundView != v) m_backgroundView->deleteLater();

@@ -284,6 +284,8 @@ private:
     EdgeInsets m_separatorInset = EdgeInsets::make(0, 15, 0, 0);
     bool m_allowsSelection = true, m_allowsMultipleSelection = false;
 
+    // Puts the table header or footer view in place of the old one (deleted) and sizes the content.
+    void replaceEdgeView(QPointer<QWidget>& slot, double& height, QWidget* v);
     QPointer<QWidget> m_tableHeader, m_tableFooter, m_backgroundView;
     double m_tableHeaderHeight = 0, m_tableFooterHeight = 0;
 
