@@ -17,7 +17,7 @@ struct Shared {
     std::vector<std::unique_ptr<db::DatabaseQueue>> retired;
     bool tableReady = false;
 };
-Shared& shared() {
+Shared& storeState() {
     static Shared s;
     return s;
 }
@@ -29,7 +29,7 @@ KQKeyValueStore& KQKeyValueStore::sharedInstance() {
 }
 
 db::DatabaseQueue& KQKeyValueStore::store() const {
-    Shared& s = shared();
+    Shared& s = storeState();
     std::lock_guard<std::mutex> g(s.lock);
     const QString home = platform::paths::home();
     if (!s.queue || s.home != home) {

@@ -67,7 +67,7 @@ constexpr int kMaxTapRows = 5000;
 
 std::atomic<double> g_screenDelay{5};
 std::atomic<double> g_requestDelay{8};
-std::atomic<int> g_pending{0};
+std::atomic<int> g_pendingTracking{0};
 
 platform::SerialQueue& networkQueue();
 platform::SerialQueue& trackingQueue();
@@ -96,8 +96,8 @@ platform::SerialQueue& trackingQueue() {
     return *q;
 }
 void enqueue(platform::SerialQueue& q, std::function<void()> work) {
-    ++g_pending;
-    q.async([work = std::move(work)] { work(); --g_pending; });
+    ++g_pendingTracking;
+    q.async([work = std::move(work)] { work(); --g_pendingTracking; });
 }
 qint64 nowMs() { return platform::Clock::millisecondsSince1970(); }
 
@@ -112,13 +112,13 @@ void flush(const char* key, bool wholeNumber, double delay, std::function<void()
     const double last = platform::UserDefaults::standard().doubleForKey(QString::fromLatin1(key));
     if (now - last < kFlushInterval) return;
     const QString k = QString::fromLatin1(key);
-    ++g_pending;
+    ++g_pendingTracking;
     platform::dispatch::after(delay, [k, now, wholeNumber, work = std::move(work)] {
         enqueue(trackingQueue(), [k, now, wholeNumber, work] {
             platform::UserDefaults::standard().setValue(k, wholeNumber ? QVariant(qint64(now)) : QVariant(now));
             work();
         });
-        --g_pending;
+        --g_pendingTracking;
     });
 }
 
@@ -323,7 +323,7 @@ void KQTracking::waitForTrackingQueues() {
     trackingQueue().sync([] {});
 }
 
-int KQTracking::pendingTrackingWork() { return g_pending.load(); }
+int KQTracking::pendingTrackingWork() { return g_pendingTracking.load(); }
 
 void KQUIActionRecordHelper::tapActionWithTargetName(const QString& targetName, const QString& pageName) {
     if (targetName.isNull()) return;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kOverlayLevel = 10;
+constexpr int kGuideLevel = 10;
 
 // One carousel item: the picture, a dark veil and the two white lines.
 class GuidePage : public QWidget {
@@ -102,7 +102,7 @@ GuidanceView* GuidanceView::showInKeyWindow() {
     if (!window)
         return nullptr;
     auto* guide = new GuidanceView(QRect(QPoint(0, 0), window->size()));
-    window->addOverlay(guide, kOverlayLevel, true);
+    window->addOverlay(guide, kGuideLevel, true);
     guide->show();
     return guide;
 }

@@ -16,7 +16,7 @@ QList<Window*>& windows() {
     return list;
 }
 QPointer<Window> g_key;
-const char* kOverlayLevel = "platformOverlayLevel";
+const char* kOverlayLevelProperty = "platformOverlayLevel";
 const char* kOverlayFill = "platformOverlayFill";
 } // namespace
 
@@ -195,7 +195,7 @@ void Window::addOverlay(QWidget* widget, int level, bool fill) {
     if (!widget)
         return;
     widget->setParent(m_widget);
-    widget->setProperty(kOverlayLevel, level);
+    widget->setProperty(kOverlayLevelProperty, level);
     widget->setProperty(kOverlayFill, fill);
     if (fill)
         widget->setGeometry(m_widget->rect());
@@ -206,11 +206,11 @@ void Window::raiseOverlays() {
     QList<QWidget*> overlays;
     for (QObject* o : m_widget->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (w && w->property(kOverlayLevel).isValid())
+        if (w && w->property(kOverlayLevelProperty).isValid())
             overlays.append(w);
     }
     std::stable_sort(overlays.begin(), overlays.end(), [](QWidget* a, QWidget* b) {
-        return a->property(kOverlayLevel).toInt() < b->property(kOverlayLevel).toInt();
+        return a->property(kOverlayLevelProperty).toInt() < b->property(kOverlayLevelProperty).toInt();
     });
     for (QWidget* w : overlays)
         w->raise();
@@ -222,7 +222,7 @@ void Window::layoutAll() {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w)
             continue;
-        const QVariant level = w->property(kOverlayLevel);
+        const QVariant level = w->property(kOverlayLevelProperty);
         if (!level.isValid() || w->property(kOverlayFill).toBool())
             w->setGeometry(r);
     }
