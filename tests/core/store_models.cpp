@@ -302,9 +302,9 @@ TEST(SharedStore, DamagedAppDatabasesAreReplacedOnOpen) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'x'));
-        QFile journal(file + "-journal");
-        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
-        journal.write("stale");
+        QFile wal(file + "-wal");
+        ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+        wal.write("stale");
     }
     model::Store::closeShared();   // opened afresh, as at start-up
 
@@ -317,10 +317,11 @@ TEST(SharedStore, DamagedAppDatabasesAreReplacedOnOpen) {
     for (const QString& file : {models, values}) {
         const QFileInfo fi(file);
         const QStringList aside = QDir(fi.absolutePath()).entryList({fi.fileName() + ".corrupt-*"}, QDir::Files);
-        ASSERT_EQ(aside.size(), 2) << qPrintable(file);   // the file and its journal, together
-        EXPECT_TRUE(aside[1].endsWith("-journal"));
-        EXPECT_TRUE(aside[1].startsWith(aside[0]));
-        EXPECT_FALSE(QFile::exists(file + "-journal"));
+        ASSERT_FALSE(aside.isEmpty()) << qPrintable(file);
+        EXPECT_TRUE(aside.contains(aside[0] + "-wal"));   // kept together with the file
+        QFile wal(fi.absolutePath() + "/" + aside[0] + "-wal");
+        ASSERT_TRUE(wal.open(QIODevice::ReadOnly));
+        EXPECT_EQ(wal.readAll(), "stale");
     }
 }
 }

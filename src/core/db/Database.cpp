@@ -187,25 +187,29 @@ void Database::noteResult(int rc) {
 }
 
 void Database::setAside() {
-    if (m_path == QLatin1String(":memory:") || !QFile::exists(m_path)) return;
+    // Runs while the connection is still open: closing it may fold the -wal file into the damaged
+    // file and delete it, so the companions are copied first, as they were when the damage showed.
+    m_setAside.clear();
+    if (m_path == QLatin1String(":memory:") || !QFile::exists(m_path)) { close(); return; }
     const QString aside = m_path + QStringLiteral(".corrupt-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    static const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
+    for (const char* suffix : kCompanions) {
+        const QString from = m_path + QLatin1String(suffix);
+        if (QFile::exists(from)) QFile::copy(from, aside + QLatin1String(suffix));
+    }
+    close();
     if (!QFile::rename(m_path, aside)) {
         qWarning("sqlite: cannot set aside the damaged %s", qPrintable(m_path));
         return;
     }
-    // The companion files follow under the names SQLite looks for next to the copy.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const QString from = m_path + QLatin1String(suffix);
-        if (QFile::exists(from) && !QFile::rename(from, aside + QLatin1String(suffix))) QFile::remove(from);
-    }
+    for (const char* suffix : kCompanions) QFile::remove(m_path + QLatin1String(suffix));
     m_setAside = aside;
     qWarning("sqlite: the damaged database was kept as %s; starting a fresh %s", qPrintable(aside), qPrintable(m_path));
 }
 
 bool Database::recoverIfDamaged() {
     if (!m_damaged) return false;
-    close();
-    setAside();
+    setAside();   // also closes
     m_damaged = false;
     if (!openHandle()) return false;
     if (m_damaged) {   // the fresh file is no better: leave it alone, the errors will tell
