@@ -19,8 +19,10 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cstdio>
+#include <sys/stat.h>
 
 int main(int argc, char** argv) {
+    umask(077);   // the home and everything in it are for the user alone
     const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (noDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -15,7 +15,6 @@ struct Shared {
     QString home;
     std::unique_ptr<db::DatabaseQueue> queue;
     std::vector<std::unique_ptr<db::DatabaseQueue>> retired;
-    bool tableReady = false;
 };
 Shared& storeState() {
     static Shared s;
@@ -39,16 +38,14 @@ db::DatabaseQueue& KQKeyValueStore::store() const {
         }
         s.home = home;
         s.queue = std::make_unique<db::DatabaseQueue>(QDir(platform::paths::documents()).filePath(QStringLiteral("KQKeyValueStore.db")));
-        s.tableReady = false;
     }
-    if (!s.tableReady) {
-        s.tableReady = true;
-        const QString table = db::quoteIdentifier(m_tableName);
-        s.queue->inDatabase([&](db::Database& d) {
-            d.executeStatements(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id TEXT NOT NULL, json TEXT NOT NULL, "
-                                               "createdTime TEXT NOT NULL, PRIMARY KEY(id))").arg(table));
-        });
-    }
+    // Per connection: a damaged file replaced by a fresh one needs the table again.
+    s.queue->inDatabase([&](db::Database& d) {
+        if (d.isTableReady(m_tableName)) return;
+        if (d.executeStatements(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id TEXT NOT NULL, json TEXT NOT NULL, "
+                                               "createdTime TEXT NOT NULL, PRIMARY KEY(id))").arg(db::quoteIdentifier(m_tableName))))
+            d.setTableReady(m_tableName);
+    });
     return *s.queue;
 }
 
