@@ -47,8 +47,8 @@ std::optional<QString> rewardMessage(const QJsonValue& data) {
     QString text = QStringLiteral("恭喜获得");
     if (coin > 0)
         text = text + QString::number(coin) + QStringLiteral("金币");
-    if (exp > 0)
-        text = text + QStringLiteral("和") + QString::number(exp) + QStringLiteral("经验值");
+    if (exp > 0)   // "和" only joins the points to coins
+        text = text + (coin > 0 ? QStringLiteral("和") : QString()) + QString::number(exp) + QStringLiteral("经验值");
     return text;
 }
 

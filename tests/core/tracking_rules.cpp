@@ -163,6 +163,30 @@ TEST_F(Tracking, TapFlushNeedsThreeRowsAndEmptiesTheTable) {
     EXPECT_GT(platform::UserDefaults::standard().doubleForKey("kPreviousActionTrackingDateKey"), 0);
 }
 
+TEST_F(Tracking, ScreenFlushCountsOnlyMeasuredLoads) {
+    auto measure = [this](const QString& cls, quint64 hash, double seconds) {
+        ViewControllerTracking::viewWillLoad(cls, hash);
+        advanceClock(seconds);
+        ViewControllerTracking::viewDidAppear(cls, hash);
+    };
+    measure("AVC", 1, 0.1);
+    measure("BVC", 2, 0.3);
+    for (quint64 h = 10; h < 13; ++h) ViewControllerTracking::viewWillLoad("NeverShown", h);   // loaded, never appeared
+    KQTracking::waitForTrackingQueues();
+    ViewControllerTracking::uploadTrackingData();
+    settle();
+    const QString path = KQFileHelper::logFilePath("viewLoadLog.txt");
+    EXPECT_FALSE(QFile::exists(path));   // five rows, but only two measured ones
+
+    advanceClock(172800);
+    measure("CVC", 3, 0.2);
+    KQTracking::waitForTrackingQueues();
+    ViewControllerTracking::uploadTrackingData();
+    settle();
+    const QString log = readText(path);
+    EXPECT_TRUE(log.endsWith("\n\nBVC,300\nCVC,200\nAVC,100\n")) << log.toStdString();
+}
+
 TEST_F(Tracking, FlushesAtMostEveryTwoDays) {
     request(1, 0.1);
     request(2, 0.3, "u2", "B");

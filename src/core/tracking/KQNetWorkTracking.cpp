@@ -261,8 +261,9 @@ void ViewControllerTracking::viewDidAppear(const QString& className, quint64 has
 
 void ViewControllerTracking::uploadTrackingData() {
     flush("kPreviousTrackingDateKey", false, g_screenDelay, [] {
-        if (model::Store::rowCount<KQZVCTrackingModel>() <= 2) return;
+        // Only measured loads count: rows of views that loaded but never appeared are no summary.
         const auto rows = model::Store::search<KQZVCTrackingModel>(QStringLiteral("eventType = 2"), {}, QStringLiteral("eventDuration DESC"));
+        if (rows.size() <= 2) return;
         QString text = summaryHeader();
         for (const auto& r : rows) text += platform::cformat("%@,%ld\n", r.className, r.eventDuration);
         KQFileHelper::saveLogWithName(QStringLiteral("ViewLoadLog"), text);
