@@ -24,7 +24,7 @@ using testsupport::signedHeaders;
 
 namespace {
 
-QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+QByteArray compactJson(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 class SandboxGuardTest : public AppTest {
 protected:
@@ -33,7 +33,7 @@ protected:
     // An action-style POST as the app sends it, from the device `device` ("" sends no "kidfv").
     std::unique_ptr<HttpCall> action(const QString& name, const QJsonObject& params, const QString& device,
                                      const QString& token = {}) {
-        const QByteArray body = compact(params);
+        const QByteArray body = compactJson(params);
         auto headers = signedHeaders(body, name, token);
         if (!device.isEmpty())
             headers.append({"kidfv", device.toUtf8()});
@@ -61,7 +61,7 @@ TEST_F(SandboxGuardTest, PasswordResetOnlyFromTheDeviceThatCheckedTheCodeAndOnly
     EXPECT_EQ(reset(QStringLiteral("taken1"), QString()), sandbox::account::kCodeWrong) << "no device";
     EXPECT_EQ(reset(QStringLiteral("taken2"), kOther), sandbox::account::kCodeWrong) << "another device";
     // The right device id on a request whose signature does not hold is no proof either.
-    const QByteArray body = compact({{"mobile", mobile}, {"newPassword", "taken3"}});
+    const QByteArray body = compactJson({{"mobile", mobile}, {"newPassword", "taken3"}});
     auto forged = signedHeaders("{}", QStringLiteral("ModifyPassword"));
     forged.append({"kidfv", kPhone.toUtf8()});
     server().setCheckSignature(false);

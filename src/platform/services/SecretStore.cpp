@@ -70,7 +70,7 @@ bool memoryRequestedByEnvironment() {
 // One JSON file in the app's home, readable only by the user: {"version": 1, "secrets": [{"service",
 // "account", "secret" (base64)}]}. Written whole and atomically.
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kSecretFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString secretFilePath() {
     return paths::library() + QStringLiteral("/Keychain/secrets.json");
@@ -100,8 +100,8 @@ QHash<QString, QByteArray> readSecretFile(const QString& path) {
     QFile f(path);
     if (!f.exists())
         return out;
-    if (f.permissions() != (f.permissions() & (kOwnerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser)))
-        f.setPermissions(kOwnerOnly);   // someone widened it: only the user may read secrets
+    if (f.permissions() != (f.permissions() & (kSecretFileMode | QFileDevice::ReadUser | QFileDevice::WriteUser)))
+        f.setPermissions(kSecretFileMode);   // someone widened it: only the user may read secrets
     if (!f.open(QIODevice::ReadOnly)) {
         qWarning("SecretStore: cannot open %s; starting without stored secrets", qPrintable(path));
         return out;
@@ -139,7 +139,7 @@ bool writeSecretFile(const QString& path, const QHash<QString, QByteArray>& secr
         qWarning("SecretStore: cannot create %s", qPrintable(info.absolutePath()));
         return false;
     }
-    QFile::setPermissions(info.absolutePath(), kOwnerOnly | QFileDevice::ExeOwner);
+    QFile::setPermissions(info.absolutePath(), kSecretFileMode | QFileDevice::ExeOwner);
     QJsonArray list;
     for (auto it = secrets.constBegin(); it != secrets.constEnd(); ++it) {
         QString service, account;
@@ -151,7 +151,7 @@ bool writeSecretFile(const QString& path, const QHash<QString, QByteArray>& secr
     }
     QSaveFile f(path);
     // Owner-only before the first byte goes in.
-    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(kOwnerOnly)) {
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(kSecretFileMode)) {
         qWarning("SecretStore: cannot write %s", qPrintable(path));
         return false;
     }
