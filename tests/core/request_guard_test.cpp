@@ -54,7 +54,7 @@ TEST_F(RequestGuardTest, RedirectsOffTheOriginFailAndNeverReachTheOtherServer) {
         away.headers.push_back({"Location", (elsewhere.baseUrl() + QStringLiteral("/collect")).toUtf8()});
         server().script(QStringLiteral("/ks-api/guard/away"), away);
         auto out = run(KQNetWorkApi::create(QJsonObject{{QStringLiteral("a"), 1}}, apiUrl("/ks-api/guard/away"),
-                                            QStringLiteral("QueryUserMe")));
+                                            QStringLiteral("GuardProbe")));
         ASSERT_TRUE(waitUntil([&] { return out->done(); }));
         EXPECT_EQ(out->failures, 1);
         EXPECT_TRUE(out->reply.isNull());
@@ -75,7 +75,7 @@ TEST_F(RequestGuardTest, RedirectOnTheOriginIsFollowedWithTheSessionHeaders) {
     moved.headers.push_back({"Location", "/ks-api/guard/here"});
     server().script(QStringLiteral("/ks-api/guard/moved"), moved);
     server().script(QStringLiteral("/ks-api/guard/here"), sandbox::Reply::ok(QJsonObject{{QStringLiteral("x"), 1}}));
-    auto out = run(KQNetWorkApi::create(QJsonObject{}, apiUrl("/ks-api/guard/moved"), QStringLiteral("QueryUserMe")));
+    auto out = run(KQNetWorkApi::create(QJsonObject{}, apiUrl("/ks-api/guard/moved"), QStringLiteral("GuardProbe")));
     ASSERT_TRUE(waitUntil([&] { return out->done(); }));
     EXPECT_EQ(out->successes, 1);
     EXPECT_EQ(out->data.toObject().value(QStringLiteral("x")).toInt(), 1);
@@ -148,7 +148,7 @@ TEST_F(RequestGuardTest, UnparsableReplyIsLoggedAsAMaskedExcerpt) {
                                      R"("birthDate":"1990-01-02","sex":"男","hospitalName":"协和医院"};</script>)").toUtf8();
     page += QByteArray(1024 * 1024, 'z') + "</html>";
     server().script(QStringLiteral("/ks-api/guard/page"), sandbox::Reply::raw(page, 200, "text/html"));
-    auto out = run(KQNetWorkApi::create(QJsonObject{}, apiUrl("/ks-api/guard/page"), QStringLiteral("QueryUserMe")));
+    auto out = run(KQNetWorkApi::create(QJsonObject{}, apiUrl("/ks-api/guard/page"), QStringLiteral("GuardProbe")));
     ASSERT_TRUE(waitUntil([&] { return out->done(); }));
     EXPECT_EQ(out->failures, 1);
     const auto entries = logs();

@@ -58,10 +58,10 @@ void KQImageLoader::loadImage(const QUrl& url, std::function<void(const QImage&)
         reply->deleteLater();
         QImage img;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (QRNNetworkPrivate::replyTooLarge(reply))
+        if (QRNNetworkPrivate::replyTooLarge(reply)) {
             qWarning("picture from %s refused: larger than %lld bytes", qPrintable(url.host()),
                      static_cast<long long>(QRNNetworkPrivate::maxDownloadBytes()));
-        else if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+        } else if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
             const QByteArray body = reply->readAll();
             img = QImage::fromData(body);
             if (!img.isNull()) KQImageCache::sharedImageCache().storeImage(img, body, key);

@@ -87,6 +87,7 @@ QString thumbnail(const QString& address, int w, bool chatOrder) {
     }
     return plainStyle(address, w, f);
 }
+
 // The credential fetch and the signed uploads are single exchanges with the storage service: a
 // redirect (which would resend the security token and signature) fails them instead.
 void noRedirects(QNetworkAccessManager& n) { n.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy); }
