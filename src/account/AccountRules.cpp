@@ -1,5 +1,6 @@
 #include "account/AccountRules.h"
 
+#include "core/model/Model.h"
 #include "core/util/KQValidation.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/CFormat.h"
@@ -40,7 +41,7 @@ std::optional<QString> rewardMessage(const QJsonValue& data) {
         return std::nullopt;
     auto integer = [&](const char* key) {
         const QJsonValue v = o.value(QLatin1String(key));
-        return v.isString() ? v.toString().toLongLong() : qint64(v.toDouble());
+        return v.isString() ? v.toString().toLongLong() : model::clampToInt64(v.toDouble());
     };
     const qint64 coin = integer("coin");
     const qint64 exp = integer("exp");

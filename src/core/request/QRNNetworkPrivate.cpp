@@ -7,7 +7,10 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <QNetworkReply>
 #include <cmath>
+
+#include <kestova/BuildConfig.h>
 
 QString QRNNetworkPrivate::md5StringFromString(const QString& string) {
     if (string.isEmpty()) return QString();
@@ -122,4 +125,67 @@ bool QRNNetworkPrivate::addDoNotBackupAttribute(const QString&) {
 
 QString QRNNetworkPrivate::appVersionString() {
     return platform::bundle::shortVersion();
+}
+
+// ---- Guards on replies -------------------------------------------------------------------------
+namespace {
+constexpr const char* kTooLargeProperty = "kqReplyTooLarge";
+constexpr const char* kRedirectRefusedProperty = "kqRedirectRefused";
+}
+
+qint64 QRNNetworkPrivate::maxReplyBytes() { return buildconfig::kMaxReplyBytes; }
+qint64 QRNNetworkPrivate::maxDownloadBytes() { return buildconfig::kMaxDownloadBytes; }
+
+void QRNNetworkPrivate::limitReplySize(QNetworkReply* reply, qint64 maxBytes) {
+    if (!reply || maxBytes <= 0) return;
+    auto refuse = [reply] {
+        if (reply->property(kTooLargeProperty).toBool() || reply->isFinished()) return;
+        reply->setProperty(kTooLargeProperty, true);
+        reply->abort();
+    };
+    // The declared length, as soon as the headers are in (each hop of a redirect has its own).
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, refuse] {
+        bool ok = false;
+        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if (ok && declared > maxBytes) refuse();
+    });
+    // What has arrived: the body is read only when the reply has finished, so everything received
+    // is still waiting in the reply's buffer.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, maxBytes, refuse] {
+        if (reply->bytesAvailable() > maxBytes) refuse();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [maxBytes, refuse](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes) refuse();
+    });
+}
+
+bool QRNNetworkPrivate::replyTooLarge(const QNetworkReply* reply) {
+    return reply && reply->property(kTooLargeProperty).toBool();
+}
+
+bool QRNNetworkPrivate::sameOrigin(const QUrl& a, const QUrl& b) {
+    if (!a.isValid() || !b.isValid()) return false;
+    const QString scheme = a.scheme().toLower();
+    if (scheme != b.scheme().toLower() || scheme.isEmpty()) return false;
+    if (a.host().isEmpty() || a.host().compare(b.host(), Qt::CaseInsensitive) != 0) return false;
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    return a.port(defaultPort) == b.port(defaultPort);
+}
+
+void QRNNetworkPrivate::followSameOriginRedirectsOnly(QNetworkReply* reply, const QUrl& origin) {
+    if (!reply) return;
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, origin](const QUrl& target) {
+        if (sameOrigin(origin, reply->url().resolved(target))) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        qWarning("redirect from %s to another origin (%s) refused", qPrintable(origin.host()),
+                 qPrintable(reply->url().resolved(target).host()));
+        reply->setProperty(kRedirectRefusedProperty, true);
+        reply->abort();
+    });
+}
+
+bool QRNNetworkPrivate::redirectRefused(const QNetworkReply* reply) {
+    return reply && reply->property(kRedirectRefusedProperty).toBool();
 }

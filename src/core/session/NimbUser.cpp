@@ -48,7 +48,7 @@ bool integerValue(const QJsonObject& d, const char* key, qint64& out) {
         return true;
     }
     if (v.isDouble()) {
-        out = static_cast<qint64>(v.toDouble());
+        out = model::clampToInt64(v.toDouble());
         return true;
     }
     if (v.isBool()) {

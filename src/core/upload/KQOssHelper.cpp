@@ -90,6 +90,11 @@ QString thumbnail(const QString& address, int w, bool chatOrder) {
     }
     return plainStyle(address, w, f);
 }
+
+// The credential fetch and the signed uploads are single exchanges with the storage service: a
+// redirect (which would resend the security token and signature) fails them instead.
+void noRedirects(QNetworkAccessManager& n) { n.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy); }
+
 } // namespace
 
 // ---- The upload client: one worker thread with its own network access ---------------------------
@@ -103,7 +108,10 @@ struct KQOssHelper::Client {
         context = new QObject();
         context->moveToThread(&thread);
         thread.start();
-        QMetaObject::invokeMethod(context, [this] { net = new QNetworkAccessManager(context); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(context, [this] {
+            net = new QNetworkAccessManager(context);
+            noRedirects(*net);
+        }, Qt::BlockingQueuedConnection);
     }
     ~Client() {
         QMetaObject::invokeMethod(context, [this] { delete context; }, Qt::BlockingQueuedConnection);
@@ -185,6 +193,7 @@ KQOssHelper& KQOssHelper::sharedInstance() {
 
 std::optional<STSTokenModel> KQOssHelper::fetchToken(QString* endpoint) {
     QNetworkAccessManager n;
+    noRedirects(n);
     return Client::fetchWith(n, endpoint);
 }
 
