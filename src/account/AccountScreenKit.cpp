@@ -4,6 +4,8 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/screens/Alert.h"
@@ -235,8 +237,26 @@ void requestValidCode(QObject* owner, const QString& mobile, int scence, std::fu
             if (!reply.isObject())
                 KQUtils::showHudError(QStringLiteral("获取验证码失败！"));
             else if (reply.toObject().value(QStringLiteral("result")).toVariant().toString().toInt() == -5 && taken)
-                taken();
+                showInPlaceOfServerMessage(alive, reply, taken);
         });
+}
+
+void showInPlaceOfServerMessage(QPointer<QObject> owner, const QJsonValue& reply, std::function<void()> show) {
+    // The request layer shows the server's message right after the failure block, in the same turn.
+    // What `show` puts up says the same thing, so it waits for that message to go instead of being
+    // drawn under it.
+    const QString message = reply.toObject().value(QStringLiteral("message")).toString();
+    platform::dispatch::async_main([owner, message, show] {
+        if (!owner || !show) return;
+        auto run = [owner, show] {
+            if (owner) show();
+        };
+        if (!message.isEmpty() && platform::ProgressHUD::currentKind() == platform::ProgressHUD::Kind::Error
+            && platform::ProgressHUD::currentText() == message)
+            platform::ProgressHUD::dismiss(run);
+        else
+            run();
+    });
 }
 
 } // namespace account

@@ -8,6 +8,8 @@
 #include "platform/ui/views/TextField.h"
 
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QPointer>
 #include <functional>
 
 namespace platform {
@@ -76,6 +78,10 @@ MobileCodeForm makeMobileCodeForm(QWidget* parent, double top, AccountFieldDeleg
 // when the number is already registered ("-5"). Nothing runs once `owner` is gone.
 void requestValidCode(QObject* owner, const QString& mobile, int scence, std::function<void()> sent,
                       std::function<void()> failed, std::function<void()> taken);
+// For a failing reply whose own message the request layer is about to show: runs `show` on a
+// later turn, once that message has gone, so the two never cover each other. Nothing runs once
+// `owner` is gone.
+void showInPlaceOfServerMessage(QPointer<QObject> owner, const QJsonValue& reply, std::function<void()> show);
 
 // Sends the social login request for a platform account record and, on success, closes the modal
 // stack of `screen` and hands the login dictionary to the session. A reply without a login

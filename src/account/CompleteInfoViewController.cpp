@@ -450,15 +450,17 @@ void CompleteInfoViewController::getCodeAction() {
             self->resetGetCodeButton();
             if (!reply.isObject()) return KQUtils::showHudError(QStringLiteral("获取验证码失败！"));
             if (reply.toObject().value(QStringLiteral("result")).toVariant().toString().toInt() != -5) return;
-            platform::AlertController::showAlert(QStringLiteral("该手机号已被注册绑定，您希望用该手机号登录吗？"), QString(),
-                                                 QStringLiteral("取消"), {QStringLiteral("去登录")}, [self, mobile](int index) {
-                if (index != 1 || !self) return;
-                auto* nav = self->navigationController();
-                auto goLogin = [mobile] {
-                    KQUtils::setLoginUserMobile(mobile);
-                    KQUtils::showLoginViewController();
-                };
-                dismissThen(nav, goLogin);
+            account::showInPlaceOfServerMessage(self.data(), reply, [self, mobile] {
+                platform::AlertController::showAlert(QStringLiteral("该手机号已被注册绑定，您希望用该手机号登录吗？"), QString(),
+                                                     QStringLiteral("取消"), {QStringLiteral("去登录")}, [self, mobile](int index) {
+                    if (index != 1 || !self) return;
+                    auto* nav = self->navigationController();
+                    auto goLogin = [mobile] {
+                        KQUtils::setLoginUserMobile(mobile);
+                        KQUtils::showLoginViewController();
+                    };
+                    dismissThen(nav, goLogin);
+                });
             });
         });
 }

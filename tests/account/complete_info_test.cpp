@@ -253,6 +253,7 @@ TEST_F(CompletionForm, ATakenNumberOffersTheLoginWithThatNumber) {
     screen->getCodeAction();
     ASSERT_TRUE(waitUntil([&] { return test::currentAlertTexts().shown; }));
     EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("该手机号已被注册绑定，您希望用该手机号登录吗？"));
+    EXPECT_FALSE(platform::ProgressHUD::isVisible()) << "covered by " << qPrintable(test::hudText());
     EXPECT_TRUE(screen->countdown().isIdle());
     ASSERT_TRUE(test::tapAlertButton(QStringLiteral("去登录")));
     ASSERT_TRUE(waitUntil([&] { return dismissed(); }));

@@ -189,6 +189,8 @@ TEST_F(RegistrationFlow, TakenNumberOffersLogin) {
     reg->telNumberTextField()->setText(taken);
     reg->getCodeButton();
     ASSERT_TRUE(waitUntil([] { return test::currentAlertTexts().title.startsWith(QStringLiteral("该手机号已被注册绑定")); }));
+    // The alert says it all: the server's own message does not stay on top of it.
+    EXPECT_FALSE(platform::ProgressHUD::isVisible()) << qPrintable(test::hudText());
     EXPECT_TRUE(reg->countdown().isIdle());
     ASSERT_TRUE(test::tapAlertButton(QStringLiteral("去登录")));
     ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == login; }));

@@ -481,9 +481,13 @@ TEST_F(PefHistoryLayoutTest, DateBarShowsAndIdlePullHeaderStaysHidden) {
     history->setExtendedLayoutIncludesOpaqueBars(true);
     nav->pushViewController(history, false);
     KS_TRY_VERIFY(history->isVisible() && !history->isHeaderRefreshing());
-    runEventLoop(50);
     QWidget* bar = history->view()->findChild<QWidget*>(QStringLiteral("dateBar"));
     ASSERT_NE(bar, nullptr);
+    // The header's end of refreshing gives the table its inset back on a later turn: wait for that.
+    waitUntil([&] {
+        return shownBelowBar(bar, history->view()).height() == 32
+            && shownBelowBar(history->pullHeader(), history->tableView()).isEmpty();
+    });
     EXPECT_EQ(shownBelowBar(bar, history->view()).height(), 32) << "the date bar is not covered by the navigation bar";
     EXPECT_TRUE(shownBelowBar(history->pullHeader(), history->tableView()).isEmpty())
         << "the idle pull-down header shows at rest";
@@ -497,9 +501,12 @@ TEST_F(PefHistoryLayoutTest, DateBarShowsAndIdlePullHeaderStaysHidden) {
     PEFHistoryViewController* page = pefScreen->pefHistoryViewController();
     ASSERT_NE(page, nullptr);
     KS_TRY_VERIFY(!page->isHeaderRefreshing());
-    runEventLoop(50);
     QWidget* pageBar = page->view()->findChild<QWidget*>(QStringLiteral("dateBar"));
     ASSERT_NE(pageBar, nullptr);
+    waitUntil([&] {
+        return pageBar->mapTo(pageBar->window(), QPoint(0, 0)).y() == 20 + 44 + 6
+            && shownBelowBar(page->pullHeader(), page->tableView()).isEmpty();
+    });
     EXPECT_EQ(pageBar->mapTo(pageBar->window(), QPoint(0, 0)).y(), 20 + 44 + 6);
     EXPECT_TRUE(shownBelowBar(page->pullHeader(), page->tableView()).isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
@@ -278,7 +279,9 @@ TEST_F(ShellApp, HomeBadgeFollowsTheUnreadCount) {
 
     // Becoming active clears the icon badge; resigning while logged out leaves it.
     AppDelegate::sharedInstance().applicationWillResignActive();
-    runEventLoop(20);
+    bool queueRan = false;   // whatever resigning queued on the main queue has run by then
+    platform::dispatch::async_main([&] { queueRan = true; });
+    KS_TRY_VERIFY(queueRan);
     EXPECT_EQ(AppDelegate::sharedInstance().applicationIconBadgeNumber(), 0);
 }
 

@@ -24,8 +24,14 @@ void AppTest::SetUp() {
 }
 
 void AppTest::TearDown() {
-    // Pending work of the test may still talk to the server: stop it before the home goes.
+    // Work of the test still under way on other threads (background saves, the request tracking)
+    // posts its results back here: let it finish and deliver while the fixture, its server and its
+    // home are all still there, so none of it lands in a removed home or in the next test.
     testsupport::runEventLoop(0);
+    for (int round = 0; round < 3; ++round) {
+        testsupport::waitForOtherThreads();
+        testsupport::runEventLoop(0);
+    }
     server_.reset();
     platform::Clock::reset();
     platform::Clock::setTimeZone(QTimeZone());

@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/SecretStore.h"
@@ -32,7 +33,15 @@ void beginTest() {
     platform::Clock::setTimeZone(QTimeZone());
 }
 
+void waitForOtherThreads() {
+    platform::dispatch::waitForBackground();
+    platform::dispatch::waitForSerialQueues();
+}
+
 void endTest() {
+    // Nothing of this test may still be writing into its home once the home is removed (the
+    // database would fail with an I/O error), nor carry on into the next test's home.
+    waitForOtherThreads();
     // Let deferred deletions of this test finish before its home goes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Changes of this test still waiting for the main loop go to this test's home.

@@ -9,5 +9,7 @@ namespace testsupport {
 QString currentHome();      // the running test's temporary home
 void beginTest();           // called before each test
 void endTest();             // called after each test
+// Blocks until the work handed to other threads so far (background blocks, serial queues) is done.
+void waitForOtherThreads();
 
 } // namespace testsupport

@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <vector>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -144,14 +146,43 @@ struct SerialQueue::Impl {
     }
 };
 
+namespace {
+// The live serial queues, so that waitForSerialQueues can reach them.
+struct SerialQueues {
+    std::mutex mutex;
+    std::vector<SerialQueue*> all;
+};
+SerialQueues& serialQueues() {
+    static SerialQueues* q = new SerialQueues;   // outlives the queues that static objects own
+    return *q;
+}
+} // namespace
+
 SerialQueue::SerialQueue(const QString& label) : d(new Impl) {
     d->label = label;
     d->thread = QThread::create([impl = d]() { impl->run(); });
     d->thread->setObjectName(label);
     d->thread->start();
+    SerialQueues& q = serialQueues();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.all.push_back(this);
+}
+
+void dispatch::waitForSerialQueues() {
+    SerialQueues& q = serialQueues();
+    // Held throughout, so no queue goes away while it is being waited for.
+    std::lock_guard<std::mutex> lock(q.mutex);
+    for (SerialQueue* queue : q.all)
+        if (QThread::currentThread() != queue->d->thread)
+            queue->sync([] {});
 }
 
 SerialQueue::~SerialQueue() {
+    {
+        SerialQueues& q = serialQueues();
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.all.erase(std::remove(q.all.begin(), q.all.end(), this), q.all.end());
+    }
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         d->stopping = true;

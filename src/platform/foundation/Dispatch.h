@@ -25,6 +25,8 @@ namespace dispatch {
     }
     // Blocks until every background block started so far has finished (tests, shutdown).
     void waitForBackground();
+    // Blocks until every block queued so far on any serial queue has run (tests, shutdown).
+    void waitForSerialQueues();
 }
 
 // A named serial queue: blocks run one after another on a private worker thread.
@@ -38,6 +40,7 @@ public:
     void sync(std::function<void()> block);   // waits for the block (never call from inside the queue)
     QString label() const;
 private:
+    friend void dispatch::waitForSerialQueues();
     struct Impl;
     Impl* d;
 };
