@@ -17,9 +17,9 @@
 
 namespace {
 
-class PlainRequest : public QRNRequest {
+class GuardPlainRequest : public QRNRequest {
 public:
-    explicit PlainRequest(QString url, QString downloadPath = QString())
+    explicit GuardPlainRequest(QString url, QString downloadPath = QString())
         : m_url(std::move(url)), m_downloadPath(std::move(downloadPath)) {}
     QString requestUrl() const override { return m_url; }
     QString resumableDownloadPath() const override { return m_downloadPath; }
@@ -59,7 +59,7 @@ TEST_F(RequestGuardTest, RedirectsOffTheOriginFailAndNeverReachTheOtherServer) {
         EXPECT_EQ(out->failures, 1);
         EXPECT_TRUE(out->reply.isNull());
 
-        auto plain = std::make_shared<PlainRequest>(apiUrl("/ks-api/guard/away"));
+        auto plain = std::make_shared<GuardPlainRequest>(apiUrl("/ks-api/guard/away"));
         auto counts = startPlain(plain);
         ASSERT_TRUE(waitUntil([&] { return counts->ok + counts->failed == 1; }));
         EXPECT_EQ(counts->failed, 1);
@@ -91,7 +91,7 @@ TEST_F(RequestGuardTest, OversizeRepliesFailWhileTheyArrive) {
         SCOPED_TRACE(c.name);
         RawHttpServer big(c.mode);
         big.setDeclaredLength(QRNNetworkPrivate::maxReplyBytes() + 1);
-        auto request = std::make_shared<PlainRequest>(big.baseUrl() + QStringLiteral("/big"));
+        auto request = std::make_shared<GuardPlainRequest>(big.baseUrl() + QStringLiteral("/big"));
         auto counts = startPlain(request);
         ASSERT_TRUE(waitUntil([&] { return counts->ok + counts->failed == 1; }));
         EXPECT_EQ(counts->failed, 1);
@@ -113,13 +113,13 @@ TEST_F(RequestGuardTest, RepliesUpToTheLimitArriveAndDownloadsHaveTheirOwnLimit)
     ASSERT_GT(QRNNetworkPrivate::maxDownloadBytes(), limit);
     RawHttpServer atLimit;
     atLimit.setAnswer(RawHttpServer::okReply(QByteArray(limit, 'a'), "text/plain"));
-    auto api = std::make_shared<PlainRequest>(atLimit.baseUrl() + QStringLiteral("/exact"));
+    auto api = std::make_shared<GuardPlainRequest>(atLimit.baseUrl() + QStringLiteral("/exact"));
     auto apiCounts = startPlain(api);
 
     RawHttpServer voice;
     voice.setAnswer(RawHttpServer::okReply(QByteArray(limit + 1, 'v'), "audio/amr"));
     const QString path = QDir(platform::paths::caches()).filePath(QStringLiteral("voice/one.amr"));
-    auto download = std::make_shared<PlainRequest>(voice.baseUrl() + QStringLiteral("/one.amr"), path);
+    auto download = std::make_shared<GuardPlainRequest>(voice.baseUrl() + QStringLiteral("/one.amr"), path);
     auto downloadCounts = startPlain(download);
 
     ASSERT_TRUE(waitUntil([&] { return apiCounts->ok + apiCounts->failed + downloadCounts->ok + downloadCounts->failed == 2; }));
