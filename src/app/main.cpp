@@ -16,35 +16,19 @@
 #include "shell/app/KQStartupIdle.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QCommandLineParser>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cstdio>
+<<<<<<< HEAD
 #include <sys/stat.h>
 #include <png.h>
+=======
+>>>>>>> wt-startup
 
 namespace {
 // The longest --screenshot waits for start-up to settle.
 constexpr double kScreenshotMaxSeconds = 30.0;
-
-// Writes the picture with libpng (which Qt's own PNG support uses too). QImage::save would first
-// load every image-format plugin to ask whether one of them writes PNG better.
-bool writePng(const QImage& picture, const QString& file) {
-    const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
-    if (rgba.isNull())
-        return false;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(rgba.width());
-    image.height = png_uint_32(rgba.height());
-    image.format = PNG_FORMAT_RGBA;
-    // The stride counts components; one byte each here.
-    const bool ok = png_image_write_to_file(&image, QFile::encodeName(file).constData(), 0, rgba.constBits(),
-                                            png_int_32(rgba.bytesPerLine()), nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -121,7 +105,7 @@ int main(int argc, char** argv) {
                              kScreenshotMaxSeconds);
             platform::Animation::finishAll();
             const QImage image = platform::Window::shared()->grabImage();
-            if (image.isNull() || !writePng(image, file)) {
+            if (image.isNull() || !image.save(file, "PNG")) {
                 std::fprintf(stderr, "kestova: cannot write %s\n", qPrintable(file));
                 QCoreApplication::exit(1);
                 return;
