@@ -20,11 +20,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cstdio>
-<<<<<<< HEAD
 #include <sys/stat.h>
-#include <png.h>
-=======
->>>>>>> wt-startup
 
 namespace {
 // The longest --screenshot waits for start-up to settle.
