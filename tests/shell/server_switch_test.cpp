@@ -203,8 +203,9 @@ TEST_F(ServerSwitch, TheServerInUseIsListedOnceAndTicked) {
         test::resetUi();
     }
 
-    // Ticking another row moves the mark; the server given before is no longer in use and leaves
-    // the list the next time it is shown.
+    // Ticking another row moves the mark; the server given on the command line is no longer in use
+    // and leaves the list the next time it is shown.
+    SwitchServerIpViewController::presetServer("http://127.0.0.1:6000", "http://127.0.0.1:6000");
     SwitchServerIpViewController* s = open();
     ASSERT_EQ(checkedRows(s), QList<int>{n + 1});
     s->tableView()->scrollToRow(platform::IndexPath::forRow(1, 0), platform::TableViewScrollPosition::None, false);
