@@ -183,7 +183,7 @@ TEST_F(Tracking, ScreenFlushCountsOnlyMeasuredLoads) {
     KQTracking::waitForTrackingQueues();
     ViewControllerTracking::uploadTrackingData();
     settle();
-    const QString log = readText(path);
+    const QString log = readTrackingText(path);
     EXPECT_TRUE(log.endsWith("\n\nBVC,300\nCVC,200\nAVC,100\n")) << log.toStdString();
 }
 
