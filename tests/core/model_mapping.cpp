@@ -205,9 +205,9 @@ TEST(ModelMapping, OutOfRangeNumbersClampToTheMemberType) {
     constexpr float fMax = std::numeric_limits<float>::max();
     struct Case { QJsonValue v; int i; qint64 big; quint64 ubig; qint16 small; quint32 u32; float f; double d; };
     const Case cases[] = {
-        {1.8e308, iMax, L64::max(), uMax, sMax, u32Max, fMax, 1.8e308},
-        {-1.8e308, iMin, L64::min(), 0, sMin, 0, -fMax, -1.8e308},
-        {QStringLiteral("1.8e308"), iMax, L64::max(), uMax, sMax, u32Max, fMax, 1.8e308},
+        {1.7e308, iMax, L64::max(), uMax, sMax, u32Max, fMax, 1.7e308},
+        {-1.7e308, iMin, L64::min(), 0, sMin, 0, -fMax, -1.7e308},
+        {QStringLiteral("1.7e308"), iMax, L64::max(), uMax, sMax, u32Max, fMax, 1.7e308},
         {9.3e18, iMax, L64::max(), 9300000000000000000ULL, sMax, u32Max, 9.3e18f, 9.3e18},
         {3e9, iMax, 3000000000LL, 3000000000ULL, sMax, 3000000000U, 3e9f, 3e9},
         {-1, -1, -1, 0, -1, 0, -1, -1},
@@ -225,8 +225,8 @@ TEST(ModelMapping, OutOfRangeNumbersClampToTheMemberType) {
         EXPECT_FLOAT_EQ(m.f, c.f);
         EXPECT_DOUBLE_EQ(m.d, c.d);
     }
-    EXPECT_EQ(model::leadingInteger(u"1.8e308"), L64::max());
-    EXPECT_EQ(model::leadingInteger(u"-1.8e308"), L64::min());
+    EXPECT_EQ(model::leadingInteger(u"1.7e308"), L64::max());
+    EXPECT_EQ(model::leadingInteger(u"-1.7e308"), L64::min());
     EXPECT_EQ(model::clampToInt64(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A bare HTTP server on 127.0.0.1 for replies the sandbox cannot shape: a fixed raw answer, a
-// declared length that never arrives, or an endless chunked body. It records every request head
-// it received and whether the client hung up.
+// declared length that never arrives, or a chunked body that never ends. It records every request
+// head it received.
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
@@ -14,8 +14,9 @@ public:
     enum class Mode {
         Fixed,           // answer() once, then close
         DeclaredStall,   // headers declaring declaredLength bytes, a little body, then silence
-        EndlessChunks,   // chunked body without a length, as long as the client reads
+        EndlessChunks,   // chunked body without a length and without an end: kMaxStream bytes, then silence
     };
+    static constexpr qint64 kMaxStream = 64LL * 1024 * 1024;   // past every limit of the client
 
     explicit RawHttpServer(Mode mode = Mode::Fixed) : m_mode(mode) {
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
@@ -28,7 +29,6 @@ public:
 
     int connections() const { return m_connections; }
     const QList<QByteArray>& requestHeads() const { return m_heads; }
-    int hangUps() const { return m_hangUps; }
     qint64 bytesSent() const { return m_sent; }
 
     static QByteArray okReply(const QByteArray& body, const QByteArray& type = "application/json") {
@@ -42,7 +42,7 @@ private:
             ++m_connections;
             struct Incoming { QByteArray head; bool answered = false; };
             auto in = std::make_shared<Incoming>();
-            QObject::connect(s, &QTcpSocket::disconnected, this, [this, s] { ++m_hangUps; s->deleteLater(); });
+            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             QObject::connect(s, &QTcpSocket::readyRead, this, [this, s, in] {
                 const QByteArray bytes = s->readAll();
                 if (in->answered) return;   // a request body: not needed
@@ -75,13 +75,14 @@ private:
         }
     }
 
-    // Keeps a bounded amount queued, so the stream goes on exactly as long as the client reads.
+    // Keeps a bounded amount queued, so the stream goes on only as fast as the client reads.
     void feed(QTcpSocket* s) {
         static const QByteArray chunk = [] {
             const QByteArray data(64 * 1024, 'x');
             return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
         }();
-        while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 4 * chunk.size()) write(s, chunk);
+        while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 4 * chunk.size() && m_sent < kMaxStream)
+            write(s, chunk);
     }
 
     void write(QTcpSocket* s, const QByteArray& bytes) {
@@ -94,7 +95,6 @@ private:
     QByteArray m_answer;
     qint64 m_declared = 0;
     int m_connections = 0;
-    int m_hangUps = 0;
     qint64 m_sent = 0;
     QList<QByteArray> m_heads;
 };

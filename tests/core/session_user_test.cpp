@@ -99,7 +99,7 @@ TEST_F(SessionTest, ParsingTakesOnlyWhatTheDictionaryHolds) {
     EXPECT_EQ(user().weight(), 0) << "a value of the wrong type is ignored";
     EXPECT_EQ(user().userId(), QLatin1String("42"));
     // Numbers past the 64-bit range clamp instead of wrapping into nonsense.
-    NimbUser::parseFromDictionary(QJsonObject{{QStringLiteral("height"), 1.8e308}, {QStringLiteral("weight"), -1.8e308}});
+    NimbUser::parseFromDictionary(QJsonObject{{QStringLiteral("height"), 1.7e308}, {QStringLiteral("weight"), -1.7e308}});
     EXPECT_EQ(user().height(), std::numeric_limits<qint64>::max());
     EXPECT_EQ(user().weight(), std::numeric_limits<qint64>::min());
 }

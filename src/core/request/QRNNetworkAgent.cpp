@@ -197,7 +197,7 @@ void QRNNetworkAgent::handleRequestResult(quint64 key) {
     auto request = m_records.value(key);
     if (request && op && op->reply) {
         QNetworkReply* reply = op->reply;
-        // A refused reply (too large, redirected away) or one lost below HTTP fails whatever its status.
+        // A refused reply (too large, redirected away or in circles) fails whatever its status.
         bool refused = false;
         request->m_errorDescription.clear();
         if (QRNNetworkPrivate::replyTooLarge(reply)) {
@@ -208,12 +208,12 @@ void QRNNetworkAgent::handleRequestResult(quint64 key) {
             refused = true;
             request->m_errorDescription = QStringLiteral("redirect to another origin refused");
         } else if (reply->error() != QNetworkReply::NoError) {
-            refused = reply->error() < QNetworkReply::ProxyConnectionRefusedError;   // connection, TLS, redirect errors
+            refused = reply->error() == QNetworkReply::InsecureRedirectError || reply->error() == QNetworkReply::TooManyRedirectsError;
             request->m_errorDescription = reply->errorString();
         }
         if (refused) qWarning("request to %s failed: %s", qPrintable(reply->url().host()), qPrintable(request->m_errorDescription));
         request->m_statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        request->m_responseData = (reply->isOpen() && !refused) ? reply->readAll() : QByteArray();
+        request->m_responseData = refused ? QByteArray() : QRNNetworkPrivate::replyBody(reply);
         request->m_responseHeaders.clear();
         for (const auto& pair : reply->rawHeaderPairs())
             request->m_responseHeaders.insert(QString::fromLatin1(pair.first), QString::fromUtf8(pair.second));

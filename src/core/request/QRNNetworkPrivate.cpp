@@ -9,6 +9,7 @@
 
 #include <QNetworkReply>
 #include <cmath>
+#include <utility>
 
 #include <kestova/BuildConfig.h>
 
@@ -136,11 +137,30 @@ constexpr const char* kRedirectRefusedProperty = "kqRedirectRefused";
 qint64 QRNNetworkPrivate::maxReplyBytes() { return buildconfig::kMaxReplyBytes; }
 qint64 QRNNetworkPrivate::maxDownloadBytes() { return buildconfig::kMaxDownloadBytes; }
 
+namespace {
+// The body read out of a guarded reply as it arrives; a child of the reply.
+struct BodyHolder : QObject {
+    explicit BodyHolder(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kName)); }
+    static constexpr const char* kName = "kqReplyBody";
+    QByteArray body;
+};
+BodyHolder* bodyHolder(const QNetworkReply* reply) {
+    // Only limitReplySize() makes a child of this name, always a BodyHolder.
+    QObject* o = reply ? reply->findChild<QObject*>(QLatin1String(BodyHolder::kName), Qt::FindDirectChildrenOnly) : nullptr;
+    return static_cast<BodyHolder*>(o);
+}
+} // namespace
+
 void QRNNetworkPrivate::limitReplySize(QNetworkReply* reply, qint64 maxBytes) {
     if (!reply || maxBytes <= 0) return;
-    auto refuse = [reply] {
+    // The body is moved out of the reply as it arrives, so the network layer never holds more than
+    // this much for it; the limit is checked against what has been moved out.
+    reply->setReadBufferSize(256 * 1024);
+    auto* holder = new BodyHolder(reply);
+    auto refuse = [reply, holder] {
         if (reply->property(kTooLargeProperty).toBool() || reply->isFinished()) return;
         reply->setProperty(kTooLargeProperty, true);
+        holder->body = QByteArray();
         reply->abort();
     };
     // The declared length, as soon as the headers are in (each hop of a redirect has its own).
@@ -149,14 +169,22 @@ void QRNNetworkPrivate::limitReplySize(QNetworkReply* reply, qint64 maxBytes) {
         const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         if (ok && declared > maxBytes) refuse();
     });
-    // What has arrived: the body is read only when the reply has finished, so everything received
-    // is still waiting in the reply's buffer.
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, maxBytes, refuse] {
-        if (reply->bytesAvailable() > maxBytes) refuse();
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, holder, maxBytes, refuse] {
+        if (reply->property(kTooLargeProperty).toBool()) return;
+        if (holder->body.size() + reply->bytesAvailable() > maxBytes) { refuse(); return; }
+        holder->body += reply->readAll();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [maxBytes, refuse](qint64 received, qint64 total) {
         if (received > maxBytes || total > maxBytes) refuse();
     });
+}
+
+QByteArray QRNNetworkPrivate::replyBody(QNetworkReply* reply) {
+    if (!reply) return QByteArray();
+    QByteArray body;
+    if (BodyHolder* holder = bodyHolder(reply)) body = std::exchange(holder->body, QByteArray());
+    if (reply->isOpen()) body += reply->readAll();
+    return body;
 }
 
 bool QRNNetworkPrivate::replyTooLarge(const QNetworkReply* reply) {

@@ -35,9 +35,11 @@ public:
     static qint64 maxReplyBytes();
     static qint64 maxDownloadBytes();
     // Aborts the reply as soon as its declared length or the bytes received so far pass maxBytes;
-    // replyTooLarge() tells afterwards whether that happened.
+    // replyTooLarge() tells afterwards whether that happened. The body of a guarded reply is taken
+    // with replyBody(), not read from the reply.
     static void limitReplySize(QNetworkReply* reply, qint64 maxBytes);
     static bool replyTooLarge(const QNetworkReply* reply);
+    static QByteArray replyBody(QNetworkReply* reply);
     // Same scheme, host and port (default ports filled in). Redirects that carry the request's
     // headers (tokens, signature, device id) may only stay on the origin they were sent to.
     static bool sameOrigin(const QUrl& a, const QUrl& b);

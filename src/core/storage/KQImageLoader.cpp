@@ -62,7 +62,7 @@ void KQImageLoader::loadImage(const QUrl& url, std::function<void(const QImage&)
             qWarning("picture from %s refused: larger than %lld bytes", qPrintable(url.host()),
                      static_cast<long long>(QRNNetworkPrivate::maxDownloadBytes()));
         } else if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-            const QByteArray body = reply->readAll();
+            const QByteArray body = QRNNetworkPrivate::replyBody(reply);
             img = QImage::fromData(body);
             if (!img.isNull()) KQImageCache::sharedImageCache().storeImage(img, body, key);
             if (KQCustomUrlProtocol::canInitWithRequest(url)) KQCustomUrlProtocol::storeFinishedBody(url, body);
