@@ -3,7 +3,7 @@
 # every target gets the same Qt module definitions, whatever it links.
 set(KESTOVA_PCH_DEFINITIONS QT_CORE_LIB QT_GUI_LIB QT_WIDGETS_LIB QT_NETWORK_LIB)
 if(KESTOVA_BUILD_TESTS)
-  list(APPEND KESTOVA_PCH_DEFINITIONS QT_TESTLIB_LIB GTEST_HAS_PTHREAD=1 KESTOVA_PCH_TESTS)
+  list(APPEND KESTOVA_PCH_DEFINITIONS GTEST_HAS_PTHREAD=1 KESTOVA_PCH_TESTS)
 endif()
 function(kestova_add_pch)
   add_library(kestova_pch OBJECT ${CMAKE_SOURCE_DIR}/src/config/pch.cpp)
@@ -11,8 +11,7 @@ function(kestova_add_pch)
   target_compile_definitions(kestova_pch PRIVATE ${KESTOVA_PCH_DEFINITIONS})
   if(KESTOVA_BUILD_TESTS)
     # Headers only: linking the test module would add definitions the other targets lack.
-    target_include_directories(kestova_pch PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>
-                               $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_include_directories(kestova_pch PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>)
   endif()
   target_precompile_headers(kestova_pch PRIVATE ${CMAKE_SOURCE_DIR}/src/config/pch.h)
 endfunction()
@@ -25,8 +24,7 @@ function(kestova_target_defaults target)
   target_compile_definitions(${target} PRIVATE ${KESTOVA_PCH_DEFINITIONS})
   target_precompile_headers(${target} REUSE_FROM kestova_pch)
   if(KESTOVA_BUILD_TESTS)
-    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>
-                               $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>)
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${KESTOVA_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 10)
 endfunction()

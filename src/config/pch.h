@@ -46,7 +46,7 @@
 #include <QLabel>
 #include <QWidget>
 
+// Qt's test header stays out: it depends on per-target macros (QT_TESTCASE_BUILDDIR).
 #ifdef KESTOVA_PCH_TESTS
-#include <QTest>
 #include <gtest/gtest.h>
 #endif
