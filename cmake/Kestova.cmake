@@ -19,7 +19,8 @@ endfunction()
 # Shared settings for every target of ours: warnings, the generated build settings, the shared
 # precompiled header and unity batches (several sources compiled as one).
 function(kestova_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # Unity batches make GCC see sources as headers: a class using a file-local type is no fault there.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-subobject-linkage)
   target_include_directories(${target} PUBLIC ${CMAKE_BINARY_DIR}/generated)
   target_compile_definitions(${target} PRIVATE ${KESTOVA_PCH_DEFINITIONS})
   target_precompile_headers(${target} REUSE_FROM kestova_pch)
