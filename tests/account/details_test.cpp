@@ -16,6 +16,7 @@
 #include "ui/theme/KQTheme.h"
 
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -113,6 +114,38 @@ TEST_F(PersonalDetails, RowsShowTheSessionAndFinalValuesOnlyExplain) {
     test::tapAlertButton(QStringLiteral("确定"));
     EXPECT_EQ(card(), nullptr);
     EXPECT_TRUE(server().received(kBaseInfo).empty());
+}
+
+TEST_F(PersonalDetails, TheNameIsTypedIntoItsEditScreenAndSaved) {
+    logIn(QJsonObject{{"realName", QStringLiteral("张三")}});
+    open();
+    ASSERT_TRUE(test::tap(screen->nameCell()->cellButton()));
+    CommonEditViewController* edit = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return (edit = qobject_cast<CommonEditViewController*>(nav->topViewController())) && edit->isVisible();
+    }));
+    EXPECT_EQ(edit->title(), QStringLiteral("修改姓名"));
+
+    // The field shows the old name inside the window, below the bar, and takes a click and keys.
+    auto* field = test::findOnScreen<QLineEdit>(QStringLiteral("editTextField"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return field->isVisible() && field->text() == QStringLiteral("张三"); }));
+    const QRect shown(field->mapTo(field->window(), QPoint(0, 0)), field->size());
+    EXPECT_TRUE(field->window()->rect().contains(shown));
+    EXPECT_GE(shown.top(), platform::NavigationBar::kHeight);
+    EXPECT_GE(shown.height(), 20);
+    ASSERT_TRUE(test::tap(field));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Li Si"));
+    EXPECT_EQ(field->text(), QStringLiteral("Li Si"));
+
+    ASSERT_TRUE(test::tap(QStringLiteral("保存")));
+    ASSERT_TRUE(waitUntil([&] { return !server().received(kBaseInfo).empty(); }));
+    EXPECT_EQ(lastSave(), (QJsonObject{{"realName", QStringLiteral("Li Si")}}));
+    ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == screen.data(); }));
+    ASSERT_TRUE(waitUntil([] { return NimbUser::sharedInstance().realName() == QStringLiteral("Li Si"); }));
+    EXPECT_EQ(value(screen->nameCell()), QStringLiteral("Li Si"));
 }
 
 TEST_F(PersonalDetails, EditsAreSavedOneFieldAtATimeAndTheRewardIsAnnounced) {

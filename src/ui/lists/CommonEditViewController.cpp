@@ -25,6 +25,9 @@ CommonEditViewController::CommonEditViewController(QObject* parent) : platform::
 
 void CommonEditViewController::viewDidLoad() {
     platform::ViewController::viewDidLoad();
+    // The band is laid out from the page's top: under the navigation bar the bar would hide the
+    // field and take the taps meant for it.
+    setEdgesForExtendedLayout(RectEdgeNone);
     QWidget* root = view();
     platform::View::setBackgroundColor(root, platform::Color::rgb(242, 242, 242));
     QPointer<CommonEditViewController> self(this);
