@@ -1,12 +1,16 @@
 #include "sandbox/Oss.h"
 
+#include "sandbox/Db.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <openssl/crypto.h>
 
 namespace sandbox::oss {
 
@@ -69,11 +73,64 @@ QString objectFile(const QString& dataDir, const QString& bucket, const QString&
     return file;
 }
 
-Reply put(const QString& dataDir, const Request& request) {
+namespace {
+void ensureCredentialTable(Db& db) {
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS oss_credentials (access_key_id TEXT PRIMARY KEY, "
+                           "secret TEXT NOT NULL, security_token TEXT NOT NULL, expires INTEGER NOT NULL)"));
+}
+} // namespace
+
+void rememberCredentials(Db& db, const QString& accessKeyId, const QString& secret, const QString& securityToken,
+                         const QDateTime& issued, const QDateTime& expires) {
+    ensureCredentialTable(db);
+    // Long-spent credentials go as new ones come, so the table stays small.
+    db.exec(QStringLiteral("DELETE FROM oss_credentials WHERE expires <= ?"), {issued.toSecsSinceEpoch() - 24 * 3600});
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO oss_credentials (access_key_id, secret, security_token, expires) "
+                           "VALUES (?, ?, ?, ?)"),
+            {accessKeyId, secret, securityToken, expires.toSecsSinceEpoch()});
+}
+
+QString authorization(const QString& accessKeyId, const QString& secret, const QString& contentMd5,
+                      const QString& contentType, const QString& date, const QString& securityToken,
+                      const QString& bucket, const QString& key) {
+    const QString stringToSign = QStringLiteral("PUT\n") + contentMd5 + QLatin1Char('\n') + contentType + QLatin1Char('\n')
+        + date + QLatin1Char('\n') + QStringLiteral("x-oss-security-token:") + securityToken + QLatin1Char('\n')
+        + QLatin1Char('/') + bucket + QLatin1Char('/') + key;
+    const QByteArray mac = QMessageAuthenticationCode::hash(stringToSign.toUtf8(), secret.toUtf8(), QCryptographicHash::Sha1);
+    return QStringLiteral("OSS ") + accessKeyId + QLatin1Char(':') + QString::fromLatin1(mac.toBase64());
+}
+
+bool isAuthorised(Db& db, const Request& request, const QString& bucket, const QString& key, const QDateTime& now) {
+    const QString given = request.header(QStringLiteral("authorization")).trimmed();
+    if (!given.startsWith(QLatin1String("OSS ")))
+        return false;
+    const QString accessKeyId = given.mid(4, given.indexOf(QLatin1Char(':')) - 4);
+    if (accessKeyId.isEmpty())
+        return false;
+    ensureCredentialTable(db);
+    const auto row = db.queryOne(QStringLiteral("SELECT secret, security_token, expires FROM oss_credentials "
+                                                "WHERE access_key_id = ?"), {accessKeyId});
+    if (!row || row->value(QStringLiteral("expires")).toInteger() <= now.toSecsSinceEpoch())
+        return false;
+    const QString token = row->value(QStringLiteral("security_token")).toString();
+    if (request.header(QStringLiteral("x-oss-security-token")) != token)
+        return false;
+    const QByteArray expected = authorization(accessKeyId, row->value(QStringLiteral("secret")).toString(),
+                                              request.header(QStringLiteral("content-md5")),
+                                              request.header(QStringLiteral("content-type")),
+                                              request.header(QStringLiteral("date")), token, bucket, key).toUtf8();
+    const QByteArray actual = given.toUtf8();
+    return actual.size() == expected.size()
+        && CRYPTO_memcmp(actual.constData(), expected.constData(), size_t(actual.size())) == 0;
+}
+
+Reply put(const QString& dataDir, Db& db, const Request& request, const QDateTime& now) {
     QString bucket, key;
     const QString file = splitPath(request.path, &bucket, &key) ? objectFile(dataDir, bucket, key) : QString();
     if (file.isEmpty())
         return Reply::raw("invalid object key", 400);
+    if (!isAuthorised(db, request, bucket, key, now))
+        return Reply::raw("access denied: the upload signature does not match", 403);
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return Reply::raw("cannot store the object", 500);
     QSaveFile out(file);

@@ -2,6 +2,10 @@
 // Object storage of uploads ("/oss/<bucket>/<key...>") and the read-only demo pages.
 #include "sandbox/Sandbox.h"
 
+namespace sandbox {
+class Db;
+}
+
 namespace sandbox::oss {
 
 // True when bucket and key name a file inside the storage root: no empty, "." or ".." segment,
@@ -11,7 +15,21 @@ bool isSafeKey(const QString& bucket, const QString& key);
 bool splitPath(const QString& path, QString* bucket, QString* key);
 QString objectFile(const QString& dataDir, const QString& bucket, const QString& key);
 
-Reply put(const QString& dataDir, const Request& request);
+// Temporary upload credentials handed out by the server (GET /ks-api/aliyun_oss/osstoken); an upload
+// must be signed with a live one. The secret is kept as issued: the signature check needs it.
+void rememberCredentials(Db& db, const QString& accessKeyId, const QString& secret, const QString& securityToken,
+                         const QDateTime& issued, const QDateTime& expires);
+// "OSS <AccessKeyId>:<base64 HMAC-SHA1(secret, string to sign)>" with the string to sign
+//   "PUT\n<Content-MD5>\n<Content-Type>\n<Date>\nx-oss-security-token:<token>\n/<bucket>/<key>",
+// the key as the client named it (not percent-encoded).
+QString authorization(const QString& accessKeyId, const QString& secret, const QString& contentMd5,
+                      const QString& contentType, const QString& date, const QString& securityToken,
+                      const QString& bucket, const QString& key);
+// True when the request carries the signature of a live credential and that credential's token.
+bool isAuthorised(Db& db, const Request& request, const QString& bucket, const QString& key, const QDateTime& now);
+
+// Stores the object: 400 for a bad key, 403 without a valid upload signature.
+Reply put(const QString& dataDir, Db& db, const Request& request, const QDateTime& now);
 Reply get(const QString& dataDir, const Request& request);   // "<key>@<style>" falls back to "<key>"
 Reply page(const QString& seedDir, const QString& name);
 

@@ -1,7 +1,9 @@
 #pragma once
 // The local stand-in for the platform's server: Qt HttpServer on 127.0.0.1, state in SQLite.
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
@@ -44,9 +46,19 @@ struct Request {
     QString header(const QString& name) const { return headers.value(name.toLower()); }
 
     // Filled by the server:
+    QHostAddress remoteAddress;        // the peer
     QString operation;                 // the action name (action style) or "METHOD /path" (path style)
-    bool signatureValid = false;       // the "sign" header matched (computed even when checking is off)
+    // The "sign" header matched and the "timestamp" lies within kTimestampWindow seconds of the
+    // server's clock (computed even when checking is off).
+    bool signatureValid = false;
+    // The device that sent a validly signed request ("kidfv" header); empty otherwise.
+    QString signedDevice() const { return signatureValid ? header(QStringLiteral("kidfv")).trimmed() : QString(); }
 };
+
+// Limits of what the server takes in.
+inline constexpr qint64 kMaxApiBody = 8 * 1024 * 1024;        // any request but an object upload
+inline constexpr qint64 kMaxObjectBody = 64 * 1024 * 1024;    // PUT /oss/<bucket>/<key>
+inline constexpr int kTimestampWindow = 300;                  // seconds a signed request may be off the clock
 
 // What a handler answers. Use ok()/fail() for the envelope {"result","data","message"}.
 struct Reply {
@@ -93,6 +105,14 @@ struct Registration {
     Registration(const char* method, const char* path, Auth auth, Handler h);
 };
 
+// Developer pages beside the operations: GET on an exact path, unsigned, answered only to a peer on
+// the loopback interface (others get "-404" as for an unknown operation).
+//   static sandbox::DebugPage sms("/ks-api/debug/sms", handler);
+struct DebugPage {
+    DebugPage(const char* path, Handler h);
+};
+std::vector<std::pair<QString, Handler>>& debugPages();
+
 class Server {
 public:
     // dataDir: where the SQLite state and stored objects live (empty: a fresh temporary folder,
@@ -113,13 +133,21 @@ public:
     void script(const QString& operation, Handler handler);
     void script(const QString& operation, const Reply& reply);
     void clearScripts();
-    // Every request received, in order (also refused ones).
+    // The latest requests received, in order (also refused ones): at most receivedLimit() of them,
+    // bodies cut at kMaxRecordedBody bytes. A limit of 0 records nothing (the program's choice).
+    static constexpr qsizetype kMaxRecordedBody = 256 * 1024;
+    void setReceivedLimit(std::size_t count);
+    std::size_t receivedLimit() const;
     std::vector<Request> received() const;
     std::vector<Request> received(const QString& operation) const;
     void clearReceived();
 
     // Signature checking (on by default) with the build's salt.
     void setCheckSignature(bool on);
+    // The clock that signed time stamps, ages and issued credentials are judged by (real time unless set;
+    // tests hand in the app's clock so that a fixed clock signs acceptable requests).
+    void setClock(std::function<QDateTime()> clock);
+    QDateTime now() const;
     static QString signatureFor(const QByteArray& signedBody, const QString& timestamp);
     // The signed text of a request body: every backslash deleted, the character after it kept as is.
     static QByteArray stripBackslashes(const QByteArray& text);

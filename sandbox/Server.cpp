@@ -15,12 +15,17 @@
 #include <QMetaEnum>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <kestova/BuildConfig.h>
 #include <list>
+#include <openssl/crypto.h>
+#include <sys/socket.h>
 
 // How the sandbox answers requests
 // --------------------------------
@@ -28,8 +33,11 @@
 // the "actionName" header names the operation. Path style: "METHOD /ks-api/...". Objects: PUT and GET
 // on "/oss/<bucket>/<key...>". Read-only demo pages: GET "/pages/<name>".
 //
-// Every API request must carry a valid "sign" (see signedBodyCandidates); the object routes are not
-// signed. Operations registered with Auth::User need a valid "accessToken" header. The result codes,
+// Every API request must carry a valid "sign" (see signedBodyCandidates) and a "timestamp" within
+// five minutes of the server's clock; object uploads carry the object-storage signature made with
+// credentials this server issued (Oss.h); the debug pages answer loopback peers only, unsigned.
+// Bodies above kMaxApiBody (kMaxObjectBody for an object upload) are refused with 413 as soon as
+// their length is announced. Operations registered with Auth::User need a valid "accessToken" header. The result codes,
 // chosen so that the client reacts as it does against the real server:
 //   no "accessToken" header          -> "-8"  (not logged in: the client opens the login)
 //   unknown or expired access token  -> "-10" (the client refreshes the token with its refresh token)
@@ -54,6 +62,13 @@ Registration::Registration(const char* action, Auth auth, Handler h) {
 Registration::Registration(const char* method, const char* path, Auth auth, Handler h) {
     builtInOperations().push_back({{}, QString::fromUtf8(method).toUpper(), QString::fromUtf8(path), auth, std::move(h)});
 }
+
+std::vector<std::pair<QString, Handler>>& debugPages() {
+    static std::vector<std::pair<QString, Handler>> pages;
+    return pages;
+}
+
+DebugPage::DebugPage(const char* path, Handler h) { debugPages().emplace_back(QString::fromUtf8(path), std::move(h)); }
 
 // ---- request and reply ----
 
@@ -210,14 +225,37 @@ std::vector<QByteArray> Server::signedBodyCandidates(const Request& request) {
 namespace {
 
 bool signatureMatches(const Request& r) {
-    const QString sign = r.header(QStringLiteral("sign")).trimmed().toLower();
+    const QByteArray sign = r.header(QStringLiteral("sign")).trimmed().toLower().toLatin1();
     if (sign.size() != 32)
         return false;
     const QString timestamp = r.header(QStringLiteral("timestamp"));
-    for (const QByteArray& body : Server::signedBodyCandidates(r))
-        if (Server::signatureFor(body, timestamp) == sign)
-            return true;
-    return false;
+    bool match = false;
+    for (const QByteArray& body : Server::signedBodyCandidates(r)) {
+        const QByteArray expected = Server::signatureFor(body, timestamp).toLatin1();
+        match = (CRYPTO_memcmp(expected.constData(), sign.constData(), size_t(sign.size())) == 0) || match;
+    }
+    return match;
+}
+
+// The client's "timestamp" is seconds since 1970 with fractions ("%f"); it must lie within the window
+// around the server's clock, so that a captured request cannot be replayed later.
+bool timestampIsFresh(const Request& r, const QDateTime& now) {
+    bool ok = false;
+    const double t = r.header(QStringLiteral("timestamp")).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(t))
+        return false;
+    return std::fabs(t - double(now.toMSecsSinceEpoch()) / 1000.0) <= double(kTimestampWindow);
+}
+
+// The body limit of a request by its method and path.
+qint64 bodyLimitFor(const QByteArray& method, const QByteArray& path) {
+    return method == "PUT" && path.startsWith("/oss/") ? kMaxObjectBody : kMaxApiBody;
+}
+
+QByteArray statusResponse(int status, const QByteArray& reason) {
+    const QByteArray body = reason + '\n';
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: text/plain\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 // ---- operation names ----
@@ -356,8 +394,10 @@ struct Server::Impl {
     quint16 port = 0;
     std::vector<Operation> ops;
     std::vector<std::pair<Pattern, Handler>> scripts;
-    std::vector<Request> received;
+    std::deque<Request> received;
+    std::size_t receivedLimit = 200;
     bool checkSignature = true;
+    std::function<QDateTime()> clock;
     std::function<void(const QString&)> log;
     // Declared after http so that they go first: pending answers die before the sockets.
     std::list<std::unique_ptr<QHttpServerResponder>> held;
@@ -373,6 +413,8 @@ struct Server::Impl {
     Reply answer(Request& r);
     Reply answerApi(Request& r, const Handler* scripted);
     void send(QHttpServerResponder& responder, const Reply& reply);
+    void record(const Request& r);
+    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTimeUtc(); }
     void logLine(const Request& r, const Reply& reply, const QString& note = QString()) {
         if (log)
             log(describe(r, reply.status, reply.body) + note);
@@ -381,6 +423,168 @@ struct Server::Impl {
 
 namespace {
 
+const QString kBodyLimitName = QStringLiteral("kestova-body-limit");
+
+// Reads the bytes of one connection as they arrive, ahead of the HTTP parser (its readyRead slot is
+// connected first), and refuses a request whose body would pass its limit before that body is taken
+// in: the announced Content-Length is judged as soon as the head is complete; a body without one
+// (chunked) is counted as it comes. A refused connection gets its status line and is closed; what
+// the client still sends is dropped unread.
+class BodyLimit : public QObject {
+public:
+    BodyLimit(QTcpSocket* socket, QObject* parser) : QObject(socket), socket_(socket), parser_(parser) {
+        setObjectName(kBodyLimitName);
+        connect(socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
+    }
+    // The parser completed a request: what follows starts the next one.
+    void requestDone() {
+        if (state_ == State::Unsized)
+            reset();
+    }
+
+private:
+    enum class State { Head, Body, Unsized, Refused };
+    static constexpr qsizetype kMaxHead = 64 * 1024;
+    static constexpr int kQuietMs = 2000;
+    static constexpr int kLingerCapMs = 30000;
+
+    void reset() {
+        state_ = State::Head;
+        head_.clear();
+        remaining_ = 0;
+    }
+
+    void onReadyRead() {
+        if (state_ == State::Refused) {
+            socket_->skip(socket_->bytesAvailable());
+            quiet_->start(kQuietMs);
+            return;
+        }
+        const QByteArray data = socket_->peek(socket_->bytesAvailable());
+        qsizetype i = 0;
+        while (i < data.size() && state_ != State::Refused) {
+            const qsizetype left = data.size() - i;
+            switch (state_) {
+            case State::Head: {
+                const qsizetype before = head_.size();
+                head_.append(data.constData() + i, left);
+                const qsizetype end = head_.indexOf("\r\n\r\n");
+                if (end < 0) {
+                    i += left;
+                    if (head_.size() > kMaxHead)
+                        refuse(431, "Request Header Fields Too Large");
+                    break;
+                }
+                i += end + 4 - before;
+                startBody(head_.left(end));
+                head_.clear();
+                break;
+            }
+            case State::Body: {
+                const qint64 n = std::min<qint64>(remaining_, left);
+                remaining_ -= n;
+                i += n;
+                if (remaining_ == 0)
+                    reset();
+                break;
+            }
+            case State::Unsized:
+                counted_ += left;
+                i += left;
+                if (counted_ > limit_)
+                    refuse(413, "Payload Too Large");
+                break;
+            case State::Refused:
+                break;
+            }
+        }
+    }
+
+    void startBody(const QByteArray& head) {
+        const QList<QByteArray> lines = head.split('\n');
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        QByteArray target = requestLine.value(1);
+        if (target.startsWith("http://") || target.startsWith("https://")) {   // absolute form
+            const qsizetype slash = target.indexOf('/', target.indexOf("//") + 2);
+            target = slash < 0 ? QByteArray("/") : target.mid(slash);
+        }
+        if (const qsizetype query = target.indexOf('?'); query >= 0)
+            target.truncate(query);
+        limit_ = bodyLimitFor(requestLine.value(0).toUpper(), target);
+        qint64 length = 0;
+        bool chunked = false, lengthOk = true;
+        for (qsizetype n = 1; n < lines.size(); ++n) {
+            const QByteArray line = lines[n].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-length")
+                length = value.toLongLong(&lengthOk);
+            else if (name == "transfer-encoding")
+                chunked = value.toLower().contains("chunked");
+        }
+        if (chunked) {
+            state_ = State::Unsized;
+            counted_ = 0;
+        } else if (lengthOk && length > limit_) {
+            refuse(413, "Payload Too Large");
+        } else if (lengthOk && length > 0) {
+            state_ = State::Body;
+            remaining_ = length;
+        } else {
+            reset();   // no body, or one the parser itself will refuse
+        }
+    }
+
+    // Answers with the status and closes the sending side. What the client still sends is read and
+    // dropped until it stops (closing with unread data would reset the connection, and the client
+    // could lose the answer before reading it); a quiet spell or a time cap ends the connection.
+    void refuse(int status, const QByteArray& reason) {
+        state_ = State::Refused;
+        QObject::disconnect(socket_, &QTcpSocket::readyRead, parser_, nullptr);
+        if (socket_->isTransactionStarted())
+            socket_->commitTransaction();
+        socket_->skip(socket_->bytesAvailable());
+        socket_->write(statusResponse(status, reason));
+        socket_->flush();
+        ::shutdown(int(socket_->socketDescriptor()), SHUT_WR);
+        quiet_ = new QTimer(this);
+        quiet_->setSingleShot(true);
+        connect(quiet_, &QTimer::timeout, socket_, &QTcpSocket::close);
+        quiet_->start(kQuietMs);
+        QTimer::singleShot(kLingerCapMs, socket_, &QTcpSocket::close);
+    }
+
+    QTcpSocket* socket_;
+    QObject* parser_;
+    State state_ = State::Head;
+    QByteArray head_;
+    qint64 remaining_ = 0;
+    qint64 counted_ = 0;
+    qint64 limit_ = kMaxApiBody;
+    QTimer* quiet_ = nullptr;
+};
+
+// Hands every accepted connection to the HTTP parser with a BodyLimit in front.
+class LimitedTcpServer : public QTcpServer {
+public:
+    explicit LimitedTcpServer(QObject* parser) : parser_(parser) {}
+
+protected:
+    void incomingConnection(qintptr handle) override {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(handle)) {
+            delete socket;
+            return;
+        }
+        new BodyLimit(socket, parser_);
+        addPendingConnection(socket);
+    }
+
+private:
+    QObject* parser_;
+};
+
 class HttpFront : public QAbstractHttpServer {
 public:
     using Callback = std::function<void(const QHttpServerRequest&, QHttpServerResponder&&)>;
@@ -388,6 +592,8 @@ public:
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        if (auto* limit = socket->findChild<QObject*>(kBodyLimitName, Qt::FindDirectChildrenOnly))
+            static_cast<BodyLimit*>(limit)->requestDone();
         callback_(request, makeResponder(request, socket));
         return true;
     }
@@ -410,16 +616,19 @@ void Server::Impl::handle(const QHttpServerRequest& in, QHttpServerResponder&& r
     for (const auto& h : in.headers())
         r.headers.insert(QString::fromLatin1(h.first).toLower(), QString::fromUtf8(h.second));
     r.body = in.body();
+    r.remoteAddress = in.remoteAddress();
     r.actionName = r.header(QStringLiteral("actionName"));
     if (isActionPath(r.path) && !r.actionName.isEmpty())
         r.operation = r.actionName;
     else
         r.operation = r.method + QLatin1Char(' ') + normalisedPath(r.path);
     if (r.path.startsWith(QLatin1String("/ks-api")))
-        r.signatureValid = signatureMatches(r);
-    received.push_back(r);
+        r.signatureValid = signatureMatches(r) && timestampIsFresh(r, now());
+    record(r);
 
-    Reply reply = answer(r);
+    // A body that got past the early check (e.g. a chunked one within a single read) is still refused.
+    Reply reply = r.body.size() > bodyLimitFor(r.method.toLatin1(), r.path.toUtf8()) ? Reply::raw("Payload Too Large", 413)
+                                                                                       : answer(r);
     if (reply.noAnswer) {
         logLine(r, Reply::raw({}, 0), QStringLiteral(" (no answer)"));
         held.push_back(std::make_unique<QHttpServerResponder>(std::move(responderIn)));
@@ -439,6 +648,16 @@ void Server::Impl::handle(const QHttpServerRequest& in, QHttpServerResponder&& r
     send(responderIn, reply);
 }
 
+void Server::Impl::record(const Request& r) {
+    if (receivedLimit == 0)
+        return;
+    while (received.size() >= receivedLimit)
+        received.pop_front();
+    received.push_back(r);
+    if (r.body.size() > Server::kMaxRecordedBody)
+        received.back().body.truncate(Server::kMaxRecordedBody);
+}
+
 Reply Server::Impl::answer(Request& r) {
     const Handler* scripted = nullptr;
     for (auto it = scripts.rbegin(); it != scripts.rend(); ++it)
@@ -446,6 +665,18 @@ Reply Server::Impl::answer(Request& r) {
             scripted = &it->second;
             break;
         }
+
+    if (!scripted && r.method == QLatin1String("GET")) {
+        for (const auto& [path, page] : debugPages()) {
+            if (normalisedPath(r.path) != path)
+                continue;
+            // Not an operation of the platform: only somebody on this machine may look.
+            if (!r.remoteAddress.isLoopback())
+                return Reply::fail(QString::fromLatin1(codes::kUnknownOperation), QStringLiteral("未知的操作：") + r.operation);
+            Context ctx{*self, *db, QString()};
+            return page(r, ctx);
+        }
+    }
 
     if (r.path.startsWith(QLatin1String("/ks-api")))
         return answerApi(r, scripted);
@@ -455,7 +686,7 @@ Reply Server::Impl::answer(Request& r) {
         return (*scripted)(r, ctx);
     if (r.path.startsWith(QLatin1String("/oss/"))) {
         if (r.method == QLatin1String("PUT"))
-            return oss::put(dataDir, r);
+            return oss::put(dataDir, *db, r, now());
         if (r.method == QLatin1String("GET") || r.method == QLatin1String("HEAD"))
             return oss::get(dataDir, r);
         return Reply::raw("method not allowed", 405);
@@ -544,10 +775,11 @@ Server::Server(const QString& dataDir, bool seed) : d(std::make_unique<Impl>()) 
 Server::~Server() = default;
 
 bool Server::listen(quint16 port) {
-    const quint16 bound = d->http->listen(QHostAddress(QHostAddress::LocalHost), port);
-    if (bound == 0)
+    auto tcp = std::make_unique<LimitedTcpServer>(d->http.get());
+    if (!tcp->listen(QHostAddress(QHostAddress::LocalHost), port))
         return false;
-    d->port = bound;
+    d->port = tcp->serverPort();
+    d->http->bind(tcp.release());   // the HTTP server owns it
     return true;
 }
 
@@ -566,7 +798,13 @@ void Server::script(const QString& operation, const Reply& reply) {
 
 void Server::clearScripts() { d->scripts.clear(); }
 
-std::vector<Request> Server::received() const { return d->received; }
+void Server::setReceivedLimit(std::size_t count) {
+    d->receivedLimit = count;
+    while (d->received.size() > count)
+        d->received.pop_front();
+}
+std::size_t Server::receivedLimit() const { return d->receivedLimit; }
+std::vector<Request> Server::received() const { return {d->received.begin(), d->received.end()}; }
 
 std::vector<Request> Server::received(const QString& operation) const {
     const Pattern p = parsePattern(operation);
@@ -578,6 +816,8 @@ std::vector<Request> Server::received(const QString& operation) const {
 
 void Server::clearReceived() { d->received.clear(); }
 void Server::setCheckSignature(bool on) { d->checkSignature = on; }
+void Server::setClock(std::function<QDateTime()> clock) { d->clock = std::move(clock); }
+QDateTime Server::now() const { return d->now(); }
 Db& Server::db() { return *d->db; }
 
 QString Server::createUser(const QString& mobile, const QString& password, const QJsonObject& profile) {

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kestova-sandbox");
 
     sandbox::Server server(data);
+    server.setReceivedLimit(0);   // the request record is for tests; the log line is enough here
     if (!parser.isSet(quietOption))
         server.setRequestLog([](const QString& line) {
             QTextStream out(stdout);

@@ -30,7 +30,10 @@ bool purposeAllowed(int purpose, std::initializer_list<int> purposes) {
 void ensureTables(Db& db) {
     db.exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS account_sms (mobile TEXT PRIMARY KEY, code TEXT NOT NULL, purpose INTEGER NOT NULL, "
-        "expires INTEGER NOT NULL, attempts INTEGER NOT NULL DEFAULT 0, ticket TEXT, ticket_expires INTEGER)"));
+        "expires INTEGER NOT NULL, attempts INTEGER NOT NULL DEFAULT 0, ticket TEXT, ticket_expires INTEGER, device TEXT)"));
+    // State folders made before codes were bound to the checking device lack the column.
+    if (!db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('account_sms') WHERE name = 'device'")).toInt())
+        db.exec(QStringLiteral("ALTER TABLE account_sms ADD COLUMN device TEXT"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS account_payment (user_id INTEGER PRIMARY KEY, hash TEXT NOT NULL)"));
     db.exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS account_social (provider TEXT NOT NULL, open_id TEXT NOT NULL, "
@@ -66,13 +69,13 @@ QString issueCode(Db& db, const QString& mobile, int purpose) {
     for (char c : r)
         n = (n << 8) | quint8(c);
     const QString code = QStringLiteral("%1").arg(n % 1000000u, 6, 10, QLatin1Char('0'));
-    db.exec(QStringLiteral("INSERT OR REPLACE INTO account_sms (mobile, code, purpose, expires, attempts, ticket, ticket_expires) "
-                           "VALUES (?, ?, ?, ?, 0, NULL, NULL)"),
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO account_sms (mobile, code, purpose, expires, attempts, ticket, ticket_expires, "
+                           "device) VALUES (?, ?, ?, ?, 0, NULL, NULL, NULL)"),
             {mobile, code, purpose, now() + kCodeLifetime});
     return code;
 }
 
-std::optional<QString> checkCode(Db& db, const QString& mobile, const QString& code) {
+std::optional<QString> checkCode(Db& db, const QString& mobile, const QString& code, const QString& device) {
     ensureTables(db);
     const auto row = db.queryOne(QStringLiteral("SELECT code, expires, attempts FROM account_sms WHERE mobile = ?"), {mobile});
     if (!row || code.isEmpty())
@@ -86,8 +89,8 @@ std::optional<QString> checkCode(Db& db, const QString& mobile, const QString& c
     }
     const QString ticket = crypto::randomHex(16);
     // A code is good for one check: it is void once it has yielded its ticket.
-    db.exec(QStringLiteral("UPDATE account_sms SET ticket = ?, ticket_expires = ?, expires = 0 WHERE mobile = ?"),
-            {ticket, now() + kTicketLifetime, mobile});
+    db.exec(QStringLiteral("UPDATE account_sms SET ticket = ?, ticket_expires = ?, expires = 0, device = ? WHERE mobile = ?"),
+            {ticket, now() + kTicketLifetime, device.isEmpty() ? QVariant() : QVariant(device), mobile});
     return ticket;
 }
 
@@ -105,10 +108,12 @@ bool consumeTicket(Db& db, const QString& mobile, const QString& ticket, std::in
     return true;
 }
 
-bool consumeCheckedNumber(Db& db, const QString& mobile, std::initializer_list<int> purposes) {
+bool consumeCheckedNumber(Db& db, const QString& mobile, const QString& device, std::initializer_list<int> purposes) {
     ensureTables(db);
-    const auto row = db.queryOne(QStringLiteral("SELECT ticket FROM account_sms WHERE mobile = ?"), {mobile});
-    if (!row)
+    if (device.isEmpty())
+        return false;
+    const auto row = db.queryOne(QStringLiteral("SELECT ticket, device FROM account_sms WHERE mobile = ?"), {mobile});
+    if (!row || row->value(QStringLiteral("device")).toString() != device)
         return false;
     return consumeTicket(db, mobile, row->value(QStringLiteral("ticket")).toString(), purposes);
 }

@@ -37,14 +37,17 @@ QString text(const QJsonObject& params, const QString& key);
 QString lastCode(Db& db, const QString& mobile);
 // Stores a fresh code for the number and purpose and returns it.
 QString issueCode(Db& db, const QString& mobile, int purpose);
-// Checks a typed code; on success returns the ticket (the "data" of CheckValidCode).
-std::optional<QString> checkCode(Db& db, const QString& mobile, const QString& code);
+// Checks a typed code; on success returns the ticket (the "data" of CheckValidCode) and binds the
+// check to `device` (Request::signedDevice() of the checking request; empty binds to nothing).
+std::optional<QString> checkCode(Db& db, const QString& mobile, const QString& code, const QString& device);
 // True when the ticket is the live one of this number for one of the purposes (0: any); the ticket
 // is used up by a successful call.
 bool consumeTicket(Db& db, const QString& mobile, const QString& ticket, std::initializer_list<int> purposes);
-// True when the number's last code was checked for one of the purposes and its ticket is still live;
-// used up by a successful call (the password reset and the mobile change carry no ticket).
-bool consumeCheckedNumber(Db& db, const QString& mobile, std::initializer_list<int> purposes);
+// True when the number's last code was checked for one of the purposes, its ticket is still live and
+// the check came from `device` (non-empty: Request::signedDevice() of this request); used up by a
+// successful call. The password reset and the mobile change carry no ticket: the device that proved
+// the number is their proof.
+bool consumeCheckedNumber(Db& db, const QString& mobile, const QString& device, std::initializer_list<int> purposes);
 // Sets the expiry of the number's code and ticket to `secondsFromNow` (tests).
 void expireCode(Db& db, const QString& mobile, int secondsFromNow = -1);
 

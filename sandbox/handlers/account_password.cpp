@@ -8,8 +8,8 @@ namespace {
 
 // Two forms on the plain path:
 //   change: {"oldPassword", "newPassword"} with the user's access token;
-//   reset:  {"newPassword", "mobile"}, allowed only right after that number's code was checked for a
-//           forgotten (or changed) password.
+//   reset:  {"newPassword", "mobile"}, allowed only once, right after that number's code was checked
+//           for a forgotten (or changed) password, and only from the device that checked it.
 Registration modifyPassword("ModifyPassword", Auth::None, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
     const QString fresh = p.value(QStringLiteral("newPassword")).toString();
@@ -29,7 +29,7 @@ Registration modifyPassword("ModifyPassword", Auth::None, [](const Request& r, C
     const QString userId = ctx.db.userIdForMobile(mobile);
     if (!isMobile(mobile) || userId.isEmpty())
         return Reply::fail(QString::fromLatin1(kUserMissing), QStringLiteral("用户不存在"));
-    if (!consumeCheckedNumber(ctx.db, mobile, {ForgotPassword, ChangePassword}))
+    if (!consumeCheckedNumber(ctx.db, mobile, r.signedDevice(), {ForgotPassword, ChangePassword}))
         return Reply::fail(QString::fromLatin1(kCodeWrong), QStringLiteral("请先验证手机号"));
     ctx.db.setPassword(userId, fresh);
     // Sessions opened with the old password end.

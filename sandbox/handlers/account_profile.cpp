@@ -31,7 +31,7 @@ Registration modifyMobile("ModifyMobile", Auth::User, [](const Request& r, Conte
     const QString owner = ctx.db.userIdForMobile(mobile);
     if (!owner.isEmpty() && owner != ctx.userId)
         return fail(kMobileTaken, QStringLiteral("该手机号已注册"));
-    if (!consumeCheckedNumber(ctx.db, mobile, {ChangeMobile}))
+    if (!consumeCheckedNumber(ctx.db, mobile, r.signedDevice(), {ChangeMobile}))
         return fail(kCodeWrong, QStringLiteral("请先验证手机号"));
     if (!ctx.db.setMobile(ctx.userId, mobile))
         return fail(kMobileTaken, QStringLiteral("该手机号已注册"));

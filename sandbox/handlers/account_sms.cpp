@@ -1,5 +1,5 @@
 // SMS verification codes. The sandbox sends nothing: it keeps the last code of each number, prints
-// it to its log and shows it on the debug page GET /ks-api/debug/sms?mobile=...
+// it to its log and shows it on the debug page GET /ks-api/debug/sms?mobile=... (loopback peers only).
 #include "sandbox/handlers/account_common.h"
 
 #include "sandbox/Db.h"
@@ -31,13 +31,15 @@ Registration sendValidCode("SendValidCode", Auth::None, [](const Request& r, Con
 // {"mobile", "validCode"} -> data: the verification value that the next request carries as "validCode".
 Registration checkValidCode("CheckValidCode", Auth::None, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const auto ticket = checkCode(ctx.db, text(p, QStringLiteral("mobile")), text(p, QStringLiteral("validCode")));
+    const auto ticket = checkCode(ctx.db, text(p, QStringLiteral("mobile")), text(p, QStringLiteral("validCode")),
+                                  r.signedDevice());
     if (!ticket)
         return Reply::fail(QString::fromLatin1(kCodeWrong), QStringLiteral("验证码错误"));
     return Reply::ok(*ticket);
 });
 
-Registration debugSms("GET", "/ks-api/debug/sms", Auth::None, [](const Request& r, Context& ctx) {
+// A developer page, not an operation of the platform: unsigned, for this machine only (DebugPage).
+DebugPage debugSms("/ks-api/debug/sms", [](const Request& r, Context& ctx) {
     const QString mobile = r.query.queryItemValue(QStringLiteral("mobile"), QUrl::FullyDecoded).trimmed();
     const QString code = lastCode(ctx.db, mobile);
     if (code.isEmpty())

@@ -1,5 +1,6 @@
 // The session's operations: token refresh, push registration, the two user queries, logout, the
 // wallet figures, the followed doctors, and a way to answer any result code.
+#include "sandbox/Age.h"
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
@@ -33,9 +34,7 @@ QJsonObject userReply(Context& ctx, bool detail) {
         const QString birthday = text(p, "birthday").isEmpty() ? text(p, "birthDate") : text(p, "birthday");
         const QDate born = QDate::fromString(birthday, QStringLiteral("yyyy-MM-dd"));
         if (born.isValid()) {
-            const QDate today = QDate::currentDate();
-            int age = today.year() - born.year();
-            if (today < born.addYears(age)) --age;
+            const int age = ageOnDate(born, dateInServerZone(ctx.server.now()));
             o.insert(QStringLiteral("age"), QString::number(age));
             o.insert(QStringLiteral("birthDate"), birthday);
         }

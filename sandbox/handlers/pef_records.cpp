@@ -3,6 +3,7 @@
 // user's profile ("pefInit", "pefPredicted"). The server grades each reading against the predicted
 // value (80 % and more "控制", 60 % and more "部分控制", else "未控制") and computes the day's
 // variability as (highest - lowest) / mean of highest and lowest.
+#include "sandbox/Age.h"
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
@@ -49,17 +50,14 @@ qint64 intValue(const QJsonValue& v, bool* ok) {
     return 0;
 }
 
-// The user's age in whole years from the profile ("age", else "birthday"/"birthDate").
-qint64 ageOf(const QJsonObject& profile) {
+// The user's age in whole years on `today` from the profile ("age", else "birthday"/"birthDate").
+qint64 ageOf(const QJsonObject& profile, const QDate& today) {
     if (profile.value(QStringLiteral("age")).isDouble()) return profile.value(QStringLiteral("age")).toInteger();
     QString birth = profile.value(QStringLiteral("birthday")).toString();
     if (birth.isEmpty()) birth = profile.value(QStringLiteral("birthDate")).toString();
     const QDate b = QDate::fromString(birth.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!b.isValid()) return 30;
-    const QDate now = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).date();
-    qint64 age = now.year() - b.year();
-    if (now.month() < b.month() || (now.month() == b.month() && now.day() < b.day())) --age;
-    return std::max<qint64>(0, age);
+    return ageOnDate(b, today);
 }
 bool isMale(const QJsonObject& profile) {
     const QJsonValue sex = profile.value(QStringLiteral("sex"));
@@ -193,7 +191,7 @@ Registration initPef("POST", "/ks-api/pef/init", Auth::User, [](const Request& r
     const qint64 height = intValue(req.json().value(QStringLiteral("height")), &ok);
     if (!ok || height <= 0 || height > 300) return Reply::fail(codes::kBadRequest, QStringLiteral("请填写正确的身高"));
     const QJsonObject profile = ctx.db.user(ctx.userId).value_or(QJsonObject());
-    const qint64 value = predicted(height, ageOf(profile), isMale(profile));
+    const qint64 value = predicted(height, ageOf(profile, dateInServerZone(ctx.server.now())), isMale(profile));
     ctx.db.updateProfile(ctx.userId, QJsonObject{{QStringLiteral("pefInit"), true},
                                                  {QStringLiteral("pefPredicted"), value},
                                                  {QStringLiteral("height"), height}});

@@ -1,4 +1,5 @@
 // Temporary object-storage credentials, and the tap records of the home screen.
+#include "sandbox/Oss.h"
 #include "sandbox/Sandbox.h"
 
 #include <QCryptographicHash>
@@ -15,23 +16,26 @@ QString randomToken(int bytes) {
     return QString::fromLatin1(b.left(bytes).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-// GET /ks-api/aliyun_oss/osstoken: credentials for one hour; objects are PUT to "<base>/oss/<bucket>/<key>".
-Registration ossToken("GET", "/ks-api/aliyun_oss/osstoken", Auth::None, [](const Request& r, Context& ctx) {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 expires = now + 3600 * 1000;
+// GET /ks-api/aliyun_oss/osstoken: credentials for one hour, remembered for the upload check; objects are PUT to "<base>/oss/<bucket>/<key>".
+Registration ossToken("GET", "/ks-api/aliyun_oss/osstoken", Auth::None, [](const Request&, Context& ctx) {
+    const QDateTime issued = ctx.server.now().toUTC();
+    const QDateTime expires = issued.addSecs(3600);
+    const QString accessKeyId = QStringLiteral("STS.") + randomToken(12);
+    const QString secret = randomToken(24);
+    const QString securityToken = randomToken(48);
+    oss::rememberCredentials(ctx.db, accessKeyId, secret, securityToken, issued, expires);
     QJsonObject data{
         {QStringLiteral("federatedUserId"), QStringLiteral("sandbox:%1").arg(ctx.userId.isEmpty() ? QStringLiteral("app") : ctx.userId)},
         {QStringLiteral("arn"), QStringLiteral("acs:ram::sandbox:role/app-upload")},
         {QStringLiteral("requestId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
-        {QStringLiteral("expiration"), QDateTime::fromMSecsSinceEpoch(expires, Qt::UTC).toString(Qt::ISODate)},
-        {QStringLiteral("accessKeyId"), QStringLiteral("STS.") + randomToken(12)},
-        {QStringLiteral("accessKeySecret"), randomToken(24)},
-        {QStringLiteral("securityToken"), randomToken(48)},
-        {QStringLiteral("requestDate"), double(now)},
+        {QStringLiteral("expiration"), expires.toString(Qt::ISODate)},
+        {QStringLiteral("accessKeyId"), accessKeyId},
+        {QStringLiteral("accessKeySecret"), secret},
+        {QStringLiteral("securityToken"), securityToken},
+        {QStringLiteral("requestDate"), double(issued.toMSecsSinceEpoch())},
         {QStringLiteral("tokenId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
-        {QStringLiteral("expirationLong"), double(expires)},
+        {QStringLiteral("expirationLong"), double(expires.toMSecsSinceEpoch())},
     };
-    Q_UNUSED(r);
     return Reply::ok(data);
 });
 

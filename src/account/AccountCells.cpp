@@ -1,5 +1,6 @@
 #include "account/AccountCells.h"
 
+#include "account/AccountScreenKit.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
@@ -14,15 +15,6 @@
 #include <QPointer>
 
 namespace {
-platform::Label* addLabel(QWidget* parent, const QString& name, const QFont& font, const QColor& color,
-                          Qt::Alignment align = Qt::AlignLeft) {
-    auto* l = new platform::Label(parent);
-    l->setObjectName(name);
-    l->setFont(font);
-    l->setTextColor(color);
-    l->setTextAlignment(align);
-    return l;
-}
 
 platform::ImageView* addImage(QWidget* parent, const QString& name, const QRectF& frame) {
     auto* v = new platform::ImageView(parent);
@@ -43,9 +35,9 @@ AccountManageTableViewCell::AccountManageTableViewCell(const QString& reuseIdent
     QWidget* c = contentView();
     m_image = addImage(c, QStringLiteral("cellImageView"), QRectF(15, 14, 20, 20));
     m_image->setContentMode(platform::ContentMode::ScaleAspectFit);
-    m_name = addLabel(c, QStringLiteral("cellName"), ThemeFont::ThemeFont15(), platform::Color::blackColor());
+    m_name = account::makeNamedLabel(c, QStringLiteral("cellName"), ThemeFont::ThemeFont15(), platform::Color::blackColor());
     m_name->setFrame(QRectF(15, 0, w - 30, cellHeight()));
-    m_value = addLabel(c, QStringLiteral("cellValue"), ThemeFont::ThemeFont14(), kqtheme::rgb(150, 128, 47), Qt::AlignRight);
+    m_value = account::makeNamedLabel(c, QStringLiteral("cellValue"), ThemeFont::ThemeFont14(), kqtheme::rgb(150, 128, 47), Qt::AlignRight);
     m_value->setFrame(QRectF(w - 165, 14, 150, 20));
 }
 
@@ -70,7 +62,7 @@ MyInfoTopView::MyInfoTopView(QWidget* parent)
     m_header->setContentMode(platform::ContentMode::ScaleAspectFill);
     m_header->setCornerRadius(30);
     m_header->setClipsToBounds(true);
-    m_name = addLabel(c, QStringLiteral("nameLabel"), ThemeFont::ThemeFont15(), platform::Color::whiteColor(), Qt::AlignHCenter);
+    m_name = account::makeNamedLabel(c, QStringLiteral("nameLabel"), ThemeFont::ThemeFont15(), platform::Color::whiteColor(), Qt::AlignHCenter);
     m_name->setFrame(QRectF(0, 127, w, 21));
 
     QPointer<MyInfoTopView> self(this);
@@ -91,19 +83,19 @@ MyInfoTopView::MyInfoTopView(QWidget* parent)
     platform::View::setBackgroundColor(divider, whiteAlpha(0.3));
     platform::View::setFrame(divider, QRectF(w / 2 - 0.5, 0, 1, 45));
     const QColor white = platform::Color::whiteColor();
-    m_attentionTitle = addLabel(m_bar, QStringLiteral("attentionTitleLabel"), ThemeFont::ThemeFont12(), white, Qt::AlignHCenter);
+    m_attentionTitle = account::makeNamedLabel(m_bar, QStringLiteral("attentionTitleLabel"), ThemeFont::ThemeFont12(), white, Qt::AlignHCenter);
     m_attentionTitle->setFrame(QRectF(0, 8, w / 2, 18));
     m_attentionTitle->setText(QStringLiteral("我的医生"));
-    m_attention = addLabel(m_bar, QStringLiteral("attentionLabel"), ThemeFont::ThemeFont15(), white, Qt::AlignHCenter);
+    m_attention = account::makeNamedLabel(m_bar, QStringLiteral("attentionLabel"), ThemeFont::ThemeFont15(), white, Qt::AlignHCenter);
     m_attention->setFrame(QRectF(0, 25, w / 2, 19));
     m_noAttention = addImage(m_bar, QStringLiteral("noAttentionImageVIew"), QRectF(w / 4 - 6, 28, 13, 13));
     m_noAttention->setImageNamed(QStringLiteral("myinfo_no_attention"));
     m_attentionButton = button(m_bar, QStringLiteral("attentionButton"), QRectF(0, 0, w / 2, 47),
                                &MyInfoTopView::attentionDoctorButtonAction);
-    m_consultTitle = addLabel(m_bar, QStringLiteral("consulationTitleLabel"), ThemeFont::ThemeFont12(), white, Qt::AlignHCenter);
+    m_consultTitle = account::makeNamedLabel(m_bar, QStringLiteral("consulationTitleLabel"), ThemeFont::ThemeFont12(), white, Qt::AlignHCenter);
     m_consultTitle->setFrame(QRectF(w / 2, 8, w / 2, 18));
     m_consultTitle->setText(QStringLiteral("咨询记录"));
-    m_consult = addLabel(m_bar, QStringLiteral("consulationLabel"), ThemeFont::ThemeFont15(), white, Qt::AlignHCenter);
+    m_consult = account::makeNamedLabel(m_bar, QStringLiteral("consulationLabel"), ThemeFont::ThemeFont15(), white, Qt::AlignHCenter);
     m_consult->setFrame(QRectF(w / 2, 25, w / 2, 19));
     m_noConsult = addImage(m_bar, QStringLiteral("noConsultImageView"), QRectF(w / 2 + w / 4 - 6, 28, 13, 13));
     m_noConsult->setImageNamed(QStringLiteral("myinfo_no_consult"));
@@ -194,9 +186,9 @@ MyInfoDetailAuthenticationCell::MyInfoDetailAuthenticationCell(const QString& re
     const double w = kqtheme::screenWidth();
     resize(qRound(w), qRound(cellHeight()));
     QWidget* c = contentView();
-    m_title = addLabel(c, QStringLiteral("titleLabel"), ThemeFont::ThemeFont15(), kqtheme::rgb(51, 51, 51));
+    m_title = account::makeNamedLabel(c, QStringLiteral("titleLabel"), ThemeFont::ThemeFont15(), kqtheme::rgb(51, 51, 51));
     m_title->setFrame(QRectF(15, 18, w - 150, 20));
-    m_prompt = addLabel(c, QStringLiteral("promptLabel"), ThemeFont::ThemeFont10(), kqtheme::rgb(153, 153, 153));
+    m_prompt = account::makeNamedLabel(c, QStringLiteral("promptLabel"), ThemeFont::ThemeFont10(), kqtheme::rgb(153, 153, 153));
     m_prompt->setFrame(QRectF(15, 44, w - 30, 14));
     m_moreInfo = addImage(c, QStringLiteral("moreInfoImageView"), QRectF(w - 25, 21, 8, 14));
     m_moreInfo->setContentMode(platform::ContentMode::ScaleAspectFit);
@@ -206,7 +198,7 @@ MyInfoDetailAuthenticationCell::MyInfoDetailAuthenticationCell(const QString& re
     m_secret->setFrame(QRectF(248, 64, 60, 30));
     QPointer<MyInfoDetailAuthenticationCell> self(this);
     m_secret->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->secrectAction(); });
-    m_identifyLabel = addLabel(this, QStringLiteral("identifyLabel"), ThemeFont::ThemeFont13(), platform::Color::whiteColor(),
+    m_identifyLabel = account::makeNamedLabel(this, QStringLiteral("identifyLabel"), ThemeFont::ThemeFont13(), platform::Color::whiteColor(),
                                Qt::AlignHCenter);
     m_identifyLabel->setFrame(QRectF());   // sized by the state
     setBackgroundColor(Qt::transparent);

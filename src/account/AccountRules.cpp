@@ -1,5 +1,6 @@
 #include "account/AccountRules.h"
 
+#include "core/model/Model.h"
 #include "core/util/KQValidation.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/CFormat.h"
@@ -40,15 +41,15 @@ std::optional<QString> rewardMessage(const QJsonValue& data) {
         return std::nullopt;
     auto integer = [&](const char* key) {
         const QJsonValue v = o.value(QLatin1String(key));
-        return v.isString() ? v.toString().toLongLong() : qint64(v.toDouble());
+        return v.isString() ? v.toString().toLongLong() : model::clampToInt64(v.toDouble());
     };
     const qint64 coin = integer("coin");
     const qint64 exp = integer("exp");
     QString text = QStringLiteral("恭喜获得");
     if (coin > 0)
         text = text + QString::number(coin) + QStringLiteral("金币");
-    if (exp > 0)
-        text = text + QStringLiteral("和") + QString::number(exp) + QStringLiteral("经验值");
+    if (exp > 0)   // "和" only joins the points to coins
+        text = text + (coin > 0 ? QStringLiteral("和") : QString()) + QString::number(exp) + QStringLiteral("经验值");
     return text;
 }
 

@@ -32,7 +32,8 @@ int ageOnDate(const QDate& birth, const QDate& today);
 QDate today();
 
 // The reward announcement of a base-information save: the text when the data carries "coin" or
-// "exp" ("恭喜获得" + "%@%ld金币" + "%@和%ld经验值" as each is above 0), nothing otherwise.
+// "exp" ("恭喜获得" + "%ld金币" + "%ld经验值" as each is above 0, joined by "和" when both are),
+// nothing otherwise.
 std::optional<QString> rewardMessage(const QJsonValue& data);
 inline constexpr const char* kRewardTitle = "完善信息奖励";
 

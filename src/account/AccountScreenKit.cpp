@@ -8,6 +8,9 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/View.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -60,6 +63,27 @@ QWidget* addFieldIcon(QWidget* parent, const QString& name, const QString& image
     icon->setPicture(kqtheme::imageNamed(image), true);
     platform::View::setFrame(icon, QRectF(15, fieldFrame.center().y() - 10, 20, 20));
     return icon;
+}
+
+platform::Label* makeNamedLabel(QWidget* parent, const QString& name, const QFont& font, const QColor& color,
+                                Qt::Alignment align) {
+    auto* l = new platform::Label(parent);
+    l->setObjectName(name);
+    l->setFont(font);
+    l->setTextColor(color);
+    l->setTextAlignment(align);
+    return l;
+}
+
+void addBackButton(platform::ViewController* screen) {
+    QPointer<platform::ViewController> self(screen);
+    screen->navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, screen, screen->navigationItem()));
+}
+
+void systemAlert(const QString& title) {
+    platform::AlertController::showAlert(title, QString(), QStringLiteral("确定"), {});
 }
 
 void setGetCodeButtonEnabled(platform::Button* b, bool enabled, const QColor& color, const QString& text) {

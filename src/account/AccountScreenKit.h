@@ -25,6 +25,15 @@ platform::TextField* makeField(QWidget* parent, const QString& name, const QStri
 platform::Button* makeGreenButton(QWidget* parent, const QString& name, const QString& title, const QRectF& frame);
 platform::Label* makeLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
                            const QRectF& frame, Qt::Alignment align = Qt::AlignLeft);
+// A label named `name` without text: the cells' value and name labels.
+platform::Label* makeNamedLabel(QWidget* parent, const QString& name, const QFont& font, const QColor& color,
+                                Qt::Alignment align = Qt::AlignLeft);
+// The house back button on the screen's navigation item: it pops the screen.
+void addBackButton(platform::ViewController* screen);
+// A system alert with the title alone and "确定".
+void systemAlert(const QString& title);
+// How birth dates are stored and sent.
+inline const QString kStoredDateFormat = QStringLiteral("yyyy-MM-dd");
 // The 20 x 20 icon left of a field laid out at `fieldFrame` (x 15, centred on the field), the named
 // image scaled to fit. Named `name`.
 QWidget* addFieldIcon(QWidget* parent, const QString& name, const QString& image, const QRectF& fieldFrame);

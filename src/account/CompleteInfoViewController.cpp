@@ -38,7 +38,6 @@ const RowInfo kRows[] = {
 };
 const QString kSelectedSuffix = QStringLiteral("_selected");
 const QString kShownDate = QStringLiteral("yyyy年MM月dd日");
-const QString kStoredDate = QStringLiteral("yyyy-MM-dd");
 
 QColor underlineGrey() { return kqtheme::rgb(216, 216, 216); }
 
@@ -55,9 +54,7 @@ void dismissThen(platform::NavigationController* nav, std::function<void()> then
     else if (then) then();
 }
 
-void systemAlert(const QString& title) {
-    platform::AlertController::showAlert(title, QString(), QStringLiteral("确定"), {});
-}
+using account::systemAlert;
 
 } // namespace
 
@@ -253,7 +250,7 @@ void CompleteInfoViewController::setupCells() {
     }
     // A birth date already on record is final too.
     const QString storedBirth = NimbUser::sharedInstance().birthDate();
-    const QDate d = QDate::fromString(storedBirth, kStoredDate);
+    const QDate d = QDate::fromString(storedBirth, account::kStoredDateFormat);
     if (d.isValid()) {
         m_birthdate = storedBirth;
         fieldForRow(BirthdayRow)->setText(d.toString(kShownDate));
@@ -307,7 +304,7 @@ void CompleteInfoViewController::queryData() {
 void CompleteInfoViewController::refreshUserInfo() {
     const NimbUser& u = NimbUser::sharedInstance();
     fieldForRow(NameRow)->setText(u.realName());
-    const QDate birth = QDate::fromString(u.birthDate(), kStoredDate);
+    const QDate birth = QDate::fromString(u.birthDate(), account::kStoredDateFormat);
     if (!u.birthDate().isEmpty() && birth.isValid()) {
         fieldForRow(BirthdayRow)->setText(birth.toString(kShownDate));
         m_birthdate = u.birthDate();
@@ -360,7 +357,7 @@ void CompleteInfoViewController::ageButton() {
     account::DatePickerSheet::show(QStringLiteral("选择患者的生日"), start, account::today(), this,
         [self](const QDate& d) {
             if (!self || !d.isValid() || d > account::today()) return;   // never a day after today
-            self->m_birthdate = d.toString(kStoredDate);
+            self->m_birthdate = d.toString(account::kStoredDateFormat);
             self->fieldForRow(BirthdayRow)->setText(d.toString(kShownDate));
         },
         [guard] { if (guard) guard->setIsSelected(false); });

@@ -1,5 +1,6 @@
 #include "account/MoreViewController.h"
 
+#include "account/AccountScreenKit.h"
 #include <kestova/BuildConfig.h>
 #include "core/util/KQValidation.h"
 #include "platform/foundation/Bundle.h"
@@ -20,21 +21,7 @@ KESTOVA_REGISTER_SCREEN(AboutUsViewController)
 namespace {
 QColor pageGrey() { return kqtheme::rgb(232, 236, 236); }
 
-void addBackButton(platform::ViewController* screen) {
-    QPointer<platform::ViewController> self(screen);
-    screen->navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, screen, screen->navigationItem()));
-}
-
-platform::Label* addLabel(QWidget* parent, const QString& name, const QFont& font, const QColor& color, Qt::Alignment align) {
-    auto* l = new platform::Label(parent);
-    l->setObjectName(name);
-    l->setFont(font);
-    l->setTextColor(color);
-    l->setTextAlignment(align);
-    return l;
-}
+using account::addBackButton;
 
 // A transparent button over a label: the label reacts to taps.
 platform::Button* makeTappable(platform::Label* label, std::function<void()> tapped) {
@@ -57,9 +44,9 @@ MyInfoTableViewCell::MyInfoTableViewCell(const QString& reuseIdentifier, QWidget
     m_image->setObjectName(QStringLiteral("cellImageView"));
     m_image->setContentMode(platform::ContentMode::ScaleAspectFit);
     m_image->setFrame(QRectF(15, 14, 20, 20));
-    m_name = addLabel(c, QStringLiteral("cellName"), ThemeFont::ThemeFont17(), kqtheme::rgb(51, 51, 51), Qt::AlignLeft);
+    m_name = account::makeNamedLabel(c, QStringLiteral("cellName"), ThemeFont::ThemeFont17(), kqtheme::rgb(51, 51, 51), Qt::AlignLeft);
     m_name->setFrame(QRectF(45, 14, w - 120, 20));
-    m_value = addLabel(c, QStringLiteral("cellValue"), ThemeFont::ThemeFont15(), kqtheme::rgb(153, 153, 153), Qt::AlignRight);
+    m_value = account::makeNamedLabel(c, QStringLiteral("cellValue"), ThemeFont::ThemeFont15(), kqtheme::rgb(153, 153, 153), Qt::AlignRight);
     m_value->setFrame(QRectF(w - 150, 14, 110, 20));
     m_arrow = new platform::ImageView(c);
     m_arrow->hide();
@@ -172,15 +159,15 @@ void AboutUsViewController::setupInterface() {
     logo->setImageNamed(QStringLiteral("LogoAndText"));
     logo->setContentMode(platform::ContentMode::ScaleAspectFit);
     logo->setFrame(QRectF((w - 65) / 2, 24, 65, 65));
-    auto* version = addLabel(header, QStringLiteral("versionLabel"), ThemeFont::ThemeFont11(), green, Qt::AlignHCenter);
+    auto* version = account::makeNamedLabel(header, QStringLiteral("versionLabel"), ThemeFont::ThemeFont11(), green, Qt::AlignHCenter);
     version->setText(QStringLiteral("iPhone %1版本").arg(platform::bundle::shortVersion()));
     version->setFrame(QRectF(0, 95, w, 12));
     if (showsBuildNumber()) {
-        auto* build = addLabel(header, QStringLiteral("buildLabel"), ThemeFont::ThemeFont11(), green, Qt::AlignHCenter);
+        auto* build = account::makeNamedLabel(header, QStringLiteral("buildLabel"), ThemeFont::ThemeFont11(), green, Qt::AlignHCenter);
         build->setText(QStringLiteral("buildVersion: %1").arg(platform::bundle::buildNumber()));
         build->setFrame(QRectF(0, 107, w, 15));
     }
-    auto* intro = addLabel(header, QStringLiteral("introLabel"), ThemeFont::ThemeFont13(), grey4, Qt::AlignLeft);
+    auto* intro = account::makeNamedLabel(header, QStringLiteral("introLabel"), ThemeFont::ThemeFont13(), grey4, Qt::AlignLeft);
     intro->setNumberOfLines(0);
     intro->setText(introduction());
     KQUtils::fuwenbenLabel(intro, 4);
@@ -189,12 +176,12 @@ void AboutUsViewController::setupInterface() {
     auto* contact = new QWidget(content);
     platform::View::setBackgroundColor(contact, platform::Color::whiteColor());
     platform::View::setFrame(contact, QRectF(0, 224 + 20, w, 175));
-    auto* contactTitle = addLabel(contact, QStringLiteral("contactTitle"), ThemeFont::ThemeFont14(), green, Qt::AlignLeft);
+    auto* contactTitle = account::makeNamedLabel(contact, QStringLiteral("contactTitle"), ThemeFont::ThemeFont14(), green, Qt::AlignLeft);
     contactTitle->setText(QStringLiteral("联系我们"));
     contactTitle->setFrame(QRectF(27, 25, w - 54, 16));
     QPointer<AboutUsViewController> self(this);
     auto coloured = [&](const QString& name, const QString& prefix, const QString& value, double top) {
-        auto* l = addLabel(contact, name, ThemeFont::ThemeFont13(), grey6, Qt::AlignLeft);
+        auto* l = account::makeNamedLabel(contact, name, ThemeFont::ThemeFont13(), grey6, Qt::AlignLeft);
         l->setAttributedText(KQUtils::setTextColor(grey2, value, prefix + value).toHtml());
         l->setAccessibleName(prefix + value);
         l->setFrame(QRectF(27, top, w - 54, 16));
@@ -209,7 +196,7 @@ void AboutUsViewController::setupInterface() {
     auto* footer = new QWidget(content);
     // Tall enough for the copyright line (63 + 16): a child outside its parent would be cut off.
     platform::View::setFrame(footer, QRectF(0, 224 + 20 + 175, w, 79));
-    auto* agreement = addLabel(footer, QStringLiteral("agreementLabel"), ThemeFont::ThemeFont9(), green, Qt::AlignHCenter);
+    auto* agreement = account::makeNamedLabel(footer, QStringLiteral("agreementLabel"), ThemeFont::ThemeFont9(), green, Qt::AlignHCenter);
     agreement->setText(QStringLiteral("科思呼吸服务使用协议"));
     agreement->setFrame(QRectF((w - 90) / 2, 35, 90, 16));
     auto* underline = new QWidget(agreement);
@@ -217,7 +204,7 @@ void AboutUsViewController::setupInterface() {
     // On the label's last whole point: a frame from 15.5 rounds to nothing.
     platform::View::setFrame(underline, QRectF(0, 15, 90, 0.5));
     makeTappable(agreement, [self] { if (self) self->openAgreement(); });
-    auto* rights = addLabel(footer, QStringLiteral("copyrightLabel"), ThemeFont::ThemeFont9(), grey4, Qt::AlignHCenter);
+    auto* rights = account::makeNamedLabel(footer, QStringLiteral("copyrightLabel"), ThemeFont::ThemeFont9(), grey4, Qt::AlignHCenter);
     rights->setText(copyright());
     rights->setFrame(QRectF(30, 63, w - 60, 16));
 }

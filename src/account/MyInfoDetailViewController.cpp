@@ -1,5 +1,6 @@
 #include "account/MyInfoDetailViewController.h"
 
+#include "account/AccountScreenKit.h"
 #include "account/AccountPickerSheets.h"
 #include "account/AccountRules.h"
 #include "core/endpoints/KQWebHost.h"
@@ -25,12 +26,9 @@
 KESTOVA_REGISTER_SCREEN(MyInfoDetailViewController)
 
 namespace {
-const QString kStoredDate = QStringLiteral("yyyy-MM-dd");
 const char* const kTitles[] = {"姓名", "性别", "年龄", "身高", "体重", "手机号"};
 
-void systemAlert(const QString& title) {
-    platform::AlertController::showAlert(title, QString(), QStringLiteral("确定"), {});
-}
+using account::systemAlert;
 
 // The one-time confirmation before sex or age is first submitted; `go` runs on "确定".
 void confirmFinal(const QString& message, std::function<void()> go) {
@@ -296,7 +294,7 @@ void MyInfoDetailViewController::ageButton() {
             if (!self || !date.isValid()) return;
             // Full years reached today, not the difference of the calendar years.
             const int age = account::ageOnDate(date, account::today());
-            const QString birth = date.toString(kStoredDate);
+            const QString birth = date.toString(account::kStoredDateFormat);
             self->ageCell()->valueLabel()->setText(QStringLiteral("%1岁").arg(age));
             self->submitModifyWithUserInfo(QJsonObject{{QStringLiteral("birthDate"), birth}}, [self, birth, age](bool ok) {
                 if (ok) {

@@ -1,6 +1,7 @@
 #include "account/PasswordViewControllers.h"
 
 #include "account/AccountCells.h"
+#include "account/AccountScreenKit.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -22,13 +23,7 @@ KESTOVA_REGISTER_SCREEN(ModifyPasswordViewController)
 KESTOVA_REGISTER_SCREEN(ResetPasswordViewController)
 
 namespace {
-template <class T>
-void addBackButton(T* screen) {
-    QPointer<T> self(screen);
-    screen->navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, screen, screen->navigationItem()));
-}
+using account::addBackButton;
 
 QWidget* whiteBox(QWidget* parent, const QRectF& frame) {
     auto* box = new QWidget(parent);

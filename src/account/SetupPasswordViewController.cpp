@@ -72,9 +72,8 @@ void SetupPasswordViewController::doneButton() {
         KQUtils::showHudError(QStringLiteral("无效密码"));
         return;
     }
-    // The first entry as typed against the trimmed repetition: blanks around a password make the
-    // two differ, so the user notices them.
-    if (m_password->text() != KQUtils::trimString(m_rePassword->text())) {
+    // Both entries trimmed alike: blanks typed around them do not count, as in the rule above.
+    if (password != KQUtils::trimString(m_rePassword->text())) {
         KQUtils::showHudError(QStringLiteral("密码不一致"));
         return;
     }

@@ -13,14 +13,22 @@
 #include "shell/SwitchServerIpViewController.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/KQInstanceChannel.h"
+#include "shell/app/KQStartupIdle.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+// The longest --screenshot waits for start-up to settle.
+constexpr double kScreenshotMaxSeconds = 30.0;
+} // namespace
 
 int main(int argc, char** argv) {
+    umask(077);   // the home and everything in it are for the user alone
     const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (noDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -84,8 +92,13 @@ int main(int argc, char** argv) {
         platform::dispatch::async_main([request] { KQInstanceChannel::handleRequest(request); });
 
     if (parser.isSet("screenshot")) {
+        // The picture is taken once the first screen is painted and its requests and animations
+        // are over, or after kScreenshotMaxSeconds whatever is still running.
         const QString file = parser.value("screenshot");
-        platform::dispatch::after(1.5, [file] {
+        KQStartupIdle::whenIdle(kScreenshotMaxSeconds, [file](bool idle) {
+            if (!idle)
+                std::fprintf(stderr, "kestova: start-up still busy after %g s; writing the window as it is\n",
+                             kScreenshotMaxSeconds);
             platform::Animation::finishAll();
             const QImage image = platform::Window::shared()->grabImage();
             if (image.isNull() || !image.save(file, "PNG")) {

@@ -1,7 +1,14 @@
 #include "chat/KQEventModel.h"
 
+#include "core/session/KQSessionHooks.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
+
+namespace {
+// The login hand-over pulls what arrived while nobody was logged in.
+const KQSessionHookRegistration kPullOnLogin(&KQSessionHooks::pullUnreceivedEvents,
+                                             [] { KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr); });
+} // namespace
 
 void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bool)> block) {
     if (KQUtils::currentUserId().isEmpty()) {

@@ -1,5 +1,6 @@
 #include "pef/AddPEFViewController.h"
 
+#include "core/model/Model.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
@@ -328,8 +329,10 @@ void AddPEFViewController::resultStep(const QJsonObject& reply) {
     const QString pefId = reply.value(QStringLiteral("pefId")).isDouble()
                               ? QString::number(reply.value(QStringLiteral("pefId")).toInteger())
                               : reply.value(QStringLiteral("pefId")).toString();
-    // The rate is compared in double precision, as everywhere (a rate of exactly the limit is fine).
-    const double rate = reply.value(QStringLiteral("pefDailyVariationRate")).toDouble(0);
+    // The rate is compared in double precision, as everywhere (a rate of exactly the limit is fine);
+    // read like every other number of a reply, so a rate sent as text counts too.
+    double rate = 0;
+    if (!model::doubleFromJson(reply.value(QStringLiteral("pefDailyVariationRate")), rate)) rate = 0;
     const bool tooHigh = pef::isVariabilityTooHigh(rate, NimbUser::sharedInstance().age());
     auto completion = m_completion;
     platform::NavigationController* nav = navigationController();

@@ -42,7 +42,7 @@ int PEFPersonalInfoViewController::initialHeightRow(qint64 height) {
 QString PEFPersonalInfoViewController::rewardMessage(qint64 coin, qint64 exp) {
     QString text = QStringLiteral("恭喜获得");
     if (coin > 0) text = platform::cformat("%@%ld金币", text, coin);
-    if (exp > 0) text = platform::cformat("%@和%ld经验值", text, exp);
+    if (exp > 0) text = platform::cformat(coin > 0 ? "%@和%ld经验值" : "%@%ld经验值", text, exp);
     return text;
 }
 

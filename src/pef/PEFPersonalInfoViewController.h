@@ -30,7 +30,8 @@ public:
     // Sends the fields (plus the user's plan form id when there is one) as a change of the base
     // information; the block gets true on success.
     static void submitModifyWithUserInfo(QJsonObject userInfo, std::function<void(bool)> completeBlock);
-    // "恭喜获得", then "%ld金币" for positive coins and "和%ld经验值" for positive points.
+    // "恭喜获得", then "%ld金币" for positive coins and "%ld经验值" for positive points, joined by
+    // "和" when there are both.
     static QString rewardMessage(qint64 coin, qint64 exp);
     void doneAction();
 

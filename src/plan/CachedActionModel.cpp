@@ -1,7 +1,14 @@
 #include "plan/CachedActionModel.h"
 
+#include "core/session/KQSessionHooks.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
+
+namespace {
+// The login hand-over flushes the queue.
+const KQSessionHookRegistration kSubmitOnLogin(&KQSessionHooks::submitCachedActions,
+                                               [] { CachedActionModel::submitAllCachedAction(); });
+} // namespace
 
 void CachedActionModel::submitAllCachedAction() {
     if (KQUtils::currentUserId().isEmpty()) return;

@@ -1,5 +1,6 @@
 #include "shell/SwitchServerIpViewController.h"
 
+#include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -21,6 +22,10 @@ KESTOVA_REGISTER_SCREEN(SwitchServerIpViewController)
 KESTOVA_REGISTER_SCREEN(CustomServiceIpViewController)
 
 namespace {
+// The endpoint catalogue asks the switch for the addresses of every URL it builds.
+const KQWebHost::ServerSwitchRegistration kServerSwitch(
+    {&SwitchServerIpViewController::getServerIp, &SwitchServerIpViewController::getServerPayIp});
+
 QColor pageBackground() {
     return kqtheme::rgb(232, 236, 236);
 }
@@ -60,6 +65,10 @@ QString SwitchServerIpViewController::getServerIp() {
 QString SwitchServerIpViewController::getServerPayIp() {
     const QString stored = platform::UserDefaults::standard().stringForKey(key(kSelectHttpsKey));
     return stored.isEmpty() ? QString::fromUtf8(buildconfig::kTestSecureServer) : stored;
+}
+
+IpModel SwitchServerIpViewController::serverInUse() {
+    return {QStringLiteral("当前服务器"), getServerIp(), getServerPayIp()};
 }
 
 void SwitchServerIpViewController::presetServer(const QString& http, const QString& https) {
@@ -161,6 +170,18 @@ void SwitchServerIpViewController::addIpList() {
 
 void SwitchServerIpViewController::refreshTableData() {
     m_ipList = allEntries();
+    const IpModel inUse = serverInUse();
+    auto isInUse = [&](qsizetype i) {
+        return i >= 0 && i < m_ipList.size() && m_ipList.at(i).http == inUse.http && m_ipList.at(i).https == inUse.https;
+    };
+    if (!isInUse(m_selectIndex)) {
+        qsizetype row = 0;
+        while (row < m_ipList.size() && !isInUse(row))
+            ++row;
+        if (row == m_ipList.size())
+            m_ipList.append(inUse);
+        m_selectIndex = int(row);
+    }
     if (m_tableView)
         m_tableView->reloadData();
 }

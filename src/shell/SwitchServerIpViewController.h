@@ -1,6 +1,7 @@
 #pragma once
 // The in-house server switch: the built-in servers plus the entries added by hand (table
-// "IpModel"), one of them ticked; the choice lives in the user defaults ("IpSelectIndex",
+// "IpModel") and the server in use when it is none of them (given on the command line), the one
+// in use ticked; the choice lives in the user defaults ("IpSelectIndex",
 // "kIpSelectHttp", "kIpSelectHttps") and the endpoint catalogue reads it for every URL it builds.
 #include "core/model/Model.h"
 #include "platform/ui/screens/ViewController.h"
@@ -42,8 +43,10 @@ public:
     static QList<IpModel> builtInEntries();
     // Built-in entries followed by the stored rows, in the database's order.
     static QList<IpModel> allEntries();
-    // Chooses the addresses given on the command line: ticks the first entry with both addresses,
-    // or no row when none has them.
+    // The addresses in use (getServerIp, getServerPayIp) as an entry named "当前服务器".
+    static IpModel serverInUse();
+    // Chooses the addresses given on the command line: stores the position of the first entry with
+    // both addresses, or -1 when none has them (the screen then lists them as an entry of their own).
     static void presetServer(const QString& http, const QString& https);
 
     // Whether this build carries the switch (the in-house patient build).
@@ -58,6 +61,9 @@ public:
     platform::TableView* tableView() const { return m_tableView; }
 
     void addIpList();
+    // Built-in entries, then the stored rows, then the server in use when no entry has its
+    // addresses. The ticked row is the one at selectIndex when that entry is in use, else the first
+    // entry in use.
     void refreshTableData();
     // What tapping a row does.
     void selectRow(int row);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kBaseInfo = QStringLiteral("PUT /ks-api/user/baseinfo");
+const QString kCompleteBaseInfo = QStringLiteral("PUT /ks-api/user/baseinfo");
 
 class CompletionForm : public AccountScreenTest {
 protected:
@@ -80,7 +80,7 @@ TEST_F(CompletionForm, RequiredFieldsAreCheckedInOrderBeforeAnythingIsSent) {
     pickRow(&CompleteInfoViewController::heightButton, 120);
     EXPECT_EQ(saveAlert(), QStringLiteral("请选择体重！"));
     pickRow(&CompleteInfoViewController::weightButton, 51);
-    EXPECT_TRUE(server().received(kBaseInfo).empty());
+    EXPECT_TRUE(server().received(kCompleteBaseInfo).empty());
 
     // Everything set: the first submission of sex and age asks for confirmation; "取消" sends nothing.
     screen->comButtonAction();
@@ -88,13 +88,13 @@ TEST_F(CompletionForm, RequiredFieldsAreCheckedInOrderBeforeAnythingIsSent) {
     EXPECT_EQ(card()->messageLabel()->text(),
               QStringLiteral("患者的性别和年龄数据在提交后，将无法修改，同时也会影响到之后的使用，请确认患者资料的准确。"));
     ASSERT_TRUE(answerCard(0));
-    EXPECT_TRUE(server().received(kBaseInfo).empty());
+    EXPECT_TRUE(server().received(kCompleteBaseInfo).empty());
 
     test::tap(screen->femaleButton());
     screen->comButtonAction();
     ASSERT_TRUE(answerCard(1));
     ASSERT_TRUE(waitForHud(QStringLiteral("success:完善资料成功")));
-    const auto sent = server().received(kBaseInfo);
+    const auto sent = server().received(kCompleteBaseInfo);
     ASSERT_EQ(sent.size(), 1u);
     const QJsonObject body = sent[0].json();
     EXPECT_EQ(body.value("sex").toString(), QStringLiteral("女"));
@@ -133,8 +133,8 @@ TEST_F(CompletionForm, StoredSexAndBirthDateAreKeptEvenWhenTheDetailsDoNotLoad) 
     screen->fieldForRow(CompleteInfoViewController::NameRow)->setText(QStringLiteral("  小王 "));
     screen->comButtonAction();
     EXPECT_EQ(card(), nullptr);   // nothing left to confirm
-    ASSERT_TRUE(waitUntil([&] { return !server().received(kBaseInfo).empty(); }));
-    const QJsonObject body = server().received(kBaseInfo)[0].json();
+    ASSERT_TRUE(waitUntil([&] { return !server().received(kCompleteBaseInfo).empty(); }));
+    const QJsonObject body = server().received(kCompleteBaseInfo)[0].json();
     EXPECT_EQ(body.value("sex").toString(), QStringLiteral("女"));
     EXPECT_EQ(body.value("birthDate").toString(), QStringLiteral("1980-02-29"));
     EXPECT_EQ(body.value("realName").toString(), QStringLiteral("小王"));
@@ -142,7 +142,7 @@ TEST_F(CompletionForm, StoredSexAndBirthDateAreKeptEvenWhenTheDetailsDoNotLoad) 
 
 TEST_F(CompletionForm, TheUserCanAlwaysLeave) {
     logInNewUser();
-    server().script(kBaseInfo, sandbox::Reply::fail(QStringLiteral("-500"), QStringLiteral("保存失败")));
+    server().script(kCompleteBaseInfo, sandbox::Reply::fail(QStringLiteral("-500"), QStringLiteral("保存失败")));
     open();
     // Presented on its own: a close button instead of a back button.
     auto* close = dynamic_cast<KQTitleBarButtonItem*>(screen->navigationItem()->leftBarButtonItem());
@@ -202,14 +202,14 @@ TEST_F(CompletionForm, MobileRowsNeedACheckedCodeBeforeTheBaseInformation) {
     screen->comButtonAction();
     ASSERT_TRUE(answerCard(1));
     ASSERT_TRUE(waitForHud(QStringLiteral("error:验证码错误")));
-    EXPECT_TRUE(server().received(kBaseInfo).empty());
+    EXPECT_TRUE(server().received(kCompleteBaseInfo).empty());
     EXPECT_TRUE(screen->doneButton()->isEnabled());
 
     screen->fieldForRow(CompleteInfoViewController::CodeRow)->setText(lastCode(mobile));
     screen->comButtonAction();
     ASSERT_TRUE(answerCard(1));
     ASSERT_TRUE(waitForHud(QStringLiteral("success:完善资料成功"))) << KQUtils::hudHistory().join(",").toStdString();
-    const QJsonObject body = server().received(kBaseInfo)[0].json();
+    const QJsonObject body = server().received(kCompleteBaseInfo)[0].json();
     EXPECT_EQ(body.value("mobile").toString(), mobile);
     EXPECT_NE(body.value("validCode").toString(), lastCode(mobile));   // the check's answer, not the SMS code
     EXPECT_TRUE(waitUntil([&] { return NimbUser::sharedInstance().mobilNumber() == mobile; }));

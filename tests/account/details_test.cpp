@@ -214,7 +214,7 @@ TEST_F(PersonalDetails, RewardTextsAndFailedSavesRestoreTheRow) {
     open();
     struct Case { QJsonObject data; QString banner; };
     const Case cases[] = {
-        {QJsonObject{{"exp", 5}}, QStringLiteral("完善信息奖励|恭喜获得和5经验值")},
+        {QJsonObject{{"exp", 5}}, QStringLiteral("完善信息奖励|恭喜获得5经验值")},
         {QJsonObject{{"coin", 0}, {"exp", 0}}, QStringLiteral("完善信息奖励|恭喜获得")},
         {QJsonObject{}, QString()},
     };

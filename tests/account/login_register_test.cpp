@@ -160,9 +160,8 @@ TEST_F(RegistrationFlow, EndToEndFromCodeToCompletion) {
     EXPECT_EQ(server().received(QStringLiteral("CheckValidCode"))[0].json().value("mobile").toString(), mobile);
     EXPECT_EQ(setup->mobilNumber(), mobile);
 
-    // Blanks around the first entry pass the rule but not the comparison.
-    setup->passwordTextField()->setText(QStringLiteral(" abc123"));
-    setup->rePasswordTextField()->setText(QStringLiteral(" abc123"));
+    setup->passwordTextField()->setText(QStringLiteral("abc123"));
+    setup->rePasswordTextField()->setText(QStringLiteral("abc1234"));
     setup->doneButton();
     EXPECT_TRUE(hudSaid(QStringLiteral("error:密码不一致")));
     setup->passwordTextField()->setText(QStringLiteral("ab1"));
@@ -170,10 +169,12 @@ TEST_F(RegistrationFlow, EndToEndFromCodeToCompletion) {
     EXPECT_TRUE(hudSaid(QStringLiteral("error:无效密码")));
     EXPECT_TRUE(server().received(QStringLiteral("UserRegisterv110")).empty());
 
-    setup->passwordTextField()->setText(QStringLiteral("abc123"));
-    setup->rePasswordTextField()->setText(QStringLiteral("abc123"));
+    // The same password typed twice with blanks around it matches; the trimmed one is sent.
+    setup->passwordTextField()->setText(QStringLiteral(" abc123"));
+    setup->rePasswordTextField()->setText(QStringLiteral(" abc123 "));
     setup->doneButton();
     ASSERT_TRUE(waitForHud(QStringLiteral("success:注册成功")));
+    EXPECT_EQ(server().received(QStringLiteral("UserRegisterv110"))[0].json().value("password").toString(), "abc123");
     ASSERT_TRUE(waitUntil([] { return !KQUtils::currentUserId().isEmpty(); }));
     EXPECT_EQ(server().db().userIdForMobile(mobile), KQUtils::currentUserId());
     EXPECT_FALSE(server().received(QStringLiteral("UserRegisterv110"))[0].json().contains("inviteCode"));

@@ -68,7 +68,7 @@ TEST(AccountRules, RewardMessages) {
     struct Case { const char* json; std::optional<QString> text; };
     const Case cases[] = {
         {R"({"coin":10,"exp":5})", QStringLiteral("恭喜获得10金币和5经验值")},
-        {R"({"exp":5})", QStringLiteral("恭喜获得和5经验值")},
+        {R"({"exp":5})", QStringLiteral("恭喜获得5经验值")},
         {R"({"coin":10})", QStringLiteral("恭喜获得10金币")},
         {R"({"coin":0,"exp":0})", QStringLiteral("恭喜获得")},
         {R"({"coin":"3","exp":null})", QStringLiteral("恭喜获得3金币")},

@@ -32,8 +32,9 @@ protected:
             body = QJsonDocument(params).toJson(QJsonDocument::Compact);
         }
         QNetworkRequest req(url);
-        const QString ts = QString::number(QDateTime::currentMSecsSinceEpoch());
+        const QString ts = QString::asprintf("%f", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
         req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        req.setRawHeader("kidfv", "11111111-2222-4333-8444-555555555555");
         req.setRawHeader("timestamp", ts.toUtf8());
         req.setRawHeader("sign", sandbox::Server::signatureFor(method == QLatin1String("GET") ? QByteArray()
                                                                : sandbox::Server::stripBackslashes(body), ts).toUtf8());

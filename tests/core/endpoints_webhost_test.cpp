@@ -40,6 +40,13 @@ TEST_F(EndpointsTest, InHouseBuildsFollowTheServerSwitchAtOnce) {
         EXPECT_EQ(KQWebHost::queryPefHistoryUrl(), QLatin1String("http://10.0.0.2:8080/ks-api/pef/records/list"));
         EXPECT_EQ(KQWebHost::confirmPaymentUrl(), QLatin1String("https://10.0.0.2:8443/ks-api/payment/balance_payment"));
         EXPECT_EQ(KQWebHost::securityBaseUrl(), QLatin1String("https://10.0.0.2:8443/ks-api/security/api"));
+
+        // Without the shell (no switch filled in) the first built-in test server answers.
+        const KQWebHost::ServerSwitch shell = KQWebHost::setServerSwitch({});
+        EXPECT_EQ(KQWebHost::getMainUrl(), QString::fromUtf8(buildconfig::kTestServer));
+        EXPECT_EQ(KQWebHost::getMainPayUrl(), QString::fromUtf8(buildconfig::kTestSecureServer));
+        KQWebHost::setServerSwitch(shell);
+        EXPECT_EQ(KQWebHost::getMainUrl(), QLatin1String("http://10.0.0.2:8080"));
     }
 }
 

@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,6 +97,58 @@ TEST_F(LogFiles, FailedUploadKeepsTheFileAndSecretsAreMasked) {
     EXPECT_TRUE(text.contains("\"userId\":\"7\""));
     for (const char* secret : {"abc123", "r-9", "p@ss", "deadbeef"}) EXPECT_FALSE(text.contains(secret)) << secret;
     EXPECT_TRUE(text.contains("\"accessToken\":\"***\""));
+}
+
+TEST_F(LogFiles, EntriesAppendAndTheFileKeepsItsNewestPart) {
+    const QString path = KQFileHelper::logFilePath("requestLog.txt");
+    KQFileHelper::saveLogWithName("RequestLog", "first");
+    KQFileHelper::waitForLogQueue();
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    KQFileHelper::saveLogWithName("RequestLog", "second");
+    KQFileHelper::waitForLogQueue();
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "an entry is appended, the file is not rewritten";
+    EXPECT_TRUE(readText(path).endsWith("detail:\nsecond\n\n"));
+
+    const QString filler(4000, QLatin1Char('f'));
+    for (int i = 0; i < 400; ++i) KQFileHelper::saveLogWithName("RequestLog", QStringLiteral("entry %1 ").arg(i) + filler);
+    KQFileHelper::saveLogWithName("RequestLog", "newest");
+    KQFileHelper::waitForLogQueue();
+    EXPECT_LE(QFileInfo(path).size(), KQFileHelper::kMaxLogFileBytes);
+    const QString text = readText(path);
+    EXPECT_TRUE(text.startsWith("name: RequestLog  date:")) << "the newest part starts at an entry";
+    EXPECT_TRUE(text.endsWith("detail:\nnewest\n\n"));
+    EXPECT_TRUE(text.contains("entry 399 "));
+    EXPECT_FALSE(text.contains("detail:\nfirst\n"));
+}
+
+TEST(LogMasking, PersonalFieldsAndSecretsAreMaskedWhereverTheyStand) {
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {R"({"mobile":"13800138000","name":"张三","userId":"7"})", R"({"mobile":"***","name":"***","userId":"7"})"},
+        {R"({"realName":"李四","birthday":"1990-01-02","sex":1,"hospitalName":"协和","actionName":"Login"})",
+         R"({"realName":"***","birthday":"***","sex":"***","hospitalName":"协和","actionName":"Login"})"},
+        {R"({"patient":{"birthDate":"1990-01-02","idCard":"110101199001021234","homeAddress":"北京"}})",
+         R"({"patient":{"birthDate":"***","idCard":"***","homeAddress":"***"}})"},
+        {"phone=13800138000&idCard=110101199001021234&page=2", "phone=***&idCard=***&page=2"},
+        {"birthDate: 1990-01-02, address: 北京", "birthDate: ***, address: ***"},
+        {R"({"accessToken":"abc","userMobile":"138001)", R"({"accessToken":"***","userMobile":"***")"},   // cut off by an excerpt
+    };
+    for (const Case& c : cases) EXPECT_EQ(KQFileHelper::redact(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(LogMasking, ExcerptsAreBoundedAndSayHowLongTheTextWas) {
+    EXPECT_EQ(KQFileHelper::logExcerpt("short"), "short");
+    const QString exact(KQFileHelper::kLogExcerptChars, QLatin1Char('a'));
+    EXPECT_EQ(KQFileHelper::logExcerpt(exact), exact);
+    const QString cut = KQFileHelper::logExcerpt(QString(5000, QLatin1Char('a')));
+    EXPECT_TRUE(cut.startsWith(QString(KQFileHelper::kLogExcerptChars, QLatin1Char('a')) + QStringLiteral("…")));
+    EXPECT_TRUE(cut.contains("5000"));
+    // Never half of a character outside the basic plane.
+    const QString emoji = QString(KQFileHelper::kLogExcerptChars - 1, QLatin1Char('a')) + QString::fromUtf8("😀😀");
+    EXPECT_TRUE(KQFileHelper::logExcerpt(emoji).startsWith(QString(KQFileHelper::kLogExcerptChars - 1, QLatin1Char('a')) + QStringLiteral("…")));
 }
 
 TEST_F(LogFiles, UploadLogFileWithoutAFileSendsNothing) {

@@ -170,3 +170,64 @@ TEST(ModelMapping, NumberDescriptions) {
 }
 
 } // namespace
+
+namespace {
+
+struct MapNumbers {
+    int i = 7;
+    qint64 big = 7;
+    quint64 ubig = 7;
+    qint16 small = 7;
+    quint32 u32 = 7;
+    float f = 7;
+    double d = 7;
+    static const model::ModelTable<MapNumbers>& table();
+};
+const model::ModelTable<MapNumbers>& MapNumbers::table() {
+    static const model::ModelTable<MapNumbers> t{"MapNumbersTable", "", {
+        model::field("v", "i", &MapNumbers::i),
+        model::field("v", "big", &MapNumbers::big),
+        model::field("v", "ubig", &MapNumbers::ubig),
+        model::field("v", "small", &MapNumbers::small),
+        model::field("v", "u32", &MapNumbers::u32),
+        model::field("v", "f", &MapNumbers::f),
+        model::field("v", "d", &MapNumbers::d),
+    }};
+    return t;
+}
+
+TEST(ModelMapping, OutOfRangeNumbersClampToTheMemberType) {
+    using L64 = std::numeric_limits<qint64>;
+    constexpr int iMax = std::numeric_limits<int>::max(), iMin = std::numeric_limits<int>::min();
+    constexpr quint64 uMax = std::numeric_limits<quint64>::max();
+    constexpr qint16 sMax = std::numeric_limits<qint16>::max(), sMin = std::numeric_limits<qint16>::min();
+    constexpr quint32 u32Max = std::numeric_limits<quint32>::max();
+    constexpr float fMax = std::numeric_limits<float>::max();
+    struct Case { QJsonValue v; int i; qint64 big; quint64 ubig; qint16 small; quint32 u32; float f; double d; };
+    const Case cases[] = {
+        {1.7e308, iMax, L64::max(), uMax, sMax, u32Max, fMax, 1.7e308},
+        {-1.7e308, iMin, L64::min(), 0, sMin, 0, -fMax, -1.7e308},
+        {QStringLiteral("1.7e308"), iMax, L64::max(), uMax, sMax, u32Max, fMax, 1.7e308},
+        {9.3e18, iMax, L64::max(), 9300000000000000000ULL, sMax, u32Max, 9.3e18f, 9.3e18},
+        {3e9, iMax, 3000000000LL, 3000000000ULL, sMax, 3000000000U, 3e9f, 3e9},
+        {-1, -1, -1, 0, -1, 0, -1, -1},
+        {QStringLiteral("-40000"), -40000, -40000, 0, sMin, 0, -40000, -40000},
+        {std::numeric_limits<double>::quiet_NaN(), 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{c.v}).toJson(QJsonDocument::Compact).toStdString());
+        const MapNumbers m = model::fromJson<MapNumbers>(QJsonObject{{QStringLiteral("v"), c.v}});
+        EXPECT_EQ(m.i, c.i);
+        EXPECT_EQ(m.big, c.big);
+        EXPECT_EQ(m.ubig, c.ubig);
+        EXPECT_EQ(m.small, c.small);
+        EXPECT_EQ(m.u32, c.u32);
+        EXPECT_FLOAT_EQ(m.f, c.f);
+        EXPECT_DOUBLE_EQ(m.d, c.d);
+    }
+    EXPECT_EQ(model::leadingInteger(u"1.7e308"), L64::max());
+    EXPECT_EQ(model::leadingInteger(u"-1.7e308"), L64::min());
+    EXPECT_EQ(model::clampToInt64(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "core/files/KQFileHelper.h"
 
 #include <QFile>
+#include <QTcpServer>
 #include <QThread>
 
 namespace {

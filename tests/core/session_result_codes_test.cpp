@@ -146,7 +146,7 @@ TEST_F(ResultCodeTest, PushRegistration) {
 
 TEST_F(ResultCodeTest, WalletQueryFillsTheFiguresAndAlwaysCallsBack) {
     logIn();
-    KQUtils::setCurrentUserNkCoin(9);
+    KQUtils::setCurrentUserKsCoin(9);
     server().script(QStringLiteral("GET /ks-api/user/fund_info"),
                     sandbox::Reply::ok(QJsonObject{{QStringLiteral("allAmount"), 10.5}, {QStringLiteral("availableBalance"), QStringLiteral("8")},
                                                    {QStringLiteral("enabledWithdrawal"), 3}, {QStringLiteral("frozenAmount"), 2.5}}));

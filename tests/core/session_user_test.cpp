@@ -3,6 +3,7 @@
 #include "request_fixture.h"
 #include "session_screens.h"
 
+#include "core/session/KQSessionHooks.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QPushButton>
@@ -97,6 +98,10 @@ TEST_F(SessionTest, ParsingTakesOnlyWhatTheDictionaryHolds) {
     EXPECT_EQ(user().height(), 175);
     EXPECT_EQ(user().weight(), 0) << "a value of the wrong type is ignored";
     EXPECT_EQ(user().userId(), QLatin1String("42"));
+    // Numbers past the 64-bit range clamp instead of wrapping into nonsense.
+    NimbUser::parseFromDictionary(QJsonObject{{QStringLiteral("height"), 1.7e308}, {QStringLiteral("weight"), -1.7e308}});
+    EXPECT_EQ(user().height(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(user().weight(), std::numeric_limits<qint64>::min());
 }
 
 TEST_F(SessionTest, LoginHandOverStoresStartsAndAnnouncesInOrder) {
@@ -118,6 +123,39 @@ TEST_F(SessionTest, LoginHandOverStoresStartsAndAnnouncesInOrder) {
     runEventLoop(800);
     EXPECT_EQ(presentedScreenName(), QString());
     EXPECT_TRUE(server().received(QStringLiteral("GET /ks-api/attention/list/weixin")).empty());
+}
+
+// Puts the features' session steps back however the test ends.
+struct SavedSessionHooks {
+    KQSessionHooks saved = KQSessionHooks::shared();
+    ~SavedSessionHooks() { KQSessionHooks::shared() = saved; }
+};
+
+TEST_F(SessionTest, HandOverRunsTheFeatureStepsBetweenTheQueriesAndTheAnnouncements) {
+    SavedSessionHooks restore;
+    QStringList steps;
+    KQSessionHooks::shared().submitCachedActions = [&] { steps << QStringLiteral("flush, %1 posted").arg(posted().size()); };
+    KQSessionHooks::shared().pullUnreceivedEvents = [&] { steps << QStringLiteral("pull, %1 posted").arg(posted().size()); };
+    const DemoUser u = demoUser();
+    ASSERT_TRUE(user().userLoginWithParams(QJsonObject{{QStringLiteral("id"), u.userId}, {QStringLiteral("accessToken"), u.accessToken}}, true));
+    EXPECT_EQ(steps, (QStringList{"flush, 0 posted", "pull, 0 posted"}));
+    EXPECT_EQ(posted(), (QStringList{QLatin1String(kNotificationLoginSuccess), QLatin1String(kNotificationRefreshUserInfo)}));
+}
+
+TEST_F(SessionTest, WithoutTheFeaturesTheirStepsDoNothing) {
+    SavedSessionHooks restore;
+    KQSessionHooks::shared() = KQSessionHooks();
+    installRootTabBar();
+    const DemoUser u = demoUser();
+    ASSERT_TRUE(user().userLoginWithParams(QJsonObject{{QStringLiteral("id"), u.userId}, {QStringLiteral("accessToken"), u.accessToken},
+                                                       {QStringLiteral("firstLogin"), true}},
+                                           true));
+    EXPECT_EQ(posted(), (QStringList{QLatin1String(kNotificationLoginSuccess), QLatin1String(kNotificationRefreshUserInfo)}));
+    ASSERT_TRUE(waitUntil([&] { return !server().received(QStringLiteral("QueryUserInfo")).empty(); }));
+    // No followed-doctor query and no card; an empty list still selects home, with nothing shown.
+    EXPECT_TRUE(server().received(QStringLiteral("GET /ks-api/attention/list/weixin")).empty());
+    KQUtils::showRecommendDoctorCard();
+    EXPECT_EQ(shownRecommendationCard(), nullptr);
 }
 
 TEST_F(SessionTest, ReplyWithoutUserIdIsNoLogin) {

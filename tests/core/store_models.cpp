@@ -2,6 +2,9 @@
 #include "core/model/Store.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -195,20 +198,91 @@ TEST_F(StoreModels, ColumnsAddedToAModelJoinAnExistingTable) {
     EXPECT_EQ(all[1].name, "n");
 }
 
-TEST_F(StoreModels, CorruptDatabaseFileFailsWithoutCrashing) {
-    QFile f(dir.filePath("bad.db"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
-    db::DatabaseQueue q(dir.filePath("bad.db"));
-    model::TableStore s(q);
-    EXPECT_FALSE(s.save(StoreDoctor{"d", "n"}));
-    EXPECT_TRUE(s.search<StoreDoctor>().isEmpty());
-    EXPECT_EQ(s.rowCount<StoreDoctor>(), 0);
+// Damage done to a database file while nothing had it open (a crash, a disk, another program).
+enum class Damage { RandomBytes, BadHeader, Truncated, DamagedTablePages };
+
+void damage(const QString& file, Damage kind) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 size = f.size();
+    switch (kind) {
+    case Damage::RandomBytes: {
+        QByteArray noise(8192, Qt::Uninitialized);
+        quint32 x = 2463534242u;
+        for (char& c : noise) { x ^= x << 13; x ^= x >> 17; x ^= x << 5; c = char(x); }
+        f.resize(0);
+        f.write(noise);
+        break;
+    }
+    case Damage::BadHeader:
+        f.write(QByteArray(16, 'x'));
+        break;
+    case Damage::Truncated:
+        ASSERT_GT(size, 3 * 4096);
+        f.resize(size / 2);
+        break;
+    case Damage::DamagedTablePages:   // the schema on the first page still reads
+        f.seek(4096);
+        f.write(QByteArray(int(size - 4096), char(0xAA)));
+        break;
+    }
+}
+
+QStringList setAside(const QString& dirPath) {
+    return QDir(dirPath).entryList({"*.corrupt-*"}, QDir::Files);
+}
+
+TEST_F(StoreModels, DamagedFileIsSetAsideAndAFreshOneTakesItsPlace) {
+    const struct { Damage kind; const char* name; } cases[] = {
+        {Damage::RandomBytes, "random bytes"},
+        {Damage::BadHeader, "bad header"},
+        {Damage::Truncated, "truncated"},
+        {Damage::DamagedTablePages, "damaged table pages"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const QString file = home.filePath("db/test.db");
+        {
+            db::DatabaseQueue q(file);
+            model::TableStore s(q);
+            QList<StoreDoctor> many;
+            for (int i = 0; i < 300; ++i) many << StoreDoctor{QString("old-%1").arg(i), QString(40, QChar('n'))};
+            ASSERT_TRUE(s.saveAll(many));
+        }
+        damage(file, c.kind);
+
+        db::DatabaseQueue q(file);
+        model::TableStore s(q);
+        // The first use may be the one that meets the damage; none after it fails.
+        s.search<StoreDoctor>("doctorId = ?", {"old-1"});
+        EXPECT_TRUE(s.save(StoreDoctor{"new", "fresh"}));
+        EXPECT_TRUE(s.save(StoreDoctor{"newer", "fresher"}));
+        const QList<StoreDoctor> rows = s.search<StoreDoctor>({}, {}, "doctorId");
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0].doctorId, "new");
+        EXPECT_EQ(rows[1].name, "fresher");
+
+        // The damaged file is kept for a look, not deleted or overwritten.
+        const QStringList aside = setAside(home.filePath("db"));
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(aside[0].startsWith("test.db.corrupt-"));
+        EXPECT_GT(QFileInfo(home.filePath("db/" + aside[0])).size(), 0);
+    }
+}
+
+TEST_F(StoreModels, HealthyFileAndMissingRowsAreNotTakenForDamage) {
+    ASSERT_TRUE(store->save(StoreDoctor{"d", "n"}));
+    EXPECT_TRUE(store->search<StoreDoctor>("doctorId = ?", {"none"}).isEmpty());
+    EXPECT_FALSE(store->removeWhere<StoreDoctor>("no_such_column = 1") > 0);   // an error, but no damage
+    queue->close();
+    EXPECT_EQ(store->rowCount<StoreDoctor>(), 1);
+    EXPECT_TRUE(setAside(dir.filePath("sub")).isEmpty());
 }
 
 } // namespace
 
+#include "core/storage/KQKeyValueStore.h"
 #include "platform/foundation/Paths.h"
 namespace {
 TEST(SharedStore, LivesUnderTheCachesFolderOfTheCurrentHome) {
@@ -218,5 +292,36 @@ TEST(SharedStore, LivesUnderTheCachesFolderOfTheCurrentHome) {
 }
 TEST(SharedStore, ANewHomeStartsEmpty) {
     EXPECT_EQ(model::Store::rowCount<StoreDoctor>(), 0);
+}
+TEST(SharedStore, DamagedAppDatabasesAreReplacedOnOpen) {
+    // Both of the app's databases, found damaged when the app starts.
+    const QString models = QDir(platform::paths::caches()).filePath("database/kestova.db");
+    const QString values = QDir(platform::paths::documents()).filePath("KQKeyValueStore.db");
+    for (const QString& file : {models, values}) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        QFile wal(file + "-wal");
+        ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+        wal.write("stale");
+    }
+    model::Store::closeShared();   // opened afresh, as at start-up
+
+    ASSERT_TRUE(model::Store::save(StoreDoctor{"d1", "n"}));
+    EXPECT_EQ(model::Store::search<StoreDoctor>().value(0).doctorId, "d1");
+    auto& kv = KQKeyValueStore::sharedInstance();
+    kv.putNumber(1, "k");
+    EXPECT_EQ(kv.getNumberById("k").value_or(0), 1.0);
+
+    for (const QString& file : {models, values}) {
+        const QFileInfo fi(file);
+        const QStringList aside = QDir(fi.absolutePath()).entryList({fi.fileName() + ".corrupt-*"}, QDir::Files);
+        ASSERT_FALSE(aside.isEmpty()) << qPrintable(file);
+        EXPECT_TRUE(aside.contains(aside[0] + "-wal"));   // kept together with the file
+        QFile wal(fi.absolutePath() + "/" + aside[0] + "-wal");
+        ASSERT_TRUE(wal.open(QIODevice::ReadOnly));
+        EXPECT_EQ(wal.readAll(), "stale");
+    }
 }
 }

@@ -13,11 +13,12 @@
 
 #include <QFile>
 #include <QTest>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 namespace {
 
-QString readText(const QString& path) {
+QString readTrackingText(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
@@ -152,7 +153,7 @@ TEST_F(Tracking, TapFlushNeedsThreeRowsAndEmptiesTheTable) {
     ApplicationSendActionTracking::recordTap("a3:", "VC", "three");
     ApplicationSendActionTracking::uploadActionTrackingData();
     settle();
-    const QString log = readText(KQFileHelper::logFilePath("actionLog.txt"));
+    const QString log = readTrackingText(KQFileHelper::logFilePath("actionLog.txt"));
     EXPECT_TRUE(log.contains("系统版本："));
     const qsizetype p3 = log.indexOf("按钮名:three"), p2 = log.indexOf("按钮名:two"), p1 = log.indexOf("按钮名:one");
     ASSERT_TRUE(p3 >= 0 && p2 >= 0 && p1 >= 0);
@@ -162,6 +163,30 @@ TEST_F(Tracking, TapFlushNeedsThreeRowsAndEmptiesTheTable) {
     EXPECT_GT(platform::UserDefaults::standard().doubleForKey("kPreviousActionTrackingDateKey"), 0);
 }
 
+TEST_F(Tracking, ScreenFlushCountsOnlyMeasuredLoads) {
+    auto measure = [this](const QString& cls, quint64 hash, double seconds) {
+        ViewControllerTracking::viewWillLoad(cls, hash);
+        advanceClock(seconds);
+        ViewControllerTracking::viewDidAppear(cls, hash);
+    };
+    measure("AVC", 1, 0.1);
+    measure("BVC", 2, 0.3);
+    for (quint64 h = 10; h < 13; ++h) ViewControllerTracking::viewWillLoad("NeverShown", h);   // loaded, never appeared
+    KQTracking::waitForTrackingQueues();
+    ViewControllerTracking::uploadTrackingData();
+    settle();
+    const QString path = KQFileHelper::logFilePath("viewLoadLog.txt");
+    EXPECT_FALSE(QFile::exists(path));   // five rows, but only two measured ones
+
+    advanceClock(172800);
+    measure("CVC", 3, 0.2);
+    KQTracking::waitForTrackingQueues();
+    ViewControllerTracking::uploadTrackingData();
+    settle();
+    const QString log = readTrackingText(path);
+    EXPECT_TRUE(log.contains("\n\nBVC,300\nCVC,200\nAVC,100\n")) << log.toStdString();
+}
+
 TEST_F(Tracking, FlushesAtMostEveryTwoDays) {
     request(1, 0.1);
     request(2, 0.3, "u2", "B");
@@ -169,17 +194,17 @@ TEST_F(Tracking, FlushesAtMostEveryTwoDays) {
     KQNetWorkTracking::uploadRequestTrackingData();
     settle();
     const QString path = KQFileHelper::logFilePath("requestLog.txt");
-    const QString first = readText(path);
+    const QString first = readTrackingText(path);
     EXPECT_TRUE(first.contains("u2,B,300\nhttp://h/ks-api/api/,QueryA,100\n")) << first.toStdString();
     KQNetWorkTracking::uploadRequestTrackingData();   // same launch window: nothing
     advanceClock(172799);
     KQNetWorkTracking::uploadRequestTrackingData();
     settle();
-    EXPECT_EQ(readText(path), first);
+    EXPECT_EQ(readTrackingText(path), first);
     advanceClock(2);
     KQNetWorkTracking::uploadRequestTrackingData();
     settle();
-    EXPECT_EQ(readText(path).count("系统版本："), 2);
+    EXPECT_EQ(readTrackingText(path).count("系统版本："), 2);
     EXPECT_EQ(durations().size(), 2);   // request rows are kept
 }
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Reachability.h"
+#include "platform/ui/screens/Window.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QMessageAuthenticationCode>
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -23,11 +25,12 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         KQOssHelper::setImageBaseUrl(QString());
-        KQOssHelper::setScreenWidth(375);
+        platform::Window::shared()->setSize(QSize(375, 667));
         platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
     }
     void TearDown() override {
         NimbUser::sharedInstance().setUserId(QString());
+        platform::Window::shared()->setSize(QSize(375, 667));
         platform::Reachability::shared().setStatusForTesting(platform::Reachability::Unknown);
         AppTest::TearDown();
     }
@@ -91,6 +94,15 @@ TEST_F(OssUpload, ImageAddressSuffixes) {
     EXPECT_EQ(KQOssHelper::getThumbnilUrl("http://other.test/p.jpg"), "http://other.test/p.jpg");
     EXPECT_EQ(KQOssHelper::getRoundImageUrl("http://other.test/p.jpg"), "http://other.test/p.jpg@125w_125h_100p_1e_1c_62-2ci.png");
     EXPECT_EQ(KQOssHelper::getThumbnilUrl(""), "");
+
+    // The width is the window's own (--size 414x736), also when asked off the main thread.
+    platform::Window::shared()->setSize(QSize(414, 736));
+    EXPECT_EQ(KQOssHelper::getThumbnilUrl(a), a + "@138w_100p");
+    EXPECT_EQ(KQOssHelper::getRoundImageUrl(a), a + "@138w_138h_100p_1e_1c_69-2ci.png");
+    QString fromWorker;
+    std::thread([&] { fromWorker = KQOssHelper::getChatThumbnilUrl(a); }).join();
+    EXPECT_EQ(fromWorker, a + "@207w_100p");
+    platform::Window::shared()->setSize(QSize(375, 667));
 
     // Offline: the cached variant wins; with nothing cached the f 100 style.
     platform::Reachability::shared().setStatusForTesting(platform::Reachability::NotReachable);

@@ -241,7 +241,7 @@ TEST_F(ViewNavigationTest, ScreensTakenOffTheStackAreReleased) {
 
 // ---- System search ------------------------------------------------------------------------------
 
-QImage decodeJpeg(const QByteArray& data) {
+QImage decodeNavigationJpeg(const QByteArray& data) {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -299,7 +299,7 @@ TEST_F(SearchItemsTest, DoctorsAreIndexedOffTheMainThreadWithTheFieldsTheyHave) 
         EXPECT_EQ(item.domainIdentifier, QStringLiteral("dcotorDetail"));
         EXPECT_EQ(item.contentType, QStringLiteral("dcotorDetail"));
     }
-    const QImage thumb = decodeJpeg(itemWithId(QStringLiteral("7")).thumbnailData);
+    const QImage thumb = decodeNavigationJpeg(itemWithId(QStringLiteral("7")).thumbnailData);
     EXPECT_EQ(thumb.size(), QSize(60, 60));
     EXPECT_TRUE(itemWithId(QStringLiteral("8")).thumbnailData.isEmpty());
     // The system search finds them.

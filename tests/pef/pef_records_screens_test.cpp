@@ -139,7 +139,7 @@ TEST_F(PefRecordsScreensTest, ChosenHeightIsSentAndKeptOnlyOnceAccepted) {
 
 TEST_F(PefRecordsScreensTest, RewardOfAChangeIsAnnounced) {
     struct { qint64 coin, exp; const char* text; } cases[] = {
-        {5, 10, "恭喜获得5金币和10经验值"}, {0, 10, "恭喜获得和10经验值"}, {5, 0, "恭喜获得5金币"}, {0, 0, "恭喜获得"}};
+        {5, 10, "恭喜获得5金币和10经验值"}, {0, 10, "恭喜获得10经验值"}, {5, 0, "恭喜获得5金币"}, {0, 0, "恭喜获得"}};
     for (const auto& c : cases)
         EXPECT_EQ(PEFPersonalInfoViewController::rewardMessage(c.coin, c.exp), QString::fromUtf8(c.text));
 

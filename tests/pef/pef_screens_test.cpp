@@ -324,6 +324,24 @@ TEST_F(PefScreensTest, EntrySavesRemembersTheValueAndAdvisesOnAHighRate) {
     KS_TRY_VERIFY(nav->topViewController() == today);
 }
 
+TEST_F(PefScreensTest, EntryReadsARateSentAsText) {
+    const DemoUser u = logIn(15);
+    setUpPef(u);
+    auto* today = new TodayPEFViewController();
+    auto* nav = test::openInNavigation(today);
+    KS_TRY_VERIFY(!today->isHeaderRefreshing());
+    server().script("PUT /ks-api/pef", sandbox::Reply::ok(QJsonObject{
+        {"level", "控制"}, {"pefId", 9}, {"pefDailyVariationRate", "0.25"}}));
+    auto* entry = new AddPEFViewController();
+    nav->pushViewController(entry, false);
+    KS_TRY_VERIFY(entry->isViewLoaded());
+    entry->applyPickedTime(QDateTime(QDate::currentDate(), QTime(0, 0), platform::Clock::timeZone()));
+    entry->doneAction();
+    KS_TRY_VERIFY(qobject_cast<HealthAlertViewController*>(nav->topViewController()) != nullptr);
+    EXPECT_EQ(qobject_cast<HealthAlertViewController*>(nav->topViewController())->titleString(),
+              QStringLiteral("日变异率过大"));
+}
+
 TEST_F(PefScreensTest, HistoryEntryRefusesAMalformedDayAndTime) {
     logIn();
     HealthPEFModel m;

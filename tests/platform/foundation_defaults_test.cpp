@@ -2,13 +2,16 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using platform::UserDefaults;
 
@@ -73,6 +76,7 @@ TEST(FoundationUserDefaults, LooseTypesConvertLikeThePhone) {
 
 TEST(FoundationUserDefaults, CorruptFileStartsEmptyAndKeepsLaterWrites) {
     defaults().setValue("before", 1);
+    ASSERT_TRUE(defaults().synchronize());
     {
         QFile f(defaultsFile());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -113,6 +117,84 @@ TEST(FoundationUserDefaults, ReloadFollowsTheHome) {
     platform::paths::setHome(first);
     defaults().reload();
     EXPECT_EQ(defaults().stringForKey("where"), "first");
+}
+
+TEST(FoundationUserDefaults, ChangesOfOneTurnAreSavedOnceAfterIt) {
+    const quint64 before = defaults().saveCount();
+    const QString big(200 * 1024, QChar('x'));   // large values must not be rewritten per setter
+    for (int i = 0; i < 30; ++i)
+        defaults().setValue(QString("key-%1").arg(i), big + QString::number(i));
+    defaults().remove("key-0");
+    defaults().setValue("last", 7);
+    EXPECT_EQ(defaults().saveCount(), before);
+    EXPECT_FALSE(QFile::exists(defaultsFile()));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return defaults().saveCount() > before; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(defaults().saveCount(), before + 1);
+
+    // What was written is the whole turn's state, readable by a fresh reader.
+    QFile f(defaultsFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object();
+    EXPECT_EQ(saved.size(), 30);
+    EXPECT_FALSE(saved.contains("key-0"));
+    EXPECT_EQ(saved.value("key-29").toString(), big + "29");
+    EXPECT_EQ(saved.value("last").toInt(), 7);
+    defaults().reload();
+    EXPECT_EQ(defaults().integerForKey("last"), 7);
+    EXPECT_EQ(defaults().stringForKey("key-1"), big + "1");
+}
+
+TEST(FoundationUserDefaults, SynchronizeAndReloadSaveWhatIsPending) {
+    const quint64 before = defaults().saveCount();
+    defaults().setValue("now", QString("at once"));
+    ASSERT_TRUE(defaults().synchronize());
+    EXPECT_EQ(defaults().saveCount(), before + 1);
+    EXPECT_TRUE(QFile::exists(defaultsFile()));
+    QCoreApplication::processEvents();   // the queued save finds nothing left to do
+    EXPECT_EQ(defaults().saveCount(), before + 1);
+
+    // Moving to another home first saves the pending change where it was made.
+    defaults().setValue("pending", true);
+    const QString first = platform::paths::home();
+    QTemporaryDir other;
+    platform::paths::setHome(other.path());
+    defaults().reload();
+    EXPECT_FALSE(defaults().contains("pending"));
+    platform::paths::setHome(first);
+    defaults().reload();
+    EXPECT_TRUE(defaults().boolForKey("pending"));
+}
+
+TEST(FoundationHome, FoldersAndSettingsAreForTheUserAlone) {
+    const mode_t oldMask = umask(022);   // what a desktop session usually has
+    QTemporaryDir parent;
+    const QString home = parent.filePath("new-home");
+    const QString first = platform::paths::home();
+    platform::paths::setHome(home);
+    defaults().reload();
+    defaults().setValue("mobile", QString("13800000000"));
+    ASSERT_TRUE(defaults().synchronize());
+
+    const auto groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const char* sub : {"", "Library", "Library/Caches", "Library/Preferences", "Documents", "tmp"}) {
+        const QString path = QDir(home).filePath(sub);
+        EXPECT_TRUE(QFileInfo(path).isDir()) << sub;
+        EXPECT_EQ((QFile::permissions(path) & groupOrOther).toInt(), 0) << sub;
+    }
+    EXPECT_EQ((QFile::permissions(defaultsFile()) & groupOrOther).toInt(), 0);
+
+    // A file left readable by an earlier version is closed when read.
+    QFile::setPermissions(defaultsFile(), QFile::permissions(defaultsFile()) | QFileDevice::ReadOther);
+    defaults().reload();
+    EXPECT_EQ(defaults().stringForKey("mobile"), "13800000000");
+    EXPECT_EQ((QFile::permissions(defaultsFile()) & groupOrOther).toInt(), 0);
+
+    umask(oldMask);
+    platform::paths::setHome(first);
+    defaults().reload();
 }
 
 TEST(FoundationBundle, VendorIdentifierIsMadeOnceAndKept) {

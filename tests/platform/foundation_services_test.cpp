@@ -5,9 +5,11 @@
 #include "platform/services/UrlOpener.h"
 
 #include <QDirIterator>
+#include <QStringList>
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using platform::Reachability;
 
@@ -33,6 +35,76 @@ TEST(FoundationSecretStore, MemoryOnlyKeepsSecretsOutOfTheHome) {
     EXPECT_TRUE(store.get("com.kestova.patient", "token").isEmpty());
     store.clearMemory();
     EXPECT_TRUE(store.get("com.kestova.patien", "ttoken").isEmpty());
+}
+
+namespace {
+QStringList g_logged, g_loggedInAll;
+void collectLog(QtMsgType, const QMessageLogContext&, const QString& text) {
+    g_logged << text;
+    g_loggedInAll << text;
+}
+} // namespace
+
+TEST(FoundationSecretStore, WithoutAKeyringSecretsLiveInAFileOnlyTheUserReads) {
+    auto& store = platform::SecretStore::shared();
+    g_logged.clear();
+    g_loggedInAll.clear();
+    struct LogCapture {
+        QtMessageHandler previous = qInstallMessageHandler(collectLog);
+        ~LogCapture() { qInstallMessageHandler(previous); }
+    } capture;
+    const QByteArray secret("tok-8d2e-SECRET-41aa");
+
+    store.useFileOnly();
+    EXPECT_TRUE(store.set("com.kestova.patient", "token", secret));
+    EXPECT_TRUE(store.set("com.kestova.patien", "ttoken", "other"));
+    EXPECT_TRUE(store.set("com.kestova.rsa", "gone", "x"));
+    EXPECT_TRUE(store.remove("com.kestova.rsa", "gone"));
+    const QString path = store.filePath();
+    ASSERT_TRUE(path.startsWith(platform::paths::home() + '/')) << path.toStdString();
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Where the secrets are is said once per start.
+    EXPECT_EQ(g_logged.filter("secrets are kept in " + path).size(), 1) << g_logged.join('\n').toStdString();
+
+    // The next start of the app reads them back.
+    store.useFileOnly();
+    EXPECT_EQ(store.get("com.kestova.patient", "token"), secret);
+    EXPECT_EQ(store.get("com.kestova.patien", "ttoken"), "other");
+    EXPECT_TRUE(store.get("com.kestova.rsa", "gone").isEmpty());
+
+    // A damaged file: a clear message, an empty store, the file kept aside, and the store works on.
+    for (const QByteArray& damaged : {QByteArray("{\"secrets\": [tr"), QByteArray(R"({"secrets":[{"service":"s"}]})")}) {
+        SCOPED_TRACE(damaged.toStdString());
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damaged);
+        }
+        g_logged.clear();
+        store.useFileOnly();
+        EXPECT_TRUE(store.get("com.kestova.patient", "token").isEmpty());
+        EXPECT_TRUE(QFile::exists(path + ".unreadable"));
+        EXPECT_TRUE(g_logged.join('\n').contains(path + ": ")) << g_logged.join('\n').toStdString();
+        EXPECT_TRUE(store.set("com.kestova.patient", "token", secret));
+        store.useFileOnly();
+        EXPECT_EQ(store.get("com.kestova.patient", "token"), secret);
+    }
+
+    // The secrets themselves are never logged.
+    EXPECT_FALSE(g_loggedInAll.join('\n').contains(QString::fromLatin1(secret)));
+    // Nothing else under the home holds them (user defaults included).
+    QDirIterator it(platform::paths::home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (file == path || file == path + ".unreadable") continue;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_FALSE(bytes.contains(secret) || bytes.contains(secret.toBase64())) << file.toStdString();
+    }
+    store.useMemoryOnly();
 }
 
 TEST(FoundationReachability, ForcedChangesArePostedOnce) {

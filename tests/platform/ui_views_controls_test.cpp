@@ -8,6 +8,7 @@
 #include "platform/ui/views/ScrollView.h"
 
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -158,6 +159,60 @@ TEST(GestureRecognizers, TapLongPressSwipeAndPan) {
     EXPECT_EQ(panState, GestureState::Ended);
     drag(other, QPoint(100, 100), QPoint(200, 100));   // rightwards: not this swipe
     EXPECT_EQ(swipes, 1);
+}
+
+TEST(GestureRecognizers, LongPressWaitsForTheTapItRequiresToFail) {
+    QWidget root;
+    root.resize(300, 300);
+    // The pager takes the presses itself: the screen's long press sees them only as a watcher.
+    auto* pager = new ScrollView(&root);
+    pager->setGeometry(0, 50, 300, 200);
+    root.show();
+    int taps = 0;
+    std::vector<GestureState> tapStateAtBegin;
+    auto* tap = addTapGesture(pager, [&taps] { ++taps; });
+    tap->setCancelsTouchesInView(false);
+    LongPressGesture* lp = nullptr;
+    lp = addLongPressGesture(&root, [&](LongPressGesture& g) {
+        if (g.state() == GestureState::Began) tapStateAtBegin.push_back(tap->state());
+    });
+    lp->setMinimumPressDuration(0);
+    lp->setAllowableMovement(20);
+    lp->requireGestureRecognizerToFail(tap);
+    auto settle = [] {   // lets the zero-length press timer run
+        bool done = false;
+        QTimer::singleShot(50, [&done] { done = true; });
+        QTRY_VERIFY(done);
+    };
+
+    // Held past the long press's own minimum, but the tap is still possible: no long press; the
+    // release makes it a tap, and the long press fails.
+    QTest::mousePress(pager, Qt::LeftButton, {}, QPoint(40, 40));
+    settle();
+    EXPECT_TRUE(tapStateAtBegin.empty());
+    QTest::mouseRelease(pager, Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_EQ(taps, 1);
+    settle();
+    EXPECT_TRUE(tapStateAtBegin.empty());
+
+    // Held longer than a tap: the tap fails, then the long press begins, at the press's place.
+    QTest::mousePress(pager, Qt::LeftButton, {}, QPoint(60, 40));
+    QTRY_COMPARE_WITH_TIMEOUT(tapStateAtBegin.size(), size_t(1), 10000);
+    EXPECT_EQ(tapStateAtBegin[0], GestureState::Failed);
+    EXPECT_EQ(lp->locationInView(), QPointF(60, 90));
+    QTest::mouseRelease(pager, Qt::LeftButton, {}, QPoint(60, 40));
+    EXPECT_EQ(taps, 1);
+
+    // A touch that wanders fails the tap at once; a tap that is switched off is not waited for.
+    QTest::mousePress(pager, Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::mouseMove(pager, QPoint(40, 52));   // too far for a tap, not for this long press
+    EXPECT_EQ(tap->state(), GestureState::Failed);
+    QTRY_COMPARE(tapStateAtBegin.size(), size_t(2));
+    QTest::mouseRelease(pager, Qt::LeftButton, {}, QPoint(40, 52));
+    tap->setEnabled(false);
+    QTest::mousePress(pager, Qt::LeftButton, {}, QPoint(40, 40));
+    QTRY_COMPARE(tapStateAtBegin.size(), size_t(3));
+    QTest::mouseRelease(pager, Qt::LeftButton, {}, QPoint(40, 40));
 }
 
 TEST(ButtonTargets, TouchHandlersStatesAndTag) {

@@ -1,5 +1,6 @@
 // Table view: cells only for rows on screen, reuse, heights, sections, selection, swipe actions.
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QTest>
@@ -256,6 +257,28 @@ TEST_F(TableFixture, AfterReloadHooksRunAndMissingCellsShowEmptyRows) {
     t.reloadData();
     EXPECT_EQ(hooks, 3);
     EXPECT_EQ(t.visibleCells().size(), 3u);
+}
+
+TEST(RefreshControls, LetGoOfTheirTableBeforeItStopsBeingOne) {
+    // The controls outlive the table's own destructor (QWidget deletes children last); a child
+    // deleted before them shows what they hold on to at that point.
+    auto* table = new TableView();
+    auto* probe = new QObject(table);
+    auto* header = new RefreshHeader(table, [] {});
+    auto* footer = new RefreshFooter(table, [] {});
+    ASSERT_EQ(header->scrollView(), table);
+    bool checked = false;
+    QObject::connect(probe, &QObject::destroyed, [&] {
+        checked = true;
+        EXPECT_EQ(header->scrollView(), nullptr);
+        EXPECT_EQ(footer->scrollView(), nullptr);
+        // Nothing reaches a scroll view any more: these are no-ops now.
+        header->beginRefreshing();
+        footer->place();
+        EXPECT_FALSE(header->isRefreshing());
+    });
+    delete table;
+    EXPECT_TRUE(checked);
 }
 
 } // namespace

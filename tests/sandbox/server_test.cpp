@@ -97,6 +97,7 @@ TEST_F(SandboxServerTest, BuiltInOperationsAnswerWithTheEnvelope) {
 }
 
 TEST_F(SandboxServerTest, SignatureIsCheckedLikeTheClientSignsIt) {
+    useFixedClock(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
     const QString ts = QStringLiteral("1700000000.123456");
     const QString pingUrl = url(QStringLiteral("/ks-api/ping"));
     const auto u = demoUser();

@@ -6,6 +6,7 @@
 #include "sandbox/Oss.h"
 #include "sandbox/Sandbox.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -147,10 +148,23 @@ TEST_F(SandboxStateTest, FreshStateIsSeededOnceAndKept) {
     EXPECT_TRUE(empty.db().userIdForMobile("13800000000").isEmpty());
 }
 
+// An upload signed as the app signs it, with credentials fetched from the server.
+std::unique_ptr<testsupport::HttpCall> signedPut(sandbox::Server& server, const QString& bucketAndKey, const QByteArray& data) {
+    const QJsonObject c = http("GET", server.baseUrl() + "/ks-api/aliyun_oss/osstoken")->json().value("data").toObject();
+    const QString date = QStringLiteral("Mon, 01 Jan 2024 00:00:00 GMT");
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toBase64());
+    const QString bucket = bucketAndKey.section('/', 1, 1), key = bucketAndKey.section('/', 2);
+    const QString auth = sandbox::oss::authorization(c.value("accessKeyId").toString(), c.value("accessKeySecret").toString(),
+                                                     md5, "jpg", date, c.value("securityToken").toString(), bucket, key);
+    return http("PUT", server.ossBaseUrl() + bucketAndKey, data,
+                {{"Content-Type", "jpg"}, {"Date", date.toLatin1()}, {"Content-MD5", md5.toLatin1()},
+                 {"x-oss-security-token", c.value("securityToken").toString().toUtf8()}, {"Authorization", auth.toUtf8()}});
+}
+
 TEST_F(SandboxStateTest, ObjectsArePutAndServedBack) {
     const QByteArray bytes("\x89PNG\r\n\x1a\n-not-really-an-image", 28);
     const QString key = "/kestova/userdata/42/images/20240101/1704067200000.jpg";
-    auto put = http("PUT", server().ossBaseUrl() + key, bytes, {{"Content-Type", "jpg"}});
+    auto put = signedPut(server(), key, bytes);
     ASSERT_TRUE(put->isFinished());
     EXPECT_EQ(put->status(), 200);
     EXPECT_FALSE(put->header("ETag").isEmpty());
@@ -163,7 +177,7 @@ TEST_F(SandboxStateTest, ObjectsArePutAndServedBack) {
     EXPECT_EQ(http("GET", server().ossBaseUrl() + "/kestova/userdata/42/none.jpg")->status(), 404);
 
     // Replacing an object keeps one file.
-    http("PUT", server().ossBaseUrl() + key, "v2");
+    signedPut(server(), key, "v2");
     EXPECT_EQ(http("GET", server().ossBaseUrl() + key)->body(), "v2");
     EXPECT_EQ(filesUnder(server().dataDir() + "/oss").size(), 1);
 

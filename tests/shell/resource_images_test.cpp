@@ -55,7 +55,7 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/account/CompleteInfoViewController.cpp", "name", {"completeinfo_*"}, {QString(), "_selected"}},
     {"src/shell/tabbar/MainTabBarViewController.cpp", "QString::fromLatin1(tab.normalImage)", {"tabbar_*_normal"}},
     {"src/shell/tabbar/MainTabBarViewController.cpp", "QString::fromLatin1(tab.selectedImage)", {"tabbar_*_select"}},
-    {"src/shell/launch/GuidanceView.cpp", "image", {"guide_*"}},
+    {"src/shell/launch/GuidanceView.cpp", "m_imageName", {"guide_*"}},
     {"src/home/NimbHomeRecommendDoctorView.cpp", "QLatin1String(pictures[tag])", {"nimbhome_recommond_*"}},
 };
 

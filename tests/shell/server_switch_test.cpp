@@ -160,15 +160,8 @@ TEST_F(ServerSwitch, AddScreenChecksItsFieldsAndEveryAddIsANewRowLast) {
     EXPECT_EQ(SwitchServerIpViewController::getServerPayIp(), QString::fromUtf8(buildconfig::kStoreSecureServer));
 }
 
-TEST_F(ServerSwitch, IndexBeyondTheListTicksNothingAndPresetsMatchTheirEntry) {
+TEST_F(ServerSwitch, PresetsMatchTheirEntryOrNone) {
     auto& d = platform::UserDefaults::standard();
-    d.setValue("IpSelectIndex", 99);
-    d.setValue("kIpSelectHttp", "http://127.0.0.1:5555");
-    SwitchServerIpViewController* s = open();
-    EXPECT_TRUE(checkedRows(s).isEmpty());
-    EXPECT_EQ(SwitchServerIpViewController::getServerIp(), "http://127.0.0.1:5555");
-
-    // The command line's addresses tick their entry, or none when no entry has them.
     const QList<IpModel> builtIn = SwitchServerIpViewController::builtInEntries();
     SwitchServerIpViewController::presetServer(builtIn.at(2).http, builtIn.at(2).https);
     EXPECT_EQ(d.integerForKey("IpSelectIndex"), 2);
@@ -176,6 +169,54 @@ TEST_F(ServerSwitch, IndexBeyondTheListTicksNothingAndPresetsMatchTheirEntry) {
     EXPECT_EQ(d.integerForKey("IpSelectIndex"), -1);
     EXPECT_EQ(SwitchServerIpViewController::getServerIp(), "http://127.0.0.1:6000");
     EXPECT_EQ(SwitchServerIpViewController::getServerPayIp(), "http://127.0.0.1:6000");
+}
+
+TEST_F(ServerSwitch, TheServerInUseIsListedOnceAndTicked) {
+    const QList<IpModel> builtIn = SwitchServerIpViewController::builtInEntries();
+    const int n = int(builtIn.size());
+    ASSERT_GE(n, 3);
+    ASSERT_TRUE(model::Store::save(IpModel{"mine", "http://127.0.0.1:7001", "https://127.0.0.1:7002"}));
+    const QString secure = QString::fromUtf8(buildconfig::kTestSecureServer);
+
+    struct Case { const char* what; qint64 storedIndex; QString http; QString https; bool listedExtra; int ticked; };
+    const Case cases[] = {
+        {"an index beyond the list, addresses of no entry", 99, "http://127.0.0.1:5555", {}, true, n + 1},
+        {"the command line's addresses, of no entry", -1, "http://127.0.0.1:6000", "http://127.0.0.1:6000", true, n + 1},
+        {"a stale index, addresses of a built-in entry", 0, builtIn.at(2).http, builtIn.at(2).https, false, 2},
+        {"a stale index, addresses of a stored entry", 1, "http://127.0.0.1:7001", "https://127.0.0.1:7002", false, n},
+    };
+    for (const Case& c : cases) {
+        auto& d = platform::UserDefaults::standard();
+        d.setValue("IpSelectIndex", c.storedIndex);
+        d.setValue("kIpSelectHttp", c.http);
+        if (c.https.isEmpty()) d.remove("kIpSelectHttps");
+        else d.setValue("kIpSelectHttps", c.https);
+        SwitchServerIpViewController* s = open();
+        const QStringList rows = rowTexts(s);
+        ASSERT_EQ(rows.size(), n + 1 + (c.listedExtra ? 1 : 0)) << c.what;
+        if (c.listedExtra) {
+            EXPECT_EQ(rows.last(), QStringLiteral("当前服务器(%1)").arg(c.http)) << c.what;
+            EXPECT_EQ(s->ipList().last().https, c.https.isEmpty() ? secure : c.https) << c.what;
+        }
+        EXPECT_EQ(checkedRows(s), QList<int>{c.ticked}) << c.what;
+        EXPECT_EQ(s->selectIndex(), c.ticked) << c.what;
+        test::resetUi();
+    }
+
+    // Ticking another row moves the mark; the server given on the command line is no longer in use
+    // and leaves the list the next time it is shown.
+    SwitchServerIpViewController::presetServer("http://127.0.0.1:6000", "http://127.0.0.1:6000");
+    SwitchServerIpViewController* s = open();
+    ASSERT_EQ(checkedRows(s), QList<int>{n + 1});
+    s->tableView()->scrollToRow(platform::IndexPath::forRow(1, 0), platform::TableViewScrollPosition::None, false);
+    ASSERT_TRUE(test::tap(s->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(1, 0))));
+    EXPECT_EQ(checkedRows(s), QList<int>{1});
+    EXPECT_EQ(SwitchServerIpViewController::getServerIp(), builtIn.at(1).http);
+    auto* again = new SwitchServerIpViewController;
+    nav->pushViewController(again, false);
+    ASSERT_TRUE(waitUntil([&] { return again->isVisible(); }));
+    EXPECT_EQ(again->tableView()->numberOfRowsInSection(0), n + 1);
+    EXPECT_EQ(checkedRows(again), QList<int>{1});
 }
 
 TEST_F(ServerSwitch, OnlyTheInHousePatientDiscoverTabOpensIt) {

@@ -36,6 +36,8 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 // A screen that takes part in the login notifications.
 class HookTestScreen : public platform::ViewController {
     Q_OBJECT
@@ -576,6 +578,46 @@ TEST_F(ShellApp, LaterStartsHandTheirRequestsToTheRunningProgram) {
     EXPECT_TRUE(KQInstanceChannel::makeRequest({}, {}, {}, dir.filePath("missing.json"), &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(received, QStringList{"event"});
+}
+
+// A push file is read only when it is a regular file within the size limit: a FIFO without a writer,
+// a device that never ends or a directory is refused at once, an oversized file is refused without
+// being read whole.
+TEST(PushFile, OnlyRegularFilesWithinTheLimitAreRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath("push.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto writeSized = [&](const QString& name, qint64 size) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray body = R"({"type":")";
+        body += QByteArray(size - body.size() - 2, 'x');
+        body += R"("})";
+        f.write(body);
+        return f.fileName();
+    };
+    const qint64 limit = 1 << 20;
+    const QString atLimit = writeSized("limit.json", limit);
+    const QString overLimit = writeSized("over.json", limit + 1);
+
+    const struct {
+        QString path;
+        bool accepted;
+    } cases[] = {
+        {atLimit, true},
+        {overLimit, false},
+        {fifo, false},
+        {QStringLiteral("/dev/zero"), false},
+        {dir.path(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString error;
+        const QJsonObject request = KQInstanceChannel::makeRequest({}, {}, {}, c.path, &error);
+        EXPECT_EQ(request.value("push").isObject(), c.accepted);
+        EXPECT_EQ(error.isEmpty(), c.accepted) << error.toStdString();
+    }
 }
 
 } // namespace

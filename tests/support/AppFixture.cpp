@@ -45,6 +45,8 @@ QString AppTest::home() const { return testsupport::currentHome(); }
 sandbox::Server& AppTest::server() {
     if (!server_) {
         server_ = std::make_unique<sandbox::Server>();
+        // Signed time stamps are judged by the clock the app signs with (fixed or not).
+        server_->setClock([] { return platform::Clock::now(); });
         if (!server_->listen(0))
             ADD_FAILURE() << "the sandbox server cannot listen on 127.0.0.1";
     }

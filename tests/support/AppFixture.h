@@ -30,7 +30,7 @@ protected:
     QString home() const;                 // this test's temporary home
 
     // The sandbox server, started on first use (127.0.0.1, any free port, a temporary data folder,
-    // seeded with the demo data). Its address: server().baseUrl().
+    // seeded with the demo data; its clock is the app's, see useFixedClock). Its address: server().baseUrl().
     sandbox::Server& server();
     bool hasServer() const { return server_ != nullptr; }
     // The demo user of the seed data, logged in on the server: its id and a fresh access token.

@@ -2,6 +2,7 @@
 
 #include "support/TestHelpers.h"
 
+#include "platform/foundation/Clock.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDateTime>
@@ -18,7 +19,7 @@ namespace testsupport {
 HeaderList signedHeaders(const QByteArray& signedBody, const QString& actionName, const QString& accessToken,
                          const QString& timestamp) {
     const QString ts = timestamp.isEmpty()
-        ? QString::asprintf("%f", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0)
+        ? QString::asprintf("%f", platform::Clock::secondsSince1970())
         : timestamp;
     HeaderList h;
     auto add = [&h](const char* name, const QByteArray& value) { h.append(qMakePair(QByteArray(name), value)); };

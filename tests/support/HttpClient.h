@@ -15,7 +15,7 @@ namespace testsupport {
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
-// Headers as the app's client sends them: "timestamp" (now, "%f"), "sign" over signedBody, and,
+// Headers as the app's client sends them: "timestamp" (now on the app's clock, "%f"), "sign" over signedBody, and,
 // when given, "actionName" and "accessToken"; Content-Type JSON.
 HeaderList signedHeaders(const QByteArray& signedBody, const QString& actionName = QString(),
                          const QString& accessToken = QString(), const QString& timestamp = QString());

@@ -47,6 +47,8 @@ void endTest() {
     platform::dispatch::cancelDelayedBlocks();
     // Let deferred deletions of this test finish before its home goes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Changes of this test still waiting for the main loop go to this test's home.
+    platform::UserDefaults::standard().synchronize();
     platform::Clock::reset();
     platform::Clock::setTimeZone(QTimeZone());
     home().reset();

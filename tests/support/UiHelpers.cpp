@@ -8,6 +8,7 @@
 #include "platform/ui/screens/Window.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QDeadlineTimer>
 #include <QTest>
 

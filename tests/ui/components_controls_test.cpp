@@ -122,6 +122,40 @@ TEST_F(ControlsTest, LineProgressAndGauge) {
     EXPECT_NEAR(gauge.strokeEnd(), 0.001, 1e-9);
 }
 
+struct RecordingLineDelegate : LineProgressViewDelegate {
+    QStringList events;
+    void LineProgressViewAnimationDidStart(LineProgressView*) override { events << "start"; }
+    void LineProgressViewAnimationDidStop(LineProgressView*) override { events << "stop"; }
+};
+struct StopOnlyLineDelegate : LineProgressViewDelegate {
+    int stops = 0;
+    void LineProgressViewAnimationDidStop(LineProgressView*) override { ++stops; }
+};
+
+TEST_F(ControlsTest, LineProgressReportsAnimationStartAndStopToItsDelegate) {
+    auto rec = std::make_shared<RecordingLineDelegate>();
+    LineProgressView line;
+    line.setDelegate(rec);
+    line.setCompleted(5, true);   // no duration: no animation, nothing reported
+    EXPECT_TRUE(rec->events.isEmpty());
+
+    line.setAnimationDuration(10);
+    line.setCompleted(50, true);
+    EXPECT_EQ(rec->events, (QStringList{"start"}));
+    line.setCompleted(80, true);   // replaces the running one: it stops, the new one starts
+    EXPECT_EQ(rec->events, (QStringList{"start", "stop", "start"}));
+
+    line.setAnimationDuration(0.05);
+    auto stopOnly = std::make_shared<StopOnlyLineDelegate>();
+    line.setDelegate(stopOnly);   // answers only the stop message
+    line.setCompleted(20, true);
+    EXPECT_EQ(stopOnly->stops, 1);   // the long one, replaced
+    ASSERT_TRUE(test::waitUntil([&] { return stopOnly->stops == 2; }));
+    EXPECT_FALSE(line.isAnimating());
+    EXPECT_EQ(line.drawnCompleted(), 20);
+    EXPECT_EQ(rec->events.size(), 3);   // the old delegate hears nothing more
+}
+
 TEST_F(ControlsTest, FrameShadowIndicatorAndImageCategories) {
     QWidget v;
     platform::View::setFrame(&v, QRectF(10, 20, 100, 50));

@@ -193,6 +193,21 @@ TEST_F(PhotoTest, ImagePagerWindowAndCounter) {
     delete single;
 }
 
+TEST_F(PhotoTest, BrowserLongPressWaitsForThePagersSingleTapToFail) {
+    auto* screen = new KQPhotoBroswerViewController({"http://127.0.0.1:1/a.png", "http://127.0.0.1:1/b.png"}, 0);
+    test::openInNavigation(screen);
+    ASSERT_NE(screen->longPress(), nullptr);
+    ASSERT_EQ(screen->longPress()->requiredToFail(), screen->imgShowView()->singleTap());
+    screen->longPress()->setMinimumPressDuration(0);
+    // Held on the pager, which takes the press: the sheet comes once the tap has failed.
+    QTest::mousePress(screen->imgShowView(), Qt::LeftButton, {}, QPoint(100, 200));
+    ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().shown; }, 10000));
+    EXPECT_EQ(screen->imgShowView()->singleTap()->state(), platform::GestureState::Failed);
+    QTest::mouseRelease(screen->imgShowView(), Qt::LeftButton, {}, QPoint(100, 200));
+    EXPECT_EQ(test::currentAlertTexts().buttons, (QStringList{"保存图片", "取消"}));
+    ASSERT_TRUE(test::tapAlertButton("取消"));
+}
+
 TEST_F(PhotoTest, SavingFromThePagerNeedsThePictureInTheDiskCache) {
     const QStringList urls{"http://127.0.0.1:1/cached.png", "http://127.0.0.1:1/missing.png"};
     KQImageCache::sharedImageCache().storeImage(fixturePicture("no_code.png"), QByteArray(),

@@ -1,11 +1,20 @@
 #include "core/db/Database.h"
 #include "core/model/Model.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
 namespace db {
+
+namespace {
+bool isDamageCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+} // namespace
 
 QString quoteIdentifier(const QString& name) {
     QString q = name;
@@ -14,15 +23,17 @@ QString quoteIdentifier(const QString& name) {
 }
 
 // ---- Statement ---------------------------------------------------------------------------------
-Statement::Statement(sqlite3* db, sqlite3_stmt* st, bool owned) : m_db(db), m_stmt(st), m_owned(owned) {}
+Statement::Statement(sqlite3* db, sqlite3_stmt* st, bool owned, Database* owner)
+    : m_db(db), m_stmt(st), m_owned(owned), m_owner(owner) {}
 Statement::~Statement() { if (m_stmt && m_owned) sqlite3_finalize(m_stmt); }
-Statement::Statement(Statement&& o) noexcept : m_db(o.m_db), m_stmt(o.m_stmt), m_owned(o.m_owned), m_lastRc(o.m_lastRc) {
+Statement::Statement(Statement&& o) noexcept
+    : m_db(o.m_db), m_stmt(o.m_stmt), m_owned(o.m_owned), m_lastRc(o.m_lastRc), m_owner(o.m_owner) {
     o.m_stmt = nullptr;
 }
 Statement& Statement::operator=(Statement&& o) noexcept {
     if (this != &o) {
         if (m_stmt && m_owned) sqlite3_finalize(m_stmt);
-        m_db = o.m_db; m_stmt = o.m_stmt; m_owned = o.m_owned; m_lastRc = o.m_lastRc;
+        m_db = o.m_db; m_stmt = o.m_stmt; m_owned = o.m_owned; m_lastRc = o.m_lastRc; m_owner = o.m_owner;
         o.m_stmt = nullptr;
     }
     return *this;
@@ -66,11 +77,13 @@ int Statement::parameterCount() const { return m_stmt ? sqlite3_bind_parameter_c
 bool Statement::step() {
     if (!m_stmt) return false;
     m_lastRc = sqlite3_step(m_stmt);
+    if (m_owner && m_lastRc != SQLITE_ROW && m_lastRc != SQLITE_DONE) m_owner->noteResult(m_lastRc);
     return m_lastRc == SQLITE_ROW;
 }
 bool Statement::execute() {
     if (!m_stmt) return false;
     do { m_lastRc = sqlite3_step(m_stmt); } while (m_lastRc == SQLITE_ROW);
+    if (m_owner && m_lastRc != SQLITE_DONE) m_owner->noteResult(m_lastRc);
     return m_lastRc == SQLITE_DONE;
 }
 void Statement::reset() {
@@ -138,8 +151,7 @@ QVariantMap ResultSet::rowMap() const {
 Database::Database(const QString& path) : m_path(path) {}
 Database::~Database() { close(); }
 
-bool Database::open() {
-    if (m_db) return true;
+bool Database::openHandle() {
     if (m_path != QLatin1String(":memory:")) {
         const QFileInfo fi(m_path);
         QDir().mkpath(fi.absolutePath());
@@ -148,11 +160,63 @@ bool Database::open() {
     const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &h,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
+        qWarning("sqlite: cannot open %s: %s", qPrintable(m_path), h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
         if (h) sqlite3_close(h);
         return false;
     }
     m_db = h;
     sqlite3_busy_timeout(m_db, 2000);
+    // Opening succeeds on any file; reading the schema is what finds a file that is not a
+    // database, has a broken header or was cut short.
+    noteResult(sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr));
+    return true;
+}
+
+bool Database::open() {
+    if (m_db) return true;
+    if (!openHandle()) return false;
+    if (m_damaged) return recoverIfDamaged();
+    return true;
+}
+
+void Database::noteResult(int rc) {
+    if (!isDamageCode(rc) || m_damaged) return;
+    m_damaged = true;
+    qWarning("sqlite: %s is damaged (%s); it will be set aside and a fresh database started", qPrintable(m_path),
+             m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+}
+
+void Database::setAside() {
+    // Runs while the connection is still open: closing it may fold the -wal file into the damaged
+    // file and delete it, so the companions are copied first, as they were when the damage showed.
+    m_setAside.clear();
+    if (m_path == QLatin1String(":memory:") || !QFile::exists(m_path)) { close(); return; }
+    const QString aside = m_path + QStringLiteral(".corrupt-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    static const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
+    for (const char* suffix : kCompanions) {
+        const QString from = m_path + QLatin1String(suffix);
+        if (QFile::exists(from)) QFile::copy(from, aside + QLatin1String(suffix));
+    }
+    close();
+    if (!QFile::rename(m_path, aside)) {
+        qWarning("sqlite: cannot set aside the damaged %s", qPrintable(m_path));
+        return;
+    }
+    for (const char* suffix : kCompanions) QFile::remove(m_path + QLatin1String(suffix));
+    m_setAside = aside;
+    qWarning("sqlite: the damaged database was kept as %s; starting a fresh %s", qPrintable(aside), qPrintable(m_path));
+}
+
+bool Database::recoverIfDamaged() {
+    if (!m_damaged) return false;
+    setAside();   // also closes
+    m_damaged = false;
+    if (!openHandle()) return false;
+    if (m_damaged) {   // the fresh file is no better: leave it alone, the errors will tell
+        qWarning("sqlite: the fresh %s cannot be read either", qPrintable(m_path));
+        m_damaged = false;
+        return false;
+    }
     return true;
 }
 
@@ -171,11 +235,12 @@ Statement Database::prepare(const QString& sql) {
     sqlite3_stmt* st = nullptr;
     const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &st, nullptr);
     if (rc != SQLITE_OK) {
+        noteResult(rc);
         if (st) sqlite3_finalize(st);
         qWarning("sqlite: cannot prepare statement: %s", sqlite3_errmsg(m_db));
         return Statement();
     }
-    return Statement(m_db, st, true);
+    return Statement(m_db, st, true, this);
 }
 
 Statement& Database::cachedStatement(const QString& sql) {
@@ -226,6 +291,7 @@ bool Database::executeStatements(const QString& sql) {
     if (!m_db && !open()) return false;
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    noteResult(rc);
     if (err) {
         qWarning("sqlite: %s", err);
         sqlite3_free(err);
@@ -270,28 +336,38 @@ DatabaseQueue::DatabaseQueue(const QString& path) : m_db(std::make_unique<Databa
 DatabaseQueue::~DatabaseQueue() { close(); }
 QString DatabaseQueue::path() const { return m_db->path(); }
 
+void DatabaseQueue::leave() {
+    if (--m_depth == 0) m_db->recoverIfDamaged();
+}
+
 void DatabaseQueue::inDatabase(const std::function<void(Database&)>& block) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_db->open();
+    ++m_depth;
     block(*m_db);
+    leave();
 }
 
 void DatabaseQueue::inTransaction(const std::function<void(Database&, bool&)>& block) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_db->open();
+    ++m_depth;
     bool rollback = false;
     if (m_transactionDepth > 0) {   // nested: part of the outer transaction
         ++m_transactionDepth;
         block(*m_db, rollback);
         --m_transactionDepth;
+        leave();
         return;
     }
     const bool began = m_db->beginTransaction();
     ++m_transactionDepth;
     block(*m_db, rollback);
     --m_transactionDepth;
-    if (!began) return;
-    if (rollback) m_db->rollback(); else if (!m_db->commit()) m_db->rollback();
+    if (began) {
+        if (rollback) m_db->rollback(); else if (!m_db->commit()) m_db->rollback();
+    }
+    leave();
 }
 
 void DatabaseQueue::close() {

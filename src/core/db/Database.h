@@ -1,6 +1,11 @@
 #pragma once
 // A thin wrapper over SQLite's C API: open a file, run updates and statement batches, query with
 // bound arguments, walk result sets. One DatabaseQueue serialises all access to one file.
+//
+// A damaged file ("file is not a database", "database disk image is malformed") is never kept in
+// use: it is found when the file is opened, or by the first statement that meets the damage, then
+// moved aside as "<name>.corrupt-<ms>" (with its -wal, -shm and -journal files) and a fresh,
+// empty database takes its place.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -15,11 +20,14 @@ struct sqlite3_stmt;
 
 namespace db {
 
+class Database;
+
 // One prepared statement. Bind indexes are 1-based (as in SQLite); column indexes 0-based.
 class Statement {
 public:
     Statement() = default;
-    Statement(sqlite3* db, sqlite3_stmt* st, bool owned);
+    // owner, when given, hears of errors that show the file is damaged.
+    Statement(sqlite3* db, sqlite3_stmt* st, bool owned, Database* owner = nullptr);
     ~Statement();
     Statement(Statement&& o) noexcept;
     Statement& operator=(Statement&& o) noexcept;
@@ -61,6 +69,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     bool m_owned = true;
     int m_lastRc = 0;
+    Database* m_owner = nullptr;
 };
 
 // Rows of a query, read by column name or index.
@@ -92,7 +101,9 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    bool open();   // creates the folder and the file when missing
+    // Creates the folder and the file when missing; a damaged file is set aside and replaced by
+    // a fresh one.
+    bool open();
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -123,12 +134,28 @@ public:
     bool tableExists(const QString& table);
     QStringList columnsOfTable(const QString& table);
 
+    // True after an error that shows the file is damaged, until recoverIfDamaged() ran.
+    bool isDamaged() const { return m_damaged; }
+    // Records the result code of a call into SQLite; damage codes mark the database as damaged.
+    void noteResult(int rc);
+    // When damaged: closes, sets the file aside and opens a fresh one. Statements handed out
+    // before become invalid, so callers run this only where none is in use (the queue does it
+    // after each outermost block). True when a fresh database was opened.
+    bool recoverIfDamaged();
+    // Where the last damaged file was set aside (empty when none was).
+    QString lastSetAsidePath() const { return m_setAside; }
+
     // Remembers which model tables have been checked on this connection.
     bool isTableReady(const QString& table) const { return m_ready.contains(table); }
     void setTableReady(const QString& table) { m_ready.insert(table, true); }
 
 private:
+    bool openHandle();
+    void setAside();
+
     QString m_path;
+    QString m_setAside;
+    bool m_damaged = false;
     sqlite3* m_db = nullptr;
     QHash<QString, std::shared_ptr<Statement>> m_cache;
     QHash<QString, bool> m_ready;
@@ -149,7 +176,10 @@ public:
 
 private:
     std::recursive_mutex m_mutex;
+    void leave();   // after a block: recovers a damaged file once no block runs
+
     std::unique_ptr<Database> m_db;
+    int m_depth = 0;
     int m_transactionDepth = 0;
 };
 

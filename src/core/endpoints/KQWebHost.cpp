@@ -1,24 +1,40 @@
 #include "core/endpoints/KQWebHost.h"
 
 #include "platform/foundation/Bundle.h"
-#include "shell/SwitchServerIpViewController.h"
 
 #include <kestova/BuildConfig.h>
+
+#include <utility>
 
 namespace {
 bool usesServerSwitch() {
     const platform::Flavour f = platform::bundle::flavour();
     return f == platform::Flavour::InHousePatient || f == platform::Flavour::InHouseDoctor;
 }
+
+KQWebHost::ServerSwitch& serverSwitch() {
+    static KQWebHost::ServerSwitch s;   // reached from the shell's static registration: made on first use
+    return s;
+}
 } // namespace
 
+KQWebHost::ServerSwitch KQWebHost::setServerSwitch(ServerSwitch s) {
+    return std::exchange(serverSwitch(), std::move(s));
+}
+
 QString KQWebHost::getMainUrl() {
-    if (usesServerSwitch()) return SwitchServerIpViewController::getServerIp();
+    if (usesServerSwitch()) {
+        const auto& chosen = serverSwitch().serverIp;
+        return chosen ? chosen() : QString::fromUtf8(buildconfig::kTestServer);
+    }
     return QString::fromUtf8(buildconfig::kStoreServer);
 }
 
 QString KQWebHost::getMainPayUrl() {
-    if (usesServerSwitch()) return SwitchServerIpViewController::getServerPayIp();
+    if (usesServerSwitch()) {
+        const auto& chosen = serverSwitch().serverPayIp;
+        return chosen ? chosen() : QString::fromUtf8(buildconfig::kTestSecureServer);
+    }
     return QString::fromUtf8(buildconfig::kStoreSecureServer);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <functional>
 
 // The server's operations of the path style: getter, path after "/ks-api", base address.
 // clang-format off
@@ -222,4 +223,17 @@ public:
     static QString urlFor(const PathEntry& entry);
 
     static constexpr const char* kApiPrefix = "/ks-api";
+
+    // The in-house builds' server switch: the chosen main and secure base addresses. The shell fills
+    // it when it loads (a static ServerSwitchRegistration); until then those builds use the first
+    // built-in test server.
+    struct ServerSwitch {
+        std::function<QString()> serverIp;
+        std::function<QString()> serverPayIp;
+    };
+    // Returns the switch it replaces.
+    static ServerSwitch setServerSwitch(ServerSwitch serverSwitch);
+    struct ServerSwitchRegistration {
+        explicit ServerSwitchRegistration(ServerSwitch serverSwitch) { setServerSwitch(std::move(serverSwitch)); }
+    };
 };

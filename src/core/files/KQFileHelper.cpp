@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 
@@ -83,9 +84,14 @@ int KQFileHelper::logTypeForName(const QString& name) {
 }
 
 QString KQFileHelper::redact(const QString& text) {
+    // Secrets and personal fields under any prefix ("accessToken", "userMobile", "homeAddress"); names
+    // only as the person's own ("name", "realName"), not "hospitalName" or "actionName".
     static const QString keys = QStringLiteral(
-        "[A-Za-z_]*(?:[Tt]oken|[Pp]assword|[Pp]wd|[Ss]ecret|[Ss]ign|[Cc]ardNo|[Cc]ardNum|[Cc]vv|[Pp]ayInfo|[Oo]rderString|[Pp]rivateKey)");
-    static const QRegularExpression jsonPair(QStringLiteral("(\"") + keys + QStringLiteral("\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s]+)"));
+        "(?:[A-Za-z_]*(?:[Tt]oken|[Pp]assword|[Pp]wd|[Ss]ecret|[Ss]ign|[Cc]ardNo|[Cc]ardNum|[Cc]vv|[Pp]ayInfo|[Oo]rderString|[Pp]rivateKey"
+        "|[Mm]obile|[Pp]hone|[Bb]irthday|[Bb]irth[Dd]ate|[Ii]d[Cc]ard|[Aa]ddress)"
+        "|(?:[Rr]eal|[Uu]ser|[Nn]ick|[Tt]rue|[Pp]atient)?[Nn]ame|[Ss]ex|[Gg]ender)");
+    // A string value may be cut off by an excerpt: then it runs to the end of the text.
+    static const QRegularExpression jsonPair(QStringLiteral("(\"") + keys + QStringLiteral("\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*(?:\"|\\z)|[^,}\\]\\s]+)"));
     static const QRegularExpression queryPair(QStringLiteral("(\\b") + keys + QStringLiteral("=)([^&\\s\"]+)"));
     static const QRegularExpression headerPair(QStringLiteral("(\\b") + keys + QStringLiteral(":\\s*)([^\\s,;]+)"));
     QString s = text;
@@ -95,6 +101,38 @@ QString KQFileHelper::redact(const QString& text) {
     return s;
 }
 
+QString KQFileHelper::logExcerpt(const QString& text, int maxChars) {
+    if (maxChars < 0 || text.size() <= maxChars) return text;
+    qsizetype cut = maxChars;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate()) --cut;   // never half a character
+    return text.left(cut) + QStringLiteral("…(%1 characters in all)").arg(text.size());
+}
+
+namespace {
+// Keeps the newest part of an over-long log file, starting at an entry (or at least a line).
+void trimLogFile(const QString& path) {
+    if (QFileInfo(path).size() <= KQFileHelper::kMaxLogFileBytes) return;
+    const QByteArray all = readAll(path);
+    const qsizetype keep = KQFileHelper::kMaxLogFileBytes * 3 / 4;
+    if (all.size() <= keep) return;
+    qsizetype from = all.size() - keep;
+    const qsizetype entry = all.indexOf("\n\nname: ", std::max<qsizetype>(0, from - 2));
+    if (entry >= 0) {
+        from = entry + 2;
+    } else {
+        const qsizetype line = all.indexOf('\n', from);
+        from = line >= 0 ? line + 1 : all.size();
+    }
+    writeAtomically(path, all.mid(from));
+}
+
+bool appendToFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Append) && f.write(bytes) == bytes.size();
+}
+} // namespace
+
 void KQFileHelper::saveLogWithName(const QString& name, const QString& detail) {
     // The moment of the call, in the platform's default description of a date (UTC).
     const QString date = platform::Clock::now().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
@@ -103,9 +141,9 @@ void KQFileHelper::saveLogWithName(const QString& name, const QString& detail) {
     const int type = logTypeForName(name);
     pendingAdd(1);
     logQueue().async([entry, path, type] {
-        QByteArray bytes = readAll(path);
-        bytes += entry.toUtf8();
-        if (writeAtomically(path, bytes) && onWiFi()) uploadFile(path, type);
+        const bool written = appendToFile(path, entry.toUtf8());
+        trimLogFile(path);
+        if (written && onWiFi()) uploadFile(path, type);
         pendingAdd(-1);
     });
 }

@@ -19,8 +19,17 @@ public:
     static int logTypeForName(const QString& name);
     static QString logFilePath(const QString& fileName);   // in Documents
     static QString hospitalCachePath();                     // Documents/provinceHospitalPath
-    // Masks tokens, passwords, signatures and payment fields in a text bound for a log.
+    // Masks tokens, passwords, signatures, payment fields and personal fields (mobile number, name,
+    // birth date, sex, identity card, address) in a text bound for a log: JSON pairs, key=value and
+    // "key: value" text.
     static QString redact(const QString& text);
+    // The start of a text bound for a log: at most maxChars characters, with a note of the full length
+    // when it was cut.
+    static QString logExcerpt(const QString& text, int maxChars = kLogExcerptChars);
+    static constexpr int kLogExcerptChars = 2048;
+    // A log file never grows past this: when an entry takes it over, the oldest entries go and the
+    // newest part (about three quarters of the limit) stays.
+    static constexpr qint64 kMaxLogFileBytes = 1024 * 1024;
     // Blocks until the queued log writes are done (never waits for the network).
     static void waitForLogQueue();
     // Log writes queued plus uploads of log files still running.

@@ -46,16 +46,21 @@ double leadingDouble(QStringView s, bool* ok) {
     return good ? d : 0;
 }
 
+qint64 clampToInt64(double d) {
+    if (std::isnan(d)) return 0;
+    // 2^63 is exact as a double; anything at or past it does not fit.
+    if (d >= 9223372036854775808.0) return std::numeric_limits<qint64>::max();
+    if (d <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(d);
+}
+
 qint64 leadingInteger(QStringView s, bool* ok) {
     bool good = false;
     const qint64 v = s.trimmed().toLongLong(&good);
     if (good) { if (ok) *ok = true; return v; }
     const double d = leadingDouble(s, &good);
     if (ok) *ok = good;
-    if (!good || std::isnan(d)) return 0;
-    if (d >= 9.2233720368547758e18) return std::numeric_limits<qint64>::max();
-    if (d <= -9.2233720368547758e18) return std::numeric_limits<qint64>::min();
-    return static_cast<qint64>(d);
+    return good ? clampToInt64(d) : 0;
 }
 
 bool textBool(QStringView s) {
@@ -91,11 +96,7 @@ bool int64FromJson(const QJsonValue& v, qint64& out) {
         const qint64 sentinel = std::numeric_limits<qint64>::min();
         const qint64 i = v.toInteger(sentinel);
         if (i != sentinel) { out = i; return true; }
-        const double d = v.toDouble();
-        if (std::isnan(d)) return false;
-        if (d >= 9.2233720368547758e18) out = std::numeric_limits<qint64>::max();
-        else if (d <= -9.2233720368547758e18) out = std::numeric_limits<qint64>::min();
-        else out = static_cast<qint64>(d);
+        out = clampToInt64(v.toDouble());
         return true;
     }
     case QJsonValue::String: {
@@ -118,17 +119,26 @@ bool uint64FromJson(const QJsonValue& v, quint64& out) {
     }
     if (v.isDouble()) {
         const double d = v.toDouble();
-        if (d >= 9.2233720368547758e18 && d < 1.8446744073709552e19) { out = static_cast<quint64>(d); return true; }
+        // 2^64 is exact as a double; anything at or past it does not fit.
+        if (d >= 18446744073709551616.0) { out = std::numeric_limits<quint64>::max(); return true; }
+        if (d >= 9223372036854775808.0) { out = static_cast<quint64>(d); return true; }
+    } else if (v.isString()) {
+        bool ok = false;
+        const double d = leadingDouble(v.toString(), &ok);
+        if (ok && d >= 9223372036854775808.0) {
+            out = d >= 18446744073709551616.0 ? std::numeric_limits<quint64>::max() : static_cast<quint64>(d);
+            return true;
+        }
     }
     qint64 i = 0;
     if (!int64FromJson(v, i)) return false;
-    out = static_cast<quint64>(i);
+    out = i < 0 ? 0 : static_cast<quint64>(i);
     return true;
 }
 
 bool doubleFromJson(const QJsonValue& v, double& out) {
     switch (v.type()) {
-    case QJsonValue::Double: out = v.toDouble(); return true;
+    case QJsonValue::Double: out = std::isnan(v.toDouble()) ? 0 : v.toDouble(); return true;
     case QJsonValue::String: {
         bool ok = false;
         const double d = leadingDouble(v.toString(), &ok);

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -47,6 +48,34 @@ bool boolFromJson(const QJsonValue& v, bool& out);
 double leadingDouble(QStringView s, bool* ok = nullptr);
 qint64 leadingInteger(QStringView s, bool* ok = nullptr);
 bool textBool(QStringView s);
+// Numbers narrowed for a member clamp to the member type's range; NaN becomes 0. A cast of an
+// out-of-range double to an integer is undefined, and a wrapped integer shows nonsense.
+qint64 clampToInt64(double d);
+template <typename I> I clampToInteger(qint64 v) {
+    static_assert(std::is_integral_v<I>);
+    if constexpr (std::is_unsigned_v<I>) {
+        if (v < 0) return 0;
+        if constexpr (sizeof(I) < sizeof(qint64)) {
+            if (v > static_cast<qint64>(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
+        }
+        return static_cast<I>(v);
+    } else {
+        if constexpr (sizeof(I) < sizeof(qint64)) {
+            if (v > static_cast<qint64>(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
+            if (v < static_cast<qint64>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
+        }
+        return static_cast<I>(v);
+    }
+}
+template <typename F> F clampToFloating(double d) {
+    static_assert(std::is_floating_point_v<F>);
+    if (d != d) return F(0);
+    if constexpr (sizeof(F) < sizeof(double)) {
+        if (d > double(std::numeric_limits<F>::max())) return std::numeric_limits<F>::max();
+        if (d < double(std::numeric_limits<F>::lowest())) return std::numeric_limits<F>::lowest();
+    }
+    return static_cast<F>(d);
+}
 // Compact JSON text of an object or array; JSON values are wrapped in an array of one.
 QString compactJson(const QJsonObject& o);
 QString compactJson(const QJsonArray& a);
@@ -100,7 +129,7 @@ struct Conv<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool
         if constexpr (std::is_unsigned_v<I> && sizeof(I) == 8) {
             quint64 x; if (!uint64FromJson(v, x)) return false; out = static_cast<I>(x); return true;
         } else {
-            qint64 x; if (!int64FromJson(v, x)) return false; out = static_cast<I>(x); return true;
+            qint64 x; if (!int64FromJson(v, x)) return false; out = clampToInteger<I>(x); return true;
         }
     }
     static QJsonValue toJson(I m) {
@@ -110,7 +139,10 @@ struct Conv<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool
         return qint64(m);
     }
     static void bind(db::Statement& st, int i, I m) { bindInt64(st, i, static_cast<qint64>(m)); }
-    static void read(I& out, const db::Statement& st, int c) { out = static_cast<I>(columnInt64(st, c)); }
+    static void read(I& out, const db::Statement& st, int c) {
+        if constexpr (std::is_unsigned_v<I> && sizeof(I) == 8) out = static_cast<I>(columnInt64(st, c));   // stored bit for bit
+        else out = clampToInteger<I>(columnInt64(st, c));
+    }
 };
 
 template <typename E>
@@ -126,10 +158,10 @@ struct Conv<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <typename F>
 struct Conv<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static constexpr ColumnType column = ColumnType::Real;
-    static bool fromJson(F& out, const QJsonValue& v) { double d; if (!doubleFromJson(v, d)) return false; out = F(d); return true; }
+    static bool fromJson(F& out, const QJsonValue& v) { double d; if (!doubleFromJson(v, d)) return false; out = clampToFloating<F>(d); return true; }
     static QJsonValue toJson(F m) { return double(m); }
     static void bind(db::Statement& st, int i, F m) { bindDouble(st, i, double(m)); }
-    static void read(F& out, const db::Statement& st, int c) { out = F(columnDouble(st, c)); }
+    static void read(F& out, const db::Statement& st, int c) { out = clampToFloating<F>(columnDouble(st, c)); }
 };
 
 template <> struct Conv<QJsonObject> {

@@ -43,7 +43,7 @@ void KQNetWorkApi::writeLog(const QString& name, const QString& detail) {
         writer = logWriter();
     }
     if (writer) {
-        writer(name, detail);
+        writer(KQFileHelper::redact(name), KQFileHelper::redact(detail));
         return;
     }
     KQFileHelper::saveLogWithName(name, detail);
@@ -127,7 +127,7 @@ void KQNetWorkApi::handleSuccessText(const QString& text, const SuccessBlock& su
     if (error.error != QJsonParseError::NoError) {
         const QString label = m_actionName.isNull() ? m_requestUrl : m_actionName;
         writeLog(QStringLiteral("接口：") + label + QStringLiteral(" 返回值解析失败"),
-                 QStringLiteral("返回值：") + text + QStringLiteral("\n错误：") + error.errorString());
+                 QStringLiteral("返回值：") + KQFileHelper::logExcerpt(text) + QStringLiteral("\n错误：") + error.errorString());
         fail();
         return;
     }

@@ -71,7 +71,7 @@ public:
     static void setTimeoutIntervalForTesting(double seconds);
 
     // Where a reply that cannot be parsed is logged (name, detail): KQFileHelper::saveLogWithName
-    // unless a writer is set (diagnostics).
+    // unless a writer is set (diagnostics); either way with the log files' masking.
     using LogWriter = std::function<void(const QString& name, const QString& detail)>;
     static void setLogWriter(LogWriter writer);
     static void writeLog(const QString& name, const QString& detail);

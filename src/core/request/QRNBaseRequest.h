@@ -100,6 +100,8 @@ public:
     QString responseString() const;                  // the body in the declared character set (UTF-8 by default)
     QByteArray responseData() const { return m_responseData; }
     int responseStatusCode() const { return m_statusCode; }   // 0 without a response
+    // Why the exchange failed below the HTTP status (refused reply, network error); empty otherwise.
+    QString errorDescription() const { return m_errorDescription; }
     QMap<QString, QString> responseHeaders() const { return m_responseHeaders; }
     QRNOperation* requestOperation() const { return m_operation.get(); }
 
@@ -139,5 +141,6 @@ private:
     QByteArray m_responseData;
     QByteArray m_responseCharset;
     int m_statusCode = 0;
+    QString m_errorDescription;
     QMap<QString, QString> m_responseHeaders;
 };

@@ -37,7 +37,11 @@ QRNNetworkAgent& QRNNetworkAgent::sharedInstance() {
 QRNNetworkAgent::QRNNetworkAgent() = default;
 
 QNetworkAccessManager& QRNNetworkAgent::manager() {
-    if (!m_manager) m_manager = new QNetworkAccessManager(this);
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(this);
+        // Requests carry the session's token and signature: never let a redirect take them elsewhere.
+        m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    }
     return *m_manager;
 }
 
@@ -151,6 +155,8 @@ void QRNNetworkAgent::pump() {
 }
 
 void QRNNetworkAgent::send(const std::shared_ptr<QRNOperation>& op) {
+    // Each redirect is checked against the origin the request was addressed to (custom requests too).
+    op->request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = nullptr;
     if (op->multiPart) {
         reply = manager().post(op->request, op->multiPart);
@@ -165,6 +171,9 @@ void QRNNetworkAgent::send(const std::shared_ptr<QRNOperation>& op) {
         reply = manager().sendCustomRequest(op->request, op->verb, op->body);
     }
     op->reply = reply;
+    QRNNetworkPrivate::followSameOriginRedirectsOnly(reply, op->request.url());
+    QRNNetworkPrivate::limitReplySize(reply, op->downloadPath.isEmpty() ? QRNNetworkPrivate::maxReplyBytes()
+                                                                        : QRNNetworkPrivate::maxDownloadBytes());
     ++m_running;
     const quint64 key = op->key;
     if (!op->downloadPath.isEmpty()) {
@@ -188,8 +197,23 @@ void QRNNetworkAgent::handleRequestResult(quint64 key) {
     auto request = m_records.value(key);
     if (request && op && op->reply) {
         QNetworkReply* reply = op->reply;
+        // A refused reply (too large, redirected away or in circles) fails whatever its status.
+        bool refused = false;
+        request->m_errorDescription.clear();
+        if (QRNNetworkPrivate::replyTooLarge(reply)) {
+            refused = true;
+            request->m_errorDescription = QStringLiteral("reply refused: larger than %1 bytes")
+                .arg(op->downloadPath.isEmpty() ? QRNNetworkPrivate::maxReplyBytes() : QRNNetworkPrivate::maxDownloadBytes());
+        } else if (QRNNetworkPrivate::redirectRefused(reply)) {
+            refused = true;
+            request->m_errorDescription = QStringLiteral("redirect to another origin refused");
+        } else if (reply->error() != QNetworkReply::NoError) {
+            refused = reply->error() == QNetworkReply::InsecureRedirectError || reply->error() == QNetworkReply::TooManyRedirectsError;
+            request->m_errorDescription = reply->errorString();
+        }
+        if (refused) qWarning("request to %s failed: %s", qPrintable(reply->url().host()), qPrintable(request->m_errorDescription));
         request->m_statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        request->m_responseData = reply->isOpen() ? reply->readAll() : QByteArray();
+        request->m_responseData = refused ? QByteArray() : QRNNetworkPrivate::replyBody(reply);
         request->m_responseHeaders.clear();
         for (const auto& pair : reply->rawHeaderPairs())
             request->m_responseHeaders.insert(QString::fromLatin1(pair.first), QString::fromUtf8(pair.second));
@@ -197,14 +221,14 @@ void QRNNetworkAgent::handleRequestResult(quint64 key) {
         request->m_responseCharset.clear();
         const int at = type.toLower().indexOf("charset=");
         if (at >= 0) request->m_responseCharset = type.mid(at + 8).split(';').first().trimmed().replace("\"", "");
-        if (!op->downloadPath.isEmpty() && request->m_statusCode >= 200 && request->m_statusCode < 300) {
+        if (!refused && !op->downloadPath.isEmpty() && request->m_statusCode >= 200 && request->m_statusCode < 300) {
             QDir().mkpath(QFileInfo(op->downloadPath).absolutePath());
             QFile f(op->downloadPath);
             if (f.open(request->m_statusCode == 206 ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
                 f.write(request->m_responseData);
         }
 
-        const bool succeed = checkResult(*request);
+        const bool succeed = !refused && checkResult(*request);
         request->toggleAccessoriesWillStopCallBack();
         if (succeed) {
             request->requestCompleteFilter();

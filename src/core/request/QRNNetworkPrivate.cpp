@@ -7,7 +7,11 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <QNetworkReply>
 #include <cmath>
+#include <utility>
+
+#include <kestova/BuildConfig.h>
 
 QString QRNNetworkPrivate::md5StringFromString(const QString& string) {
     if (string.isEmpty()) return QString();
@@ -122,4 +126,94 @@ bool QRNNetworkPrivate::addDoNotBackupAttribute(const QString&) {
 
 QString QRNNetworkPrivate::appVersionString() {
     return platform::bundle::shortVersion();
+}
+
+// ---- Guards on replies -------------------------------------------------------------------------
+namespace {
+constexpr const char* kTooLargeProperty = "kqReplyTooLarge";
+constexpr const char* kRedirectRefusedProperty = "kqRedirectRefused";
+}
+
+qint64 QRNNetworkPrivate::maxReplyBytes() { return buildconfig::kMaxReplyBytes; }
+qint64 QRNNetworkPrivate::maxDownloadBytes() { return buildconfig::kMaxDownloadBytes; }
+
+namespace {
+// The body read out of a guarded reply as it arrives; a child of the reply.
+struct BodyHolder : QObject {
+    explicit BodyHolder(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kName)); }
+    static constexpr const char* kName = "kqReplyBody";
+    QByteArray body;
+};
+BodyHolder* bodyHolder(const QNetworkReply* reply) {
+    // Only limitReplySize() makes a child of this name, always a BodyHolder.
+    QObject* o = reply ? reply->findChild<QObject*>(QLatin1String(BodyHolder::kName), Qt::FindDirectChildrenOnly) : nullptr;
+    return static_cast<BodyHolder*>(o);
+}
+} // namespace
+
+void QRNNetworkPrivate::limitReplySize(QNetworkReply* reply, qint64 maxBytes) {
+    if (!reply || maxBytes <= 0) return;
+    // The body is moved out of the reply as it arrives, so the network layer never holds more than
+    // this much for it; the limit is checked against what has been moved out.
+    reply->setReadBufferSize(256 * 1024);
+    auto* holder = new BodyHolder(reply);
+    auto refuse = [reply, holder] {
+        if (reply->property(kTooLargeProperty).toBool() || reply->isFinished()) return;
+        reply->setProperty(kTooLargeProperty, true);
+        holder->body = QByteArray();
+        reply->abort();
+    };
+    // The declared length, as soon as the headers are in (each hop of a redirect has its own).
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, refuse] {
+        bool ok = false;
+        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if (ok && declared > maxBytes) refuse();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, holder, maxBytes, refuse] {
+        if (reply->property(kTooLargeProperty).toBool()) return;
+        if (holder->body.size() + reply->bytesAvailable() > maxBytes) { refuse(); return; }
+        holder->body += reply->readAll();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [maxBytes, refuse](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes) refuse();
+    });
+}
+
+QByteArray QRNNetworkPrivate::replyBody(QNetworkReply* reply) {
+    if (!reply) return QByteArray();
+    QByteArray body;
+    if (BodyHolder* holder = bodyHolder(reply)) body = std::exchange(holder->body, QByteArray());
+    if (reply->isOpen()) body += reply->readAll();
+    return body;
+}
+
+bool QRNNetworkPrivate::replyTooLarge(const QNetworkReply* reply) {
+    return reply && reply->property(kTooLargeProperty).toBool();
+}
+
+bool QRNNetworkPrivate::sameOrigin(const QUrl& a, const QUrl& b) {
+    if (!a.isValid() || !b.isValid()) return false;
+    const QString scheme = a.scheme().toLower();
+    if (scheme != b.scheme().toLower() || scheme.isEmpty()) return false;
+    if (a.host().isEmpty() || a.host().compare(b.host(), Qt::CaseInsensitive) != 0) return false;
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    return a.port(defaultPort) == b.port(defaultPort);
+}
+
+void QRNNetworkPrivate::followSameOriginRedirectsOnly(QNetworkReply* reply, const QUrl& origin) {
+    if (!reply) return;
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, origin](const QUrl& target) {
+        if (sameOrigin(origin, reply->url().resolved(target))) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        qWarning("redirect from %s to another origin (%s) refused", qPrintable(origin.host()),
+                 qPrintable(reply->url().resolved(target).host()));
+        reply->setProperty(kRedirectRefusedProperty, true);
+        reply->abort();
+    });
+}
+
+bool QRNNetworkPrivate::redirectRefused(const QNetworkReply* reply) {
+    return reply && reply->property(kRedirectRefusedProperty).toBool();
 }

@@ -3,6 +3,9 @@
 #include <QJsonValue>
 #include <QString>
 
+class QNetworkReply;
+class QUrl;
+
 // Class-method helpers of the request layer.
 class QRNNetworkPrivate {
 public:
@@ -26,6 +29,24 @@ public:
     // "&", keys in ascending order, keys and values percent-escaped as UTF-8; nested objects as
     // key[sub]=value, arrays as key[]=value.
     static QString queryStringFromParameters(const QJsonObject& parameters);
+
+    // ---- guards on replies
+    // The largest API reply and the largest picture or voice download accepted (build settings).
+    static qint64 maxReplyBytes();
+    static qint64 maxDownloadBytes();
+    // Aborts the reply as soon as its declared length or the bytes received so far pass maxBytes;
+    // replyTooLarge() tells afterwards whether that happened. The body of a guarded reply is taken
+    // with replyBody(), not read from the reply.
+    static void limitReplySize(QNetworkReply* reply, qint64 maxBytes);
+    static bool replyTooLarge(const QNetworkReply* reply);
+    static QByteArray replyBody(QNetworkReply* reply);
+    // Same scheme, host and port (default ports filled in). Redirects that carry the request's
+    // headers (tokens, signature, device id) may only stay on the origin they were sent to.
+    static bool sameOrigin(const QUrl& a, const QUrl& b);
+    // Follows a redirect of a reply made with UserVerifiedRedirectPolicy only when it stays on the
+    // origin of the first request; otherwise aborts the reply, and redirectRefused() tells so.
+    static void followSameOriginRedirectsOnly(QNetworkReply* reply, const QUrl& origin);
+    static bool redirectRefused(const QNetworkReply* reply);
 };
 
 // JSON validator types for checkJson: a validator leaf is a string naming the expected kind:

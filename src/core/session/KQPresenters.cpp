@@ -1,7 +1,6 @@
 #include "core/session/KQPresenters.h"
 
-#include "doctor/AttentionDoctorModel.h"
-#include "home/NimbHomeRecommendDoctorView.h"
+#include "core/session/KQSessionHooks.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/screens/Alert.h"
@@ -50,13 +49,13 @@ void showProgress(ProgressStyle style, const QString& message) {
     }
 }
 
-void presentAttentionDoctors(const QList<AttentionDoctorModel>& list) {
+void presentAttentionDoctors(const QVariant& list) {
     platform::ViewController* host = root();
     if (!host) return;
     platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("WechatAttentionDoctorsViewController"));
     if (!screen) return;
     // The screen takes its list from the "attentionList" property.
-    screen->setProperty("attentionList", QVariant::fromValue(list));
+    screen->setProperty("attentionList", list);
     screen->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::OverFullScreen);
     host->presentViewController(screen, true);
 }
@@ -67,7 +66,7 @@ void showRecommendDoctorCard() {
     tabs->setSelectedIndex(0);
     if (auto* nav = qobject_cast<platform::NavigationController*>(tabs->selectedViewController()))
         nav->popToRootViewControllerAnimated(true);
-    NimbHomeRecommendDoctorView::showInPopupManager();
+    KQSessionHooks::runShowRecommendDoctorCard();
 }
 
 void showUpdateAlert() {

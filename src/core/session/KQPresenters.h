@@ -2,9 +2,8 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <functional>
-
-struct AttentionDoctorModel;
 
 // The screen side of the current-user helpers: modal navigation stacks over the application's root,
 // the progress indicator, the update alert and the message bar. Screens of other subsystems are
@@ -21,7 +20,9 @@ bool presentModally(const QString& className, const std::function<void(QObject& 
 enum class ProgressStyle { Error, Info, Success };
 void showProgress(ProgressStyle style, const QString& message);
 
-void presentAttentionDoctors(const QList<AttentionDoctorModel>& list);
+// Presents the followed-doctor screen over the root, its list given as "attentionList".
+void presentAttentionDoctors(const QVariant& list);
+// Selects the home tab, pops its stack to the root and shows the doctor recommendation card.
 void showRecommendDoctorCard();
 void showUpdateAlert();
 void showMessageBar(const QString& title, const QString& message, int type);

@@ -55,7 +55,7 @@ double currentUserAllAmount() { return user().allAmount(); }
 void setCurrentUserAllAmount(double v) { user().setAllAmount(v); }
 double currentUserEnabledWithdrawal() { return user().enabledWithdrawal(); }
 void setCurrentUserEnabledWithdrawal(double v) { user().setEnabledWithdrawal(v); }
-void setCurrentUserNkCoin(double v) { user().setNkCoin(v); }
+void setCurrentUserKsCoin(double v) { user().setKsCoin(v); }
 bool currentUserIdentifie() { return false; }
 
 void clearCurrentUser() {
@@ -162,7 +162,7 @@ void queryAccountBalanceWithCompleteBlock(std::function<void()> block) {
                 user().setAccountBalance(number("availableBalance"));
                 user().setEnabledWithdrawal(number("enabledWithdrawal"));
                 user().setExpectedIncome(number("frozenAmount"));
-                user().setNkCoin(number("ksCoin"));
+                user().setKsCoin(number("ksCoin"));
             }
             if (block) block();
         },
@@ -197,7 +197,7 @@ void showCompleteUserInfoViewController(KQVoidBlock block) {
 void showInitBaseInfoViewController() { kqpresent::presentModally(QStringLiteral("AthsmaHistoryViewController")); }
 void showInitPefViewController() { kqpresent::presentModally(QStringLiteral("InitializePEFViewController")); }
 
-void presentAttentionDoctors(const QList<AttentionDoctorModel>& list) { kqpresent::presentAttentionDoctors(list); }
+void presentAttentionDoctors(const QVariant& list) { kqpresent::presentAttentionDoctors(list); }
 void showRecommendDoctorCard() { kqpresent::showRecommendDoctorCard(); }
 
 // ---- progress indicator ----

@@ -5,9 +5,8 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
-
-struct AttentionDoctorModel;
 
 // A block without arguments, as handed to screens through a property ("block").
 using KQVoidBlock = std::function<void()>;
@@ -32,7 +31,7 @@ double currentUserAllAmount();
 void setCurrentUserAllAmount(double v);
 double currentUserEnabledWithdrawal();
 void setCurrentUserEnabledWithdrawal(double v);
-void setCurrentUserNkCoin(double v);
+void setCurrentUserKsCoin(double v);
 bool currentUserIdentifie();          // always false
 void clearCurrentUser();              // clears the session, posts HasLogout then RefreshUserInfo
 void queryUserInfo();
@@ -56,8 +55,9 @@ void showRegisteViewController();
 void showCompleteUserInfoViewController(KQVoidBlock block);
 void showInitBaseInfoViewController();
 void showInitPefViewController();
-// The first-login follow-ups of the session.
-void presentAttentionDoctors(const QList<AttentionDoctorModel>& list);
+// The first-login follow-ups of the session. The list is the followed doctors as their screen takes
+// them (its "attentionList" property).
+void presentAttentionDoctors(const QVariant& list);
 void showRecommendDoctorCard();
 
 // ---- progress indicator messages (modal) ----

@@ -1,13 +1,11 @@
 #include "core/session/NimbUser.h"
 
-#include "chat/KQEventModel.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Model.h"
 #include "core/request/KQNetWorkApi.h"
+#include "core/session/KQSessionHooks.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
-#include "doctor/WechatAttentionDoctorsViewController.h"
-#include "plan/CachedActionModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/SecretStore.h"
@@ -50,7 +48,7 @@ bool integerValue(const QJsonObject& d, const char* key, qint64& out) {
         return true;
     }
     if (v.isDouble()) {
-        out = static_cast<qint64>(v.toDouble());
+        out = model::clampToInt64(v.toDouble());
         return true;
     }
     if (v.isBool()) {
@@ -117,7 +115,7 @@ KQ_DOUBLE_SETTER(setAccountBalance, m_accountBalance, "accountBalance")
 KQ_DOUBLE_SETTER(setExpectedIncome, m_expectedIncome, "expectedIncome")
 KQ_DOUBLE_SETTER(setAllAmount, m_allAmount, "allAmount")
 KQ_DOUBLE_SETTER(setEnabledWithdrawal, m_enabledWithdrawal, "enabledWithdrawal")
-KQ_DOUBLE_SETTER(setNkCoin, m_ksCoin, "ksCoin")
+KQ_DOUBLE_SETTER(setKsCoin, m_ksCoin, "ksCoin")
 KQ_INTEGER_SETTER(setKsExp, m_ksExp, "ksExp")
 KQ_INTEGER_SETTER(setAttentionDoctorNumber, m_attentionDoctorNumber, "attentionDoctorNumber")
 KQ_INTEGER_SETTER(setInquiryRecords, m_inquiryRecords, "inquiryRecords")
@@ -168,7 +166,7 @@ void NimbUser::clearNimbUser() {
     setExpectedIncome(0);
     setAllAmount(0);
     setEnabledWithdrawal(0);
-    setNkCoin(0);
+    setKsCoin(0);
     setKsExp(0);
     setAttentionDoctorNumber(0);
     setInquiryRecords(0);
@@ -216,8 +214,8 @@ bool NimbUser::userLoginWithParams(const QJsonObject& d, bool isLogin) {
     }
     queryUserWithCompletionBlock(nullptr);
     queryNimbUserDetailWithCompletionBlock(nullptr);
-    CachedActionModel::submitAllCachedAction();
-    KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr);
+    KQSessionHooks::runSubmitCachedActions();
+    KQSessionHooks::runPullUnreceivedEvents();
     post(kNotificationLoginSuccess);
     post(kNotificationRefreshUserInfo);
     return true;
@@ -225,16 +223,13 @@ bool NimbUser::userLoginWithParams(const QJsonObject& d, bool isLogin) {
 
 void NimbUser::checkFirstLoginWithParams(const QJsonObject& d) {
     if (!truthy(d.value(QStringLiteral("firstLogin")))) return;
-    WechatAttentionDoctorsViewController::queryAttentionListWithParams(
-        QJsonObject(),
-        [](const QList<AttentionDoctorModel>& list) {
-            if (!list.isEmpty()) {
-                KQUtils::executeMainQueue([list] { KQUtils::presentAttentionDoctors(list); }, 0.6);
-            } else {
-                KQUtils::executeMainQueue([] { KQUtils::showRecommendDoctorCard(); }, 0.2);
-            }
-        },
-        nullptr);
+    KQSessionHooks::runQueryFollowedDoctors([](const QVariant& list, qsizetype count) {
+        if (count > 0) {
+            KQUtils::executeMainQueue([list] { KQUtils::presentAttentionDoctors(list); }, 0.6);
+        } else {
+            KQUtils::executeMainQueue([] { KQUtils::showRecommendDoctorCard(); }, 0.2);
+        }
+    });
 }
 
 void NimbUser::queryWithAction(const QString& action, BoolBlock block) {

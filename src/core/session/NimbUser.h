@@ -35,8 +35,7 @@ public:
     double enabledWithdrawal() const { return m_enabledWithdrawal; }
     void setEnabledWithdrawal(double v);
     double ksCoin() const { return m_ksCoin; }
-    void setNkCoin(double v);
-    void setKsCoin(double v) { setNkCoin(v); }
+    void setKsCoin(double v);
     qint64 ksExp() const { return m_ksExp; }
     void setKsExp(qint64 v);
     qint64 attentionDoctorNumber() const { return m_attentionDoctorNumber; }

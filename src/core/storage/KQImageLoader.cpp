@@ -1,5 +1,6 @@
 #include "core/storage/KQImageLoader.h"
 
+#include "core/request/QRNNetworkPrivate.h"
 #include "core/storage/KQImageCache.h"
 #include "core/upload/KQOssHelper.h"
 
@@ -13,7 +14,11 @@ std::mutex g_hostLock;
 QString g_imageHost;
 }
 
-KQImageLoader::KQImageLoader(QObject* parent) : QObject(parent), m_net(new QNetworkAccessManager(this)) {}
+KQImageLoader::KQImageLoader(QObject* parent) : QObject(parent), m_net(new QNetworkAccessManager(this)) {
+    // Picture requests carry no credentials: redirects to other hosts (CDNs) are followed, never to a
+    // less safe scheme.
+    m_net->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
 
 KQImageLoader& KQImageLoader::shared() {
     static KQImageLoader* loader = new KQImageLoader();
@@ -48,12 +53,16 @@ void KQImageLoader::loadImage(const QUrl& url, std::function<void(const QImage&)
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     req.setTransferTimeout(30000);
     QNetworkReply* reply = m_net->get(req);
+    QRNNetworkPrivate::limitReplySize(reply, QRNNetworkPrivate::maxDownloadBytes());
     connect(reply, &QNetworkReply::finished, this, [this, reply, url, key] {
         reply->deleteLater();
         QImage img;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-            const QByteArray body = reply->readAll();
+        if (QRNNetworkPrivate::replyTooLarge(reply)) {
+            qWarning("picture from %s refused: larger than %lld bytes", qPrintable(url.host()),
+                     static_cast<long long>(QRNNetworkPrivate::maxDownloadBytes()));
+        } else if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+            const QByteArray body = QRNNetworkPrivate::replyBody(reply);
             img = QImage::fromData(body);
             if (!img.isNull()) KQImageCache::sharedImageCache().storeImage(img, body, key);
             if (KQCustomUrlProtocol::canInitWithRequest(url)) KQCustomUrlProtocol::storeFinishedBody(url, body);

@@ -15,9 +15,8 @@ struct Shared {
     QString home;
     std::unique_ptr<db::DatabaseQueue> queue;
     std::vector<std::unique_ptr<db::DatabaseQueue>> retired;
-    bool tableReady = false;
 };
-Shared& shared() {
+Shared& storeState() {
     static Shared s;
     return s;
 }
@@ -29,7 +28,7 @@ KQKeyValueStore& KQKeyValueStore::sharedInstance() {
 }
 
 db::DatabaseQueue& KQKeyValueStore::store() const {
-    Shared& s = shared();
+    Shared& s = storeState();
     std::lock_guard<std::mutex> g(s.lock);
     const QString home = platform::paths::home();
     if (!s.queue || s.home != home) {
@@ -39,16 +38,14 @@ db::DatabaseQueue& KQKeyValueStore::store() const {
         }
         s.home = home;
         s.queue = std::make_unique<db::DatabaseQueue>(QDir(platform::paths::documents()).filePath(QStringLiteral("KQKeyValueStore.db")));
-        s.tableReady = false;
     }
-    if (!s.tableReady) {
-        s.tableReady = true;
-        const QString table = db::quoteIdentifier(m_tableName);
-        s.queue->inDatabase([&](db::Database& d) {
-            d.executeStatements(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id TEXT NOT NULL, json TEXT NOT NULL, "
-                                               "createdTime TEXT NOT NULL, PRIMARY KEY(id))").arg(table));
-        });
-    }
+    // Per connection: a damaged file replaced by a fresh one needs the table again.
+    s.queue->inDatabase([&](db::Database& d) {
+        if (d.isTableReady(m_tableName)) return;
+        if (d.executeStatements(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id TEXT NOT NULL, json TEXT NOT NULL, "
+                                               "createdTime TEXT NOT NULL, PRIMARY KEY(id))").arg(db::quoteIdentifier(m_tableName))))
+            d.setTableReady(m_tableName);
+    });
     return *s.queue;
 }
 

@@ -67,7 +67,7 @@ constexpr int kMaxTapRows = 5000;
 
 std::atomic<double> g_screenDelay{5};
 std::atomic<double> g_requestDelay{8};
-std::atomic<int> g_pending{0};
+std::atomic<int> g_pendingTracking{0};
 
 platform::SerialQueue& networkQueue();
 platform::SerialQueue& trackingQueue();
@@ -96,8 +96,8 @@ platform::SerialQueue& trackingQueue() {
     return *q;
 }
 void enqueue(platform::SerialQueue& q, std::function<void()> work) {
-    ++g_pending;
-    q.async([work = std::move(work)] { work(); --g_pending; });
+    ++g_pendingTracking;
+    q.async([work = std::move(work)] { work(); --g_pendingTracking; });
 }
 qint64 nowMs() { return platform::Clock::millisecondsSince1970(); }
 
@@ -112,13 +112,13 @@ void flush(const char* key, bool wholeNumber, double delay, std::function<void()
     const double last = platform::UserDefaults::standard().doubleForKey(QString::fromLatin1(key));
     if (now - last < kFlushInterval) return;
     const QString k = QString::fromLatin1(key);
-    ++g_pending;
+    ++g_pendingTracking;
     platform::dispatch::after(delay, [k, now, wholeNumber, work = std::move(work)] {
         enqueue(trackingQueue(), [k, now, wholeNumber, work] {
             platform::UserDefaults::standard().setValue(k, wholeNumber ? QVariant(qint64(now)) : QVariant(now));
             work();
         });
-        --g_pending;
+        --g_pendingTracking;
     });
 }
 
@@ -261,8 +261,9 @@ void ViewControllerTracking::viewDidAppear(const QString& className, quint64 has
 
 void ViewControllerTracking::uploadTrackingData() {
     flush("kPreviousTrackingDateKey", false, g_screenDelay, [] {
-        if (model::Store::rowCount<KQZVCTrackingModel>() <= 2) return;
+        // Only measured loads count: rows of views that loaded but never appeared are no summary.
         const auto rows = model::Store::search<KQZVCTrackingModel>(QStringLiteral("eventType = 2"), {}, QStringLiteral("eventDuration DESC"));
+        if (rows.size() <= 2) return;
         QString text = summaryHeader();
         for (const auto& r : rows) text += platform::cformat("%@,%ld\n", r.className, r.eventDuration);
         KQFileHelper::saveLogWithName(QStringLiteral("ViewLoadLog"), text);
@@ -323,7 +324,7 @@ void KQTracking::waitForTrackingQueues() {
     trackingQueue().sync([] {});
 }
 
-int KQTracking::pendingTrackingWork() { return g_pending.load(); }
+int KQTracking::pendingTrackingWork() { return g_pendingTracking.load(); }
 
 void KQUIActionRecordHelper::tapActionWithTargetName(const QString& targetName, const QString& pageName) {
     if (targetName.isNull()) return;

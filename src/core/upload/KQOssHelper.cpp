@@ -8,6 +8,7 @@
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/Reachability.h"
+#include "platform/ui/screens/Window.h"
 
 #include <QCryptographicHash>
 #include <QEventLoop>
@@ -44,7 +45,6 @@ constexpr int kRequestTimeoutMs = 30000;
 
 std::mutex g_settingsLock;
 QString g_imageBase;
-std::atomic<double> g_screenWidth{375};
 
 // Waits for a reply on the calling thread's own loop.
 bool waitFor(QNetworkReply* reply) {
@@ -55,6 +55,9 @@ bool waitFor(QNetworkReply* reply) {
     }
     return reply->error() == QNetworkReply::NoError;
 }
+
+// The width in points of the window the pictures are shown in.
+double screenWidth() { return platform::Window::screenSize().width(); }
 
 enum class Reach { Unknown, WiFi, Mobile, Offline };
 Reach reach() {
@@ -87,6 +90,11 @@ QString thumbnail(const QString& address, int w, bool chatOrder) {
     }
     return plainStyle(address, w, f);
 }
+
+// The credential fetch and the signed uploads are single exchanges with the storage service: a
+// redirect (which would resend the security token and signature) fails them instead.
+void noRedirects(QNetworkAccessManager& n) { n.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy); }
+
 } // namespace
 
 // ---- The upload client: one worker thread with its own network access ---------------------------
@@ -100,7 +108,10 @@ struct KQOssHelper::Client {
         context = new QObject();
         context->moveToThread(&thread);
         thread.start();
-        QMetaObject::invokeMethod(context, [this] { net = new QNetworkAccessManager(context); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(context, [this] {
+            net = new QNetworkAccessManager(context);
+            noRedirects(*net);
+        }, Qt::BlockingQueuedConnection);
     }
     ~Client() {
         QMetaObject::invokeMethod(context, [this] { delete context; }, Qt::BlockingQueuedConnection);
@@ -182,6 +193,7 @@ KQOssHelper& KQOssHelper::sharedInstance() {
 
 std::optional<STSTokenModel> KQOssHelper::fetchToken(QString* endpoint) {
     QNetworkAccessManager n;
+    noRedirects(n);
     return Client::fetchWith(n, endpoint);
 }
 
@@ -198,7 +210,6 @@ void KQOssHelper::setImageBaseUrl(const QString& base) {
     std::lock_guard<std::mutex> g(g_settingsLock);
     g_imageBase = base;
 }
-void KQOssHelper::setScreenWidth(double points) { g_screenWidth = points; }
 
 QString KQOssHelper::folderWordForType(int type) {
     switch (type) {
@@ -275,11 +286,11 @@ void KQOssHelper::uploadData(const QByteArray& data, int type, SuccessBlock succ
     }, Qt::QueuedConnection);
 }
 
-QString KQOssHelper::getThumbnilUrl(const QString& address) { return thumbnail(address, int(g_screenWidth.load() / 3), false); }
-QString KQOssHelper::getChatThumbnilUrl(const QString& address) { return thumbnail(address, int(g_screenWidth.load() * 0.5), true); }
+QString KQOssHelper::getThumbnilUrl(const QString& address) { return thumbnail(address, int(screenWidth() / 3), false); }
+QString KQOssHelper::getChatThumbnilUrl(const QString& address) { return thumbnail(address, int(screenWidth() * 0.5), true); }
 QString KQOssHelper::getRoundImageUrl(const QString& address) {
     if (address.contains(u'@')) return address;
-    const int w = int(g_screenWidth.load() / 3);
+    const int w = int(screenWidth() / 3);
     long f = factorOnline();
     if (reach() == Reach::Offline) {
         for (const QString& c : {plainStyle(address, w, 80), plainStyle(address, w, 100), address})

@@ -32,7 +32,6 @@ public:
     static QString imageBaseUrl();
     static void setImageBaseUrl(const QString& base);   // empty: derived from the server address
     static QString bucket();
-    static void setScreenWidth(double points);          // default 375
     // The credentials, fetched synchronously (any thread but the main one in the app).
     static std::optional<STSTokenModel> fetchToken(QString* endpoint = nullptr);
     // HMAC-SHA1 signature of a PutObject request.

@@ -5,6 +5,7 @@
 // or a null QString.
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 #include <functional>
 
 class KQDateHelper {

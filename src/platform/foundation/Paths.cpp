@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStandardPaths>
@@ -18,10 +19,20 @@ QString& homeStorage() {
     return h;
 }
 
+constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// The home holds personal details and health data: its folders are for the user alone. A home
+// that already exists keeps its own mode (it may be a folder the user chose); the app's folders
+// inside it are always made private.
 void createLayout(const QString& home) {
     QDir dir(home);
-    for (const char* sub : {"Library/Caches", "Library/Preferences", "Documents", "tmp"})
-        dir.mkpath(QString::fromLatin1(sub));
+    if (!dir.exists() && dir.mkpath(QStringLiteral(".")))
+        QFile::setPermissions(home, kOwnerOnly);
+    for (const char* sub : {"Library", "Library/Caches", "Library/Preferences", "Documents", "tmp"}) {
+        const QString path = dir.filePath(QString::fromLatin1(sub));
+        if (dir.mkpath(QString::fromLatin1(sub)) && QFile::permissions(path) != kOwnerOnly)
+            QFile::setPermissions(path, kOwnerOnly);
+    }
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Paths.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
@@ -24,11 +25,23 @@ namespace {
 constexpr auto kTagKey = "$kestova";
 constexpr auto kFileName = "user-defaults.json";
 
+struct State;
+bool saveLocked(State& s);
+
 struct State {
     QMutex mutex;
     bool loaded = false;
+    bool dirty = false;
+    bool scheduled = false;       // a save is queued on the main loop
+    bool quitHooked = false;
+    quint64 saves = 0;
     QString file;
     QVariantMap values;
+    // Whatever is still pending when the program ends.
+    ~State() {
+        QMutexLocker lock(&mutex);
+        if (dirty) saveLocked(*this);
+    }
 };
 
 State& state() {
@@ -155,6 +168,7 @@ QVariant decode(const QJsonValue& v) {
 
 // The caller holds the mutex.
 void loadLocked(State& s) {
+    if (s.dirty) saveLocked(s);
     s.loaded = true;
     s.values.clear();
     s.file = paths::preferences() + QLatin1Char('/') + QLatin1String(kFileName);
@@ -165,6 +179,8 @@ void loadLocked(State& s) {
         qWarning("UserDefaults: cannot read %s: %s", qPrintable(s.file), qPrintable(f.errorString()));
         return;
     }
+    // Settings hold personal details: the user alone may read them (older files included).
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = f.readAll();
     f.close();
     QJsonParseError err{};
@@ -203,6 +219,7 @@ void ensureLoaded(State& s) {
 }
 
 bool saveLocked(State& s) {
+    s.dirty = false;
     bool ok = true;
     QJsonObject root;
     for (auto it = s.values.begin(); it != s.values.end(); ++it)
@@ -212,12 +229,40 @@ bool saveLocked(State& s) {
         qWarning("UserDefaults: cannot write %s: %s", qPrintable(s.file), qPrintable(f.errorString()));
         return false;
     }
-    f.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
     if (!f.commit()) {
         qWarning("UserDefaults: cannot save %s: %s", qPrintable(s.file), qPrintable(f.errorString()));
         return false;
     }
+    QFile::setPermissions(s.file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ++s.saves;
     return true;
+}
+
+void flush() {
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.scheduled = false;
+    if (s.dirty) saveLocked(s);
+}
+
+// Marks the values changed and queues one save on the main loop for all changes of this turn.
+// Without an event loop (no application object) the save happens at once.
+void changedLocked(State& s) {
+    s.dirty = true;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        saveLocked(s);
+        return;
+    }
+    if (!s.quitHooked) {
+        s.quitHooked = true;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { flush(); }, Qt::DirectConnection);
+    }
+    if (s.scheduled) return;
+    s.scheduled = true;
+    QMetaObject::invokeMethod(app, [] { flush(); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -243,7 +288,7 @@ void UserDefaults::setValue(const QString& key, const QVariant& value) {
     QMutexLocker lock(&s.mutex);
     ensureLoaded(s);
     s.values.insert(key, value);
-    saveLocked(s);
+    changedLocked(s);
 }
 
 QVariant UserDefaults::value(const QString& key) const {
@@ -265,7 +310,7 @@ void UserDefaults::remove(const QString& key) {
     QMutexLocker lock(&s.mutex);
     ensureLoaded(s);
     if (s.values.remove(key) > 0)
-        saveLocked(s);
+        changedLocked(s);
 }
 
 QString UserDefaults::stringForKey(const QString& key) const {
@@ -334,6 +379,18 @@ QStringList UserDefaults::allKeys() const {
     QMutexLocker lock(&s.mutex);
     ensureLoaded(s);
     return s.values.keys();
+}
+
+bool UserDefaults::synchronize() {
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    return !s.dirty || saveLocked(s);
+}
+
+quint64 UserDefaults::saveCount() const {
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.saves;
 }
 
 void UserDefaults::reload() {

@@ -8,8 +8,9 @@
 
 namespace platform {
 
-// Typed key-value settings of the app, persisted in the home ("Library/Preferences/user-defaults.json").
-// Writes are saved at once (atomically). Missing keys give the type's default.
+// Typed key-value settings of the app, persisted in the home ("Library/Preferences/user-defaults.json",
+// readable by the user alone). Changes are saved together, atomically, once per turn of the main
+// event loop (and at once by synchronize(), at quit and at exit). Missing keys give the type's default.
 class UserDefaults {
 public:
     static UserDefaults& standard();
@@ -27,11 +28,15 @@ public:
     QVariantList arrayForKey(const QString& key) const;       // empty unless a list is stored
     QByteArray dataForKey(const QString& key) const;          // empty unless bytes are stored
     QStringList allKeys() const;
-    // Writes are saved at once; kept for callers written against the phone's defaults.
-    void synchronize() {}
+    // Saves pending changes now; true when nothing was pending or the save succeeded.
+    bool synchronize();
 
-    // Re-reads from the current home (after the home changed, e.g. in tests).
+    // Re-reads from the current home (after the home changed, e.g. in tests); pending changes
+    // are saved to the old home first.
     void reload();
+
+    // How many times the file has been written by this process.
+    quint64 saveCount() const;
 
 private:
     UserDefaults() = default;

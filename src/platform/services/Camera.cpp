@@ -1,68 +1,25 @@
 #include "platform/services/Camera.h"
 
 #include "platform/foundation/Dispatch.h"
-
-#include <QCamera>
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include "platform/services/CameraModule.h"
+#include "platform/services/LazyModule.h"
 
 namespace platform {
 
-bool Camera::isAvailable() { return !QMediaDevices::videoInputs().isEmpty(); }
+bool Camera::isAvailable() {
+    auto available = reinterpret_cast<CameraAvailableFn>(LazyModule::resolve(kCameraModule, "kestova_camera_available"));
+    return available && available();
+}
 
 void Camera::captureImage(QWidget* parent, std::function<void(std::optional<QImage>)> done) {
-    if (!isAvailable()) {
+    auto capture = reinterpret_cast<CameraCaptureFn>(LazyModule::resolve(kCameraModule, "kestova_camera_capture"));
+    if (!capture || !isAvailable()) {
         dispatch::async_main([done] {
             if (done) done(std::nullopt);
         });
         return;
     }
-    auto* dialog = new QDialog(parent);
-    dialog->setObjectName(QStringLiteral("cameraDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* preview = new QLabel(dialog);
-    preview->setMinimumSize(320, 240);
-    preview->setAlignment(Qt::AlignCenter);
-    auto* shoot = new QPushButton(QStringLiteral("拍照"), dialog);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), dialog);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cancel);
-    buttons->addWidget(shoot);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(preview);
-    layout->addLayout(buttons);
-
-    auto* camera = new QCamera(QMediaDevices::defaultVideoInput(), dialog);
-    auto* session = new QMediaCaptureSession(dialog);
-    auto* sink = new QVideoSink(dialog);
-    session->setCamera(camera);
-    session->setVideoSink(sink);
-    auto last = std::make_shared<QImage>();
-    QObject::connect(sink, &QVideoSink::videoFrameChanged, preview, [preview, last](const QVideoFrame& frame) {
-        *last = frame.toImage();
-        if (!last->isNull())
-            preview->setPixmap(QPixmap::fromImage(*last).scaled(preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    });
-    auto result = std::make_shared<std::optional<QImage>>();
-    QObject::connect(shoot, &QPushButton::clicked, dialog, [dialog, last, result] {
-        if (last->isNull()) return;
-        *result = *last;
-        dialog->accept();
-    });
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(dialog, &QDialog::finished, dialog, [camera, done, result](int) {
-        camera->stop();
-        if (done) done(*result);
-    });
-    camera->start();
-    dialog->open();
+    capture(parent, done);
 }
 
 } // namespace platform

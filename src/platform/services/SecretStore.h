@@ -5,7 +5,9 @@
 namespace platform {
 
 // The phone's keychain: secrets by service and account. Uses the desktop keyring where one runs;
-// otherwise (and always in tests) memory only. Never a plain file.
+// otherwise one file in the app's home that only the user may read (mode 0600, replaced
+// atomically on every change), named once in the log. Tests keep secrets in memory unless they
+// ask for the file.
 class SecretStore {
 public:
     static SecretStore& shared();
@@ -14,7 +16,11 @@ public:
     bool remove(const QString& service, const QString& account);
     bool usesKeyring() const;
     void useMemoryOnly();   // tests
+    // Tests: the file of the current home, read afresh as at a start of the app.
+    void useFileOnly();
     void clearMemory();     // tests
+    // The secrets file in use; empty unless the store keeps its secrets in a file.
+    QString filePath() const;
 private:
     SecretStore() = default;
 };

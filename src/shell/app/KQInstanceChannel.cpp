@@ -10,12 +10,46 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace KQInstanceChannel {
 
 namespace {
 constexpr qint64 kMaxRequest = 1 << 20;
+
+// The bytes of a push file: a regular file of at most kMaxRequest bytes. The file is opened
+// without blocking (a FIFO would wait for a writer) and checked on the open descriptor, so a
+// device, a pipe or a directory put in its place after a check is never read; at most one byte
+// past the limit is read, so an endless source cannot grow the program.
+std::optional<QByteArray> readPushFile(const QString& path, QString* error) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // The descriptor is handed to QFile at once, which closes it: the program calls no close() of
+    // its own, which the linker could bind to a library other than the C library.
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *error = QStringLiteral("cannot read %1").arg(path);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(f.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = QStringLiteral("%1 is not a regular file").arg(path);
+        return std::nullopt;
+    }
+    const QByteArray body = f.read(kMaxRequest + 1);
+    if (f.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("cannot read %1").arg(path);
+        return std::nullopt;
+    }
+    if (body.size() > kMaxRequest) {
+        *error = QStringLiteral("%1 is larger than 1 MiB").arg(path);
+        return std::nullopt;
+    }
+    return body;
 }
+} // namespace
 
 QString socketName(const QString& home) {
     const QByteArray hash = QCryptographicHash::hash(QDir(home).absolutePath().toUtf8(), QCryptographicHash::Sha256).toHex();
@@ -32,15 +66,13 @@ QJsonObject makeRequest(const QString& open, const QString& shortcut, const QStr
     if (!activity.isEmpty())
         r.insert(QStringLiteral("activity"), activity);
     if (!pushFile.isEmpty()) {
-        QFile f(pushFile);
-        if (!f.open(QIODevice::ReadOnly)) {
+        QString readError;
+        const auto body = readPushFile(pushFile, &readError);
+        if (!body) {
             if (error)
-                *error = QStringLiteral("cannot read %1").arg(pushFile);
-        } else if (f.size() > kMaxRequest) {
-            if (error)
-                *error = QStringLiteral("%1 is larger than 1 MiB").arg(pushFile);
+                *error = readError;
         } else {
-            const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+            const QJsonDocument doc = QJsonDocument::fromJson(*body);
             if (doc.isObject())
                 r.insert(QStringLiteral("push"), doc.object());
             else if (error)

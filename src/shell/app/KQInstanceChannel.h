@@ -14,8 +14,9 @@ namespace KQInstanceChannel {
 // The socket name of a home (a digest of its absolute path).
 QString socketName(const QString& home);
 
-// A request from the command-line values; `pushFile` is read as a JSON object (at most 1 MiB).
-// A push file that cannot be read or is not a JSON object is left out and described in `error`.
+// A request from the command-line values; `pushFile` is read as a JSON object (a regular file of
+// at most 1 MiB). A push file that cannot be read, is not a regular file, is larger or is not a
+// JSON object is left out and described in `error`.
 QJsonObject makeRequest(const QString& open, const QString& shortcut, const QString& activity,
                         const QString& pushFile, QString* error = nullptr);
 

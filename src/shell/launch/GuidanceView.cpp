@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr int kOverlayLevel = 10;
+constexpr int kGuideLevel = 10;
 
 // One carousel item: the picture, a dark veil and the two white lines.
 class GuidePage : public QWidget {
 public:
     GuidePage(const QString& image, const QString& title, const QString& detail, QWidget* parent)
-        : QWidget(parent), m_image(platform::imageNamed(image)) {
+        : QWidget(parent), m_imageName(image) {
         m_title = new QLabel(title, this);
         m_title->setObjectName(QStringLiteral("guideTitle"));
         m_title->setAlignment(Qt::AlignCenter);
@@ -38,6 +38,12 @@ public:
     }
 protected:
     void paintEvent(QPaintEvent*) override {
+        // The full-screen picture is drawn on first sight: the pages that are not shown yet cost
+        // nothing at start.
+        if (!m_imageLoaded) {
+            m_image = platform::imageNamed(m_imageName);
+            m_imageLoaded = true;
+        }
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (!m_image.isNull()) {
@@ -50,7 +56,9 @@ protected:
         p.fillRect(rect(), QColor(0, 0, 0, 77));   // black at 0.3
     }
 private:
+    QString m_imageName;
     QPixmap m_image;
+    bool m_imageLoaded = false;
     QLabel* m_title;
     QLabel* m_detail;
 };
@@ -102,7 +110,7 @@ GuidanceView* GuidanceView::showInKeyWindow() {
     if (!window)
         return nullptr;
     auto* guide = new GuidanceView(QRect(QPoint(0, 0), window->size()));
-    window->addOverlay(guide, kOverlayLevel, true);
+    window->addOverlay(guide, kGuideLevel, true);
     guide->show();
     return guide;
 }

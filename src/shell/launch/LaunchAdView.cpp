@@ -18,7 +18,7 @@
 #include <QRandomGenerator>
 
 namespace {
-constexpr int kOverlayLevel = 11;
+constexpr int kLaunchAdLevel = 11;
 }
 
 QList<LaunchAdModel> LaunchAdView::showableAds() {
@@ -36,7 +36,7 @@ LaunchAdView* LaunchAdView::showLaunchAdView() {
     if (!ads.isEmpty() && window) {
         const LaunchAdModel& ad = ads.at(int(QRandomGenerator::global()->bounded(qint64(ads.size()))));
         view = new LaunchAdView(ad, QRect(QPoint(0, 0), window->size()));
-        window->addOverlay(view, kOverlayLevel, true);
+        window->addOverlay(view, kLaunchAdLevel, true);
         view->show();
     }
     getLaunchAdData();

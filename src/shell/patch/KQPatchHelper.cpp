@@ -6,16 +6,14 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/LazyModule.h"
 #include "shell/patch/KQPatchCryptor.h"
+#include "shell/patch/ScriptModule.h"
 
 #include <QFile>
-#include <QJSEngine>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtDebug>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include <kestova/BuildConfig.h>
 #include <openssl/evp.h>
@@ -108,25 +106,18 @@ QString KQPatchHelper::rsaEncrypt(const QString& text, const QString& pemPublicK
 bool KQPatchHelper::runScript(const QString& script) {
     if (g_runner)
         return g_runner(script);
-    QJSEngine engine;   // no extensions, no objects of the program
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread watchdog([&] {
-        std::unique_lock lock(mutex);
-        if (!finished.wait_for(lock, std::chrono::seconds(kScriptSeconds), [&] { return done; }))
-            engine.setInterrupted(true);
-    });
-    const QJSValue result = engine.evaluate(script, QStringLiteral("patch.js"));
-    {
-        std::lock_guard lock(mutex);
-        done = true;
+    auto evaluate = reinterpret_cast<ScriptEvaluateFn>(
+        platform::LazyModule::resolve(kScriptModule, "kestova_script_evaluate"));
+    if (!evaluate) {
+        g_lastResult.clear();
+        qWarning("patch script not run: the script engine is missing");
+        return false;
     }
-    finished.notify_all();
-    watchdog.join();
-    g_lastResult = result.toString();
-    if (result.isError()) {
-        qWarning().noquote() << "patch script failed:" << result.toString();
+    QString result;
+    const bool ok = evaluate(script, kScriptSeconds, &result);
+    g_lastResult = result;
+    if (!ok) {
+        qWarning().noquote() << "patch script failed:" << result;
         return false;
     }
     return true;

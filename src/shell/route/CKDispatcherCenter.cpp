@@ -96,7 +96,7 @@ QVariant argumentFor(QMetaType type, const QJsonValue& value) {
     case CKDispatcherCenter::KindULong:
     case CKDispatcherCenter::KindLongLong:
     case CKDispatcherCenter::KindULongLong: {
-        QVariant v = (value.isString() ? QVariant(model::leadingInteger(value.toString())) : QVariant(qint64(n)));
+        QVariant v = (value.isString() ? QVariant(model::leadingInteger(value.toString())) : QVariant(model::clampToInt64(n)));
         if (v.convert(type))
             arg = v;
         break;

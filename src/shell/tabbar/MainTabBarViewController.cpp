@@ -22,7 +22,7 @@
 #include <kestova/BuildConfig.h>
 
 namespace {
-QPointer<MainTabBarViewController> g_shared;
+QPointer<MainTabBarViewController> g_tabBar;
 }
 
 const MainTabBarViewController::Tab MainTabBarViewController::kTabs[4] = {
@@ -37,27 +37,27 @@ MainTabBarViewController::MainTabBarViewController() {
 }
 
 MainTabBarViewController* MainTabBarViewController::sharedInstance() {
-    if (!g_shared)
-        g_shared = new MainTabBarViewController();
-    return g_shared;
+    if (!g_tabBar)
+        g_tabBar = new MainTabBarViewController();
+    return g_tabBar;
 }
 
 bool MainTabBarViewController::hasSharedInstance() {
-    return !g_shared.isNull();
+    return !g_tabBar.isNull();
 }
 
 void MainTabBarViewController::resetSharedInstanceForTesting() {
-    if (g_shared) {
-        platform::NotificationCenter::defaultCenter().removeObserver(g_shared.data());
-        delete g_shared.data();
+    if (g_tabBar) {
+        platform::NotificationCenter::defaultCenter().removeObserver(g_tabBar.data());
+        delete g_tabBar.data();
     }
-    g_shared = nullptr;
+    g_tabBar = nullptr;
 }
 
 platform::NavigationController* MainTabBarViewController::displayedNavigationController() {
-    if (!g_shared)
+    if (!g_tabBar)
         return nullptr;
-    return qobject_cast<platform::NavigationController*>(g_shared->selectedViewController());
+    return qobject_cast<platform::NavigationController*>(g_tabBar->selectedViewController());
 }
 
 void MainTabBarViewController::viewDidLoad() {

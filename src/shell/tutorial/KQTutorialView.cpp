@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int kOverlayLevel = 20;
+constexpr int kTutorialLevel = 20;
 
-QString key(const char* k) {
+QString tutorialKey(const char* k) {
     return QString::fromLatin1(k);
 }
 
@@ -101,7 +101,7 @@ void TutorialDialogueView::setContent(const QString& content) {
 
 bool KQTutorialView::canShowTutorialView() {
     const auto& defaults = platform::UserDefaults::standard();
-    return !defaults.contains(key(kTutorialViewKey)) && defaults.contains(key(kPuchaseHealthPlanSuccessKey))
+    return !defaults.contains(tutorialKey(kTutorialViewKey)) && defaults.contains(tutorialKey(kPuchaseHealthPlanSuccessKey))
            && !KQUtils::currentUserId().isEmpty();
 }
 
@@ -113,8 +113,8 @@ KQTutorialView::KQTutorialView(const KQTutorialPlan& plan, QWidget* parent) : QW
 
     // Shown once per device: recorded before anything is on screen.
     auto& defaults = platform::UserDefaults::standard();
-    defaults.setValue(key(kTutorialViewKey), key(kTutorialViewKey));
-    defaults.remove(key(kPuchaseHealthPlanSuccessKey));
+    defaults.setValue(tutorialKey(kTutorialViewKey), tutorialKey(kTutorialViewKey));
+    defaults.remove(tutorialKey(kPuchaseHealthPlanSuccessKey));
     defaults.synchronize();
 
     auto* title = whiteLabel(this, QStringLiteral("恭喜您"), 31);
@@ -174,7 +174,7 @@ void KQTutorialView::show() {
     platform::Window* window = platform::Window::keyWindow();
     if (!window)
         return;
-    window->addOverlay(this, kOverlayLevel, true);
+    window->addOverlay(this, kTutorialLevel, true);
     QWidget::show();
     raise();
 }

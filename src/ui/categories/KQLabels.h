@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <functional>
 
-class QMenu;
+#include <QMenu>
 
 class KQPasteLabel : public platform::Label {
     Q_OBJECT

@@ -135,10 +135,15 @@ void CircularProgressView::paintEvent(QPaintEvent*) {
 
 LineProgressView::LineProgressView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
 
+LineProgressView::~LineProgressView() {
+    // A running animation dies with the view; nobody is told about a view that is going away.
+    if (m_animation) disconnect(m_animation, nullptr, this, nullptr);
+}
+
 void LineProgressView::setCompleted(qint32 n, bool animated) {
     if (n == m_completed) return;
     if (animated && m_animationDuration > 0) {
-        if (m_animation) m_animation->stop();
+        if (m_animation) m_animation->stop();   // the replaced animation reports its stop
         auto* anim = new QVariantAnimation(this);
         anim->setStartValue(double(m_completed));
         anim->setEndValue(double(n));
@@ -147,8 +152,23 @@ void LineProgressView::setCompleted(qint32 n, bool animated) {
             m_drawnCompleted = qint32(v.toDouble());
             update();
         });
-        anim->start(QAbstractAnimation::DeleteWhenStopped);
+        connect(anim, &QAbstractAnimation::stateChanged, this,
+                [this, anim](QAbstractAnimation::State now, QAbstractAnimation::State before) {
+                    // Keep the delegate alive through the call, whatever it does to the view.
+                    const std::shared_ptr<LineProgressViewDelegate> d = m_delegate;
+                    if (now == QAbstractAnimation::Running && before == QAbstractAnimation::Stopped) {
+                        if (d) d->LineProgressViewAnimationDidStart(this);
+                    } else if (now == QAbstractAnimation::Stopped) {
+                        if (m_animation == anim) {
+                            m_animation = nullptr;
+                            m_drawnCompleted = m_completed;
+                            update();
+                        }
+                        if (d) d->LineProgressViewAnimationDidStop(this);
+                    }
+                });
         m_animation = anim;
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
     } else {
         m_drawnCompleted = n;
     }

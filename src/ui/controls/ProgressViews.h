@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <memory>
 
 class CircularProgressView : public QWidget {
     Q_OBJECT
@@ -72,10 +73,26 @@ private:
     Appearance m_a;
 };
 
+class LineProgressView;
+
+// Told when the count animation of a LineProgressView starts and stops (also when a newer
+// animation replaces it). Both are optional.
+class LineProgressViewDelegate {
+public:
+    virtual ~LineProgressViewDelegate() = default;
+    virtual void LineProgressViewAnimationDidStart(LineProgressView* view) { (void)view; }
+    virtual void LineProgressViewAnimationDidStop(LineProgressView* view) { (void)view; }
+};
+
 class LineProgressView : public QWidget {
     Q_OBJECT
 public:
     explicit LineProgressView(QWidget* parent = nullptr);
+    ~LineProgressView() override;
+
+    // Held strongly, as the view keeps it for the animations it runs.
+    std::shared_ptr<LineProgressViewDelegate> delegate() const { return m_delegate; }
+    void setDelegate(std::shared_ptr<LineProgressViewDelegate> d) { m_delegate = std::move(d); }
 
     qint32 total() const { return m_total; }
     void setTotal(qint32 t) { m_total = t; update(); }
@@ -109,6 +126,7 @@ private:
     double m_radius = 30, m_innerRadius = 20, m_startAngle = 0, m_endAngle = 2 * M_PI;
     double m_animationDuration = 0;
     QPointer<QVariantAnimation> m_animation;
+    std::shared_ptr<LineProgressViewDelegate> m_delegate;
 };
 
 class KQCircleProgressView : public QWidget {

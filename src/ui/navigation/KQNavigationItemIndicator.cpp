@@ -77,7 +77,7 @@ private:
     QPointer<KQNavigationItemIndicatorView> view_;
 };
 
-IndicatorState* stateOf(const platform::NavigationItem* item, bool create) {
+IndicatorState* indicatorStateOf(const platform::NavigationItem* item, bool create) {
     if (!item)
         return nullptr;
     auto* s = item->findChild<IndicatorState*>(QStringLiteral("kq_indicatorState"), Qt::FindDirectChildrenOnly);
@@ -94,19 +94,19 @@ void attach(platform::NavigationItem* item, IndicatorState* s) {
 } // namespace
 
 KQNavigationItemIndicatorView* kq_indicatorView(const platform::NavigationItem* item) {
-    IndicatorState* s = stateOf(item, false);
+    IndicatorState* s = indicatorStateOf(item, false);
     return s ? s->view.data() : nullptr;
 }
 
 bool isIndicatorShown(const platform::NavigationItem* item) {
-    IndicatorState* s = stateOf(item, false);
+    IndicatorState* s = indicatorStateOf(item, false);
     return s && s->view && s->holder && item->titleView() == s->holder && s->view->parentWidget() == s->holder;
 }
 
 void setKq_indicatorView(platform::NavigationItem* item, KQNavigationItemIndicatorView* view) {
     if (!item || !view || kq_indicatorView(item) == view)
         return;
-    IndicatorState* s = stateOf(item, true);
+    IndicatorState* s = indicatorStateOf(item, true);
     if (s->view) {
         KQNavigationItemIndicatorView* old = s->view;
         if (old->parentWidget() == s->holder)
@@ -120,7 +120,7 @@ void setKq_indicatorView(platform::NavigationItem* item, KQNavigationItemIndicat
 void showIndicatorViewWithStatus(platform::NavigationItem* item, const QString& status) {
     if (!item)
         return;
-    IndicatorState* s = stateOf(item, true);
+    IndicatorState* s = indicatorStateOf(item, true);
     ++s->generation;
     if (!s->view)
         setKq_indicatorView(item, new KQNavigationItemIndicatorView);
@@ -130,7 +130,7 @@ void showIndicatorViewWithStatus(platform::NavigationItem* item, const QString& 
 }
 
 void hideIndicatorView(platform::NavigationItem* item) {
-    IndicatorState* s = stateOf(item, false);
+    IndicatorState* s = indicatorStateOf(item, false);
     if (!s)
         return;   // nothing was ever shown
     const quint64 asked = s->generation;
@@ -138,7 +138,7 @@ void hideIndicatorView(platform::NavigationItem* item) {
     platform::dispatch::after(
         kHideDelay,
         [guard, asked] {
-            IndicatorState* s = stateOf(guard, false);
+            IndicatorState* s = indicatorStateOf(guard, false);
             if (!s || !s->view || s->generation != asked)
                 return;   // a show that came later keeps the spinner
             s->view->indicatorView()->stopAnimating();

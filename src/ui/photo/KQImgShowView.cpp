@@ -75,7 +75,8 @@ void KQImgShowView::initImgViewDic() {
     m_scrCenter->setDelegate(m_centreDelegate);
     // The double tap first, then the single tap; both watch without taking the touches.
     platform::addTapGesture(this, [this] { doubleTapClick(); }, 2)->setCancelsTouchesInView(false);
-    platform::addTapGesture(this, [this] { singleTapAction(); }, 1)->setCancelsTouchesInView(false);
+    m_singleTap = platform::addTapGesture(this, [this] { singleTapAction(); }, 1);
+    m_singleTap->setCancelsTouchesInView(false);
     for (auto* p : m_pages) addSubview(p);
     layoutPages();
 }
@@ -149,6 +150,10 @@ void KQImgShowView::scrollViewDidEndDecelerating(platform::ScrollView&) {
     setCurIndex(m_curIndex + step);
     setContentOffset(QPointF(W, 0));
     if (m_scrCenter) m_scrCenter->setZoomScale(1, false);
+}
+
+void KQImgShowView::requireDoubleGestureRecognizer(platform::GestureRecognizer* recognizer) {
+    if (recognizer && m_singleTap) recognizer->requireGestureRecognizerToFail(m_singleTap);
 }
 
 void KQImgShowView::doubleTapClick() {

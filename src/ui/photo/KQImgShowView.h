@@ -2,6 +2,7 @@
 // An endless horizontal pager over picture addresses that holds only three image views
 // (previous, current, next) and re-centres itself after every swipe. The centre picture zooms
 // between 1 and 3.
+#include "platform/ui/views/Gestures.h"
 #include "platform/ui/views/ImageView.h"
 #include "ui/photo/ZoomingScrollView.h"
 #include <QHash>
@@ -34,9 +35,9 @@ public:
     QList<QUrl> imgListURLFromIndex(qint64 index) const;
     void setAllImgVContentFromImage(const QStringList& window);
 
-    // Makes `recognizer`'s owner wait for the single tap; kept for callers, the desktop gestures
-    // need no ordering.
-    void requireDoubleGestureRecognizer(QObject* recognizer) { Q_UNUSED(recognizer); }
+    // Makes `recognizer` wait until the pager's single tap has failed.
+    void requireDoubleGestureRecognizer(platform::GestureRecognizer* recognizer);
+    platform::TapGesture* singleTap() const { return m_singleTap; }
 
     const QHash<QString, platform::ImageView*>& imgViewDic() const { return m_imgViewDic; }
     ZoomingScrollView* scrCenter() const { return m_scrCenter; }
@@ -63,4 +64,5 @@ private:
     bool m_hasSource = false;
     std::function<void(qint64)> m_pageIndexChangeBlock;
     std::function<void()> m_singleTapBlock;
+    QPointer<platform::TapGesture> m_singleTap;
 };

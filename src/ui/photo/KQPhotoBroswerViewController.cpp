@@ -21,9 +21,10 @@ void KQPhotoBroswerViewController::viewDidLoad() {
     platform::ViewController::viewDidLoad();
     setPrefersNavigationBarHidden(true);
     setBackGestureEnabled(false);
-    platform::addLongPressGesture(view(), [this](platform::LongPressGesture& g) {
+    m_longPress = platform::addLongPressGesture(view(), [this](platform::LongPressGesture& g) {
         if (g.state() == platform::GestureState::Began) longAction();
-    })->setCancelsTouchesInView(false);
+    });
+    m_longPress->setCancelsTouchesInView(false);
     QPointer<KQPhotoBroswerViewController> self(this);
     navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
@@ -36,7 +37,7 @@ void KQPhotoBroswerViewController::creatImgShow() {
     QWidget* root = view();
     m_imgShowView = new KQImgShowView(QRectF(0, 0, root->width(), root->height()), m_data, m_index);
     platform::View::addSubview(root, m_imgShowView);
-    m_imgShowView->requireDoubleGestureRecognizer(nullptr);
+    m_imgShowView->requireDoubleGestureRecognizer(m_longPress);
 
     m_pageLabel = new platform::Label(root);
     m_pageLabel->setObjectName(QStringLiteral("pageLabel"));

@@ -22,6 +22,7 @@ public:
     QStringList data() const { return m_data; }
     KQImgShowView* imgShowView() const { return m_imgShowView; }
     platform::Label* pageLabel() const { return m_pageLabel; }
+    platform::LongPressGesture* longPress() const { return m_longPress; }
     // "n/m" for the picture at `index` of `count`.
     static QString pageText(qint64 index, qint64 count);
 
@@ -33,4 +34,5 @@ private:
     QStringList m_data;
     QPointer<KQImgShowView> m_imgShowView;
     QPointer<platform::Label> m_pageLabel;
+    QPointer<platform::LongPressGesture> m_longPress;
 };

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
 
 namespace platform {
 
@@ -20,7 +22,31 @@ bool safeName(const QString& name) {
         && !name.contains(QLatin1Char('\\'));
 }
 
+// SVG images are drawn by the SVG renderer itself: reading them through QImageReader would load
+// the image-format plugins, which the first screens do not otherwise need.
+QImage renderSvg(const QString& path) {
+    QSvgRenderer renderer;
+    if (!renderer.load(path) || !renderer.isValid())
+        return {};
+    const QSize size = renderer.defaultSize();
+    if (size.isEmpty())
+        return {};
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter painter(&img);
+    renderer.render(&painter);
+    return img;
+}
+
 QPixmap load(const QString& path, qreal ratio) {
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        const QImage img = renderSvg(path);
+        if (img.isNull())
+            return {};
+        QPixmap pm = QPixmap::fromImage(img);
+        pm.setDevicePixelRatio(ratio);
+        return pm;
+    }
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QImage img = reader.read();

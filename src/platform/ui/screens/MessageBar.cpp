@@ -17,7 +17,7 @@ QList<QPointer<MessageBar>>& queue() {
     static QList<QPointer<MessageBar>> q;
     return q;
 }
-constexpr int kOverlayLevel = 50;
+constexpr int kMessageBarLevel = 50;
 constexpr int kTopInset = 20;   // under the status strip
 
 QColor colorFor(MessageBar::Type t) {
@@ -102,7 +102,7 @@ void MessageBar::showNext() {
 
 void MessageBar::display() {
     Window* win = Window::keyWindow();
-    win->addOverlay(this, kOverlayLevel, false);
+    win->addOverlay(this, kMessageBarLevel, false);
     const int w = win->widget()->width();
     const int textW = w - 30;
     const int th = m_titleLabel->heightForWidth(textW);

@@ -29,7 +29,7 @@ Settings& settings() {
     return s;
 }
 
-constexpr int kOverlayLevel = 100;
+constexpr int kHudLevel = 100;
 
 class HudWidget : public QWidget {
 public:
@@ -148,7 +148,7 @@ HudWidget* hud() {
         QObject::connect(&g_hud->m_dismissTimer, &QTimer::timeout, g_hud, [] { ProgressHUD::dismiss(); });
     }
     if (g_hud->parentWidget() != win->widget())
-        win->addOverlay(g_hud, kOverlayLevel, true);
+        win->addOverlay(g_hud, kHudLevel, true);
     else
         win->raiseOverlays();
     return g_hud;

@@ -7,6 +7,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QResizeEvent>
 #include <algorithm>
+#include <atomic>
 
 namespace platform {
 
@@ -16,7 +17,18 @@ QList<Window*>& windows() {
     return list;
 }
 QPointer<Window> g_key;
-const char* kOverlayLevel = "platformOverlayLevel";
+QPointer<Window> g_shared;
+// The key window's size, packed (width << 32 | height) so that other threads read it whole.
+std::atomic<quint64> g_screenSize{(quint64(Window::kDefaultWidth) << 32) | quint64(Window::kDefaultHeight)};
+
+void publishScreenSize(const Window* w) {
+    const Window* key = g_key ? g_key.data() : g_shared.data();
+    if (w != key)
+        return;
+    const QSize s = w->size();
+    g_screenSize = (quint64(quint32(s.width())) << 32) | quint64(quint32(s.height()));
+}
+const char* kOverlayLevelProperty = "platformOverlayLevel";
 const char* kOverlayFill = "platformOverlayFill";
 } // namespace
 
@@ -36,6 +48,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override {
         QWidget::resizeEvent(e);
+        publishScreenSize(m_owner);
         m_owner->layoutAll();
     }
 };
@@ -57,10 +70,11 @@ Window::~Window() {
 }
 
 Window* Window::shared() {
-    static QPointer<Window> shared;
-    if (!shared)
-        shared = new Window();
-    return shared;
+    if (!g_shared) {
+        g_shared = new Window();
+        publishScreenSize(g_shared);
+    }
+    return g_shared;
 }
 
 Window* Window::keyWindow() { return g_key ? g_key.data() : shared(); }
@@ -85,7 +99,15 @@ QWidget* Window::widget() const { return m_widget; }
 ViewController* Window::rootViewController() const { return m_root; }
 bool Window::isOverlayHost(const ViewController* v) const { return v && v == m_overlayHost.data(); }
 QSize Window::size() const { return m_widget->size(); }
-void Window::setSize(const QSize& size) { m_widget->setFixedSize(size); }
+void Window::setSize(const QSize& size) {
+    m_widget->setFixedSize(size);
+    publishScreenSize(this);   // a hidden window gets its resize event only when shown
+}
+
+QSize Window::screenSize() {
+    const quint64 packed = g_screenSize.load();
+    return QSize(int(quint32(packed >> 32)), int(quint32(packed & 0xFFFFFFFFu)));
+}
 
 void Window::setRootViewController(ViewController* root) {
     if (root == m_root)
@@ -125,7 +147,10 @@ void Window::setRootViewController(ViewController* root) {
     emit rootViewControllerChanged();
 }
 
-void Window::makeKey() { g_key = this; }
+void Window::makeKey() {
+    g_key = this;
+    publishScreenSize(this);
+}
 bool Window::isKeyWindow() const { return keyWindow() == this; }
 bool Window::isVisible() const { return m_widget->isVisible(); }
 
@@ -195,7 +220,7 @@ void Window::addOverlay(QWidget* widget, int level, bool fill) {
     if (!widget)
         return;
     widget->setParent(m_widget);
-    widget->setProperty(kOverlayLevel, level);
+    widget->setProperty(kOverlayLevelProperty, level);
     widget->setProperty(kOverlayFill, fill);
     if (fill)
         widget->setGeometry(m_widget->rect());
@@ -206,11 +231,11 @@ void Window::raiseOverlays() {
     QList<QWidget*> overlays;
     for (QObject* o : m_widget->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (w && w->property(kOverlayLevel).isValid())
+        if (w && w->property(kOverlayLevelProperty).isValid())
             overlays.append(w);
     }
     std::stable_sort(overlays.begin(), overlays.end(), [](QWidget* a, QWidget* b) {
-        return a->property(kOverlayLevel).toInt() < b->property(kOverlayLevel).toInt();
+        return a->property(kOverlayLevelProperty).toInt() < b->property(kOverlayLevelProperty).toInt();
     });
     for (QWidget* w : overlays)
         w->raise();
@@ -222,7 +247,7 @@ void Window::layoutAll() {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w)
             continue;
-        const QVariant level = w->property(kOverlayLevel);
+        const QVariant level = w->property(kOverlayLevelProperty);
         if (!level.isValid() || w->property(kOverlayFill).toBool())
             w->setGeometry(r);
     }

@@ -35,6 +35,9 @@ public:
     QWidget* widget() const;
     QSize size() const;
     void setSize(const QSize& size);
+    // The key window's size in points, safe to ask from any thread (the default size before
+    // any window exists).
+    static QSize screenSize();
 
     ViewController* rootViewController() const;
     // Takes ownership unless the screen is retained or already has a QObject parent. A replaced

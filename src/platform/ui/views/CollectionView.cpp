@@ -8,7 +8,7 @@
 namespace platform {
 
 namespace {
-const char* kOwnedProperty = "_kst_collection_owned";
+const char* kCollectionOwnedProperty = "_kst_collection_owned";
 
 // The layout works along two axes: "main" (the scroll direction) and "cross".
 struct Axes {
@@ -111,7 +111,7 @@ void CollectionView::recycleAll() {
     for (auto& [k, v] : m_supplementary) {
         if (!v) continue;
         v->hide();
-        if (v->property(kOwnedProperty).toBool()) v->deleteLater();
+        if (v->property(kCollectionOwnedProperty).toBool()) v->deleteLater();
     }
     m_supplementary.clear();
     m_pressed.reset();
@@ -262,7 +262,7 @@ void CollectionView::layoutVisible() {
         if (std::find(supplementary.begin(), supplementary.end(), it->first) == supplementary.end()) {
             if (it->second) {
                 it->second->hide();
-                if (it->second->property(kOwnedProperty).toBool()) it->second->deleteLater();
+                if (it->second->property(kCollectionOwnedProperty).toBool()) it->second->deleteLater();
             }
             it = m_supplementary.erase(it);
         } else {
@@ -278,7 +278,7 @@ void CollectionView::layoutVisible() {
                                                {key.first, 0})
                                          : nullptr;
             if (!made) { m_supplementary.erase(key); continue; }
-            if (!made->parentWidget()) made->setProperty(kOwnedProperty, true);
+            if (!made->parentWidget()) made->setProperty(kCollectionOwnedProperty, true);
             made->setParent(contentView());
             v = made;
         }

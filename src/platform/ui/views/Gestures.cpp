@@ -1,6 +1,7 @@
 #include "platform/ui/views/Gestures.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -27,21 +28,33 @@ public:
         return new GestureHub(view);
     }
     void add(GestureRecognizer* g) { m_recognizers.push_back(g); }
+    // A recogniser of a view around this one that also sees this view's touches.
+    void addWatcher(GestureRecognizer* g) {
+        if (std::find(m_watchers.begin(), m_watchers.end(), g) == m_watchers.end()) m_watchers.push_back(g);
+    }
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (o != parent()) return false;
         bool take = false;
         auto list = m_recognizers;
+        auto watchers = m_watchers;
         QPointer<GestureHub> self(this);
+        QWidget* view = static_cast<QWidget*>(o);
         for (auto& g : list) {
             if (g && g->handle(e)) take = true;
             if (!self) return true;   // a handler closed the view
         }
+        // Watchers only look: the touch still belongs to this view.
+        for (auto& g : watchers) {
+            if (g) g->handleFrom(view, e);
+            if (!self) return true;
+        }
         std::erase_if(m_recognizers, [](const QPointer<GestureRecognizer>& g) { return g.isNull(); });
+        std::erase_if(m_watchers, [](const QPointer<GestureRecognizer>& g) { return g.isNull(); });
         return take;
     }
 private:
-    std::vector<QPointer<GestureRecognizer>> m_recognizers;
+    std::vector<QPointer<GestureRecognizer>> m_recognizers, m_watchers;
 };
 } // namespace
 
@@ -51,68 +64,119 @@ GestureRecognizer::GestureRecognizer(QWidget* view) : QObject(view), m_view(view
 
 GestureRecognizer::~GestureRecognizer() = default;
 
-bool GestureRecognizer::handle(QEvent* e) {
-    if (!m_enabled) return false;
-    switch (e->type()) {
+void GestureRecognizer::setState(GestureState s) {
+    if (s == m_state) return;
+    m_state = s;
+    emit stateChanged(s);
+}
+
+void GestureRecognizer::requireGestureRecognizerToFail(GestureRecognizer* other) {
+    if (m_requiredToFail) disconnect(m_requiredToFail, &GestureRecognizer::stateChanged, this, nullptr);
+    m_requiredToFail = other != this ? other : nullptr;
+    if (!m_requiredToFail) return;
+    connect(other, &GestureRecognizer::stateChanged, this, [this](GestureState s) { requiredStateChanged(s); });
+    QWidget* theirs = other->view();
+    if (theirs && m_view && theirs != m_view && m_view->isAncestorOf(theirs)) GestureHub::of(theirs)->addWatcher(this);
+}
+
+bool GestureRecognizer::waitsForRequired() const {
+    return m_requiredToFail && m_requiredToFail->isEnabled() && m_requiredToFail->state() != GestureState::Failed;
+}
+
+bool GestureRecognizer::handle(QEvent* e) { return handleFrom(m_view, e); }
+
+bool GestureRecognizer::handleFrom(QWidget* source, QEvent* e) {
+    if (!m_enabled || !m_view || !source) return false;
+    const QEvent::Type type = e->type();
+    if (type == QEvent::Hide) {
+        if (source == m_view) reset();
+        return false;
+    }
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove
+        && type != QEvent::MouseButtonRelease)
+        return false;
+    auto* me = static_cast<QMouseEvent*>(e);
+    if (type == QEvent::MouseMove ? !(me->buttons() & Qt::LeftButton) : me->button() != Qt::LeftButton) return false;
+    // Seen already in a subview that then passed it up: once is enough.
+    if (int(type) == m_lastType && me->timestamp() == m_lastTimestamp && me->globalPosition() == m_lastGlobal) return false;
+    m_lastType = int(type);
+    m_lastTimestamp = me->timestamp();
+    m_lastGlobal = me->globalPosition();
+    QPointF pos = me->position();
+    if (source != m_view)
+        pos = m_view->isAncestorOf(source) ? QPointF(source->mapTo(m_view.data(), pos)) : m_view->mapFromGlobal(me->globalPosition());
+    m_location = pos;
+    switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() != Qt::LeftButton) return false;
-        m_location = me->position();
-        const bool take = pressed(me->position());
-        if (take) me->accept();   // the widget's mouse grab keeps the moves and the release coming here
+        const bool take = pressed(pos);
+        if (take && source == m_view) me->accept();   // the widget's mouse grab keeps the moves and the release coming here
         return take;
     }
-    case QEvent::MouseMove: {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (!(me->buttons() & Qt::LeftButton)) return false;
-        m_location = me->position();
-        return moved(me->position());
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() != Qt::LeftButton) return false;
-        m_location = me->position();
-        return released(me->position());
-    }
-    case QEvent::Hide:
-        reset();
-        return false;
+    case QEvent::MouseMove:
+        return moved(pos);
     default:
-        return false;
+        return released(pos);
     }
 }
 
 // ---- Tap ------------------------------------------------------------------------------------
 
 TapGesture::TapGesture(QWidget* view, std::function<void(TapGesture&)> handler, int taps)
-    : GestureRecognizer(view), m_handler(std::move(handler)), m_required(std::max(1, taps)) {}
+    : GestureRecognizer(view), m_handler(std::move(handler)), m_required(std::max(1, taps)) {
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setInterval(kMaximumPressMs);
+    connect(&m_holdTimer, &QTimer::timeout, this, [this] { if (m_tracking) fail(); });
+    m_nextTapTimer.setSingleShot(true);
+    m_nextTapTimer.setInterval(int(kMultiTapMs));
+    connect(&m_nextTapTimer, &QTimer::timeout, this, [this] { if (!m_tracking && m_count > 0) fail(); });
+}
+
+void TapGesture::fail() {
+    m_holdTimer.stop();
+    m_nextTapTimer.stop();
+    m_tracking = false;
+    m_count = 0;
+    setState(GestureState::Failed);
+}
+
+void TapGesture::reset() {
+    m_holdTimer.stop();
+    m_nextTapTimer.stop();
+    m_tracking = false;
+    m_count = 0;
+    GestureRecognizer::reset();
+}
 
 bool TapGesture::pressed(const QPointF& pos) {
     if (m_count > 0 && (!m_lastTap.isValid() || m_lastTap.elapsed() > kMultiTapMs)) m_count = 0;
+    m_nextTapTimer.stop();
+    if (m_count == 0) setState(GestureState::Possible);   // a new touch: a new chance
     m_tracking = true;
     m_start = pos;
+    m_holdTimer.start();
     return cancelsTouches();
 }
 
 bool TapGesture::moved(const QPointF& pos) {
-    if (m_tracking && length(pos - m_start) > kTapSlop) {
-        m_tracking = false;
-        m_count = 0;
-    }
+    if (m_tracking && length(pos - m_start) > kTapSlop) fail();
     return false;
 }
 
 bool TapGesture::released(const QPointF& pos) {
     if (!m_tracking) return false;
     m_tracking = false;
+    m_holdTimer.stop();
     if (length(pos - m_start) > kTapSlop || (view() && !view()->rect().contains(pos.toPoint()))) {
-        m_count = 0;
+        fail();
         return false;
     }
     ++m_count;
     m_lastTap.start();
-    if (m_count < m_required) return cancelsTouches();
+    if (m_count < m_required) {
+        m_nextTapTimer.start();
+        return cancelsTouches();
+    }
     m_count = 0;
     setState(GestureState::Ended);
     QPointer<TapGesture> self(this);
@@ -129,9 +193,29 @@ LongPressGesture::LongPressGesture(QWidget* view, std::function<void(LongPressGe
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (!m_pressing) return;
-        setState(GestureState::Began);
-        if (m_handler) m_handler(*this);
+        if (waitsForRequired()) {
+            m_waiting = true;   // begins when the other one fails
+            return;
+        }
+        begin();
     });
+}
+
+void LongPressGesture::begin() {
+    m_waiting = false;
+    setState(GestureState::Began);
+    if (m_handler) m_handler(*this);
+}
+
+void LongPressGesture::requiredStateChanged(GestureState s) {
+    if (!m_pressing || state() != GestureState::Possible) return;
+    if (s == GestureState::Failed) {
+        if (m_waiting) begin();
+    } else if (s == GestureState::Ended || s == GestureState::Began) {
+        // The other one recognised: this touch is not a long press.
+        reset();
+        setState(GestureState::Failed);
+    }
 }
 
 void LongPressGesture::setMinimumPressDuration(double seconds) {
@@ -163,6 +247,7 @@ bool LongPressGesture::moved(const QPointF& pos) {
 bool LongPressGesture::released(const QPointF&) {
     if (!m_pressing) return false;
     m_pressing = false;
+    m_waiting = false;
     m_timer.stop();
     const bool recognized = state() == GestureState::Began || state() == GestureState::Changed;
     if (recognized) {
@@ -179,6 +264,7 @@ bool LongPressGesture::released(const QPointF&) {
 void LongPressGesture::reset() {
     m_timer.stop();
     m_pressing = false;
+    m_waiting = false;
     GestureRecognizer::reset();
 }
 

@@ -24,28 +24,53 @@ public:
     // Stop the view's own handling of the touches this recogniser takes (default on).
     void setCancelsTouchesInView(bool on) { m_cancelsTouches = on; }
 
+    // This recogniser may only recognise once `other` has failed; should `other` recognise, this
+    // one fails. Honoured by long presses. When `other` sits on a view inside this one's, this
+    // recogniser also watches the touches of that view (a touch in a subview is a touch in its
+    // superview), so that a long press on a screen sees presses taken by a pager on it.
+    void requireGestureRecognizerToFail(GestureRecognizer* other);
+    GestureRecognizer* requiredToFail() const { return m_requiredToFail; }
+
     // Feeds one mouse event of the view; true when the recogniser takes it.
     bool handle(QEvent* e);
+    // The same for an event of `source`, a view inside this recogniser's view.
+    bool handleFrom(QWidget* source, QEvent* e);
+
+signals:
+    void stateChanged(platform::GestureState state);
 
 protected:
     virtual bool pressed(const QPointF& pos) = 0;    // true: take the event
     virtual bool moved(const QPointF& pos) = 0;
     virtual bool released(const QPointF& pos) = 0;
-    virtual void reset() { m_state = GestureState::Possible; }
-    void setState(GestureState s) { m_state = s; }
+    virtual void reset() { setState(GestureState::Possible); }
+    // The recogniser this one waits for has changed its state.
+    virtual void requiredStateChanged(GestureState state) { (void)state; }
+    // True while the recogniser this one waits for has neither failed nor gone away.
+    bool waitsForRequired() const;
+    void setState(GestureState s);
     void setLocation(const QPointF& p) { m_location = p; }
     bool cancelsTouches() const { return m_cancelsTouches; }
 
 private:
     QPointer<QWidget> m_view;
+    QPointer<GestureRecognizer> m_requiredToFail;
     GestureState m_state = GestureState::Possible;
     QPointF m_location;
     bool m_enabled = true, m_cancelsTouches = true;
+    // The last mouse event taken in, so that one seen in a subview and again in the view after
+    // the subview passed it on counts once.
+    int m_lastType = 0;
+    quint64 m_lastTimestamp = 0;
+    QPointF m_lastGlobal;
 };
 
+// A tap fails (state Failed until the next press) when the touch moves too far, ends outside the
+// view, is held longer than a tap, or when the next tap of a multiple tap does not come in time.
 class TapGesture : public GestureRecognizer {
     Q_OBJECT
 public:
+    static constexpr int kMaximumPressMs = 600;
     TapGesture(QWidget* view, std::function<void(TapGesture&)> handler, int taps = 1);
     void setNumberOfTapsRequired(int n) { m_required = std::max(1, n); }
     int numberOfTapsRequired() const { return m_required; }
@@ -53,12 +78,15 @@ protected:
     bool pressed(const QPointF& pos) override;
     bool moved(const QPointF& pos) override;
     bool released(const QPointF& pos) override;
+    void reset() override;
 private:
+    void fail();
     std::function<void(TapGesture&)> m_handler;
     int m_required, m_count = 0;
     bool m_tracking = false;
     QPointF m_start;
     QElapsedTimer m_lastTap;
+    QTimer m_holdTimer, m_nextTapTimer;
 };
 
 class LongPressGesture : public GestureRecognizer {
@@ -74,12 +102,15 @@ protected:
     bool moved(const QPointF& pos) override;
     bool released(const QPointF& pos) override;
     void reset() override;
+    void requiredStateChanged(GestureState state) override;
 private:
+    void begin();
     std::function<void(LongPressGesture&)> m_handler;
     QTimer m_timer;
     double m_allowable = 10;
     QPointF m_start;
     bool m_pressing = false;
+    bool m_waiting = false;   // held long enough, waiting for the required recogniser to fail
 };
 
 enum class SwipeDirection { Right = 1, Left = 2, Up = 4, Down = 8 };

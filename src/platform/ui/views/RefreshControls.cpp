@@ -43,6 +43,20 @@ RefreshHeader::RefreshHeader(ScrollView* scrollView, std::function<void()> refre
 
 RefreshHeader::~RefreshHeader() = default;
 
+namespace {
+// The scroll view's own destructor calls this while the whole scroll view still exists; later,
+// inside QWidget's destructor, it is only a QWidget and must not be used as a scroll view.
+template <typename Control> void detach(Control* control, QPointer<ScrollView>& scrollView) {
+    if (!scrollView) return;
+    scrollView->removeEventFilter(control);
+    if (QWidget* content = scrollView->contentView()) content->removeEventFilter(control);
+    QObject::disconnect(scrollView, nullptr, control, nullptr);
+    scrollView = nullptr;
+}
+} // namespace
+
+void RefreshHeader::detachFromScrollView() { detach(this, m_scrollView); }
+
 QString RefreshHeader::stateText() const {
     switch (m_state) {
     case RefreshState::Pulling: return pullingText();
@@ -215,6 +229,8 @@ RefreshFooter::RefreshFooter(ScrollView* scrollView, std::function<void()> refre
 }
 
 RefreshFooter::~RefreshFooter() = default;
+
+void RefreshFooter::detachFromScrollView() { detach(this, m_scrollView); }
 
 QString RefreshFooter::stateText() const {
     switch (m_state) {

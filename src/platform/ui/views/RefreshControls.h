@@ -41,6 +41,8 @@ public:
     RefreshState state() const { return m_state; }
     QString stateText() const;
     ScrollView* scrollView() const { return m_scrollView; }
+    // Stops watching the scroll view (it is being destroyed): nothing calls into it afterwards.
+    void detachFromScrollView();
     // How far the content is pulled down at the moment (points).
     double pullDistance() const { return m_pull; }
 
@@ -90,6 +92,8 @@ public:
     void setFooterHidden(bool hidden);
     bool isFooterHidden() const { return m_hidden; }
     ScrollView* scrollView() const { return m_scrollView; }
+    // Stops watching the scroll view (it is being destroyed): nothing calls into it afterwards.
+    void detachFromScrollView();
     // Places the footer after the content again (done on every scroll and table reload).
     void place();
 

@@ -1,5 +1,7 @@
 #include "platform/ui/views/ScrollView.h"
 
+#include "platform/ui/views/RefreshControls.h"
+
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cmath>
@@ -34,6 +36,10 @@ ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
 
 ScrollView::~ScrollView() {
     if (m_anim) m_anim->stop();
+    // The refresh controls are children, deleted only in QWidget's destructor: let go of them
+    // now, while this is still a scroll view they may call into.
+    for (auto* header : findChildren<RefreshHeader*>(Qt::FindDirectChildrenOnly)) header->detachFromScrollView();
+    for (auto* footer : findChildren<RefreshFooter*>(Qt::FindDirectChildrenOnly)) footer->detachFromScrollView();
 }
 
 bool ScrollView::canScrollX() const {

@@ -14,7 +14,7 @@ constexpr double kSideMargin = 15;
 constexpr double kAutomaticHeaderHeight = 28;
 constexpr double kGroupedSpacing = 18;
 constexpr double kFlick = 250;
-const char* kOwnedProperty = "_kst_table_owned";
+const char* kTableOwnedProperty = "_kst_table_owned";
 } // namespace
 
 TableViewRowAction TableViewRowAction::make(Style style, const QString& title, std::function<void(IndexPath)> handler) {
@@ -387,7 +387,7 @@ void TableView::enqueue(TableViewCell* cell, IndexPath ip) {
 void TableView::retireSupplementary(QWidget* v) {
     if (!v) return;
     v->hide();
-    if (v->property(kOwnedProperty).toBool()) v->deleteLater();
+    if (v->property(kTableOwnedProperty).toBool()) v->deleteLater();
 }
 
 void TableView::recycleAll() {
@@ -725,12 +725,12 @@ void TableView::layoutVisible() {
             if (!v) {
                 QWidget* made = nullptr;
                 if (m_delegate) made = header ? m_delegate->viewForHeader(*this, s) : m_delegate->viewForFooter(*this, s);
-                if (made && !made->parentWidget()) made->setProperty(kOwnedProperty, true);
+                if (made && !made->parentWidget()) made->setProperty(kTableOwnedProperty, true);
                 if (!made && m_dataSource) {
                     const QString title = header ? m_dataSource->titleForHeader(*this, s) : m_dataSource->titleForFooter(*this, s);
                     if (!title.isEmpty()) {
                         made = makeDefaultHeaderFooter(title, header);
-                        made->setProperty(kOwnedProperty, true);
+                        made->setProperty(kTableOwnedProperty, true);
                     }
                 }
                 if (!made) {

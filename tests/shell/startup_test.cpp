@@ -1,0 +1,154 @@
+// Start-up: settling (the first screen painted, no request of the agent left, no animation
+// running), and the program's --screenshot and --push options run as a user would.
+#include "support/AppFixture.h"
+
+#include "core/request/QRNNetworkAgent.h"
+#include "core/request/QRNRequest.h"
+#include "platform/services/Reachability.h"
+#include "platform/ui/screens/Animation.h"
+#include "platform/ui/screens/ViewController.h"
+#include "platform/ui/screens/Window.h"
+#include "shell/app/KQStartupIdle.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace {
+
+class UrlRequest : public QRNRequest {
+public:
+    explicit UrlRequest(QString url) : m_url(std::move(url)) {}
+    QString requestUrl() const override { return m_url; }
+private:
+    QString m_url;
+};
+
+class StartupIdle : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
+        auto* window = platform::Window::shared();
+        window->setRootViewController(new platform::ViewController);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        platform::Animation::finishAll();
+        QRNNetworkAgent::sharedInstance().cancelAllRequests();
+        platform::Window::shared()->reset();
+        platform::Window::shared()->hide();
+        AppTest::TearDown();
+    }
+    // Starts a watch; the returned value is set when it reports.
+    std::shared_ptr<std::optional<bool>> watch(double maxSeconds) {
+        auto result = std::make_shared<std::optional<bool>>();
+        KQStartupIdle::whenIdle(maxSeconds, [result](bool idle) { *result = idle; });
+        return result;
+    }
+    std::shared_ptr<QRNBaseRequest> startUnanswered() {
+        sandbox::Reply silent;
+        silent.noAnswer = true;
+        server().script(QStringLiteral("/never"), silent);
+        auto request = std::make_shared<UrlRequest>(server().baseUrl() + QStringLiteral("/never"));
+        request->startWithCompletionBlockWithSuccess([](QRNBaseRequest&) {}, [](QRNBaseRequest&) {});
+        return request;
+    }
+};
+
+TEST_F(StartupIdle, WaitsForTheLastRequestThenReportsIdle) {
+    auto request = startUnanswered();
+    auto result = watch(60);
+    ASSERT_TRUE(waitUntil([&] { return server().received().size() == 1; }));
+    runEventLoop(200);
+    EXPECT_FALSE(result->has_value()) << "a request is still on the wire";
+
+    request->stop();
+    KS_TRY_VERIFY(result->has_value());
+    EXPECT_TRUE(result->value());
+}
+
+TEST_F(StartupIdle, WaitsForRunningAnimations) {
+    platform::Animation::setInstant(false);
+    QObject context;
+    QAbstractAnimation* slide = platform::Animation::run(600, {}, {}, &context);
+    ASSERT_TRUE(slide);
+    auto result = watch(60);
+    runEventLoop(200);
+    EXPECT_FALSE(result->has_value()) << "an animation is running";
+
+    platform::Animation::finishNow(slide);
+    KS_TRY_VERIFY(result->has_value());
+    EXPECT_TRUE(result->value());
+}
+
+TEST_F(StartupIdle, GivesUpAtItsBoundWhenSomethingNeverEnds) {
+    auto request = startUnanswered();
+    auto result = watch(0.1);
+    KS_TRY_VERIFY(result->has_value());
+    EXPECT_FALSE(result->value());
+    EXPECT_EQ(QRNNetworkAgent::sharedInstance().recordCount(), 1) << "the watch leaves the request alone";
+}
+
+// The program itself, started with a fresh home against this test's sandbox.
+class Program : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        program = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/kestova");
+        if (!QFileInfo(program).isExecutable())
+            GTEST_SKIP() << "the program is not built: " << program.toStdString();
+    }
+    // Runs the program to its end while this test's event loop (and so the sandbox) keeps running.
+    int run(const QStringList& args, QByteArray* errors = nullptr) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(program, QStringList{QStringLiteral("--home"), home() + QStringLiteral("/program")} + args);
+        EXPECT_TRUE(process.waitForStarted());
+        EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60000));
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        if (errors)
+            *errors = process.readAllStandardError();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    QString program;
+};
+
+TEST_F(Program, ScreenshotOfAFreshStartIsWrittenOnceStartUpSettles) {
+    const QString shot = home() + QStringLiteral("/shot.png");
+    QByteArray errors;
+    EXPECT_EQ(run({QStringLiteral("--server"), server().baseUrl(), QStringLiteral("--secure-server"), server().baseUrl(),
+                   QStringLiteral("--screenshot"), shot}, &errors), 0) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("still busy")) << errors.toStdString();
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(375, 667));
+    // Painted: more than one colour on the first screen.
+    const QRgb first = image.pixel(0, 0);
+    bool varied = false;
+    for (int y = 0; y < image.height() && !varied; y += 7)
+        for (int x = 0; x < image.width() && !varied; x += 7)
+            varied = image.pixel(x, y) != first;
+    EXPECT_TRUE(varied);
+}
+
+TEST_F(Program, APushFifoEndsTheStartWithAMessage) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("push.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray errors;
+    EXPECT_EQ(run({QStringLiteral("--push"), fifo}, &errors), 2);
+    EXPECT_TRUE(errors.contains("not a regular file")) << errors.toStdString();
+}
+
+} // namespace
