@@ -42,6 +42,9 @@ void endTest() {
     // Nothing of this test may still be writing into its home once the home is removed (the
     // database would fail with an I/O error), nor carry on into the next test's home.
     waitForOtherThreads();
+    // Nor may a block it scheduled for later fire during the next test (a screen presented 0.6 s
+    // after a reply would cover the next test's window).
+    platform::dispatch::cancelDelayedBlocks();
     // Let deferred deletions of this test finish before its home goes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Changes of this test still waiting for the main loop go to this test's home.

@@ -42,6 +42,19 @@ BackgroundCounter& background() {
     return c;
 }
 
+// Owns the timers of delayed main-queue blocks that have no context of their own (main thread only).
+QPointer<QObject>& delayedOwner() {
+    static QPointer<QObject> owner;
+    return owner;
+}
+
+QObject* timerOwner() {
+    QPointer<QObject>& owner = delayedOwner();
+    if (!owner)
+        owner = new QObject(QCoreApplication::instance());
+    return owner;
+}
+
 } // namespace
 
 namespace dispatch {
@@ -82,7 +95,7 @@ void after(double seconds, Block block, const QObject* context) {
         } else {
             // No context, or one living on another thread: run on the main loop, still skipping
             // the block when the context is gone by then.
-            QTimer::singleShot(ms, app, [hasContext, guard, block = std::move(block)]() {
+            QTimer::singleShot(ms, timerOwner(), [hasContext, guard, block = std::move(block)]() {
                 if (hasContext && !guard)
                     return;
                 runGuarded(block, "main queue");
@@ -110,6 +123,10 @@ void async_background(Block block) {
         if (--c.pending == 0)
             c.idle.notify_all();
     });
+}
+
+void cancelDelayedBlocks() {
+    delete delayedOwner().data();
 }
 
 void waitForBackground() {

@@ -27,6 +27,9 @@ namespace dispatch {
     void waitForBackground();
     // Blocks until every block queued so far on any serial queue has run (tests, shutdown).
     void waitForSerialQueues();
+    // Drops the delayed blocks still waiting that were scheduled without a context (tests: nothing
+    // one test scheduled may fire in the next). Main thread only.
+    void cancelDelayedBlocks();
 }
 
 // A named serial queue: blocks run one after another on a private worker thread.
