@@ -9,7 +9,7 @@
 #include <functional>
 
 class HealthBottomButtonView;
-class HealthDestinationCell;
+#include "plan/HealthDestinationCell.h"
 namespace platform { class Button; }
 
 class AsthmaSymptomViewController : public platform::ViewController,
