@@ -59,8 +59,8 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/home/NimbHomeRecommendDoctorView.cpp", "QLatin1String(pictures[tag])", {"nimbhome_recommond_*"}},
     {"src/inquiry/SelectImageLabelView.cpp", "images.at(i)", {}},
     // Symptom and attack rows: the row tables name their icons.
-    {"src/plan/HealthDestinationCell.cpp", "titleImageName", {"health_symptom_*"}},
-    {"src/symptoms/SymptomTableViewCell.cpp", "imageName", {"health_*", "timeline"}},
+    {"src/plan/HealthDestinationCell.cpp", "titleImageName", {}},
+    {"src/symptoms/SymptomTableViewCell.cpp", "imageName", {}},
     {"src/symptoms/TodaySymptomViewController.cpp", "image", {"health_*", "timeline"}},
     {"src/symptoms/AddAcuteAttackViewController.cpp", "image", {"health_*"}},
     {"src/symptoms/AcuteAttackRecordViewController.cpp", "image", {"health_*"}},
