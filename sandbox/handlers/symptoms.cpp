@@ -184,7 +184,8 @@ Reply symSaveQuestionnaire(const QJsonObject& p, Context& ctx) {
 
 Registration symSave("PUT", "/ks-api/asthma/symptom", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
-    if (req.actionName == QStringLiteral("添加/修改用户哮喘症状")) return symSaveQuestionnaire(p, ctx);
+    // The questionnaire's answers come without a moment (its action label is not sent as a header).
+    if (!p.contains(QStringLiteral("date"))) return symSaveQuestionnaire(p, ctx);
     const QString moment = p.value(QStringLiteral("date")).toString();
     const QString day = moment.left(10), clock = moment.mid(11);
     if (moment.size() != 16 || !symIsDay(day) || !symIsClock(clock) || day > symToday(ctx))
@@ -257,14 +258,14 @@ Registration symDelete("DELETE", "/ks-api/asthma/symptom", Auth::User, [](const 
 
 Registration symDetailOp("GET", "/ks-api/asthma/symptom/detail", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
-    if (req.actionName == QStringLiteral("查询哮喘症状")) {
-        return Reply::ok(QJsonObject{{QStringLiteral("dayTimeOptionList"), symOptions(symDayTime(), {}, false)},
-                                     {QStringLiteral("nightOptionList"), symOptions(symNight(), {}, false)},
-                                     {QStringLiteral("defecateOptionList"), symOptions(symDefecate(), {}, false)},
-                                     {QStringLiteral("digestionOptionList"), symOptions(symDigestion(), {}, false)}});
-    }
     const QString id = symText(p.value(QStringLiteral("symptomId")));
-    if (id.isEmpty()) return Reply::ok(symDetail({}));
+    if (id.isEmpty()) {
+        // A new record's form; the questionnaire asks the same way and reads its four lists from it.
+        QJsonObject form = symDetail({});
+        form.insert(QStringLiteral("defecateOptionList"), symOptions(symDefecate(), {}, false));
+        form.insert(QStringLiteral("digestionOptionList"), symOptions(symDigestion(), {}, false));
+        return Reply::ok(form);
+    }
     const auto rec = symFind(ctx, kSymKind, id);
     if (!rec) return Reply::fail(codes::kBadRequest, QStringLiteral("症状记录不存在"));
     return Reply::ok(symDetail(*rec));
