@@ -128,6 +128,8 @@ void AddAcuteAttackViewController::setupInterface() {
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         field->setFont(ThemeFont::ThemeFont14());
         if (changing) field->setText(platform::cformat("%ld", r.pef));
+        // 100 x 30, ending 3 points before the unit label.
+        platform::View::setFrame(field, QRectF(kqtheme::screenWidth() - 15 - 40 - 3 - 100, (HealthMedicineCell::kHeight - 30) / 2, 100, 30));
     }
     pef->actionButton()->hide();
     auto* unit = new platform::Label(pef->contentView());
