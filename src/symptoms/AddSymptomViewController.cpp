@@ -512,14 +512,6 @@ void AddSymptomViewController::resultStep(const QString& level, const QString& s
     if (completion) completion();
 }
 
-void AddSymptomViewController::asthmaInquiryActionWithButton(platform::Button* button, platform::ViewController* alert,
-                                                             const QString& seizureId) {
-    NimbUser& u = NimbUser::sharedInstance();
-    KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(m_formId, u.healthPlanDoctorId(), u.healthPlanDoctorName(),
-                                                               QString(), seizureId, QString(), QString(), nullptr, nullptr,
-                                                               false, button, alert ? alert->navigationController() : nullptr);
-}
-
 void AddSymptomViewController::deleteAction() {
     if (m_symptomId.isEmpty()) return;
     QPointer<AddSymptomViewController> self(this);

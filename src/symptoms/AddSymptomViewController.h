@@ -90,7 +90,6 @@ private:
     void openDisposeSheet();
     void openCauseForm();
     void showEmpty(bool empty);
-    void asthmaInquiryActionWithButton(platform::Button* button, platform::ViewController* alert, const QString& seizureId);
 
     QString m_formId, m_dailyId, m_symptomId, m_userActionId;
     QDateTime m_selectDate;
