@@ -3,6 +3,7 @@
 #include "symptoms_fixture.h"
 
 #include "core/model/Store.h"
+#include "followup/ServiceDetailViewController.h"
 #include "medicine/HealthMedicineCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -101,7 +102,56 @@ TEST_F(SymptomScreensTest, SymptomSaveForAPlanDaySendsTheChoicesAndAdvisesByTheL
     KS_TRY_VERIFY(nav->viewControllers().size() == 2);
     EXPECT_EQ(nav->viewControllers().first(), opener);
     EXPECT_EQ(completions, 1);
+    // "去医院" opens the outpatient service without a doctor.
+    advice->buttonAction(advice->buttons().at(2));
+    auto* service = qobject_cast<ServiceDetailViewController*>(nav->topViewController());
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->fromType(), 1);
+    EXPECT_TRUE(service->doctorId().isEmpty());
+    nav->popViewControllerAnimated(false);
+    KS_TRY_VERIFY(nav->topViewController() == advice);
     advice->buttonAction(advice->buttons().at(0));
+    KS_TRY_VERIFY(nav->topViewController() == opener);
+}
+
+TEST_F(SymptomScreensTest, EditingShowsTheRecordAndDeleteAsksFirst) {
+    logIn();
+    QString symptomId;
+    symptoms::saveSymptom(QJsonObject{{"date", "2026-03-10 07:40"}, {"nightOptionList", QJsonArray{"N2"}},
+                                      {"activityLimitSym", "A3"}, {"disposeOption", "D1;D2"}, {"incentiveInfoList", QJsonArray{}}},
+                          "添加/修改症状", nullptr, nullptr);
+    KS_TRY_VERIFY(!server().received("PUT /ks-api/asthma/symptom").empty());
+    bool listed = false;
+    symptoms::querySymptomList("", "", [&](const QJsonValue& d) {
+        symptomId = d.toArray().at(0).toObject().value("symptomId").toString();
+        listed = true;
+    }, nullptr);
+    KS_TRY_VERIFY(listed);
+
+    auto* entry = new AddSymptomViewController();
+    entry->setSymptomId(symptomId);
+    int completions = 0;
+    entry->setCompletionBlock([&] { ++completions; });
+    platform::NavigationController* nav = openStackWith(entry);
+    EXPECT_EQ(entry->navigationItem()->title(), "编辑症状");
+    KS_TRY_VERIFY(entry->symptomRecordModel().has_value());
+    EXPECT_EQ(entry->rowNamed("时间")->valueString(), "07:40");
+    EXPECT_EQ(entry->timeString(), "2026-03-10 07:40");
+    EXPECT_EQ(entry->rowNamed("症状选择")->valueString(), "喘息");
+    EXPECT_EQ(entry->rowNamed("行动受限症状")->valueString(), "活动稍受限");
+    EXPECT_EQ(entry->rowNamed("处置方式 (多选)")->valueString(), "使用急救药物,就医");
+    EXPECT_EQ(entry->form().disposeSelected, (QStringList{"使用急救药物", "就医"}));
+    EXPECT_EQ(entry->form().activityLimitSym, "A3");
+
+    entry->deleteAction();
+    EXPECT_EQ(test::currentAlertTexts().title, "确定删除？");
+    test::tapAlertButton("取消");
+    runEventLoop(20);
+    EXPECT_TRUE(server().received("DELETE /ks-api/asthma/symptom").empty()) << "cancelling sends nothing";
+    entry->deleteAction();
+    test::tapAlertButton("删除");
+    KS_TRY_VERIFY(completions == 1);
+    EXPECT_EQ(lastBody("DELETE /ks-api/asthma/symptom"), (QJsonObject{{"symptomId", symptomId}}));
     KS_TRY_VERIFY(nav->topViewController() == opener);
 }
 
