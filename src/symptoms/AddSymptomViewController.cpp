@@ -144,23 +144,7 @@ SymptomTableViewCell* AddSymptomViewController::makeRow(const QString& title, co
 }
 
 platform::TableViewCell* AddSymptomViewController::addReasonCell(const SymptomRecordModel& record) {
-    const double W = kqtheme::screenWidth();
-    auto* cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, SymptomTableViewCell::kPreparedIdentifier);
-    cell->setBackgroundColor(Qt::white);
-    cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    auto* label = new platform::Label(cell->contentView());
-    label->setObjectName(QStringLiteral("reasonText"));
-    const QString text = symptoms::shownReason(record.reason);
-    label->setText(text);
-    label->setTextColor(QColor(74, 74, 74));
-    label->setFont(ThemeFont::ThemeFont14());
-    label->setNumberOfLines(0);
-    const double w = W - 67;
-    const double h = std::max(20.0, std::ceil(KQUtils::sizeForText(text, w, ThemeFont::ThemeFont14()).height()));
-    label->setFrame(QRectF(42, 10, w, h));
-    platform::View::setFrame(cell, QRectF(0, 0, W, h + 20));
-    KQUtils::addTopLineForCell(cell);
-    return cell;
+    return SymptomTableViewCell::reasonCell(record.reason, true);
 }
 
 void AddSymptomViewController::setupCells() {

@@ -4,6 +4,7 @@
 #include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "symptoms/SymptomRules.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -95,4 +96,25 @@ void SymptomTableViewCell::layoutSubviews() {
     m_level->setFrame(QRectF(W - 16 - 45, (H - 20) / 2, 45, 20));
     platform::View::setFrame(m_action, QRectF(0, 0, W, H));
     m_action->raise();
+}
+
+platform::TableViewCell* SymptomTableViewCell::reasonCell(const QString& reason, bool lineAtTop) {
+    const double W = kqtheme::screenWidth();
+    auto* cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, kPreparedIdentifier);
+    cell->setBackgroundColor(Qt::white);
+    cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    auto* label = new platform::Label(cell->contentView());
+    label->setObjectName(QStringLiteral("reasonText"));
+    const QString text = symptoms::shownReason(reason);
+    label->setText(text);
+    label->setTextColor(QColor(74, 74, 74));
+    label->setFont(ThemeFont::ThemeFont14());
+    label->setNumberOfLines(0);
+    const double w = W - 67;
+    const double h = std::max(20.0, std::ceil(KQUtils::sizeForText(text, w, ThemeFont::ThemeFont14()).height()));
+    label->setFrame(QRectF(42, 10, w, h));
+    platform::View::setFrame(cell, QRectF(0, 0, W, h + 20));
+    if (lineAtTop) KQUtils::addTopLineForCell(cell);
+    else KQUtils::addBottomLineForView(cell->contentView());
+    return cell;
 }

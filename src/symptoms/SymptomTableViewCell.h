@@ -31,6 +31,10 @@ public:
     void setSubCell(bool on);
     // Shows the badge with the text.
     void showLevel(const QString& level);
+    // The white row under a record's cause: the cause text without one trailing "/", wrapped at
+    // the screen width less 67 from x 42, at least 20 high, with 10 points above and below; a
+    // hairline at its top or its bottom.
+    static platform::TableViewCell* reasonCell(const QString& reason, bool lineAtTop);
 
     void layoutSubviews() override;
 

@@ -100,7 +100,6 @@ void TodaySymptomViewController::queryData() {
 void TodaySymptomViewController::setupCells() {
     while (platform::TableViewCell* old = m_table->dequeueReusableCell(SymptomTableViewCell::kPreparedIdentifier))
         old->deleteLater();
-    const double W = kqtheme::screenWidth();
     m_sections.clear();
     for (const SymptomRecordModel& r : m_records) {
         QList<QPointer<platform::TableViewCell>> cells;
@@ -129,22 +128,7 @@ void TodaySymptomViewController::setupCells() {
         }
         if (!r.reason.isEmpty()) {
             row(QStringLiteral("原因"), QStringLiteral("health_reason"), QString());
-            auto* cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, SymptomTableViewCell::kPreparedIdentifier);
-            cell->setBackgroundColor(Qt::white);
-            cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-            auto* label = new platform::Label(cell->contentView());
-            label->setObjectName(QStringLiteral("reasonText"));
-            const QString text = symptoms::shownReason(r.reason);
-            label->setText(text);
-            label->setTextColor(QColor(74, 74, 74));
-            label->setFont(ThemeFont::ThemeFont14());
-            label->setNumberOfLines(0);
-            const double w = W - 67;
-            double h = std::ceil(KQUtils::sizeForText(text, w, ThemeFont::ThemeFont14()).height());
-            if (h <= 20) h = 20;
-            label->setFrame(QRectF(42, 10, w, h));
-            platform::View::setFrame(cell, QRectF(0, 0, W, h + 20));
-            KQUtils::addBottomLineForView(cell->contentView());
+            platform::TableViewCell* cell = SymptomTableViewCell::reasonCell(r.reason, false);
             cells << cell;
         }
         cells << editCell(r);
