@@ -115,7 +115,7 @@ WeatherDiseaseTableViewCell::WeatherDiseaseTableViewCell(QWidget* parent)
     m_labelView = new QWidget(contentView());
     m_labelView->setObjectName(QStringLiteral("diseaseTags"));
     platform::View::setFrame(m_labelView, QRectF(15, 44, W - 30, 44));
-    platform::View::setFrame(this, QRectF(0, 0, W, 88));
+    resize(int(W), 88);
 }
 
 QList<DiseaseButton*> WeatherDiseaseTableViewCell::tags() const {
@@ -129,11 +129,11 @@ void WeatherDiseaseTableViewCell::setEasyDiseaseArray(const QList<DiseaseDetailM
     for (DiseaseButton* tag : tags()) delete tag;
     const double W = kqtheme::screenWidth();
     if (easy.isEmpty() && veryEasy.isEmpty()) {
-        platform::View::setFrame(this, QRectF(0, 0, W, 0));
+        resize(int(W), 0);
         m_title->hide();
         return;
     }
-    platform::View::setFrame(this, QRectF(0, 0, W, 88));
+    resize(int(W), 88);
     m_title->show();
     m_title->setFrame(QRectF(15, 0, W - 30, 44));
     platform::View::setFrame(m_labelView, QRectF(15, 44, W - 30, 44));
@@ -216,7 +216,7 @@ WeatherInformationTableViewCell::WeatherInformationTableViewCell(QWidget* parent
     m_scroll->setObjectName(QStringLiteral("informationScroll"));
     m_scroll->setShowsHorizontalScrollIndicator(false);
     platform::View::setFrame(m_scroll, QRectF(0, 44, W, 98));
-    platform::View::setFrame(this, QRectF(0, 0, W, 0));
+    resize(int(W), 0);
     m_title->hide();
 }
 
@@ -229,12 +229,12 @@ void WeatherInformationTableViewCell::setInformationArray(const QList<Informatio
     for (platform::ImageView* tile : tiles()) delete tile;
     const double W = kqtheme::screenWidth();
     if (articles.isEmpty()) {
-        platform::View::setFrame(this, QRectF(0, 0, W, 0));
+        resize(int(W), 0);
         m_title->hide();
         m_scroll->setContentSize(QSizeF(0, 0));
         return;
     }
-    platform::View::setFrame(this, QRectF(0, 0, W, 147));
+    resize(int(W), 147);
     m_title->show();
     m_scroll->show();
     double x = 15;

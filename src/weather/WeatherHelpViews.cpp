@@ -100,6 +100,8 @@ platform::TableViewCell* WeatherHelpViewController::cellForRow(platform::TableVi
 void WeatherHelpViewController::show() {
     currentOverlay() = this;
     kqtheme::addOverlay(this, kqtheme::PopupLevel);
+    QWidget::show();
+    raise();
     QPointer<WeatherHelpViewController> self(this);
     platform::Animation::run(0.3, [self](double p) {
         if (self) platform::View::setBackgroundColor(self, QColor(0, 0, 0, int(204 * p)));

@@ -66,6 +66,7 @@ void WeatherViewController::viewDidLoad() {
         if (auto stored = weather::storedWeather(m_weather->cityCode, m_weather->cityName)) m_weather = stored;
     }
     setUpCells();
+    fillCells();
     setUpTableView();
     refreshHeader();
 }
@@ -312,7 +313,6 @@ int WeatherViewController::numberOfRowsInSection(platform::TableView&, int secti
 }
 
 platform::TableViewCell* WeatherViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
-    fillCells();
     switch (ip.section) {
     case 0:
         table.dequeueReusableCell(QStringLiteral("WeatherDiseaseTableViewCell"));
@@ -334,7 +334,6 @@ platform::TableViewCell* WeatherViewController::cellForRow(platform::TableView& 
 }
 
 double WeatherViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
-    fillCells();
     switch (ip.section) {
     case 0: return m_diseaseCell ? m_diseaseCell->height() : 0;
     case 1: return WeatherSubTableViewCell::kHeight;

@@ -72,6 +72,9 @@ TEST_F(WeatherScreensTest, ReplyFillsTheHeaderAndRowsAndIsCachedOncePerCity) {
     EXPECT_EQ(screen->grapViewCell()->weekArray().size(), 7);
     EXPECT_EQ(screen->grapViewCell()->weekArray().at(1), "今天");
     EXPECT_GT(screen->weatherDiseaseCell()->height(), 0);
+    // Refilled rows keep the place the table gave them.
+    EXPECT_TRUE(screen->weatherDiseaseCell()->isVisible());
+    EXPECT_EQ(screen->weatherDiseaseCell()->y(), int(screen->tableView()->rectForRow({0, 0}).top()));
 
     // The first reply changed the index from none: the notice made the screen ask again. Each
     // reply for the same city replaces its cached row, it does not add one.
@@ -226,6 +229,7 @@ TEST_F(WeatherScreensTest, HelpOverlayClosesOnATap) {
     screen->helpButtonAction();
     WeatherHelpViewController* help = WeatherHelpViewController::current();
     ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->tableView()->numberOfRowsInSection(0), 6);
     EXPECT_GT(help->explanationLabel()->height(), 20);   // wraps over lines
     QPointer<WeatherHelpViewController> alive(help);
