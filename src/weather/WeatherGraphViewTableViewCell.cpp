@@ -3,6 +3,7 @@
 #include "core/model/Model.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQViewHelpers.h"
+#include "platform/services/Charts.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -103,11 +104,49 @@ void WeatherGraphViewTableViewCell::rebuildColumns() {
 }
 
 void WeatherGraphViewTableViewCell::setUpChart() {
-    m_graphChartView = new QWidget(contentView());
-    m_graphChartView->setObjectName(QStringLiteral("graphChartView"));
-    platform::View::setFrame(m_graphChartView, QRectF(20, 103, kqtheme::screenWidth() - 40, 126));
+    auto* chart = new platform::ChartView(contentView());
+    chart->setObjectName(QStringLiteral("graphChartView"));
+    platform::View::setFrame(chart, QRectF(20, 103, kqtheme::screenWidth() - 40, 126));
+    m_graphChartView = chart;
+}
+
+platform::ChartDescription WeatherGraphViewTableViewCell::chartDescription(const ChartData& data) {
+    platform::ChartDescription d;
+    d.kind = platform::ChartDescription::Kind::Line;
+    d.hasData = true;   // an empty set still is data: the chart stays blank, without the no-data text
+    d.noDataText = QStringLiteral("无可用呼吸指数");
+    d.backgroundColor = platform::Color::whiteColor();
+    d.legendVisible = false;
+    d.extraTopOffset = 20;
+    d.scaleEnabled = true;
+    d.maxScaleX = 2;
+    d.maxScaleY = 2;
+    d.leftAxis.enabled = false;
+    d.leftAxis.minimum = 0;
+    d.rightAxis.enabled = false;
+    d.xAxis.enabled = false;
+    d.xAxis.labels = data.xValues;
+    platform::ChartDataSet set;
+    set.label = data.label;
+    set.color = kTrendGreen;
+    set.circleColor = kTrendGreen;
+    set.circleHoleColor = platform::Color::whiteColor();
+    set.circleRadius = 4;
+    set.lineWidth = 1;
+    set.drawValues = true;
+    set.valueFont = ThemeFont::ThemeFont11();
+    for (int i = 0; i < data.points.size(); ++i) set.entries.push_back(platform::ChartEntry{double(i), double(data.points[i]), {}, {}});
+    d.dataSets = {set};
+    return d;
 }
 
 void WeatherGraphViewTableViewCell::showChartData(const ChartData& data) {
     m_chartData = data;
+    auto* chart = static_cast<platform::ChartView*>(m_graphChartView.data());
+    if (!chart) return;
+    chart->setChart(chartDescription(data));
+    if (!m_revealed) {   // the reveal plays once, when the row is built
+        m_revealed = true;
+        chart->animateX(2000);
+    }
 }

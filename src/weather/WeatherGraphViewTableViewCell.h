@@ -1,8 +1,8 @@
 #pragma once
 // The breathing-index trend row: a strip of day and date labels over a line chart of the index,
 // one column per day of the record's trend list. Column 1 is the highlighted one ("今天" in the
-// placeholder strip). The chart view comes from the platform's chart facility, mapped when the
-// row is first built (the weather screen builds it when it opens).
+// placeholder strip). The chart is a view of the platform's chart facility; its drawing library
+// is mapped when the row first draws (the weather screen builds the row when it opens).
 #include "weather/WeatherModels.h"
 #include "platform/ui/views/TableView.h"
 
@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 
-namespace platform { class Label; }
+namespace platform { class Label; struct ChartDescription; }
 
 class WeatherGraphViewTableViewCell : public platform::TableViewCell {
     Q_OBJECT
@@ -36,6 +36,8 @@ public:
         QList<qint64> points;
     };
     static Columns columnsForTrendList(const QList<TrendListModel>& trendList);
+    // The line chart the row draws for the data.
+    static platform::ChartDescription chartDescription(const ChartData& data);
 
     const QList<TrendListModel>& trendList() const { return m_trendList; }
     const QStringList& weekArray() const { return m_weekArray; }
@@ -58,7 +60,8 @@ private:
     QList<qint64> m_dataPoints;
     ChartData m_chartData;
     QWidget* m_graphDateView = nullptr;
-    QPointer<QWidget> m_graphChartView;
+    QPointer<QWidget> m_graphChartView;   // a platform::ChartView
+    bool m_revealed = false;
     QList<platform::Label*> m_dayLabels;
     QList<platform::Label*> m_dateLabels;
 };

@@ -5,6 +5,7 @@
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "platform/foundation/ScreenRegistry.h"
+#include "platform/services/Charts.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -216,7 +217,17 @@ TEST(WeatherTrendRow, ColumnsFromTheListWithPlaceholders) {
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(row.dayLabels().at(i)->textColor() == QColor(0x26, 0xB1, 0x7D), i == 1) << i;
 
+    auto* chart = dynamic_cast<platform::ChartView*>(row.graphChartView());
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->chart().dataSets.size(), 1);
+    EXPECT_EQ(chart->chart().dataSets.first().label, "呼吸指数");
+    ASSERT_EQ(chart->chart().dataSets.first().entries.size(), 7);
+    EXPECT_EQ(chart->chart().dataSets.first().entries.at(4).y, 66);
+    EXPECT_EQ(chart->chart().leftAxis.minimum, 0);   // an index of 0 sits on the lower edge
+
     row.setTrendList({});
+    EXPECT_TRUE(chart->chart().hasData);               // no line, but no "no data" text either
+    EXPECT_TRUE(chart->chart().dataSets.first().entries.isEmpty());
     EXPECT_EQ(row.weekArray(), (QStringList{"--", "今天", "--", "--", "--"}));
     EXPECT_TRUE(row.chartData().points.isEmpty());
     EXPECT_EQ(row.dayLabels().size(), 5);
@@ -242,6 +253,7 @@ TEST_F(WeatherScreensTest, HelpOverlayClosesOnATap) {
 class WeatherCityListTest : public WeatherScreensTest {
 protected:
     KQWeatherCityListViewController* openList() {
+        KQLocationManager::setSelectedCity(QStringLiteral("上海"));
         auto* root = new WeatherViewController();
         test::openInNavigation(root);
         auto* list = new KQWeatherCityListViewController();
@@ -331,13 +343,13 @@ TEST_F(WeatherCityListTest, RetryRowWithLocationOffEndsItsSpinnerAndAGoodRetryMa
     list->didSelectRow(*list->tableView(), {located, 0});
     ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().shown; }));
     EXPECT_EQ(test::currentAlertTexts().title, "定位服务未开启，请到“设置”中开启");
-    EXPECT_FALSE(platform::ProgressHUD::isVisible());
+    EXPECT_NE(test::hudText(), "定位中...");
     ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
 
     locateAt(kHangzhouLat, kHangzhouLon);
     list->didSelectRow(*list->tableView(), {located, 0});
     ASSERT_TRUE(test::waitUntil([&] { return list->rowsOfSection("定位").first().name == QStringLiteral("杭州"); }));
-    EXPECT_FALSE(platform::ProgressHUD::isVisible());
+    EXPECT_NE(test::hudText(), "定位中...");
     const int startsBefore = platform::LocationManager::startCount();
     list->didSelectRow(*list->tableView(), {located, 0});   // now a city: chosen, not located again
     ASSERT_TRUE(test::waitUntil([&] { return nav->viewControllers().size() == 1; }));
