@@ -37,21 +37,19 @@ QWidget* makeLine(QWidget* parent, const QRectF& frame, const QColor& color) {
     return line;
 }
 
-// Is the address a page of the platform's own web server (the only pages that get the script
-// bridge)?
-bool isPlatformPage(const QString& url) {
+} // namespace
+
+namespace weather {
+
+bool allowsScriptBridge(const QString& url) {
     const QUrl page(url), platformHost(KQWebHost::getMainUrl());
     if (!page.isValid() || page.host().isEmpty()) return false;
     const QString scheme = page.scheme().toLower();
     if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) return false;
-    return page.host().compare(platformHost.host(), Qt::CaseInsensitive) == 0
-        && page.port(scheme == QStringLiteral("https") ? 443 : 80)
-               == platformHost.port(platformHost.scheme() == QStringLiteral("https") ? 443 : 80);
+    if (page.host().compare(platformHost.host(), Qt::CaseInsensitive) != 0) return false;
+    // A main address with its own port (a test or in-house server) allows that port alone.
+    return platformHost.port() == -1 || page.port(scheme == QStringLiteral("https") ? 443 : 80) == platformHost.port();
 }
-
-} // namespace
-
-namespace weather {
 
 platform::ViewController* openWebPage(QWidget* from, const QString& url) {
     if (url.isEmpty()) return nullptr;
@@ -60,7 +58,7 @@ platform::ViewController* openWebPage(QWidget* from, const QString& url) {
     platform::ViewController* web = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
     if (!web) return nullptr;
     web->setProperty("webUrl", url);
-    web->setProperty("scriptBridgeEnabled", isPlatformPage(url));
+    web->setProperty("scriptBridgeEnabled", allowsScriptBridge(url));
     nav->pushViewController(web, true);
     return web;
 }

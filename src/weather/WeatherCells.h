@@ -80,8 +80,13 @@ private:
 };
 
 namespace weather {
+// Whether a page may talk to the app through the script bridge: only pages of the platform's own
+// web server (same host and port as the main address, http or https). An article's address comes
+// from the server's lists and may name any site.
+bool allowsScriptBridge(const QString& url);
 // Opens a page of the web: the common web screen when it is built, pushed on the stack that shows
-// `from`. Returns the screen pushed (nullptr when none).
+// `from`, told through its "scriptBridgeEnabled" property whether the page gets the bridge.
+// Returns the screen pushed (nullptr when none).
 platform::ViewController* openWebPage(QWidget* from, const QString& url);
 // Opens the encyclopedia entry of a disease from a view; nothing without an id.
 platform::ViewController* openDisease(QWidget* from, const QString& sickId, const QString& title);

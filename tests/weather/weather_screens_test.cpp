@@ -11,6 +11,7 @@
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/ImageTitleButton.h"
 #include "ui/navigation/KQNavigationBar.h"
+#include "discover/DiseasesDetailViewController.h"
 #include "weather/KQWeatherCityListViewController.h"
 #include "weather/WeatherCells.h"
 #include "weather/WeatherGraphViewTableViewCell.h"
@@ -355,6 +356,85 @@ TEST_F(WeatherCityListTest, RetryRowWithLocationOffEndsItsSpinnerAndAGoodRetryMa
     ASSERT_TRUE(test::waitUntil([&] { return nav->viewControllers().size() == 1; }));
     EXPECT_EQ(platform::LocationManager::startCount(), startsBefore);
     EXPECT_EQ(KQLocationManager::getSelectedCity()->name, "杭州");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WeatherScreensTest, ArticlePagesGetTheScriptBridgeOnlyOnThePlatformHost) {
+    const QUrl main(server().baseUrl());
+    const QString own = QStringLiteral("http://%1:%2/ks-api/h5/article.html?id=1").arg(main.host()).arg(main.port());
+    const struct { QString url; bool bridge; } cases[] = {
+        {own, true},
+        {QStringLiteral("http://%1:%2/x").arg(main.host()).arg(main.port() + 1), false},   // another port
+        {QStringLiteral("http://evil.example/ks-api/h5/article.html"), false},
+        {QStringLiteral("http://%1.evil.example:%2/x").arg(main.host()).arg(main.port()), false},
+        {QStringLiteral("javascript:alert(1)"), false},
+        {QStringLiteral("file:///etc/passwd"), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(weather::allowsScriptBridge(c.url), c.bridge) << c.url.toStdString();
+}
+
+TEST_F(WeatherScreensTest, DiseaseTagOpensTheEntryOfItsId) {
+    loadCities();
+    ASSERT_TRUE(KQLocationManager::setSelectedCity(QStringLiteral("杭州")));
+    server().script(kDetail, sandbox::Reply::ok(QJsonObject{
+        {"cityName", "杭州"}, {"kesiIndex", 50}, {"kesiLevel", "重度影响"},
+        {"proneDisease", QJsonArray{QJsonObject{{"sick", "感冒"}, {"sickId", "1005"}}, QJsonObject{{"sick", "无编号"}}}}}));
+    int completions = 0;
+    WeatherViewController* screen = openWeather(std::nullopt, &completions);
+    ASSERT_TRUE(test::waitUntil([&] { return completions >= 1; }));
+    platform::NavigationController* nav = screen->navigationController();
+    const auto tags = screen->weatherDiseaseCell()->tags();
+    ASSERT_EQ(tags.size(), 2);
+    tags.at(1)->diseaseAction();   // no id: nothing opens
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    tags.at(0)->diseaseAction();
+    ASSERT_TRUE(test::waitUntil([&] { return nav->viewControllers().size() == 2; }));
+    auto* entry = qobject_cast<DiseasesDetailViewController*>(nav->viewControllers().last());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->sickId(), "1005");
+    EXPECT_EQ(entry->title(), "感冒");
+    ASSERT_TRUE(test::waitUntil([&] { return entry->nameLabel() && entry->nameLabel()->text() == QStringLiteral("感冒"); }));
+    EXPECT_FALSE(entry->textLabel()->text().isEmpty());
+}
+
+TEST(WeatherHeaderViewTest, BadgeKeepsItsColourWithoutABandAndTagsFollowTheList) {
+    WeatherHeaderView header(QRectF(0, 0, 375, 140));
+    WeatherModel w;
+    w.kesiIndex = QStringLiteral("65");
+    w.cityName = QStringLiteral("杭州");
+    w.kesiLevel = QStringLiteral("中度影响");
+    header.setWeather(w);
+    EXPECT_EQ(header.evaluateLabel()->text(), "呼吸指数: 中度影响");
+    const QColor moderate = platform::View::backgroundColor(header.evaluateLabel());
+    EXPECT_EQ(moderate, QColor(0xE6, 0x19, 0x18));
+    w.kesiLevel = QStringLiteral("-");
+    header.setWeather(w);
+    EXPECT_EQ(platform::View::backgroundColor(header.evaluateLabel()), moderate);
+
+    auto* tagList = new QWidget(&header);
+    platform::View::setFrame(tagList, QRectF(200, 60, 160, 23));
+    auto* diseaseLabel = new platform::Label(QStringLiteral("易患:"), &header);
+    header.setTagListView(tagList);
+    header.setDiseaseLabel(diseaseLabel);
+    const auto tagTexts = [&] {
+        QStringList out;
+        for (auto* l : tagList->findChildren<platform::Label*>(QString(), Qt::FindDirectChildrenOnly)) out << l->text();
+        return out;
+    };
+    for (const auto& [list, expected] : std::vector<std::pair<QJsonArray, QStringList>>{
+             {QJsonArray{QJsonObject{{"sick", "哮喘"}}}, {"哮喘"}},
+             {QJsonArray{QJsonObject{{"sick", "哮喘"}}, QJsonObject{{"sick", "感冒"}}}, {"哮喘", "..."}},
+             {QJsonArray{}, {}}}) {
+        w.proneDisease = list;
+        header.setWeather(w);
+        header.setTagListViews();
+        test::processEvents();
+        EXPECT_EQ(tagTexts(), expected);
+    }
 }
 
 } // namespace
