@@ -63,6 +63,6 @@ private:
     QList<KQWeatherCityModel> m_popularCityList;
     bool m_searching = false;
     QPointer<QLineEdit> m_searchBar;
-    platform::TableView* m_tableView = nullptr;
+    QPointer<platform::TableView> m_tableView;
     QWidget* m_indexView = nullptr;
 };

@@ -43,6 +43,10 @@ WeatherViewController::~WeatherViewController() {
         m_tableView->setDataSource(nullptr);
         m_tableView->setDelegate(nullptr);
     }
+    // Rows the table never showed have no parent yet.
+    for (QWidget* row : {static_cast<QWidget*>(m_diseaseCell.data()), static_cast<QWidget*>(m_informationCell.data()),
+                         static_cast<QWidget*>(m_graphCell.data())})
+        if (row && !row->parent()) delete row;
 }
 
 void WeatherViewController::viewDidLoad() {

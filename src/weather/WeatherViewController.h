@@ -78,7 +78,7 @@ private:
     QueryCompleteBlock m_queryCompleteBlock;
     bool m_firstAppear = false;
     KQNavigationBar* m_navigationBar = nullptr;
-    platform::TableView* m_tableView = nullptr;
+    QPointer<platform::TableView> m_tableView;
     QWidget* m_backgroundView = nullptr;
     QPointer<QWidget> m_headView;
     ImageTitleButton* m_cityButton = nullptr;
