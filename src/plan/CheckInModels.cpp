@@ -62,18 +62,4 @@ QString rewardText(const CheckInDetailsModel& m, qint64 index, qint64 todayIndex
     return platform::cformat(format, coinsOfSlot(m, todayIndex, randomCoin), expOfSlot(m, todayIndex, randomExp));
 }
 
-QString slotImageName(const CheckInDetailsModel& m, qint64 index, bool large) {
-    const CurrentMonthSignedDetails* s = m.slot(index);
-    if (!s) return {};
-    QString kind;
-    switch (s->rewardType) {
-    case 1: kind = QStringLiteral("diamond"); break;
-    case 2: kind = QStringLiteral("present"); break;
-    case 3: kind = QStringLiteral("mysteryprize"); break;
-    default: return {};
-    }
-    if (s->done) return QStringLiteral("checkin_done_") + kind;
-    return QStringLiteral("checkin_") + kind + (large ? QStringLiteral("_L") : QString());
-}
-
 } // namespace checkin

@@ -45,6 +45,4 @@ qint64 expOfSlot(const CheckInDetailsModel& m, qint64 index, qint64 randomExp);
 // The card text of slot `index`, filled with the amounts of slot `todayIndex`; empty for a slot
 // without a kind or outside the ladder.
 QString rewardText(const CheckInDetailsModel& m, qint64 index, qint64 todayIndex, qint64 randomCoin, qint64 randomExp);
-// Image names of a slot: claimed icon when claimed, else the large or small icon; empty without a kind.
-QString slotImageName(const CheckInDetailsModel& m, qint64 index, bool large);
 } // namespace checkin

@@ -57,6 +57,20 @@ void postCheckIn(const QJsonObject& params, bool notify, CheckInViewController::
 }
 } // namespace
 
+QString CheckInViewController::getCheckInImage(const CheckInDetailsModel& m, qint64 index, bool large) {
+    const CurrentMonthSignedDetails* s = m.slot(index);
+    if (!s) return {};
+    struct Icons { const char* small; const char* large; const char* claimed; };
+    static const Icons kinds[] = {
+        {"checkin_diamond", "checkin_diamond_L", "checkin_done_diamond"},
+        {"checkin_present", "checkin_present_L", "checkin_done_present"},
+        {"checkin_mysteryprize", "checkin_mysteryprize_L", "checkin_done_mysteryprize"},
+    };
+    if (s->rewardType < 1 || s->rewardType > 3) return {};
+    const Icons& icons = kinds[s->rewardType - 1];
+    return QString::fromLatin1(s->done ? icons.claimed : (large ? icons.large : icons.small));
+}
+
 void CheckInViewController::checkInActionWithSuccessBlock(SuccessBlock success, FailureBlock failure) {
     postCheckIn(QJsonObject(), true, std::move(success), std::move(failure));
 }
@@ -201,7 +215,7 @@ void CheckInViewController::refreshData() {
             m_checkInButton->setEnabled(true);
             m_checkInButton->show();
         } else {
-            name = checkin::slotImageName(m, i, false);
+            name = getCheckInImage(m, i, false);
         }
         if (!name.isEmpty()) image->setImageNamed(name);
         m_slotImages << image;
@@ -271,12 +285,14 @@ void CheckInViewController::checkInAnimation() {
     platform::ImageView* slotImage = m_slotImages[int(m_todayIndex)];
     QWidget* slotCell = slotImage->parentWidget();
     const double c = slotCell->width() > 0 ? slotCell->width() : (kqtheme::screenWidth() - 96) / 7;
-    slotImage->setImageNamed(checkin::slotImageName(*m, m_todayIndex, false));
+    QString name = getCheckInImage(*m, m_todayIndex, false);
+    slotImage->setImageNamed(name);
     const double W = kqtheme::screenWidth();
     const QPointF centre(W / 2, kqtheme::screenHeight() / 2 + m_scroll->contentOffset().y() - (kBannerRatio * W + 79));
     auto* card = new platform::ImageView(m_checkInView);
     card->setContentMode(platform::ContentMode::ScaleAspectFit);
-    card->setImageNamed(checkin::slotImageName(*m, m_todayIndex, true));
+    name = getCheckInImage(*m, m_todayIndex, true);
+    card->setImageNamed(name);
     platform::View::setFrame(card, QRectF(centre.x() - 1.5 * c, centre.y() - 1.5 * c, 3 * c, 3 * c));
     auto* text = new platform::Label(card);
     const double side = 3 * c / std::sqrt(2.0);
@@ -297,7 +313,6 @@ void CheckInViewController::checkInAnimation() {
     // The card turns to show the reward, the stamp falls on it, and both fly back onto the slot.
     platform::Animation::run(0.8, [](double) {}, [self, cardPtr, text, stampPtr, target, c] {
         if (!self || !cardPtr) return;
-        cardPtr->setProperty("imageName", QStringLiteral("checkin_bg"));
         static_cast<platform::ImageView*>(cardPtr.data())->setImageNamed(QStringLiteral("checkin_bg"));
         self->m_cardText = checkin::rewardText(*self->m_model, self->m_todayIndex, self->m_todayIndex,
                                                self->m_randomCoin, self->m_randomExp);
@@ -333,7 +348,7 @@ void CheckInViewController::finishCheckIn() {
         });
     }
     if (m_todayIndex >= 0 && m_todayIndex < m_slotImages.size()) {
-        const QString name = checkin::slotImageName(m, m_todayIndex, false);
+        const QString name = getCheckInImage(m, m_todayIndex, false);
         m_slotImages[int(m_todayIndex)]->setImageNamed(name);
         m_slotImageNames[int(m_todayIndex)] = name;
     }

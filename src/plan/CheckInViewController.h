@@ -44,6 +44,10 @@ public:
     // The card text of the running (or last) reward animation.
     QString cardText() const { return m_cardText; }
 
+    // Image of slot `index`: its claimed icon once claimed, else the large or small icon of its kind;
+    // empty for a slot without a kind or outside the ladder.
+    static QString getCheckInImage(const CheckInDetailsModel& m, qint64 index, bool large);
+
     void queryData();
     void refreshData();
     void checkIn();

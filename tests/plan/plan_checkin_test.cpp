@@ -49,8 +49,8 @@ TEST(PlanCheckInRules, RewardsOfTheLadderStayInsideItsSlots) {
         EXPECT_EQ(checkin::coinsOfSlot(m, c.index, 3), c.coins) << c.index;
         EXPECT_EQ(checkin::expOfSlot(m, c.index, 4), c.exp) << c.index;
         EXPECT_EQ(checkin::rewardText(m, c.index, c.index, 3, 4), QString::fromUtf8(c.text)) << c.index;
-        EXPECT_EQ(checkin::slotImageName(m, c.index, false), QString::fromUtf8(c.small)) << c.index;
-        EXPECT_EQ(checkin::slotImageName(m, c.index, true), QString::fromUtf8(c.large)) << c.index;
+        EXPECT_EQ(CheckInViewController::getCheckInImage(m, c.index, false), QString::fromUtf8(c.small)) << c.index;
+        EXPECT_EQ(CheckInViewController::getCheckInImage(m, c.index, true), QString::fromUtf8(c.large)) << c.index;
     }
     // The card of a slot shows the amounts of today's slot.
     EXPECT_EQ(checkin::rewardText(m, 1, 0, 3, 4), "随机获得10金币和20经验值");
