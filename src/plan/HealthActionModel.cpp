@@ -106,6 +106,8 @@ void HealthActionModel::uploadSubmitAction(const QJsonObject& body, SuccessBlock
                                                                      {userId, actionId});
                     }
                     if (accepted) accepted(actionId);
+                    platform::NotificationCenter::defaultCenter().post(
+                        QString::fromLatin1(kNotificationHealthCenterActionAccepted), {{QStringLiteral("actionId"), actionId}});
                 } else if (entries.size() == 1) {
                     if (failure) failure(QJsonValue());
                 }

@@ -63,4 +63,7 @@ struct HealthActionModel {
 };
 
 inline constexpr const char* kNotificationQueryAsthmaIndexSuccess = "kNotificationQueryAsthmaIndexSuccess";
+// Posted by a screen that reported a task action itself; user info "object": the action's JSON (a map).
 inline constexpr const char* kNotificationHealthCenterActionDidExecute = "kNotificationHealthCenterActionDidExecute";
+// Posted for each action the server confirmed (by any report or flush); user info "actionId".
+inline constexpr const char* kNotificationHealthCenterActionAccepted = "kNotificationHealthCenterActionAccepted";

@@ -118,6 +118,12 @@ HealthTaskCell::HealthTaskCell(const QString& reuseIdentifier, QWidget* parent)
     m_head->setContentMode(platform::ContentMode::ScaleAspectFit);
     m_content = new platform::Label(content);
     m_content->setFont(ThemeFont::fontWithSize(16));
+    m_pendingLabel = new platform::Label(content);
+    m_pendingLabel->setFont(ThemeFont::fontWithSize(11));
+    m_pendingLabel->setTextColor(QColor(153, 153, 153));
+    m_pendingLabel->setTextAlignment(Qt::AlignRight);
+    m_pendingLabel->setText(QStringLiteral("待上传"));
+    m_pendingLabel->hide();
     m_arrow = new platform::ImageView(content);
     m_arrow->setContentMode(platform::ContentMode::ScaleAspectFit);
     m_arrow->hide();
@@ -128,6 +134,9 @@ HealthTaskCell::HealthTaskCell(const QString& reuseIdentifier, QWidget* parent)
         [this](const QString&, const QVariantMap& info) {
             actionDidExecute(model::fromJson<HealthActionModel>(QJsonObject::fromVariantMap(info.value(QStringLiteral("object")).toMap())));
         });
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(kNotificationHealthCenterActionAccepted),
+        [this](const QString&, const QVariantMap& info) { actionAccepted(info.value(QStringLiteral("actionId")).toString()); });
     layoutViews();
 }
 
@@ -145,6 +154,7 @@ void HealthTaskCell::layoutViews() {
     platform::View::setFrame(m_head, QRectF(15, (H - 18) / 2, 18, 18));
     platform::View::setFrame(m_content, QRectF(48, (H - 20) / 2, W - 48, 20));
     platform::View::setFrame(m_arrow, QRectF(W - 50, (H - 40) / 2, 40, 40));
+    platform::View::setFrame(m_pendingLabel, QRectF(W - 110, (H - 14) / 2, 56, 14));
     platform::View::setFrame(m_tapButton, QRectF(0, 0, W, H));
     m_tapButton->raise();
 }
@@ -461,17 +471,11 @@ void HealthTaskCell::uploadActionWithHealthButtonModel(int groupIndex, std::func
             self->refreshProgress();
             HealthButtonModel& g = self->m_task.buttonList[groupIndex];
             if (index + 1 < g.actionList.size()) g.currentActionIndex = index + 1;
+            self->updatePendingMark();
             if (self->m_completion) self->m_completion(shown, self.data());
             if (r) r(true);
         },
-        [r](const QJsonValue&) { if (r) r(false); },
-        [self, find, action](const QString& actionId) {
-            if (actionId != action->actionId) return;
-            HealthActionModel* a = find();
-            if (!a) return;
-            a->pending = false;
-            if (self->m_accepted) self->m_accepted(*a, self.data());
-        });
+        [r](const QJsonValue&) { if (r) r(false); });
 }
 
 void HealthTaskCell::actionDidExecute(const HealthActionModel& action) {
@@ -485,4 +489,24 @@ void HealthTaskCell::actionDidExecute(const HealthActionModel& action) {
         }
     }
     refreshProgress();
+}
+
+void HealthTaskCell::actionAccepted(const QString& actionId) {
+    if (actionId.isEmpty()) return;
+    for (HealthButtonModel& g : m_task.buttonList) {
+        for (HealthActionModel& a : g.actionList) {
+            if (a.actionId != actionId || !a.pending) continue;
+            a.pending = false;
+            updatePendingMark();
+            if (m_accepted) m_accepted(a, this);
+            return;
+        }
+    }
+}
+
+void HealthTaskCell::updatePendingMark() {
+    bool pending = false;
+    for (const HealthButtonModel& g : m_task.buttonList)
+        for (const HealthActionModel& a : g.actionList) pending = pending || a.pending;
+    m_pendingLabel->setVisible(pending);
 }

@@ -67,6 +67,8 @@ public:
     platform::ImageView* arrowImageView() const { return m_arrow; }
     QWidget* progressView() const { return m_progress; }
     QString arrowImageName() const { return m_arrowName; }
+    // "待上传" while an action of the task is queued but not yet confirmed by the server.
+    platform::Label* pendingLabel() const { return m_pendingLabel; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -80,6 +82,8 @@ private:
     void pushScreen(platform::ViewController* screen);
     void layoutViews();
     void setExerciseMinutes(const HealthButtonModel& group);
+    void actionAccepted(const QString& actionId);
+    void updatePendingMark();
 
     HealthTaskModel m_task;
     ActionCompletionBlock m_completion;
@@ -92,6 +96,7 @@ private:
     QWidget* m_progress = nullptr;
     platform::ImageView* m_head = nullptr;
     platform::Label* m_content = nullptr;
+    platform::Label* m_pendingLabel = nullptr;
     platform::ImageView* m_arrow = nullptr;
     platform::Button* m_tapButton = nullptr;
     QString m_arrowName;

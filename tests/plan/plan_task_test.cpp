@@ -207,7 +207,9 @@ TEST_F(PlanTaskTest, ScreenListsTasksAndShowsTheRewardOnlyOnceAccepted) {
     EXPECT_EQ(queue().size(), 1);
     EXPECT_EQ(screen->todayTaskModel()->finishPlanNum, 1);
     EXPECT_EQ(platform::MessageBar::current(), nullptr);
+    EXPECT_TRUE(med->pendingLabel()->isVisibleTo(med));
     ASSERT_TRUE(waitUntil([&] { return platform::MessageBar::current() != nullptr; }));
+    EXPECT_FALSE(med->pendingLabel()->isVisibleTo(med));
     EXPECT_EQ(platform::MessageBar::current()->subtitle(), "恭喜您获得2个金币 5经验值");
     EXPECT_TRUE(queue().isEmpty());
     EXPECT_EQ(med->swipeButtons().size(), 1u);
