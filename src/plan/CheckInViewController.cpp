@@ -1,5 +1,7 @@
 #include "plan/CheckInViewController.h"
 
+#include "plan/PlanStore.h"
+
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
 #include "core/request/KQNetWorkApi.h"
@@ -110,13 +112,14 @@ void CheckInViewController::setUp() {
     m_banner->setImageNamed(QStringLiteral("checkin_banner"));
     platform::View::setFrame(m_banner, QRectF(0, 0, W, kBannerRatio * W));
     m_doneLabel = new platform::Label(m_header);
-    platform::View::setFrame(m_doneLabel, QRectF(0, kBannerRatio * W + 15, W, 18));
+    // 4 points taller than the text line so the larger figures are not clipped.
+    platform::View::setFrame(m_doneLabel, QRectF(0, kBannerRatio * W + 13, W, 22));
     m_doneLabel->setTextAlignment(Qt::AlignHCenter);
     m_doneLabel->setFont(ThemeFont::fontWithSize(15));
     m_doneLabel->setTextColor(kGrey);
     m_doneLabel->hide();
     m_coinsLabel = new platform::Label(m_header);
-    platform::View::setFrame(m_coinsLabel, QRectF(0, kBannerRatio * W + 40, W, 18));
+    platform::View::setFrame(m_coinsLabel, QRectF(0, kBannerRatio * W + 38, W, 22));
     m_coinsLabel->setTextAlignment(Qt::AlignHCenter);
     m_coinsLabel->hide();
     m_checkInView = new QWidget(content);
@@ -128,39 +131,23 @@ void CheckInViewController::viewDidLayoutSubviews() {
 }
 
 void CheckInViewController::loadCachedData() {
-    const QString userId = KQUtils::currentUserId();
-    if (userId.isEmpty()) return;
-    const auto row = model::Store::first<CheckInDetailsModel>(QStringLiteral("currentUserId = ?"), {userId});
-    if (!row) return;
-    m_model = row->value;
+    const auto stored = plan::storedRowOfUser<CheckInDetailsModel>(KQUtils::currentUserId());
+    if (!stored) return;
+    m_model = stored;
     refreshData();
 }
 
 void CheckInViewController::queryData() {
-    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
     QPointer<CheckInViewController> self(this);
-    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::checkInDetailUrl(), QStringLiteral("当月签到详情接口"));
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
-            if (!self) return;
-            navigationItem::hideIndicatorView(self->navigationItem());
-            if (!data.isObject()) return;
-            const QString userId = KQUtils::currentUserId();
-            CheckInDetailsModel m = model::fromJson<CheckInDetailsModel>(data.toObject());
-            m.currentUserId = userId;
-            model::Store::inTransaction([&] {
-                model::Store::removeWhere<CheckInDetailsModel>(QStringLiteral("currentUserId = ?"), {userId});
-                model::Store::insert(m);
-            });
+    plan::queryWithIndicator(this, QStringLiteral("加载中..."), KQWebHost::checkInDetailUrl(), QStringLiteral("当月签到详情接口"),
+        [self](const QJsonObject& data) {
+            CheckInDetailsModel m = model::fromJson<CheckInDetailsModel>(data);
+            m.currentUserId = KQUtils::currentUserId();
+            plan::replaceRowOfUser(m.currentUserId, m);
             self->m_model = m;
             self->refreshData();
         },
-        [self](const QJsonValue&) {
-            if (!self) return;
-            navigationItem::hideIndicatorView(self->navigationItem());
-            platform::ProgressHUD::showError(QStringLiteral("获取数据失败"));
-        });
+        [] { platform::ProgressHUD::showError(QStringLiteral("获取数据失败")); });
 }
 
 void CheckInViewController::viewDidAppear(bool animated) {
@@ -340,13 +327,7 @@ void CheckInViewController::finishCheckIn() {
         m.currentMonthSignedDetailsVOs[int(m_todayIndex)].done = true;
     }
     m.currentUserId = KQUtils::currentUserId();
-    if (!m.currentUserId.isEmpty()) {
-        const CheckInDetailsModel stored = m;
-        model::Store::inTransaction([&] {
-            model::Store::removeWhere<CheckInDetailsModel>(QStringLiteral("currentUserId = ?"), {stored.currentUserId});
-            model::Store::insert(stored);
-        });
-    }
+    plan::replaceRowOfUser(m.currentUserId, m);
     if (m_todayIndex >= 0 && m_todayIndex < m_slotImages.size()) {
         const QString name = getCheckInImage(m, m_todayIndex, false);
         m_slotImages[int(m_todayIndex)]->setImageNamed(name);

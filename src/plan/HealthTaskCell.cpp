@@ -391,13 +391,7 @@ void HealthTaskCell::performGroup(int groupIndex) {
         platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
         const QString actionId = a.actionId;
         KQInquiryHelper::healthPlanContactDoctor(a.recoveryPlanStreamFormId, a.actionId, QString(), [self, groupIndex, actionId] {
-            if (!self || groupIndex >= self->m_task.buttonList.size()) return;
-            for (HealthActionModel& x : self->m_task.buttonList[groupIndex].actionList) {
-                if (x.actionId != actionId) continue;
-                x.done = true;
-                if (self->m_completion) self->m_completion(x, self.data());
-                break;
-            }
+            if (self) self->markDoneByScreen(groupIndex, actionId);
         }, nullptr, nullptr, nav);
         break;
     }
@@ -421,13 +415,7 @@ void HealthTaskCell::performGroup(int groupIndex) {
         screen->setActionModel(std::make_shared<HealthActionModel>(a));
         const QString actionId = a.actionId;
         screen->setCompletionBlock([self, groupIndex, actionId] {
-            if (!self || groupIndex >= self->m_task.buttonList.size()) return;
-            for (HealthActionModel& x : self->m_task.buttonList[groupIndex].actionList) {
-                if (x.actionId != actionId) continue;
-                x.done = true;
-                if (self->m_completion) self->m_completion(x, self.data());
-                break;
-            }
+            if (self) self->markDoneByScreen(groupIndex, actionId);
         });
         pushScreen(screen);
         break;
@@ -509,4 +497,14 @@ void HealthTaskCell::updatePendingMark() {
     for (const HealthButtonModel& g : m_task.buttonList)
         for (const HealthActionModel& a : g.actionList) pending = pending || a.pending;
     m_pendingLabel->setVisible(pending);
+}
+
+void HealthTaskCell::markDoneByScreen(int groupIndex, const QString& actionId) {
+    if (groupIndex < 0 || groupIndex >= m_task.buttonList.size()) return;
+    for (HealthActionModel& x : m_task.buttonList[groupIndex].actionList) {
+        if (x.actionId != actionId) continue;
+        x.done = true;
+        if (m_completion) m_completion(x, this);
+        return;
+    }
 }

@@ -1,6 +1,7 @@
 #include "plan/TodayTaskViewController.h"
 
 #include "plan/CheckInViewController.h"
+#include "plan/PlanStore.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
@@ -215,42 +216,24 @@ void TodayTaskViewController::viewDidLayoutSubviews() {
 }
 
 void TodayTaskViewController::loadCachedData() {
-    const QString userId = KQUtils::currentUserId();
-    if (userId.isEmpty()) return;
-    const auto row = model::Store::first<DailyTaskModel>(QStringLiteral("currentUserId = ?"), {userId});
-    if (!row) return;
-    m_model = row->value;
+    const auto stored = plan::storedRowOfUser<DailyTaskModel>(KQUtils::currentUserId());
+    if (!stored) return;
+    m_model = stored;
     m_table->reloadData();
 }
 
 void TodayTaskViewController::queryData() {
-    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<TodayTaskViewController> self(this);
-    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::todayTaskUrl(), QStringLiteral("今日任务"));
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
-            if (!self) return;
-            navigationItem::hideIndicatorView(self->navigationItem());
-            if (!data.isObject()) return;
-            const QString userId = KQUtils::currentUserId();
-            DailyTaskModel m = model::fromJson<DailyTaskModel>(data.toObject());
-            m.currentUserId = userId;
+    plan::queryWithIndicator(this, QStringLiteral("加载中"), KQWebHost::todayTaskUrl(), QStringLiteral("今日任务"),
+        [self](const QJsonObject& data) {
+            DailyTaskModel m = model::fromJson<DailyTaskModel>(data);
+            m.currentUserId = KQUtils::currentUserId();
             if (!KQStepCounter::sharedInstance().isStepCountingAvailable()) m.removeWalkingTasks();
-            if (!userId.isEmpty()) {
-                model::Store::inTransaction([&] {
-                    model::Store::removeWhere<DailyTaskModel>(QStringLiteral("currentUserId = ?"), {userId});
-                    model::Store::insert(m);
-                });
-            }
+            plan::replaceRowOfUser(m.currentUserId, m);
             self->m_model = m;
             self->m_table->reloadData();
         },
-        [self](const QJsonValue&) {
-            if (!self) return;
-            navigationItem::hideIndicatorView(self->navigationItem());
-            platform::ProgressHUD::showError(QStringLiteral("加载今日任务失败！"));
-        });
+        [] { platform::ProgressHUD::showError(QStringLiteral("加载今日任务失败！")); });
 }
 
 int TodayTaskViewController::numberOfRowsInSection(platform::TableView&, int section) {
