@@ -147,7 +147,7 @@ void CheckInViewController::queryData() {
             self->m_model = m;
             self->refreshData();
         },
-        [] { platform::ProgressHUD::showError(QStringLiteral("获取数据失败")); });
+        [] { KQUtils::showHudError(QStringLiteral("获取数据失败")); });
 }
 
 void CheckInViewController::viewDidAppear(bool animated) {

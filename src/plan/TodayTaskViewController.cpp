@@ -233,7 +233,7 @@ void TodayTaskViewController::queryData() {
             self->m_model = m;
             self->m_table->reloadData();
         },
-        [] { platform::ProgressHUD::showError(QStringLiteral("加载今日任务失败！")); });
+        [] { KQUtils::showHudError(QStringLiteral("加载今日任务失败！")); });
 }
 
 int TodayTaskViewController::numberOfRowsInSection(platform::TableView&, int section) {

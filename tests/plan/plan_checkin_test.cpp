@@ -172,6 +172,34 @@ TEST_F(PlanCheckInTest, TaskListSectionsRowsAndCheckInRow) {
     ASSERT_TRUE(waitUntil([&] { return server().received("GET /ks-api/user/task/daily").size() == loads + 1; }));
 }
 
+TEST_F(PlanCheckInTest, MalformedOrFailedRepliesKeepTheStoredRecords) {
+    logIn();
+    DailyTaskModel stored;
+    stored.currentUserId = KQUtils::currentUserId();
+    stored.taskStatus = 3;
+    model::Store::insert(stored);
+    CheckInDetailsModel record = model::fromJson<CheckInDetailsModel>(details(2, true, 31));
+    record.currentUserId = KQUtils::currentUserId();
+    model::Store::insert(record);
+    server().script("GET /ks-api/user/task/daily", sandbox::Reply::ok(QJsonValue("not an object")));
+    server().script("GET /ks-api/signed/details", sandbox::Reply::fail("-500", "服务器错误"));
+
+    auto* list = new TodayTaskViewController();
+    test::openInNavigation(list);
+    ASSERT_TRUE(waitUntil([&] { return server().received("GET /ks-api/user/task/daily").size() == 1; }));
+    runEventLoop(50);
+    ASSERT_TRUE(list->dailyTaskModel());
+    EXPECT_EQ(list->dailyTaskModel()->taskStatus, 3);
+    EXPECT_EQ(list->taskTableView()->numberOfRowsInSection(1), 1);
+    EXPECT_EQ(model::Store::rowCount<DailyTaskModel>(), 1);
+
+    CheckInViewController* screen = open(false);
+    ASSERT_TRUE(waitUntil([&] { return KQUtils::hudHistory().contains("error:获取数据失败"); }));
+    EXPECT_EQ(screen->slotViews().size(), 31);
+    EXPECT_EQ(screen->checkInDetailsModel()->accumulationDays, 2);
+    EXPECT_EQ(model::Store::rowCount<CheckInDetailsModel>(), 1);
+}
+
 TEST_F(PlanCheckInTest, CustomSuccessShowsTheMessage) {
     auto* screen = new CustomSuccessViewController();
     screen->setLabelString("您的计划已定制");
