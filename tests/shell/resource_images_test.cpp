@@ -22,7 +22,7 @@ struct NameTakingCall {
     int argument;
 };
 const NameTakingCall kCalls[] = {
-    {"imageNamed", 0},     {"iconNamed", 0},        {"setImageNamed", 0},
+    {"imageNamed", 0},     {"iconNamed", 0},        {"setImageNamed", 0},    {"imageNamedCovering", 0},
     {"withImageNamed", 0}, {"namedImage", 0},       {"KQImageBarButtonItem", 1},
     {"showEmptyView", 3},  {"addFieldIcon", 2},
 };

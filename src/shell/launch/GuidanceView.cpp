@@ -38,16 +38,19 @@ public:
     }
 protected:
     void paintEvent(QPaintEvent*) override {
-        // The full-screen picture is drawn on first sight: the pages that are not shown yet cost
-        // nothing at start.
-        if (!m_imageLoaded) {
-            m_image = platform::imageNamed(m_imageName);
+        // The full-screen picture is drawn on first sight, at the size it is shown: the pages that
+        // are not shown yet cost nothing at start, and the shown one what the screen holds.
+        const qreal ratio = devicePixelRatioF();
+        if (!m_imageLoaded || m_imageFor != size() || m_imageRatio != ratio) {
+            m_image = platform::imageNamedCovering(m_imageName, size(), ratio);
             m_imageLoaded = true;
+            m_imageFor = size();
+            m_imageRatio = ratio;
         }
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (!m_image.isNull()) {
-            const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+            const QSize scaled = m_image.deviceIndependentSize().toSize().scaled(size(), Qt::KeepAspectRatioByExpanding);
             const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
             p.drawPixmap(target, m_image);
         } else {
@@ -59,6 +62,8 @@ private:
     QString m_imageName;
     QPixmap m_image;
     bool m_imageLoaded = false;
+    QSize m_imageFor;
+    qreal m_imageRatio = 0;
     QLabel* m_title;
     QLabel* m_detail;
 };

@@ -39,22 +39,42 @@ QImage renderSvg(const QString& path) {
 }
 
 QPixmap load(const QString& path, qreal ratio) {
+    QImage img;
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        const QImage img = renderSvg(path);
-        if (img.isNull())
-            return {};
-        QPixmap pm = QPixmap::fromImage(img);
-        pm.setDevicePixelRatio(ratio);
-        return pm;
+        img = renderSvg(path);
+    } else {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        img = reader.read();
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage img = reader.read();
     if (img.isNull())
         return {};
-    QPixmap pm = QPixmap::fromImage(img);
+    // Handed over, not copied: a full-screen picture would otherwise exist twice for a moment.
+    QPixmap pm = QPixmap::fromImage(std::move(img));
     pm.setDevicePixelRatio(ratio);
     return pm;
+}
+
+// The files a name without an extension may stand for, in the order they are looked for.
+struct ImageCandidate {
+    const char* suffix;
+    qreal ratio;
+};
+constexpr ImageCandidate kImageCandidates[] = {
+    {"@2x.png", 2.0}, {".png", 1.0}, {"@3x.png", 3.0}, {".svg", 1.0}, {".jpg", 1.0}, {"@2x.jpg", 2.0},
+};
+
+// The first existing file an image name stands for; empty when there is none.
+QString resolveImageFile(const QString& name) {
+    const QString base = paths::resource(QStringLiteral("images/") + name);
+    if (!QFileInfo(name).suffix().isEmpty() && QFileInfo::exists(base))
+        return base;
+    for (const auto& c : kImageCandidates) {
+        const QString path = base + QLatin1String(c.suffix);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
 }
 } // namespace
 
@@ -70,10 +90,7 @@ QPixmap imageNamed(const QString& name) {
         result = load(base, name.contains(QLatin1String("@3x")) ? 3.0 : name.contains(QLatin1String("@2x")) ? 2.0 : 1.0);
     }
     if (result.isNull()) {
-        const struct { const char* suffix; qreal ratio; } candidates[] = {
-            {"@2x.png", 2.0}, {".png", 1.0}, {"@3x.png", 3.0}, {".svg", 1.0}, {".jpg", 1.0}, {"@2x.jpg", 2.0},
-        };
-        for (const auto& c : candidates) {
+        for (const auto& c : kImageCandidates) {
             const QString path = base + QLatin1String(c.suffix);
             if (QFileInfo::exists(path)) {
                 result = load(path, c.ratio);
@@ -84,6 +101,38 @@ QPixmap imageNamed(const QString& name) {
     }
     cache().insert(name, result);
     return result;
+}
+
+QPixmap imageNamedCovering(const QString& name, const QSize& size, qreal deviceRatio) {
+    if (!safeName(name) || size.isEmpty() || deviceRatio <= 0)
+        return {};
+    const QString path = resolveImageFile(name);
+    if (path.isEmpty())
+        return {};
+    const QSize pixels = (QSizeF(size) * deviceRatio).toSize();
+    QImage img;
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        QSvgRenderer renderer;
+        if (!renderer.load(path) || !renderer.isValid() || renderer.defaultSize().isEmpty())
+            return {};
+        img = QImage(renderer.defaultSize().scaled(pixels, Qt::KeepAspectRatioByExpanding),
+                     QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter painter(&img);
+        renderer.render(&painter);
+    } else {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QSize natural = reader.size();
+        if (natural.isValid() && (natural.width() > pixels.width() || natural.height() > pixels.height()))
+            reader.setScaledSize(natural.scaled(pixels, Qt::KeepAspectRatioByExpanding));
+        img = reader.read();
+    }
+    if (img.isNull())
+        return {};
+    QPixmap pm = QPixmap::fromImage(std::move(img));
+    pm.setDevicePixelRatio(deviceRatio);
+    return pm;
 }
 
 QIcon iconNamed(const QString& name) {
