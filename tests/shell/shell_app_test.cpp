@@ -142,6 +142,22 @@ TEST_F(ShellApp, StartsInOrderAndShowsTheGuideToAVisitor) {
     }
     EXPECT_EQ(guides().size(), 1);
     EXPECT_EQ(app.shortcutItems().size(), 3);
+    // Only the selected tab's screens are built at start; another tab's are built when it is first
+    // shown, white behind them.
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    EXPECT_TRUE(tabs->viewControllers().at(0)->isViewLoaded());
+    for (int i = 1; i < 4; ++i) {
+        auto* nav = qobject_cast<platform::NavigationController*>(tabs->viewControllers().at(i));
+        EXPECT_FALSE(nav->isViewLoaded()) << i;
+        EXPECT_FALSE(nav->rootViewController()->isViewLoaded()) << i;
+    }
+    tabs->setSelectedIndex(3);
+    auto* me = qobject_cast<platform::NavigationController*>(tabs->viewControllers().at(3));
+    ASSERT_TRUE(me->isViewLoaded());
+    EXPECT_TRUE(me->rootViewController()->isViewLoaded());
+    EXPECT_TRUE(me->view()->autoFillBackground());
+    EXPECT_EQ(me->view()->palette().color(QPalette::Window), QColor(Qt::white));
+    tabs->setSelectedIndex(0);
 
     // The push client was set up; with nobody logged in its registration id is not kept.
     EXPECT_EQ(platform::PushClient::shared().count("setupWithOption"), 1);

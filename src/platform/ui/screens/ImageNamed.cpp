@@ -135,6 +135,51 @@ QPixmap imageNamedCovering(const QString& name, const QSize& size, qreal deviceR
     return pm;
 }
 
+CoveringImage::CoveringImage(const QString& name) : m_name(name) {}
+
+CoveringImage::~CoveringImage() = default;
+
+bool CoveringImage::draw(QPainter& painter, const QRect& target) {
+    if (target.isEmpty() || !safeName(m_name))
+        return false;
+    if (!m_looked) {
+        m_looked = true;
+        const QString path = resolveImageFile(m_name);
+        if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+            auto renderer = std::make_unique<QSvgRenderer>();
+            if (renderer->load(path) && renderer->isValid() && !renderer->defaultSize().isEmpty())
+                m_drawing = std::move(renderer);
+        }
+    }
+    QSizeF natural;
+    if (m_drawing) {
+        natural = m_drawing->defaultSize();
+    } else {
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        if (m_pixelsFor != target.size() || m_pixelsRatio != ratio) {
+            m_pixels = imageNamedCovering(m_name, target.size(), ratio);
+            m_pixelsFor = target.size();
+            m_pixelsRatio = ratio;
+        }
+        if (m_pixels.isNull())
+            return false;
+        natural = m_pixels.deviceIndependentSize();
+    }
+    const QSizeF covered = natural.scaled(QSizeF(target.size()), Qt::KeepAspectRatioByExpanding);
+    const QRectF place(QPointF(target.x() + (target.width() - covered.width()) / 2,
+                               target.y() + (target.height() - covered.height()) / 2),
+                       covered);
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_drawing)
+        m_drawing->render(&painter, place);
+    else
+        painter.drawPixmap(place, m_pixels, QRectF(QPointF(0, 0), QSizeF(m_pixels.size())));
+    painter.restore();
+    return true;
+}
+
 QIcon iconNamed(const QString& name) {
     const QPixmap pm = imageNamed(name);
     return pm.isNull() ? QIcon() : QIcon(pm);
