@@ -99,17 +99,17 @@ void AddMedicineViewController::setupInterface() {
     m_cells.clear();
     const double W = kqtheme::screenWidth();
     QPointer<AddMedicineViewController> self(this);
-    auto row = [&](const QString& title, const QString& icon, bool field, bool arrow) {
+    auto row = [&](const QString& title, const QPixmap& icon, bool field, bool arrow) {
         auto* cell = new HealthMedicineCell(field);
         cell->nameLabel()->setText(title);
-        cell->headImageView()->setImage(kqtheme::imageNamed(icon));
+        cell->headImageView()->setImage(icon);
         if (arrow) cell->setAccessoryType(platform::TableViewCellAccessoryType::DisclosureIndicator);
         m_cells << cell;
         return cell;
     };
     const bool edit = m_record.has_value();
 
-    HealthMedicineCell* name = row(kRowName, QStringLiteral("health_medicine_name"), !edit, false);
+    HealthMedicineCell* name = row(kRowName, kqtheme::imageNamed(QStringLiteral("health_medicine_name")), !edit, false);
     if (edit) {
         name->valueLabel()->setText(m_record->medicineName);
     } else {
@@ -137,7 +137,7 @@ void AddMedicineViewController::setupInterface() {
         });
     }
 
-    HealthMedicineCell* amount = row(kRowAmount, QStringLiteral("health_medicine_plan"), false, !edit);
+    HealthMedicineCell* amount = row(kRowAmount, kqtheme::imageNamed(QStringLiteral("health_medicine_plan")), false, !edit);
     if (edit) {
         amount->valueLabel()->setText(platform::cformat("%@ %@", m_record->medicineNumString, m_record->medicineUnit));
     } else {
@@ -150,7 +150,7 @@ void AddMedicineViewController::setupInterface() {
         });
     }
 
-    HealthMedicineCell* time = row(kRowTime, QStringLiteral("health_medicine_time"), false, true);
+    HealthMedicineCell* time = row(kRowTime, kqtheme::imageNamed(QStringLiteral("health_medicine_time")), false, true);
     if (edit) m_time = m_record->medicineTokenTime;
     else if (m_fromHistory) m_time = nowHere().addSecs(-86400).toString(kMoment);
     else m_time = nowHere().toString(QStringLiteral("HH:mm"));
@@ -176,7 +176,7 @@ void AddMedicineViewController::setupInterface() {
 
     const bool extra = !edit || m_record->type == 3 || m_record->type == 4;
     if (extra) {
-        HealthMedicineCell* reason = row(kRowReason, QStringLiteral("health_medicine_frequency"), false, true);
+        HealthMedicineCell* reason = row(kRowReason, kqtheme::imageNamed(QStringLiteral("health_medicine_frequency")), false, true);
         m_reason = edit && m_record->type == 4 ? kOther : kEmergency;
         reason->valueLabel()->setText(m_reason);
         reason->actionButton()->setActionBlock([self](platform::Button*) {
@@ -189,7 +189,7 @@ void AddMedicineViewController::setupInterface() {
         m_reason.clear();
     }
     if (edit) {
-        HealthMedicineCell* taken = row(kRowTaken, QStringLiteral("health_medicine_frequency"), false, true);
+        HealthMedicineCell* taken = row(kRowTaken, kqtheme::imageNamed(QStringLiteral("health_medicine_frequency")), false, true);
         m_haveToken = m_record->type != 1;
         taken->valueLabel()->setText(m_haveToken ? QStringLiteral("已服") : QStringLiteral("未服"));
         taken->actionButton()->setActionBlock([self](platform::Button*) {

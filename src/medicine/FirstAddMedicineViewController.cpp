@@ -40,10 +40,10 @@ const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
 QDate todayOnDevice() { return platform::Clock::now().toTimeZone(platform::Clock::timeZone()).date(); }
 QDateTime noonOf(const QDate& d) { return QDateTime(d, QTime(12, 0), platform::Clock::timeZone()); }
 
-HealthMedicineCell* formRow(const QString& name, const QString& icon, bool arrow) {
+HealthMedicineCell* formRow(const QString& name, const QPixmap& icon, bool arrow) {
     auto* cell = new HealthMedicineCell(false);
     cell->nameLabel()->setText(name);
-    cell->headImageView()->setImage(kqtheme::imageNamed(icon));
+    cell->headImageView()->setImage(icon);
     if (arrow) cell->setAccessoryType(platform::TableViewCellAccessoryType::DisclosureIndicator);
     return cell;
 }
@@ -177,7 +177,7 @@ void FirstAddMedicineViewController::setupMedicineInfoCell() {
     m_cells << name;
 
     // Dose heading with its add button.
-    auto* plan = formRow(kPlan, QStringLiteral("health_medicine_plan"), false);
+    auto* plan = formRow(kPlan, kqtheme::imageNamed(QStringLiteral("health_medicine_plan")), false);
     auto* add = new BlockButton(plan->contentView());
     add->setObjectName(QStringLiteral("addDoseButton"));
     add->setImage(kqtheme::imageNamed(QStringLiteral("health_medicine_add")));
@@ -191,7 +191,7 @@ void FirstAddMedicineViewController::setupMedicineInfoCell() {
     m_cells << plan;
 
     // First day of reminders.
-    auto* start = formRow(kStart, QStringLiteral("health_medicine_time"), true);
+    auto* start = formRow(kStart, kqtheme::imageNamed(QStringLiteral("health_medicine_time")), true);
     start->valueLabel()->setText(defaultStartDate());
     QPointer<HealthMedicineCell> startRow(start);
     start->actionButton()->setActionBlock([self, startRow](platform::Button*) {
@@ -209,7 +209,7 @@ void FirstAddMedicineViewController::setupMedicineInfoCell() {
     m_cells << start;
 
     // Frequency with its detail row.
-    auto* freq = formRow(kFrequency, QStringLiteral("health_medicine_frequency"), true);
+    auto* freq = formRow(kFrequency, kqtheme::imageNamed(QStringLiteral("health_medicine_frequency")), true);
     if (!m_frequencyCell) m_frequencyCell = new HealthMedicineFrequencyCell();
     m_frequencyCell->hide();
     if (stored) {
@@ -231,7 +231,7 @@ void FirstAddMedicineViewController::setupMedicineInfoCell() {
     m_cells << freq;
 
     // Medication-history date.
-    auto* history = formRow(kHistory, QStringLiteral("health_medicine_time"), true);
+    auto* history = formRow(kHistory, kqtheme::imageNamed(QStringLiteral("health_medicine_time")), true);
     if (stored) {
         history->valueLabel()->setText(stored->medicineHistory);
     } else {

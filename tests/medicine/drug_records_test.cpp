@@ -7,6 +7,7 @@
 #include "medicine/DrugHistoryAddViewController.h"
 #include "medicine/DrugHistoryCell.h"
 #include "medicine/DrugHistoryViewController.h"
+#include "medicine/MedicineRequests.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
@@ -182,6 +183,34 @@ TEST_F(DrugRecordScreensTest, DeleteAsksAndReportsFailure) {
     KS_TRY_VERIFY(hudShowed(QStringLiteral("删除失败！请稍后重试")));
     EXPECT_EQ(lastSent(QStringLiteral("POST /ks-api/file/batch")), (QJsonObject{{"ids", QJsonArray{"11"}}, {"sence", 10}, {"type", 0}}));
     EXPECT_EQ(form->userHealthModel().medStartTime, QStringLiteral("2017.3.5")) << "the list's record is unchanged";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrugRecordScreensTest, SandboxKeepsRecordsPerMember) {
+    logIn();
+    auto create = [&](const QJsonObject& body) {
+        bool done = false, ok = false;
+        medicine::createDrugRecord(body, [&](const QJsonValue&) { done = ok = true; }, [&](const QJsonValue&) { done = true; });
+        waitUntil([&] { return done; });
+        return ok;
+    };
+    EXPECT_TRUE(create(QJsonObject{{"medName", "A"}, {"createTime", "2024-05-01 08:30"}, {"medStartTime", "2024-04-01"}, {"scence", 2}}));
+    EXPECT_TRUE(create(QJsonObject{{"medName", "B"}, {"createTime", "2024-05-02 09:00"}, {"userId", "m-9"}, {"scence", 2}}));
+    EXPECT_FALSE(create(QJsonObject{{"medName", ""}, {"createTime", "2024-05-02 09:00"}, {"medPicThumbnail", "ABC.jpg"}}))
+        << "a local picture key is refused";
+    auto names = [&](const QString& member) {
+        QJsonValue data;
+        medicine::queryDrugRecords(member, [&](const QJsonValue& d) { data = d; }, {});
+        waitUntil([&] { return data.isArray(); });
+        QStringList out;
+        for (const auto& r : drughistory::recordsFromReply(data)) out << r.medicineName + QLatin1Char('@') + r.medStartTime;
+        return out;
+    };
+    EXPECT_EQ(names(QString()), (QStringList{"A@2024.4.1"}));
+    EXPECT_EQ(names(QStringLiteral("m-9")), (QStringList{"B@"}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "medicine/HealthMedicineCell.h"
 #include "medicine/MedicineCache.h"
 #include "medicine/MedicineRecordViewController.h"
+#include "medicine/MedicineRequests.h"
 #include "medicine/TakeMedicineHistoryViewController.h"
 #include "medicine/TakeMedicineRecordViewController.h"
 #include "pef/HistoryTableViewCell.h"
@@ -342,6 +343,54 @@ TEST_F(MedicineRecordScreensTest, CatalogueIsReplacedOnlyByAnotherVersion) {
     EXPECT_EQ(again->tableList()->version, QStringLiteral("2"));
     EXPECT_EQ(again->tableArray().size(), 1);
     KS_TRY_VERIFY(lastSent(QStringLiteral("GET /ks-api/token_medicine/medicine_base_info/list")) == (QJsonObject{{"version", "2"}}));
+}
+
+} // namespace
+
+namespace {
+
+// The sandbox's own answers: a plan saved today yields a dose of today; taking it moves it to the
+// taken group and into the history; an extra medicine stands beside it.
+TEST_F(MedicineRecordScreensTest, SandboxServesTheDayAndTheHistory) {
+    logIn();
+    HealthMedicineModel plan;
+    plan.medicineName = QStringLiteral("沙丁胺醇");
+    plan.planStartTime = medicinecache::today();
+    plan.frequencyType = 1;
+    HealthMedicinePlanModel early;
+    early.medicineTokenTime = QStringLiteral("00:00");
+    early.setMedicineNum(2);
+    early.medicineUnit = QStringLiteral("喷");
+    plan.medicineList = {early};
+    bool saved = false;
+    medicine::savePlan(plan, [&](const QJsonValue&) { saved = true; }, {});
+    KS_TRY_VERIFY(saved);
+
+    auto* screen = new TakeMedicineRecordViewController();
+    test::openInNavigation(screen);
+    KS_TRY_VERIFY(screen->notTakeListArray().size() == 1);
+    EXPECT_EQ(screen->notTakeListArray().first().medicineNumString, QStringLiteral("2"));
+    screen->notTakeListAction(row(screen, 0, 0));
+    KS_TRY_VERIFY(screen->haveTokenListArray().size() == 1 && screen->notTakeListArray().isEmpty());
+
+    bool added = false;
+    medicine::addExtraMedicine(QJsonObject{{"reason", "其他"}, {"type", 4}, {"medicineTokenTime", "00:01"}, {"medicineUnit", "片"},
+                                           {"medicineNum", 0.5}, {"medicineName", "氨茶碱"}},
+                               [&](const QJsonValue& d) { added = d.toObject().contains("extraMedicineId"); }, {});
+    KS_TRY_VERIFY(added);
+    screen->queryData();
+    KS_TRY_VERIFY(screen->haveTokenListArray().size() == 2);
+    EXPECT_EQ(screen->haveTokenListArray().at(1).type, 4);
+
+    QJsonValue history;
+    medicine::queryHistory(medicinecache::today(), [&](const QJsonValue& d) { history = d; }, {});
+    KS_TRY_VERIFY(history.isObject());
+    const auto days = model::fromJsonArray<MedicineHistoryModel>(history.toObject().value("dailyTokenPlanVOs"));
+    ASSERT_EQ(days.size(), 1);
+    EXPECT_EQ(days.first().medicineTokenTime, medicinecache::today());
+    ASSERT_EQ(days.first().medicineList.size(), 2);
+    EXPECT_EQ(days.first().medicineList.first().type, 2);
+    EXPECT_EQ(days.first().medicineList.at(1).type, 4);
 }
 
 } // namespace
