@@ -7,7 +7,29 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
+#include <QPainter>
 #include <QUrl>
+#include <qdrawutil.h>
+
+namespace {
+// The record's bubble: its image stretched from the centre, the edges kept.
+class DrugBubbleView : public QWidget {
+public:
+    explicit DrugBubbleView(QWidget* parent) : QWidget(parent) {}
+    void setPicture(const QPixmap& pm) { m_pm = pm; update(); }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (m_pm.isNull()) return;
+        QPainter p(this);
+        const double dpr = m_pm.devicePixelRatio();
+        const int w = int(m_pm.width() / dpr), h = int(m_pm.height() / dpr);
+        const QMargins caps(std::max(0, w / 2 - 1), std::max(0, h / 2 - 1), std::max(0, w / 2 - 1), std::max(0, h / 2 - 1));
+        qDrawBorderPixmap(&p, rect(), caps, m_pm);
+    }
+private:
+    QPixmap m_pm;
+};
+} // namespace
 
 const model::ModelTable<DrugHistoryRecord>& DrugHistoryRecord::table() {
     static const model::ModelTable<DrugHistoryRecord> t{"DrugHistoryRecordTable", "", {
@@ -140,10 +162,9 @@ DrugHistoryCell::DrugHistoryCell(platform::TableViewCellStyle style, const QStri
     m_time->setTextColor(grey);
     m_time->setFont(ThemeFont::ThemeFont10());
     m_time->setFrame(QRectF(10, 35, 55, 20));
-    auto* bubble = new platform::ImageView(c);
+    auto* bubble = new DrugBubbleView(c);
     bubble->setObjectName(QStringLiteral("backgroundImageView"));
-    bubble->setContentMode(platform::ContentMode::ScaleToFill);
-    bubble->setImage(kqtheme::imageNamed(QStringLiteral("bloodPressBackground")));
+    bubble->setPicture(kqtheme::imageNamed(QStringLiteral("bloodPressBackground")));
     m_background = bubble;
     m_name = new platform::Label(bubble);
     m_name->setObjectName(QStringLiteral("drugNameLabel"));
@@ -189,11 +210,14 @@ void DrugHistoryCell::layoutSubviews() {
         }
         y += 5 + 45 + 5;
     }
-    m_perAndNum->setVisible(!m_perAndNum->text().isEmpty());
-    if (m_perAndNum->isVisible()) {
+    // Each line is hidden while empty; the next takes its place.
+    const bool perAndNum = !m_perAndNum->text().isEmpty();
+    m_perAndNum->setVisible(perAndNum);
+    if (perAndNum) {
         m_perAndNum->setFrame(QRectF(20, y, w, 20));
         y += 20;
     }
-    m_drugTime->setVisible(!m_drugTime->text().isEmpty());
-    if (m_drugTime->isVisible()) m_drugTime->setFrame(QRectF(20, y, w, 20));
+    const bool drugTime = !m_drugTime->text().isEmpty();
+    m_drugTime->setVisible(drugTime);
+    if (drugTime) m_drugTime->setFrame(QRectF(20, y, w, 20));
 }

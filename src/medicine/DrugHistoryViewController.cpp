@@ -42,6 +42,8 @@ DrugHistoryViewController::DrugHistoryViewController(QObject* parent) : platform
 DrugHistoryViewController::~DrugHistoryViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void DrugHistoryViewController::viewDidLoad() {
+    // Below the opaque bar: under it the list's idle pull-down header would show.
+    setExtendedLayoutIncludesOpaqueBars(false);
     platform::View::setBackgroundColor(view(), medicineui::pageGrey());
     setTitle(QStringLiteral("服药情况"));
     navigationItem()->setTitle(QStringLiteral("服药情况"));
