@@ -118,7 +118,9 @@ bool MedicineRecordViewController::handleNotification(const QVariantMap& payload
     QString formId;
     model::stringFromJson(o.value(QStringLiteral("sessionId")), formId);
     if (!applicationFront) {
-        navigateTokenMedicineWithRecordId(formId);
+        // At launch the window gets its screens after the payload arrives: open it then.
+        if (KQUtils::displayedNavigationController()) navigateTokenMedicineWithRecordId(formId);
+        else KQUtils::executeMainQueue([formId] { navigateTokenMedicineWithRecordId(formId); });
         return true;
     }
     auto* bar = platform::MessageBar::showMessage(QStringLiteral("用药提醒"), QStringLiteral("该吃药啦！"),

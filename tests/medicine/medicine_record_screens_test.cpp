@@ -247,6 +247,16 @@ TEST_F(MedicineRecordScreensTest, ReminderPushOpensOrReturnsToTheContainer) {
     KS_TRY_VERIFY(qobject_cast<MedicineRecordViewController*>(nav->topViewController()));
 }
 
+TEST_F(MedicineRecordScreensTest, ReminderAtLaunchOpensOnceTheWindowHasItsScreens) {
+    logIn();
+    ASSERT_EQ(KQUtils::displayedNavigationController(), nullptr);
+    ASSERT_TRUE(MedicineRecordViewController::handleNotification(
+        QVariantMap{{"aps", QVariantMap{}}, {"type", R"({"type":"tokenMedicine","sessionId":"form-3"})"}}, false));
+    auto* nav = test::openInNavigation(new platform::ViewController());
+    KS_TRY_VERIFY(qobject_cast<MedicineRecordViewController*>(nav->topViewController()));
+    EXPECT_EQ(qobject_cast<MedicineRecordViewController*>(nav->topViewController())->recoveryPlanStreamFormId(), QStringLiteral("form-3"));
+}
+
 TEST_F(MedicineRecordScreensTest, PlanDayContainerShowsOnePage) {
     logIn();
     auto* container = new MedicineRecordViewController();
