@@ -6,6 +6,7 @@
 #include "core/session/NimbUser.h"
 #include "core/storage/KQImageLoader.h"
 #include "inquiry/KQInquiryHelper.h"
+#include "medicine/MedicineRecordViewController.h"
 #include "core/tracking/KQNetWorkTracking.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -123,8 +124,10 @@ void KQApplicationConfiguration::setupTrackingWithOptions(const QVariantMap& lau
     const QVariantMap payload = launchOptions.value(QStringLiteral("remoteNotification")).toMap();
     if (!payload.isEmpty()) {
         step(QStringLiteral("launchNotification"));
-        if (auto& handler = KQShellServices::shared().receiveApplicationNotifacation)
-            handler(payload);
+        if (!MedicineRecordViewController::handleNotification(payload, false)) {
+            if (auto& handler = KQShellServices::shared().receiveApplicationNotifacation)
+                handler(payload);
+        }
     }
 
     platform::AnalyticsClient& analytics = platform::AnalyticsClient::shared();

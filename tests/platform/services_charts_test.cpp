@@ -1,0 +1,143 @@
+#include "platform/services/Charts.h"
+
+#include "support/UiHelpers.h"
+
+#include <QFile>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using platform::ChartDescription;
+using platform::ChartEntry;
+using platform::ChartView;
+
+namespace {
+
+bool chartsLibraryMapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Charts");
+}
+
+// Taken before any test runs: what the program maps at start.
+const bool gChartsMappedAtStart = chartsLibraryMapped();
+
+ChartDescription lineChart(const QList<double>& values, int columns) {
+    ChartDescription d;
+    d.hasData = true;
+    for (int i = 0; i < columns; ++i)
+        d.xAxis.labels << QStringLiteral("12/%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+    platform::ChartDataSet set;
+    for (int i = 0; i < values.size(); ++i)
+        set.entries.append(ChartEntry{double(i), values[i], {}, {}});
+    d.dataSets = {set};
+    d.leftAxis.minimum = 0;
+    return d;
+}
+
+ChartDescription barChart() {
+    ChartDescription d;
+    d.kind = ChartDescription::Kind::Bar;
+    d.hasData = true;
+    d.xAxis.labels = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    d.xAxis.minimum = -2.5;
+    platform::ChartDataSet first, second;
+    // Column 2 is a filled day: no bars.
+    first.entries = {{0, 300, Qt::red, {}}, {1, 0, Qt::green, QString()}};
+    second.entries = {{0, 420, Qt::blue, {}}, {1, 380, Qt::red, {}}};
+    d.dataSets = {first, second};
+    platform::ChartLimitLine line;
+    line.limit = 400;
+    line.label = QStringLiteral("80%");
+    d.leftAxis.limitLines = {line};
+    d.leftAxis.minimum = 0;
+    d.leftAxis.maximum = 420;
+    return d;
+}
+
+QStringList sceneTexts(ChartView& view) {
+    QStringList out;
+    if (auto* gv = view.findChild<QGraphicsView*>())
+        for (QGraphicsItem* item : gv->scene()->items())
+            if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(item); t && t->isVisible())
+                out << t->text();
+    return out;
+}
+
+// A left click at `p` (view coordinates) on whatever widget of the chart lies there.
+void tapAt(ChartView& view, QPoint p) {
+    QWidget* target = view.childAt(p);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&view, p));
+}
+
+} // namespace
+
+TEST(ServicesCharts, LibraryLoadsWithTheFirstDrawnChartOnly) {
+    EXPECT_FALSE(gChartsMappedAtStart);
+    ChartView view;
+    view.resize(300, 160);
+    view.setChart(lineChart({40, 78}, 2));
+    EXPECT_TRUE(view.isDrawn());
+    EXPECT_TRUE(chartsLibraryMapped());
+}
+
+TEST(ServicesCharts, LineChartDrawsLabelsValuesAndReportsTappedIndex) {
+    ChartView view;
+    view.resize(335, 127);
+    view.show();
+    // Seven columns, four with a value: the three filled days have labels and no point.
+    view.setChart(lineChart({40, 78, 60, 100}, 7));
+    ASSERT_TRUE(view.isDrawn());
+    const QStringList texts = sceneTexts(view);
+    EXPECT_EQ(texts.count(QStringLiteral("12/07")), 1);
+    for (const char* v : {"40", "78", "60", "100"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(v))) << v;
+    EXPECT_FALSE(view.entryPosition(0, 4).has_value());
+
+    std::vector<int> tapped;
+    view.setSelectionCallback([&](int i) { tapped.push_back(i); });
+    const auto second = view.entryPosition(0, 1), third = view.entryPosition(0, 3);
+    ASSERT_TRUE(second && third);
+    EXPECT_GT(second->y(), third->y());   // 100 stands above 78
+    tapAt(view, second->toPoint());
+    tapAt(view, second->toPoint());   // the same point again reports again
+    tapAt(view, third->toPoint() + QPoint(0, 20));
+    // A tap over a filled day (column 5) reports nothing.
+    tapAt(view, QPointF(third->x() + (third->x() - second->x()), third->y()).toPoint());
+    EXPECT_EQ(tapped, (std::vector<int>{1, 1, 3}));
+}
+
+TEST(ServicesCharts, BarChartGroupsSetsHidesEmptyLabelsAndRefreshes) {
+    ChartView view;
+    view.resize(375, 127);
+    view.show();
+    view.setChart(barChart());
+    ASSERT_TRUE(view.isDrawn());
+    const QStringList texts = sceneTexts(view);
+    EXPECT_TRUE(texts.contains(QStringLiteral("80%")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("300")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("0")));   // the empty text of the 0 bar
+
+    // The two sets of a column stand side by side, the first on the left; the 420 bar reaches the top.
+    const auto a = view.entryPosition(0, 0), b = view.entryPosition(1, 0);
+    ASSERT_TRUE(a && b);
+    EXPECT_LT(a->x(), b->x());
+    EXPECT_LT(b->y(), a->y());
+
+    std::vector<int> tapped;
+    view.setSelectionCallback([&](int i) { tapped.push_back(i); });
+    const auto low = view.entryPosition(1, 1);
+    ASSERT_TRUE(low);
+    tapAt(view, low->toPoint() + QPoint(0, 10));
+    EXPECT_EQ(tapped, (std::vector<int>{1}));
+
+    // Data given again replaces the drawn chart; without data the no-data text shows.
+    ChartDescription empty;
+    empty.noDataText = QStringLiteral("无可用PEF值");
+    view.setChart(empty);
+    EXPECT_EQ(sceneTexts(view), QStringList{QStringLiteral("无可用PEF值")});
+    EXPECT_FALSE(view.entryPosition(0, 0).has_value());
+    tapAt(view, QPoint(180, 60));
+    EXPECT_EQ(tapped.size(), 1u);
+}
