@@ -57,6 +57,7 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/shell/tabbar/MainTabBarViewController.cpp", "QString::fromLatin1(tab.selectedImage)", {"tabbar_*_select"}},
     {"src/shell/launch/GuidanceView.cpp", "m_imageName", {"guide_*"}},
     {"src/home/NimbHomeRecommendDoctorView.cpp", "QLatin1String(pictures[tag])", {"nimbhome_recommond_*"}},
+    {"src/healthdata/report/HealthDataDisplayTableViewCell.cpp", "iconUrl", {"healthData_*"}},
 };
 
 // Names asked for on purpose without a picture: the photo browser clears its picture with "none".
