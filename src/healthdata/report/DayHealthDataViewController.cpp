@@ -36,6 +36,8 @@ DayHealthDataViewController::~DayHealthDataViewController() {
 
 void DayHealthDataViewController::viewDidLoad() {
     const double W = kqtheme::screenWidth(), s = W / 320;
+    setExtendedLayoutIncludesOpaqueBars(false);
+    setEdgesForExtendedLayout(RectEdgeNone);
     navigationItem()->setTitle(QStringLiteral("健康管理数据"));
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
     QPointer<DayHealthDataViewController> self(this);

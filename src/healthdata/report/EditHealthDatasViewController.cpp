@@ -27,6 +27,8 @@ QString clockText(const QDateTime& t) { return KQDateHelper::stringWithDate(t, Q
 EditHealthDatasViewController::EditHealthDatasViewController(QObject* parent) : platform::ViewController(parent) {}
 
 void EditHealthDatasViewController::viewDidLoad() {
+    setExtendedLayoutIncludesOpaqueBars(false);
+    setEdgesForExtendedLayout(RectEdgeNone);
     navigationItem()->setTitle(QStringLiteral("健康管理数据编辑"));
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
     QPointer<EditHealthDatasViewController> self(this);

@@ -20,7 +20,9 @@ QDateTime HealthPlanDatasViewController::startDate(const QString& selectDate) {
 }
 
 void HealthPlanDatasViewController::viewDidLoad() {
+    // The pager is laid out from the top of the page area, below the navigation bar.
     setExtendedLayoutIncludesOpaqueBars(false);
+    setEdgesForExtendedLayout(RectEdgeNone);
     navigationItem()->setTitle(QStringLiteral("健康管理数据"));
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
     QPointer<HealthPlanDatasViewController> self(this);
@@ -79,6 +81,7 @@ void HealthPlanDatasViewController::viewDidLayoutSubviews() {
     platform::View::setFrame(segment_, QRectF(0, 0, W, H));
     platform::View::setFrame(day_->view(), QRectF(0, 0, W, H - 44));
     platform::View::setFrame(week_->view(), QRectF(W, 0, W, H - 44));
+    if (segment_->selectedSegmentIndex() == 1) segment_->scrollView()->setContentOffset(QPointF(W, 0));
 }
 
 void HealthPlanDatasViewController::showDay(const QString& day) {
