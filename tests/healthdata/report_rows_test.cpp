@@ -3,6 +3,9 @@
 #include "core/model/Store.h"
 #include "healthdata/report/DayReportModels.h"
 #include "healthdata/report/HealthDataDisplayTableViewCell.h"
+#include "healthdata/report/HealthDataEditTableViewCell.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/View.h"
 #include "healthdata/report/ReportRequests.h"
 
 #include <QJsonArray>
@@ -203,4 +206,45 @@ TEST_F(ReportRows, OptionsAreAskedForByCategoryAndNeverWithoutOne) {
     EXPECT_TRUE(server().received().empty());
     EXPECT_TRUE(reportapi::optionListUrl(QStringLiteral("  ")).isEmpty());
     EXPECT_TRUE(reportapi::optionListUrl(QStringLiteral("../x/y")).endsWith(QStringLiteral("/ks-api/code_entry/..%2Fx%2Fy")));
+}
+
+namespace {
+struct ReadingsDelegate : HealthDataEditTableViewCellDelegate {
+    int added = 0, deleted = 0;
+    void addPEF(HealthDataEditTableViewCell*) override { ++added; }
+    void deletePEF(HealthDataEditTableViewCell*) override { ++deleted; }
+};
+} // namespace
+
+TEST_F(ReportRows, InlineReadingsEditInPlace) {
+    auto row = RecoryDataDisplayModel::setValuesForKeys(
+        item(QJsonArray{QJsonObject{{QStringLiteral("date"), QStringLiteral("08:30")}, {QStringLiteral("estimatePEF"), 0}}}),
+        QStringLiteral("pef"));
+    row.cellType = 2;
+    HealthDataEditTableViewCell cell;
+    ReadingsDelegate delegate;
+    RecoryDataDisplayModel latest;
+    cell.setDelegate(&delegate);
+    cell.setModelChangedBlock([&](const RecoryDataDisplayModel& m) { latest = m; });
+    cell.setEditModel(row);
+    EXPECT_DOUBLE_EQ(platform::View::frame(&cell).height(), 110);
+    EXPECT_FALSE(cell.rightImageView()->isVisibleTo(&cell));
+    auto* field = cell.PEFView()->findChild<platform::TextField*>(QStringLiteral("pefValue0"));
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->text().isEmpty());   // a 0 reading shows an empty field
+    EXPECT_TRUE(cell.shouldChangeCharactersInRange(*field, 0, 0, QStringLiteral("420")));
+    EXPECT_FALSE(cell.shouldChangeCharactersInRange(*field, 0, 0, QStringLiteral("4200")));
+    field->setText(QStringLiteral("415"));
+    cell.textFieldDidEndEditing(*field);
+    EXPECT_EQ(latest.PEFs.first().estimatePEF, 415);
+    field->setText(QString());
+    cell.textFieldDidEndEditing(*field);
+    EXPECT_EQ(latest.PEFs.first().estimatePEF, 0);
+    cell.AddPEF();
+    EXPECT_EQ(delegate.added, 1);
+    cell.deletePEF(0);
+    EXPECT_EQ(delegate.deleted, 1);
+    EXPECT_TRUE(latest.PEFs.isEmpty());
+    cell.setEditModel(latest);
+    EXPECT_DOUBLE_EQ(platform::View::frame(&cell).height(), 66);
 }

@@ -46,6 +46,10 @@ void EditHealthDatasViewController::viewDidLoad() {
         if (!dayreport::isEditable(models_[i])) continue;
         auto* cell = new HealthDataEditTableViewCell;
         cell->hide();
+        cell->setDelegate(this);
+        cell->setModelChangedBlock([self, i](const RecoryDataDisplayModel& m) {
+            if (self && i < self->models_.size() && self->models_[i].key == m.key) self->models_[i] = m;
+        });
         cell->setEditModel(models_[i]);
         cells.append(cell);
         rowModels_.append(i);
@@ -256,6 +260,22 @@ void EditHealthDatasViewController::attackCountReturned(qint64 count) {
         redrawRow(i);
     }
     if (table_) table_->reloadData();
+}
+
+void EditHealthDatasViewController::addPEF(HealthDataEditTableViewCell* cell) {
+    const int row = int(cells_.indexOf(cell));
+    const int i = modelIndexOfRow(row);
+    if (i < 0) return;
+    models_[i].PEFs.append(HealthDataPEFModel{clockText(platform::Clock::now()), 0, QString()});
+    redrawRow(i);
+    table_->reloadData();
+}
+
+void EditHealthDatasViewController::deletePEF(HealthDataEditTableViewCell* cell) {
+    const int i = modelIndexOfRow(int(cells_.indexOf(cell)));
+    if (i < 0) return;
+    redrawRow(i);
+    table_->reloadData();
 }
 
 QJsonObject EditHealthDatasViewController::saveBody() const {

@@ -6,6 +6,7 @@
 // every change. Coming back from a record screen, it reads the day again and takes the rows those
 // screens keep (readings, records, medicines) from the server, so the save sends them as they are.
 #include "healthdata/report/DayReportModels.h"
+#include "healthdata/report/HealthDataEditTableViewCell.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
@@ -13,12 +14,12 @@
 #include <functional>
 #include <memory>
 
-class HealthDataEditTableViewCell;
 class KQNetWorkApi;
 
 class EditHealthDatasViewController : public platform::ViewController,
                                       public platform::TableViewDataSource,
-                                      public platform::TableViewDelegate {
+                                      public platform::TableViewDelegate,
+                                      public HealthDataEditTableViewCellDelegate {
     Q_OBJECT
 public:
     using ParamsBlock = std::function<void(const QJsonObject& data)>;
@@ -46,6 +47,9 @@ public:
     double heightForHeader(platform::TableView&, int) override { return 35; }
     QWidget* viewForHeader(platform::TableView&, int) override;
     void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
+
+    void addPEF(HealthDataEditTableViewCell* cell) override;
+    void deletePEF(HealthDataEditTableViewCell* cell) override;
 
 public slots:
     // The attack screen's count of the day's attacks, when the user left it.

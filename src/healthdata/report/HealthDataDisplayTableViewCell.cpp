@@ -264,3 +264,34 @@ HealthPlanNoDataTableViewCell::HealthPlanNoDataTableViewCell(platform::TableView
     const QSizeF ts = KQUtils::sizeForText(titleLabel_->text(), W - 100, ThemeFont::ThemeFont14());
     titleLabel_->setFrame(QRectF(50, 15 + ps.height() + 15, ts.width(), ts.height()));
 }
+
+HealthDayDataTableViewCell::HealthDayDataTableViewCell(QWidget* parent)
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent) {
+    const double W = kqtheme::screenWidth(), s = W / 320, h = 45 * s;
+    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    setFrame(this, QRectF(0, 0, W, h));
+    timeLabel_ = makeLabel(contentView(), ThemeFont::ThemeFont15(), kDark());
+    timeLabel_->setFrame(QRectF(15 * s, 0, 55 * s, h));
+    auto* circle = new platform::ImageView(contentView());
+    circle->setImageNamed(QStringLiteral("healthdata_day_circle"));
+    circle->sizeToFit();
+    const QSizeF c = platform::View::frame(circle).size();
+    circle->setFrame(QRectF(70 * s - c.width() / 2, (h - c.height()) / 2, c.width(), c.height()));
+    for (const QRectF& r : {QRectF(70 * s - 0.5, 0, 1, (h - c.height()) / 2), QRectF(70 * s - 0.5, (h + c.height()) / 2, 1, (h - c.height()) / 2)}) {
+        auto* line = new QWidget(contentView());
+        platform::View::setBackgroundColor(line, kqtheme::rgb(169, 175, 182));
+        setFrame(line, r);
+    }
+    titleLabel_ = makeLabel(contentView(), ThemeFont::ThemeFont13(), kqtheme::rgb(121, 137, 147));
+    titleLabel_->setNumberOfLines(0);
+    titleLabel_->setFrame(QRectF(100 * s, 0, W - 100 * s, h));
+    auto* strip = new QWidget(contentView());
+    platform::View::setBackgroundColor(strip, kqtheme::rgb(206, 0, 0));
+    setFrame(strip, QRectF(W - 5, 0, 5, h));
+}
+
+void HealthDayDataTableViewCell::setRecoryDataModel(const RecoryDataModel& model) {
+    model_ = model;
+    timeLabel_->setText(model.recoryDataTime);
+    titleLabel_->setText(model.recoryDataName);
+}

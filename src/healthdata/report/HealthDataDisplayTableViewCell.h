@@ -64,6 +64,21 @@ private:
     QWidget* subView_;
 };
 
+// A timeline row for one record of a day: its time, a dot on a vertical line, its name.
+class HealthDayDataTableViewCell : public platform::TableViewCell {
+    Q_OBJECT
+public:
+    explicit HealthDayDataTableViewCell(QWidget* parent = nullptr);
+    void setRecoryDataModel(const RecoryDataModel& model);
+    platform::Label* timeLabel() const { return timeLabel_; }
+    platform::Label* titleLabel() const { return titleLabel_; }
+
+private:
+    RecoryDataModel model_;
+    platform::Label* timeLabel_;
+    platform::Label* titleLabel_;
+};
+
 class HealthPlanNoDataTableViewCell : public platform::TableViewCell {
     Q_OBJECT
 public:
