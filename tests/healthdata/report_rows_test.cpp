@@ -5,6 +5,7 @@
 #include "healthdata/report/HealthDataDisplayTableViewCell.h"
 #include "healthdata/report/HealthDataEditTableViewCell.h"
 #include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 #include "healthdata/report/ReportRequests.h"
 
@@ -247,4 +248,27 @@ TEST_F(ReportRows, InlineReadingsEditInPlace) {
     EXPECT_TRUE(latest.PEFs.isEmpty());
     cell.setEditModel(latest);
     EXPECT_DOUBLE_EQ(platform::View::frame(&cell).height(), 66);
+}
+
+TEST_F(ReportRows, DisplayRowsTakeTheHeightOfWhatTheyShow) {
+    auto reading = [](const char* t) { return QJsonObject{{QStringLiteral("date"), QString::fromLatin1(t)}, {QStringLiteral("estimatePEF"), 400}}; };
+    QJsonObject emptyRecord{{QStringLiteral("time"), QStringLiteral("08:00")}};
+    struct Case { const char* what; RecoryDataDisplayModel row; double height; };
+    const Case cases[] = {
+        {"one value", RecoryDataDisplayModel::setValuesForKeys(item(QStringLiteral("很好")), QStringLiteral("feeling")), 66},
+        {"no value", RecoryDataDisplayModel::setValuesForKeys(item(QJsonValue()), QStringLiteral("feeling")), 66},
+        {"three values", RecoryDataDisplayModel::setValuesForKeys(item(QStringLiteral("a;b;c")), QStringLiteral("incentives")), 156},
+        {"no readings", RecoryDataDisplayModel::setValuesForKeys(item(QJsonValue()), QStringLiteral("pef")), 66},
+        {"two readings", RecoryDataDisplayModel::setValuesForKeys(item(QJsonArray{reading("08:00"), reading("20:00")}), QStringLiteral("pef")), 154},
+        {"an empty record", RecoryDataDisplayModel::setValuesForKeys(
+             QJsonObject{{QStringLiteral("dailyAsthmaSymptom"), QJsonArray{emptyRecord}}}, QStringLiteral("dailyAsthmaSymptomList")), 110},
+    };
+    for (const Case& c : cases) {
+        HealthDataDisplayTableViewCell cell;
+        cell.setRecoryDataDisplayModel(c.row);
+        EXPECT_DOUBLE_EQ(platform::View::frame(&cell).height(), c.height) << c.what;
+    }
+    HealthDataDisplayTableViewCell one;
+    one.setRecoryDataDisplayModel(cases[0].row);
+    EXPECT_EQ(one.answerLabel()->text(), QStringLiteral("很好"));
 }

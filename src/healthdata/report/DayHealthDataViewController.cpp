@@ -185,10 +185,13 @@ void DayHealthDataViewController::reloadWithParams(const QJsonObject& data) {
     selectDate_ = pageReadDay(day_.date);
     formId_ = data.value(QStringLiteral("recoveryPlanStreamFormId")).toString();
     day_.recoveryPlanStreamFormId = formId_;
-    const QString user = KQUtils::currentUserId();
-    RecoryDayDataModel::replaceCached(user, day_);
     models_ = dayreport::rowsFromReply(data, day_.date, formId_);
-    RecoryDataDisplayModel::replaceCachedRows(user, formId_, day_.date, models_);
+    // A reply without a day is shown but not cached: the cached days stay as they were.
+    if (!day_.date.isEmpty()) {
+        const QString user = KQUtils::currentUserId();
+        RecoryDayDataModel::replaceCached(user, day_);
+        RecoryDataDisplayModel::replaceCachedRows(user, formId_, day_.date, models_);
+    }
     reloadHealthDataHead();
     setUpCells();
 }

@@ -245,6 +245,51 @@ void HealthDataDisplayTableViewCell::dailyAsthmaSymptomView() {
     setCardHeight(56 + y);
 }
 
+void HealthDataDisplayTableViewCell::accidentSummaryView() {
+    const double W = kqtheme::screenWidth(), s = W / 320;
+    subView_->show();
+    clear(subView_);
+    double y = 0;
+    auto row = [&](const QString& caption, const QString& text, bool wrap) {
+        auto* left = makeLabel(subView_, ThemeFont::ThemeFont15(), kDark());
+        left->setText(caption);
+        auto* right = makeLabel(subView_, ThemeFont::ThemeFont14(), kGreen(), Qt::AlignRight);
+        right->setNumberOfLines(0);
+        right->setText(text);
+        const double h = wrap ? std::max(44.0, KQUtils::sizeForText(text, W / 2 - 15 * s, ThemeFont::ThemeFont14()).height() + 10) : 44.0;
+        left->setFrame(QRectF(48, y, W / 2 - 48, h));
+        right->setFrame(QRectF(W / 2, y, W / 2 - 15 * s, h));
+        y += h;
+        addSeparator(subView_, y - 0.6, W);
+    };
+    for (qsizetype i = 0; i < model_.accidentSummarys.size(); ++i) {
+        const AccidentSummaryModel& a = model_.accidentSummarys[i];
+        auto* band = new QWidget(subView_);
+        platform::View::setBackgroundColor(band, kqtheme::rgb(241, 243, 243));
+        setFrame(band, QRectF(0, y, W, 44));
+        band->show();
+        KQUtils::addBottomLineForView(band);
+        auto* time = makeLabel(band, ThemeFont::ThemeFont15(), kGreen());
+        time->setText(a.time);
+        time->setFrame(QRectF(15, 0, W / 2 - 15, 44));
+        auto* level = makeLabel(band, ThemeFont::ThemeFont15(), kGreen(), Qt::AlignRight);
+        level->setText(a.level);
+        level->setFrame(QRectF(W / 2, 0, W / 2 - 15 * s, 44));
+        y += 44;
+        row(QStringLiteral("峰值仪数据"), platform::cformat("%ldL/min", static_cast<long long>(a.pef)), false);
+        row(QStringLiteral("发作时症状"), a.symptoms, true);
+        row(QStringLiteral("处置"), a.disposition, true);
+    }
+    setFrame(subView_, QRectF(0, 56, W, y));
+    setCardHeight(56 + y);
+}
+
+void HealthDataDisplayTableViewCell::noData() {
+    const double W = kqtheme::screenWidth();
+    setFrame(this, QRectF(platform::View::frame(this).topLeft(), QSizeF(W, 0)));
+    backView_->hide();
+}
+
 HealthPlanNoDataTableViewCell::HealthPlanNoDataTableViewCell(platform::TableViewCellStyle style,
                                                              const QString& reuseIdentifier, QWidget* parent)
     : platform::TableViewCell(style, reuseIdentifier, parent) {

@@ -44,6 +44,10 @@ public:
     QWidget* subView() const { return subView_; }
     platform::ImageView* iconImageView() const { return iconImageView_; }
 
+    // The attack summaries of the row (no day report row asks for them yet).
+    void accidentSummaryView();
+    // Collapses the cell to nothing.
+    void noData();
     // Adds one caption and detail row at y; answers the y below it.
     double createLabelAndDetailLabelWithOriginY(double y, const QString& name, const QString& detail);
 
