@@ -3,6 +3,7 @@
 #include "account/MyInfoViewController.h"
 #include "core/files/KQFileHelper.h"
 #include "inquiry/KQInquiryHelper.h"
+#include "weather/KQLocationManager.h"
 
 KQShellServices& KQShellServices::shared() {
     static KQShellServices services;
@@ -21,6 +22,8 @@ void KQShellServices::connectLinkedServices() {
                                                                        nullptr, nav);
         };
     }
+    if (!s.loadAllCityFromFile)
+        s.loadAllCityFromFile = [] { KQLocationManager::sharedInstance().loadAllCityFromFile(); };
     if (!s.loadLocalHospital)
         s.loadLocalHospital = [] { KQFileHelper::loadLocalHospital(); };
 }

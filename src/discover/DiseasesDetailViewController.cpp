@@ -1,0 +1,83 @@
+#include "discover/DiseasesDetailViewController.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QJsonObject>
+
+KESTOVA_REGISTER_SCREEN(DiseasesDetailViewController)
+
+DiseasesDetailViewController::DiseasesDetailViewController(QObject* parent) : platform::ViewController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+void DiseasesDetailViewController::viewDidLoad() {
+    platform::View::setBackgroundColor(view(), platform::Color::whiteColor());
+    QPointer<DiseasesDetailViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this, this));
+    if (!title().isEmpty()) navigationItem()->setTitle(title());
+
+    m_scroll = new platform::ScrollView(view());
+    m_scroll->setObjectName(QStringLiteral("diseaseScroll"));
+    m_name = new platform::Label(m_scroll->contentView());
+    m_name->setObjectName(QStringLiteral("diseaseName"));
+    m_name->setFont(ThemeFont::ThemeFont18());
+    m_name->setTextColor(kqtheme::darkText());
+    m_text = new platform::Label(m_scroll->contentView());
+    m_text->setObjectName(QStringLiteral("diseaseText"));
+    m_text->setFont(ThemeFont::ThemeFont14());
+    m_text->setTextColor(kqtheme::midText());
+    m_text->setNumberOfLines(0);
+    m_scroll->show();
+    queryEntry();
+}
+
+void DiseasesDetailViewController::viewDidLayoutSubviews() {
+    if (!m_scroll) return;
+    const double W = view()->width();
+    platform::View::setFrame(m_scroll, QRectF(0, 0, W, view()->height()));
+    m_name->setFrame(QRectF(15, 15, W - 30, 30));
+    const QSizeF text = m_text->sizeThatFits(QSizeF(W - 30, 1e6));
+    m_text->setFrame(QRectF(15, 55, W - 30, text.height()));
+    m_scroll->setContentSize(QSizeF(W, 55 + text.height() + 20));
+}
+
+void DiseasesDetailViewController::queryEntry() {
+    if (m_sickId.isEmpty()) return;
+    QPointer<DiseasesDetailViewController> self(this);
+    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("sickId"), m_sickId}}, KQWebHost::queryDiseaseDetailUrl(),
+                                    QStringLiteral("疾病百科"));
+    api->setRequestMethod(0);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue& data) {
+            if (!self) return;
+            bool ok = false;
+            const DiseaseDetailModel entry = model::fromJson<DiseaseDetailModel>(data, &ok);
+            if (!ok) {
+                KQUtils::showHudError(QStringLiteral("加载失败"));
+                return;
+            }
+            self->m_entry = entry;
+            self->showEntry();
+        },
+        [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("加载失败")); });
+}
+
+void DiseasesDetailViewController::showEntry() {
+    if (title().isEmpty()) navigationItem()->setTitle(m_entry.sick);
+    m_name->setText(m_entry.sick);
+    QString text = m_entry.summary;
+    if (!m_entry.content.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + m_entry.content;
+    m_text->setText(text);
+    setNeedsLayout();
+}
