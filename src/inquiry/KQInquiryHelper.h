@@ -1,6 +1,9 @@
 #pragma once
-// Entry points of the inquiries subsystem that other subsystems call. For now: the social-platform
-// login of the login and registration screens.
+// Entry points of the inquiries subsystem that other subsystems call: the social-platform login of
+// the login and registration screens, the asthma consultation of the advice screens and the plan's
+// contact-doctor of the plan task screens.
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <functional>
 
@@ -43,9 +46,11 @@ public:
     static void setSocialLoginClient(Client client);
 
     // Starts the asthma consultation for the plan form with the named doctor, optionally tied to a
-    // medicine, an attack, a PEF reading or an event; the following screens are pushed on `nav`.
-    // The consultation screens come with the inquiries subsystem: until they are built in, the
-    // call opens nothing and calls no block.
+    // medicine, an attack or a PEF reading (the event id and both blocks are not used). With a plan
+    // doctor (or fromDoctorDetail) it asks the contact-doctor status: 5 or 6 opens the
+    // consultation's conversation, 7 a new asthma consultation; then the advice screen below is
+    // taken out of `nav` (the displayed stack when none). Without a plan doctor it offers a plan or
+    // a doctor search. Screens that are not built open nothing.
     using Block = std::function<void()>;
     static void asthmaInquiryWithRecoveryPlanStreamFormId(const QString& recoveryPlanStreamFormId, const QString& doctorId,
                                                           const QString& doctorName, const QString& extraMedicineId,
@@ -53,4 +58,15 @@ public:
                                                           const QString& eventId, Block successBlock, Block failureBlock,
                                                           bool fromDoctorDetail, platform::Button* button,
                                                           platform::NavigationController* nav);
+
+    // The contact-doctor status of the asthma consultation (GET "/recovery/contact_doctor/status").
+    static QJsonObject asthmaStatusParams(const QString& recoveryPlanStreamFormId, const QString& doctorId,
+                                          const QString& extraMedicineId, const QString& emergencyId, const QString& pefId);
+
+    // The plan task's contact-doctor: the same status, read the plan's way (0 the trial plan: offer
+    // the full plan or a single inquiry; 1 ask for an update; 2 open the plan's conversation).
+    using FailureBlock = std::function<void(const QJsonValue& reply)>;
+    static void healthPlanContactDoctor(const QString& recoveryPlanStreamFormId, const QString& actionId,
+                                        const QString& extraMedicineId, Block successBlock, FailureBlock failureBlock,
+                                        platform::Button* button, platform::NavigationController* nav);
 };

@@ -1,27 +1,186 @@
 #include "inquiry/KQInquiryHelper.h"
 
+#include "chat/KQEventModel.h"
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
+#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/Button.h"
+#include "ui/alerts/KQCustomAlertView.h"
 
+#include <QPointer>
 #include <QVariant>
+#include <QVariantMap>
+
+namespace {
+
+// Pushes a screen made through the registry with the given values; nothing when it is not built.
+void pushScreen(platform::NavigationController* nav, const QString& className, const QVariantMap& values) {
+    if (!nav) return;
+    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
+    if (!screen) return;
+    for (auto it = values.begin(); it != values.end(); ++it) screen->setProperty(it.key().toUtf8().constData(), it.value());
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
+}
+
+void openConversation(platform::NavigationController* nav, const QString& eventId) {
+    pushScreen(nav, QStringLiteral("NoticeCenterViewController"), {{QStringLiteral("eventId"), eventId}});
+}
+
+qint64 statusOf(const QJsonObject& d) {
+    const QJsonValue v = d.value(QStringLiteral("status"));
+    if (v.isDouble()) return v.toInteger();
+    bool ok = false;
+    const qint64 n = v.toString().toLongLong(&ok);
+    return ok ? n : -1;
+}
+
+QString textOf(const QJsonObject& d, const char* key) {
+    const QJsonValue v = d.value(QString::fromLatin1(key));
+    if (v.isDouble()) return QString::number(v.toInteger());
+    return v.toString();
+}
+
+void putText(QJsonObject& o, const char* key, const QString& value) {
+    if (!value.isEmpty()) o.insert(QString::fromLatin1(key), value);
+}
+
+} // namespace
+
+QJsonObject KQInquiryHelper::asthmaStatusParams(const QString& formId, const QString& doctorId, const QString& extraMedicineId,
+                                                const QString& emergencyId, const QString& pefId) {
+    QJsonObject p;
+    putText(p, "recoveryPlanStreamFormId", formId);
+    putText(p, "extraMedicineId", extraMedicineId);
+    putText(p, "doctorId", doctorId);
+    putText(p, "emergencyId", emergencyId);
+    putText(p, "pefId", pefId);
+    return p;
+}
 
 void KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(const QString& recoveryPlanStreamFormId,
                                                                 const QString& doctorId, const QString& doctorName,
                                                                 const QString& extraMedicineId, const QString& emergencyId,
-                                                                const QString& pefId, const QString& eventId, Block,
-                                                                Block, bool fromDoctorDetail, platform::Button*,
+                                                                const QString& pefId, const QString&, Block, Block,
+                                                                bool fromDoctorDetail, platform::Button* button,
                                                                 platform::NavigationController* nav) {
-    if (!nav) return;
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("AsthmaInquiryViewController"));
-    if (!screen) return;
-    screen->setProperty("recoveryPlanStreamFormId", recoveryPlanStreamFormId);
-    screen->setProperty("doctorId", doctorId);
-    screen->setProperty("doctorName", doctorName);
-    screen->setProperty("extraMedicineId", extraMedicineId);
-    screen->setProperty("emergencyId", emergencyId);
-    screen->setProperty("pefId", pefId);
-    screen->setProperty("eventId", eventId);
-    screen->setProperty("fromDoctorDetail", fromDoctorDetail);
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
+    QPointer<platform::NavigationController> stack(nav ? nav : KQUtils::displayedNavigationController());
+    // The advice screen the callers start from leaves the stack once the user made a choice.
+    auto cleanUp = [stack] {
+        if (stack) KQUtils::deleteLastViewControllerWithClass(QStringLiteral("HealthAlertViewController"), stack);
+    };
+    const bool hasPlanDoctor = !NimbUser::sharedInstance().healthPlanDoctorId().isEmpty();
+    if (!hasPlanDoctor && !fromDoctorDetail) {
+        platform::AlertController::showAlert(QString(),
+            QStringLiteral("由于您没有私人医生，单次问诊咨询需要付费。(revarad可以为您提供免费咨询和定期评估）"),
+            QStringLiteral("取消"), {QStringLiteral("revarad"), QStringLiteral("发起问诊咨询")},
+            [stack, cleanUp](int index) {
+                if (index == 1) {
+                    pushScreen(stack, QStringLiteral("PurchaseRehabilitationViewController"), {});
+                } else if (index == 2) {
+                    pushScreen(stack, QStringLiteral("SearchedDoctorAndTeamViewController"),
+                               {{QStringLiteral("title"), QStringLiteral("找医生")}, {QStringLiteral("isSearch"), true}});
+                }
+                cleanUp();
+            });
+        return;
+    }
+    QPointer<platform::Button> pressed(button);
+    if (pressed) pressed->setEnabled(false);
+    platform::ProgressHUD::show(QStringLiteral("加载中..."));
+    auto api = KQNetWorkApi::create(asthmaStatusParams(recoveryPlanStreamFormId, doctorId, extraMedicineId, emergencyId, pefId),
+                                    KQWebHost::queryHealthPlanContactDoctorStatus(), QStringLiteral("查询联系医生状态"));
+    api->setRequestMethod(QRNRequestMethodGet);
+    api->requestWithSuccessBlock(
+        [pressed, stack, cleanUp, doctorId, doctorName](const QJsonValue& data) {
+            if (pressed) pressed->setEnabled(true);
+            platform::ProgressHUD::dismiss();
+            const QJsonObject d = data.toObject();
+            const qint64 status = statusOf(d);
+            const QString inquiryId = textOf(d, "inquiryId");
+            // This entry point reads 5 and 6 as "open the consultation", 7 as "write a new one".
+            if (status == 5 || status == 6) {
+                openConversation(stack, inquiryId);
+            } else if (status == 7) {
+                pushScreen(stack, QStringLiteral("SimpleInquiryViewController"),
+                           {{QStringLiteral("inquiryStreamFormId"), inquiryId},
+                            {QStringLiteral("doctorId"), doctorId},
+                            {QStringLiteral("doctorName"), doctorName},
+                            {QStringLiteral("isAsthma"), true},
+                            {QStringLiteral("content"), textOf(d, "content")}});
+            }
+            cleanUp();
+        },
+        [pressed](const QJsonValue&) {
+            if (pressed) pressed->setEnabled(true);
+            platform::ProgressHUD::dismiss();
+        });
+}
+
+void KQInquiryHelper::healthPlanContactDoctor(const QString& recoveryPlanStreamFormId, const QString& actionId,
+                                              const QString& extraMedicineId, Block successBlock, FailureBlock failureBlock,
+                                              platform::Button* button, platform::NavigationController* nav) {
+    QPointer<platform::NavigationController> stack(nav ? nav : KQUtils::displayedNavigationController());
+    QPointer<platform::Button> pressed(button);
+    if (pressed) pressed->setEnabled(false);
+    platform::ProgressHUD::show(QStringLiteral("加载中..."));
+    QJsonObject p;
+    putText(p, "recoveryPlanStreamFormId", recoveryPlanStreamFormId);
+    putText(p, "userActionId", actionId);
+    putText(p, "extraMedicineId", extraMedicineId);
+    auto api = KQNetWorkApi::create(p, KQWebHost::queryHealthPlanContactDoctorStatus(), QStringLiteral("查询联系医生状态"));
+    api->setRequestMethod(QRNRequestMethodGet);
+    api->requestWithSuccessBlock(
+        [pressed, stack, successBlock, recoveryPlanStreamFormId](const QJsonValue& data) {
+            if (pressed) pressed->setEnabled(true);
+            // This entry point reads 0 as the trial plan, 1 as "update the app", 2 as "open the plan's conversation".
+            switch (statusOf(data.toObject())) {
+            case 2:
+                KQEventModel::queryUnrecievedEventWithCompletionBlock([stack, successBlock, recoveryPlanStreamFormId](bool ok) {
+                    if (!ok) {
+                        KQUtils::showHudError(QStringLiteral("加载失败！"));
+                        return;
+                    }
+                    platform::ProgressHUD::dismiss();
+                    openConversation(stack, recoveryPlanStreamFormId);
+                    if (successBlock) successBlock();
+                });
+                break;
+            case 1:
+                platform::ProgressHUD::dismiss();
+                KQUtils::showUpdateAlertView();
+                break;
+            case 0: {
+                platform::ProgressHUD::dismiss();
+                auto* alert = new KQCustomAlertView(QStringLiteral("温馨提示"),
+                    QStringLiteral("由于你正在使用体验版哮喘管理服务，若将你的健康数据发送给医生进行求助咨询需要付费，定制正式版哮喘管理服务，你的专属医生将会每周为你评估你的哮喘控制情况，并且在你疾病异常时为你解答疑惑，你希望？"),
+                    {QStringLiteral("定制哮喘管理服务"), QStringLiteral("发起单次问诊")});
+                alert->showWithButtonActionBlock([stack, successBlock](qint64 index) {
+                    if (index == 0) {
+                        pushScreen(stack, QStringLiteral("HealthPlanDetailViewController"), {{QStringLiteral("planType"), 2}});
+                    } else {
+                        pushScreen(stack, QStringLiteral("SearchedDoctorAndTeamViewController"),
+                                   {{QStringLiteral("title"), QStringLiteral("选择医生")},
+                                    {QStringLiteral("isSearch"), true},
+                                    {QStringLiteral("doctorLabel"), QStringLiteral("哮喘")}});
+                    }
+                    if (successBlock) successBlock();
+                });
+                break;
+            }
+            default:
+                platform::ProgressHUD::dismiss();
+                break;
+            }
+        },
+        [failureBlock](const QJsonValue& reply) {
+            if (failureBlock) failureBlock(reply);
+            KQUtils::showHudError(QStringLiteral("加载失败！"));
+        });
 }

@@ -57,6 +57,15 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/shell/tabbar/MainTabBarViewController.cpp", "QString::fromLatin1(tab.selectedImage)", {"tabbar_*_select"}},
     {"src/shell/launch/GuidanceView.cpp", "m_imageName", {"guide_*"}},
     {"src/home/NimbHomeRecommendDoctorView.cpp", "QLatin1String(pictures[tag])", {"nimbhome_recommond_*"}},
+    {"src/inquiry/SelectImageLabelView.cpp", "images.at(i)", {}},
+    // Symptom and attack rows: the row tables name their icons.
+    {"src/plan/HealthDestinationCell.cpp", "titleImageName", {}},
+    {"src/symptoms/SymptomTableViewCell.cpp", "imageName", {}},
+    {"src/symptoms/TodaySymptomViewController.cpp", "image", {"health_*", "timeline"}},
+    {"src/symptoms/AddAcuteAttackViewController.cpp", "image", {"health_*"}},
+    {"src/symptoms/AcuteAttackRecordViewController.cpp", "image", {"health_*"}},
+    {"src/symptoms/AsthmaTriggersViewController.cpp", "image", {"health_smoke_name", "health_incentive_thing"}},
+    // The plan report rows: their icons are the report icons the card's file lists.
     {"src/healthdata/report/HealthDataDisplayTableViewCell.cpp", "iconUrl", {"healthData_*"}},
 };
 

@@ -1,0 +1,162 @@
+#include "symptoms/AsthmaSymptomViewController.h"
+
+#include "core/session/KQUtilsUser.h"
+#include "core/util/KQViewHelpers.h"
+#include "plan/HealthDestinationCell.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/Button.h"
+#include "symptoms/SymptomRequests.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/controls/HealthFactorView.h"
+#include "ui/navigation/KQNavigationItemIndicator.h"
+#include "ui/theme/BottomButtonView.h"
+#include "ui/theme/KQTheme.h"
+
+#include <QJsonArray>
+
+KESTOVA_REGISTER_SCREEN(AsthmaSymptomViewController)
+
+AsthmaSymptomViewController::AsthmaSymptomViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void AsthmaSymptomViewController::viewDidLoad() {
+    navigationItem()->setTitle(QStringLiteral("症状确认"));
+    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    QPointer<AsthmaSymptomViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this, this));
+    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
+    m_table->setObjectName(QStringLiteral("questionnaireTable"));
+    m_table->setBackgroundColor(platform::Color::clear());
+    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    KQUtils::processTableView(m_table);
+    auto* header = new QWidget;
+    platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 10));
+    m_table->setTableHeaderView(header);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    m_table->show();
+    m_bottom = new HealthBottomButtonView(QStringLiteral("完成"), [self] {
+        if (self) self->doneAction(self->m_bottom->doneButton());
+    }, view());
+    m_bottom->setObjectName(QStringLiteral("doneBar"));
+    m_bottom->show();
+    queryData();
+}
+
+void AsthmaSymptomViewController::viewDidLayoutSubviews() {
+    const double W = view()->width(), H = view()->height();
+    const double bh = HealthBottomButtonView::viewHeight();
+    m_table->setFrame(QRectF(0, 0, W, H - bh));
+    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+}
+
+void AsthmaSymptomViewController::loginSuccess() { queryData(); }
+
+void AsthmaSymptomViewController::queryData() {
+    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
+    QPointer<AsthmaSymptomViewController> self(this);
+    symptoms::querySymptomDetail(QString(), m_formId, QStringLiteral("查询哮喘症状"),
+        [self](const QJsonValue& data) {
+            if (!self) return;
+            navigationItem::hideIndicatorView(self->navigationItem());
+            if (!data.isObject()) return;
+            const QJsonObject d = data.toObject();
+            self->m_day = model::fromJsonArray<HealthAsthmaSymptomModel>(d.value(QStringLiteral("dayTimeOptionList")));
+            self->m_night = model::fromJsonArray<HealthAsthmaSymptomModel>(d.value(QStringLiteral("nightOptionList")));
+            self->m_defecate = model::fromJsonArray<HealthAsthmaSymptomModel>(d.value(QStringLiteral("defecateOptionList")));
+            self->m_digestion = model::fromJsonArray<HealthAsthmaSymptomModel>(d.value(QStringLiteral("digestionOptionList")));
+            self->setupInterface();
+        },
+        [self](const QJsonValue&) {
+            if (self) navigationItem::hideIndicatorView(self->navigationItem());
+            KQUtils::showHudError(QStringLiteral("查询哮喘症状失败"));
+        });
+}
+
+void AsthmaSymptomViewController::setupInterface() {
+    while (platform::TableViewCell* old = m_table->dequeueReusableCell(HealthDestinationCell::kReuseIdentifier)) old->deleteLater();
+    for (const auto& c : m_cells)
+        if (c) c->deleteLater();
+    m_cells.clear();
+    m_dayCell = m_nightCell = m_dumpCell = m_digestionCell = nullptr;
+    const QList<QColor> palette = HealthFactorView::healthFactorColorList();
+    int n = 0;
+    auto build = [&](const QList<HealthAsthmaSymptomModel>& list, const QString& title, const QString& icon, bool several) {
+        if (list.isEmpty()) return static_cast<HealthDestinationCell*>(nullptr);
+        QList<HealthFactorView*> chips;
+        for (int i = 0; i < list.size(); ++i) {
+            auto* chip = new HealthFactorView;
+            chip->setTitle(list.at(i).name);
+            chip->setRoundViewColor(palette.at(n++ % palette.size()));
+            chip->setCanDisSelect(several);
+            chip->setIsSelected(!several && i == 0);
+            chips << chip;
+        }
+        auto* cell = new HealthDestinationCell(title, icon, chips, 4);
+        cell->setCanMutableSelect(several);
+        m_cells << cell;
+        return cell;
+    };
+    m_dayCell = build(m_day, QStringLiteral("日间症状（多选）"), QStringLiteral("health_symptom_day"), true);
+    m_nightCell = build(m_night, QStringLiteral("昨日夜间症状（多选）"), QStringLiteral("health_symptom_night"), true);
+    m_dumpCell = build(m_defecate, QStringLiteral("排便是否正常"), QStringLiteral("health_symptom_deficate"), false);
+    m_digestionCell = build(m_digestion, QStringLiteral("消化问题"), QStringLiteral("health_symptom_deficate"), false);
+    m_table->reloadData();
+}
+
+QList<HealthDestinationCell*> AsthmaSymptomViewController::cellArray() const {
+    QList<HealthDestinationCell*> out;
+    for (const auto& c : m_cells)
+        if (c) out << c.data();
+    return out;
+}
+
+platform::TableViewCell* AsthmaSymptomViewController::cellForRow(platform::TableView&, platform::IndexPath ip) {
+    if (ip.row < 0 || ip.row >= m_cells.size()) return nullptr;
+    return m_cells.at(ip.row).data();
+}
+
+double AsthmaSymptomViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
+    if (ip.row < 0 || ip.row >= m_cells.size() || !m_cells.at(ip.row)) return 0;
+    return platform::View::frame(m_cells.at(ip.row)).height();
+}
+
+void AsthmaSymptomViewController::doneAction(platform::Button* button) {
+    QJsonObject p;
+    if (!m_formId.isEmpty()) p.insert(QStringLiteral("recoveryPlanStreamFormId"), m_formId);
+    auto codes = [](HealthDestinationCell* cell, const QList<HealthAsthmaSymptomModel>& list) {
+        QJsonArray out;
+        if (!cell) return out;
+        const auto& chips = cell->desList();
+        for (int i = 0; i < chips.size() && i < list.size(); ++i)
+            if (chips.at(i)->isSelected()) out.append(list.at(i).code);
+        return out;
+    };
+    const QJsonArray day = codes(m_dayCell, m_day), night = codes(m_nightCell, m_night);
+    if (!day.isEmpty()) p.insert(QStringLiteral("dayTimeOptionList"), day);
+    if (!night.isEmpty()) p.insert(QStringLiteral("nightOptionList"), night);
+    const QJsonArray defecate = codes(m_dumpCell, m_defecate), digestion = codes(m_digestionCell, m_digestion);
+    if (!defecate.isEmpty()) p.insert(QStringLiteral("defecateOption"), defecate.first());
+    if (!digestion.isEmpty()) p.insert(QStringLiteral("digestionOption"), digestion.first());
+    if (!m_actionId.isEmpty()) p.insert(QStringLiteral("userActionId"), m_actionId);
+    QPointer<platform::Button> pressed(button);
+    if (pressed) pressed->setEnabled(false);
+    platform::ProgressHUD::show(QStringLiteral("修改中..."));
+    QPointer<AsthmaSymptomViewController> self(this);
+    symptoms::saveSymptom(p, QStringLiteral("添加/修改用户哮喘症状"),
+        [self, pressed](const QJsonValue&) {
+            if (pressed) pressed->setEnabled(true);
+            platform::ProgressHUD::dismiss();
+            if (!self) return;
+            auto completion = self->m_completion;
+            if (self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+            if (completion) completion();
+        },
+        [pressed](const QJsonValue&) {
+            if (pressed) pressed->setEnabled(true);
+            KQUtils::showHudError(QStringLiteral("修改哮喘症状失败！"));
+        });
+}

@@ -1,0 +1,293 @@
+#include "symptoms/SymptomHistoryViewController.h"
+
+#include "core/session/KQUtilsUser.h"
+#include "core/util/KQViewHelpers.h"
+#include "pef/HistoryTableViewCell.h"
+#include "pef/PEFRules.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "symptoms/AcuteAttackRecordTableViewCell.h"
+#include "symptoms/AddSymptomViewController.h"
+#include "symptoms/SymptomCache.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/UITableViewEmptyView.h"
+#include "ui/pickers/ActionSheetDateStringPickers.h"
+#include "ui/theme/BottomButtonView.h"
+#include "ui/theme/KQTheme.h"
+
+#include <QPointer>
+#include <QTransform>
+
+KESTOVA_REGISTER_SCREEN(SymptomHistoryViewController)
+
+SymptomHistoryViewController::SymptomHistoryViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void SymptomHistoryViewController::queryDataWithRecordId(const QString& formId, const QString& date,
+                                                         symptoms::DataBlock success, symptoms::FailBlock failure) {
+    symptoms::querySymptomHistory(formId, date, std::move(success), std::move(failure));
+}
+
+void SymptomHistoryViewController::viewDidLoad() {
+    setExtendedLayoutIncludesOpaqueBars(false);
+    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    QPointer<SymptomHistoryViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (!self) return;
+        if (auto* nav = KQUtils::navigationControllerForView(self->view())) nav->popViewControllerAnimated(true);
+    }, this, this));
+    m_days.clear();
+    setupInterface();
+    m_header = new platform::RefreshHeader(m_table, [self] { if (self) self->refreshHeader(); });
+    m_footer = new platform::RefreshFooter(m_table, [self] { if (self) self->refreshFooter(); });
+    m_footer->setFooterHidden(true);
+    loadCachedData();
+}
+
+void SymptomHistoryViewController::setupInterface() {
+    const double W = kqtheme::screenWidth();
+    m_dateBar = new QWidget(view());
+    m_dateBar->setObjectName(QStringLiteral("dateBar"));
+    platform::View::setBackgroundColor(m_dateBar, Qt::white);
+    platform::View::setFrame(m_dateBar, QRectF(0, 6, W, 32));
+    for (double y : {0.0, 31.5}) {
+        auto* line = new QWidget(m_dateBar);
+        platform::View::setBackgroundColor(line, kqtheme::lineGrey());
+        platform::View::setFrame(line, QRectF(0, y, W, 0.5));
+    }
+    auto* mark = new QWidget(m_dateBar);
+    platform::View::setBackgroundColor(mark, kqtheme::appGreen());
+    platform::View::setFrame(mark, QRectF(0, 6, 4, 20));
+    m_selectedDate = symptomcache::today();
+    m_dateLabel = new platform::Label(m_dateBar);
+    m_dateLabel->setObjectName(QStringLiteral("dateLabel"));
+    m_dateLabel->setTextAlignment(Qt::AlignHCenter);
+    m_dateLabel->setText(m_selectedDate);
+    m_dateLabel->setFrame(QRectF(W / 2 - 10 - 50, 6, 100, 20));
+    auto* arrow = new kqtheme::PictureView(m_dateBar);
+    arrow->setPicture(kqtheme::imageNamed(QStringLiteral("downArrow")), true);
+    platform::View::setFrame(arrow, QRectF(W / 2 - 10 + 50 + 5, 9, 14, 14));
+    m_arrow = arrow;
+    m_selectDateButton = new platform::Button(m_dateBar);
+    m_selectDateButton->setObjectName(QStringLiteral("selectDateButton"));
+    m_selectDateButton->setFrame(QRectF(0, 0, W, 32));
+    QPointer<SymptomHistoryViewController> self(this);
+    m_selectDateButton->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->selectDate(); });
+
+    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
+    m_table->setObjectName(QStringLiteral("symptomHistoryTable"));
+    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    m_table->setBackgroundColor(platform::Color::clear());
+    m_table->setBounces(true);
+    m_table->setAlwaysBounceVertical(true);
+    auto* header = new QWidget;
+    platform::View::setFrame(header, QRectF(0, 0, W, 6));
+    m_table->setTableHeaderView(header);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    m_table->show();
+
+    m_bottom = HealthBottomButtonView::withImageAndTitle(QStringLiteral("添加历史症状"), [self] { if (self) self->addButtonAction(); }, view());
+    m_bottom->setObjectName(QStringLiteral("addHistoryBar"));
+    m_bottom->show();
+}
+
+void SymptomHistoryViewController::viewDidLayoutSubviews() {
+    const double W = view()->width(), H = view()->height();
+    const double bh = HealthBottomButtonView::viewHeight();
+    m_table->setFrame(QRectF(0, 38, W, H - 38 - bh));
+    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+}
+
+void SymptomHistoryViewController::showEmptyState(bool empty) {
+    if (m_emptyShown == empty) return;
+    m_emptyShown = empty;
+    UITableView::showEmptyView(m_table, empty, QStringLiteral("暂无历史数据"), QStringLiteral("tableViewEmpty"));
+}
+
+void SymptomHistoryViewController::endRefreshing(bool reload) {
+    if (reload) {
+        m_header->endRefreshing();
+    } else {
+        m_pageLoading = false;
+        m_footer->endRefreshing();
+    }
+}
+
+void SymptomHistoryViewController::loadCachedData() {
+    const auto cached = symptomcache::history(KQUtils::currentUserId());
+    if (!cached.isEmpty()) {
+        m_days = cached;
+        m_table->reloadData();
+    }
+    startHeaderRefresh();
+}
+
+void SymptomHistoryViewController::startHeaderRefresh() {
+    if (m_header->isRefreshing()) refreshHeader();
+    else m_header->beginRefreshing();   // calls refreshHeader
+}
+
+void SymptomHistoryViewController::refreshHeader() { refreshWithHeader(true); }
+
+void SymptomHistoryViewController::refreshFooter() {
+    if (m_footer->isFooterHidden() || m_pageLoading || m_footer->state() == platform::RefreshState::NoMoreData) return;
+    refreshWithHeader(false);
+}
+
+void SymptomHistoryViewController::refreshWithHeader(bool reload) {
+    const QString userId = KQUtils::currentUserId();
+    if (userId.isEmpty()) {
+        ++m_generation;
+        endRefreshing(reload);
+        if (reload && m_pageLoading) endRefreshing(false);
+        m_days.clear();
+        m_table->reloadData();
+        return;
+    }
+    QString day = m_selectedDate;
+    if (reload) {
+        ++m_generation;
+        if (m_pageLoading) endRefreshing(false);
+    } else {
+        // The page before the oldest day shown; the day moves on only with days that arrived.
+        const QString oldest = m_days.isEmpty() ? QString() : m_days.last().date;
+        const QString before = oldest.isEmpty() ? QString() : pef::dayBefore(oldest);
+        if (!before.isEmpty()) day = before;
+        m_pageLoading = true;
+    }
+    const quint64 generation = m_generation;
+    QPointer<SymptomHistoryViewController> self(this);
+    queryDataWithRecordId(m_formId, day,
+        [self, reload, generation, userId](const QJsonValue& data) {
+            if (!self || generation != self->m_generation) return;
+            const QJsonObject d = data.toObject();
+            const QJsonValue records = d.value(QStringLiteral("symptomRecordsVOs"));
+            QList<SymptomHistoryModel> days = model::fromJsonArray<SymptomHistoryModel>(records);
+            for (auto& x : days) x.currentUserId = userId;
+            if (reload) {
+                // Only a page that holds a list of days replaces the stored copy.
+                if (records.isArray()) symptomcache::replaceHistory(userId, days);
+                self->m_days.clear();
+            }
+            self->m_days += days;
+            if (d.value(QStringLiteral("hasMore")).toBool()) {
+                self->m_footer->setFooterHidden(false);
+                self->m_footer->resetNoMoreData();
+            } else {
+                self->m_footer->setFooterHidden(true);
+                if (!days.isEmpty()) self->m_footer->endRefreshingWithNoMoreData();
+            }
+            self->m_table->reloadData();
+            self->endRefreshing(reload);
+        },
+        [self, reload, generation](const QJsonValue&) {
+            KQUtils::showHudError(QStringLiteral("加载症状历史失败"));
+            if (!self || generation != self->m_generation) return;
+            self->endRefreshing(reload);
+        });
+}
+
+void SymptomHistoryViewController::selectDate() {
+    auto turn = [this](bool up) {
+        auto* a = static_cast<kqtheme::PictureView*>(m_arrow);
+        const QPixmap pm = kqtheme::imageNamed(QStringLiteral("downArrow"));
+        a->setPicture(!up || pm.isNull() ? pm : pm.transformed(QTransform().rotate(180)), true);
+    };
+    turn(true);
+    QPointer<SymptomHistoryViewController> self(this);
+    const QDate selected = QDate::fromString(m_selectedDate, QStringLiteral("yyyy-MM-dd"));
+    ActionSheetDatePicker::showPickerWithTitle(QString(), platform::DatePicker::Mode::Date,
+        selected.isValid() ? QDateTime(selected, QTime(12, 0), platform::Clock::timeZone()) : platform::Clock::now(), {},
+        platform::Clock::now(),
+        [self, turn](ActionSheetDatePicker*, const QDateTime& d) {
+            if (!self) return;
+            self->applySelectedDay(d.toTimeZone(platform::Clock::timeZone()).date());
+            turn(false);
+        },
+        [self, turn](ActionSheetDatePicker*) { if (self) turn(false); }, view());
+}
+
+void SymptomHistoryViewController::applySelectedDay(const QDate& day) {
+    if (!day.isValid()) return;
+    m_selectedDate = day.toString(QStringLiteral("yyyy-MM-dd"));
+    m_dateLabel->setText(m_selectedDate);
+    startHeaderRefresh();
+}
+
+void SymptomHistoryViewController::addButtonAction() {
+    auto* add = new AddSymptomViewController();
+    add->setRecoveryPlanStreamFormId(m_formId);
+    add->setFromSymptomHistory(true);
+    add->setHidesBottomBarWhenPushed(true);
+    QPointer<SymptomHistoryViewController> self(this);
+    add->setCompletionBlock([self] { if (self) self->refreshHeader(); });
+    if (auto* nav = KQUtils::navigationControllerForView(view())) nav->pushViewController(add, true);
+    else add->deleteLater();
+}
+
+void SymptomHistoryViewController::loginSuccess() {
+    if (property("kqz_viewShown").toBool()) refreshHeader();
+}
+void SymptomHistoryViewController::logoutSuccess() {
+    if (property("kqz_viewShown").toBool()) refreshHeader();
+}
+
+int SymptomHistoryViewController::numberOfSections(platform::TableView&) {
+    showEmptyState(m_days.isEmpty());
+    return int(m_days.size());
+}
+
+int SymptomHistoryViewController::numberOfRowsInSection(platform::TableView&, int section) {
+    if (section < 0 || section >= m_days.size()) return 0;
+    return int(m_days.at(section).dailyAsthmaSymptomList.size());
+}
+
+platform::TableViewCell* SymptomHistoryViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    if (ip.section < 0 || ip.section >= m_days.size()) return nullptr;
+    const auto& list = m_days.at(ip.section).dailyAsthmaSymptomList;
+    if (ip.row < 0 || ip.row >= list.size()) return nullptr;
+    auto* cell = qobject_cast<AcuteAttackRecordTableViewCell*>(table.dequeueReusableCell(AcuteAttackRecordTableViewCell::kSymptomIdentifier));
+    if (!cell) cell = new AcuteAttackRecordTableViewCell(platform::TableViewCellStyle::Default, AcuteAttackRecordTableViewCell::kSymptomIdentifier);
+    cell->setSymptomRecordModel(list.at(ip.row));
+    cell->setRecoveryPlanStreamFormId(m_formId);
+    QPointer<SymptomHistoryViewController> self(this);
+    cell->setEditCompleteBlock([self] { if (self) self->refreshHeader(); });
+    return cell;
+}
+
+double SymptomHistoryViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
+    if (ip.section < 0 || ip.section >= m_days.size()) return 0;
+    const auto& list = m_days.at(ip.section).dailyAsthmaSymptomList;
+    if (ip.row < 0 || ip.row >= list.size()) return 0;
+    // The height of a laid-out card; one measuring cell serves every row.
+    static QPointer<AcuteAttackRecordTableViewCell> measure;
+    if (!measure) measure = new AcuteAttackRecordTableViewCell(platform::TableViewCellStyle::Default, QString(), m_table);
+    measure->hide();
+    measure->setSymptomRecordModel(list.at(ip.row));
+    return platform::View::frame(measure).height();
+}
+
+double SymptomHistoryViewController::heightForHeader(platform::TableView&, int) { return m_days.isEmpty() ? 0 : 40; }
+
+QWidget* SymptomHistoryViewController::viewForHeader(platform::TableView&, int section) {
+    if (section < 0 || section >= m_days.size()) return nullptr;
+    auto* header = new HistoryTableViewHeaderView;
+    // A day that is no "yyyy-MM-dd" shows an empty label.
+    header->timeLabel()->setText(pef::monthDayTitle(m_days.at(section).date));
+    if (section == 0) header->setIsFirst(true);
+    return header;
+}
+
+double SymptomHistoryViewController::heightForFooter(platform::TableView&, int section) {
+    return section == m_days.size() - 1 ? 6 : 0;
+}
+
+QWidget* SymptomHistoryViewController::viewForFooter(platform::TableView&, int section) {
+    if (section != m_days.size() - 1) return nullptr;
+    auto* v = new QWidget;
+    platform::View::setFrame(v, QRectF(0, 0, kqtheme::screenWidth(), 6));
+    return v;
+}
