@@ -274,3 +274,26 @@ TEST_F(ReportScreens, ADaySavedElsewhereReloadsBothPages) {
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationDayReportSave"));
     EXPECT_TRUE(waitUntil([&] { return count(opDay()) > days && count(opWeek()) > weeks; }));
 }
+
+TEST_F(ReportScreens, AttackScreenCountBecomesTheRowsAnswer) {
+    logIn();
+    QList<RecoryDataDisplayModel> rows = {RecoryDataDisplayModel::setValuesForKeys(QJsonObject(), QStringLiteral("accidentSummary")),
+                                          RecoryDataDisplayModel::setValuesForKeys(QJsonObject(), QStringLiteral("step"))};
+    auto* editor = new EditHealthDatasViewController;
+    editor->setRecoveryPlanStreamFormId(kPeriod2);
+    editor->setAsthmaPlanDailyDataId(QStringLiteral("d1"));
+    editor->setModels(rows);
+    nav_ = test::openInNavigation(editor);
+    ASSERT_EQ(editor->cells().size(), 1);   // the step row cannot be changed here
+    editor->selectRow(0);
+    platform::ViewController* attack = nav_->topViewController();
+    if (!platform::ScreenRegistry::shared().contains(QStringLiteral("AcuteAttackRecordViewController"))) {
+        EXPECT_EQ(attack, editor);   // not part of this build: the tap does nothing
+        return;
+    }
+    ASSERT_NE(attack, editor);
+    EXPECT_EQ(attack->property("recoveryPlanStreamFormId").toString(), kPeriod2);
+    EXPECT_EQ(attack->property("asthmaPlanDailyDataId").toString(), QStringLiteral("d1"));
+    QMetaObject::invokeMethod(attack, "kqCompletionInteger", Q_ARG(qint64, 2));
+    EXPECT_EQ(editor->cells()[0]->answerLabel()->text(), QStringLiteral("2"));
+}
