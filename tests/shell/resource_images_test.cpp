@@ -66,6 +66,8 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/symptoms/AddAcuteAttackViewController.cpp", "image", {"health_*"}},
     {"src/symptoms/AcuteAttackRecordViewController.cpp", "image", {"health_*"}},
     {"src/symptoms/AsthmaTriggersViewController.cpp", "image", {"health_smoke_name", "health_incentive_thing"}},
+    // The plan report rows: their icons are the report icons the card's file lists.
+    {"src/healthdata/report/HealthDataDisplayTableViewCell.cpp", "iconUrl", {"healthData_*"}},
 };
 
 // Names asked for on purpose without a picture: the photo browser clears its picture with "none".
