@@ -37,7 +37,7 @@ FlushState& flushState() {
     static FlushState s;
     return s;
 }
-void runFlush();
+void runFlush(const QString& userId);
 void finishFlush() {
     FlushState& s = flushState();
     {
@@ -48,11 +48,11 @@ void finishFlush() {
         }
         s.again = false;
     }
-    runFlush();
+    runFlush(KQUtils::currentUserId());
 }
-void runFlush() {
-    KQUtils::executeGlobalQueue([] {
-        const QString userId = KQUtils::currentUserId();
+// The user is read on the main thread; the rows are counted and pruned on a background queue.
+void runFlush(const QString& userId) {
+    KQUtils::executeGlobalQueue([userId] {
         const CachedActionModel::FlushPlan work =
             userId.isEmpty() ? CachedActionModel::FlushPlan{} : CachedActionModel::prepareFlush(userId);
         KQUtils::executeMainQueue([work] {
@@ -173,7 +173,7 @@ void CachedActionModel::submitAllCachedAction() {
         }
         s.running = true;
     }
-    runFlush();
+    runFlush(KQUtils::currentUserId());
 }
 
 namespace SubmitActionModel {

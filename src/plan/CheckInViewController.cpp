@@ -170,6 +170,7 @@ void CheckInViewController::loginSuccess() { refreshData(); }
 
 void CheckInViewController::refreshData() {
     if (!m_checkInView) return;
+    ++m_drawing;
     for (QWidget* w : m_animationViews) delete w;
     m_animationViews.clear();
     // The button is re-parented below; keep it out of the deletion of the old cells.
@@ -296,15 +297,16 @@ void CheckInViewController::checkInAnimation() {
     card->show();
     QPointer<CheckInViewController> self(this);
     QPointer<QWidget> cardPtr(card), stampPtr(stamp);
+    const int drawing = m_drawing;
     const QPointF target = slotCell->geometry().center();
     // The card turns to show the reward, the stamp falls on it, and both fly back onto the slot.
-    platform::Animation::run(0.8, [](double) {}, [self, cardPtr, text, stampPtr, target, c] {
+    platform::Animation::run(0.8, [](double) {}, [self, cardPtr, text, stampPtr, target, c, drawing] {
         if (!self || !cardPtr) return;
         static_cast<platform::ImageView*>(cardPtr.data())->setImageNamed(QStringLiteral("checkin_bg"));
         self->m_cardText = checkin::rewardText(*self->m_model, self->m_todayIndex, self->m_todayIndex,
                                                self->m_randomCoin, self->m_randomExp);
         text->setText(self->m_cardText);
-        platform::Animation::run(1.2, [](double) {}, [self, cardPtr, stampPtr, target, c] {
+        platform::Animation::run(1.2, [](double) {}, [self, cardPtr, stampPtr, target, c, drawing] {
             if (!self || !stampPtr) return;
             stampPtr->show();
             platform::Animation::run(0.6, [cardPtr, stampPtr, target, c](double p) {
@@ -313,7 +315,10 @@ void CheckInViewController::checkInAnimation() {
                 const double side = 3 * c - 2 * c * p;
                 const QPointF centre = from.center() + (target - from.center()) * p;
                 platform::View::setFrame(stampPtr, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side));
-            }, [self] { if (self) self->finishCheckIn(); }, self.data());
+            }, [self, drawing] {
+                // A record redrawn meanwhile (a details reply) already holds the claim.
+                if (self && self->m_drawing == drawing) self->finishCheckIn();
+            }, self.data());
         }, self.data());
     }, this);
 }

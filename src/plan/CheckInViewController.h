@@ -80,6 +80,7 @@ private:
     QList<QString> m_slotImageNames;
     QList<QWidget*> m_animationViews;
     qint64 m_todayIndex = 0;
+    int m_drawing = 0;   // grows at each redraw; an animation of an earlier drawing does not finish
     qint64 m_randomCoin = 0, m_randomExp = 0;
     bool m_auto = false;
     bool m_autoStarted = false;
