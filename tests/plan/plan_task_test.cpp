@@ -5,8 +5,10 @@
 #include "plan/HealthTaskCell.h"
 #include "plan/HealthTaskViewController.h"
 #include "plan/PlanTaskModels.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/Label.h"
+#include "ui/theme/KQTheme.h"
 
 namespace {
 
@@ -137,6 +139,27 @@ TEST_F(PlanTaskTest, ButtonsExerciseMinutesAndAFinishedGroup) {
     runEventLoop(20);
     EXPECT_TRUE(queue().isEmpty());
     EXPECT_TRUE(KQUtils::hudHistory().isEmpty());
+}
+
+TEST_F(PlanTaskTest, DoneNotificationMarksOnlyTheSameTasksAction) {
+    HealthTaskCell cell;
+    cell.setTaskModel(task({group("g", 2, {act("a"), act("b")})}));
+    QList<QString> completed;
+    cell.setActionCompletionBlock([&](const HealthActionModel& a, HealthTaskCell*) { completed << a.actionId; });
+    auto post = [](const char* taskId, const char* actionId) {
+        HealthActionModel a;
+        a.taskId = taskId;
+        a.actionId = actionId;
+        platform::NotificationCenter::defaultCenter().post(kNotificationHealthCenterActionDidExecute,
+                                                           {{"object", model::toJson(a).toVariantMap()}});
+    };
+    post("another-task", "a");
+    EXPECT_TRUE(completed.isEmpty());
+    EXPECT_DOUBLE_EQ(cell.getCurrentProgress(), 0.0);
+    post("t1", "a");
+    EXPECT_EQ(completed, QList<QString>{"a"});
+    EXPECT_DOUBLE_EQ(cell.getCurrentProgress(), 0.5);
+    EXPECT_NEAR(cell.progressView()->width(), 0.5 * kqtheme::screenWidth(), 1.0);
 }
 
 TEST_F(PlanTaskTest, ProgressTitleUsesCRoundingAndCapsTheBar) {
