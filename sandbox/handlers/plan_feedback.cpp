@@ -5,6 +5,7 @@
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -132,6 +133,29 @@ Registration fbTrialOrder("POST", "/ks-api/recovery/asthma_order", Auth::User, [
                                  {QStringLiteral("createOrder"), QJsonObject{{QStringLiteral("orderGroupId"), QStringLiteral("og-") + id},
                                                                              {QStringLiteral("orderGroupNo"), QStringLiteral("NO") + id},
                                                                              {QStringLiteral("price"), 0}, {QStringLiteral("ksCoin"), 0}}}});
+});
+
+Registration fbServiceDetail("GET", "/ks-api/user/order_detail", Auth::User, [](const Request&, Context& ctx) {
+    const QDate today = ctx.server.now().date();
+    return Reply::ok(QJsonObject{
+        {QStringLiteral("day"), 12}, {QStringLiteral("totalDay"), 90},
+        {QStringLiteral("doctorName"), QStringLiteral("王医生")}, {QStringLiteral("doctorHeadUrl"), QString()},
+        {QStringLiteral("startTime"), today.addDays(-11).toString(QStringLiteral("yyyy-MM-dd"))},
+        {QStringLiteral("endTime"), today.addDays(78).toString(QStringLiteral("yyyy-MM-dd"))},
+        {QStringLiteral("useDetails"), QJsonArray{
+            QJsonObject{{QStringLiteral("serviceName"), QStringLiteral("图文问诊")}, {QStringLiteral("totalTimes"), 10}, {QStringLiteral("usedTimes"), 2}},
+            QJsonObject{{QStringLiteral("serviceName"), QStringLiteral("定期评估")}, {QStringLiteral("totalTimes"), 12}, {QStringLiteral("usedTimes"), 1}}}},
+    });
+});
+
+Registration fbRehabOrder("POST", "/ks-api/recovery/rehabilitation_order", Auth::User, [](const Request& req, Context& ctx) {
+    const QJsonObject body = req.json();
+    if (body.value(QStringLiteral("doctorId")).toString().isEmpty() && body.value(QStringLiteral("doctorTeamId")).toString().isEmpty())
+        return Reply::fail(codes::kBadRequest, QStringLiteral("缺少医生"));
+    const QString id = ctx.db.saveRecord(ctx.userId, QStringLiteral("planRehabOrder"), body);
+    return Reply::ok(QJsonObject{{QStringLiteral("createOrder"), QJsonObject{
+        {QStringLiteral("orderGroupId"), QStringLiteral("rog-") + id}, {QStringLiteral("needPay"), true},
+        {QStringLiteral("price"), 99}}}});
 });
 
 } // namespace

@@ -4,12 +4,46 @@
 #include "plan/FeedBackModels.h"
 #include "platform/ui/views/TableView.h"
 
+#include <functional>
 #include <optional>
+
+namespace platform { class ImageView; class Label; }
+class QPlainTextEdit;
 
 class HealthPlanFeedBackTableViewCell : public platform::TableViewCell {
     Q_OBJECT
 public:
     explicit HealthPlanFeedBackTableViewCell(QWidget* parent = nullptr);
+
+    // Form-row mode: one row of a feedback being filled in (type 0 control, 1 severity, 2 advice,
+    // 3 hospital, 4 other control, 5 peak flow, 6 task adjustments). Each choice is reported as a
+    // key and a code.
+    using SelectBlock = std::function<void(const QString& key, const QString& code)>;
+    HealthPlanFeedBackTableViewCell(qint64 feedBackOptionType, bool finishedFeedBack, SelectBlock selectBlock,
+                                    QWidget* parent = nullptr);
+    qint64 feedBackOptionType() const { return m_type; }
+    bool finishedFeedBack() const { return m_finished; }
+    platform::Label* titleLabel() const { return m_title; }
+    platform::Label* detailLabel() const { return m_detail; }
+    platform::Label* textLabel() const { return m_textLabel; }
+    QPlainTextEdit* detailTextView() const { return m_textBox; }
+    bool showsMoreImage() const { return m_more != nullptr; }
+
+    // The sheets; the code is reported as decimal text.
+    void controlAction();
+    void clinicalSeverityAction();
+    void medicationComplianceAction();
+    void offlineAction();
+
+    void setControl(const QString& v);
+    void setClinicSeverity(const QString& v);
+    void setSubsequent(const QString& v);
+    void setPefSituation(const QString& v);
+    void setMedicationAdvises(const QString& v);
+    void setOtherTherapeuticSchedule(const QString& v);
+    void setTaskAdjustmentRemark(const QString& v);
+    void setTaskAdjustmentOptions(const QList<TaskAdjustmentModel>& v);
+    static QString taskAdjustmentOptions(const QList<TaskAdjustmentModel>& v) { return feedback::taskAdjustmentSummary(v); }
 
     // Redraws the cell; with no model its height is 0.
     void setFeedBackModel(const std::optional<FeedBackModel>& m);
@@ -22,6 +56,18 @@ public:
     QString noticeText() const { return m_notice; }
 
 private:
+    void sheet(const QString& title, const QStringList& options, const char* key, int codeBase);
+    void refitText(const QString& text);
+    void showCode(feedback::CodeList list, const QString& v, bool always);
+
+    qint64 m_type = -1;
+    bool m_finished = false;
+    SelectBlock m_select;
+    platform::Label* m_title = nullptr;
+    platform::Label* m_detail = nullptr;
+    platform::Label* m_textLabel = nullptr;
+    QPlainTextEdit* m_textBox = nullptr;
+    platform::ImageView* m_more = nullptr;
     std::optional<FeedBackModel> m_model;
     QList<Row> m_rows;
     QString m_notice;

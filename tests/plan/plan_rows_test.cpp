@@ -2,9 +2,13 @@
 // cell and the warnings before buying over a running service.
 #include "plan_fixture.h"
 
+#include "plan/HealthPlanFeedBackTableViewCell.h"
 #include "plan/PlanRows.h"
 #include "plan/ServiceDetailScreens.h"
 #include "platform/ui/views/Label.h"
+
+#include <QApplication>
+#include "ui/pickers/SingleSelectionActionView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -76,6 +80,44 @@ TEST(PlanRows, RehabilitationWarningNamesWhatIsReplaced) {
     EXPECT_EQ(s.warningText(), "确定要切换到呼吸团队的服务吗？\n（切换后将会终止当前医生的服务）");
     s.setDoctorName("王");
     EXPECT_EQ(s.warningText(), "确定要切换到王医生的服务吗？\n（切换后将会终止当前医生的服务）");
+}
+
+} // namespace
+
+namespace {
+
+class PlanFormRowTest : public PlanTest {};
+
+TEST_F(PlanFormRowTest, SheetsReportKeyAndCodeAndArrowsFollowTheType) {
+    EXPECT_FALSE(HealthPlanFeedBackTableViewCell(5, false, {}).showsMoreImage());
+    EXPECT_FALSE(HealthPlanFeedBackTableViewCell(5, true, {}).showsMoreImage());
+    EXPECT_TRUE(HealthPlanFeedBackTableViewCell(0, false, {}).showsMoreImage());
+    EXPECT_FALSE(HealthPlanFeedBackTableViewCell(0, true, {}).showsMoreImage());
+
+    test::showPhoneWindow();
+    QList<std::pair<QString, QString>> reported;
+    auto record = [&](const QString& k, const QString& c) { reported.append({k, c}); };
+    struct Case { qint64 type; void (HealthPlanFeedBackTableViewCell::*action)(); int option; const char* key; const char* code; const char* text; };
+    const Case cases[] = {
+        {0, &HealthPlanFeedBackTableViewCell::controlAction, 2, "control", "2", "未控制"},
+        {1, &HealthPlanFeedBackTableViewCell::clinicalSeverityAction, 3, "clinicSeverity", "4", "重度持续"},
+        {3, &HealthPlanFeedBackTableViewCell::offlineAction, 1, "subsequent", "1", "需要"},
+    };
+    for (const Case& c : cases) {
+        HealthPlanFeedBackTableViewCell row(c.type, false, record);
+        (row.*c.action)();
+        SingleSelectionActionView* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if ((sheet = w->findChild<SingleSelectionActionView*>())) return true;
+            return false;
+        }));
+        sheet->chooseOption(c.option);
+        ASSERT_TRUE(waitUntil([&] { return !reported.isEmpty(); }));
+        EXPECT_EQ(reported.takeFirst(), std::make_pair(QString(c.key), QString(c.code)));
+        EXPECT_EQ(row.detailLabel()->text(), QString::fromUtf8(c.text));
+        test::resetUi();
+    }
 }
 
 } // namespace
