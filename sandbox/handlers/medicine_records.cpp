@@ -3,6 +3,7 @@
 // member's records are only ever seen through the account that added them.
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
+#include "sandbox/handlers/profile_scenes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -24,7 +25,11 @@ QString millisOfDay(const QString& day) {
 Registration query("QueryUserHealth", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const QString scence = textOf(p.value(QStringLiteral("scence")));
-    if (scence != QStringLiteral("14")) return Reply::ok(QJsonArray{});   // other health data is not kept here
+    if (scence != QStringLiteral("14")) {
+        // Other scenes belong to the features that keep them.
+        if (const Handler* h = health_scenes::query(scence.toInt())) return (*h)(req, ctx);
+        return Reply::ok(QJsonArray{});
+    }
     const QString member = textOf(p.value(QStringLiteral("userId")));
     QJsonArray out;
     for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kKind)) {

@@ -22,6 +22,7 @@ KESTOVA_REGISTER_SCREEN(PastHistoryViewController)
 namespace {
 const QColor kHubLine(228, 228, 228);
 const QColor kMenuBackground(232, 236, 236);
+const char* const kSectionIcons[] = {"health_icon_0", "health_icon_1", "health_icon_2", "health_icon_3", "health_icon_4"};
 
 struct HubTarget { const char* title; const char* screen; const char* key; qint64 value; };
 // What each button of the hub opens: the screen, with the person's id as "memberId" and, where the
@@ -100,7 +101,8 @@ void HealthProfileViewController::viewDidLoad() {
     const double W = kqtheme::screenWidth(), cw = (W - 30) / 4;
     const QStringList sections{QStringLiteral("基本资料"), QStringLiteral("过往历史"), QStringLiteral("主要体征"),
                                QStringLiteral("每日健康"), QStringLiteral("影像资料")};
-    const char* const icons[] = {"health_icon_0", "health_icon_1", "health_icon_3", "health_icon_2", "health_icon_4"};
+    // The hub shows the main signs before daily health, each with its own icon.
+    const int icons[] = {0, 1, 3, 2, 4};
     const QList<QStringList> grids{
         {},
         {QStringLiteral("婚姻状况"), QStringLiteral("职业"), QStringLiteral("吸烟史"), QStringLiteral("饮酒史"),
@@ -113,7 +115,7 @@ void HealthProfileViewController::viewDidLoad() {
     const NimbUser& u = NimbUser::sharedInstance();
     for (int s = 0; s < sections.size(); ++s) {
         auto* icon = new platform::ImageView(m_scroll->contentView());
-        icon->setImageNamed(QString::fromLatin1(icons[s]));
+        icon->setImageNamed(QString::fromLatin1(kSectionIcons[icons[s]]));
         platform::View::setFrame(icon, QRectF(15, y + 22, 22, 22));
         icon->show();
         auto* title = new platform::Label(m_scroll->contentView());
@@ -226,7 +228,7 @@ void HealthViewController::viewDidLayoutSubviews() { m_table->setFrame(QRectF(0,
 
 platform::TableViewCell* HealthViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
     const char* const texts[] = {"基本资料", "过往历史", "主要体征", "影像资料"};
-    return menuCell(table, QString::fromUtf8(texts[ip.section % 4]), QStringLiteral("health_icon_%1").arg(ip.section));
+    return menuCell(table, QString::fromUtf8(texts[ip.section % 4]), QString::fromLatin1(kSectionIcons[ip.section % 4]));
 }
 
 void HealthViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
