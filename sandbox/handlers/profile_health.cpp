@@ -261,7 +261,7 @@ Registration selfTestResult("POST", "/ks-api/disease_self_test/user", Auth::User
 Registration videos("GET", "/ks-api/advertorial/patient_education_videos", Auth::None, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const qint64 page = qMax<qint64>(1, textOf(p.value(QStringLiteral("pageNo"))).toLongLong());
-    const qint64 size = qBound<qint64>(1, textOf(p.value(QStringLiteral("pageSize"))).toLongLong(), 50);
+    const qint64 size = qBound(qint64(1), textOf(p.value(QStringLiteral("pageSize"))).toLongLong(), qint64(50));
     constexpr qint64 kVideos = 25;
     QJsonArray out;
     for (qint64 i = (page - 1) * size; i < qMin(kVideos, page * size); ++i) {

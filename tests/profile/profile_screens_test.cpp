@@ -14,6 +14,7 @@
 #include "profile/ProfileRequests.h"
 #include "profile/ProfileSupport.h"
 #include "profile/UserHealthHistoryScreens.h"
+#include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
 
@@ -107,10 +108,11 @@ TEST_F(ProfileScreensTest, EditorsStartFromTheStoredFile) {
     QObject observer;
     platform::NotificationCenter::defaultCenter().addObserver(&observer, profile::kNotificationRefreshBasicHealthData,
                                                               [&](const QString&, const QVariantMap&) { ++refreshes; });
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<AsthmaAllergiesViewController*>(top(nav)) && top(nav)->isVisible(); }));
     auto* type = new AsthmaSeizureTypeViewController;
     type->setFromBasicHealthData(true);
     profile::pushScreen(top(nav), type);
-    ASSERT_TRUE(waitUntil([&] { return type->isViewLoaded() && type->currentCode() == QStringLiteral("2"); }));
+    ASSERT_TRUE(waitUntil([&] { return type->isVisible() && type->currentCode() == QStringLiteral("2"); }));
     test::tap(type->doneButton());
     ASSERT_TRUE(waitUntil([&] { return refreshes == 1; }));
     EXPECT_EQ(bodies(kInitPut).back(), (QJsonObject{{"asthmaType", "2"}, {"saveType", 4}}));
@@ -165,7 +167,9 @@ TEST_F(ProfileScreensTest, MemberHistoryIsReadAndSavedForThatMember) {
     }
     EXPECT_EQ(editor->selectString(), QStringLiteral("哮喘----支气管哮喘"));
     editor->save();
-    ASSERT_TRUE(waitUntil([&] { return top(nav) == list && list->tableArray().size() == 2; }));
+    // Back on the list, which reads the saved record again.
+    ASSERT_TRUE(waitUntil([&] { return top(nav) == list && !list->modifyId().isEmpty(); }));
+    EXPECT_EQ(list->tableArray(), (QStringList{QStringLiteral("哮喘"), QStringLiteral("支气管哮喘")}));
     const QJsonObject saved = bodies(QStringLiteral("ModifyUserHealth")).at(0);
     EXPECT_EQ(saved.value("userId").toString(), QStringLiteral("member-7"));
     EXPECT_EQ(saved.value("pastMedicalHistory").toString(), QStringLiteral("哮喘----支气管哮喘"));
