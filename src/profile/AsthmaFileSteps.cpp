@@ -55,7 +55,10 @@ void layoutBar(platform::ViewController* screen, HealthBottomButtonView* bar) {
 
 // ---- asthma history ----
 
-AthsmaHistoryViewController::AthsmaHistoryViewController(QObject* parent) : platform::ViewController(parent) {}
+AthsmaHistoryViewController::AthsmaHistoryViewController(QObject* parent) : platform::ViewController(parent) {
+    // Laid out below the navigation bar.
+    setEdgesForExtendedLayout(RectEdgeNone);
+}
 
 platform::Button* AthsmaHistoryViewController::nextButton() const { return m_bottom ? m_bottom->doneButton() : nullptr; }
 
@@ -182,7 +185,10 @@ void AthsmaHistoryViewController::nextAction(platform::Button* sender) {
 
 // ---- smoking history ----
 
-AsthmaSmokeHistoryViewController::AsthmaSmokeHistoryViewController(QObject* parent) : platform::ViewController(parent) {}
+AsthmaSmokeHistoryViewController::AsthmaSmokeHistoryViewController(QObject* parent) : platform::ViewController(parent) {
+    // Laid out below the navigation bar.
+    setEdgesForExtendedLayout(RectEdgeNone);
+}
 
 platform::Button* AsthmaSmokeHistoryViewController::nextButton() const { return m_bottom ? m_bottom->doneButton() : nullptr; }
 

@@ -214,7 +214,10 @@ void ChildrenAsthmaTypeViewController::doneAction(platform::Button*) {
 
 // ---- adult result ----
 
-AsthmaTypeResultViewController::AsthmaTypeResultViewController(QObject* parent) : platform::ViewController(parent) {}
+AsthmaTypeResultViewController::AsthmaTypeResultViewController(QObject* parent) : platform::ViewController(parent) {
+    // Laid out below the navigation bar.
+    setEdgesForExtendedLayout(RectEdgeNone);
+}
 
 void AsthmaTypeResultViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), kTypeBackground);
@@ -274,7 +277,10 @@ void AsthmaTypeResultViewController::doneAction() {
 
 // ---- children's result ----
 
-ChildrenAsthmaResultViewController::ChildrenAsthmaResultViewController(QObject* parent) : platform::ViewController(parent) {}
+ChildrenAsthmaResultViewController::ChildrenAsthmaResultViewController(QObject* parent) : platform::ViewController(parent) {
+    // Laid out below the navigation bar.
+    setEdgesForExtendedLayout(RectEdgeNone);
+}
 
 void ChildrenAsthmaResultViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), kTypeBackground);

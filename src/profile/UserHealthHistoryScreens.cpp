@@ -29,7 +29,10 @@ const QColor kHistoryGreen(38, 177, 125);
 
 // ---- single choice ----
 
-UserHealthSinleHistoryAddViewController::UserHealthSinleHistoryAddViewController(QObject* parent) : platform::ViewController(parent) {}
+UserHealthSinleHistoryAddViewController::UserHealthSinleHistoryAddViewController(QObject* parent) : platform::ViewController(parent) {
+    // Laid out below the navigation bar.
+    setEdgesForExtendedLayout(RectEdgeNone);
+}
 
 void UserHealthSinleHistoryAddViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), kHistoryBackground);
