@@ -195,15 +195,23 @@ void ChildrenAsthmaTypeViewController::viewDidLoad() {
     setupInterface(childQuestions(), QStringLiteral("哮喘类型"), QStringLiteral("完成"), 44);
 }
 
+QJsonObject ChildrenAsthmaTypeViewController::actionModelJson() const {
+    return m_action ? model::toJson(*m_action) : QJsonObject();
+}
+
+void ChildrenAsthmaTypeViewController::setActionModelJson(const QJsonObject& json) {
+    m_action = std::make_shared<HealthActionModel>(model::fromJson<HealthActionModel>(json));
+}
+
 void ChildrenAsthmaTypeViewController::doneAction(platform::Button*) {
     const QString code = currentCode();
     if (m_action) {
-        m_action->fields.insert(QStringLiteral("actionValue"), code);
+        m_action->actionValue = code;
         std::shared_ptr<HealthActionModel> action = m_action;
         HealthActionModel::submitAction(action, [action] {
             platform::NotificationCenter::defaultCenter().post(profile::kNotificationHealthCenterActionDidExecute,
-                                                               {{QStringLiteral("object"), action->fields.toVariantMap()}});
-        }, {});
+                                                               {{QStringLiteral("object"), model::toJson(*action).toVariantMap()}});
+        }, nullptr);
     }
     auto* result = new ChildrenAsthmaResultViewController;
     result->setAsthmaType(profile::asthmaTypeName(code));

@@ -5,6 +5,7 @@
 #include "platform/ui/views/TableView.h"
 #include "profile/ProfileModels.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <array>
@@ -63,10 +64,17 @@ private:
 
 class ChildrenAsthmaTypeViewController : public AsthmaTypeFormBase {
     Q_OBJECT
+    // The task cell hands over the action as its JSON.
+    Q_PROPERTY(QJsonObject actionModel READ actionModelJson WRITE setActionModelJson)
+    Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
 public:
     explicit ChildrenAsthmaTypeViewController(QObject* parent = nullptr);
     void setActionModel(std::shared_ptr<HealthActionModel> action) { m_action = std::move(action); }
     std::shared_ptr<HealthActionModel> actionModel() const { return m_action; }
+    QJsonObject actionModelJson() const;
+    void setActionModelJson(const QJsonObject& json);
+    QString recoveryPlanStreamFormId() const { return m_formId; }
+    void setRecoveryPlanStreamFormId(const QString& id) { m_formId = id; }
     void doneAction(platform::Button* sender) override;
 
 protected:
@@ -74,6 +82,7 @@ protected:
 
 private:
     std::shared_ptr<HealthActionModel> m_action;
+    QString m_formId;
 };
 
 class AsthmaTypeResultViewController : public platform::ViewController {

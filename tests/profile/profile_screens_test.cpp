@@ -279,3 +279,28 @@ TEST_F(ProfileScreensTest, ResultUploadIsRetriedWhenUnansweredAndReportedWhenLos
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProfileScreensTest, ChildrensFormReportsItsTypeAsTheTaskAnswer) {
+    QVariantMap posted;
+    QObject observer;
+    platform::NotificationCenter::defaultCenter().addObserver(&observer, profile::kNotificationHealthCenterActionDidExecute,
+                                                              [&](const QString&, const QVariantMap& info) { posted = info; });
+    // Created by class name with the task's action, as a plan task opens it.
+    platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("ChildrenAsthmaTypeViewController"));
+    ASSERT_NE(screen, nullptr);
+    screen->setProperty("actionModel", QVariant(QJsonObject{{"actionId", "a-116"}, {"actionType", 116}, {"recoveryPlanStreamFormId", "f1"}}));
+    auto* form = static_cast<ChildrenAsthmaTypeViewController*>(screen);
+    auto* nav = test::openInNavigation(form);
+    form->chooseAnswer(0, false);
+    form->chooseAnswer(3, true);
+    test::tap(form->doneButton());
+    ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty() && dynamic_cast<ChildrenAsthmaResultViewController*>(top(nav)); }));
+    const QVariantMap action = posted.value(QStringLiteral("object")).toMap();
+    EXPECT_EQ(action.value(QStringLiteral("actionId")).toString(), QStringLiteral("a-116"));
+    EXPECT_EQ(action.value(QStringLiteral("actionValue")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(static_cast<ChildrenAsthmaResultViewController*>(top(nav))->asthmaType(), QStringLiteral("过敏原诱发哮喘"));
+}
+
+} // namespace
