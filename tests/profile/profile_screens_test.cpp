@@ -50,6 +50,14 @@ TEST_F(ProfileScreensTest, SetUpRunsItsStepsInOrderAndChecksEachStep) {
     EXPECT_TRUE(server().received(kInitPut).empty());
 
     history->chooseSeason(QStringLiteral("春季"));
+    // A refused save keeps the step and its values; the button works again.
+    server().script(kInitPut, sandbox::Reply::fail(QStringLiteral("-500"), QStringLiteral("服务繁忙")));
+    test::tap(history->nextButton());
+    ASSERT_TRUE(waitUntil([&] { return hudShowedError(QStringLiteral("提交失败，请重新提交！")); }));
+    EXPECT_EQ(top(nav), history);
+    EXPECT_TRUE(history->nextButton()->isEnabled());
+    server().clearScripts();
+    server().clearReceived();
     test::tap(history->nextButton());
     ASSERT_TRUE(waitUntil([&] { return dynamic_cast<AsthmaSmokeHistoryViewController*>(top(nav)) != nullptr; }));
     EXPECT_EQ(bodies(kInitPut).at(0),
