@@ -334,7 +334,7 @@ Registration rehabilitationOrder("POST", "/ks-api/recovery/rehabilitation_order"
 // ---- the user's own notice (doctors' accounts) ---------------------------------------------------
 Registration queryNotice("QueryDoctorNotice", Auth::User, [](const Request&, Context& ctx) {
     const auto list = ctx.db.listRecords(ctx.userId, kNotice, 0, 1, true);
-    if (list.empty()) return Reply::ok();
+    if (list.empty()) return Reply::ok(QJsonObject{});
     return Reply::ok(QJsonObject{{QStringLiteral("notice"), list.front().value(QStringLiteral("notice"))},
                                  {QStringLiteral("noticeTime"), list.front().value(QStringLiteral("noticeTime"))}});
 });

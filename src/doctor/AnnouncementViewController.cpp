@@ -88,7 +88,12 @@ void AnnouncementViewController::refreshNoticeView() {
     QPointer<AnnouncementViewController> self(this);
     api->requestWithSuccessBlock(
         [self](const QJsonValue& data) {
-            if (!self || !data.isObject()) return;
+            if (!self) return;
+            if (!data.isObject()) {
+                // No notice at all: an editor still gets its empty page.
+                if (self->m_canEdit) self->openEditor();
+                return;
+            }
             QJsonObject copy;
             const QJsonObject d = data.toObject();
             for (auto it = d.begin(); it != d.end(); ++it)

@@ -65,6 +65,12 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/symptoms/AddAcuteAttackViewController.cpp", "image", {"health_*"}},
     {"src/symptoms/AcuteAttackRecordViewController.cpp", "image", {"health_*"}},
     {"src/symptoms/AsthmaTriggersViewController.cpp", "image", {"health_smoke_name", "health_incentive_thing"}},
+    // Doctor pages: the service buttons and tiles, the evaluation marks.
+    {"src/doctor/DoctorInquiryServiceView.cpp", "icon", {"detailService*"}},
+    {"src/doctor/ServiceDisplayCell.cpp", "QString::fromLatin1(kTiles[i].greyImage)", {"service*Gray"}},
+    {"src/doctor/ServiceDisplayCell.cpp", "QString::fromLatin1(kTiles[i].image)", {"serviceMember", "serviceInquiry", "serviceConsultation", "serviceAdd"}},
+    {"src/doctor/EvaluateViewController.cpp", "i + 1 == index ? QStringLiteral(\"paymentChannelCheckSel\") : QStringLiteral(\"checkBox\")",
+     {"paymentChannelCheckSel", "checkBox"}},
 };
 
 // Names asked for on purpose without a picture: the photo browser clears its picture with "none".
