@@ -470,3 +470,52 @@ void SimpleEvaluateView::setDoctor(const Doctor& doctor) {
 void SimpleEvaluateView::allEvaluateButton() {
     doctorpage::openEvaluationList(this, m_doctor.doctorId);
 }
+
+// ---- DoctorDetailInfoView ------------------------------------------------------------------------
+
+DoctorDetailInfoView::DoctorDetailInfoView(const QString& reuseIdentifier, QWidget* parent)
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, reuseIdentifier, parent) {
+    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    QWidget* c = contentView();
+    const double W = kqtheme::screenWidth();
+    m_head = new platform::ImageView(c);
+    m_head->setContentMode(platform::ContentMode::ScaleAspectFill);
+    m_head->setFrame(QRectF(15, 10, 60, 60));
+    m_head->show();
+    m_name = makeLabel(c, ThemeFont::ThemeFont14(), grey(51), QStringLiteral("docName"));
+    m_name->setFrame(QRectF(85, 14, 80, 16));
+    m_title = makeLabel(c, ThemeFont::ThemeFont11(), kqtheme::appGreen(), QStringLiteral("docTitle"));
+    m_title->setFrame(QRectF(85, 36, W - 100, 13));
+    m_workPlace = makeLabel(c, ThemeFont::ThemeFont11(), grey(51), QStringLiteral("docWorkPlace"));
+    m_workPlace->setFrame(QRectF(85, 54, W - 100, 13));
+    m_tag = makeLabel(c, ThemeFont::ThemeFont11(), Qt::white, QStringLiteral("docKeywordTag"));
+    m_tag->setBackgroundColor(QColor(249, 129, 60));
+    m_tag->setTextAlignment(Qt::AlignHCenter);
+    m_tag->hide();
+    platform::View::setFrame(this, QRectF(0, 0, W, viewHeight()));
+}
+
+void DoctorDetailInfoView::setDoctor(const Doctor& doctor) {
+    m_doctor = doctor;
+    const double W = kqtheme::screenWidth();
+    m_name->setText(doctor.doctorName);
+    const QRectF nf = platform::View::frame(m_name);
+    const double nameWidth = std::ceil(kqtheme::sizeForText(doctor.doctorName, W, ThemeFont::ThemeFont14()).width());
+    m_name->setFrame(QRectF(nf.x(), nf.y(), nameWidth, nf.height()));
+    m_title->setText(KQUtils::trimString(doctor.clinicLevel + QStringLiteral("  ") + doctor.otherLevel));
+    m_workPlace->setText(KQUtils::trimString(doctor.hospitalName + QStringLiteral("  ") + doctor.deptname));
+    m_head->setImageWithURL(QUrl(doctor.headUrl), kqtheme::imageNamed(QStringLiteral("doctorPlaceholder")));
+    KQUtils::applyCornerAndBorderToView(m_head);
+    if (doctor.keyWord.isEmpty()) {
+        m_tag->hide();
+        return;
+    }
+    const QString badge = doctor.firstKeyWord();
+    m_tag->setText(badge);
+    const QSizeF s = kqtheme::sizeForText(badge, W, ThemeFont::ThemeFont11());
+    const double right = nf.x() + nameWidth;
+    const double width = std::min(std::ceil(s.width()), W - right - 40) + 10;
+    m_tag->setFrame(QRectF(right + 10, nf.y(), width, std::min(std::ceil(s.height()), 14.0)));
+    KQUtils::applyCornerAndBorderToView(m_tag, m_tag->textColor(), 3);
+    m_tag->show();
+}

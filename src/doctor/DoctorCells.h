@@ -155,3 +155,26 @@ void pushFromView(QWidget* view, platform::ViewController* screen);
 // Opens the full evaluation list of the doctor from `view`'s stack.
 void openEvaluationList(QWidget* view, const QString& doctorId);
 }
+
+// An 80-point summary header: photo, name, titles, workplace and the first badge as a tag.
+class DoctorDetailInfoView : public platform::TableViewCell {
+    Q_OBJECT
+public:
+    explicit DoctorDetailInfoView(const QString& reuseIdentifier = QString(), QWidget* parent = nullptr);
+    void setDoctor(const Doctor& doctor);
+    static double viewHeight() { return 80; }
+
+    platform::Label* docName() const { return m_name; }
+    platform::Label* docTitle() const { return m_title; }
+    platform::Label* docWorkPlace() const { return m_workPlace; }
+    platform::ImageView* headerImage() const { return m_head; }
+    platform::Label* titleLabel() const { return m_tag; }
+
+private:
+    Doctor m_doctor;
+    platform::ImageView* m_head = nullptr;
+    platform::Label* m_name = nullptr;
+    platform::Label* m_title = nullptr;
+    platform::Label* m_workPlace = nullptr;
+    platform::Label* m_tag = nullptr;
+};

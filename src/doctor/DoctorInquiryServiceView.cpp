@@ -63,7 +63,7 @@ DoctorInquiryServiceView::DoctorInquiryServiceView(const QRectF& frame, QWidget*
         auto* item = new DoctorInquiryServiceItemView(this);
         item->setObjectName(QString::fromLatin1(name));
         item->setTag(tag);
-        item->setFrame(QRectF(x, 20, W / 3, 60));
+        item->setFrame(QRectF(x, 16, W / 3, 64));   // room for the state line under the name
         item->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button* b) {
             if (self && self->m_select) self->m_select(b, b->tag());
         });

@@ -80,7 +80,7 @@ void DoctorProfileViewController::viewDidLoad() {
     m_top = new QWidget(view());
     m_top->setObjectName(QStringLiteral("profileTop"));
     platform::View::setBackgroundColor(m_top, Qt::white);
-    platform::View::setFrame(m_top, QRectF(0, 10, W, 90));
+    platform::View::setFrame(m_top, QRectF(0, 64 + 10, W, 90));
     KQUtils::addBottomAndTopLineForView(m_top);
     m_head = new platform::ImageView(m_top);
     m_head->setContentMode(platform::ContentMode::ScaleAspectFill);
@@ -109,7 +109,7 @@ void DoctorProfileViewController::viewDidLoad() {
     m_mid = new QWidget(view());
     m_mid->setObjectName(QStringLiteral("profileMid"));
     platform::View::setBackgroundColor(m_mid, Qt::white);
-    platform::View::setFrame(m_mid, QRectF(0, 110, W, 174));
+    platform::View::setFrame(m_mid, QRectF(0, 64 + 110, W, 174));
     KQUtils::addBottomAndTopLineForView(m_mid);
     auto* kLabel = profileLabel(m_mid, 14, 153, QStringLiteral("kLabel"));
     kLabel->setText(QStringLiteral("荣誉"));
