@@ -200,6 +200,18 @@ TEST_F(DoctorScreensTest, NetworkFailureEndsTheSpinnerWithAMessage) {
     EXPECT_TRUE(page->cellList().isEmpty());
 }
 
+TEST_F(DoctorScreensTest, ResultMinusTwoClosesThePage) {
+    logIn();
+    server().script(kDetail, sandbox::Reply::fail("-2", "医生已停止服务"));
+    auto* root = new AnnouncementViewController();
+    platform::NavigationController* nav = test::openInNavigation(root);
+    auto* page = new DoctorDetailedViewController();
+    page->setDoctorId(QStringLiteral("1"));
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(test::waitUntil([&] { return !server().received(kDetail).empty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return nav->topViewController() == root; }, 5000));
+}
+
 TEST_F(DoctorScreensTest, EvaluationPagingKeepsThePageAfterAFailedLoadMore) {
     logIn();
     std::vector<int> pages;

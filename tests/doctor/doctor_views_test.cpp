@@ -3,13 +3,18 @@
 // introduction screen's text.
 #include "doctor_fixture.h"
 
+#include "discover/KQShareModel.h"
+#include "doctor/DiseaseRecommendDoctorView.h"
 #include "doctor/DoctorCells.h"
+#include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorHeaderView.h"
 #include "doctor/DoctorInquiryServiceView.h"
 #include "doctor/DoctorIntrudutionViewController.h"
 #include "doctor/DoctorTeamModel.h"
 #include "doctor/ServiceDisplayCell.h"
+#include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
@@ -284,6 +289,40 @@ TEST_F(DoctorViewsTest, IntroductionScreenTextAndBadgeSections) {
         EXPECT_EQ(screen->tableView()->numberOfSections(), c.sections) << c.keyWord.toStdString();
         test::resetUi();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DoctorViewsTest, RecommendedDoctorsShowAtMostFiveCardsThatOpenTheDoctor) {
+    QList<RecommendDoctorModel> doctors;
+    for (int i = 0; i < 7; ++i) doctors.append({QString::number(i + 1), QStringLiteral("医生%1").arg(i), "主任医师", QString()});
+    auto* host = new DoctorIntrudutionViewController();   // any screen on a stack to show the row
+    platform::NavigationController* nav = test::openInNavigation(host);
+    auto* row = new DiseaseRecommendDoctorCell(doctors, host->view());
+    row->show();
+    ASSERT_EQ(row->cards().size(), 5);
+    EXPECT_EQ(platform::View::frame(row->cards().at(4)).x(), 360);
+    EXPECT_EQ(row->scrollView()->contentSize().width(), 450);
+    row->cards().at(2)->openDoctor();
+    auto* page = qobject_cast<DoctorDetailedViewController*>(nav->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->doctorId(), "3");
+}
+
+TEST_F(DoctorViewsTest, ShareLinksNameTheDoctorAndTheTeam) {
+    Doctor d = Doctor::initWithDoctorId("12&x", "李明");
+    d.hospitalName = "第一人民医院";
+    const QVariantMap doctor = KQShareModel::shareContentForDoctor(d);
+    EXPECT_EQ(doctor.value("title").toString(), "科思好医生推荐");
+    EXPECT_TRUE(doctor.value("text").toString().contains("李明"));
+    EXPECT_EQ(doctor.value("url").toString(), KQShareModel::sharePageBaseUrl() + "nimb/docDetail.html?docId=12%26x");
+    DoctorTeamModel team;
+    team.teamId = "t1";
+    team.name = "哮喘团队";
+    EXPECT_EQ(KQShareModel::shareContentForTeam(team).value("url").toString(),
+              KQShareModel::sharePageBaseUrl() + "nimb/teamDetail.html?teamId=t1");
 }
 
 } // namespace
