@@ -1,16 +1,21 @@
 #include "medicine/MedicineDetailModel.h"
 
+#include "medicine/MedicineAmountField.h"
+#include "medicine/MedicineModels.h"
+
 void MedicineDetailModel::setMedicineNum(double num) {
     medicineNum = num;
-    medicineNumString = model::describeNumber(num);
+    medicineNumString = medicine::amountText(num);
 }
 
 const model::ModelTable<MedicineDetailModel>& MedicineDetailModel::table() {
     static const model::ModelTable<MedicineDetailModel> t{"MedicineDetailModelTable", "", {
         model::field("medicineName", &MedicineDetailModel::medicineName),
-        model::field("medicineNum", &MedicineDetailModel::medicineNum),
-        model::field("medicineUnit", &MedicineDetailModel::medicineUnit),
+        medicine::amountField<MedicineDetailModel>(),
         model::field("medicineTokenTime", &MedicineDetailModel::medicineTokenTime),
+        model::local("medicineTokenDateAndTime", &MedicineDetailModel::medicineTokenDateAndTime),
+        model::field("medicineUnit", &MedicineDetailModel::medicineUnit),
+        model::field("planId", &MedicineDetailModel::planId),
         model::field("type", &MedicineDetailModel::type),
     }};
     return t;

@@ -1,5 +1,7 @@
 #pragma once
-// One medicine record of the medicine history (what the shared history rows read of it).
+// One medicine record of a history day: type 1 a plan dose not taken, 2 taken, 3 an emergency
+// medicine, 4 another extra medicine. `planId` names the day's dose record (types 1 and 2) or the
+// extra-medicine record (types 3 and 4).
 #include "core/model/Model.h"
 
 #include <QString>
@@ -7,12 +9,14 @@
 struct MedicineDetailModel {
     QString medicineName;
     double medicineNum = 0;
-    QString medicineNumString;   // medicineNum as a number without trailing zeros
-    QString medicineUnit;        // e.g. "粒"
-    QString medicineTokenTime;   // "HH:mm" of the dose
-    qint64 type = 0;             // 1 not taken, 2 taken, 3 emergency, 4 other
+    QString medicineNumString;          // the amount as shown ("0.5", "2")
+    QString medicineTokenTime;          // "HH:mm" of the dose
+    QString medicineTokenDateAndTime;   // local: "yyyy-MM-dd HH:mm", set by the history
+    QString medicineUnit;               // e.g. "粒"
+    QString planId;
+    qint64 type = 0;
 
-    // Sets the amount and its text ("1", "0.5", "12.25").
+    // Sets the amount and its text.
     void setMedicineNum(double num);
     static const model::ModelTable<MedicineDetailModel>& table();
 };

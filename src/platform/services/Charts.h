@@ -93,8 +93,9 @@ struct ChartDescription {
     ChartAxis rightAxis;
     bool legendVisible = false;
     double extraTopOffset = 0;
-    // Bar charts: the data sets' bars stand side by side in each column; groupSpace is the gap
-    // between columns and barSpace the gap between bars, both as fractions of a column.
+    // Bar charts: the data sets' bars stand side by side in each column; barGroupSpace is the gap
+    // between columns as a fraction of a column. barSpace (the gap between the bars of a column)
+    // is kept for the description; the bars of a column touch.
     double barGroupSpace = 0.3;
     double barSpace = 0.05;
     // Wheel zoom up to the given factors (1: none).

@@ -5,8 +5,8 @@
 // The view fixes the plot area itself (room for value labels above, x labels below), so where a
 // value lands is a plain linear map of the axes' ranges; value labels, x labels and limit lines are
 // drawn over the chart's scene at those places. Bars of several data sets stand side by side: each
-// data set is a stacked bar series (one bar set per colour, so every bar can have its own colour)
-// on a hidden x axis shifted by the set's offset within the column.
+// data set is a stacked bar series (one bar set per colour, so every bar can have its own colour);
+// Qt Charts places the series of a column next to each other.
 #include "platform/services/ChartsModule.h"
 
 #include <QAreaSeries>
@@ -41,6 +41,9 @@ using platform::ChartEntry;
 
 constexpr double kYLabelWidth = 32;    // room for value-axis labels when drawn
 constexpr double kXLabelGap = 4;
+// Stacking of our lines among the chart's own items: the grid lies below 2, the series at 4 to 9.
+constexpr double kBehindSeriesZ = 3;
+constexpr double kAboveSeriesZ = 50;
 
 double orAuto(double v, double fallback) { return std::isnan(v) ? fallback : v; }
 
@@ -141,7 +144,7 @@ private:
 
     bool isBar() const { return desc_.kind == ChartDescription::Kind::Bar; }
 
-    // Where the bars of data set `set` stand within their column.
+    // Where the bars of data set `set` stand within their column (as Qt Charts places them).
     double barOffset(int set) const {
         if (!isBar() || desc_.dataSets.isEmpty())
             return 0;
@@ -259,7 +262,7 @@ private:
         for (int si = 0; si < desc_.dataSets.size(); ++si) {
             const ChartDataSet& s = desc_.dataSets[si];
             if (isBar())
-                addBars(s, si, attach);
+                addBars(s, xAxis, attach);
             else
                 addLine(s, xAxis, attach);
         }
@@ -308,12 +311,7 @@ private:
     }
 
     template <typename Attach>
-    void addBars(const ChartDataSet& s, int si, Attach& attach) {
-        // The data set's bars on an x axis shifted by its place in the column.
-        auto* shifted = new QValueAxis;
-        shifted->setRange(xRange_.first - barOffset(si), xRange_.second - barOffset(si));
-        shifted->setVisible(false);
-        chart()->addAxis(shifted, Qt::AlignBottom);
+    void addBars(const ChartDataSet& s, QValueAxis* xAxis, Attach& attach) {
         int columns = 0;
         for (const ChartEntry& e : s.entries)
             columns = std::max(columns, int(std::lround(e.x)) + 1);
@@ -325,8 +323,8 @@ private:
         }
         auto* series = new QStackedBarSeries;
         series->setName(s.label);
-        const double slot = (1.0 - desc_.barGroupSpace) / std::max<qsizetype>(1, desc_.dataSets.size());
-        series->setBarWidth(std::max(0.01, slot - desc_.barSpace));
+        // Qt Charts stands the bar series of a chart side by side, each taking its share of the width.
+        series->setBarWidth(std::max(0.01, 1.0 - desc_.barGroupSpace));
         for (const QColor& color : colors) {
             QList<qreal> values(columns, 0.0);
             for (const ChartEntry& e : s.entries) {
@@ -341,7 +339,7 @@ private:
             set->setPen(Qt::NoPen);
             series->append(set);
         }
-        attach(series, shifted);
+        attach(series, xAxis);
     }
 
     // Fixes the plot area and places the drawn texts and lines.
@@ -419,8 +417,9 @@ private:
                 if (!l.dashPattern.isEmpty())
                     pen.setDashPattern(l.dashPattern);
                 line->setPen(pen);
-                line->setZValue(axis->limitLinesBehindData ? -1 : 15);
-                scene->addItem(line);
+                // Inside the chart, so it can stand between the grid and the series.
+                line->setParentItem(chart());
+                line->setZValue(axis->limitLinesBehindData ? kBehindSeriesZ : kAboveSeriesZ);
                 overlays_.push_back(line);
                 if (!l.label.isEmpty()) {
                     auto* label = text(l.label, l.labelFont, l.labelColor);

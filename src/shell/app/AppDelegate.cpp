@@ -3,6 +3,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "chat/KQEventModel.h"
+#include "medicine/MedicineRecordViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -125,6 +126,9 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteAr
 
 void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload) {
     platform::PushClient::shared().handleRemoteNotification(payload);
+    // A medication reminder opens the day's doses (a banner first while the app is in front).
+    if (MedicineRecordViewController::handleNotification(payload, KQUtils::isApplicationFront()))
+        return;
     if (KQUtils::isApplicationFront()) {
         if (auto& handler = KQShellServices::shared().receiveApplicationNotifacationWhenActive)
             handler(payload);

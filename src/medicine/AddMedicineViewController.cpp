@@ -1,0 +1,377 @@
+#include "medicine/AddMedicineViewController.h"
+
+#include "core/session/NimbUser.h"
+#include "core/util/KQDateHelper.h"
+#include "core/util/KQViewHelpers.h"
+#include "inquiry/KQInquiryHelper.h"
+#include "medicine/CommonUseMedicineViewController.h"
+#include "medicine/HealthMedicineCell.h"
+#include "medicine/MedicineModels.h"
+#include "medicine/MedicineRequests.h"
+#include "medicine/MedicineUi.h"
+#include "platform/foundation/CFormat.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextField.h"
+#include "ui/alerts/HealthAlertViewController.h"
+#include "ui/buttons/BlockButton.h"
+#include "ui/pickers/ActionSheetDateStringPickers.h"
+#include "ui/pickers/KQPickerView.h"
+#include "ui/theme/BottomButtonView.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+KESTOVA_REGISTER_SCREEN(AddMedicineViewController)
+
+namespace {
+const QString kRowName = QStringLiteral("药品名称");
+const QString kRowAmount = QStringLiteral("用药数量");
+const QString kRowTime = QStringLiteral("用药时间");
+const QString kRowReason = QStringLiteral("用药原因");
+const QString kRowTaken = QStringLiteral("是否服用");
+const QString kEmergency = QStringLiteral("紧急发作");
+const QString kOther = QStringLiteral("其他");
+const QString kMoment = QStringLiteral("yyyy-MM-dd HH:mm");
+
+QDateTime nowHere() { return platform::Clock::now().toTimeZone(platform::Clock::timeZone()); }
+} // namespace
+
+AddMedicineViewController::AddMedicineViewController(QObject* parent) : platform::ViewController(parent) {}
+
+QJsonObject AddMedicineViewController::medicineDetailModelJson() const {
+    return m_record ? model::toJson(*m_record) : QJsonObject();
+}
+
+void AddMedicineViewController::setMedicineDetailModelJson(const QJsonObject& o) {
+    if (o.isEmpty()) m_record.reset();
+    else m_record = model::fromJson<MedicineDetailModel>(o);
+}
+
+QList<HealthMedicineCell*> AddMedicineViewController::cellArray() const {
+    QList<HealthMedicineCell*> out;
+    for (const auto& c : m_cells)
+        if (auto* cell = qobject_cast<HealthMedicineCell*>(c.data())) out << cell;
+    return out;
+}
+
+HealthMedicineCell* AddMedicineViewController::getMedicineCellWithName(const QString& name) const {
+    return medicineui::cellByName(m_cells, name);
+}
+
+void AddMedicineViewController::viewDidLoad() {
+    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
+    const QString title = m_fromHistory ? (m_record ? QStringLiteral("编辑历史用药") : QStringLiteral("添加历史用药"))
+                                        : QStringLiteral("添加紧急用药");
+    setTitle(title);
+    navigationItem()->setTitle(title);
+    medicineui::addBackButton(this);
+    setupInterface();
+    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
+    m_table->setObjectName(QStringLiteral("addMedicineTable"));
+    m_table->setBackgroundColor(platform::Color::clear());
+    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    KQUtils::processTableView(m_table);
+    auto* header = new QWidget;
+    platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 10));
+    m_table->setTableHeaderView(header);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    m_table->show();
+    QPointer<AddMedicineViewController> self(this);
+    m_bottom = new HealthBottomButtonView(QStringLiteral("完成"), [self] { if (self) self->doneAction(); }, view());
+    m_bottom->setObjectName(QStringLiteral("doneBar"));
+    m_bottom->show();
+    m_table->reloadData();
+}
+
+void AddMedicineViewController::viewDidLayoutSubviews() {
+    const double W = view()->width(), H = view()->height();
+    const double bh = HealthBottomButtonView::viewHeight();
+    m_table->setFrame(QRectF(0, 0, W, H - bh));
+    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+}
+
+void AddMedicineViewController::setupInterface() {
+    m_cells.clear();
+    const double W = kqtheme::screenWidth();
+    QPointer<AddMedicineViewController> self(this);
+    auto row = [&](const QString& title, const QPixmap& icon, bool field, bool arrow) {
+        auto* cell = new HealthMedicineCell(field);
+        cell->nameLabel()->setText(title);
+        cell->headImageView()->setImage(icon);
+        if (arrow) cell->setAccessoryType(platform::TableViewCellAccessoryType::DisclosureIndicator);
+        m_cells << cell;
+        return cell;
+    };
+    const bool edit = m_record.has_value();
+
+    HealthMedicineCell* name = row(kRowName, kqtheme::imageNamed(QStringLiteral("health_medicine_name")), !edit, false);
+    if (edit) {
+        name->valueLabel()->setText(m_record->medicineName);
+    } else {
+        auto* common = new BlockButton(name->contentView());
+        common->setObjectName(QStringLiteral("commonMedicineButton"));
+        common->setTitle(QStringLiteral("常用药"));
+        common->setTitleFont(ThemeFont::ThemeFont14());
+        common->setTitleColor(Qt::white);
+        common->setBackgroundColor(medicineui::green());
+        common->setCornerRadius(2);
+        KQUtils::addHighlightViewToButton(common);
+        common->setFrame(QRectF(W - 15 - 70, 9, 70, 30));
+        common->show();
+        name->textField()->setGeometry(QRectF(W - 15 - 70 - 4 - 100, 9, 100, 30).toRect());
+        QPointer<HealthMedicineCell> nameRow(name);
+        common->setActionBlock([self, nameRow](platform::Button*) {
+            if (!self) return;
+            auto* list = new CommonUseMedicineViewController();
+            list->setHidesBottomBarWhenPushed(true);
+            list->setCompletionBlock([nameRow](const MedicineBaseInfoModel& m) {
+                if (nameRow) nameRow->textField()->setText(m.medicineName);
+            });
+            if (self->navigationController()) self->navigationController()->pushViewController(list, true);
+            else list->deleteLater();
+        });
+    }
+
+    HealthMedicineCell* amount = row(kRowAmount, kqtheme::imageNamed(QStringLiteral("health_medicine_plan")), false, !edit);
+    if (edit) {
+        amount->valueLabel()->setText(platform::cformat("%@ %@", m_record->medicineNumString, m_record->medicineUnit));
+    } else {
+        amount->valueLabel()->setText(QStringLiteral("1 粒"));
+        amount->actionButton()->setActionBlock([self](platform::Button*) {
+            if (!self) return;
+            medicineui::endEditing(self->view());
+            KQPickerView::showPickerViewWithTitle(QStringLiteral("选择用量"), {medicine::doseTitles(), medicine::unitTitles()},
+                [self](const QStringList& c) { if (self && c.size() == 2) self->chooseDose(c.at(0), c.at(1)); }, {});
+        });
+    }
+
+    HealthMedicineCell* time = row(kRowTime, kqtheme::imageNamed(QStringLiteral("health_medicine_time")), false, true);
+    if (edit) m_time = m_record->medicineTokenTime;
+    else if (m_fromHistory) m_time = nowHere().addSecs(-86400).toString(kMoment);
+    else m_time = nowHere().toString(QStringLiteral("HH:mm"));
+    time->valueLabel()->setText(m_time);
+    time->actionButton()->setActionBlock([self](platform::Button*) {
+        if (!self) return;
+        medicineui::endEditing(self->view());
+        const QTimeZone tz = platform::Clock::timeZone();
+        QDateTime preset, latest;
+        platform::DatePicker::Mode mode = platform::DatePicker::Mode::Time;
+        if (self->isHistoryEntry()) {
+            mode = platform::DatePicker::Mode::DateAndTime;
+            preset = QDateTime::fromString(self->m_time, kMoment);
+            preset = preset.isValid() ? QDateTime(preset.date(), preset.time(), tz) : nowHere();
+            latest = KQDateHelper::getYesterDayDate();
+        } else {
+            const QTime t = QTime::fromString(self->m_time, QStringLiteral("HH:mm"));
+            preset = t.isValid() ? QDateTime(nowHere().date(), t, tz) : nowHere();
+        }
+        ActionSheetDatePicker::showPickerWithTitle(kRowTime, mode, preset, {}, latest,
+            [self](ActionSheetDatePicker*, const QDateTime& d) { if (self) self->chooseTime(d); }, {}, self->view());
+    });
+
+    const bool extra = !edit || m_record->type == 3 || m_record->type == 4;
+    if (extra) {
+        HealthMedicineCell* reason = row(kRowReason, kqtheme::imageNamed(QStringLiteral("health_medicine_frequency")), false, true);
+        m_reason = edit && m_record->type == 4 ? kOther : kEmergency;
+        reason->valueLabel()->setText(m_reason);
+        reason->actionButton()->setActionBlock([self](platform::Button*) {
+            if (!self) return;
+            medicineui::endEditing(self->view());
+            ActionSheetStringPicker::showPickerWithTitle(kRowReason, {kEmergency, kOther}, self->m_reason == kEmergency ? 0 : 1,
+                [self](ActionSheetStringPicker*, int, const QString& v) { if (self) self->chooseReason(v); }, {}, self->view());
+        });
+    } else {
+        m_reason.clear();
+    }
+    if (edit) {
+        HealthMedicineCell* taken = row(kRowTaken, kqtheme::imageNamed(QStringLiteral("health_medicine_frequency")), false, true);
+        m_haveToken = m_record->type != 1;
+        taken->valueLabel()->setText(m_haveToken ? QStringLiteral("已服") : QStringLiteral("未服"));
+        taken->actionButton()->setActionBlock([self](platform::Button*) {
+            if (!self) return;
+            medicineui::endEditing(self->view());
+            ActionSheetStringPicker::showPickerWithTitle(kRowTaken, {QStringLiteral("已服"), QStringLiteral("未服")},
+                self->m_record && self->m_record->type == 1 ? 1 : 0,
+                [self](ActionSheetStringPicker*, int, const QString& v) { if (self) self->chooseTaken(v); }, {}, self->view());
+        });
+    }
+}
+
+void AddMedicineViewController::chooseDose(const QString& amount, const QString& unit) {
+    // The amount is kept as the decimal the user chose (no single-precision rounding).
+    bool ok = false;
+    const double v = amount.toDouble(&ok);
+    if (!ok) return;
+    m_dose = v;
+    m_unit = unit;
+    if (HealthMedicineCell* c = getMedicineCellWithName(kRowAmount)) c->valueLabel()->setText(platform::cformat("%@ %@", amount, unit));
+}
+
+void AddMedicineViewController::chooseTime(const QDateTime& moment) {
+    const QDateTime local = moment.toTimeZone(platform::Clock::timeZone());
+    m_time = isHistoryEntry() ? local.toString(kMoment) : local.toString(QStringLiteral("HH:mm"));
+    if (HealthMedicineCell* c = getMedicineCellWithName(kRowTime)) c->valueLabel()->setText(m_time);
+}
+
+void AddMedicineViewController::chooseReason(const QString& reason) {
+    m_reason = reason;
+    if (HealthMedicineCell* c = getMedicineCellWithName(kRowReason)) c->valueLabel()->setText(reason);
+}
+
+void AddMedicineViewController::chooseTaken(const QString& word) {
+    m_haveToken = word == QStringLiteral("已服");
+    if (HealthMedicineCell* c = getMedicineCellWithName(kRowTaken)) c->valueLabel()->setText(word);
+}
+
+QJsonObject AddMedicineViewController::addParameters() const {
+    QJsonObject p;
+    if (!m_formId.isEmpty()) p.insert(QStringLiteral("recoveryPlanStreamFormId"), m_formId);
+    if (!m_dailyId.isEmpty()) p.insert(QStringLiteral("asthmaPlanDailyDataId"), m_dailyId);
+    p.insert(QStringLiteral("reason"), m_reason);
+    p.insert(QStringLiteral("type"), m_reason == kEmergency ? 3 : 4);
+    if (isHistoryEntry()) {
+        // "yyyy-MM-dd HH:mm": the day and the time go separately; a shorter text sends neither part.
+        if (m_time.size() >= 16) {
+            p.insert(QStringLiteral("medicineTokenTime"), m_time.mid(11));
+            p.insert(QStringLiteral("medicineTokenDate"), m_time.left(10));
+        }
+    } else {
+        p.insert(QStringLiteral("medicineTokenTime"), m_time);
+    }
+    p.insert(QStringLiteral("medicineUnit"), m_unit);
+    p.insert(QStringLiteral("medicineNum"), m_dose);
+    HealthMedicineCell* name = getMedicineCellWithName(kRowName);
+    p.insert(QStringLiteral("medicineName"), name && name->textField() ? name->textField()->text() : QString());
+    return p;
+}
+
+void AddMedicineViewController::doneAction() {
+    if (m_record) saveEdit();
+    else saveNew();
+}
+
+void AddMedicineViewController::finish(const QString& text) {
+    KQUtils::showHudSuccess(text);
+    if (m_bottom) m_bottom->doneButton()->setEnabled(true);
+    medicineui::popLater(this, 1.0);
+    if (m_completion) m_completion();
+}
+
+void AddMedicineViewController::saveNew() {
+    HealthMedicineCell* name = getMedicineCellWithName(kRowName);
+    if (!name || !name->textField() || name->textField()->text().isEmpty()) {
+        KQUtils::showHudError(QStringLiteral("请填写药品名称！"));
+        return;
+    }
+    const QJsonObject params = addParameters();
+    m_bottom->doneButton()->setEnabled(false);
+    platform::ProgressHUD::show(QStringLiteral("正在添加药品"));
+    QPointer<AddMedicineViewController> self(this);
+    medicine::addExtraMedicine(params,
+        [self](const QJsonValue& data) {
+            if (!self) return;
+            self->m_bottom->doneButton()->setEnabled(true);
+            if (self->m_completion) self->m_completion();
+            const QJsonValue idValue = data.toObject().value(QStringLiteral("extraMedicineId"));
+            QString extraId;
+            model::stringFromJson(idValue, extraId);
+            if (!self->m_formId.isEmpty() && self->m_dailyId.isEmpty() && self->m_reason == kEmergency) {
+                self->showAdvice(extraId);
+            } else {
+                KQUtils::showHudSuccess(QStringLiteral("添加成功"));
+                medicineui::popLater(self, 1.0);
+            }
+        },
+        [self](const QJsonValue&) {
+            if (self) self->m_bottom->doneButton()->setEnabled(true);
+            KQUtils::showHudError(QStringLiteral("添加药品失败！请稍后重试"));
+        });
+}
+
+void AddMedicineViewController::showAdvice(const QString& extraMedicineId) {
+    platform::ProgressHUD::dismiss();
+    platform::NavigationController* nav = navigationController();
+    if (!nav) return;
+    auto* advice = new HealthAlertViewController();
+    advice->setDetailString(QStringLiteral("计划外用药可能代表病情的不稳定，需要联系医生吗？"));
+    advice->setFromAddMedicine(true);
+    advice->setRecoveryPlanStreamFormId(m_formId);
+    advice->setAsthmaPlanDailyDataId(m_dailyId);
+    advice->setExtraMedicineId(extraMedicineId);
+    advice->setBackGestureEnabled(false);
+    advice->setButtonTitleList({QStringLiteral("取消"), QStringLiteral("问医生")});
+    advice->setHidesBottomBarWhenPushed(true);
+    const QString formId = m_formId;
+    advice->setButtonActionBlock([formId, extraMedicineId](platform::Button* button, qint64 index, HealthAlertViewController* screen) {
+        if (index == 0) {
+            if (screen->navigationController()) screen->navigationController()->popViewControllerAnimated(true);
+        } else if (index == 1) {
+            NimbUser& u = NimbUser::sharedInstance();
+            KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(formId, u.healthPlanDoctorId(), u.healthPlanDoctorName(),
+                                                                       extraMedicineId, QString(), QString(), QString(),
+                                                                       nullptr, nullptr, false, button, nullptr);
+        }
+    });
+    QPointer<AddMedicineViewController> self(this);
+    nav->pushViewController(advice, true, [nav, self] {
+        // The form leaves the stack from under the alert, so leaving the alert returns to the opener.
+        if (!self) return;
+        QList<platform::ViewController*> list = nav->viewControllers();
+        if (list.removeAll(self.data())) nav->setViewControllers(list);
+    });
+}
+
+void AddMedicineViewController::saveEdit() {
+    const MedicineDetailModel record = *m_record;
+    QPointer<AddMedicineViewController> self(this);
+    if ((record.type == 3 || record.type == 4) && !m_haveToken) {
+        const QString title = record.type == 3 ? QStringLiteral("确定要删除该条紧急用药吗？") : QStringLiteral("确定要删除该条用药吗？");
+        medicineui::confirm(title, QStringLiteral("取消"), QStringLiteral("确定"), [self, record] {
+            if (!self) return;
+            self->m_bottom->doneButton()->setEnabled(false);
+            platform::ProgressHUD::show(QStringLiteral("删除中"));
+            medicine::deleteExtraMedicine(record.planId,
+                [self](const QJsonValue&) { if (self) self->finish(QStringLiteral("删除成功")); },
+                [self](const QJsonValue&) {
+                    if (self) self->m_bottom->doneButton()->setEnabled(true);
+                    KQUtils::showHudError(QStringLiteral("删除失败！请稍后重试"));
+                });
+        });
+        return;
+    }
+    m_bottom->doneButton()->setEnabled(false);
+    const bool storedTaken = record.type != 1;
+    const qint64 type = m_reason == kEmergency ? 3 : m_reason == kOther ? 4 : record.type;
+    platform::ProgressHUD::show(QStringLiteral("编辑中"));
+    medicine::moveDoseTime(record.planId, m_time, type, QStringLiteral("修改用药时间"),
+        [self, storedTaken](const QJsonValue&) {
+            if (!self) return;
+            if (self->m_haveToken != storedTaken) self->modifyMedicineStatus();
+            else self->finish(QStringLiteral("编辑成功"));
+        },
+        [self](const QJsonValue&) {
+            if (self) self->m_bottom->doneButton()->setEnabled(true);
+            KQUtils::showHudError(QStringLiteral("编辑失败！请稍后重试"));
+        });
+}
+
+void AddMedicineViewController::modifyMedicineStatus() {
+    QPointer<AddMedicineViewController> self(this);
+    medicine::setDoseTaken(m_record ? m_record->planId : QString(), m_formId, m_haveToken,
+        [self](const QJsonValue&) { if (self) self->finish(QStringLiteral("编辑成功")); },
+        [self](const QJsonValue&) {
+            if (self) self->m_bottom->doneButton()->setEnabled(true);
+            KQUtils::showHudError(QStringLiteral("编辑失败！请稍后重试"));
+        });
+}
+
+platform::TableViewCell* AddMedicineViewController::cellForRow(platform::TableView&, platform::IndexPath ip) {
+    return ip.row >= 0 && ip.row < m_cells.size() ? m_cells.at(ip.row).data() : nullptr;
+}
+
+void AddMedicineViewController::scrollViewWillBeginDragging(platform::ScrollView&) { medicineui::endEditing(view()); }

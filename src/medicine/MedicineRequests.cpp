@@ -1,0 +1,128 @@
+#include "medicine/MedicineRequests.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "medicine/MedicineModels.h"
+
+#include <QJsonArray>
+
+namespace medicine {
+
+namespace {
+Api start(const QJsonObject& params, const QString& url, const QString& action, qint64 method, DataBlock success,
+          FailBlock failure) {
+    auto api = KQNetWorkApi::create(params, url, action);
+    api->setRequestMethod(method);
+    api->requestWithSuccessBlock(
+        [success = std::move(success)](const QJsonValue& data) { if (success) success(data); },
+        [failure = std::move(failure)](const QJsonValue& reply) { if (failure) failure(reply); });
+    return api;
+}
+void putIfSet(QJsonObject& o, const char* key, const QString& value) {
+    if (!value.isEmpty()) o.insert(QString::fromLatin1(key), value);
+}
+} // namespace
+
+Api savePlan(const HealthMedicineModel& plan, DataBlock success, FailBlock failure) {
+    return start(plan.saveBody(), KQWebHost::makeTokenMedicinePlanUrl(), QStringLiteral("添加用药计划"),
+                 QRNRequestMethodPut, std::move(success), std::move(failure));
+}
+
+Api queryPlan(const QString& formId, const QString& medicineInfoId, DataBlock success, FailBlock failure) {
+    QJsonObject p;
+    putIfSet(p, "recoveryPlanStreamFormId", formId);
+    putIfSet(p, "medicineInfoId", medicineInfoId);
+    return start(p, KQWebHost::queryTokenMedicinePlanDetailUrl(), QStringLiteral("查询药品信息"), QRNRequestMethodGet,
+                 std::move(success), std::move(failure));
+}
+
+Api deletePlan(const QString& medicineInfoId, DataBlock success, FailBlock failure) {
+    QJsonObject p;
+    putIfSet(p, "medicineInfoId", medicineInfoId);
+    return start(p, KQWebHost::makeTokenMedicinePlanUrl(), QStringLiteral("删除用药计划"), QRNRequestMethodDelete,
+                 std::move(success), std::move(failure));
+}
+
+Api queryPlanList(const QString& formId, DataBlock success, FailBlock failure) {
+    QJsonObject p;
+    putIfSet(p, "recoveryPlanStreamFormId", formId);
+    return start(p, KQWebHost::queryTokenMedicinePlanListUrl(), QStringLiteral("查询用药计划列表"), QRNRequestMethodGet,
+                 std::move(success), std::move(failure));
+}
+
+Api setPlanNotice(bool on, const QString& formId, DataBlock success, FailBlock failure) {
+    QJsonObject p{{QStringLiteral("noticeFlag"), on}};
+    putIfSet(p, "recoveryPlanStreamFormId", formId);
+    return start(p, KQWebHost::modifyMedicinePlanNoticeUrl(), QStringLiteral("修改用药提醒开关"), QRNRequestMethodPut,
+                 std::move(success), std::move(failure));
+}
+
+Api queryDaily(const QString& dailyId, DataBlock success, FailBlock failure) {
+    QJsonObject p;
+    putIfSet(p, "asthmaPlanDailyDataId", dailyId);
+    return start(p, KQWebHost::queryDailyMedicineV2Url(), QStringLiteral("查询今日用药列表2.2"), QRNRequestMethodGet,
+                 std::move(success), std::move(failure));
+}
+
+Api setDoseTaken(const QString& planId, const QString& formId, bool token, DataBlock success, FailBlock failure) {
+    QJsonObject p{{QStringLiteral("token"), token}};
+    putIfSet(p, "planId", planId);
+    putIfSet(p, "recoveryPlanStreamFormId", formId);
+    return start(p, KQWebHost::queryDailyMedicineUrl(), QStringLiteral("修改用户用药情况状态"), QRNRequestMethodPut,
+                 std::move(success), std::move(failure));
+}
+
+Api moveDoseTime(const QString& planId, const QString& time, qint64 type, const QString& actionName, DataBlock success,
+                 FailBlock failure) {
+    QJsonObject p{{QStringLiteral("type"), type}};
+    putIfSet(p, "dailyTokenMedicineId", planId);
+    putIfSet(p, "tokenTime", time);
+    return start(p, KQWebHost::modifyMedicineTimeUrl(), actionName, QRNRequestMethodPut, std::move(success),
+                 std::move(failure));
+}
+
+Api addExtraMedicine(const QJsonObject& params, DataBlock success, FailBlock failure) {
+    return start(params, KQWebHost::addMoreMedicineUrl(), QStringLiteral("添加多用药信息"), QRNRequestMethodPost,
+                 std::move(success), std::move(failure));
+}
+
+Api deleteExtraMedicine(const QString& extraId, DataBlock success, FailBlock failure) {
+    QJsonObject p;
+    putIfSet(p, "extraTokenMedicineId", extraId);
+    return start(p, KQWebHost::addMoreMedicineUrl(), QStringLiteral("删除多用药"), QRNRequestMethodDelete,
+                 std::move(success), std::move(failure));
+}
+
+Api queryHistory(const QString& date, DataBlock success, FailBlock failure) {
+    QJsonObject p;
+    putIfSet(p, "date", date);
+    return start(p, KQWebHost::queryMedicineHistoryUrl(), QStringLiteral("用药历史"), QRNRequestMethodGet,
+                 std::move(success), std::move(failure));
+}
+
+Api queryCatalogue(const QString& version, DataBlock success, FailBlock failure) {
+    QJsonObject p;
+    putIfSet(p, "version", version);
+    return start(p, KQWebHost::queryCommonUseMedicineUrl(), QStringLiteral("常用药"), QRNRequestMethodGet,
+                 std::move(success), std::move(failure));
+}
+
+Api queryDrugRecords(const QString& memberId, DataBlock success, FailBlock failure) {
+    QJsonObject p{{QStringLiteral("scence"), QStringLiteral("14")}};
+    putIfSet(p, "userId", memberId);
+    return start(p, KQWebHost::baseUrl(), QStringLiteral("QueryUserHealth"), QRNRequestMethodPost, std::move(success),
+                 std::move(failure));
+}
+
+Api createDrugRecord(const QJsonObject& body, DataBlock success, FailBlock failure) {
+    return start(body, KQWebHost::baseUrl(), QStringLiteral("CreateMedicineInfo"), QRNRequestMethodPost,
+                 std::move(success), std::move(failure));
+}
+
+Api deleteDrugRecord(const QString& modifyId, DataBlock success, FailBlock failure) {
+    const QJsonObject p{{QStringLiteral("ids"), QJsonArray{modifyId}}, {QStringLiteral("sence"), 10},
+                        {QStringLiteral("type"), 0}};
+    return start(p, KQWebHost::reomveFileUrl(), QString(), QRNRequestMethodPost, std::move(success), std::move(failure));
+}
+
+} // namespace medicine

@@ -1,0 +1,60 @@
+#include "medicine/MedicineUi.h"
+
+#include "core/util/KQQueueHelpers.h"
+#include "medicine/HealthMedicineCell.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/Label.h"
+#include "ui/buttons/KQBarButtons.h"
+
+#include <QApplication>
+
+namespace medicineui {
+
+void addBackButton(platform::ViewController* screen, bool toRoot) {
+    QPointer<platform::ViewController> self(screen);
+    screen->navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self, toRoot] {
+        if (!self || !self->navigationController()) return;
+        if (toRoot) self->navigationController()->popToRootViewControllerAnimated(true);
+        else self->navigationController()->popViewControllerAnimated(true);
+    }, screen, screen));
+}
+
+void popLater(platform::ViewController* screen, double seconds) {
+    QPointer<platform::ViewController> self(screen);
+    auto pop = [self] {
+        if (!self || !self->navigationController()) return;
+        auto* nav = self->navigationController();
+        if (nav->topViewController() == self) nav->popViewControllerAnimated(true);
+        else {
+            QList<platform::ViewController*> list = nav->viewControllers();
+            list.removeAll(self.data());
+            nav->setViewControllers(list);
+        }
+    };
+    if (seconds > 0) KQUtils::executeMainQueue(pop, seconds);
+    else pop();
+}
+
+void endEditing(QWidget* view) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && view && view->isAncestorOf(focus)) focus->clearFocus();
+}
+
+HealthMedicineCell* cellByName(const QList<QPointer<platform::TableViewCell>>& cells, const QString& name) {
+    for (const auto& c : cells) {
+        auto* cell = qobject_cast<HealthMedicineCell*>(c.data());
+        if (cell && cell->nameLabel()->text() == name) return cell;
+    }
+    return nullptr;
+}
+
+void confirm(const QString& title, const QString& cancel, const QString& ok, std::function<void()> yes,
+             std::function<void()> no) {
+    platform::AlertController::showAlert(title, QString(), cancel, {ok}, [yes, no](int index) {
+        if (index == 1) { if (yes) yes(); }
+        else if (no) no();
+    });
+}
+
+} // namespace medicineui

@@ -1,0 +1,30 @@
+#pragma once
+// Small pieces the medicine screens share: the house colours, the back button, popping a screen
+// and the form row lookup by its name text.
+#include "platform/ui/screens/ViewController.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+
+class HealthMedicineCell;
+namespace platform { class TableViewCell; class Button; }
+
+namespace medicineui {
+
+inline QColor green() { return QColor(38, 177, 125); }
+inline QColor pageGrey() { return QColor(232, 236, 236); }
+
+// A back button that pops the screen (or, with toRoot, the whole stack to its root).
+void addBackButton(platform::ViewController* screen, bool toRoot = false);
+// Pops the screen from its stack, now or after a delay (nothing when it left meanwhile).
+void popLater(platform::ViewController* screen, double seconds = 0);
+// Ends editing in the view (closes the keyboard).
+void endEditing(QWidget* view);
+// The first form row whose name label shows the text.
+HealthMedicineCell* cellByName(const QList<QPointer<platform::TableViewCell>>& cells, const QString& name);
+// "确定删除？"-style confirmation with "取消" and the given button; `yes` runs on the second.
+void confirm(const QString& title, const QString& cancel, const QString& ok, std::function<void()> yes,
+             std::function<void()> no = {});
+
+} // namespace medicineui
