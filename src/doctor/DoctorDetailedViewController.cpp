@@ -297,23 +297,12 @@ void DoctorDetailedViewController::shareAction() {
     KQShareModel::shareDoctorOrDoctorTeam(&*m_doctor, nullptr, this);
 }
 
-void DoctorDetailedViewController::collectButton(platform::Button* sender) {
-    QPointer<platform::Button> button(sender);
-    if (button) button->setEnabled(false);
-    if (!m_doctor || m_doctor->doctorId.isEmpty()) {
-        if (button) button->setEnabled(true);
-        return;
-    }
+void DoctorDetailedViewController::collectButton(platform::Button*) {
+    if (!m_topView) return;
     QPointer<DoctorDetailedViewController> self(this);
-    const bool want = !m_doctor->attention;
-    KQInquiryHelper::attentionDoctorWithId(m_doctor->doctorId, QString(), want, QString(),
-        [self, button, want] {
-            if (button) button->setEnabled(true);
-            if (!self || !self->m_doctor) return;
-            self->m_doctor->attention = want;
-            if (self->m_topView) self->m_topView->setFollowed(want);
-        },
-        [button] { if (button) button->setEnabled(true); });
+    m_topView->toggleFollow(m_doctor ? m_doctor->doctorId : QString(), !(m_doctor && m_doctor->attention), [self](bool followed) {
+        if (self && self->m_doctor) self->m_doctor->attention = followed;
+    });
 }
 
 void DoctorDetailedViewController::serviceSelected(int tag) {

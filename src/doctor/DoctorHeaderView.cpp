@@ -1,6 +1,7 @@
 #include "doctor/DoctorHeaderView.h"
 
 #include "core/upload/KQOssHelper.h"
+#include "inquiry/KQInquiryHelper.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -9,6 +10,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -129,4 +131,22 @@ double DoctorHeaderView::collapseForOffset(double y) {
     for (QWidget* w : std::initializer_list<QWidget*>{m_clinic, m_hospital, m_keyword, m_keywordIcon, m_drType})
         platform::View::setAlpha(w, alpha);
     return t;
+}
+
+void DoctorHeaderView::toggleFollow(const QString& doctorId, bool wanted, std::function<void(bool)> changed) {
+    QPointer<platform::Button> button(m_collect);
+    button->setEnabled(false);
+    if (doctorId.isEmpty()) {
+        button->setEnabled(true);
+        return;
+    }
+    QPointer<DoctorHeaderView> self(this);
+    KQInquiryHelper::attentionDoctorWithId(doctorId, QString(), wanted, QString(),
+        [self, button, wanted, changed] {
+            if (button) button->setEnabled(true);
+            if (!self) return;
+            self->setFollowed(wanted);
+            if (changed) changed(wanted);
+        },
+        [button] { if (button) button->setEnabled(true); });
 }

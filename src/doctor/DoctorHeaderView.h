@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
 
 namespace platform { class Button; class ImageView; class Label; }
 
@@ -23,6 +25,9 @@ public:
     // Answers the open fraction t (1 open, 0 collapsed).
     double collapseForOffset(double y);
     static double fadeAlpha(double t) { return std::max(0.0, 3 * t - 2); }
+    // The follow button: disabled while the server follows (wanted true) or unfollows the doctor;
+    // `changed` gets the new state only once the server confirmed. Without a doctor id nothing is sent.
+    void toggleFollow(const QString& doctorId, bool wanted, std::function<void(bool)> changed);
 
     platform::ImageView* headImageView() const { return m_head; }
     platform::Label* doctorNameLabel() const { return m_name; }

@@ -13,6 +13,7 @@
 #include "doctor/DoctorProfileViewController.h"
 #include "doctor/EvaluateViewController.h"
 #include "doctor/SelectDoctorDetailViewController.h"
+#include "inquiry/InquiryAdviceInfoView.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -279,9 +280,13 @@ TEST_F(DoctorScreensTest, EvaluationSubmitIsOnePerFinishedConsultation) {
     const DemoUser user = logIn();
     const QString doctorId = seededDoctorId(QStringLiteral("王芳"));
     const QString inquiryId = finishedInquiry(user.userId, doctorId);
-    auto* screen = new EvaluateViewController();
-    screen->setInquiryId(inquiryId);
-    test::openInNavigation(screen);
+    // The inquiry screens open it after the user ended the inquiry.
+    auto* root = new AnnouncementViewController();
+    platform::NavigationController* nav = test::openInNavigation(root);
+    InquiryAdviceInfoView::showEvaluateView(nav, inquiryId, 0);
+    auto* screen = qobject_cast<EvaluateViewController*>(nav->topViewController());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->textView() != nullptr; }));
     EXPECT_EQ(screen->selectIndex(), 1);
     screen->setSelectIndex(3);
     screen->textView()->setText(QStringLiteral("等了很久"));
