@@ -88,13 +88,14 @@ void EvaluateViewController::viewDidLoad() {
 }
 
 void EvaluateViewController::viewDidLayoutSubviews() {
-    const double W = view()->width();
+    // The view runs under the 64-point navigation bar.
+    const double W = view()->width(), top = 64;
+    if (m_desLabel) m_desLabel->setFrame(QRectF(15, top + 15, W - 30, 20));
     for (int i = 0; i < 3; ++i)
-        if (m_choices[i]) m_choices[i]->setFrame(QRectF(20 + i * (W - 40) / 3, 20, (W - 40) / 3, 40));
-    if (m_desLabel) m_desLabel->setFrame(QRectF(15, 70, W - 30, 20));
-    if (m_remarkView) platform::View::setFrame(m_remarkView, QRectF(0, 100, W, 150));
+        if (m_choices[i]) m_choices[i]->setFrame(QRectF(20 + i * (W - 40) / 3, top + 45, (W - 40) / 3, 40));
+    if (m_remarkView) platform::View::setFrame(m_remarkView, QRectF(0, top + 95, W, 150));
     if (m_textView) m_textView->setFrame(QRectF(15, 10, W - 30, 130));
-    if (m_evaButton) m_evaButton->setFrame(QRectF(15, 270, W - 30, 44));
+    if (m_evaButton) m_evaButton->setFrame(QRectF(15, top + 265, W - 30, 44));
 }
 
 bool EvaluateViewController::eventFilter(QObject* watched, QEvent* event) {

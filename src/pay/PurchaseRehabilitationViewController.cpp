@@ -122,10 +122,10 @@ void PurchaseRehabilitationViewController::viewDidLoad() {
 }
 
 void PurchaseRehabilitationViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    if (m_who) m_who->setFrame(QRectF(15, 20, W - 30, 20));
-    if (m_state) m_state->setFrame(QRectF(15, 45, W - 30, 36));
-    for (int i = 0; i < m_options.size(); ++i) m_options[i]->setFrame(QRectF(15, 90 + i * 54, W - 30, 44));
+    const double W = view()->width(), H = view()->height(), top = 64;   // under the navigation bar
+    if (m_who) m_who->setFrame(QRectF(15, top + 20, W - 30, 20));
+    if (m_state) m_state->setFrame(QRectF(15, top + 45, W - 30, 36));
+    for (int i = 0; i < m_options.size(); ++i) m_options[i]->setFrame(QRectF(15, top + 90 + i * 54, W - 30, 44));
     if (m_buy) m_buy->setFrame(QRectF(0, H - 44, W, 44));
 }
 
