@@ -72,6 +72,10 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/doctor/ServiceDisplayCell.cpp", "QString::fromLatin1(kTiles[i].image)", {"serviceMember", "serviceInquiry", "serviceConsultation", "serviceAdd"}},
     {"src/doctor/EvaluateViewController.cpp", "i + 1 == index ? QStringLiteral(\"paymentChannelCheckSel\") : QStringLiteral(\"checkBox\")",
      {"paymentChannelCheckSel", "checkBox"}},
+    // Plan tasks: the cell's right-hand mark, the check-in ladder's slots, the task list's icons.
+    {"src/plan/HealthTaskCell.cpp", "m_arrowName", {"health_task_arrow", "task_done"}},
+    {"src/plan/CheckInViewController.cpp", "name", {"checkin", "checkin_*"}},
+    {"src/plan/TodayTaskViewController.cpp", "name", {"task_*"}},
     // The plan report rows: their icons are the report icons the card's file lists.
     {"src/healthdata/report/HealthDataDisplayTableViewCell.cpp", "iconUrl", {"healthData_*"}},
 };
