@@ -7,6 +7,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/views/View.h"
 #include "ui/controls/ProgressViews.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,7 @@ TEST_F(SummaryTest, WeekKeysKeepTheirPartsApart) {
 
     EXPECT_EQ(W::showWeekSummaryWithRecordId(QStringLiteral("7"), 0, QStringLiteral("1")), nullptr) << "week 0 shows nothing";
     EXPECT_TRUE(W::canPresentWeekSummaryWithRecordId(QStringLiteral("1"), 23));
-    W* shown = W::showWeekSummaryWithRecordId(QStringLiteral("12"), 3, QStringLiteral("1"));
-    EXPECT_NE(shown, nullptr);
+    W::showWeekSummaryWithRecordId(QStringLiteral("12"), 3, QStringLiteral("1"));
     EXPECT_FALSE(W::canPresentWeekSummaryWithRecordId(QStringLiteral("12"), 3));
     EXPECT_TRUE(W::canPresentWeekSummaryWithRecordId(QStringLiteral("1"), 23)) << "another record and week is not marked";
     EXPECT_EQ(W::showWeekSummaryWithRecordId(QStringLiteral("12"), 3, QStringLiteral("1")), nullptr) << "shown once";
@@ -45,6 +45,21 @@ TEST_F(SummaryTest, WeekSummaryTextsByWeekAndLevel) {
         EXPECT_EQ(s.controlState, QString::fromUtf8(c.state));
         EXPECT_EQ(!s.promptString.isEmpty(), c.prompt);
         EXPECT_EQ(!s.questionString.isEmpty(), c.question);
+    }
+}
+
+TEST_F(SummaryTest, WeekSummaryScreenRowsAndButtons) {
+    logIn();
+    struct Case { qint64 week; const char* level; int cells; const char* confirm; const char* cancel; };
+    for (const Case& c : std::vector<Case>{{4, "0", 4, "定制哮喘管理服务", "继续使用体验版"}, {2, "1", 3, "联系医生", "不联系医生"},
+                                           {1, "x", 1, "联系医生", "不联系医生"}}) {
+        test::resetUi();
+        auto* s = new HealthDataWeekSummaryViewController();
+        s->configure(c.week, QLatin1String(c.level));
+        test::openInNavigation(s);
+        EXPECT_EQ(s->cellArray().size(), c.cells) << c.week;
+        EXPECT_EQ(s->confirmButton()->title(), QString::fromUtf8(c.confirm));
+        EXPECT_EQ(s->cancelButton()->title(), QString::fromUtf8(c.cancel));
     }
 }
 

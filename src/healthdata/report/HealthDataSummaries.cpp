@@ -220,8 +220,12 @@ HealthDataWeekSummaryViewController* HealthDataWeekSummaryViewController::showWe
     screen->recoveryPlanStreamFormId = recordId;
     screen->configure(weekNo, controlLevel);
     auto* nav = new platform::NavigationController(screen);
-    if (MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance()) tabs->presentViewController(nav, true);
-    else nav->deleteLater();
+    MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
+    if (!tabs) {
+        nav->deleteLater();
+        return nullptr;
+    }
+    tabs->presentViewController(nav, true);
     return screen;
 }
 
@@ -260,7 +264,7 @@ void HealthDataWeekSummaryViewController::viewDidLayoutSubviews() {
 
 void HealthDataWeekSummaryViewController::setupInterface() {
     QPointer<HealthDataWeekSummaryViewController> self(this);
-    const bool full = controlState == QLatin1String("完全控制");
+    const bool full = controlState == QStringLiteral("完全控制");
     m_confirm = new platform::Button(view());
     m_confirm->setObjectName(QStringLiteral("confirmButton"));
     styleButton(m_confirm, true, full ? QStringLiteral("定制哮喘管理服务") : QStringLiteral("联系医生"));
@@ -350,7 +354,7 @@ void HealthDataWeekSummaryViewController::dismissThen(std::function<void()> next
 }
 
 void HealthDataWeekSummaryViewController::confirmAction() {
-    if (controlState == QLatin1String("完全控制")) {
+    if (controlState == QStringLiteral("完全控制")) {
         dismissThen([] {
             platform::ViewController* detail = platform::ScreenRegistry::shared().create(QStringLiteral("HealthPlanDetailViewController"));
             if (!detail) return;
@@ -374,7 +378,7 @@ void HealthDataWeekSummaryViewController::confirmAction() {
 }
 
 void HealthDataWeekSummaryViewController::cancelAction() {
-    if (controlState != QLatin1String("完全控制")) {
+    if (controlState != QStringLiteral("完全控制")) {
         dismissViewControllerAnimated(true);
         return;
     }
