@@ -133,13 +133,20 @@ TEST_F(RecordScreensTest, RecordsAddedFromAMembersHistoryBelongToTheMember) {
     KS_TRY_VERIFY(qobject_cast<HealthDayAddViewController*>(nav->topViewController()) != nullptr);
     auto* form = qobject_cast<HealthDayAddViewController*>(nav->topViewController());
     EXPECT_EQ(form->title(), QStringLiteral("添加睡眠状况情况"));
-    form->chooseGrade(QStringLiteral("一般"));
+    KS_TRY_VERIFY(form->healthDayDescription() != nullptr);
+    test::typeText(form->healthDayDescription(), QStringLiteral("late"));
+    EXPECT_FALSE(form->rightBarButton()->isEnabled()) << "a remark alone is not complete";
+    form->didSelectRow(*form->tableView(), {1, 0});
+    ASSERT_NE(form->healthDayPicker(), nullptr);
+    EXPECT_EQ(form->healthDayPicker()->titleArray, (QStringList{"好", "一般", "差"}));
+    form->healthDayPicker()->chooseOption(1);
+    KS_TRY_VERIFY(form->userHealthModel().sleep == QStringLiteral("一般"));
     EXPECT_FALSE(form->rightBarButton()->isEnabled()) << "no time yet";
     form->chooseDate(at(2016, 3, 5, 8, 30));
     EXPECT_TRUE(form->rightBarButton()->isEnabled());
     form->saveAction();
     KS_TRY_VERIFY(nav->topViewController() == history);
-    EXPECT_EQ(lastSent(modifyOp()), (QJsonObject{{"scence", "12"}, {"sleep", "一般"}, {"sleepRemark", ""},
+    EXPECT_EQ(lastSent(modifyOp()), (QJsonObject{{"scence", "12"}, {"sleep", "一般"}, {"sleepRemark", "late"},
                                                   {"createTime", "2016-03-05 08:30"}, {"userId", "m-7"}}));
     KS_TRY_VERIFY(history->modelArray().size() == 1);
     EXPECT_TRUE(query(12)->isEmpty()) << "not saved for the account itself";
@@ -147,7 +154,7 @@ TEST_F(RecordScreensTest, RecordsAddedFromAMembersHistoryBelongToTheMember) {
     auto* cell = qobject_cast<DrugHistoryCell*>(history->cellForRow(*history->tableView(), {0, 2}));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->drugNameLabel()->text(), QStringLiteral("睡眠状况 一般"));
-    EXPECT_TRUE(cell->perAndNumLabel()->text().isEmpty());
+    EXPECT_EQ(cell->perAndNumLabel()->text(), QStringLiteral("late"));
 }
 
 TEST_F(RecordScreensTest, DailyHabitEditAndDelete) {

@@ -24,6 +24,14 @@ const QColor kDayHintGrey(192, 192, 192);
 
 HealthDayAddViewController::HealthDayAddViewController(QObject* parent) : platform::ViewController(parent) {}
 
+HealthDayAddViewController::~HealthDayAddViewController() {
+    // The window may still hold the grade sheet: it must not call back into a screen that is gone.
+    if (m_gradeSheet) {
+        m_gradeSheet->setDelegate(nullptr);
+        m_gradeSheet->deleteLater();
+    }
+}
+
 QStringList HealthDayAddViewController::grades() {
     return {QStringLiteral("好"), QStringLiteral("一般"), QStringLiteral("差")};
 }

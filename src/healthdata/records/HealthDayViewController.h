@@ -20,6 +20,7 @@ class HealthDayAddViewController : public platform::ViewController,
     Q_PROPERTY(QString memberId READ memberId WRITE setMemberId)
 public:
     explicit HealthDayAddViewController(QObject* parent = nullptr);
+    ~HealthDayAddViewController() override;
 
     qint64 scence() const { return m_scence; }
     void setScence(qint64 s) { m_scence = s; }
@@ -43,6 +44,7 @@ public:
     KQTitleBarButtonItem* rightBarButton() const { return m_right; }
     platform::Button* deleteButton() const { return m_delete; }
     platform::TextField* healthDayDescription() const { return m_remark; }
+    platform::TableView* tableView() const { return m_table; }
     SingleSelectionActionView* healthDayPicker() const { return m_gradeSheet; }
 
     void chooseDate(const QDateTime& d);

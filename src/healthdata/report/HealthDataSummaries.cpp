@@ -28,6 +28,18 @@ const QColor kSummaryGreen(38, 177, 125);
 // Parts of a marker key are kept apart so that ("1", "23") and ("12", "3") never meet.
 const QChar kKeySeparator = QLatin1Char('|');
 
+// The day page's delegate after "查看详情": owned by the day page, it hands the day's score to the
+// pop-up for as long as the pop-up lives (the dismissed pop-up is released with its stack).
+class SummaryDayForwarder : public QObject, public DayHealthDataViewControllerDelegate {
+public:
+    SummaryDayForwarder(HealthDataSummaryViewController* target, QObject* owner) : QObject(owner), m_target(target) {}
+    void healthPlanDayIndex(qint64 index) override {
+        if (m_target) m_target->healthPlanDayIndex(index);
+    }
+private:
+    QPointer<HealthDataSummaryViewController> m_target;
+};
+
 void styleButton(platform::Button* b, bool filled, const QString& title) {
     b->setTitle(title);
     b->setTitleFont(ThemeFont::ThemeFont16());
@@ -165,7 +177,7 @@ void HealthDataSummaryViewController::confirmAction() {
     dismissViewControllerAnimated(true, [self, formId, name] {
         auto* day = new DayHealthDataViewController();
         day->setHidesBottomBarWhenPushed(true);
-        if (self) day->setDelegate(self.data());
+        day->setDelegate(new SummaryDayForwarder(self.data(), day));
         day->setHideSegment(true);
         RecoveryModel plan;
         plan.planName = name;
