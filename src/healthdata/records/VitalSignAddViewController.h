@@ -1,23 +1,12 @@
 #pragma once
 // The vital-sign entry screens: the time of a reading and its value or values, each chosen from a
-// bottom sheet; "完成" saves the record, "删除本条" (an existing record) deletes it after asking.
-// While a request runs, further taps send nothing. A record of a member is saved for that member.
-#include "healthdata/records/UserHealthModel.h"
-#include "platform/ui/screens/ViewController.h"
-#include "platform/ui/views/TableView.h"
+// bottom sheet of whole numbers.
+#include "healthdata/records/RecordEntryViewController.h"
 
-#include <QPointer>
-
-class KQTitleBarButtonItem;
-class ActionSheetDatePicker;
 class ActionSheetNumberPicker;
-namespace platform { class Button; }
 
-class VitalSignAddViewController : public platform::ViewController,
-                                   public platform::TableViewDataSource,
-                                   public platform::TableViewDelegate {
+class VitalSignAddViewController : public RecordEntryViewController {
     Q_OBJECT
-    Q_PROPERTY(QString memberId READ memberId WRITE setMemberId)
 public:
     // One value row: its title (and a smaller unit after it), the hint while empty, and its sheet.
     struct ValueRow {
@@ -39,58 +28,25 @@ public:
 
     VitalSignAddViewController(Kind kind, QObject* parent);
 
-    void setUserHealthModel(const UserHealthModel& r) { m_record = r; m_given = true; }
-    const UserHealthModel& userHealthModel() const { return m_record; }
-    QString memberId() const { return m_memberId; }
-    void setMemberId(const QString& v) { m_memberId = v; }
     const Kind& kind() const { return m_kind; }
-
-    bool canDelete() const { return m_canDelete; }
-    QDateTime selectDate() const { return m_selectDate; }
-    bool judgeCompleted() const;
-    bool isSending() const { return m_sending; }
-    KQTitleBarButtonItem* rightBarButton() const { return m_right; }
-    platform::Button* deleteButton() const { return m_delete; }
-    platform::TableView* tableView() const { return m_table; }
+    bool judgeCompleted() const override;
     // The sheet of a value row (made on its row's first tap).
     ActionSheetNumberPicker* numberSheet(int row) const;
-
-    // What the sheets hand over.
-    void chooseDate(const QDateTime& d);
+    // What a value sheet hands over.
     void chooseValue(int row, qint64 value);
-    void saveAction();
-    // Asks first; "删除" sends the delete.
-    void deleteButtonAction();
 
-    int numberOfSections(platform::TableView&) override { return 2; }
     int numberOfRowsInSection(platform::TableView&, int section) override { return section == 0 ? 1 : int(m_kind.rows.size()); }
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath) override;
-    double heightForRow(platform::TableView&, platform::IndexPath) override { return 50; }
-    double heightForHeader(platform::TableView&, int section) override { return section == 0 ? 20 : 30; }
-    QWidget* viewForHeader(platform::TableView&, int section) override;
     void didSelectRow(platform::TableView&, platform::IndexPath) override;
 
 protected:
-    void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
+    qint64 saveCode() const override { return m_kind.scence; }
+    QString screenTitle() const override { return m_kind.title; }
+    QString refreshNotification() const override { return m_kind.notification; }
+    QFont deleteButtonFont() const override;
 
 private:
-    void updateRightButton();
-    void send(bool remove);
-    void setSending(bool sending);
-
     Kind m_kind;
-    UserHealthModel m_record;
-    QString m_memberId;
-    bool m_given = false;
-    bool m_canDelete = false;
-    bool m_sending = false;
-    bool m_changed = false;
-    QDateTime m_selectDate;
-    platform::TableView* m_table = nullptr;
-    KQTitleBarButtonItem* m_right = nullptr;
-    platform::Button* m_delete = nullptr;
-    QPointer<ActionSheetDatePicker> m_datePicker;
     QList<QPointer<ActionSheetNumberPicker>> m_sheets;
 };
 

@@ -178,22 +178,24 @@ platform::TableViewCell* VitalSignHistoryViewController::recordCell(platform::Ta
     return cell;
 }
 
-namespace {
-template <typename Screen>
-platform::ViewController* vitalEntry(const UserHealthModel* record, const QString& memberId) {
-    auto* s = new Screen();
+VitalSignHistoryViewController::VitalSignHistoryViewController(Kind kind, QObject* parent)
+    : RecordHistoryViewController(parent), m_kind(std::move(kind)) {}
+
+platform::ViewController* VitalSignHistoryViewController::entryScreen(const UserHealthModel* record) const {
+    VitalSignAddViewController* s = m_kind.makeEntry();
     if (record) s->setUserHealthModel(*record);
-    s->setMemberId(memberId);
+    s->setMemberId(memberId());
     return s;
 }
-} // namespace
 
-platform::ViewController* BloodPressureViewController::entryScreen(const UserHealthModel* record) const {
-    return vitalEntry<BloodPressAddViewController>(record, memberId());
-}
-platform::ViewController* HeartRateViewController::entryScreen(const UserHealthModel* record) const {
-    return vitalEntry<HeartRateAddViewController>(record, memberId());
-}
-platform::ViewController* BreathingViewController::entryScreen(const UserHealthModel* record) const {
-    return vitalEntry<BreathingAddViewController>(record, memberId());
-}
+BloodPressureViewController::BloodPressureViewController(QObject* parent)
+    : VitalSignHistoryViewController({healthrecords::BloodPressure, QStringLiteral("血压"),
+        QString::fromLatin1(healthrecords::kRefreshBloodPressureHistory), [] { return new BloodPressAddViewController(); }}, parent) {}
+
+HeartRateViewController::HeartRateViewController(QObject* parent)
+    : VitalSignHistoryViewController({healthrecords::HeartRate, QStringLiteral("心率"),
+        QString::fromLatin1(healthrecords::kRefreshHeartRateHistory), [] { return new HeartRateAddViewController(); }}, parent) {}
+
+BreathingViewController::BreathingViewController(QObject* parent)
+    : VitalSignHistoryViewController({healthrecords::Breathing, QStringLiteral("呼吸次数"),
+        QString::fromLatin1(healthrecords::kRefreshBreathingHistory), [] { return new BreathingAddViewController(); }}, parent) {}

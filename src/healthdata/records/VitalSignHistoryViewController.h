@@ -2,6 +2,10 @@
 // The vital-sign histories (blood pressure, heart rate, breathing) and their record rows.
 #include "healthdata/records/RecordHistoryViewController.h"
 
+#include <functional>
+
+class VitalSignAddViewController;
+
 namespace platform { class Label; }
 
 // The timeline row of a blood-pressure reading: the diastolic and the systolic box side by side.
@@ -72,42 +76,41 @@ platform::Label* makeTimeLabel(QWidget* parent, const QFont& font);
 class VitalSignHistoryViewController : public RecordHistoryViewController {
     Q_OBJECT
 public:
-    using RecordHistoryViewController::RecordHistoryViewController;
+    // What tells the three histories apart.
+    struct Kind {
+        qint64 scence = 0;
+        QString title;
+        QString notification;
+        std::function<VitalSignAddViewController*()> makeEntry;
+    };
+    VitalSignHistoryViewController(Kind kind, QObject* parent);
+    qint64 queryScence() const override { return m_kind.scence; }
 
 protected:
+    QString screenTitle() const override { return m_kind.title; }
+    QString refreshNotification() const override { return m_kind.notification; }
     platform::TableViewCell* recordCell(platform::TableView& table, const std::shared_ptr<ViewNode>& node) override;
     double recordHeight(const ViewNode*) const override { return 80; }
+    platform::ViewController* entryScreen(const UserHealthModel* record) const override;
+
+private:
+    Kind m_kind;
 };
 
 class BloodPressureViewController : public VitalSignHistoryViewController {
     Q_OBJECT
 public:
-    explicit BloodPressureViewController(QObject* parent = nullptr) : VitalSignHistoryViewController(parent) {}
-    qint64 queryScence() const override { return healthrecords::BloodPressure; }
-protected:
-    QString screenTitle() const override { return QStringLiteral("血压"); }
-    QString refreshNotification() const override { return QString::fromLatin1(healthrecords::kRefreshBloodPressureHistory); }
-    platform::ViewController* entryScreen(const UserHealthModel* record) const override;
+    explicit BloodPressureViewController(QObject* parent = nullptr);
 };
 
 class HeartRateViewController : public VitalSignHistoryViewController {
     Q_OBJECT
 public:
-    explicit HeartRateViewController(QObject* parent = nullptr) : VitalSignHistoryViewController(parent) {}
-    qint64 queryScence() const override { return healthrecords::HeartRate; }
-protected:
-    QString screenTitle() const override { return QStringLiteral("心率"); }
-    QString refreshNotification() const override { return QString::fromLatin1(healthrecords::kRefreshHeartRateHistory); }
-    platform::ViewController* entryScreen(const UserHealthModel* record) const override;
+    explicit HeartRateViewController(QObject* parent = nullptr);
 };
 
 class BreathingViewController : public VitalSignHistoryViewController {
     Q_OBJECT
 public:
-    explicit BreathingViewController(QObject* parent = nullptr) : VitalSignHistoryViewController(parent) {}
-    qint64 queryScence() const override { return healthrecords::Breathing; }
-protected:
-    QString screenTitle() const override { return QStringLiteral("呼吸次数"); }
-    QString refreshNotification() const override { return QString::fromLatin1(healthrecords::kRefreshBreathingHistory); }
-    platform::ViewController* entryScreen(const UserHealthModel* record) const override;
+    explicit BreathingViewController(QObject* parent = nullptr);
 };
