@@ -3,6 +3,7 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "healthdata/records/HVGraphView.h"
+#include "platform/services/Charts.h"
 #include "healthdata/report/HealthDataSummaries.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/views/View.h"
@@ -103,6 +104,25 @@ TEST(ValueGraph, PointsAndBadge) {
     g.setMaxDataPoint(100.0);
     EXPECT_EQ(g.minDataPoint(), 20);
     EXPECT_EQ(g.pointPositions(QSizeF(220, 120)).at(1).y(), 120 - (10 + 100 * 20.0 / 80.0));
+}
+
+TEST(ValueGraph, TheChartDrawsThePointsWhereTheyBelong) {
+    HVGraphView g(QRectF(0, 0, 220, 120));
+    g.setDataPoints({60, 80, 70});
+    g.setNeedsDisplay();   // asked while hidden: drawn again once shown
+    g.show();
+    ASSERT_NE(g.chartView(), nullptr);
+    if (!g.chartView()->isDrawn()) GTEST_SKIP() << "the chart library is not available here";
+    const QList<QPointF> want = g.pointPositions(QSizeF(220, 120));
+    for (int i = 0; i < 3; ++i) {
+        const auto drawn = g.chartView()->entryPosition(0, i);
+        ASSERT_TRUE(drawn);
+        const QPointF at = g.chartView()->pos() + *drawn;
+        EXPECT_NEAR(at.x(), want[i].x(), 1.5) << i;
+        EXPECT_NEAR(at.y(), want[i].y(), 1.5) << i;
+    }
+    EXPECT_EQ(platform::View::frame(g.showNumImageView()), QRectF(99, 17, 22, 17));
+    EXPECT_EQ(g.showNumLabel()->text(), QStringLiteral("80"));
 }
 
 TEST(ValueGraph, WidensButNeverNarrows) {

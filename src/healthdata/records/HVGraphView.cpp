@@ -120,8 +120,8 @@ void HVGraphView::setNeedsDisplay() {
     set.color = linesColor;
     set.lineWidth = 3;
     set.circleRadius = 3;
-    set.circleColor = dataPointColor;
-    set.circleHoleColor = QColor();
+    set.circleColor = dataPointStrokeColor;   // the ring, filled inside with the point colour
+    set.circleHoleColor = dataPointColor;
     set.drawValues = false;
     for (qsizetype i = 0; i < m_points.size(); ++i) set.entries << platform::ChartEntry{double(i), m_points.at(i), {}, std::nullopt};
     chart.dataSets << set;
@@ -137,6 +137,27 @@ void HVGraphView::setNeedsDisplay() {
     chart.leftAxis.maximum = hi == lo ? hi + 1 : hi;
     m_chart->setChart(chart);
     m_chart->show();
+    // The chart keeps margins of its own around its plot: measure where it drew the first, last,
+    // lowest and highest point and grow the chart until they fall where pointPositions() puts them.
+    const qsizetype n = m_points.size();
+    if (n >= 2 && hi != lo) {
+        qsizetype lowest = 0, highest = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (m_points.at(i) < m_points.at(lowest)) lowest = i;
+            if (m_points.at(i) > m_points.at(highest)) highest = i;
+        }
+        const QList<QPointF> want = pointPositions(size);
+        for (int pass = 0; pass < 3; ++pass) {
+            const QRectF f = platform::View::frame(m_chart);
+            const auto first = m_chart->entryPosition(0, 0), last = m_chart->entryPosition(0, int(n - 1));
+            const auto low = m_chart->entryPosition(0, int(lowest)), high = m_chart->entryPosition(0, int(highest));
+            if (!first || !last || !low || !high) break;
+            const double dl = f.x() + first->x() - want.first().x(), dr = want.last().x() - (f.x() + last->x());
+            const double dt = f.y() + high->y() - want.at(highest).y(), db = want.at(lowest).y() - (f.y() + low->y());
+            if (std::abs(dl) + std::abs(dr) + std::abs(dt) + std::abs(db) < 0.5) break;
+            platform::View::setFrame(m_chart, QRectF(f.x() - dl, f.y() - dt, f.width() + dl + dr, f.height() + dt + db));
+        }
+    }
     if (const auto b = badge(size)) {
         platform::View::setFrame(m_badge, b->frame);
         m_badgeLabel->setText(b->text);
@@ -149,6 +170,11 @@ void HVGraphView::setNeedsDisplay() {
 }
 
 void HVGraphView::resizeEvent(QResizeEvent*) {
+    if (m_chart && !m_points.isEmpty()) setNeedsDisplay();
+}
+
+void HVGraphView::showEvent(QShowEvent*) {
+    // Drawn points are measured on screen: a drawing asked for while hidden is done again now.
     if (m_chart && !m_points.isEmpty()) setNeedsDisplay();
 }
 

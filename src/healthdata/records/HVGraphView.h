@@ -52,8 +52,11 @@ public:
     // Draws the current points (the owner calls it after changing them).
     void setNeedsDisplay();
 
+    platform::ChartView* chartView() const { return m_chart; }
+
 protected:
     void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
 
 private:
     void widenIfNeeded();
