@@ -1,5 +1,6 @@
 // The yardstick of start-up cost: a bare Qt Widgets window of 375 x 667 with a four-tab bar,
-// painted once and written to a PNG. bench/startup.sh compares the app's start against it.
+// painted once and written to a PNG. bench/startup.sh compares the app's start against it. The tabs
+// carry the app's own four titles, so both windows draw the same (Chinese) text with the same font.
 //   bench_bare_window FILE
 #include <QApplication>
 #include <QLabel>
@@ -21,10 +22,10 @@ int main(int argc, char** argv) {
     window.resize(375, 667);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Home")), 1, Qt::AlignCenter);
+    layout->addWidget(new QLabel(QStringLiteral("首页")), 1, Qt::AlignCenter);
     auto* tabs = new QTabBar;
-    for (const char* title : {"Home", "Doctors", "Discover", "Me"})
-        tabs->addTab(QString::fromLatin1(title));
+    for (const char* title : {"首页", "问医", "发现", "我的"})
+        tabs->addTab(QString::fromUtf8(title));
     tabs->setExpanding(true);
     layout->addWidget(tabs);
     window.show();

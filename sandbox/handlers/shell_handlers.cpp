@@ -1,6 +1,9 @@
 // The shell's operations: version check, launch advertisements, script patches, share report,
 // push token. The patch exchange holds the private half of the sandbox's patch key (test data only)
-// and answers a query without "opv" with the demo patch.
+// and answers with the newest published patch (shared records of kind "patch": {"version",
+// "script"}) unless the query claims that version already. None is published at first, as on a
+// server without a fix for this version: a seed file of kind "patch" or the developer page
+// "/ks-api/debug/patch?publish=demo" publishes one.
 #include "sandbox/Sandbox.h"
 
 #include <QJsonArray>
@@ -93,17 +96,37 @@ Registration splash("GET", "/ks-api/splash/details", Auth::None, [](const Reques
                                                          {"durationTime", 3}}}}});
 });
 
-Registration patch("GET", "/ks-api/as/sp", Auth::None, [](const Request& request, Context&) {
+constexpr const char* kPatchKind = "patch";
+
+Registration patch("GET", "/ks-api/as/sp", Auth::None, [](const Request& request, Context& ctx) {
     Reply reply = Reply::raw(QByteArray(), 200, "application/octet-stream");
     const QByteArray sessionKey = rsaDecrypt(QByteArray::fromBase64(request.query.queryItemValue("sk", QUrl::FullyDecoded).toLatin1()));
-    if (sessionKey.size() != 32 || request.query.hasQueryItem("opv")) {
+    const auto published = ctx.db.listRecords(QString(), QString::fromLatin1(kPatchKind), 0, 1);
+    const QJsonObject latest = published.empty() ? QJsonObject() : published.front();
+    const QString version = latest.value("version").toVariant().toString();
+    const QString script = latest.value("script").toString();
+    if (sessionKey.size() != 32 || version.isEmpty() || script.isEmpty()
+        || request.query.queryItemValue("opv", QUrl::FullyDecoded) == version) {
         reply.headers.push_back({"_flag", "0"});
         return reply;
     }
-    reply.body = encryptPatch(kDemoPatch, sessionKey);
+    reply.body = encryptPatch(script.toUtf8(), sessionKey);
     reply.headers.push_back({"_flag", "1"});
-    reply.headers.push_back({"_cpv", "1"});
+    reply.headers.push_back({"_cpv", version.toUtf8()});
     return reply;
+});
+
+// A developer page, not an operation of the platform: "?publish=demo" publishes the demo patch
+// under the next version; without it the page shows the newest published version ("" for none).
+DebugPage debugPatch("/ks-api/debug/patch", [](const Request& request, Context& ctx) {
+    const QString kind = QString::fromLatin1(kPatchKind);
+    if (request.query.queryItemValue("publish") == QLatin1String("demo")) {
+        const QString version = QString::number(ctx.db.countRecords(QString(), kind) + 1);
+        ctx.db.saveRecord(QString(), kind, QJsonObject{{"version", version}, {"script", QString::fromUtf8(kDemoPatch)}});
+    }
+    const auto published = ctx.db.listRecords(QString(), kind, 0, 1);
+    return Reply::ok(QJsonObject{
+        {"version", published.empty() ? QString() : published.front().value("version").toVariant().toString()}});
 });
 
 Registration share("POST", "/ks-api/user/share", Auth::User, [](const Request&, Context&) {

@@ -93,7 +93,9 @@ int main(int argc, char** argv) {
 
     if (parser.isSet("screenshot")) {
         // The picture is taken once the first screen is painted and its requests and animations
-        // are over, or after kScreenshotMaxSeconds whatever is still running.
+        // are over, or after kScreenshotMaxSeconds whatever is still running. The work held for
+        // after start-up (KQStartupIdle::afterStartup) waits for this watch, so a screenshot run
+        // ends before it starts.
         const QString file = parser.value("screenshot");
         KQStartupIdle::whenIdle(kScreenshotMaxSeconds, [file](bool idle) {
             if (!idle)

@@ -3,6 +3,7 @@
 
 #include "core/files/KQFileHelper.h"
 #include "core/files/KQHospitalManager.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Reachability.h"
@@ -173,6 +174,10 @@ TEST_F(HospitalList, ProvincesCitiesAndHospitals) {
         {"province":"B","city":"y","hospitalDTOList":[]},
         {"province":"A","city":"z","hospitalDTOList":[{"id":"2","name":"H2"},5]}]}})"));
     KS_TRY_VERIFY(m.hospitalVersion() == 7);
+    // A copy of the bundled list that lands after the server's list leaves the newer list alone.
+    KQFileHelper::loadLocalHospital();
+    platform::dispatch::waitForBackground();
+    EXPECT_EQ(m.hospitalVersion(), 7);
     m.handleMemoryWarning();
 
     Spy<std::optional<QStringList>> provinces, cities;

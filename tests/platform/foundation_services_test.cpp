@@ -107,6 +107,20 @@ TEST(FoundationSecretStore, WithoutAKeyringSecretsLiveInAFileOnlyTheUserReads) {
     store.useMemoryOnly();
 }
 
+TEST(FoundationReachability, HeldMonitoringStartsOnlyWhenAskedAndReleased) {
+    auto& reach = Reachability::shared();
+    if (reach.isMonitoring())
+        GTEST_SKIP() << "monitoring was started earlier in this program";
+    reach.hold();
+    reach.release();
+    EXPECT_FALSE(reach.isMonitoring()) << "nobody asked for it";
+    reach.hold();
+    reach.startMonitoring();
+    EXPECT_FALSE(reach.isMonitoring()) << "held";
+    reach.release();
+    EXPECT_TRUE(reach.isMonitoring());
+}
+
 TEST(FoundationReachability, ForcedChangesArePostedOnce) {
     auto& reach = Reachability::shared();
     QObject owner;

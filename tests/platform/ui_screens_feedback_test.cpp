@@ -12,7 +12,10 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -288,4 +291,49 @@ TEST_F(FeedbackTest, MissingImagesAreNullAndNamesStayInTheImagesFolder) {
     EXPECT_TRUE(platform::imageNamed("../../etc/passwd").isNull());
     EXPECT_TRUE(platform::imageNamed("").isNull());
     EXPECT_TRUE(platform::iconNamed("no_such_image_here").isNull());
+}
+
+TEST_F(FeedbackTest, CoveringImagesAreMadeAtTheSizeShown) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid() && QDir(dir.path()).mkpath("images"));
+    auto png = [&](const char* name, QSize size) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        ASSERT_TRUE(img.save(dir.filePath(QString("images/%1.png").arg(name)), "PNG"));
+    };
+    png("wide", {800, 400});
+    png("small", {20, 10});
+    QFile svg(dir.filePath("images/tall.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="600"><rect width="300" height="600" fill="#2FC28C"/></svg>)");
+    svg.close();
+    const QByteArray previous = qgetenv("KESTOVA_RESOURCES");
+    qputenv("KESTOVA_RESOURCES", QFile::encodeName(dir.path()));
+
+    const struct {
+        const char* name;
+        QSize place;
+        qreal ratio;
+        QSize pixels;
+    } cases[] = {
+        {"wide", {100, 100}, 1, {200, 100}},    // a larger picture is read scaled down, covering the place
+        {"wide", {100, 100}, 2, {400, 200}},    // ... in the screen's pixels
+        {"small", {100, 100}, 1, {20, 10}},     // a smaller one is never blown up
+        {"tall", {100, 100}, 1, {100, 200}},    // a drawing is rendered at the size
+        {"tall", {150, 100}, 2, {300, 600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.ratio));
+        const QPixmap pm = platform::imageNamedCovering(c.name, c.place, c.ratio);
+        EXPECT_EQ(pm.size(), c.pixels);
+        EXPECT_EQ(pm.devicePixelRatio(), c.ratio);
+    }
+    EXPECT_TRUE(platform::imageNamedCovering("missing", {100, 100}, 1).isNull());
+    EXPECT_TRUE(platform::imageNamedCovering("../images/wide", {100, 100}, 1).isNull());
+    EXPECT_TRUE(platform::imageNamedCovering("wide", {}, 1).isNull());
+
+    if (previous.isEmpty())
+        qunsetenv("KESTOVA_RESOURCES");
+    else
+        qputenv("KESTOVA_RESOURCES", previous);
 }

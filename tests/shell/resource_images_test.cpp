@@ -22,9 +22,9 @@ struct NameTakingCall {
     int argument;
 };
 const NameTakingCall kCalls[] = {
-    {"imageNamed", 0},     {"iconNamed", 0},        {"setImageNamed", 0},
+    {"imageNamed", 0},     {"iconNamed", 0},        {"setImageNamed", 0},    {"imageNamedCovering", 0},
     {"withImageNamed", 0}, {"namedImage", 0},       {"KQImageBarButtonItem", 1},
-    {"showEmptyView", 3},  {"addFieldIcon", 2},
+    {"showEmptyView", 3},  {"addFieldIcon", 2},       {"GuidePage", 0},
 };
 
 // A call whose name is not a literal: the names it can produce are the string literals of its file
@@ -39,6 +39,7 @@ struct BuiltNameSite {
 };
 const BuiltNameSite kBuiltNames[] = {
     {"src/platform/ui/screens/ImageNamed.cpp", "name", {}},
+    {"src/platform/ui/screens/ImageNamed.cpp", "m_name", {}},
     {"src/platform/ui/screens/ViewController.cpp", "imageName", {}},
     {"src/platform/ui/views/ImageView.cpp", "name", {}},
     {"src/platform/ui/views/ImageView.h", "name", {}},
@@ -55,7 +56,7 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/account/CompleteInfoViewController.cpp", "name", {"completeinfo_*"}, {QString(), "_selected"}},
     {"src/shell/tabbar/MainTabBarViewController.cpp", "QString::fromLatin1(tab.normalImage)", {"tabbar_*_normal"}},
     {"src/shell/tabbar/MainTabBarViewController.cpp", "QString::fromLatin1(tab.selectedImage)", {"tabbar_*_select"}},
-    {"src/shell/launch/GuidanceView.cpp", "m_imageName", {"guide_*"}},
+    {"src/shell/launch/GuidanceView.cpp", "m_images.at(i)", {"guide_*"}},
     {"src/home/NimbHomeRecommendDoctorView.cpp", "QLatin1String(pictures[tag])", {"nimbhome_recommond_*"}},
     {"src/inquiry/SelectImageLabelView.cpp", "images.at(i)", {}},
     // Symptom and attack rows: the row tables name their icons.

@@ -19,6 +19,7 @@
 #include "inquiry/KQInquiryHelper.h"
 #include "shell/KQShellServices.h"
 #include "shell/app/KQInstanceChannel.h"
+#include "support/HttpClient.h"
 #include "support/UiHelpers.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/KQApplicationConfiguration.h"
@@ -110,7 +111,19 @@ TEST_F(ShellApp, StartsInOrderAndShowsTheGuideToAVisitor) {
     ASSERT_TRUE(app.applicationDidFinishLaunchingWithOptions({}));
     EXPECT_EQ(KQApplicationConfiguration::sharedInstance().steps(),
               (QStringList{"database", "patch", "session", "network", "indexes", "tracking", "push", "analytics",
-                           "crashReporter", "observers", "appearance", "contactCard", "cities", "share"}));
+                           "crashReporter", "observers", "appearance", "cities", "share"}));
+    // The contact card (its JPEG photo loads the image plugins) waits for the first screen to
+    // settle, then is written; so does the patch query (its RSA exchange loads the crypto library).
+    const QString cardName = QString::fromUtf8(KQAddressBookHelper::kCardName);
+    EXPECT_TRUE(platform::AddressBook::shared().contactsMatchingName(cardName).isEmpty());
+    KS_TRY_VERIFY(KQApplicationConfiguration::sharedInstance().steps().contains("contactCard"));
+    EXPECT_EQ(KQApplicationConfiguration::sharedInstance().steps().last(), "contactCard");
+    const auto cards = platform::AddressBook::shared().contactsMatchingName(cardName);
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_FALSE(cards.first().imageData.isEmpty());
+    EXPECT_TRUE(QImage::fromData(cards.first().imageData, "JPEG").size().isValid());
+    // So does the query for a newer script patch.
+    KS_TRY_VERIFY(!server().received("GET /ks-api/as/sp").empty());
     EXPECT_EQ(order, (QStringList{"messageIndex", "messageTable"}));   // configuration before the first-launch work
     EXPECT_EQ(tablePrepared, 1);
     EXPECT_EQ(hospitals, 1);
@@ -129,6 +142,22 @@ TEST_F(ShellApp, StartsInOrderAndShowsTheGuideToAVisitor) {
     }
     EXPECT_EQ(guides().size(), 1);
     EXPECT_EQ(app.shortcutItems().size(), 3);
+    // Only the selected tab's screens are built at start; another tab's are built when it is first
+    // shown, white behind them.
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    EXPECT_TRUE(tabs->viewControllers().at(0)->isViewLoaded());
+    for (int i = 1; i < 4; ++i) {
+        auto* nav = qobject_cast<platform::NavigationController*>(tabs->viewControllers().at(i));
+        EXPECT_FALSE(nav->isViewLoaded()) << i;
+        EXPECT_FALSE(nav->rootViewController()->isViewLoaded()) << i;
+    }
+    tabs->setSelectedIndex(3);
+    auto* me = qobject_cast<platform::NavigationController*>(tabs->viewControllers().at(3));
+    ASSERT_TRUE(me->isViewLoaded());
+    EXPECT_TRUE(me->rootViewController()->isViewLoaded());
+    EXPECT_TRUE(me->view()->autoFillBackground());
+    EXPECT_EQ(me->view()->palette().color(QPalette::Window), QColor(Qt::white));
+    tabs->setSelectedIndex(0);
 
     // The push client was set up; with nobody logged in its registration id is not kept.
     EXPECT_EQ(platform::PushClient::shared().count("setupWithOption"), 1);
@@ -399,6 +428,8 @@ TEST_F(ShellApp, PatchRepliesAreRunOnlyWhenAuthentic) {
 }
 
 TEST_F(ShellApp, StoredPatchRunsForItsVersionsAndATamperedOneIsDropped) {
+    // The server publishes the version stored here: a start that claims it gets no patch.
+    server().db().saveRecord(QString(), "patch", QJsonObject{{"version", "5"}, {"script", "2 + 2"}});
     const QString session = KQPatchHelper::randomStringWithCount(32);
     PatchModel row;
     row.patchVersion = "5";
@@ -430,11 +461,27 @@ TEST_F(ShellApp, StoredPatchRunsForItsVersionsAndATamperedOneIsDropped) {
     EXPECT_EQ(model::Store::rowCount<PatchModel>(), 0);
     KS_TRY_VERIFY(!server().received("GET /ks-api/as/sp").empty());
     EXPECT_FALSE(server().received("GET /ks-api/as/sp").front().query.hasQueryItem("opv"));
-    // Its reply (the demo patch) is stored in place of the dropped row.
+    // The published patch is run and stored in place of the dropped row.
     KS_TRY_COMPARE(model::Store::rowCount<PatchModel>(), qint64(1));
+    EXPECT_EQ(scripts, QStringList{"2 + 2"});
+    EXPECT_EQ(model::Store::search<PatchModel>().first().patchVersion, "5");
 }
 
 TEST_F(ShellApp, PatchExchangeWithTheSandbox) {
+    // Nothing published: the query is answered without a patch and nothing runs or is stored.
+    KQPatchHelper::startPatch();
+    KS_TRY_VERIFY(!server().received("GET /ks-api/as/sp").empty());
+    runEventLoop(50);
+    EXPECT_TRUE(scripts.isEmpty());
+    EXPECT_EQ(model::Store::rowCount<PatchModel>(), 0);
+
+    // The developer page publishes the demo patch; a fresh start gets it, runs and stores it.
+    const auto page = testsupport::http("GET", server().baseUrl() + "/ks-api/debug/patch?publish=demo");
+    ASSERT_TRUE(page && page->isFinished());
+    EXPECT_EQ(page->json().value("data").toObject().value("version").toString(), "1");
+    server().clearReceived();
+    KQPatchHelper::resetForTesting();
+    KQPatchHelper::setScriptRunner([this](const QString& s) { scripts << s; return true; });
     KQPatchHelper::startPatch();
     KS_TRY_VERIFY(!server().received("GET /ks-api/as/sp").empty());
     KS_TRY_VERIFY(scripts.contains("var kestovaDemoPatch = 'applied'; kestovaDemoPatch;"));

@@ -38,6 +38,7 @@ protected:
         window->makeKeyAndVisible();
     }
     void TearDown() override {
+        KQStartupIdle::resetForTesting();
         platform::Animation::finishAll();
         QRNNetworkAgent::sharedInstance().cancelAllRequests();
         platform::Window::shared()->reset();
@@ -92,6 +93,27 @@ TEST_F(StartupIdle, GivesUpAtItsBoundWhenSomethingNeverEnds) {
     KS_TRY_VERIFY(result->has_value());
     EXPECT_FALSE(result->value());
     EXPECT_EQ(QRNNetworkAgent::sharedInstance().recordCount(), 1) << "the watch leaves the request alone";
+}
+
+TEST_F(StartupIdle, LaterWorkRunsInOrderAfterStartUpAndItsWatchers) {
+    QStringList order;
+    auto request = startUnanswered();
+    KQStartupIdle::afterStartup([&] { order << "card"; });
+    KQStartupIdle::afterStartup([&] { order << "network"; });
+    KQStartupIdle::whenIdle(60, [&](bool) { order << "first screen"; });
+    EXPECT_EQ(KQStartupIdle::pendingAfterStartup(), 2);
+    ASSERT_TRUE(waitUntil([&] { return server().received().size() == 1; }));
+    runEventLoop(200);
+    EXPECT_TRUE(order.isEmpty()) << "a request is still on the wire";
+
+    request->stop();
+    KS_TRY_COMPARE(order.size(), 3);
+    EXPECT_EQ(order, (QStringList{"first screen", "card", "network"}));
+    // Once start-up has settled, later work is queued at once, never run in the caller.
+    KQStartupIdle::afterStartup([&] { order << "late"; });
+    EXPECT_EQ(order.size(), 3);
+    KS_TRY_COMPARE(order.size(), 4);
+    EXPECT_EQ(KQStartupIdle::pendingAfterStartup(), 0);
 }
 
 // The program itself, started with a fresh home against this test's sandbox.

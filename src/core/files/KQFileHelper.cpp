@@ -168,19 +168,33 @@ void KQFileHelper::waitForLogQueue() {
     g_pendingCv.wait_for(g, std::chrono::seconds(60), [] { return g_pending == 0; });
 }
 
+// Writes of the hospital list file. The bundled copy only fills a missing file: a copy that was
+// started before the server's list arrived must not replace that newer list when it lands later.
+static std::mutex g_hospitalFileLock;
+
 void KQFileHelper::cacheProvinceHospitalList(const QString& json) {
     const QString path = hospitalCachePath();
     platform::dispatch::async_background([json, path] {
-        writeAtomically(path, json.toUtf8());
+        {
+            std::lock_guard<std::mutex> g(g_hospitalFileLock);
+            writeAtomically(path, json.toUtf8());
+        }
         KQHospitalManager::sharedInstance();
     });
 }
 
 void KQFileHelper::loadLocalHospital() {
-    platform::dispatch::async_background([] {
+    const QString path = hospitalCachePath();
+    platform::dispatch::async_background([path] {
         QFile f(platform::paths::resource(QStringLiteral("hospitalList.json")));
         if (!f.open(QIODevice::ReadOnly)) return;
-        cacheProvinceHospitalList(QString::fromUtf8(f.readAll()));
+        const QByteArray bundled = f.readAll();
+        {
+            std::lock_guard<std::mutex> g(g_hospitalFileLock);
+            if (QFile::exists(path)) return;
+            writeAtomically(path, bundled);
+        }
+        KQHospitalManager::sharedInstance();
     });
 }
 

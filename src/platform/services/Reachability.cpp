@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QNetworkInformation>
 #include <QThread>
+#include <utility>
 
 namespace platform {
 
@@ -49,6 +50,10 @@ void Reachability::startMonitoring() {
     }
     if (m_started)
         return;
+    if (m_held) {
+        m_wanted = true;
+        return;
+    }
     m_started = true;
     // Stays Unknown (which counts as reachable) where no backend loads, e.g. without NetworkManager.
     if (!QNetworkInformation::instance()
@@ -66,6 +71,18 @@ void Reachability::startMonitoring() {
     if (info->supports(QNetworkInformation::Feature::TransportMedium))
         connect(info, &QNetworkInformation::transportMediumChanged, this, update);
     update();
+}
+
+void Reachability::hold() {
+    m_held = true;
+}
+
+void Reachability::release() {
+    if (!m_held)
+        return;
+    m_held = false;
+    if (std::exchange(m_wanted, false))
+        startMonitoring();
 }
 
 Reachability::Status Reachability::status() const { return m_status; }

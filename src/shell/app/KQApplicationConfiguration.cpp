@@ -19,6 +19,7 @@
 #include "shell/KQShellServices.h"
 #include "shell/KQShellSettings.h"
 #include "shell/app/KQShellUi.h"
+#include "shell/app/KQStartupIdle.h"
 #include "shell/contact/KQAddressBookHelper.h"
 #include "shell/patch/KQPatchHelper.h"
 #include "ui/theme/KQTheme.h"
@@ -61,6 +62,8 @@ KQApplicationConfiguration& KQApplicationConfiguration::sharedInstance() {
 }
 
 void KQApplicationConfiguration::resetForTesting() {
+    KQStartupIdle::resetForTesting();
+    platform::Reachability::shared().release();
     if (g_shared) {
         platform::NotificationCenter::defaultCenter().removeObserver(g_shared);
         delete g_shared;
@@ -78,12 +81,21 @@ void KQApplicationConfiguration::applicationDidFinishLaunchingWithOptions(const 
 }
 
 void KQApplicationConfiguration::setupSystemConfig() {
+    // The first request starts the reachability monitor, whose system backends (D-Bus, GLib) the
+    // first screen does not need: it starts once start-up has settled. Until then the status is
+    // unknown, which counts as reachable.
+    platform::Reachability::shared().hold();
+    KQStartupIdle::afterStartup([] { platform::Reachability::shared().release(); });
     // The one database of the persisted models lives at "<caches>/database/kestova.db".
     model::Store::queue();
     // Every image view loads addresses through the shared loader (memory, disk, network).
     KQImageLoader::install();
     step(QStringLiteral("database"));
-    KQPatchHelper::startPatch();
+    // The stored patch runs first thing; asking the server for a newer one (an RSA exchange that
+    // loads the crypto library's algorithms) waits until the first screen has settled.
+    KQStartupIdle::afterStartup([stored = KQPatchHelper::runStoredPatch()] {
+        KQPatchHelper::queryServerPatchWithPatchModel(stored);
+    });
     step(QStringLiteral("patch"));
     // Cookies: the request layer's cookie jar accepts all cookies.
     NimbUser::sharedInstance();
@@ -160,8 +172,13 @@ void KQApplicationConfiguration::setupAppearance() {
     bar.tintColor = Qt::white;
     step(QStringLiteral("appearance"));
 
-    KQAddressBookHelper::createKQAddressBook();
-    step(QStringLiteral("contactCard"));
+    // The contact card's photo is written as JPEG, which loads the image-format plugins: it waits
+    // until the first screen has settled.
+    KQStartupIdle::afterStartup([] {
+        KQAddressBookHelper::createKQAddressBook();
+        if (g_shared)
+            g_shared->step(QStringLiteral("contactCard"));
+    });
     if (auto& loadCities = KQShellServices::shared().loadAllCityFromFile)
         loadCities();
     step(QStringLiteral("cities"));

@@ -1,6 +1,7 @@
 #include "shell/app/KQStartupIdle.h"
 
 #include "core/request/QRNNetworkAgent.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/Window.h"
 
@@ -10,6 +11,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <deque>
+#include <set>
 
 namespace KQStartupIdle {
 
@@ -18,10 +21,35 @@ namespace {
 constexpr int kCheckMs = 20;         // how often the state is looked at
 constexpr int kQuietChecks = 3;      // consecutive idle checks that count as settled
 
+class Watch;
+std::set<Watch*> g_open;                        // watches that have not answered yet
+std::deque<std::function<void()>> g_jobs;       // afterStartup() work not started yet
+bool g_watchingForJobs = false;                 // the watch that releases the jobs was started
+bool g_settled = false;                         // ... and it answered
+quint64 g_generation = 0;                       // bumped by resetForTesting(): queued turns drop out
+
+// Starts the waiting jobs, one per turn of the main loop, once start-up settled and no watch
+// still waits for the first screen.
+void runJobs() {
+    if (!g_settled || !g_open.empty() || g_jobs.empty())
+        return;
+    const quint64 generation = g_generation;
+    platform::dispatch::async_main([generation] {
+        if (generation != g_generation || g_jobs.empty())
+            return;
+        auto job = std::move(g_jobs.front());
+        g_jobs.pop_front();
+        if (job)
+            job();
+        runJobs();
+    });
+}
+
 class Watch : public QObject {
 public:
     Watch(double maxSeconds, std::function<void(bool)> done)
         : QObject(QCoreApplication::instance()), m_maxMs(qint64(maxSeconds * 1000)), m_done(std::move(done)) {
+        g_open.insert(this);
         m_clock.start();
         m_widget = platform::Window::shared()->widget();
         // Paint events go to the widgets that are drawn, which are rarely the window itself (its
@@ -32,6 +60,8 @@ public:
         connect(&m_timer, &QTimer::timeout, this, &Watch::check);
         m_timer.start(kCheckMs);
     }
+
+    ~Watch() override { g_open.erase(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -64,10 +94,12 @@ private:
     void finish(bool idle) {
         m_timer.stop();
         QCoreApplication::instance()->removeEventFilter(this);
+        g_open.erase(this);
         auto done = std::move(m_done);
         deleteLater();
         if (done)
             done(idle);
+        runJobs();
     }
 
     QElapsedTimer m_clock;
@@ -83,6 +115,33 @@ private:
 
 void whenIdle(double maxSeconds, std::function<void(bool idle)> done) {
     new Watch(maxSeconds, std::move(done));
+}
+
+void afterStartup(std::function<void()> job) {
+    g_jobs.push_back(std::move(job));
+    if (g_settled) {
+        if (g_jobs.size() == 1)
+            runJobs();
+        return;
+    }
+    if (!g_watchingForJobs) {
+        g_watchingForJobs = true;
+        whenIdle(kAfterStartupMaxSeconds, [](bool) { g_settled = true; });
+    }
+}
+
+int pendingAfterStartup() {
+    return int(g_jobs.size());
+}
+
+void resetForTesting() {
+    ++g_generation;
+    g_jobs.clear();
+    g_watchingForJobs = false;
+    g_settled = false;
+    const std::set<Watch*> open = g_open;
+    for (Watch* w : open)
+        delete w;
 }
 
 } // namespace KQStartupIdle

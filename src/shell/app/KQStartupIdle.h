@@ -20,4 +20,18 @@ struct State {
 // `done(false)` when `maxSeconds` passed first. `done` runs once, on the main thread.
 void whenIdle(double maxSeconds, std::function<void(bool idle)> done);
 
+// The longest start-up work handed to afterStartup() waits for start-up to settle.
+inline constexpr double kAfterStartupMaxSeconds = 10.0;
+
+// Work that need not hold up the first screen (it loads libraries or plugins the first screen does
+// not use): runs on the main queue, one job per turn of the loop and in the order given, once
+// start-up has settled (or kAfterStartupMaxSeconds passed) and every whenIdle() watch open at that
+// moment has answered, so that whoever waits for the first screen sees it before this work starts.
+// Once that moment has passed a job is queued at once.
+void afterStartup(std::function<void()> job);
+
+// Tests: jobs still waiting, and dropping them together with every open watch.
+int pendingAfterStartup();
+void resetForTesting();
+
 } // namespace KQStartupIdle

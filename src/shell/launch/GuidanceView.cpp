@@ -20,7 +20,7 @@ constexpr int kGuideLevel = 10;
 class GuidePage : public QWidget {
 public:
     GuidePage(const QString& image, const QString& title, const QString& detail, QWidget* parent)
-        : QWidget(parent), m_imageName(image) {
+        : QWidget(parent), m_image(image) {
         m_title = new QLabel(title, this);
         m_title->setObjectName(QStringLiteral("guideTitle"));
         m_title->setAlignment(Qt::AlignCenter);
@@ -38,27 +38,15 @@ public:
     }
 protected:
     void paintEvent(QPaintEvent*) override {
-        // The full-screen picture is drawn on first sight: the pages that are not shown yet cost
-        // nothing at start.
-        if (!m_imageLoaded) {
-            m_image = platform::imageNamed(m_imageName);
-            m_imageLoaded = true;
-        }
+        // The full-screen picture is read on first sight and drawn at the size shown: the pages
+        // that are not shown yet cost nothing at start, and a drawing keeps no pixels of its own.
         QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (!m_image.isNull()) {
-            const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-            const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
-            p.drawPixmap(target, m_image);
-        } else {
+        if (!m_image.draw(p, rect()))
             p.fillRect(rect(), kqtheme::appGreen());
-        }
         p.fillRect(rect(), QColor(0, 0, 0, 77));   // black at 0.3
     }
 private:
-    QString m_imageName;
-    QPixmap m_image;
-    bool m_imageLoaded = false;
+    platform::CoveringImage m_image;
     QLabel* m_title;
     QLabel* m_detail;
 };

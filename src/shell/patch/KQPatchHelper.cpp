@@ -124,6 +124,10 @@ bool KQPatchHelper::runScript(const QString& script) {
 }
 
 void KQPatchHelper::startPatch() {
+    queryServerPatchWithPatchModel(runStoredPatch());
+}
+
+std::optional<PatchModel> KQPatchHelper::runStoredPatch() {
     const QString appVersion = platform::bundle::shortVersion();
     const QString sysVersion = platform::bundle::systemVersion();
     std::optional<PatchModel> stored;
@@ -146,7 +150,7 @@ void KQPatchHelper::startPatch() {
             }
         }
     }
-    queryServerPatchWithPatchModel(stored);
+    return stored;
 }
 
 void KQPatchHelper::queryServerPatchWithPatchModel(const std::optional<PatchModel>& stored) {

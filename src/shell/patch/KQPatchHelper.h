@@ -18,6 +18,10 @@ public:
 
     // Runs the stored patch, then queries the server. Once per launch.
     static void startPatch();
+    // The two halves of startPatch(): the stored patch for this application and system version
+    // runs at once (a patch that fails its authentication is dropped); the stored row, if it ran
+    // or was empty, is what the server query then claims.
+    static std::optional<PatchModel> runStoredPatch();
     static void queryServerPatchWithPatchModel(const std::optional<PatchModel>& stored);
     // Letters and digits, each drawn uniformly.
     static QString randomStringWithCount(int count);

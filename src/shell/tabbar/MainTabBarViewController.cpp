@@ -23,7 +23,22 @@
 
 namespace {
 QPointer<MainTabBarViewController> g_tabBar;
-}
+
+// A tab's stack, white behind its screens. Its view (and so its first screen's) is built when the
+// tab is first shown: the tabs not selected at start cost nothing then.
+class TabStackController : public platform::NavigationController {
+public:
+    using platform::NavigationController::NavigationController;
+    void viewDidLoad() override {
+        platform::NavigationController::viewDidLoad();
+        QWidget* v = view();
+        QPalette pal = v->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        v->setPalette(pal);
+        v->setAutoFillBackground(true);
+    }
+};
+} // namespace
 
 const MainTabBarViewController::Tab MainTabBarViewController::kTabs[4] = {
     {"首页", "tabbar_home_normal", "tabbar_home_select", "NimbHomeViewController"},
@@ -81,15 +96,11 @@ void MainTabBarViewController::viewDidLoad() {
         m_roots[i] = root;
         if (i == 2)   // the Discover tab of the in-house patient build opens the server switch
             SwitchServerIpViewController::installSwitchButton(root);
-        auto* nav = new platform::NavigationController(root);
+        auto* nav = new TabStackController(root);
         nav->tabBarItem()->setTitle(title);
         nav->tabBarItem()->setImage(platform::imageNamed(QString::fromLatin1(tab.normalImage)));
         nav->tabBarItem()->setSelectedImage(platform::imageNamed(QString::fromLatin1(tab.selectedImage)));
         nav->tabBarItem()->setTag(i);
-        QPalette pal = nav->view()->palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        nav->view()->setPalette(pal);
-        nav->view()->setAutoFillBackground(true);
         stacks.append(nav);
     }
     setViewControllers(stacks);
