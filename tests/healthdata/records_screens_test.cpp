@@ -98,6 +98,9 @@ TEST_F(RecordScreensTest, DeleteAsksFirstAndSendsTheDeleteCode) {
     auto* history = new HeartRateViewController();
     auto* nav = test::openInNavigation(history);
     KS_TRY_VERIFY(history->displayArray().size() == 3);
+    const auto* row = qobject_cast<BreathingHistoryCell*>(history->cellForRow(*history->tableView(), {0, 2}));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->breathingLabel()->text(), QStringLiteral("72"));
     history->didSelectRow(*history->tableView(), {0, 2});
     KS_TRY_VERIFY(qobject_cast<HeartRateAddViewController*>(nav->topViewController()) != nullptr);
     auto* form = qobject_cast<HeartRateAddViewController*>(nav->topViewController());
