@@ -1,5 +1,6 @@
-// The health file (scenes 1 to 7 of the health-record procedures), the asthma file with its basic
-// summary, and the disease self-tests with the patient-education videos.
+// The health file (scenes 1 to 7 of the health-record procedures, which hand them over after their
+// member check), the asthma file with its basic summary, and the disease self-tests with the
+// patient-education videos.
 //
 // Health-file fields are records of kind "healthFile" kept under the signed-in account, one per
 // person and scene ({memberId, scene, value}; memberId empty for the account holder). A request
@@ -104,12 +105,6 @@ Reply modifyScene(const Request& req, Context& ctx) {
 const health_scenes::SceneRegistration s1(1, queryScene, modifyScene), s2(2, queryScene, modifyScene),
     s3(3, queryScene, modifyScene), s4(4, queryScene, modifyScene), s5(5, queryScene, modifyScene),
     s6(6, queryScene, modifyScene), s7(7, queryScene, modifyScene);
-
-Registration modifyHealth("ModifyUserHealth", Auth::User, [](const Request& req, Context& ctx) {
-    const int scene = textOf(req.json().value(QStringLiteral("scence"))).toInt();
-    if (const Handler* h = health_scenes::modify(scene)) return (*h)(req, ctx);
-    return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
-});
 
 // ---- asthma file ----
 
