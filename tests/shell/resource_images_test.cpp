@@ -66,12 +66,22 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/symptoms/AddAcuteAttackViewController.cpp", "image", {"health_*"}},
     {"src/symptoms/AcuteAttackRecordViewController.cpp", "image", {"health_*"}},
     {"src/symptoms/AsthmaTriggersViewController.cpp", "image", {"health_smoke_name", "health_incentive_thing"}},
+    // Doctor pages: the service buttons and tiles, the evaluation marks.
+    {"src/doctor/DoctorInquiryServiceView.cpp", "icon", {"detailService*"}},
+    {"src/doctor/ServiceDisplayCell.cpp", "QString::fromLatin1(kTiles[i].greyImage)", {"service*Gray"}},
+    {"src/doctor/ServiceDisplayCell.cpp", "QString::fromLatin1(kTiles[i].image)", {"serviceMember", "serviceInquiry", "serviceConsultation", "serviceAdd"}},
+    {"src/doctor/EvaluateViewController.cpp", "i + 1 == index ? QStringLiteral(\"paymentChannelCheckSel\") : QStringLiteral(\"checkBox\")",
+     {"paymentChannelCheckSel", "checkBox"}},
     // Plan tasks: the cell's right-hand mark, the check-in ladder's slots, the task list's icons.
     {"src/plan/HealthTaskCell.cpp", "m_arrowName", {"health_task_arrow", "task_done"}},
     {"src/plan/CheckInViewController.cpp", "name", {"checkin", "checkin_*"}},
     {"src/plan/TodayTaskViewController.cpp", "name", {"task_*"}},
     // The plan report rows: their icons are the report icons the card's file lists.
     {"src/healthdata/report/HealthDataDisplayTableViewCell.cpp", "iconUrl", {"healthData_*"}},
+    // The health file's section icons and menu images, and the disease pictures of the self-test rows.
+    {"src/profile/HealthFileScreens.cpp", "QString::fromLatin1(kSectionIcons[icons[s]])", {"health_icon_*"}},
+    {"src/profile/HealthFileScreens.cpp", "image", {"health_icon_*", "health_edit", "healthdocument_add"}},
+    {"src/profile/DiseaseSelfTestViewController.cpp", "image", {"diseaseDetail*"}},
 };
 
 // Names asked for on purpose without a picture: the photo browser clears its picture with "none".
