@@ -25,8 +25,6 @@ QString CommonWebViewController::addressWithAppParameters(const QString& url) {
     return url + (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + params;
 }
 
-void CommonWebViewController::setWebUrl(const QString& url) { m_webUrl = addressWithAppParameters(url); }
-
 bool CommonWebViewController::bridgeAllowedFor(const QUrl& url) const {
     return m_allowsBridge && KQSchemeRoute::isPlatformUrl(url.toString());
 }
@@ -60,7 +58,7 @@ void CommonWebViewController::reloadWithWebUrl() {
     QPointer<CommonWebViewController> self(this);
     platform::dispatch::async_main([self] {
         if (!self || !self->m_webView || self->m_webUrl.isEmpty()) return;
-        const QUrl url(self->m_webUrl, QUrl::StrictMode);
+        const QUrl url(self->loadedAddress(), QUrl::StrictMode);
         if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) return;
         self->m_webView->loadUrl(url, 15, self->m_stopCache);
     });

@@ -16,10 +16,11 @@ class CommonWebViewController : public platform::ViewController {
 public:
     explicit CommonWebViewController(QObject* parent = nullptr);
 
-    // Stores the address with "ide=product" (store build) or "ide=dev" and "version=<short version>"
-    // appended after "?" or, when it already has a query, after "&". An empty address clears it.
-    void setWebUrl(const QString& url);
+    // The page's address as given; the page loads it with "ide=product" (store build) or "ide=dev"
+    // and "version=<short version>" appended after "?" or, when it already has a query, after "&".
+    void setWebUrl(const QString& url) { m_webUrl = url; }
     QString webUrl() const { return m_webUrl; }
+    QString loadedAddress() const { return addressWithAppParameters(m_webUrl); }
     bool allowsBridge() const { return m_allowsBridge; }
     void setAllowsBridge(bool on) { m_allowsBridge = on; }
     bool stopCache() const { return m_stopCache; }
