@@ -1,7 +1,7 @@
 // Health plans, second part: the plan's assessments and visit reports, the read receipt of a
 // message-centre event, the asthma control test history (27 tests, paged), the daily health goals
-// (kept per user and plan, record kind "planHealthTarget") and the asthma management service:
-// its introduction and the trial order.
+// (kept per user and plan, record kind "planHealthTarget"), the asthma management service: its
+// introduction and the trial order, and the bought service's detail.
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
@@ -146,16 +146,6 @@ Registration fbServiceDetail("GET", "/ks-api/user/order_detail", Auth::User, [](
             QJsonObject{{QStringLiteral("serviceName"), QStringLiteral("图文问诊")}, {QStringLiteral("totalTimes"), 10}, {QStringLiteral("usedTimes"), 2}},
             QJsonObject{{QStringLiteral("serviceName"), QStringLiteral("定期评估")}, {QStringLiteral("totalTimes"), 12}, {QStringLiteral("usedTimes"), 1}}}},
     });
-});
-
-Registration fbRehabOrder("POST", "/ks-api/recovery/rehabilitation_order", Auth::User, [](const Request& req, Context& ctx) {
-    const QJsonObject body = req.json();
-    if (body.value(QStringLiteral("doctorId")).toString().isEmpty() && body.value(QStringLiteral("doctorTeamId")).toString().isEmpty())
-        return Reply::fail(codes::kBadRequest, QStringLiteral("缺少医生"));
-    const QString id = ctx.db.saveRecord(ctx.userId, QStringLiteral("planRehabOrder"), body);
-    return Reply::ok(QJsonObject{{QStringLiteral("createOrder"), QJsonObject{
-        {QStringLiteral("orderGroupId"), QStringLiteral("rog-") + id}, {QStringLiteral("needPay"), true},
-        {QStringLiteral("price"), 99}}}});
 });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
+#include "pay/PurchaseRehabilitationViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -210,11 +211,10 @@ void AsthmaServiceDetailViewController::refreshView() {
 }
 
 void AsthmaServiceDetailViewController::exchangeAction() {
-    QVariantMap values{{QStringLiteral("doingServiceType"), 0}};
-    if (!m_doctorId.isEmpty()) values.insert(QStringLiteral("doctorId"), m_doctorId);
-    if (!m_doctorName.isEmpty()) values.insert(QStringLiteral("doctorName"), m_doctorName);
-    platform::ViewController* next = namedScreen(QStringLiteral("PurchaseRehabilitationViewController"), values);
-    if (next && navigationController()) navigationController()->pushViewController(next, true);
+    auto* next = PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorId(m_doctorId, m_doctorName, 0);
+    if (!next || !navigationController()) return;
+    next->setHidesBottomBarWhenPushed(true);
+    navigationController()->pushViewController(next, true);
 }
 
 // ---- the rehabilitation offer ----
@@ -291,36 +291,6 @@ void RehabilitationDetailViewController::purchaseAction(platform::Button* sender
 void RehabilitationDetailViewController::purchase(platform::Button* sender) {
     qint64 cls = 0;
     model::int64FromJson(m_service.value(m_doctorId.isEmpty() ? QStringLiteral("doctorTeamServiceClass") : QStringLiteral("serviceClass")), cls);
-    QJsonObject params;
-    if (!m_doctorId.isEmpty()) params.insert(QStringLiteral("doctorId"), m_doctorId);
-    if (!m_teamId.isEmpty()) params.insert(QStringLiteral("doctorTeamId"), m_teamId);
-    if (cls > 0) params.insert(QStringLiteral("serviceClass"), cls);
-    QPointer<platform::Button> button(sender);
-    if (button) button->setEnabled(false);
-    platform::ProgressHUD::show(QStringLiteral("加载中..."));
-    QPointer<RehabilitationDetailViewController> self(this);
-    auto api = KQNetWorkApi::create(params, KQWebHost::createRehabilitationOrderUrl(), QStringLiteral("定制康复管理服务"));
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [self, button](const QJsonValue& data) {
-            platform::ProgressHUD::dismiss();
-            if (button) button->setEnabled(true);
-            if (!self) return;
-            const QJsonObject order = data.toObject().value(QStringLiteral("createOrder")).toObject();
-            platform::NavigationController* nav = KQUtils::navigationControllerForView(self->view());
-            if (!nav) return;
-            bool needPay = false;
-            model::boolFromJson(order.value(QStringLiteral("needPay")), needPay);
-            if (needPay) {
-                platform::ViewController* confirm = namedScreen(QStringLiteral("ConfirmOrderViewController"),
-                    {{QStringLiteral("orderData"), order.toVariantMap()}, {QStringLiteral("serviceName"), QStringLiteral("康复计划")}});
-                if (confirm) nav->pushViewController(confirm, true);
-            } else {
-                nav->popToRootViewControllerAnimated(true);
-            }
-        },
-        [button](const QJsonValue&) {
-            if (button) button->setEnabled(true);
-            KQUtils::showHudError(QStringLiteral("定制失败"));
-        });
+    PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoctorId(
+        m_doctorId, m_teamId, int(cls), sender, KQUtils::navigationControllerForView(view()));
 }
