@@ -66,6 +66,10 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/symptoms/AddAcuteAttackViewController.cpp", "image", {"health_*"}},
     {"src/symptoms/AcuteAttackRecordViewController.cpp", "image", {"health_*"}},
     {"src/symptoms/AsthmaTriggersViewController.cpp", "image", {"health_smoke_name", "health_incentive_thing"}},
+    // Plan tasks: the cell's right-hand mark, the check-in ladder's slots, the task list's icons.
+    {"src/plan/HealthTaskCell.cpp", "m_arrowName", {"health_task_arrow", "task_done"}},
+    {"src/plan/CheckInViewController.cpp", "name", {"checkin", "checkin_*"}},
+    {"src/plan/TodayTaskViewController.cpp", "name", {"task_*"}},
     // The plan report rows: their icons are the report icons the card's file lists.
     {"src/healthdata/report/HealthDataDisplayTableViewCell.cpp", "iconUrl", {"healthData_*"}},
 };

@@ -1,0 +1,344 @@
+#include "plan/CheckInViewController.h"
+
+#include "plan/PlanStore.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/model/Store.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "platform/foundation/CFormat.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/screens/Animation.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/navigation/KQNavigationItemIndicator.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <cmath>
+
+KESTOVA_REGISTER_SCREEN(CheckInViewController)
+
+namespace {
+constexpr double kBannerRatio = 0.41875;
+const QColor kGreen(38, 177, 125);
+const QColor kGrey(153, 153, 153);
+
+qint64 intOf(const QJsonObject& o, const char* key) {
+    qint64 v = 0;
+    model::int64FromJson(o.value(QString::fromLatin1(key)), v);
+    return v;
+}
+
+QString span(const QString& text, const QColor& color, int px) {
+    return QStringLiteral("<span style=\"color:%1; font-size:%2px\">%3</span>")
+        .arg(color.name()).arg(px).arg(text.toHtmlEscaped());
+}
+
+void postCheckIn(const QJsonObject& params, bool notify, CheckInViewController::SuccessBlock success,
+                 CheckInViewController::FailureBlock failure) {
+    auto api = KQNetWorkApi::create(params, KQWebHost::checkInUrl(), QStringLiteral("签到接口"));
+    api->setRequestMethod(QRNRequestMethodPost);
+    api->requestWithSuccessBlock(
+        [notify, success](const QJsonValue& data) {
+            if (notify) platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationHealthCenterCheckInComplete));
+            if (success) success(data.toObject());
+        },
+        [failure](const QJsonValue& reply) { if (failure) failure(reply); });
+}
+} // namespace
+
+QString CheckInViewController::getCheckInImage(const CheckInDetailsModel& m, qint64 index, bool large) {
+    const CurrentMonthSignedDetails* s = m.slot(index);
+    if (!s) return {};
+    struct Icons { const char* small; const char* large; const char* claimed; };
+    static const Icons kinds[] = {
+        {"checkin_diamond", "checkin_diamond_L", "checkin_done_diamond"},
+        {"checkin_present", "checkin_present_L", "checkin_done_present"},
+        {"checkin_mysteryprize", "checkin_mysteryprize_L", "checkin_done_mysteryprize"},
+    };
+    if (s->rewardType < 1 || s->rewardType > 3) return {};
+    const Icons& icons = kinds[s->rewardType - 1];
+    return QString::fromLatin1(s->done ? icons.claimed : (large ? icons.large : icons.small));
+}
+
+void CheckInViewController::checkInActionWithSuccessBlock(SuccessBlock success, FailureBlock failure) {
+    postCheckIn(QJsonObject(), true, std::move(success), std::move(failure));
+}
+
+void CheckInViewController::checkInActionWithDataString(const QString& date, SuccessBlock success, FailureBlock failure) {
+    postCheckIn(QJsonObject{{QStringLiteral("signedDate"), date}}, false, std::move(success), std::move(failure));
+}
+
+CheckInViewController::CheckInViewController(QObject* parent) : platform::ViewController(parent) {}
+CheckInViewController::~CheckInViewController() {
+    // Off the ladder the button has no parent to free it.
+    if (m_checkInButton && !m_checkInButton->parent()) delete m_checkInButton;
+}
+
+void CheckInViewController::viewDidLoad() {
+    platform::View::setBackgroundColor(view(), Qt::white);
+    setTitle(QStringLiteral("每日签到"));
+    QPointer<CheckInViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this));
+    m_checkInButton = new platform::Button();
+    QObject::connect(m_checkInButton, &QAbstractButton::clicked, this, [this] { checkIn(); });
+    setUp();
+    loadCachedData();
+    queryData();
+}
+
+void CheckInViewController::setUp() {
+    const double W = kqtheme::screenWidth();
+    m_scroll = new platform::ScrollView(view());
+    m_scroll->setContentSize(QSizeF(W, W * 1.1330357 + 140));
+    QWidget* content = m_scroll->contentView();
+    m_header = new QWidget(content);
+    platform::View::setFrame(m_header, QRectF(0, 0, W, kBannerRatio * W + 53));
+    m_banner = new platform::ImageView(m_header);
+    m_banner->setImageNamed(QStringLiteral("checkin_banner"));
+    platform::View::setFrame(m_banner, QRectF(0, 0, W, kBannerRatio * W));
+    m_doneLabel = new platform::Label(m_header);
+    // 4 points taller than the text line so the larger figures are not clipped.
+    platform::View::setFrame(m_doneLabel, QRectF(0, kBannerRatio * W + 13, W, 22));
+    m_doneLabel->setTextAlignment(Qt::AlignHCenter);
+    m_doneLabel->setFont(ThemeFont::fontWithSize(15));
+    m_doneLabel->setTextColor(kGrey);
+    m_doneLabel->hide();
+    m_coinsLabel = new platform::Label(m_header);
+    platform::View::setFrame(m_coinsLabel, QRectF(0, kBannerRatio * W + 38, W, 22));
+    m_coinsLabel->setTextAlignment(Qt::AlignHCenter);
+    m_coinsLabel->hide();
+    m_checkInView = new QWidget(content);
+    platform::View::setFrame(m_checkInView, QRectF(0, kBannerRatio * W + 79, W, W * 5 / 7 + 60));
+}
+
+void CheckInViewController::viewDidLayoutSubviews() {
+    if (m_scroll) platform::View::setFrame(m_scroll, QRectF(0, 0, view()->width(), view()->height()));
+}
+
+void CheckInViewController::loadCachedData() {
+    const auto stored = plan::storedRowOfUser<CheckInDetailsModel>(KQUtils::currentUserId());
+    if (!stored) return;
+    m_model = stored;
+    refreshData();
+}
+
+void CheckInViewController::queryData() {
+    QPointer<CheckInViewController> self(this);
+    plan::queryWithIndicator(this, QStringLiteral("加载中..."), KQWebHost::checkInDetailUrl(), QStringLiteral("当月签到详情接口"),
+        [self](const QJsonObject& data) {
+            CheckInDetailsModel m = model::fromJson<CheckInDetailsModel>(data);
+            m.currentUserId = KQUtils::currentUserId();
+            plan::replaceRowOfUser(m.currentUserId, m);
+            self->m_model = m;
+            self->refreshData();
+        },
+        [] { KQUtils::showHudError(QStringLiteral("获取数据失败")); });
+}
+
+void CheckInViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    if (!m_auto || m_autoStarted) return;
+    // The automatic check-in runs once a day for the user, not at every appearance of the screen.
+    const QString today = platform::Clock::now().toTimeZone(platform::Clock::timeZone()).toString(QStringLiteral("yyyy-MM-dd"));
+    if (platform::UserDefaults::standard().stringForKey(autoCheckInKey()) == today) return;
+    m_autoStarted = true;
+    platform::UserDefaults::standard().setValue(autoCheckInKey(), today);
+    QPointer<CheckInViewController> self(this);
+    KQUtils::executeMainQueue([self] { if (self) self->checkIn(); });
+}
+
+QString CheckInViewController::autoCheckInKey() const {
+    return QStringLiteral("checkInAutomatic|") + KQUtils::currentUserId();
+}
+
+void CheckInViewController::loginSuccess() { refreshData(); }
+
+void CheckInViewController::refreshData() {
+    if (!m_checkInView) return;
+    ++m_drawing;
+    for (QWidget* w : m_animationViews) delete w;
+    m_animationViews.clear();
+    // The button is re-parented below; keep it out of the deletion of the old cells.
+    m_checkInButton->setParent(nullptr);
+    for (QObject* child : m_checkInView->children()) {
+        if (auto* w = qobject_cast<QWidget*>(child)) delete w;
+    }
+    m_slotImages.clear();
+    m_slotImageNames.clear();
+    m_doneLabel->show();
+    m_coinsLabel->show();
+    if (!m_model) return;
+    const CheckInDetailsModel& m = *m_model;
+    const int n = m.slotCount();
+    m_todayIndex = m.todayIndex();
+    setCheckInDoneLabelAndGetCoinsLabel();
+    const double W = kqtheme::screenWidth();
+    const double c = (W - 96) / 7;
+    for (int i = 0; i < n; ++i) {
+        auto* cellView = new QWidget(m_checkInView);
+        platform::View::setFrame(cellView, QRectF(15 + (c + 11) * (i % 7), (c + 25) * (i / 7), c, c + 25));
+        auto* image = new platform::ImageView(cellView);
+        image->setContentMode(platform::ContentMode::ScaleAspectFit);
+        platform::View::setFrame(image, QRectF(0, 0, c, c));
+        QString name;
+        if (i == m_todayIndex && !m.done) {
+            name = QStringLiteral("checkin");
+            m_checkInButton->setParent(image);
+            platform::View::setFrame(m_checkInButton, QRectF(0, 0, c, c));
+            m_checkInButton->setEnabled(true);
+            m_checkInButton->show();
+        } else {
+            name = getCheckInImage(m, i, false);
+        }
+        if (!name.isEmpty()) image->setImageNamed(name);
+        m_slotImages << image;
+        m_slotImageNames << name;
+        auto* label = new platform::Label(cellView);
+        platform::View::setFrame(label, QRectF(0, c + 5, c, 10));
+        label->setFont(ThemeFont::fontWithSize(10));
+        label->setTextColor(QColor(204, 204, 204));
+        label->setTextAlignment(Qt::AlignHCenter);
+        label->setText(QString::number(i + 1));
+        cellView->show();
+    }
+}
+
+QList<QWidget*> CheckInViewController::slotViews() const {
+    QList<QWidget*> out;
+    for (platform::ImageView* v : m_slotImages) out << v->parentWidget();
+    return out;
+}
+
+QString CheckInViewController::slotImageNameAt(int index) const {
+    return index >= 0 && index < m_slotImageNames.size() ? m_slotImageNames[index] : QString();
+}
+
+void CheckInViewController::setCheckInDoneLabelAndGetCoinsLabel() {
+    if (!m_model) return;
+    const CheckInDetailsModel& m = *m_model;
+    m_coinsLabel->setAttributedText(span(QStringLiteral("获得"), kGrey, 14) +
+                                    span(QString::number(m.signAccumulationKsCoin), kGreen, 17) +
+                                    span(QStringLiteral("个科思币,"), kGrey, 14) +
+                                    span(QString::number(m.signAccumulationKsExp), kGreen, 17) +
+                                    span(QStringLiteral("个经验值"), kGrey, 14));
+    m_coinsLabel->setObjectName(platform::cformat("获得%ld个科思币,%ld个经验值", m.signAccumulationKsCoin, m.signAccumulationKsExp));
+    const QString state = m.done ? QStringLiteral("今天已签到") : QStringLiteral("今天还未签到");
+    const QString days = QString::number(m.accumulationDays);
+    m_doneLabel->setAttributedText(span(state + QStringLiteral(",本月累计签到"), kGrey, 14) + span(days, kGreen, 17) +
+                                   span(QStringLiteral("天"), kGrey, 14));
+    m_doneLabel->setObjectName(platform::cformat("%@,本月累计签到%ld天", state, m.accumulationDays));
+}
+
+void CheckInViewController::checkIn() {
+    QPointer<CheckInViewController> self(this);
+    checkInActionWithSuccessBlock(
+        [self](const QJsonObject& d) {
+            if (!self) return;
+            if (self->m_completion) self->m_completion();
+            self->m_randomCoin = intOf(d, "ksCoinRandom");
+            self->m_randomExp = intOf(d, "ksExpRandom");
+            if (self->m_model) {
+                self->m_model->signAccumulationKsCoin += intOf(d, "ksCoin") + self->m_randomCoin;
+                self->m_model->signAccumulationKsExp += intOf(d, "ksExp") + self->m_randomExp;
+            }
+            self->m_checkInButton->setEnabled(false);
+            self->checkInAnimation();
+        },
+        nullptr);
+}
+
+void CheckInViewController::checkInAnimation() {
+    if (!m_model) return;
+    const CheckInDetailsModel* m = &*m_model;
+    // Today's slot may lie beyond a short ladder: then there is no card to show.
+    if (!m->slot(m_todayIndex) || m_todayIndex >= m_slotImages.size()) {
+        finishCheckIn();
+        return;
+    }
+    platform::ImageView* slotImage = m_slotImages[int(m_todayIndex)];
+    QWidget* slotCell = slotImage->parentWidget();
+    const double c = slotCell->width() > 0 ? slotCell->width() : (kqtheme::screenWidth() - 96) / 7;
+    QString name = getCheckInImage(*m, m_todayIndex, false);
+    slotImage->setImageNamed(name);
+    const double W = kqtheme::screenWidth();
+    const QPointF centre(W / 2, kqtheme::screenHeight() / 2 + m_scroll->contentOffset().y() - (kBannerRatio * W + 79));
+    auto* card = new platform::ImageView(m_checkInView);
+    card->setContentMode(platform::ContentMode::ScaleAspectFit);
+    name = getCheckInImage(*m, m_todayIndex, true);
+    card->setImageNamed(name);
+    platform::View::setFrame(card, QRectF(centre.x() - 1.5 * c, centre.y() - 1.5 * c, 3 * c, 3 * c));
+    auto* text = new platform::Label(card);
+    const double side = 3 * c / std::sqrt(2.0);
+    platform::View::setFrame(text, QRectF((3 * c - side) / 2, (3 * c - side) / 2, side, side));
+    text->setTextColor(kGreen);
+    text->setTextAlignment(Qt::AlignHCenter);
+    text->setFont(ThemeFont::fontWithSize(16));
+    auto* stamp = new platform::ImageView(m_checkInView);
+    stamp->setContentMode(platform::ContentMode::ScaleAspectFit);
+    stamp->setImageNamed(QStringLiteral("checkin_done"));
+    platform::View::setFrame(stamp, card->geometry());
+    stamp->hide();
+    m_animationViews = {card, stamp};
+    card->show();
+    QPointer<CheckInViewController> self(this);
+    QPointer<QWidget> cardPtr(card), stampPtr(stamp);
+    const int drawing = m_drawing;
+    const QPointF target = slotCell->geometry().center();
+    // The card turns to show the reward, the stamp falls on it, and both fly back onto the slot.
+    platform::Animation::run(0.8, [](double) {}, [self, cardPtr, text, stampPtr, target, c, drawing] {
+        if (!self || !cardPtr) return;
+        static_cast<platform::ImageView*>(cardPtr.data())->setImageNamed(QStringLiteral("checkin_bg"));
+        self->m_cardText = checkin::rewardText(*self->m_model, self->m_todayIndex, self->m_todayIndex,
+                                               self->m_randomCoin, self->m_randomExp);
+        text->setText(self->m_cardText);
+        platform::Animation::run(1.2, [](double) {}, [self, cardPtr, stampPtr, target, c, drawing] {
+            if (!self || !stampPtr) return;
+            stampPtr->show();
+            platform::Animation::run(0.6, [cardPtr, stampPtr, target, c](double p) {
+                const QRectF from = cardPtr ? QRectF(cardPtr->geometry()) : QRectF();
+                if (!stampPtr) return;
+                const double side = 3 * c - 2 * c * p;
+                const QPointF centre = from.center() + (target - from.center()) * p;
+                platform::View::setFrame(stampPtr, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side));
+            }, [self, drawing] {
+                // A record redrawn meanwhile (a details reply) already holds the claim.
+                if (self && self->m_drawing == drawing) self->finishCheckIn();
+            }, self.data());
+        }, self.data());
+    }, this);
+}
+
+void CheckInViewController::finishCheckIn() {
+    if (!m_model) return;
+    CheckInDetailsModel& m = *m_model;
+    m.done = true;
+    m.accumulationDays += 1;
+    if (m_todayIndex >= 0 && m_todayIndex < m.currentMonthSignedDetailsVOs.size()) {
+        m.currentMonthSignedDetailsVOs[int(m_todayIndex)].done = true;
+    }
+    m.currentUserId = KQUtils::currentUserId();
+    plan::replaceRowOfUser(m.currentUserId, m);
+    if (m_todayIndex >= 0 && m_todayIndex < m_slotImages.size()) {
+        const QString name = getCheckInImage(m, m_todayIndex, false);
+        m_slotImages[int(m_todayIndex)]->setImageNamed(name);
+        m_slotImageNames[int(m_todayIndex)] = name;
+    }
+    for (QWidget* w : m_animationViews) delete w;
+    m_animationViews.clear();
+    setCheckInDoneLabelAndGetCoinsLabel();
+}
