@@ -11,6 +11,8 @@
 #include "home/NimbHomeServices.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pef/InitializePEFViewController.h"
+#include "weather/WeatherCells.h"
+#include "weather/WeatherGraphViewTableViewCell.h"
 #include "weather/WeatherViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"

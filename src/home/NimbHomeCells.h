@@ -12,7 +12,7 @@
 class QLabel;
 class QPushButton;
 class QTimer;
-namespace platform { class BannerCarousel; class ViewController; }
+namespace platform { class BannerCarousel; class NavigationController; class ViewController; }
 
 namespace home {
 double screenWidth();

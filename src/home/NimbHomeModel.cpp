@@ -152,8 +152,8 @@ MedicineFace medicineFace(qint64 t, bool loggedIn) {
 }
 
 int pefColorType(const QString& level) {
-    if (level == QLatin1String("未控制")) return 1;
-    if (level == QLatin1String("部分控制")) return 3;
+    if (level == QStringLiteral("未控制")) return 1;
+    if (level == QStringLiteral("部分控制")) return 3;
     return 2;
 }
 

@@ -116,7 +116,7 @@ void NimbHomeNavigationBar::refreshMessageBadge() {
         self->m_badgeCount = count;
         auto badge = KQBadgeModel::badgeModelWithType(0);
         badge->badgeNumber = count;
-        kq_showWithBadgeModel(self->m_messageImage, badge);
+        UIView::kq_showWithBadgeModel(self->m_messageImage, badge);
         if (MainTabBarViewController::hasSharedInstance()) MainTabBarViewController::sharedInstance()->refreshBadgeView();
     });
 }

@@ -9,7 +9,8 @@
 namespace platform { class ViewController; }
 
 struct NimbHomeServices {
-    static NimbHomeServices& shared();
+    static NimbHomeServices& shared();   // starts as linked()
+    static NimbHomeServices linked();     // the entries of the subsystems built in
 
     // Checks the user in for the day; success gets the reply dictionary.
     std::function<void(std::function<void(const QJsonObject&)> success, std::function<void()> failure)> checkIn;

@@ -30,11 +30,6 @@
 
 KESTOVA_REGISTER_SCREEN(NimbHomeViewController)
 
-NimbHomeServices& NimbHomeServices::shared() {
-    static NimbHomeServices s;
-    return s;
-}
-
 namespace {
 // The shell's ways in that lead here: the scan and plan-data shortcuts and the night-task push.
 const bool kShellEntries = [] {

@@ -20,6 +20,7 @@
 #include "core/session/NimbUser.h"
 #include "platform/ui/screens/Window.h"
 #include "ui/theme/KQTheme.h"
+#include "weather/KQLocationManager.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -419,6 +420,8 @@ TEST_F(HomeTest, SandboxComputesTheRecordFromTheUsersStoredData) {
     server().db().saveRecord(user.userId, QStringLiteral("healthPlan"),
                              QJsonObject{{QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("P9")},
                                          {QStringLiteral("controlGraphs"), QJsonArray{controlInfo("2")}}});
+    KQLocationManager::loadCityListIfNeeded();
+    ASSERT_TRUE(KQLocationManager::setSelectedCity(QStringLiteral("杭州")));
     NimbHomeViewController* screen = openHome();
     KS_TRY_VERIFY(screen->nimbHomeModel() && screen->nimbHomeModel()->asthmaService);
     const NimbHomeModel& m = *screen->nimbHomeModel();
@@ -427,7 +430,11 @@ TEST_F(HomeTest, SandboxComputesTheRecordFromTheUsersStoredData) {
     EXPECT_EQ(m.planControlGraphsInfos.size(), 1);
     EXPECT_EQ(m.tokenMedicineCountDown, -1);
     EXPECT_TRUE(m.login);
+    EXPECT_EQ(m.weatherDigestInfo.cityName, "杭州");
     EXPECT_FALSE(m.weatherDigestInfo.kesiIndex.isEmpty());
+    const auto sent = server().received(kHome);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().query.queryItemValue("cityName", QUrl::FullyDecoded), "杭州");
     EXPECT_GE(m.promotionPageTopList.size(), 1);
     EXPECT_EQ(screen->headerCell()->controlButton()->text(), "未控制");
 }
