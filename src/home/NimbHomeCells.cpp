@@ -136,14 +136,19 @@ void GVGraphView::rebuildMarkers() {
         b->setIcon(platform::imageNamed(last ? QStringLiteral("home_header_curve_point") : QStringLiteral("home_header_curve_whitePoint")));
         b->setObjectName(last ? QStringLiteral("home_header_curve_point") : QStringLiteral("home_header_curve_whitePoint"));
         if (last) {
-            auto* label = new QLabel(QStringLiteral("本周"), b);
+            // Over the newest point; a sibling of the marker so that it is not cut by the marker's bounds.
+            auto* label = new QLabel(QStringLiteral("本周"), this);
+            label->setObjectName(QStringLiteral("thisWeekLabel"));
             QFont f = label->font();
             f.setPixelSize(12);
             label->setFont(f);
             setLabelColor(label, Qt::white);
             label->setAlignment(Qt::AlignCenter);
-            label->setGeometry(0, -13, 30, 20);
-            b->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
+            label->setGeometry(b->x(), b->y() - 13, 30, 20);
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            label->show();
+            b->setProperty("label", QVariant::fromValue<QObject*>(label));
+            connect(b, &QObject::destroyed, label, &QObject::deleteLater);
         }
         connect(b, &QPushButton::clicked, this, [this, i] { displayPoint(i); });
         b->show();

@@ -44,6 +44,7 @@ NimbHomeNavigationBar::NimbHomeNavigationBar(QWidget* parent) : QWidget(parent) 
     m_field->setReturnKeyType(platform::ReturnKeyType::Search);
     m_field->setClearButtonMode(platform::TextFieldViewMode::WhileEditing);
     m_field->setDelegate(this);
+    m_field->setFocusPolicy(Qt::ClickFocus);   // search mode starts with a tap, never with the window's first focus
     m_field->setPlaceholder(QStringLiteral("搜索医院，医生，资讯，疾病"));
     auto* icon = new QLabel;
     icon->setObjectName(QStringLiteral("searchIconView"));

@@ -329,7 +329,10 @@ TEST_F(HomeTest, CurvePointsSitAtQuarterWidthsAndMarkersOpenTheirWeek) {
     const double h = graph->height();
     EXPECT_DOUBLE_EQ(graph->pointAtIndex(3).y(), h - ((h - 24) * 0.75 + 12));   // value 3 of range 0..4
     ASSERT_EQ(graph->markers().size(), 5);
-    EXPECT_EQ(graph->markers().last()->findChild<QLabel*>()->text(), "本周");
+    auto* thisWeek = qobject_cast<QLabel*>(graph->markers().last()->property("label").value<QObject*>());
+    ASSERT_TRUE(thisWeek);
+    EXPECT_EQ(thisWeek->text(), "本周");
+    EXPECT_EQ(thisWeek->geometry().center().x(), graph->markers().last()->geometry().center().x());
 
     // A tap on the third week opens that week's data (the start point opens nothing).
     auto* host = new platform::ViewController();
