@@ -75,7 +75,7 @@ QJsonArray homeBanners(const Request& req) {
                                 {QStringLiteral("detailUrl"), base + QStringLiteral("/ks-api/h5/banner.html?id=%1").arg(i + 1)}});
     list.append(QJsonObject{{QStringLiteral("mediaUrl"), base + QStringLiteral("/ks-api/static/banner4.png")},
                             {QStringLiteral("title"), QStringLiteral("找医生")},
-                            {QStringLiteral("detailUrl"), QStringLiteral("ksqxnimb://doctorList")}});
+                            {QStringLiteral("detailUrl"), QStringLiteral("ksqxnimb://open?scene=doctor&action=doctorList&disease=%E8%82%BA%E7%82%8E")}});
     return list;
 }
 

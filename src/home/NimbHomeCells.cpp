@@ -16,7 +16,7 @@
 #include "weather/WeatherViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
-#include "platform/services/UrlOpener.h"
+#include "shell/route/KQSchemeRoute.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -791,7 +791,7 @@ void NimbHomeBannerCell::foucusImageFrameDidSelectItem(const QVariantMap& item) 
     if (url.isEmpty()) return;
     if (url.startsWith(QLatin1String("ksqxnimb://"))) {
         // the application's own routes check what the address may open
-        platform::UrlOpener::shared().open(url);
+        KQSchemeRoute::openWithUrl(url);
         return;
     }
     home::pushWebPage(this, url);

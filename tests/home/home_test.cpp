@@ -19,6 +19,8 @@
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
 #include "platform/ui/screens/Window.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/ui/views/BannerCarousel.h"
 #include "ui/theme/KQTheme.h"
 #include "weather/KQLocationManager.h"
 
@@ -444,6 +446,55 @@ TEST_F(HomeTest, SandboxComputesTheRecordFromTheUsersStoredData) {
 
 TEST_F(HomeTest, EntriesAreRegistered) {
     EXPECT_TRUE(platform::ScreenRegistry::shared().contains(QStringLiteral("NimbHomeViewController")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HomeTest, BannerLinksOpenOnlyThroughTheAppsRoutesOrAsWebPages) {
+    platform::UrlOpener::shared().clear();
+    NimbHomeBannerCell cell;
+    cell.setBannerArray({});
+    EXPECT_EQ(cell.bannerHeight(), 0);
+    EXPECT_FALSE(cell.adScrollView());
+    BannerModel b;
+    b.bannerUrl = QStringLiteral("http://127.0.0.1:9/b.png");
+    cell.setBannerArray({b, b, b});
+    ASSERT_TRUE(cell.adScrollView());
+    EXPECT_DOUBLE_EQ(cell.bannerHeight(), kqtheme::screenWidth() * 120 / 375);
+    EXPECT_EQ(cell.adScrollView()->items().size(), 5);
+    // Neither a missing link, a script link nor an app link reaches the outside URL opener.
+    for (const char* url : {"", "javascript:alert(1)", "file:///etc/passwd", "ksqxnimb://open?scene=nothing"})
+        cell.foucusImageFrameDidSelectItem({{QStringLiteral("detailUrl"), QString::fromLatin1(url)}});
+    runEventLoop(20);
+    EXPECT_TRUE(platform::UrlOpener::shared().opened().isEmpty());
+    EXPECT_FALSE(home::pushWebPage(nullptr, QStringLiteral("javascript:alert(1)")));
+}
+
+TEST_F(HomeTest, NightTaskOnTheShownHomeReloadsUnderTheIndicator) {
+    testsupport::logInOnSession(demoUser());
+    server().script(kHome, sandbox::Reply::ok(homeData(false)));
+    NimbHomeViewController* screen = openHome();
+    KS_TRY_VERIFY(!server().received(kHome).empty() && !screen->isRefreshing());
+    const auto before = server().received(kHome).size();
+    screen->showTaskUpdateNavigateToHome(true);
+    KS_TRY_VERIFY(test::hudText() == "任务已更新");
+    EXPECT_EQ(server().received(kHome).size(), before + 1);
+}
+
+TEST_F(HomeTest, PlanDataShortcutAsksForLoginWithoutAUser) {
+    auto* host = new platform::ViewController();
+    platform::NavigationController* nav = test::openInNavigation(host);
+    NimbHomeViewController::openHealthDatasView(nav);
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    testsupport::logInOnSession(demoUser());
+    platform::UserDefaults::standard().setValue(QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("F7"));
+    NimbHomeViewController::openHealthDatasView(nav);
+    if (platform::ScreenRegistry::shared().contains(QStringLiteral("HealthPlanDatasViewController"))) {
+        KS_TRY_VERIFY(nav->viewControllers().size() == 2);
+        EXPECT_EQ(nav->viewControllers().last()->property("recoveryPlanStreamFormId").toString(), "F7");
+    }
 }
 
 } // namespace
