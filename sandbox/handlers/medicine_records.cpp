@@ -1,6 +1,7 @@
 // The medication records of the health file: records of kind "drugRecord" kept under the signed-in
 // account, each with the member it was added for ("memberId", empty for the account itself), so a
-// member's records are only ever seen through the account that added them.
+// member's records are only ever seen through the account that added them. They are read back
+// ("QueryUserHealth" code 14) and deleted ("/file/batch?delete") in healthrecords.cpp.
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
@@ -20,22 +21,6 @@ QString millisOfDay(const QString& day) {
     if (!d.isValid()) return QString();
     return QString::number(QDateTime(d, QTime(0, 0), QTimeZone("Asia/Shanghai")).toMSecsSinceEpoch());
 }
-
-Registration query("QueryUserHealth", Auth::User, [](const Request& req, Context& ctx) {
-    const QJsonObject p = req.json();
-    const QString scence = textOf(p.value(QStringLiteral("scence")));
-    if (scence != QStringLiteral("14")) return Reply::ok(QJsonArray{});   // other health data is not kept here
-    const QString member = textOf(p.value(QStringLiteral("userId")));
-    QJsonArray out;
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kKind)) {
-        const QString owner = r.value(QStringLiteral("memberId")).toString();
-        if (owner != member && !(member == ctx.userId && owner.isEmpty())) continue;
-        QJsonObject row = r;
-        row.remove(QStringLiteral("memberId"));
-        out.append(row);
-    }
-    return Reply::ok(out);
-});
 
 Registration create("CreateMedicineInfo", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
@@ -63,15 +48,6 @@ Registration create("CreateMedicineInfo", Auth::User, [](const Request& req, Con
                           {QStringLiteral("createTime"), created},
                           {QStringLiteral("memberId"), member}};
     ctx.db.saveRecord(ctx.userId, kKind, rec, QStringLiteral("id"));
-    return Reply::ok();
-});
-
-Registration remove("POST", "/ks-api/file/batch?delete", Auth::User, [](const Request& req, Context& ctx) {
-    const QJsonObject p = req.json();
-    const QJsonArray ids = p.value(QStringLiteral("ids")).toArray();
-    if (ids.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
-    for (const QJsonValue& id : ids)
-        if (!ctx.db.deleteRecord(ctx.userId, kKind, textOf(id))) return Reply::fail(codes::kBadRequest, QStringLiteral("记录不存在"));
     return Reply::ok();
 });
 

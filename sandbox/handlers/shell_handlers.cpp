@@ -4,6 +4,7 @@
 // "script"}) unless the query claims that version already. None is published at first, as on a
 // server without a fix for this version: a seed file of kind "patch" or the developer page
 // "/ks-api/debug/patch?publish=demo" publishes one.
+#include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
 #include <QJsonArray>

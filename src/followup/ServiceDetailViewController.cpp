@@ -1,5 +1,8 @@
 #include "followup/ServiceDetailViewController.h"
 
+#include "doctor/Doctor.h"
+#include "inquiry/KQInquiryHelper.h"
+#include "platform/foundation/CFormat.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -19,6 +22,20 @@ ServiceDetailViewController* ServiceDetailViewController::offlineServiceDetailVi
     screen->setDoctorId(doctorId);
     screen->setFromType(type);
     return screen;
+}
+
+ServiceDetailViewController* ServiceDetailViewController::inquiryServiceDetailViewControllerWithDoctorId(
+    const QString& doctorId, const QString& webUrl, double inquiryPrice) {
+    auto* screen = new ServiceDetailViewController();
+    screen->setDoctorId(doctorId);
+    screen->setFromType(2);
+    screen->setWebUrl(webUrl);
+    screen->setInquiryPrice(inquiryPrice);
+    return screen;
+}
+
+void ServiceDetailViewController::inquiryAction() {
+    KQInquiryHelper::createInquiryWithDoctor(Doctor::initWithDoctorId(m_doctorId, QString()), m_book);
 }
 
 void ServiceDetailViewController::viewDidLoad() {
@@ -42,8 +59,28 @@ void ServiceDetailViewController::viewDidLoad() {
     m_book->setTitleColor(Qt::white);
     m_book->setTitleFont(ThemeFont::ThemeFont16());
     m_book->setBackgroundColor(QColor(38, 177, 125));
-    m_book->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->bookAction(); });
+    m_book->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) {
+        if (!self) return;
+        if (self->m_fromType == 2) self->inquiryAction();
+        else self->bookAction();
+    });
     m_book->show();
+    if (m_fromType == 2) {
+        navigationItem()->setTitle(QStringLiteral("在线咨询"));
+        m_message->setText(QStringLiteral("图文在线咨询，医生将在24小时内回复。"));
+        m_book->setTitle(platform::cformat("发起咨询(%.2f元)", m_inquiryPrice));
+        // The service's page, when there is one, opens in the web page screen.
+        if (!m_webUrl.isEmpty()) {
+            navigationItem()->setRightBarButtonItem(new KQTitleBarButtonItem([self] {
+                if (!self || !self->navigationController()) return;
+                platform::ViewController* web = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
+                if (!web) return;
+                web->setProperty("webUrl", self->m_webUrl);
+                web->setHidesBottomBarWhenPushed(true);
+                self->navigationController()->pushViewController(web, true);
+            }, QStringLiteral("服务说明"), this));
+        }
+    }
 }
 
 void ServiceDetailViewController::viewDidLayoutSubviews() {

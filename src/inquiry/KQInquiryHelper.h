@@ -12,6 +12,10 @@ class Button;
 class NavigationController;
 class ViewController;
 }
+struct Doctor;
+
+// Posted after a follow or unfollow succeeded.
+inline constexpr const char* kNotificationRefreshAttentionDoctorList = "kNotificationRefreshAttentionDoctorList";
 
 // The platform's account record as the social login client hands it back.
 struct KQSocialAccount {
@@ -69,4 +73,16 @@ public:
     static void healthPlanContactDoctor(const QString& recoveryPlanStreamFormId, const QString& actionId,
                                         const QString& extraMedicineId, Block successBlock, FailureBlock failureBlock,
                                         platform::Button* button, platform::NavigationController* nav);
+
+    // Follows (attention true: POST) or unfollows (DELETE) a doctor or a team; absent ids are left
+    // out (an unfollow names only the doctor, or the team when there is no doctor). Success posts
+    // the attention-list and user-info refresh notifications and shows "已收藏" / "已取消收藏";
+    // failure shows "收藏失败" / "取消收藏失败". Either block may be empty.
+    static void attentionDoctorWithId(const QString& doctorId, const QString& doctorTeamId, bool attention,
+                                      const QString& channel, Block successBlock, Block failureBlock);
+    // Creates an online inquiry with the doctor: the button is disabled while it runs; the reply's
+    // status opens the visit-type choice (1, 4), explains an unanswered (2) or unevaluated (3)
+    // inquiry, or shows "创建失败".
+    static void createInquiryWithDoctor(const Doctor& doctor, platform::Button* button);
 };
+

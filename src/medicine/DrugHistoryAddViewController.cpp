@@ -4,6 +4,7 @@
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "followup/SubsequentVisitMedicineModel.h"
+#include "healthdata/records/UserHealthModel.h"
 #include "medicine/MedicineRequests.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
@@ -218,8 +219,8 @@ void DrugHistoryAddViewController::generateImageViewWithImage(const QImage& imag
 
 void DrugHistoryAddViewController::refreshAddImageViewButton() {
     const bool local = !m_record.medPicOriginalAddress.isEmpty()
-                       && (!m_record.medPicOriginalAddress.startsWith(QStringLiteral("http://"))
-                           || !m_record.medPicThumbnailAddress.startsWith(QStringLiteral("http://")));
+                       && (!healthrecords::isRemoteAddress(m_record.medPicOriginalAddress)
+                           || !healthrecords::isRemoteAddress(m_record.medPicThumbnailAddress));
     if (local && !m_canDelete) {
         updateSaveButton(m_nameField ? m_nameField->text() : QString());
         if (!m_removePhoto && m_addImage) {

@@ -69,6 +69,12 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/symptoms/AddAcuteAttackViewController.cpp", "image", {"health_*"}},
     {"src/symptoms/AcuteAttackRecordViewController.cpp", "image", {"health_*"}},
     {"src/symptoms/AsthmaTriggersViewController.cpp", "image", {"health_smoke_name", "health_incentive_thing"}},
+    // Doctor pages: the service buttons and tiles, the evaluation marks.
+    {"src/doctor/DoctorInquiryServiceView.cpp", "icon", {"detailService*"}},
+    {"src/doctor/ServiceDisplayCell.cpp", "QString::fromLatin1(kTiles[i].greyImage)", {"service*Gray"}},
+    {"src/doctor/ServiceDisplayCell.cpp", "QString::fromLatin1(kTiles[i].image)", {"serviceMember", "serviceInquiry", "serviceConsultation", "serviceAdd"}},
+    {"src/doctor/EvaluateViewController.cpp", "i + 1 == index ? QStringLiteral(\"paymentChannelCheckSel\") : QStringLiteral(\"checkBox\")",
+     {"paymentChannelCheckSel", "checkBox"}},
     // Plan tasks: the cell's right-hand mark, the check-in ladder's slots, the task list's icons.
     {"src/plan/HealthTaskCell.cpp", "m_arrowName", {"health_task_arrow", "task_done"}},
     {"src/plan/CheckInViewController.cpp", "name", {"checkin", "checkin_*"}},

@@ -1,0 +1,352 @@
+// Doctors as the patient sees them: the doctor detail (with the user's relation to the doctor and
+// the first evaluations), the short profile, evaluations (one per finished consultation of the
+// user; the count and praise rate follow them), follows, the user's own notice, consultations
+// with a doctor and the rehabilitation-plan order. Doctors are the shared "doctor" records of the
+// seed; per-user state lives in records of the kinds "attention", "inquiry", "rehabilitation" and
+// "doctorNotice"; evaluations are shared records of the kind "evaluation".
+#include "sandbox/Db.h"
+#include "sandbox/Sandbox.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+
+namespace sandbox {
+namespace doctor_pages {
+namespace {
+
+const QString kDoctor = QStringLiteral("doctor");
+const QString kAttention = QStringLiteral("attention");
+const QString kInquiry = QStringLiteral("inquiry");
+const QString kRehabilitation = QStringLiteral("rehabilitation");
+const QString kEvaluation = QStringLiteral("evaluation");
+const QString kNotice = QStringLiteral("doctorNotice");
+constexpr int kNoticeLimit = 200;
+
+QString text(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble()) return QString::number(v.toInteger());
+    return v.toString().trimmed();
+}
+
+qint64 integer(const QJsonObject& o, const char* key, qint64 fallback) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble()) return qint64(std::floor(v.toDouble()));
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? n : fallback;
+}
+
+QString nowText() {
+    return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+Reply badRequest(const QString& message) { return Reply::fail(QString::fromLatin1(codes::kBadRequest), message); }
+
+// The records of a kind of the user whose key equals the value.
+std::vector<QJsonObject> recordsWith(Context& ctx, const QString& userId, const QString& kind, const char* key,
+                                     const QString& value) {
+    std::vector<QJsonObject> out;
+    for (const QJsonObject& r : ctx.db.listRecords(userId, kind, 0, -1, false))
+        if (text(r, key) == value) out.push_back(r);
+    return out;
+}
+
+// The price entries a seeded doctor offers: online inquiry when open, quality outpatient care and
+// both rehabilitation plans always; children's doctors offer the plans at the children's price.
+QJsonArray servicesOf(const QJsonObject& seed) {
+    QJsonArray list;
+    const QString id = text(seed, "doctorId");
+    auto entry = [&](int serviceClass, double price, double discount, const QString& name) {
+        list.append(QJsonObject{{QStringLiteral("serviceClass"), serviceClass}, {QStringLiteral("price"), price},
+                                {QStringLiteral("discountPrice"), discount}, {QStringLiteral("serviceName"), name},
+                                {QStringLiteral("doctorServicePriceId"), id + QLatin1Char('-') + QString::number(serviceClass)},
+                                {QStringLiteral("descUrl"), QString()}});
+    };
+    if (integer(seed, "inquiryOpen", 0) == 1) {
+        const double price = seed.value(QStringLiteral("price")).toDouble();
+        entry(0, price, price, QStringLiteral("在线咨询"));
+    }
+    entry(11, 0, 0, QStringLiteral("优质就医"));
+    entry(12, 1200, 999, QStringLiteral("康复计划(年)"));
+    entry(13, 400, 299, QStringLiteral("康复计划(季)"));
+    return list;
+}
+
+std::vector<QJsonObject> evaluationsOf(Context& ctx, const QString& doctorId) {
+    return recordsWith(ctx, QString(), kEvaluation, "doctorId", doctorId);
+}
+
+// The detail dictionary of a seeded doctor for the user (empty user: a visitor).
+QJsonObject doctorDetail(Context& ctx, const QJsonObject& seed, const QString& userId, int evaluationCount) {
+    const QString id = text(seed, "doctorId");
+    const bool children = seed.value(QStringLiteral("departmentName")).toString() == QStringLiteral("儿科");
+    QString label = seed.value(QStringLiteral("goodAt")).toString();
+    label.replace(QStringLiteral("、"), QStringLiteral(" "));
+    QJsonObject d{
+        {QStringLiteral("doctorId"), id},
+        {QStringLiteral("doctorName"), seed.value(QStringLiteral("name"))},
+        {QStringLiteral("clinicLevel"), seed.value(QStringLiteral("title"))},
+        {QStringLiteral("hospitalName"), seed.value(QStringLiteral("hospitalName"))},
+        {QStringLiteral("deptname"), seed.value(QStringLiteral("departmentName"))},
+        {QStringLiteral("headUrl"), seed.value(QStringLiteral("headUrl"))},
+        {QStringLiteral("drLabel"), label},
+        {QStringLiteral("expert"), seed.value(QStringLiteral("goodAt"))},
+        {QStringLiteral("introduce"), QStringLiteral("%1%2，%3%4，擅长%5。")
+                                          .arg(seed.value(QStringLiteral("hospitalName")).toString(),
+                                               seed.value(QStringLiteral("departmentName")).toString(),
+                                               seed.value(QStringLiteral("name")).toString(),
+                                               seed.value(QStringLiteral("title")).toString(),
+                                               seed.value(QStringLiteral("goodAt")).toString())},
+        {QStringLiteral("keyWord"), children ? QStringLiteral("儿童哮喘专家") : QStringLiteral("哮喘管理专家&&呼吸科名医")},
+        {QStringLiteral("drType"), children ? 1 : 0},
+        {QStringLiteral("vcrUrl"), QString()},
+        {QStringLiteral("notice"), seed.value(QStringLiteral("notice")).toString()},
+        {QStringLiteral("doctorMainServicePrices"), servicesOf(seed)},
+    };
+    const std::vector<QJsonObject> all = evaluationsOf(ctx, id);
+    int good = 0;
+    for (const QJsonObject& e : all) good += integer(e, "evaluationLevel", 0) == 0 ? 1 : 0;
+    d.insert(QStringLiteral("evaluationNum"), qint64(all.size()));
+    d.insert(QStringLiteral("praiseRate"), all.empty() ? 0.0 : std::round(good * 1000.0 / double(all.size())) / 10.0);
+    QJsonArray first;
+    for (int i = int(all.size()) - 1; i >= 0 && first.size() < evaluationCount; --i) first.append(all[size_t(i)]);
+    d.insert(QStringLiteral("evaluations"), first);
+
+    bool followed = false, inquiring = false;
+    qint64 plan = 0;
+    if (!userId.isEmpty()) {
+        followed = !recordsWith(ctx, userId, kAttention, "id", id).empty();
+        for (const QJsonObject& q : recordsWith(ctx, userId, kInquiry, "doctorId", id))
+            inquiring = inquiring || text(q, "state") == QStringLiteral("open");
+        const auto plans = ctx.db.listRecords(userId, kRehabilitation, 0, 1, true);
+        if (!plans.empty()) plan = text(plans.front(), "doctorId") == id ? 2 : 1;
+    }
+    d.insert(QStringLiteral("attention"), followed);
+    d.insert(QStringLiteral("doingSingleInquiry"), inquiring);
+    d.insert(QStringLiteral("doingOutpatient"), false);
+    d.insert(QStringLiteral("doingRehabilitationServiceType"), plan);
+    return d;
+}
+
+std::optional<QJsonObject> seededDoctor(Context& ctx, const QString& id) {
+    if (id.isEmpty()) return std::nullopt;
+    return ctx.db.record(QString(), kDoctor, id);
+}
+
+Reply detail(const Request& r, Context& ctx, const char* idKey) {
+    const QJsonObject p = r.json();
+    const auto seed = seededDoctor(ctx, text(p, idKey));
+    if (!seed) return badRequest(QStringLiteral("医生不存在"));
+    const int pageSize = int(std::clamp<qint64>(integer(p, "pageSize", 4), 0, 20));
+    QJsonObject d = doctorDetail(ctx, *seed, ctx.userId, pageSize);
+    const qint64 serviceClass = integer(p, "serviceClass", 0);
+    if (serviceClass > 0) {
+        d.insert(QStringLiteral("selectServiceClass"), serviceClass);
+        d.insert(QStringLiteral("selectServiceOpenSituation"), false);
+        for (const QJsonValue& v : d.value(QStringLiteral("doctorMainServicePrices")).toArray()) {
+            const QJsonObject e = v.toObject();
+            if (integer(e, "serviceClass", -1) != serviceClass) continue;
+            d.insert(QStringLiteral("selectServiceName"), e.value(QStringLiteral("serviceName")));
+            d.insert(QStringLiteral("selectServiceDiscountPrices"), e.value(QStringLiteral("discountPrice")));
+            d.insert(QStringLiteral("selectServiceOpenSituation"), true);
+        }
+    }
+    return Reply::ok(d);
+}
+
+Registration detailPath("GET", "/ks-api/doctor/detail", Auth::None,
+                        [](const Request& r, Context& ctx) { return detail(r, ctx, "doctorId"); });
+Registration detailAction("QueryDoctorDetail", Auth::None,
+                          [](const Request& r, Context& ctx) { return detail(r, ctx, "id"); });
+
+Registration profile("GET", "/ks-api/doctor/improvised_info", Auth::User, [](const Request& r, Context& ctx) {
+    const auto seed = seededDoctor(ctx, text(r.json(), "doctorId"));
+    if (!seed) return badRequest(QStringLiteral("医生不存在"));
+    const QJsonObject d = doctorDetail(ctx, *seed, ctx.userId, 0);
+    return Reply::ok(QJsonObject{
+        {QStringLiteral("doctorId"), d.value(QStringLiteral("doctorId"))},
+        {QStringLiteral("name"), d.value(QStringLiteral("doctorName"))},
+        {QStringLiteral("attention"), d.value(QStringLiteral("attention"))},
+        {QStringLiteral("headUrl"), d.value(QStringLiteral("headUrl"))},
+        {QStringLiteral("clinicLevel"), d.value(QStringLiteral("clinicLevel"))},
+        {QStringLiteral("hospitalName"), d.value(QStringLiteral("hospitalName"))},
+        {QStringLiteral("keyword"), d.value(QStringLiteral("keyWord"))},
+        {QStringLiteral("drLabel"), d.value(QStringLiteral("drLabel"))},
+        {QStringLiteral("introduce"), d.value(QStringLiteral("introduce"))},
+        {QStringLiteral("plusService"), false},
+        {QStringLiteral("vcrUrl"), d.value(QStringLiteral("vcrUrl"))},
+        {QStringLiteral("drType"), d.value(QStringLiteral("drType"))},
+    });
+});
+
+// ---- follows ---------------------------------------------------------------------------------
+Registration follow("POST", "/ks-api/attention", Auth::User, [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const QString doctorId = text(p, "doctorId");
+    if (doctorId.isEmpty()) {
+        if (text(p, "doctorTeamId").isEmpty()) return badRequest(QStringLiteral("缺少关注对象"));
+        return Reply::ok();   // teams are not kept by the sandbox
+    }
+    const auto seed = seededDoctor(ctx, doctorId);
+    if (!seed) return badRequest(QStringLiteral("医生不存在"));
+    if (!recordsWith(ctx, ctx.userId, kAttention, "id", doctorId).empty()) return Reply::ok();
+    const QJsonObject d = doctorDetail(ctx, *seed, QString(), 0);
+    const QJsonArray services = d.value(QStringLiteral("doctorMainServicePrices")).toArray();
+    double inquiryPrice = 0;
+    bool inquiry = false;
+    for (const QJsonValue& v : services) {
+        if (integer(v.toObject(), "serviceClass", -1) != 0) continue;
+        inquiry = true;
+        inquiryPrice = v.toObject().value(QStringLiteral("discountPrice")).toDouble();
+    }
+    ctx.db.saveRecord(ctx.userId, kAttention, QJsonObject{
+        {QStringLiteral("id"), doctorId},
+        {QStringLiteral("name"), d.value(QStringLiteral("doctorName"))},
+        {QStringLiteral("clinicLevel"), d.value(QStringLiteral("clinicLevel"))},
+        {QStringLiteral("headUrl"), d.value(QStringLiteral("headUrl"))},
+        {QStringLiteral("hospitalName"), d.value(QStringLiteral("hospitalName"))},
+        {QStringLiteral("drLabel"), d.value(QStringLiteral("drLabel"))},
+        {QStringLiteral("drType"), d.value(QStringLiteral("drType"))},
+        {QStringLiteral("openInquiry"), inquiry},
+        {QStringLiteral("openOutpatient"), true},
+        {QStringLiteral("openRehabilitation"), true},
+        {QStringLiteral("inquiryPrice"), inquiryPrice},
+        {QStringLiteral("channel"), text(p, "channel")},
+    }, QStringLiteral("recordId"));
+    return Reply::ok();
+});
+
+Registration unfollow("DELETE", "/ks-api/attention", Auth::User, [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const QString doctorId = text(p, "doctorId");
+    if (doctorId.isEmpty()) {
+        if (text(p, "doctorTeamId").isEmpty()) return badRequest(QStringLiteral("缺少关注对象"));
+        return Reply::ok();
+    }
+    for (const QJsonObject& a : recordsWith(ctx, ctx.userId, kAttention, "id", doctorId))
+        ctx.db.deleteRecord(ctx.userId, kAttention, text(a, "recordId"));
+    return Reply::ok();
+});
+
+// ---- evaluations -----------------------------------------------------------------------------
+Registration evaluationList("GET", "/ks-api/evaluation/list", Auth::None, [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const QString doctorId = text(p, "doctorId");
+    if (doctorId.isEmpty()) return badRequest(QStringLiteral("缺少医生"));
+    const qint64 pageNo = std::max<qint64>(1, integer(p, "pageNo", 1));
+    const qint64 pageSize = std::clamp<qint64>(integer(p, "pageSize", 20), 1, 100);
+    const std::vector<QJsonObject> all = evaluationsOf(ctx, doctorId);   // oldest first
+    QJsonArray page;
+    const qint64 start = (pageNo - 1) * pageSize;
+    for (qint64 i = start; i < start + pageSize && i < qint64(all.size()); ++i)
+        page.append(all[all.size() - 1 - size_t(i)]);
+    return Reply::ok(page);
+});
+
+Registration createEvaluation("POST", "/ks-api/evaluation/comment/new", Auth::User, [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const QString inquiryId = text(p, "businessId");
+    const qint64 level = integer(p, "evaluationLevel", -1);
+    if (inquiryId.isEmpty() || level < 0 || level > 2) return badRequest(QStringLiteral("评价参数有误"));
+    const auto inquiry = ctx.db.record(ctx.userId, kInquiry, inquiryId);
+    if (!inquiry || text(*inquiry, "state") != QStringLiteral("finished"))
+        return badRequest(QStringLiteral("只能评价已结束的问诊"));
+    if (inquiry->value(QStringLiteral("evaluated")).toBool()) return badRequest(QStringLiteral("该问诊已评价"));
+    const QString content = p.value(QStringLiteral("content")).toString();
+    if (content.size() > 500) return badRequest(QStringLiteral("评价内容过长"));
+    const auto user = ctx.db.user(ctx.userId);
+    QString shown = user ? user->value(QStringLiteral("realName")).toString() : QString();
+    if (shown.isEmpty() && user) {
+        const QString mobile = user->value(QStringLiteral("mobile")).toString();
+        shown = mobile.size() >= 7 ? mobile.left(3) + QStringLiteral("****") + mobile.mid(7) : mobile;
+    }
+    const bool saved = ctx.db.transaction([&] {
+        ctx.db.saveRecord(QString(), kEvaluation, QJsonObject{
+            {QStringLiteral("doctorId"), text(*inquiry, "doctorId")},
+            {QStringLiteral("nameOrMobile"), shown},
+            {QStringLiteral("evaluationTime"), nowText()},
+            {QStringLiteral("content"), content},
+            {QStringLiteral("evaluationLevel"), level},
+            {QStringLiteral("headUrl"), user ? user->value(QStringLiteral("photoUrl")).toString() : QString()},
+            {QStringLiteral("businessType"), integer(p, "businessType", 0)},
+        }, QStringLiteral("evaluationId"));
+        return ctx.db.updateRecord(ctx.userId, kInquiry, inquiryId, QJsonObject{{QStringLiteral("evaluated"), true}});
+    });
+    if (!saved) return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("评价失败"));
+    return Reply::ok();
+});
+
+// ---- consultations with a doctor ---------------------------------------------------------------
+// status 1 created, 2 one is still open with this doctor, 3 a finished one waits for its evaluation.
+Registration createInquiry("POST", "/ks-api/inquiry", Auth::User, [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const QString doctorId = text(p, "doctorId");
+    if (!seededDoctor(ctx, doctorId)) return badRequest(QStringLiteral("医生不存在"));
+    for (const QJsonObject& q : recordsWith(ctx, ctx.userId, kInquiry, "doctorId", doctorId)) {
+        if (text(q, "state") == QStringLiteral("open"))
+            return Reply::ok(QJsonObject{{QStringLiteral("status"), 2}, {QStringLiteral("inquiryId"), text(q, "inquiryId")}});
+        if (text(q, "state") == QStringLiteral("finished") && !q.value(QStringLiteral("evaluated")).toBool())
+            return Reply::ok(QJsonObject{{QStringLiteral("status"), 3}, {QStringLiteral("inquiryId"), text(q, "inquiryId")}});
+    }
+    const QString id = ctx.db.saveRecord(ctx.userId, kInquiry, QJsonObject{
+        {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("userName"), text(p, "userName")},
+        {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("createTime"), nowText()},
+    }, QStringLiteral("inquiryId"));
+    return Reply::ok(QJsonObject{{QStringLiteral("status"), 1}, {QStringLiteral("inquiryId"), id}});
+});
+
+Registration finishInquiry("PUT", "/ks-api/inquiry/finish", Auth::User, [](const Request& r, Context& ctx) {
+    const QString id = text(r.json(), "inquiryStreamFormId");
+    const auto inquiry = ctx.db.record(ctx.userId, kInquiry, id);
+    if (!inquiry) return badRequest(QStringLiteral("问诊不存在"));
+    ctx.db.updateRecord(ctx.userId, kInquiry, id, QJsonObject{{QStringLiteral("state"), QStringLiteral("finished")}});
+    return Reply::ok();
+});
+
+// ---- the rehabilitation plan -------------------------------------------------------------------
+// One running plan per user; a new order replaces it. Plans of 12/13 come from doctors, 14/15 from
+// teams. "createOrder" tells whether the order waits for payment.
+Registration rehabilitationOrder("POST", "/ks-api/recovery/rehabilitation_order", Auth::User,
+                                 [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const QString doctorId = text(p, "doctorId");
+    const QString teamId = text(p, "doctorTeamId");
+    const qint64 serviceClass = integer(p, "serviceClass", 0);
+    if (doctorId.isEmpty() && teamId.isEmpty()) return badRequest(QStringLiteral("请选择医生或团队"));
+    if (!doctorId.isEmpty() && !seededDoctor(ctx, doctorId)) return badRequest(QStringLiteral("医生不存在"));
+    if (serviceClass != 0 && (serviceClass < 12 || serviceClass > 15)) return badRequest(QStringLiteral("服务不存在"));
+    QString orderId;
+    ctx.db.transaction([&] {
+        for (const QJsonObject& old : ctx.db.listRecords(ctx.userId, kRehabilitation))
+            ctx.db.deleteRecord(ctx.userId, kRehabilitation, text(old, "orderId"));
+        orderId = ctx.db.saveRecord(ctx.userId, kRehabilitation, QJsonObject{
+            {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("doctorTeamId"), teamId},
+            {QStringLiteral("serviceClass"), serviceClass}, {QStringLiteral("createTime"), nowText()},
+        }, QStringLiteral("orderId"));
+        return !orderId.isEmpty();
+    });
+    return Reply::ok(QJsonObject{{QStringLiteral("createOrder"), false}, {QStringLiteral("orderId"), orderId}});
+});
+
+// ---- the user's own notice (doctors' accounts) ---------------------------------------------------
+Registration queryNotice("QueryDoctorNotice", Auth::User, [](const Request&, Context& ctx) {
+    const auto list = ctx.db.listRecords(ctx.userId, kNotice, 0, 1, true);
+    if (list.empty()) return Reply::ok(QJsonObject{});
+    return Reply::ok(QJsonObject{{QStringLiteral("notice"), list.front().value(QStringLiteral("notice"))},
+                                 {QStringLiteral("noticeTime"), list.front().value(QStringLiteral("noticeTime"))}});
+});
+
+Registration createNotice("CreateDoctorNotice", Auth::User, [](const Request& r, Context& ctx) {
+    const QString notice = r.json().value(QStringLiteral("notice")).toString();
+    if (notice.size() > kNoticeLimit) return badRequest(QStringLiteral("公告不能超过200字"));
+    ctx.db.saveRecord(ctx.userId, kNotice, QJsonObject{{QStringLiteral("notice"), notice},
+                                                       {QStringLiteral("noticeTime"), nowText()}});
+    return Reply::ok();
+});
+
+} // namespace
+} // namespace doctor_pages
+} // namespace sandbox

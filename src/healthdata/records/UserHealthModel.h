@@ -1,0 +1,129 @@
+#pragma once
+// A member's further health records: one record type for every kind (blood pressure, heart rate,
+// breathing, diet, sleep, sport, medication, health photographs), the "scence" codes that choose
+// the kind in the two record operations, how a reply becomes records, and the year > day > record
+// tree the histories show.
+#include "core/model/Model.h"
+#include "ui/lists/ViewNode.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class KQNetWorkApi;
+
+// One photograph of a health-image record.
+struct UserHealthImageModel {
+    QString imageId;
+    QString originalAddress;
+    static const model::ModelTable<UserHealthImageModel>& table();
+};
+
+struct UserHealthModel {
+    QString modifyId;          // the server's id ("id")
+    QString createTime;        // "yyyy-MM-dd HH:mm"
+    QString year;              // "yyyy"
+    QString date;              // "M月d日"
+    QString time;              // "HH:mm"
+    QString sbp, dbp;
+    QString heartRate;
+    QString breath;
+    QString diet, dietRemark;
+    QString sleep, sleepRemark;
+    QString sport, sportRemark;
+    QString medicineName, frequency, dose;
+    QString medPicOriginalAddress, medPicThumbnailAddress;
+    QString medStartTime, medEndTime;
+    QString originalAddress;   // one uploaded health photograph
+    QList<UserHealthImageModel> userHealthImages;
+
+    static const model::ModelTable<UserHealthModel>& table();
+    static QString getTableName();
+    static QString getPrimaryKey();
+    // The stored image rows taken at one moment, in stored order.
+    static QList<UserHealthModel> getUserHealthImageListWithCreateTime(const QString& createTime);
+};
+Q_DECLARE_METATYPE(UserHealthModel)
+
+// The day row's payload.
+struct LEVEL1_Model {
+    QString name;   // "M月d日"
+};
+// The record row's payload.
+struct LEVEL2_Model {
+    UserHealthModel userHealthModel;
+};
+
+namespace healthrecords {
+
+// Record kinds: the read and save code of each kind; a delete sends the save code plus 6.
+enum Scence : qint64 {
+    BloodPressure = 8,
+    HeartRate = 9,
+    Breathing = 10,
+    Diet = 11,
+    Sleep = 12,
+    Sport = 13,
+    Medication = 14,      // read only: the drug history
+    ImageBase = 15,       // read only: photographs of image kind 0..4 are 15..19
+};
+inline constexpr qint64 kDeleteOffset = 6;
+inline constexpr qint64 deleteCode(qint64 saveCode) { return saveCode + kDeleteOffset; }
+inline constexpr qint64 imageQueryCode(qint64 imageKind) { return ImageBase + imageKind; }
+// The code as the server takes it: decimal text.
+QString scenceText(qint64 code);
+
+// Notifications of the entry screens.
+inline constexpr const char* kRefreshBloodPressureHistory = "RefreshBloodPressureHistory";
+inline constexpr const char* kRefreshHeartRateHistory = "RefreshHeartRateHistory";
+inline constexpr const char* kRefreshBreathingHistory = "RefreshBreathingHistory";
+inline constexpr const char* kRefreshFoodHistory = "RefreshFoodHistory";
+inline constexpr const char* kRefreshHealthImageHistory = "RefreshHealthImageHistory";
+
+inline constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm";
+
+// Sets year, date and time from createTime; false when createTime is empty or unreadable.
+bool applyCreateTime(UserHealthModel& record);
+// The records of a reply for the kind read with `scence`, in reply order; rows without a readable
+// "createTime" and rows that are not objects are dropped; "remark" goes to the kind's remark.
+QList<UserHealthModel> recordsFromReply(const QJsonValue& data, qint64 scence);
+
+// The parameters of a save (or, with remove, a delete) of a record of `kind` (8..13) taken at
+// `when`; "userId" only when the record belongs to a member.
+QJsonObject changeParams(const UserHealthModel& record, qint64 kind, bool remove, const QDateTime& when,
+                         const QString& memberId = QString());
+
+// True for an address the image loader fetches from the network (http or https), false for a key
+// of the local image cache.
+bool isRemoteAddress(const QString& address);
+
+// The tree of a record list: years, days and records in order of first appearance, all expanded.
+std::vector<std::shared_ptr<ViewNode>> buildTree(const QList<UserHealthModel>& records);
+// The payloads of the day and record rows.
+LEVEL1_Model dayOfNode(const ViewNode* node);
+UserHealthModel recordOfNode(const ViewNode* node);
+// The text of the node shown in a row (the year name, the day, or the record's time).
+QString nodeTitle(const ViewNode* node);
+// Flips the expansion of the year or day node at a running display index, then flattens again.
+std::vector<std::shared_ptr<ViewNode>> toggleAt(const std::vector<std::shared_ptr<ViewNode>>& tree, qint64 row);
+
+// The operations. Blocks run on the main queue; either may be empty.
+using DataBlock = std::function<void(const QJsonValue& data)>;
+using FailBlock = std::function<void(const QJsonValue& reply)>;
+using Api = std::shared_ptr<KQNetWorkApi>;
+Api queryUserHealth(qint64 scence, const QString& memberId, DataBlock success, FailBlock failure);
+Api modifyUserHealth(const QJsonObject& params, DataBlock success, FailBlock failure);
+// Deletes the photographs of one image record ("sence" 9; kind 0 is sent as 5).
+Api removeHealthImages(const QStringList& ids, qint64 type, DataBlock success, FailBlock failure);
+// Registers uploaded photographs as one image record of entry kind `type` (1..5) taken at createTime.
+Api createHealthImages(const QStringList& addresses, qint64 type, const QString& createTime, const QString& memberId,
+                       DataBlock success, FailBlock failure);
+
+} // namespace healthrecords

@@ -1,0 +1,98 @@
+#include "healthdata/records/VitalSignAddViewController.h"
+
+#include "core/util/KQViewHelpers.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/views/Label.h"
+#include "ui/pickers/ActionSheetPickers.h"
+#include "ui/theme/ThemeFont.h"
+
+KESTOVA_REGISTER_SCREEN(BloodPressAddViewController)
+KESTOVA_REGISTER_SCREEN(HeartRateAddViewController)
+KESTOVA_REGISTER_SCREEN(BreathingAddViewController)
+
+BloodPressAddViewController::BloodPressAddViewController(QObject* parent)
+    : VitalSignAddViewController({healthrecords::BloodPressure, QStringLiteral("添加血压"),
+        {{QStringLiteral("收缩压"), QStringLiteral("/mmHg"), QStringLiteral("选择收缩压"), QStringLiteral("选择收缩压"), 200, 110, &UserHealthModel::sbp},
+         {QStringLiteral("舒张压"), QStringLiteral("/mmHg"), QStringLiteral("选择舒张压"), QStringLiteral("选择舒张压"), 150, 60, &UserHealthModel::dbp}},
+        QString::fromLatin1(healthrecords::kRefreshBloodPressureHistory), false}, parent) {}
+
+HeartRateAddViewController::HeartRateAddViewController(QObject* parent)
+    : VitalSignAddViewController({healthrecords::HeartRate, QStringLiteral("添加心率情况"),
+        {{QStringLiteral("心跳次数"), QString(), QStringLiteral("次/分钟"), QStringLiteral("心跳次数"), 400, 80, &UserHealthModel::heartRate}},
+        QString::fromLatin1(healthrecords::kRefreshHeartRateHistory), false}, parent) {}
+
+BreathingAddViewController::BreathingAddViewController(QObject* parent)
+    : VitalSignAddViewController({healthrecords::Breathing, QStringLiteral("添加呼吸次数情况"),
+        {{QStringLiteral("呼吸次数"), QString(), QStringLiteral("次/分钟"), QStringLiteral("呼吸次数"), 300, 20, &UserHealthModel::breath}},
+        QString::fromLatin1(healthrecords::kRefreshBreathingHistory), true}, parent) {}
+
+VitalSignAddViewController::VitalSignAddViewController(Kind kind, QObject* parent)
+    : RecordEntryViewController(parent), m_kind(std::move(kind)) {
+    for (qsizetype i = 0; i < m_kind.rows.size(); ++i) m_sheets << QPointer<ActionSheetNumberPicker>();
+}
+
+ActionSheetNumberPicker* VitalSignAddViewController::numberSheet(int row) const {
+    return row >= 0 && row < m_sheets.size() ? m_sheets.at(row).data() : nullptr;
+}
+
+QFont VitalSignAddViewController::deleteButtonFont() const {
+    return m_kind.systemFontDelete ? ThemeFont::systemFontOfSize(15) : ThemeFont::ThemeFont15();
+}
+
+bool VitalSignAddViewController::judgeCompleted() const {
+    if (!selectDate().isValid()) return false;
+    for (const ValueRow& r : m_kind.rows)
+        if ((m_record.*(r.field)).isEmpty()) return false;
+    return true;
+}
+
+void VitalSignAddViewController::chooseValue(int row, qint64 value) {
+    if (row < 0 || row >= m_kind.rows.size()) return;
+    m_record.*(m_kind.rows.at(row).field) = QString::number(value);
+    markChanged();
+}
+
+platform::TableViewCell* VitalSignAddViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    if (ip.section == 0) {
+        platform::TableViewCell* cell = valueCell(table, QStringLiteral("timeCell"));
+        fillTimeCell(cell);
+        return cell;
+    }
+    const bool lined = !m_kind.rows.value(0).unit.isEmpty();
+    platform::TableViewCell* cell = table.dequeueReusableCell(QStringLiteral("valueCell"));
+    if (!cell) {
+        cell = valueCell(table, QStringLiteral("valueCell"));
+        if (lined) KQUtils::addBottomLineForView(cell);
+    }
+    if (ip.row < 0 || ip.row >= m_kind.rows.size()) return cell;
+    const ValueRow& r = m_kind.rows.at(ip.row);
+    if (r.unit.isEmpty()) {
+        cell->textLabel()->setText(r.title);
+    } else {
+        cell->textLabel()->setAttributedText(
+            r.title.toHtmlEscaped() + QStringLiteral("<span style=\"font-size:10px; color:#cccccc\">")
+            + r.unit.toHtmlEscaped() + QStringLiteral("</span>"));
+    }
+    showValue(cell, m_record.*(r.field), r.hint);
+    return cell;
+}
+
+void VitalSignAddViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
+    table.deselectRow(ip, true);
+    if (ip.section == 0) {
+        showDatePicker();
+        return;
+    }
+    const int row = ip.row;
+    if (row < 0 || row >= m_kind.rows.size()) return;
+    if (m_sheets[row]) {
+        m_sheets[row]->showActionSheetPicker();
+        return;
+    }
+    const ValueRow& r = m_kind.rows.at(row);
+    bool ok = false;
+    const qint64 held = (m_record.*(r.field)).toLongLong(&ok);
+    QPointer<VitalSignAddViewController> self(this);
+    m_sheets[row] = ActionSheetNumberPicker::showPickerWithTitle(r.sheetTitle, ok ? held : r.start, 0, r.bound - 1, this,
+        [self, row](const QVariant& value, QWidget*) { if (self) self->chooseValue(row, value.toLongLong()); }, view());
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The vital-sign entry screens: the time of a reading and its value or values, each chosen from a
+// bottom sheet of whole numbers.
+#include "healthdata/records/RecordEntryViewController.h"
+
+class ActionSheetNumberPicker;
+
+class VitalSignAddViewController : public RecordEntryViewController {
+    Q_OBJECT
+public:
+    // One value row: its title (and a smaller unit after it), the hint while empty, and its sheet.
+    struct ValueRow {
+        QString title;
+        QString unit;              // "/mmHg", or empty
+        QString hint;
+        QString sheetTitle;
+        qint64 bound = 0;          // the sheet offers 0 .. bound - 1
+        qint64 start = 0;          // where a sheet starts without a value
+        QString UserHealthModel::*field = nullptr;
+    };
+    struct Kind {
+        qint64 scence = 0;
+        QString title;
+        QList<ValueRow> rows;
+        QString notification;
+        bool systemFontDelete = false;
+    };
+
+    VitalSignAddViewController(Kind kind, QObject* parent);
+
+    const Kind& kind() const { return m_kind; }
+    bool judgeCompleted() const override;
+    // The sheet of a value row (made on its row's first tap).
+    ActionSheetNumberPicker* numberSheet(int row) const;
+    // What a value sheet hands over.
+    void chooseValue(int row, qint64 value);
+
+    int numberOfRowsInSection(platform::TableView&, int section) override { return section == 0 ? 1 : int(m_kind.rows.size()); }
+    platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath) override;
+    void didSelectRow(platform::TableView&, platform::IndexPath) override;
+
+protected:
+    qint64 saveCode() const override { return m_kind.scence; }
+    QString screenTitle() const override { return m_kind.title; }
+    QString refreshNotification() const override { return m_kind.notification; }
+    QFont deleteButtonFont() const override;
+
+private:
+    Kind m_kind;
+    QList<QPointer<ActionSheetNumberPicker>> m_sheets;
+};
+
+class BloodPressAddViewController : public VitalSignAddViewController {
+    Q_OBJECT
+public:
+    explicit BloodPressAddViewController(QObject* parent = nullptr);
+    void sbpSelected(qint64 n) { chooseValue(0, n); }
+    void dbpSelected(qint64 n) { chooseValue(1, n); }
+};
+
+class HeartRateAddViewController : public VitalSignAddViewController {
+    Q_OBJECT
+public:
+    explicit HeartRateAddViewController(QObject* parent = nullptr);
+    void highSelected(qint64 n) { chooseValue(0, n); }
+};
+
+class BreathingAddViewController : public VitalSignAddViewController {
+    Q_OBJECT
+public:
+    explicit BreathingAddViewController(QObject* parent = nullptr);
+    void highSelected(qint64 n) { chooseValue(0, n); }
+};

@@ -1,0 +1,49 @@
+#pragma once
+// Doctor tests: an in-house build pointed at the in-process sandbox, every screen taken down
+// around each test, background saves finished before the home goes away.
+#include "support/AppFixture.h"
+#include "support/SessionFixture.h"
+#include "support/UiHelpers.h"
+
+#include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
+#include "doctor/Doctor.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/screens/Window.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+class DoctorTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        testsupport::useSandboxSession(server().baseUrl());
+        test::resetUi();
+    }
+    void TearDown() override {
+        platform::dispatch::waitForBackground();
+        runEventLoop(20);
+        test::resetUi();
+        if (auto* w = platform::Window::shared()) w->reset();
+        platform::ProgressHUD::resetForTests();
+        NimbUser::sharedInstance().setAge(0);
+        runEventLoop(10);
+        AppTest::TearDown();
+    }
+    DemoUser logIn() {
+        DemoUser u = demoUser();
+        testsupport::logInOnSession(u);
+        return u;
+    }
+    // The id of the seeded doctor with this name.
+    QString seededDoctorId(const QString& name) {
+        for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+            if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toString();
+        return {};
+    }
+    static bool hudShowed(const QString& entry) {
+        return test::waitUntil([&] { return KQUtils::hudHistory().contains(entry); });
+    }
+};
