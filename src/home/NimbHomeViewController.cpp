@@ -280,6 +280,12 @@ double NimbHomeViewController::heightForRow(platform::TableView&, platform::Inde
     return 0;
 }
 
+// A table pulled down shows green behind its top, not the white page.
+void NimbHomeViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {
+    const double y = scrollView.contentOffset().y();
+    m_headerBgView->setGeometry(0, 64, view()->width(), y <= 0 ? int(-y) : 0);
+}
+
 void NimbHomeViewController::refreshMessageBadgeView() { m_navigationBar->refreshMessageBadge(); }
 
 void NimbHomeViewController::purchaseHealthPlanSuccess() {

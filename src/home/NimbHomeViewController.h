@@ -66,6 +66,7 @@ public:
     int numberOfRowsInSection(platform::TableView&, int section) override;
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath ip) override;
     double heightForRow(platform::TableView&, platform::IndexPath ip) override;
+    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
 
     // State and views (tests).
     const std::optional<NimbHomeModel>& nimbHomeModel() const { return m_model; }
