@@ -58,6 +58,9 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/shell/tabbar/MainTabBarViewController.cpp", "QString::fromLatin1(tab.selectedImage)", {"tabbar_*_select"}},
     {"src/shell/launch/GuidanceView.cpp", "m_images.at(i)", {"guide_*"}},
     {"src/home/NimbHomeRecommendDoctorView.cpp", "QLatin1String(pictures[tag])", {"nimbhome_recommond_*"}},
+    {"src/home/NimbHomeCells.cpp", "name", {}},
+    {"src/home/NimbHomeCells.cpp", "m_imageName", {}},
+    {"src/home/NimbHomeCells.cpp", "QString::fromUtf8(f.image)", {"home_subject_*"}},
     {"src/inquiry/SelectImageLabelView.cpp", "images.at(i)", {}},
     // Symptom and attack rows: the row tables name their icons.
     {"src/plan/HealthDestinationCell.cpp", "titleImageName", {}},
