@@ -337,3 +337,19 @@ TEST_F(FeedbackTest, CoveringImagesAreMadeAtTheSizeShown) {
     else
         qputenv("KESTOVA_RESOURCES", previous);
 }
+
+TEST_F(FeedbackTest, LongAlertTextsGrowTheCardInsteadOfBeingCut) {
+    auto* screen = new ViewController();
+    test::openInNavigation(screen);
+    const QString longText = QString::fromUtf8("开始哮喘管理之前，为了让医生和系统更好地了解您哮喘状态，需要对您的哮喘进行一个基础评估。");
+    QPointer<AlertController> alert = AlertController::showAlert(longText, longText, "取消", {"好"}, [](int) {});
+    ASSERT_TRUE(test::currentAlertTexts().shown);
+    for (const char* name : {"alertTitle", "alertMessage"}) {
+        SCOPED_TRACE(name);
+        auto* label = test::findOnScreen<QLabel>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(test::waitUntil([&] { return label->height() >= label->heightForWidth(label->width()); }))
+            << label->height() << " < " << label->heightForWidth(label->width());
+    }
+    ASSERT_TRUE(test::tapAlertButton("取消"));
+}

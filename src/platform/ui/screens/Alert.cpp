@@ -207,6 +207,14 @@ void AlertController::buildButtons() {
     viewDidLayoutSubviews();
 }
 
+// The height a card needs at a width: wrapped messages grow with their lines (the layout's plain
+// size hint knows nothing of the width and would cut a long message).
+static int cardHeight(QWidget* card, int width) {
+    QLayout* lay = card->layout();
+    return lay->hasHeightForWidth() ? std::max(lay->heightForWidth(width), lay->minimumSize().height())
+                                    : lay->sizeHint().height();
+}
+
 void AlertController::viewDidLayoutSubviews() {
     QWidget* v = viewIfLoaded();
     if (!v || !m_card)
@@ -215,19 +223,19 @@ void AlertController::viewDidLayoutSubviews() {
     const int w = v->width(), h = v->height();
     if (m_style == Style::Alert) {
         m_card->setFixedWidth(kAlertWidth);
-        const int ch = m_card->layout()->sizeHint().height();
+        const int ch = cardHeight(m_card, kAlertWidth);
         m_card->setGeometry((w - kAlertWidth) / 2, (h - ch) / 2, kAlertWidth, ch);
     } else {
         const int cw = w - 16;
         int bottom = h - 8;
         if (m_cancelCard && m_cancelCard->isVisibleTo(v)) {
             m_cancelCard->setFixedWidth(cw);
-            const int ch = m_cancelCard->layout()->sizeHint().height();
+            const int ch = cardHeight(m_cancelCard, cw);
             m_cancelCard->setGeometry(8, bottom - ch, cw, ch);
             bottom -= ch + 8;
         }
         m_card->setFixedWidth(cw);
-        const int ch = m_card->layout()->sizeHint().height();
+        const int ch = cardHeight(m_card, cw);
         m_card->setGeometry(8, bottom - ch, cw, ch);
     }
     m_card->raise();
