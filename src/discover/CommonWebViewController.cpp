@@ -1,5 +1,7 @@
 #include "discover/CommonWebViewController.h"
 
+#include "profile/DiseaseSelfTestViewController.h"
+#include "profile/ProfileModels.h"
 #include "core/session/KQUtilsUser.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -64,4 +66,9 @@ void CommonWebViewController::reloadWithWebUrl() {
     });
 }
 
-void CommonWebViewController::didReceiveBridgeMessage(const QString&, const QJsonValue&) {}
+void CommonWebViewController::didReceiveBridgeMessage(const QString& name, const QJsonValue& body) {
+    // A self-test page hands its finished result over; the app posts it (a page's own screen may
+    // handle more messages).
+    if (name == QLatin1String("selfTestResult") && body.isObject())
+        DiseaseSelfTestViewController::submitExamResult(DiseaseTestResultModel::fromDictionary(body.toObject()));
+}

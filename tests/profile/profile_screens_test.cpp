@@ -1,6 +1,7 @@
 // The health profile screens against the sandbox: the asthma file set-up in order with its checks,
 // editors that start from the stored file, the allergy step's save, a family member's history,
 // the self-test pages and the result upload.
+#include "discover/CommonWebViewController.h"
 #include "profile_fixture.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -309,6 +310,24 @@ TEST_F(ProfileScreensTest, ChildrensFormReportsItsTypeAsTheTaskAnswer) {
     EXPECT_EQ(action.value(QStringLiteral("actionId")).toString(), QStringLiteral("a-116"));
     EXPECT_EQ(action.value(QStringLiteral("actionValue")).toString(), QStringLiteral("3"));
     EXPECT_EQ(static_cast<ChildrenAsthmaResultViewController*>(top(nav))->asthmaType(), QStringLiteral("过敏原诱发哮喘"));
+}
+
+// A self-test page's result reaches the server through the bridge of any web page screen.
+class BridgePage : public CommonWebViewController {
+public:
+    using CommonWebViewController::didReceiveBridgeMessage;
+};
+
+TEST_F(ProfileScreensTest, WebPagesPostTheSelfTestResultTheyAreHanded) {
+    server().script(kResultPost, sandbox::Reply::ok(QJsonObject{{"coin", 1}}));
+    BridgePage page;
+    page.didReceiveBridgeMessage(QStringLiteral("otherMessage"), QJsonObject{{"selfExamInfoId", "9"}});
+    page.didReceiveBridgeMessage(QStringLiteral("selfTestResult"), QJsonValue(QStringLiteral("not a result")));
+    page.didReceiveBridgeMessage(QStringLiteral("selfTestResult"), QJsonObject{{"selfExamInfoId", "4"}, {"examMark", "12"}});
+    ASSERT_TRUE(waitUntil([&] { return !server().received(kResultPost).empty(); }));
+    ASSERT_EQ(bodies(kResultPost).size(), 1);
+    EXPECT_EQ(bodies(kResultPost).at(0).value("selfExamInfoId").toString(), "4");
+    EXPECT_EQ(bodies(kResultPost).at(0).value("examMark").toString(), "12");
 }
 
 } // namespace
