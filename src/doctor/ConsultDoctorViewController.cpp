@@ -172,16 +172,20 @@ void ConsultDoctorViewController::viewWillAppear(bool animated) {
 }
 
 void ConsultDoctorViewController::refreshHeader() {
+    m_loading = true;
     QPointer<ConsultDoctorViewController> self(this);
     KQNetWorkApi::startRequestWithParams(
         QJsonObject(), KQWebHost::queryConsultDoctorUrl(), QStringLiteral("问医生首页"), QRNRequestMethodGet, -1,
-        [self](const QJsonValue& data, bool) { if (self) self->replyArrived(data); },
+        [self](const QJsonValue& data, bool isCache) { if (self) self->replyArrived(data, isCache); },
         [self](const QJsonValue&) {
-            if (self && self->m_header) self->m_header->endRefreshing();   // the list stays as it was
+            if (!self) return;
+            self->m_loading = false;
+            if (self->m_header) self->m_header->endRefreshing();   // the list stays as it was
         });
 }
 
-void ConsultDoctorViewController::replyArrived(const QJsonValue& data) {
+void ConsultDoctorViewController::replyArrived(const QJsonValue& data, bool isCache) {
+    if (!isCache) m_loading = false;
     if (m_header) m_header->endRefreshing();
     if (!data.isObject()) return;   // not a reply this screen can show: keep what it shows
     const QJsonObject o = data.toObject();

@@ -59,6 +59,8 @@ public:
     QList<BXIndexBannerSubiew*> teamPages() const { return m_pages; }
 
     void refreshHeader();
+    // A request is in flight (the pull-to-refresh header spins).
+    bool isRefreshing() const { return m_loading; }
     void loginSuccess() { refreshHeader(); }
     void refreshDoctorTeam();
     void moreButtonAction();
@@ -76,10 +78,11 @@ public:
     void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
 
 private:
-    void replyArrived(const QJsonValue& data);
+    void replyArrived(const QJsonValue& data, bool isCache);
 
     bool m_fromRecommendDoctor = false;
     bool m_hasReply = false;
+    bool m_loading = false;
     QList<DoctorTeamModel> m_teams;
     QList<DoctorProfileModel> m_doctors;
     platform::TableView* m_table = nullptr;

@@ -98,9 +98,10 @@ void DoctorListViewController::requestPage(int page) {
     auto api = KQNetWorkApi::create(requestParams(page), KQWebHost::quertSearchList(), QStringLiteral("全局搜索"));
     api->setRequestMethod(QRNRequestMethodGet);
     QPointer<DoctorListViewController> self(this);
+    const int generation = ++m_generation;   // only the latest request's reply counts
     api->requestWithSuccessBlock(
-        [self, page](const QJsonValue& data) { if (self) self->pageArrived(page, data); },
-        [self, page](const QJsonValue&) { if (self) self->pageFailed(page); });
+        [self, page, generation](const QJsonValue& data) { if (self && self->m_generation == generation) self->pageArrived(page, data); },
+        [self, page, generation](const QJsonValue&) { if (self && self->m_generation == generation) self->pageFailed(page); });
 }
 
 void DoctorListViewController::pageArrived(int page, const QJsonValue& data) {
@@ -201,9 +202,10 @@ void DoctorTeamListViewController::requestPage(int page) {
     auto api = KQNetWorkApi::create(params, KQWebHost::queryDoctorTeamsUrl(), QStringLiteral("查询医生团队列表"));
     api->setRequestMethod(QRNRequestMethodGet);
     QPointer<DoctorTeamListViewController> self(this);
+    const int generation = ++m_generation;   // only the latest request's reply counts
     api->requestWithSuccessBlock(
-        [self, page](const QJsonValue& data) { if (self) self->pageArrived(page, data); },
-        [self, page](const QJsonValue&) { if (self) self->pageFailed(page); });
+        [self, page, generation](const QJsonValue& data) { if (self && self->m_generation == generation) self->pageArrived(page, data); },
+        [self, page, generation](const QJsonValue&) { if (self && self->m_generation == generation) self->pageFailed(page); });
 }
 
 void DoctorTeamListViewController::pageArrived(int page, const QJsonValue& data) {

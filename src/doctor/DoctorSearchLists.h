@@ -61,6 +61,7 @@ private:
     bool m_showMyDoctor = false;
     int m_searchType = 1;
     KQPagingState m_paging;
+    int m_generation = 0;
     QList<Doctor> m_rows;
     QList<Doctor> m_userRows;
     std::function<void(const Doctor&)> m_select;
@@ -103,6 +104,7 @@ private:
     int m_type = 0;
     QString m_content;
     KQPagingState m_paging;
+    int m_generation = 0;
     QList<DoctorTeamModel> m_rows;
     QList<DoctorTeamModel> m_userRows;
     std::function<void(const DoctorTeamModel&)> m_select;
