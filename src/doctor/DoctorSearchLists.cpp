@@ -181,7 +181,7 @@ void DoctorTeamListViewController::viewDidLoad() {
 
 void DoctorTeamListViewController::setDoctorTeamListType(int type) {
     m_type = type;
-    if (type == 2) {
+    if (type == 2 || type == 4 || type == 5) {
         if (!isViewLoaded()) view();
         refreshHeader();
     }
@@ -199,7 +199,11 @@ void DoctorTeamListViewController::refreshFooter() { requestPage(m_paging.beginL
 void DoctorTeamListViewController::requestPage(int page) {
     const QJsonObject params{{QStringLiteral("keyWord"), m_content}, {QStringLiteral("pageNo"), page},
                              {QStringLiteral("pageSize"), KQPagingState::kPageSize}};
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryDoctorTeamsUrl(), QStringLiteral("查询医生团队列表"));
+    // Type 4: the teams the user consulted; 5: the teams the user follows; else the team search.
+    const QString url = m_type == 4   ? KQWebHost::queryConsultedDoctorTeamsUrl()
+                        : m_type == 5 ? KQWebHost::queryAttentionedDoctorTeamsUrl()
+                                      : KQWebHost::queryDoctorTeamsUrl();
+    auto api = KQNetWorkApi::create(params, url, QStringLiteral("查询医生团队列表"));
     api->setRequestMethod(QRNRequestMethodGet);
     QPointer<DoctorTeamListViewController> self(this);
     const int generation = ++m_generation;   // only the latest request's reply counts
@@ -210,12 +214,12 @@ void DoctorTeamListViewController::requestPage(int page) {
 
 void DoctorTeamListViewController::pageArrived(int page, const QJsonValue& data) {
     if (!m_paging.isCurrent(page)) return;
-    if (!data.isObject()) {
+    if (!data.isObject() && !data.isArray()) {
         pageFailed(page);
         return;
     }
     const QJsonObject o = data.toObject();
-    const QList<DoctorTeamModel> rows = teamsFrom(o.value(QStringLiteral("doctorTeamSearchs")));
+    const QList<DoctorTeamModel> rows = teamsFrom(data.isArray() ? data : o.value(QStringLiteral("doctorTeamSearchs")));
     if (m_paging.pageArrived(page, int(rows.size()))) {
         m_rows = rows;
         m_userRows = teamsFrom(o.value(QStringLiteral("userDoctorTeams")));

@@ -5,6 +5,7 @@
 #include "doctor/ConsultDoctorViewController.h"
 #include "doctor/DoctorSearchFilter.h"
 #include "doctor/DoctorSearchLists.h"
+#include "doctor/MyDoctorListViewController.h"
 #include "doctor/PullDownMenu.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
@@ -296,7 +297,7 @@ TEST_F(DoctorSearchTest, AskDoctorTabShowsTeamsAndDoctorsAndKeepsThemOnFailure) 
 }
 
 TEST_F(DoctorSearchTest, ScreensAreReachableByClassName) {
-    for (const char* name : {"ConsultDoctorViewController", "SearchedDoctorAndTeamViewController"}) {
+    for (const char* name : {"ConsultDoctorViewController", "SearchedDoctorAndTeamViewController", "MyDoctorListViewController"}) {
         std::unique_ptr<platform::ViewController> vc(platform::ScreenRegistry::shared().create(QLatin1String(name)));
         EXPECT_NE(vc, nullptr) << name;
     }
@@ -308,4 +309,35 @@ TEST_F(DoctorSearchTest, ScreensAreReachableByClassName) {
     EXPECT_EQ(search->doctorListViewController()->searchParmas().value("openServiceType").toInt(), 2);
     EXPECT_EQ(search->doctorListViewController()->searchParmas().value("drType").toInt(-1), 0);
     delete screen;
+}
+
+// ---- my doctors -----------------------------------------------------------------------------------
+
+TEST_F(DoctorSearchTest, FollowedDoctorsCacheIsReplacedOnlyByAGoodFirstPage) {
+    logIn();
+    int calls = 0;
+    server().script(QStringLiteral("QueryAttention"), [&calls](const sandbox::Request& r, sandbox::Context&) {
+        ++calls;
+        const int page = r.json().value("pageNo").toVariant().toInt();
+        if (calls == 3) return sandbox::Reply::ok(QJsonObject{{"bad", true}});   // not a list
+        QJsonArray rows;
+        for (int i = 0; i < (page == 1 ? 20 : 3); ++i)
+            rows.append(QJsonObject{{"id", QStringLiteral("p%1-%2").arg(page).arg(i)}, {"name", "医生"}});
+        return sandbox::Reply::ok(rows);
+    });
+    auto* screen = new MyDoctorListViewController();
+    test::openInNavigation(screen);
+    AttentionDoctorsViewController* list = screen->attentionVc();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return list->doctors().size() == 20; }));
+    EXPECT_TRUE(list->hasMoreData());
+    list->refreshFooter();
+    ASSERT_TRUE(test::waitUntil([&] { return list->doctors().size() == 23; }));
+    EXPECT_EQ(list->pageNo(), 2);
+    EXPECT_EQ(AttentionDoctorsViewController::getCachedAttentionDoctorModel().size(), 20);   // page 1 stays cached
+    list->refreshHeader();   // a reply that is not a list keeps rows and cache
+    ASSERT_TRUE(test::waitUntil([&] { return calls == 3 && !list->hasMoreData(); }));
+    EXPECT_EQ(list->doctors().size(), 23);
+    EXPECT_EQ(AttentionDoctorsViewController::getCachedAttentionDoctorModel().size(), 20);
+    EXPECT_EQ(list->pageNo(), 2);
 }
