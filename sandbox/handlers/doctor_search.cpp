@@ -129,6 +129,27 @@ const Registration teamSearch("GET", "/ks-api/doctor_team/query_doctor_teams", A
     return Reply::ok(QJsonObject{{QStringLiteral("doctorTeamSearchs"), rows}, {QStringLiteral("userDoctorTeams"), QJsonArray()}});
 });
 
+const Registration teamDetail("GET", "/ks-api/doctor_team/get_doctor_team_info/user", Auth::None,
+                              [](const Request& r, Context& ctx) {
+    const QString id = field(r.json(), "doctorTeamId");
+    for (const QJsonValue& v : teams()) {
+        QJsonObject t = v.toObject();
+        if (t.value(QStringLiteral("id")).toString() != id) continue;
+        QJsonArray members;
+        for (const QJsonObject& d : ctx.db.listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+            if (childrens(d) == (t.value(QStringLiteral("doctorType")).toInt() == 1)) members.append(row(d));
+        t.insert(QStringLiteral("members"), members);
+        t.insert(QStringLiteral("fansCount"), 12);
+        t.insert(QStringLiteral("servicePatientCount"), 30);
+        t.insert(QStringLiteral("selectServiceOpenSituation"), true);
+        t.insert(QStringLiteral("selectServiceClass"), 14);
+        t.insert(QStringLiteral("selectServiceName"), QStringLiteral("康复计划(年)"));
+        t.insert(QStringLiteral("selectServiceDiscountPrices"), 999);
+        return Reply::ok(t);
+    }
+    return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("团队不存在"));
+});
+
 } // namespace
 } // namespace doctor_search
 } // namespace sandbox

@@ -5,6 +5,7 @@
 #include "doctor/ConsultDoctorViewController.h"
 #include "doctor/DoctorSearchFilter.h"
 #include "doctor/DoctorSearchLists.h"
+#include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/MyDoctorListViewController.h"
 #include "doctor/PullDownMenu.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
@@ -340,4 +341,31 @@ TEST_F(DoctorSearchTest, FollowedDoctorsCacheIsReplacedOnlyByAGoodFirstPage) {
     EXPECT_EQ(list->doctors().size(), 23);
     EXPECT_EQ(AttentionDoctorsViewController::getCachedAttentionDoctorModel().size(), 20);
     EXPECT_EQ(list->pageNo(), 2);
+}
+
+// ---- team page ------------------------------------------------------------------------------------
+
+TEST_F(DoctorSearchTest, TeamPageShowsMembersAndEndsTheSpinnerOnFailure) {
+    auto* page = new DoctorTeamDetailViewController();
+    page->setDoctorTeamId("team-1");
+    test::openInNavigation(page);
+    ASSERT_TRUE(test::waitUntil([&] { return page->doctorTeam().has_value() && !page->isLoading(); }));
+    EXPECT_EQ(page->doctorTeam()->teamId, "team-1");
+    EXPECT_EQ(page->doctorTeam()->members.size(), 3);   // the seed's adults' doctors
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 3 + 3);
+    EXPECT_EQ(page->fansLabel()->text(), "12  粉丝");
+    EXPECT_EQ(page->rehabilitationParams().value("selectServiceClass").toInt(), 14);
+    EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/doctor_team/get_doctor_team_info/user")).back()
+                  .query.queryItemValue("serviceClass"), "0");
+
+    test::resetUi();
+    server().script(QStringLiteral("GET /ks-api/doctor_team/get_doctor_team_info/user"), sandbox::Reply::raw("", 503));
+    auto* failing = new DoctorTeamDetailViewController();
+    failing->setDoctorTeamId("team-2");
+    test::openInNavigation(failing);
+    ASSERT_TRUE(test::waitUntil([&] { return !failing->isLoading(); }));
+    EXPECT_FALSE(failing->doctorTeam().has_value());
+    // The spinner gives way to an error message.
+    EXPECT_TRUE(test::waitUntil([] { return platform::ProgressHUD::currentKind() == platform::ProgressHUD::Kind::Error; }))
+        << platform::ProgressHUD::currentText().toStdString();
 }
