@@ -14,6 +14,7 @@
 #include "ui/theme/ThemeFont.h"
 
 KESTOVA_REGISTER_SCREEN(SearchedDoctorAndTeamViewController)
+KESTOVA_REGISTER_SCREEN(SearchedDoctorListViewController)
 
 namespace {
 constexpr double kMenuHeight = 38;

@@ -108,3 +108,12 @@ private:
     QPointer<platform::TextField> m_searchField;
     QList<BlockButton*> m_segments;
 };
+
+// The doctor search opened by a disease link ("searchContent" = the disease): the same screen.
+class SearchedDoctorListViewController : public SearchedDoctorAndTeamViewController {
+    Q_OBJECT
+public:
+    explicit SearchedDoctorListViewController(QObject* parent = nullptr) : SearchedDoctorAndTeamViewController(parent) {
+        setHidesBottomBarWhenPushed(true);
+    }
+};

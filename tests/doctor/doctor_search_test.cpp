@@ -298,7 +298,8 @@ TEST_F(DoctorSearchTest, AskDoctorTabShowsTeamsAndDoctorsAndKeepsThemOnFailure) 
 }
 
 TEST_F(DoctorSearchTest, ScreensAreReachableByClassName) {
-    for (const char* name : {"ConsultDoctorViewController", "SearchedDoctorAndTeamViewController", "MyDoctorListViewController"}) {
+    for (const char* name : {"ConsultDoctorViewController", "SearchedDoctorAndTeamViewController", "MyDoctorListViewController",
+                             "SearchedDoctorListViewController", "DoctorTeamDetailViewController"}) {
         std::unique_ptr<platform::ViewController> vc(platform::ScreenRegistry::shared().create(QLatin1String(name)));
         EXPECT_NE(vc, nullptr) << name;
     }
@@ -368,4 +369,18 @@ TEST_F(DoctorSearchTest, TeamPageShowsMembersAndEndsTheSpinnerOnFailure) {
     // The spinner gives way to an error message.
     EXPECT_TRUE(test::waitUntil([] { return platform::ProgressHUD::currentKind() == platform::ProgressHUD::Kind::Error; }))
         << platform::ProgressHUD::currentText().toStdString();
+}
+
+TEST_F(DoctorSearchTest, DiseaseLinkSearchesForTheDisease) {
+    platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("SearchedDoctorListViewController"));
+    ASSERT_NE(screen, nullptr);
+    screen->setProperty("canSearch", true);
+    screen->setProperty("searchContent", QStringLiteral("慢性"));
+    test::openInNavigation(screen);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto sent = server().received(kSearch);
+        return !sent.empty() && sent.back().query.queryItemValue("keyword", QUrl::FullyDecoded) == QStringLiteral("慢性");
+    }));
+    auto* list = qobject_cast<SearchedDoctorAndTeamViewController*>(screen)->doctorListViewController();
+    ASSERT_TRUE(test::waitUntil([&] { return list->doctors().size() == 2; }));
 }
