@@ -129,6 +129,26 @@ const Registration teamSearch("GET", "/ks-api/doctor_team/query_doctor_teams", A
     return Reply::ok(QJsonObject{{QStringLiteral("doctorTeamSearchs"), rows}, {QStringLiteral("userDoctorTeams"), QJsonArray()}});
 });
 
+// The doctors the user consulted, once each, in the order of the first consultation.
+const Registration consulted("QueryUserDoctor", Auth::User, [](const Request&, Context& ctx) {
+    QJsonArray out;
+    QStringList seen;
+    for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, QStringLiteral("inquiry"), 0, -1, false)) {
+        const QString id = field(q, "doctorId");
+        if (id.isEmpty() || seen.contains(id)) continue;
+        seen.append(id);
+        const auto d = ctx.db.record(QString(), QStringLiteral("doctor"), id);
+        if (!d) continue;
+        out.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), d->value(QStringLiteral("name"))},
+                               {QStringLiteral("clinicLevel"), d->value(QStringLiteral("title"))},
+                               {QStringLiteral("deptName"), d->value(QStringLiteral("departmentName"))},
+                               {QStringLiteral("drLabel"), d->value(QStringLiteral("goodAt"))},
+                               {QStringLiteral("hospitalName"), d->value(QStringLiteral("hospitalName"))},
+                               {QStringLiteral("photoUrl"), d->value(QStringLiteral("headUrl"))}});
+    }
+    return Reply::ok(out);
+});
+
 const Registration teamDetail("GET", "/ks-api/doctor_team/get_doctor_team_info/user", Auth::None,
                               [](const Request& r, Context& ctx) {
     const QString id = field(r.json(), "doctorTeamId");

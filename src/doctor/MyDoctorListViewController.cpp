@@ -151,6 +151,110 @@ void AttentionDoctorsViewController::didSelectRow(platform::TableView& table, pl
     doctorpage::pushFromView(view(), page);
 }
 
+// ---- consulted doctors ---------------------------------------------------------------------------
+
+MyConsultationDoctorViewController::MyConsultationDoctorViewController(bool hasHeader, bool hasFooter, QObject* parent)
+    : CommonTableViewController(hasHeader, hasFooter, parent) {
+    QPointer<MyConsultationDoctorViewController> self(this);
+    auto refresh = [self](const QString&, const QVariantMap&) { if (self && self->isViewLoaded()) self->refreshHeader(); };
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, QString::fromLatin1(kNotificationLoginSuccess), refresh);
+    center.addObserver(this, QString::fromLatin1(kNotificationHasLogout), refresh);
+}
+
+MyConsultationDoctorViewController::~MyConsultationDoctorViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (tableView()) {
+        tableView()->setDataSource(nullptr);
+        tableView()->setDelegate(nullptr);
+    }
+}
+
+void MyConsultationDoctorViewController::viewDidLoad() {
+    CommonTableViewController::viewDidLoad();
+    tableView()->setObjectName(QStringLiteral("consultedDoctorTable"));
+    platform::View::setBackgroundColor(view(), kqtheme::rgb(232, 236, 236));
+    loadConsultCachedData();
+}
+
+void MyConsultationDoctorViewController::loadConsultCachedData() {
+    m_rows = KQUtils::currentUserId().isEmpty() ? QList<Doctor>()
+                                                : Doctor::cachedDoctorListWithDoctorType(DoctorStoreType::kConsulted);
+    showRows();
+    refreshHeader();
+}
+
+void MyConsultationDoctorViewController::refreshHeader() {
+    ++m_generation;
+    if (KQUtils::currentUserId().isEmpty()) {
+        endRefreshing();
+        m_rows.clear();
+        showRows();
+        return;
+    }
+    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::baseUrl(), QStringLiteral("QueryUserDoctor"));
+    QPointer<MyConsultationDoctorViewController> self(this);
+    const int generation = m_generation;
+    api->requestWithSuccessBlock(
+        [self, generation](const QJsonValue& data) { if (self && self->m_generation == generation) self->replyArrived(data); },
+        [self, generation](const QJsonValue&) {
+            if (!self || self->m_generation != generation) return;
+            self->endRefreshing();   // rows and cache stay
+            self->showRows();
+        });
+}
+
+void MyConsultationDoctorViewController::replyArrived(const QJsonValue& data) {
+    endRefreshing();
+    if (!data.isArray()) {
+        showRows();   // not a list: the cached doctors stay
+        return;
+    }
+    QList<Doctor> rows;
+    for (const QJsonValue& v : data.toArray()) {
+        const QJsonObject o = v.toObject();
+        Doctor d = Doctor::initWithDoctorId(o.value(QStringLiteral("id")).toVariant().toString(),
+                                            o.value(QStringLiteral("name")).toString());
+        d.clinicLevel = o.value(QStringLiteral("clinicLevel")).toString();
+        d.deptname = o.value(QStringLiteral("deptName")).toString();
+        d.drLabel = o.value(QStringLiteral("drLabel")).toString();
+        d.hospitalName = o.value(QStringLiteral("hospitalName")).toString();
+        d.keyWord = o.value(QStringLiteral("keyWord")).toString();
+        d.headUrl = o.value(QStringLiteral("photoUrl")).toString();
+        rows.append(d);
+    }
+    Doctor::deleteCachedDataWithDoctorType(DoctorStoreType::kConsulted);
+    Doctor::saveDoctorList(rows, DoctorStoreType::kConsulted);
+    m_rows = rows;
+    showRows();
+}
+
+void MyConsultationDoctorViewController::showRows() {
+    if (!tableView()) return;
+    tableView()->reloadData();
+    UITableView::showEmptyView(tableView(), m_rows.isEmpty(), QStringLiteral("暂无已咨询医生"));
+}
+
+platform::TableViewCell* MyConsultationDoctorViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    auto* cell = qobject_cast<SearchResultDoctorTableViewCell*>(table.dequeueReusableCell(kAttentionCellId));
+    if (!cell) cell = new SearchResultDoctorTableViewCell(kAttentionCellId);
+    if (ip.row >= 0 && ip.row < m_rows.size()) cell->setDoctor(m_rows.at(ip.row));
+    return cell;
+}
+
+double MyConsultationDoctorViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
+    return ip.row >= 0 && ip.row < m_rows.size() ? SearchResultDoctorTableViewCell::cellHeightForDoctor(m_rows.at(ip.row)) : 0;
+}
+
+void MyConsultationDoctorViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
+    table.deselectRow(ip, true);
+    if (ip.row < 0 || ip.row >= m_rows.size()) return;
+    auto* page = new DoctorDetailedViewController();
+    page->setDoctorId(m_rows.at(ip.row).doctorId);
+    page->setHidesBottomBarWhenPushed(true);
+    doctorpage::pushFromView(view(), page);
+}
+
 // ---- my doctors ----------------------------------------------------------------------------------
 
 MyDoctorListViewController::MyDoctorListViewController(QObject* parent) : platform::ViewController(parent) {
@@ -168,7 +272,8 @@ void MyDoctorListViewController::viewDidLoad() {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
     }, this, this));
 
-    const QStringList titles{QStringLiteral("已关注医生"), QStringLiteral("已咨询团队"), QStringLiteral("已关注团队")};
+    const QStringList titles{QStringLiteral("已咨询医生"), QStringLiteral("已关注医生"), QStringLiteral("已咨询团队"),
+                             QStringLiteral("已关注团队")};
     for (int i = 0; i < titles.size(); ++i) {
         auto* b = new BlockButton(root);
         b->setObjectName(QStringLiteral("myDoctorTab%1").arg(i));
@@ -187,6 +292,8 @@ void MyDoctorListViewController::viewDidLoad() {
     pager->show();
     m_pager = pager;
 
+    m_consulted = new MyConsultationDoctorViewController(true, false, this);
+    pager->addSubview(m_consulted->view());
     m_attention = new AttentionDoctorsViewController(true, true, this);
     pager->addSubview(m_attention->view());
     m_consultedTeams = new DoctorTeamListViewController(true, true, this);
@@ -216,8 +323,8 @@ void MyDoctorListViewController::viewDidLayoutSubviews() {
     const double w = W / std::max<qsizetype>(1, m_tabs.size());
     for (int i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setFrame(QRectF(i * w, 0, w, kTabHeight));
     m_pager->setFrame(QRectF(0, kTabHeight, W, H));
-    m_pager->setContentSize(QSizeF(3 * W, H));
-    const QList<QWidget*> pages{m_attention ? m_attention->view() : nullptr,
+    m_pager->setContentSize(QSizeF(4 * W, H));
+    const QList<QWidget*> pages{m_consulted ? m_consulted->view() : nullptr, m_attention ? m_attention->view() : nullptr,
                                 m_consultedTeams ? m_consultedTeams->view() : nullptr,
                                 m_followedTeams ? m_followedTeams->view() : nullptr};
     for (int i = 0; i < pages.size(); ++i)

@@ -41,6 +41,28 @@ private:
     QList<AttentionDoctorModel> m_rows;
 };
 
+// "已咨询医生": the doctors the user consulted, one list without pages, kept per user.
+class MyConsultationDoctorViewController : public CommonTableViewController {
+    Q_OBJECT
+public:
+    explicit MyConsultationDoctorViewController(bool hasHeader = true, bool hasFooter = false, QObject* parent = nullptr);
+    ~MyConsultationDoctorViewController() override;
+    const QList<Doctor>& doctors() const { return m_rows; }
+    void loadConsultCachedData();
+    void refreshHeader() override;
+    void viewDidLoad() override;
+    int numberOfRowsInSection(platform::TableView&, int) override { return int(m_rows.size()); }
+    platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath ip) override;
+    double heightForRow(platform::TableView&, platform::IndexPath ip) override;
+    void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
+
+private:
+    void replyArrived(const QJsonValue& data);
+    void showRows();
+    int m_generation = 0;
+    QList<Doctor> m_rows;
+};
+
 class MyDoctorListViewController : public platform::ViewController {
     Q_OBJECT
 public:
@@ -49,12 +71,14 @@ public:
     void viewDidLayoutSubviews() override;
     void selectPage(int index);
 
+    MyConsultationDoctorViewController* consultationVc() const { return m_consulted; }
     AttentionDoctorsViewController* attentionVc() const { return m_attention; }
     DoctorTeamListViewController* consultationDoctorTeamVC() const { return m_consultedTeams; }
     DoctorTeamListViewController* attentionDoctorTeamVC() const { return m_followedTeams; }
     int selectedPage() const { return m_page; }
 
 private:
+    QPointer<MyConsultationDoctorViewController> m_consulted;
     QPointer<AttentionDoctorsViewController> m_attention;
     QPointer<DoctorTeamListViewController> m_consultedTeams;
     QPointer<DoctorTeamListViewController> m_followedTeams;

@@ -384,3 +384,24 @@ TEST_F(DoctorSearchTest, DiseaseLinkSearchesForTheDisease) {
     auto* list = qobject_cast<SearchedDoctorAndTeamViewController*>(screen)->doctorListViewController();
     ASSERT_TRUE(test::waitUntil([&] { return list->doctors().size() == 2; }));
 }
+
+TEST_F(DoctorSearchTest, ConsultedDoctorsKeepTheirCacheWhenTheReplyIsNotAList) {
+    logIn();
+    server().script(QStringLiteral("QueryUserDoctor"), sandbox::Reply::ok(QJsonArray{
+        QJsonObject{{"id", "d1"}, {"name", "李明"}, {"keyWord", "哮喘"}}, QJsonObject{{"id", "d2"}, {"name", "王芳"}}}));
+    auto* screen = new MyDoctorListViewController();
+    test::openInNavigation(screen);
+    MyConsultationDoctorViewController* list = screen->consultationVc();
+    ASSERT_TRUE(test::waitUntil([&] { return list->doctors().size() == 2; }));
+    platform::dispatch::waitForBackground();
+    ASSERT_EQ(Doctor::cachedDoctorListWithDoctorType(DoctorStoreType::kConsulted).size(), 2);
+    int sent = 0;
+    server().script(QStringLiteral("QueryUserDoctor"), [&sent](const sandbox::Request&, sandbox::Context&) {
+        ++sent;
+        return sandbox::Reply::ok(QJsonObject{{"unexpected", true}});
+    });
+    list->refreshHeader();
+    ASSERT_TRUE(test::waitUntil([&] { return sent == 1 && !list->refreshHeaderView()->isRefreshing(); }));
+    EXPECT_EQ(list->doctors().size(), 2);
+    EXPECT_EQ(Doctor::cachedDoctorListWithDoctorType(DoctorStoreType::kConsulted).size(), 2);
+}
