@@ -4,7 +4,11 @@
 # fresh start (a new home each time) that writes its first screen to a PNG, with the sandbox server
 # running and the app pointed at it. Prints the medians and the ratios against the goals.
 #
-#   bench/startup.sh [-n RUNS] [-b BUILD_DIR]
+#   bench/startup.sh [-n RUNS] [-b BUILD_DIR] [-c]
+#
+# -c: the logged-in start with a cached home record instead of a fresh start: a home prepared once
+# (bench_home_cache_prep: the demo user logged in, a plan user's home record cached) is copied for
+# each run, so that every start finds the same cached record and draws it before any reply.
 #
 # Needs GNU time (/usr/bin/time, Debian package "time") and a build with the benchmarks
 # (build/src/kestova, build/sandbox/kestova-sandbox, build/bench/bench_bare_window).
@@ -12,11 +16,13 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build"
 runs=5
-while getopts "n:b:" opt; do
+cached=0
+while getopts "n:b:c" opt; do
   case "$opt" in
     n) runs="$OPTARG" ;;
     b) build="$OPTARG" ;;
-    *) echo "usage: $0 [-n RUNS] [-b BUILD_DIR]" >&2; exit 2 ;;
+    c) cached=1 ;;
+    *) echo "usage: $0 [-n RUNS] [-b BUILD_DIR] [-c]" >&2; exit 2 ;;
   esac
 done
 app="$build/src/kestova"
@@ -34,6 +40,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+if [ "$cached" = 1 ]; then
+  prep="$build/bench/bench_home_cache_prep"
+  [ -x "$prep" ] || { echo "startup: $prep is missing; build first" >&2; exit 1; }
+  QT_QPA_PLATFORM=offscreen "$prep" "$work/sandbox" "$work/prepared-home" >/dev/null 2>&1 \
+    || { echo "startup: preparing the cached home failed" >&2; exit 1; }
+fi
 
 # The sandbox on a free loopback port, with its own state.
 "$server_bin" --port 0 --data "$work/sandbox" --port-file "$work/port" --quiet >/dev/null 2>&1 &
@@ -77,7 +90,7 @@ for i in $(seq 1 "$runs"); do
   # Alternate the two so that a busy moment of the machine weighs on both alike.
   measure "$bare" "$work/bare-$i.png" >> "$work/bare"
   home="$work/home-$i"
-  mkdir -p "$home"
+  if [ "$cached" = 1 ]; then cp -a "$work/prepared-home" "$home"; else mkdir -p "$home"; fi
   measure "$app" --home "$home" --server "$url" --secure-server "$url" --screenshot "$work/app-$i.png" >> "$work/app"
 done
 
@@ -86,8 +99,9 @@ bare_wall=$(col 1 "$work/bare"); app_wall=$(col 1 "$work/app")
 bare_rss=$(col 2 "$work/bare");  app_rss=$(col 2 "$work/app")
 bare_cpu=$(col 3 "$work/bare");  app_cpu=$(col 3 "$work/app")
 
-awk -v bw="$bare_wall" -v aw="$app_wall" -v br="$bare_rss" -v ar="$app_rss" -v bc="$bare_cpu" -v ac="$app_cpu" -v n="$runs" 'BEGIN {
-  printf "start-up, median of %d fresh starts each\n", n
+mode="fresh starts"; [ "$cached" = 1 ] && mode="logged-in starts with a cached home"
+awk -v mode="$mode" -v bw="$bare_wall" -v aw="$app_wall" -v br="$bare_rss" -v ar="$app_rss" -v bc="$bare_cpu" -v ac="$app_cpu" -v n="$runs" 'BEGIN {
+  printf "start-up, median of %d %s each\n", n, mode
   printf "%-12s %10s %12s %10s\n", "", "wall (s)", "peak (MiB)", "cpu (s)"
   printf "%-12s %10.3f %12.1f %10.2f\n", "bare window", bw, br / 1024, bc
   printf "%-12s %10.3f %12.1f %10.2f\n", "kestova", aw, ar / 1024, ac

@@ -6,6 +6,7 @@
 // record holding its "userId"); any other member id names a family member kept by this account.
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
+#include "sandbox/handlers/profile_scenes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -93,6 +94,8 @@ Registration query("QueryUserHealth", Auth::User, [](const Request& req, Context
     if (!ok) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
     const auto member = memberFor(p, ctx);
     if (!member) return refused();
+    // The health file's own scenes are kept by the profile handlers.
+    if (const Handler* h = health_scenes::query(int(scence))) return (*h)(req, ctx);
     if (scence >= 8 && scence <= 13)
         return Reply::ok(rowsOf(ctx, kRecord, *member, [scence](const QJsonObject& r) {
             return r.value(QStringLiteral("scence")).toInteger() == scence;
@@ -119,9 +122,11 @@ Registration modify("ModifyUserHealth", Auth::User, [](const Request& req, Conte
     const QJsonObject p = req.json();
     bool ok = false;
     const qint64 scence = textOf(p.value(QStringLiteral("scence"))).toLongLong(&ok);
-    if (!ok || scence < 8 || scence > 19) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
+    if (!ok) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
     const auto member = memberFor(p, ctx);
     if (!member) return refused();
+    if (const Handler* h = health_scenes::modify(int(scence))) return (*h)(req, ctx);
+    if (scence < 8 || scence > 19) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
     const bool remove = scence >= 14;
     const qint64 kind = remove ? scence - 6 : scence;
     const QString id = textOf(p.value(QStringLiteral("id")));

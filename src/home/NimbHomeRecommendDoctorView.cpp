@@ -44,7 +44,8 @@ void NimbHomeRecommendDoctorView::setupInterface() {
     const double W = kqtheme::screenWidth();
     const double cardHeight = W * 265 / 320;
     m_backView = new Card(this);
-    m_backView->setGeometry(0, int(height() - cardHeight), width(), int(cardHeight));
+    const int cardH = int(cardHeight);
+    m_backView->setGeometry(0, height() - cardH, width(), cardH);   // its bottom edge on the pop-up's
     const char* pictures[3] = {"nimbhome_recommond_expert", "nimbhome_recommond_search", "nimbhome_recommond_qr"};
     const int bw = int(W * 200 / 320), bh = int(W * 36 / 320);
     const int cx = (m_backView->width() - bw) / 2;

@@ -63,59 +63,18 @@ void TakeMedicineHistoryViewController::viewDidLoad() {
 }
 
 void TakeMedicineHistoryViewController::setUpInterface() {
-    const double W = kqtheme::screenWidth();
-    m_dateBar = new QWidget(view());
-    m_dateBar->setObjectName(QStringLiteral("dateBar"));
-    platform::View::setBackgroundColor(m_dateBar, Qt::white);
-    platform::View::setFrame(m_dateBar, QRectF(0, 6, W, 32));
-    for (double y : {0.0, 31.5}) {
-        auto* line = new QWidget(m_dateBar);
-        platform::View::setBackgroundColor(line, kqtheme::lineGrey());
-        platform::View::setFrame(line, QRectF(0, y, W, 0.5));
-    }
-    auto* mark = new QWidget(m_dateBar);
-    platform::View::setBackgroundColor(mark, medicineui::green());
-    platform::View::setFrame(mark, QRectF(0, 6, 4, 20));
     m_selectedDate = medicinecache::today();
-    m_dateLabel = new platform::Label(m_dateBar);
-    m_dateLabel->setObjectName(QStringLiteral("dateLabel"));
-    m_dateLabel->setTextAlignment(Qt::AlignHCenter);
-    m_dateLabel->setText(m_selectedDate);
-    m_dateLabel->setFrame(QRectF(W / 2 - 10 - 50, 6, 100, 20));
-    auto* arrow = new kqtheme::PictureView(m_dateBar);
-    arrow->setPicture(kqtheme::imageNamed(QStringLiteral("downArrow")), true);
-    platform::View::setFrame(arrow, QRectF(W / 2 - 10 + 50 + 5, 9, 14, 14));
-    m_arrow = arrow;
-    m_selectDateButton = new platform::Button(m_dateBar);
-    m_selectDateButton->setObjectName(QStringLiteral("selectDateButton"));
-    m_selectDateButton->setFrame(QRectF(0, 0, W, 32));
     QPointer<TakeMedicineHistoryViewController> self(this);
-    m_selectDateButton->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->selectDate(); });
-
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("medicineHistoryTable"));
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setBounces(true);
-    m_table->setAlwaysBounceVertical(true);
-    auto* header = new QWidget;
-    platform::View::setFrame(header, QRectF(0, 0, W, 6));
-    m_table->setTableHeaderView(header);
+    m_chrome = DayHistoryChrome::build(view(), medicineui::green(), m_selectedDate, QStringLiteral("medicineHistoryTable"),
+                                       QStringLiteral("添加历史用药"), [self] { if (self) self->selectDate(); },
+                                       [self] { if (self) self->addButtonAction(); });
+    m_table = m_chrome.table;
+    m_dateLabel = m_chrome.dateLabel;
     m_table->setDataSource(this);
     m_table->setDelegate(this);
-    m_table->show();
-
-    m_bottom = HealthBottomButtonView::withImageAndTitle(QStringLiteral("添加历史用药"), [self] { if (self) self->addButtonAction(); }, view());
-    m_bottom->setObjectName(QStringLiteral("addHistoryBar"));
-    m_bottom->show();
 }
 
-void TakeMedicineHistoryViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 38, W, H - 38 - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
-}
+void TakeMedicineHistoryViewController::viewDidLayoutSubviews() { m_chrome.layout(view()); }
 
 void TakeMedicineHistoryViewController::showEmptyState(bool empty) {
     // Only a change of state touches the table's footer.
@@ -212,23 +171,8 @@ void TakeMedicineHistoryViewController::refreshWithHeader(bool reload) {
 }
 
 void TakeMedicineHistoryViewController::selectDate() {
-    auto turn = [this](double angle) {
-        auto* a = static_cast<kqtheme::PictureView*>(m_arrow);
-        const QPixmap pm = kqtheme::imageNamed(QStringLiteral("downArrow"));
-        a->setPicture(angle == 0 || pm.isNull() ? pm : pm.transformed(QTransform().rotate(180)), true);
-    };
-    turn(180);
     QPointer<TakeMedicineHistoryViewController> self(this);
-    const QDate selected = QDate::fromString(m_selectedDate, QStringLiteral("yyyy-MM-dd"));
-    ActionSheetDatePicker::showPickerWithTitle(QString(), platform::DatePicker::Mode::Date,
-        selected.isValid() ? QDateTime(selected, QTime(12, 0), platform::Clock::timeZone()) : platform::Clock::now(), {},
-        platform::Clock::now(),
-        [self, turn](ActionSheetDatePicker*, const QDateTime& d) {
-            if (!self) return;
-            self->applySelectedDay(d.toTimeZone(platform::Clock::timeZone()).date());
-            turn(0);
-        },
-        [self, turn](ActionSheetDatePicker*) { if (self) turn(0); }, view());
+    m_chrome.pickDay(m_selectedDate, view(), [self](const QDate& day) { if (self) self->applySelectedDay(day); });
 }
 
 void TakeMedicineHistoryViewController::applySelectedDay(const QDate& day) {

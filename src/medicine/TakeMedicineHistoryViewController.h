@@ -1,6 +1,7 @@
 #pragma once
 // The medication history ("用药记录"): the user's medicine records day by day on the timeline,
 // from a chosen day backwards, paged by day. The first page of the last reload is cached per user.
+#include "ui/lists/DayHistoryChrome.h"
 #include "medicine/MedicineModels.h"
 #include "medicine/MedicineRequests.h"
 #include "platform/ui/screens/ViewController.h"
@@ -70,12 +71,9 @@ private:
     QString m_formId;
     QList<MedicineHistoryModel> m_days;
     QString m_selectedDate;
+    DayHistoryChrome m_chrome;
     platform::TableView* m_table = nullptr;
-    QWidget* m_dateBar = nullptr;
     platform::Label* m_dateLabel = nullptr;
-    QWidget* m_arrow = nullptr;
-    platform::Button* m_selectDateButton = nullptr;
-    HealthBottomButtonView* m_bottom = nullptr;
     platform::RefreshHeader* m_header = nullptr;
     platform::RefreshFooter* m_footer = nullptr;
     std::optional<bool> m_emptyShown;

@@ -1,6 +1,7 @@
 #pragma once
 // The PEF history: the user's readings grouped by day on the timeline, newest day first, from a
 // chosen day backwards, paged by day. The first page of the last reload is cached per user.
+#include "ui/lists/DayHistoryChrome.h"
 #include "pef/PEFModels.h"
 #include "pef/PEFRequests.h"
 #include "platform/ui/screens/ViewController.h"
@@ -66,12 +67,9 @@ private:
     QString m_formId;
     QList<PEFHistoryModel> m_days;
     QString m_selectedDate;
+    DayHistoryChrome m_chrome;
     platform::TableView* m_table = nullptr;
-    QWidget* m_dateBar = nullptr;
     platform::Label* m_dateLabel = nullptr;
-    QWidget* m_arrow = nullptr;
-    platform::Button* m_selectDateButton = nullptr;
-    HealthBottomButtonView* m_bottom = nullptr;
     platform::RefreshHeader* m_header = nullptr;
     platform::RefreshFooter* m_footer = nullptr;
     std::optional<bool> m_emptyShown;

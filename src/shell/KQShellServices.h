@@ -21,6 +21,7 @@ struct KQShellServices {
     // Home screen.
     std::function<void(Nav)> openTwoDimensionCodeAction;   // NimbHomeNavigationBar: the QR scanner or the login
     std::function<void(Nav)> openHealthDatasView;          // NimbHomeViewController: the plan's health data
+    std::function<void(bool navigate)> showTaskUpdateNavigateToHome;   // NimbHomeViewController: a "nightTask" push
     // Me tab.
     std::function<void(Nav)> openTaskListView;             // MyInfoViewController: today's tasks
     // Messages and chat.

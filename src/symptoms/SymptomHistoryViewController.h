@@ -1,6 +1,7 @@
 #pragma once
 // The symptom history: the user's records day by day, newest first, from a chosen day backwards,
 // paged by day. The first page of the last reload is cached per user.
+#include "ui/lists/DayHistoryChrome.h"
 #include "symptoms/SymptomModels.h"
 #include "symptoms/SymptomRequests.h"
 #include "platform/ui/screens/ViewController.h"
@@ -68,12 +69,9 @@ private:
     QString m_formId, m_dailyId;
     QList<SymptomHistoryModel> m_days;
     QString m_selectedDate;
+    DayHistoryChrome m_chrome;
     platform::TableView* m_table = nullptr;
-    QWidget* m_dateBar = nullptr;
     platform::Label* m_dateLabel = nullptr;
-    QWidget* m_arrow = nullptr;
-    platform::Button* m_selectDateButton = nullptr;
-    HealthBottomButtonView* m_bottom = nullptr;
     platform::RefreshHeader* m_header = nullptr;
     platform::RefreshFooter* m_footer = nullptr;
     std::optional<bool> m_emptyShown;

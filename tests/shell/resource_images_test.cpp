@@ -58,6 +58,9 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/shell/tabbar/MainTabBarViewController.cpp", "QString::fromLatin1(tab.selectedImage)", {"tabbar_*_select"}},
     {"src/shell/launch/GuidanceView.cpp", "m_images.at(i)", {"guide_*"}},
     {"src/home/NimbHomeRecommendDoctorView.cpp", "QLatin1String(pictures[tag])", {"nimbhome_recommond_*"}},
+    {"src/home/NimbHomeCells.cpp", "name", {}},
+    {"src/home/NimbHomeCells.cpp", "m_imageName", {}},
+    {"src/home/NimbHomeCells.cpp", "QString::fromUtf8(f.image)", {"home_subject_*"}},
     {"src/inquiry/SelectImageLabelView.cpp", "images.at(i)", {}},
     // Symptom and attack rows: the row tables name their icons.
     {"src/plan/HealthDestinationCell.cpp", "titleImageName", {}},
@@ -78,6 +81,10 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/plan/TodayTaskViewController.cpp", "name", {"task_*"}},
     // The plan report rows: their icons are the report icons the card's file lists.
     {"src/healthdata/report/HealthDataDisplayTableViewCell.cpp", "iconUrl", {"healthData_*"}},
+    // The health file's section icons and menu images, and the disease pictures of the self-test rows.
+    {"src/profile/HealthFileScreens.cpp", "QString::fromLatin1(kSectionIcons[icons[s]])", {"health_icon_*"}},
+    {"src/profile/HealthFileScreens.cpp", "image", {"health_icon_*", "health_edit", "healthdocument_add"}},
+    {"src/profile/DiseaseSelfTestViewController.cpp", "image", {"diseaseDetail*"}},
 };
 
 // Names asked for on purpose without a picture: the photo browser clears its picture with "none".

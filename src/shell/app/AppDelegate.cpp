@@ -124,8 +124,20 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteAr
     platform::PushClient::shared().registerDeviceToken(token);
 }
 
+// A "nightTask" push lands on the home tab: tapped (the app was behind) it goes there at once, in
+// front it offers a banner first.
+static bool dispatchNightTask(const QVariantMap& payload, bool tapped) {
+    if (payload.value(QStringLiteral("type")).toString() != QLatin1String("nightTask"))
+        return false;
+    if (auto& show = KQShellServices::shared().showTaskUpdateNavigateToHome)
+        show(tapped);
+    return true;
+}
+
 void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload) {
     platform::PushClient::shared().handleRemoteNotification(payload);
+    if (dispatchNightTask(payload, !KQUtils::isApplicationFront()))
+        return;
     // A medication reminder opens the day's doses (a banner first while the app is in front).
     if (MedicineRecordViewController::handleNotification(payload, KQUtils::isApplicationFront()))
         return;
@@ -153,6 +165,7 @@ void AppDelegate::applicationDidBecomeActive() {
     m_iconBadge = 0;
     platform::PushClient::shared().setBadge(0);
     platform::ShareClient::shared().applicationDidBecomeActive();
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationDidBecomeActiveNotification"));
     if (!KQUtils::currentUserId().isEmpty()) {
         NimbUser::sharedInstance().queryUserWithCompletionBlock(nullptr);
         KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr);

@@ -87,7 +87,12 @@ QPushButton* makeButton(const QString& title, double fontSize, int radius, QWidg
 GuidanceView::GuidanceView(const QRect& frame, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("GuidanceView"));
     setGeometry(frame);
-    setAutoFillBackground(false);
+    // The pages cover the whole window; an opaque guide also spares painting the first tab's
+    // screen underneath it (its text would pull in glyphs the guide never shows).
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kqtheme::appGreen());
+    setPalette(pal);
+    setAutoFillBackground(true);
     setupScrollView();
 }
 

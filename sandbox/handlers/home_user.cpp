@@ -1,0 +1,153 @@
+// The home record of a user: computed on each request from what the server holds for the user
+// (the health plan, the last PEF reading, the medication plans and today's doses, today's symptom,
+// today's check-in, the basic assessment, banners) and the weather of the named city, as the
+// weather operation computes it. A request without a valid session gets the logged-out record
+// ("login" false, no personal data). Also the control-test address and the step upload.
+//
+// Per-user inputs beside the other operations' records: records of kind "healthPlan" (the newest is
+// the current plan, sent as it is stored, with "controlGraphs" as the weekly control points), of
+// kind "checkIn" ({day}), and the profile flags "actTest" and the profile values "lastAsthmaOrder"
+// ({orderId, doctorId, doctorName}); records of kind "step" are written by the upload.
+#include "sandbox/Db.h"
+#include "sandbox/Sandbox.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimeZone>
+
+namespace sandbox {
+namespace {
+
+QDateTime homeNow() { return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")); }
+
+bool homeFlag(const QJsonValue& v) {
+    if (v.isBool()) return v.toBool();
+    if (v.isDouble()) return v.toDouble() != 0;
+    return v.toString() == QLatin1String("1") || v.toString() == QLatin1String("true");
+}
+
+// The weather digest of the city, from the server's own weather operation.
+QJsonObject weatherDigest(const Request& req, Context& ctx) {
+    for (const Operation& op : builtInOperations()) {
+        if (op.method != QLatin1String("GET") || op.path != QLatin1String("/ks-api/weather/detail")) continue;
+        Request inner = req;
+        inner.path = op.path;
+        Reply r = op.handler(inner, ctx);
+        const QJsonObject data = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("data")).toObject();
+        QJsonObject digest;
+        for (const char* k : {"cityName", "kesiIndex", "kesiLevel", "tip"}) digest.insert(QLatin1String(k), data.value(QLatin1String(k)));
+        digest.insert(QStringLiteral("cityCode"), req.query.queryItemValue(QStringLiteral("cityCode")));
+        return digest;
+    }
+    return {};
+}
+
+// Milliseconds to the next open dose today; 0 all taken; -1 no plan; -2 reminders off; -3 a dose due.
+qint64 medicineCountdown(Context& ctx, const QJsonObject& profile) {
+    if (ctx.db.countRecords(ctx.userId, QStringLiteral("medicinePlan")) == 0) return -1;
+    if (profile.contains(QStringLiteral("medicineNotice")) && !homeFlag(profile.value(QStringLiteral("medicineNotice")))) return -2;
+    const QDateTime now = homeNow();
+    const QString today = now.date().toString(Qt::ISODate);
+    qint64 next = -1;
+    bool due = false;
+    for (const QJsonObject& d : ctx.db.listRecords(ctx.userId, QStringLiteral("medicineDose"))) {
+        if (d.value(QStringLiteral("day")).toString() != today || homeFlag(d.value(QStringLiteral("token")))) continue;
+        const QTime t = QTime::fromString(d.value(QStringLiteral("time")).toString(), QStringLiteral("HH:mm"));
+        if (!t.isValid()) continue;
+        const qint64 ms = now.time().msecsTo(t);
+        if (ms <= 0) due = true;
+        else if (next < 0 || ms < next) next = ms;
+    }
+    if (due) return -3;
+    return next > 0 ? next : 0;
+}
+
+QJsonArray homeBanners(const Request& req) {
+    const QString host = req.header(QStringLiteral("host")).isEmpty() ? QStringLiteral("127.0.0.1") : req.header(QStringLiteral("host"));
+    const QString base = QStringLiteral("http://") + host;
+    QJsonArray list;
+    const char* titles[] = {"春季哮喘防护指南", "峰流速仪使用方法", "哮喘康复计划"};
+    for (int i = 0; i < 3; ++i)
+        list.append(QJsonObject{{QStringLiteral("mediaUrl"), base + QStringLiteral("/ks-api/static/banner%1.png").arg(i + 1)},
+                                {QStringLiteral("title"), QString::fromUtf8(titles[i])},
+                                {QStringLiteral("detailUrl"), base + QStringLiteral("/ks-api/h5/banner.html?id=%1").arg(i + 1)}});
+    list.append(QJsonObject{{QStringLiteral("mediaUrl"), base + QStringLiteral("/ks-api/static/banner4.png")},
+                            {QStringLiteral("title"), QStringLiteral("找医生")},
+                            {QStringLiteral("detailUrl"), QStringLiteral("ksqxnimb://open?scene=doctor&action=doctorList&disease=%E8%82%BA%E7%82%8E")}});
+    return list;
+}
+
+Reply homeUser(const Request& req, Context& ctx) {
+    QJsonObject data{
+        {QStringLiteral("asthmaSickId"), QStringLiteral("1")},
+        {QStringLiteral("actUrl"), QStringLiteral("/ks-api/h5/act.html")},
+        {QStringLiteral("promotionPageTopList"), homeBanners(req)},
+        {QStringLiteral("weatherDigestInfo"), weatherDigest(req, ctx)},
+        {QStringLiteral("login"), !ctx.userId.isEmpty()},
+    };
+    if (ctx.userId.isEmpty()) return Reply::ok(data);
+
+    const QJsonObject profile = ctx.db.user(ctx.userId).value_or(QJsonObject());
+    const QString today = homeNow().date().toString(Qt::ISODate);
+    // Plan.
+    const auto plans = ctx.db.listRecords(ctx.userId, QStringLiteral("healthPlan"), 0, 1);
+    const bool service = !plans.empty();
+    data.insert(QStringLiteral("asthmaService"), service);
+    if (service) {
+        QJsonObject plan = plans.front();
+        data.insert(QStringLiteral("planControlGraphsInfos"), plan.value(QStringLiteral("controlGraphs")).toArray());
+        plan.remove(QStringLiteral("controlGraphs"));
+        data.insert(QStringLiteral("userRecoveryPlan"), plan);
+    }
+    // PEF.
+    const auto pefs = ctx.db.listRecords(ctx.userId, QStringLiteral("pef"), 0, 1);
+    if (!pefs.empty()) {
+        data.insert(QStringLiteral("lastMeasurePEF"), pefs.front().value(QStringLiteral("estimatePEF")).toInteger());
+        data.insert(QStringLiteral("pefAccidentLevel"), pefs.front().value(QStringLiteral("level")).toString());
+    }
+    data.insert(QStringLiteral("initPEF"), homeFlag(profile.value(QStringLiteral("pefInit"))));
+    // Medicine, symptoms, check-in, assessment.
+    data.insert(QStringLiteral("tokenMedicineCountDown"), medicineCountdown(ctx, profile));
+    QString symptom;
+    for (const QJsonObject& s : ctx.db.listRecords(ctx.userId, QStringLiteral("symptom"), 0, 20)) {
+        if (s.value(QStringLiteral("day")).toString() != today) continue;
+        symptom = s.value(QStringLiteral("level")).toString();
+        if (symptom.isEmpty()) symptom = QStringLiteral("有");
+        break;
+    }
+    data.insert(QStringLiteral("symptom"), symptom);
+    bool signedToday = false;
+    for (const QJsonObject& c : ctx.db.listRecords(ctx.userId, QStringLiteral("checkIn"), 0, 5))
+        if (c.value(QStringLiteral("day")).toString() == today) signedToday = true;
+    data.insert(QStringLiteral("currentDaySign"), signedToday);
+    data.insert(QStringLiteral("actTest"), homeFlag(profile.value(QStringLiteral("actTest"))));
+    data.insert(QStringLiteral("initBaseInfo"), homeFlag(profile.value(QStringLiteral("initBaseInfo"))));
+    const QJsonObject last = profile.value(QStringLiteral("lastAsthmaOrder")).toObject();
+    if (!service && !last.isEmpty()) {
+        data.insert(QStringLiteral("lastAsthmaOrderId"), last.value(QStringLiteral("orderId")));
+        data.insert(QStringLiteral("lastAsthmaDoctorId"), last.value(QStringLiteral("doctorId")));
+        data.insert(QStringLiteral("lastAsthmaDoctorName"), last.value(QStringLiteral("doctorName")));
+    }
+    return Reply::ok(data);
+}
+
+Registration homeUserPath("GET", "/ks-api/home/user", Auth::None, homeUser);
+
+Registration actExamUrl("GET", "/ks-api/home/actExamUrl", Auth::None, [](const Request& req, Context&) {
+    const QString host = req.header(QStringLiteral("host")).isEmpty() ? QStringLiteral("127.0.0.1") : req.header(QStringLiteral("host"));
+    return Reply::ok(QStringLiteral("http://%1/ks-api/h5/act.html").arg(host));
+});
+
+Registration stepUpload("PUT", "/ks-api/recovery/asthmaPlanDailyData/step", Auth::User, [](const Request& req, Context& ctx) {
+    const QJsonObject p = req.json();
+    ctx.db.saveRecord(ctx.userId, QStringLiteral("step"),
+                      QJsonObject{{QStringLiteral("day"), homeNow().date().addDays(-1).toString(Qt::ISODate)},
+                                  {QStringLiteral("step"), p.value(QStringLiteral("step")).toInteger()},
+                                  {QStringLiteral("recoveryPlanStreamFormId"), p.value(QStringLiteral("recoveryPlanStreamFormId")).toString()}});
+    return Reply::ok();
+});
+
+} // namespace
+} // namespace sandbox

@@ -1,0 +1,152 @@
+// Health plans, second part: the plan's assessments and visit reports, the read receipt of a
+// message-centre event, the asthma control test history (27 tests, paged), the daily health goals
+// (kept per user and plan, record kind "planHealthTarget"), the asthma management service: its
+// introduction and the trial order, and the bought service's detail.
+#include "sandbox/Db.h"
+#include "sandbox/Sandbox.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace sandbox {
+namespace {
+
+const QString kTargetKind = QStringLiteral("planHealthTarget");
+constexpr int kActTests = 27;
+
+QString fbParam(const Request& req, const char* key) { return req.json().value(QString::fromLatin1(key)).toString(); }
+
+Registration fbAssessment("GET", "/ks-api/recovery/appraisal/user/detail", Auth::User, [](const Request& req, Context& ctx) {
+    const QString id = fbParam(req, "planControlInfoId");
+    if (id.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少评估编号"));
+    const bool doctor = !id.startsWith(QLatin1String("sys"));
+    const qint64 ms = ctx.server.now().toMSecsSinceEpoch();
+    QJsonObject data{
+        {QStringLiteral("assessmentTime"), QString::number(ms)},
+        {QStringLiteral("date"), ctx.server.now().toString(QStringLiteral("yyyy-MM-dd"))},
+        {QStringLiteral("control"), QStringLiteral("1")},
+        {QStringLiteral("clinicSeverity"), QStringLiteral("2")},
+        {QStringLiteral("medicationAdvises"), QStringLiteral("继续规律使用吸入药物，外出随身携带急救药。")},
+        {QStringLiteral("pefSituation"), QStringLiteral("2")},
+        {QStringLiteral("subsequent"), doctor ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("taskAdjustmentRemark"), QStringLiteral("每日记录两次PEF")},
+        {QStringLiteral("taskAdjustmentOptions"), QJsonArray{QJsonObject{
+            {QStringLiteral("taskI"), QStringLiteral("t-pef")}, {QStringLiteral("taskName"), QStringLiteral("记录PEF")},
+            {QStringLiteral("optionDetails"), QJsonArray{
+                QJsonObject{{QStringLiteral("optionId"), QStringLiteral("o1")}, {QStringLiteral("optionName"), QStringLiteral("早晚各一次")}, {QStringLiteral("selected"), true}},
+                QJsonObject{{QStringLiteral("optionId"), QStringLiteral("o2")}, {QStringLiteral("optionName"), QStringLiteral("每天一次")}, {QStringLiteral("selected"), false}}}}}}},
+        {QStringLiteral("planDefineType"), doctor ? 2 : 1},
+        {QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("rp-1001")},
+        {QStringLiteral("serviceDoctorId"), doctor ? QStringLiteral("d-1") : QString()},
+        {QStringLiteral("serviceDoctorName"), doctor ? QStringLiteral("王医生") : QString()},
+    };
+    return Reply::ok(data);
+});
+
+Registration fbOutpatient("GET", "/ks-api/outpatient/detail", Auth::User, [](const Request& req, Context& ctx) {
+    if (fbParam(req, "outpatientStreamFormId").isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少就医编号"));
+    return Reply::ok(QJsonObject{
+        {QStringLiteral("assessmentControlInfo"), QStringLiteral("0")},
+        {QStringLiteral("assessmentTime"), QString::number(ctx.server.now().toMSecsSinceEpoch())},
+        {QStringLiteral("clinicSeverity"), QStringLiteral("1")},
+        {QStringLiteral("medicationAdvises"), QStringLiteral("维持当前用药。")},
+        {QStringLiteral("taskAdjustmentRemark"), QStringLiteral("无")},
+        {QStringLiteral("serviceDoctorId"), QStringLiteral("d-1")},
+        {QStringLiteral("serviceDoctorName"), QStringLiteral("王医生")},
+        {QStringLiteral("receiverType"), 1},
+    });
+});
+
+Registration fbReadReceipt("PUT", "/ks-api/message_center", Auth::User, [](const Request& req, Context&) {
+    const QJsonDocument doc = QJsonDocument::fromJson(req.body);
+    if (!doc.isArray()) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
+    return Reply::ok();
+});
+
+Registration fbActHistory("GET", "/ks-api/disease_self_test/actHistory", Auth::User, [](const Request& req, Context& ctx) {
+    const int page = fbParam(req, "pageNo").toInt();
+    const int size = fbParam(req, "pageSize").toInt();
+    if (page < 1 || size < 1) return Reply::fail(codes::kBadRequest, QStringLiteral("分页参数有误"));
+    QJsonArray list;
+    const qint64 now = ctx.server.now().toMSecsSinceEpoch();
+    for (int i = (page - 1) * size; i < std::min(kActTests, page * size); ++i) {
+        const int mark = 10 + (i * 7) % 16;
+        list.append(QJsonObject{{QStringLiteral("examTime"), double(now - qint64(i) * 7 * 24 * 3600 * 1000)},
+                                {QStringLiteral("ctrlType"), mark >= 20 ? QStringLiteral("控制良好") : QStringLiteral("未控制")},
+                                {QStringLiteral("examMark"), mark}, {QStringLiteral("finished"), i % 5 != 4}});
+    }
+    return Reply::ok(list);
+});
+
+QJsonArray fbOptions(const QStringList& names, const QString& chosen, const char* prefix) {
+    QJsonArray out;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString code = QString::fromLatin1(prefix) + QString::number(i + 1);
+        out.append(QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("name"), names.at(i)},
+                               {QStringLiteral("select"), code == chosen}});
+    }
+    return out;
+}
+
+Registration fbTargetGet("GET", "/ks-api/recovery/target", Auth::User, [](const Request& req, Context& ctx) {
+    const QString form = fbParam(req, "recoveryPlanStreamFormId");
+    if (form.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少计划编号"));
+    QString breath, sport, id = QStringLiteral("ht-") + form;
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kTargetKind)) {
+        if (r.value(QStringLiteral("recoveryPlanStreamFormId")).toString() != form) continue;
+        breath = r.value(QStringLiteral("breathExerciseTarget")).toString();
+        sport = r.value(QStringLiteral("sportTarget")).toString();
+        break;
+    }
+    return Reply::ok(QJsonObject{
+        {QStringLiteral("recoveryPlanStreamFormId"), form}, {QStringLiteral("healthTargetId"), id},
+        {QStringLiteral("breathTargetOptionList"), fbOptions({QStringLiteral("5分钟"), QStringLiteral("10分钟"), QStringLiteral("15分钟")}, breath, "b")},
+        {QStringLiteral("sportTargetOptionList"), fbOptions({QStringLiteral("20分钟"), QStringLiteral("30分钟"), QStringLiteral("45分钟")}, sport, "s")},
+    });
+});
+
+Registration fbTargetPut("PUT", "/ks-api/recovery/target", Auth::User, [](const Request& req, Context& ctx) {
+    const QJsonObject body = req.json();
+    const QString form = body.value(QStringLiteral("recoveryPlanStreamFormId")).toString();
+    if (form.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少计划编号"));
+    ctx.db.saveRecord(ctx.userId, kTargetKind, body);
+    return Reply::ok();
+});
+
+Registration fbIntro("GET", "/ks-api/asthma/asthmaGuarderIntro", Auth::User, [](const Request& req, Context& ctx) {
+    Q_UNUSED(req);
+    return Reply::ok(QJsonObject{
+        {QStringLiteral("canAffordAsthmaTrialService"), true}, {QStringLiteral("canUseAsthmaTrialService"), 1},
+        {QStringLiteral("doctorHasTrialService"), true}, {QStringLiteral("ksCoinNeed"), 0},
+        {QStringLiteral("pageUrl"), ctx.server.baseUrl() + QStringLiteral("/page/asthma/service.html")},
+        {QStringLiteral("serviceClass"), 1}, {QStringLiteral("discountPrice"), 199.0},
+        {QStringLiteral("doctorServicePriceId"), QStringLiteral("price-1")},
+    });
+});
+
+Registration fbTrialOrder("POST", "/ks-api/recovery/asthma_order", Auth::User, [](const Request& req, Context& ctx) {
+    const QJsonObject body = req.json();
+    const QString id = ctx.db.saveRecord(ctx.userId, QStringLiteral("planAsthmaOrder"), body);
+    return Reply::ok(QJsonObject{{QStringLiteral("needPay"), 0},
+                                 {QStringLiteral("createOrder"), QJsonObject{{QStringLiteral("orderGroupId"), QStringLiteral("og-") + id},
+                                                                             {QStringLiteral("orderGroupNo"), QStringLiteral("NO") + id},
+                                                                             {QStringLiteral("price"), 0}, {QStringLiteral("ksCoin"), 0}}}});
+});
+
+Registration fbServiceDetail("GET", "/ks-api/user/order_detail", Auth::User, [](const Request&, Context& ctx) {
+    const QDate today = ctx.server.now().date();
+    return Reply::ok(QJsonObject{
+        {QStringLiteral("day"), 12}, {QStringLiteral("totalDay"), 90},
+        {QStringLiteral("doctorName"), QStringLiteral("王医生")}, {QStringLiteral("doctorHeadUrl"), QString()},
+        {QStringLiteral("startTime"), today.addDays(-11).toString(QStringLiteral("yyyy-MM-dd"))},
+        {QStringLiteral("endTime"), today.addDays(78).toString(QStringLiteral("yyyy-MM-dd"))},
+        {QStringLiteral("useDetails"), QJsonArray{
+            QJsonObject{{QStringLiteral("serviceName"), QStringLiteral("图文问诊")}, {QStringLiteral("totalTimes"), 10}, {QStringLiteral("usedTimes"), 2}},
+            QJsonObject{{QStringLiteral("serviceName"), QStringLiteral("定期评估")}, {QStringLiteral("totalTimes"), 12}, {QStringLiteral("usedTimes"), 1}}}},
+    });
+});
+
+} // namespace
+} // namespace sandbox

@@ -1,0 +1,274 @@
+// The health file (scenes 1 to 7 of the health-record procedures, which hand them over after their
+// member check), the asthma file with its basic summary, and the disease self-tests with the
+// patient-education videos.
+//
+// Health-file fields are records of kind "healthFile" kept under the signed-in account, one per
+// person and scene ({memberId, scene, value}; memberId empty for the account holder). A request
+// names the person by "userId"; every read and write is confined to the caller's own records, and
+// a save through a record id must name the same person the record belongs to.
+#include "sandbox/Db.h"
+#include "sandbox/Sandbox.h"
+#include "sandbox/handlers/profile_scenes.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <map>
+
+namespace sandbox {
+namespace health_scenes {
+
+namespace {
+std::map<int, Handler>& queries() { static std::map<int, Handler> m; return m; }
+std::map<int, Handler>& modifies() { static std::map<int, Handler> m; return m; }
+} // namespace
+
+void registerQuery(int scene, Handler handler) { queries()[scene] = std::move(handler); }
+void registerModify(int scene, Handler handler) { modifies()[scene] = std::move(handler); }
+const Handler* query(int scene) {
+    auto it = queries().find(scene);
+    return it == queries().end() ? nullptr : &it->second;
+}
+const Handler* modify(int scene) {
+    auto it = modifies().find(scene);
+    return it == modifies().end() ? nullptr : &it->second;
+}
+
+} // namespace health_scenes
+
+namespace profile_sb {
+
+const QString kHealthKind = QStringLiteral("healthFile");
+
+QString textOf(const QJsonValue& v) { return v.isDouble() ? QString::number(v.toInteger()) : v.toString(); }
+
+// The person a request names: empty for the caller himself.
+QString personOf(const QJsonObject& p, const Context& ctx) {
+    const QString member = textOf(p.value(QStringLiteral("userId"))).trimmed();
+    return member == ctx.userId ? QString() : member;
+}
+
+QString fieldKey(int scene) {
+    static const char* const keys[] = {"maritalStatus", "career", "smokingStatus", "drinkingStatus",
+                                       "allergicHistory", "pastMedicalHistory", "pastSurgical"};
+    return scene >= 1 && scene <= 7 ? QString::fromLatin1(keys[scene - 1]) : QString();
+}
+
+std::optional<QJsonObject> healthRecord(Context& ctx, const QString& member, int scene) {
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kHealthKind))
+        if (r.value(QStringLiteral("memberId")).toString() == member && r.value(QStringLiteral("scene")).toInt() == scene) return r;
+    return std::nullopt;
+}
+
+Reply queryScene(const Request& req, Context& ctx) {
+    const QJsonObject p = req.json();
+    const int scene = textOf(p.value(QStringLiteral("scence"))).toInt();
+    const auto rec = healthRecord(ctx, personOf(p, ctx), scene);
+    const QString value = rec ? rec->value(QStringLiteral("value")).toString() : QString();
+    if (scene <= 2) return Reply::ok(value);
+    QJsonObject data{{fieldKey(scene), value}};
+    if (rec) data.insert(QStringLiteral("id"), rec->value(QStringLiteral("id")).toString());
+    return Reply::ok(data);
+}
+
+Reply modifyScene(const Request& req, Context& ctx) {
+    const QJsonObject p = req.json();
+    const int scene = textOf(p.value(QStringLiteral("scence"))).toInt();
+    const QString member = personOf(p, ctx);
+    const QString key = fieldKey(scene);
+    if (!p.contains(key)) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
+    const QString value = textOf(p.value(key));
+    const QString id = textOf(p.value(QStringLiteral("id")));
+    std::optional<QJsonObject> rec;
+    if (!id.isEmpty()) {
+        rec = ctx.db.record(ctx.userId, kHealthKind, id);
+        if (!rec || rec->value(QStringLiteral("scene")).toInt() != scene)
+            return Reply::fail(codes::kBadRequest, QStringLiteral("记录不存在"));
+        if (rec->value(QStringLiteral("memberId")).toString() != member)
+            return Reply::fail(codes::kBadRequest, QStringLiteral("无权修改该档案"));
+    } else {
+        rec = healthRecord(ctx, member, scene);
+    }
+    if (rec) {
+        QJsonObject next = *rec;
+        next.insert(QStringLiteral("value"), value);
+        ctx.db.updateRecord(ctx.userId, kHealthKind, rec->value(QStringLiteral("id")).toString(), next, false);
+    } else {
+        ctx.db.saveRecord(ctx.userId, kHealthKind,
+                          QJsonObject{{QStringLiteral("memberId"), member}, {QStringLiteral("scene"), scene},
+                                      {QStringLiteral("value"), value}},
+                          QStringLiteral("id"));
+    }
+    return Reply::ok();
+}
+
+const health_scenes::SceneRegistration s1(1, queryScene, modifyScene), s2(2, queryScene, modifyScene),
+    s3(3, queryScene, modifyScene), s4(4, queryScene, modifyScene), s5(5, queryScene, modifyScene),
+    s6(6, queryScene, modifyScene), s7(7, queryScene, modifyScene);
+
+// ---- asthma file ----
+
+bool isDay(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return re.match(s).hasMatch() && QDate::fromString(s, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+bool isCount(const QJsonValue& v) {
+    static const QRegularExpression re(QStringLiteral("^\\d{1,6}$"));
+    return re.match(textOf(v)).hasMatch();
+}
+
+QJsonObject asthmaFileOf(Context& ctx) {
+    return ctx.db.user(ctx.userId).value_or(QJsonObject()).value(QStringLiteral("asthmaFile")).toObject();
+}
+
+QJsonArray seasonList() {
+    QJsonArray out;
+    const char* const names[] = {"春季", "夏季", "秋季", "冬季"};
+    for (int i = 0; i < 4; ++i)
+        out.append(QJsonObject{{QStringLiteral("category"), QStringLiteral("season")}, {QStringLiteral("code"), QString::number(i + 1)},
+                               {QStringLiteral("name"), QString::fromUtf8(names[i])}, {QStringLiteral("value"), QString::number(i + 1)}});
+    return out;
+}
+
+QString typeName(int type) {
+    switch (type) {
+    case 1: return QStringLiteral("病毒诱发型哮喘");
+    case 2: return QStringLiteral("运动诱发型哮喘");
+    case 3: return QStringLiteral("过敏源诱发型哮喘");
+    default: return QStringLiteral("未确定诱发类型哮喘");
+    }
+}
+
+Registration initInfo("GET", "/ks-api/asthma/initInfo", Auth::User, [](const Request&, Context& ctx) {
+    QJsonObject data = asthmaFileOf(ctx);
+    data.insert(QStringLiteral("moreSymptomSeasonList"), seasonList());
+    return Reply::ok(data);
+});
+
+Registration initInfoSave("PUT", "/ks-api/asthma/initInfo", Auth::User, [](const Request& req, Context& ctx) {
+    const QJsonObject p = req.json();
+    QJsonObject file = asthmaFileOf(ctx);
+    const qint64 saveType = p.value(QStringLiteral("saveType")).toInteger(-1);
+    QJsonValue reply;
+    if (saveType == 1) {
+        for (const char* k : {"firstInsultusTime", "firstDiagnoseTime", "lastInsultusTime"}) {
+            const QString day = p.value(QString::fromLatin1(k)).toString();
+            // A date read back from the file may be sent again as it was.
+            if (!isDay(day) && day != file.value(QString::fromLatin1(k)).toString())
+                return Reply::fail(codes::kBadRequest, QStringLiteral("日期有误"));
+        }
+        for (const char* k : {"lastYearInsultusCount", "hospitalizationCount"})
+            if (!isCount(p.value(QString::fromLatin1(k)))) return Reply::fail(codes::kBadRequest, QStringLiteral("次数有误"));
+        bool seasonOk = false;
+        for (const QJsonValue& s : seasonList())
+            seasonOk |= s.toObject().value(QStringLiteral("name")) == p.value(QStringLiteral("moreSymptomSeasons"));
+        if (!seasonOk) return Reply::fail(codes::kBadRequest, QStringLiteral("季节有误"));
+        for (const char* k : {"firstInsultusTime", "firstDiagnoseTime", "lastInsultusTime", "moreSymptomSeasons"})
+            file.insert(QString::fromLatin1(k), p.value(QString::fromLatin1(k)).toString());
+        for (const char* k : {"lastYearInsultusCount", "hospitalizationCount"})
+            file.insert(QString::fromLatin1(k), textOf(p.value(QString::fromLatin1(k))).toLongLong());
+    } else if (saveType == 2) {
+        const QJsonValue smokes = p.value(QStringLiteral("hasSmokingHistory")), quit = p.value(QStringLiteral("hasQuitSmokingHistory"));
+        if (!smokes.isBool() || !quit.isBool()) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
+        file.insert(QStringLiteral("hasSmokingHistory"), smokes.toBool());
+        file.insert(QStringLiteral("hasQuitSmokingHistory"), quit.toBool());
+        if (smokes.toBool()) {
+            if (!isCount(p.value(QStringLiteral("smokingYears"))) || !isCount(p.value(QStringLiteral("cigarettesCountPerDay"))))
+                return Reply::fail(codes::kBadRequest, QStringLiteral("吸烟信息有误"));
+            file.insert(QStringLiteral("smokingYears"), textOf(p.value(QStringLiteral("smokingYears"))).toLongLong());
+            file.insert(QStringLiteral("cigarettesCountPerDay"), textOf(p.value(QStringLiteral("cigarettesCountPerDay"))).toLongLong());
+        } else {
+            file.insert(QStringLiteral("smokingYears"), 0);
+            file.insert(QStringLiteral("cigarettesCountPerDay"), 0);
+        }
+        if (quit.toBool()) {
+            if (!isCount(p.value(QStringLiteral("quitSmokingYears")))) return Reply::fail(codes::kBadRequest, QStringLiteral("戒烟年数有误"));
+            file.insert(QStringLiteral("quitSmokingYears"), textOf(p.value(QStringLiteral("quitSmokingYears"))).toLongLong());
+        } else {
+            file.insert(QStringLiteral("quitSmokingYears"), 0);
+        }
+    } else if (saveType == 4) {
+        const QString type = textOf(p.value(QStringLiteral("asthmaType")));
+        if (type.size() != 1 || type < QLatin1String("0") || type > QLatin1String("3"))
+            return Reply::fail(codes::kBadRequest, QStringLiteral("发作类型有误"));
+        file.insert(QStringLiteral("asthmaType"), type);
+        const QDate first = QDate::fromString(file.value(QStringLiteral("firstInsultusTime")).toString(), QStringLiteral("yyyy-MM-dd"));
+        const QDate today = ctx.server.now().date();
+        const int years = first.isValid() && first <= today ? today.year() - first.year() : 0;
+        reply = QJsonObject{{QStringLiteral("asthmaAge"), QStringLiteral("%1年").arg(years)},
+                            {QStringLiteral("asthmaType"), typeName(type.toInt())},
+                            {QStringLiteral("icon"), ctx.server.baseUrl() + QStringLiteral("/ks-api/static/asthma_type_%1.png").arg(type)},
+                            {QStringLiteral("tips"), QStringLiteral("请按医嘱规律用药，避免接触诱发因素。")}};
+    } else {
+        return Reply::fail(codes::kBadRequest, QStringLiteral("保存类型有误"));
+    }
+    ctx.db.updateProfile(ctx.userId, QJsonObject{{QStringLiteral("asthmaFile"), file}});
+    return Reply::ok(reply);
+});
+
+Registration basicDoc("GET", "/ks-api/asthma/basicDoc", Auth::User, [](const Request& req, Context& ctx) {
+    // Only the caller's own file is summarised here.
+    if (!personOf(req.json(), ctx).isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("无权查看该档案"));
+    QJsonObject data = asthmaFileOf(ctx);
+    QJsonArray allergies;
+    for (const QJsonValue& v : ctx.db.user(ctx.userId).value_or(QJsonObject()).value(QStringLiteral("triggerList")).toArray())
+        allergies.append(QJsonObject{{QStringLiteral("name"), v.toObject().value(QStringLiteral("name")).toString()}});
+    data.insert(QStringLiteral("targetOptionVOs"), allergies);
+    return Reply::ok(data);
+});
+
+// ---- self-tests and videos ----
+
+Registration selfTests("GET", "/ks-api/disease_self_test/list", Auth::None, [](const Request&, Context& ctx) {
+    QJsonArray out;
+    const char* const names[] = {"哮喘控制测试", "慢阻肺自测", "过敏性鼻炎自测"};
+    for (int i = 0; i < 3; ++i) {
+        const QString id = QString::number(i + 1);
+        const QString page = ctx.server.baseUrl() + QStringLiteral("/ks-api/pages/selftest/%1.html").arg(id);
+        out.append(QJsonObject{{QStringLiteral("selfExamInfoId"), id}, {QStringLiteral("examName"), QString::fromUtf8(names[i])},
+                               {QStringLiteral("examIntroduce"), QString::fromUtf8(names[i])},
+                               {QStringLiteral("examPicUrl"), ctx.server.baseUrl() + QStringLiteral("/ks-api/static/selftest_%1.png").arg(id)},
+                               {QStringLiteral("selfExamUrl"), page}, {QStringLiteral("examType"), i},
+                               {QStringLiteral("shareTitle"), QString::fromUtf8(names[i])},
+                               {QStringLiteral("shareDescription"), QString::fromUtf8(names[i])},
+                               {QStringLiteral("shareDetailUrl"), page}, {QStringLiteral("shareMediaUrl"), QString()}});
+    }
+    return Reply::ok(out);
+});
+
+Registration selfTestResult("POST", "/ks-api/disease_self_test/user", Auth::User, [](const Request& req, Context& ctx) {
+    const QJsonObject p = req.json();
+    const QString id = textOf(p.value(QStringLiteral("selfExamInfoId")));
+    if (id.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
+    if (p.contains(QStringLiteral("questionList")) && !p.value(QStringLiteral("questionList")).isArray())
+        return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
+    bool first = id != QLatin1String("-1");
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, QStringLiteral("selfTestResult")))
+        if (r.value(QStringLiteral("selfExamInfoId")).toString() == id) first = false;
+    ctx.db.saveRecord(ctx.userId, QStringLiteral("selfTestResult"),
+                      QJsonObject{{QStringLiteral("selfExamInfoId"), id}, {QStringLiteral("examMark"), textOf(p.value(QStringLiteral("examMark")))},
+                                  {QStringLiteral("questionList"), p.value(QStringLiteral("questionList")).toArray()}},
+                      QStringLiteral("id"));
+    // The first result of a test earns the reward.
+    return Reply::ok(QJsonObject{{QStringLiteral("coin"), first ? 2 : 0}, {QStringLiteral("exp"), first ? 10 : 0}});
+});
+
+Registration videos("GET", "/ks-api/advertorial/patient_education_videos", Auth::None, [](const Request& req, Context& ctx) {
+    const QJsonObject p = req.json();
+    const qint64 page = qMax<qint64>(1, textOf(p.value(QStringLiteral("pageNo"))).toLongLong());
+    const qint64 size = qBound(qint64(1), textOf(p.value(QStringLiteral("pageSize"))).toLongLong(), qint64(50));
+    constexpr qint64 kVideos = 25;
+    QJsonArray out;
+    for (qint64 i = (page - 1) * size; i < qMin(kVideos, page * size); ++i) {
+        const QString n = QString::number(i + 1);
+        out.append(QJsonObject{{QStringLiteral("detailUrl"), ctx.server.baseUrl() + QStringLiteral("/ks-api/pages/video/%1.html").arg(n)},
+                               {QStringLiteral("mediaUrl"), ctx.server.baseUrl() + QStringLiteral("/ks-api/static/video_%1.png").arg(n)},
+                               {QStringLiteral("title"), QStringLiteral("吸入装置使用教程%1").arg(n)},
+                               {QStringLiteral("shareDescription"), QString()}, {QStringLiteral("bareTitle"), QString()},
+                               {QStringLiteral("infoListId"), n}});
+    }
+    return Reply::ok(out);
+});
+
+} // namespace profile_sb
+} // namespace sandbox

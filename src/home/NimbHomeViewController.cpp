@@ -1,0 +1,445 @@
+#include "home/NimbHomeViewController.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
+#include "core/util/KQDateHelper.h"
+#include "core/util/KQViewHelpers.h"
+#include "home/NimbHomeCells.h"
+#include "home/NimbHomeNavigationBar.h"
+#include "home/NimbHomeServices.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/ImageNamed.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/screens/TabBarController.h"
+#include "platform/ui/views/RefreshControls.h"
+#include "shell/KQShellServices.h"
+#include "shell/app/KQScreenHooks.h"
+#include "shell/tabbar/MainTabBarViewController.h"
+#include "ui/alerts/KQCustomAlertView.h"
+#include "weather/KQLocationManager.h"
+
+#include <QPushButton>
+
+KESTOVA_REGISTER_SCREEN(NimbHomeViewController)
+
+namespace {
+// The shell's ways in that lead here: the scan and plan-data shortcuts and the night-task push.
+const bool kShellEntries = [] {
+    KQShellServices& s = KQShellServices::shared();
+    s.openTwoDimensionCodeAction = [](KQShellServices::Nav nav) { NimbHomeNavigationBar::openTwoDimensionCodeAction(nav); };
+    s.openHealthDatasView = [](KQShellServices::Nav nav) { NimbHomeViewController::openHealthDatasView(nav); };
+    s.showTaskUpdateNavigateToHome = [](bool navigate) {
+        if (!MainTabBarViewController::hasSharedInstance()) return;
+        if (auto* home = qobject_cast<NimbHomeViewController*>(MainTabBarViewController::sharedInstance()->homeVC()))
+            home->showTaskUpdateNavigateToHome(navigate);
+    };
+    return true;
+}();
+
+const QString kRecoveryPlanKey = QStringLiteral("recoveryPlanStreamFormId");
+
+void selectHomeTabAtRoot() {
+    if (!MainTabBarViewController::hasSharedInstance()) return;
+    MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
+    tabs->setSelectedIndex(0);
+    if (auto* nav = MainTabBarViewController::displayedNavigationController()) nav->popToRootViewControllerAnimated(true);
+}
+} // namespace
+
+NimbHomeViewController::NimbHomeViewController(QObject* parent) : platform::ViewController(parent) {
+    setTitle(QStringLiteral("首页"));
+}
+
+NimbHomeViewController::~NimbHomeViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void NimbHomeViewController::viewDidLoad() {
+    platform::ViewController::viewDidLoad();
+    setPrefersNavigationBarHidden(true);
+    QWidget* root = view();
+    root->setAutoFillBackground(true);
+    QPalette pal = root->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    root->setPalette(pal);
+
+    auto& nc = platform::NotificationCenter::defaultCenter();
+    for (const char* name : {"kNotificationModifyAccessTokenSuccess", kNotificationRefreshNimbHome, "KNotificationRefreshWeatherCityChanged"})
+        nc.addObserver(this, QString::fromLatin1(name), [this](const QString&, const QVariantMap&) { refreshHeader(); });
+    nc.addObserver(this, QString::fromLatin1(kNotificationPurchaseHealthPlanSuccess),
+                   [this](const QString&, const QVariantMap&) { purchaseHealthPlanSuccess(); });
+    for (const char* name : {"kNotificationTypeRecieveIM", "kNotificationTypeRecieveEvent", "kNotificationTypeRefreshEventList"})
+        nc.addObserver(this, QString::fromLatin1(name), [this](const QString&, const QVariantMap&) { refreshMessageBadgeView(); });
+    nc.addObserver(this, QString::fromLatin1(kNotificationApplicationDidBecomeActive),
+                   [this](const QString&, const QVariantMap&) { applicationDidBecomeActive(); });
+
+    m_headerBgView = new QWidget(root);
+    m_headerBgView->setAutoFillBackground(true);
+    QPalette green = m_headerBgView->palette();
+    green.setColor(QPalette::Window, QColor(0x26, 0xB1, 0x7D));
+    m_headerBgView->setPalette(green);
+    m_tableView = new platform::TableView(root);
+    m_tableView->setObjectName(QStringLiteral("homeTable"));
+    m_tableView->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    m_tableView->setShowsVerticalScrollIndicator(false);
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    auto* footer = new QWidget;
+    footer->resize(int(home::screenWidth()), 8);
+    m_tableView->setTableFooterView(footer);
+    m_refreshHeader = new platform::RefreshHeader(m_tableView, [this] { refreshHeader(); });
+
+    m_navigationBar = new NimbHomeNavigationBar(root);
+    QPointer<NimbHomeViewController> self(this);
+    m_navigationBar->setTextFieldBeginEditingBlock([self] {
+        if (!self || !self->m_searchContentVC) return;
+        self->m_searchContentVC->view()->show();
+        self->m_searchContentVC->view()->raise();
+        self->m_searchContentVC->setProperty("searchContent", QString());
+    });
+    m_navigationBar->setCancelActionBlock([self] {
+        if (!self || !self->m_searchContentVC) return;
+        self->m_searchContentVC->view()->hide();
+        self->m_searchContentVC->setProperty("searchContent", QString());
+    });
+    m_navigationBar->setStartSearchBlock([self](const QString& text) {
+        if (self && self->m_searchContentVC) self->m_searchContentVC->setProperty("searchContent", text.trimmed());
+    });
+
+    m_emergencyButton = new QPushButton(root);
+    m_emergencyButton->setObjectName(QStringLiteral("home_emergency"));
+    m_emergencyButton->setFlat(true);
+    m_emergencyButton->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
+    m_emergencyButton->setIcon(platform::imageNamed(QStringLiteral("home_emergency")));
+    connect(m_emergencyButton, &QPushButton::clicked, this, [this] { emergencyAction(); });
+
+    // The search overlay is its own screen, embedded and hidden until the field is edited.
+    if (platform::ViewController* search = platform::ScreenRegistry::shared().create(QStringLiteral("SearchContentViewController"))) {
+        search->setProperty("searchType", 0);
+        addChildViewController(search);
+        search->view()->setParent(root);
+        search->view()->hide();
+        m_searchContentVC = search;
+    }
+    loadCachedData();
+}
+
+void NimbHomeViewController::viewDidLayoutSubviews() {
+    const QRect r = view()->rect();
+    m_navigationBar->setGeometry(0, 0, r.width(), 64);
+    m_headerBgView->setGeometry(0, 64, r.width(), 0);
+    m_tableView->setGeometry(0, 64, r.width(), qMax(0, r.height() - 64 - 50));
+    const int side = int(r.width() * 70.0 / 375);
+    m_emergencyButton->setGeometry(r.width() - 5 - side, r.height() - 60 - side, side, side);
+    m_emergencyButton->setIconSize(QSize(side, side));
+    m_emergencyButton->raise();
+    if (m_searchContentVC) m_searchContentVC->view()->setGeometry(0, 64, r.width(), r.height() - 64 + 49);
+    m_navigationBar->raise();
+}
+
+void NimbHomeViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    m_navigationBar->refreshMessageBadge();
+}
+
+void NimbHomeViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    checkActInit();
+}
+
+bool NimbHomeViewController::isRefreshing() const {
+    return m_refreshHeader && m_refreshHeader->state() == platform::RefreshState::Refreshing;
+}
+
+void NimbHomeViewController::showCacheOf(const QString& userId) {
+    m_model = home::cachedHomeModel(userId);
+    refreshTableData();
+}
+
+void NimbHomeViewController::loadCachedData() {
+    m_model = home::cachedHomeModel(KQUtils::currentUserId());
+    if (m_model) {
+        refreshTableData();
+        refreshHeader();
+    } else {
+        m_refreshHeader->beginRefreshing();
+        if (!isRefreshing()) refreshHeader();
+    }
+}
+
+void NimbHomeViewController::refreshHeader() {
+    m_navigationBar->refreshMessageBadge();
+    QPointer<NimbHomeViewController> self(this);
+    loadRemoteDataWithCompletionBlock([self](bool) {
+        if (self && self->m_refreshHeader) self->m_refreshHeader->endRefreshing();
+    });
+}
+
+void NimbHomeViewController::loadRemoteDataWithCompletionBlock(std::function<void(bool)> block) {
+    QJsonObject params;
+    if (auto city = KQLocationManager::getSelectedCity()) {
+        if (!city->cityId.isEmpty()) params.insert(QStringLiteral("cityCode"), city->cityId);
+        if (!city->name.isEmpty()) params.insert(QStringLiteral("cityName"), city->name);
+    }
+    const QString userId = KQUtils::currentUserId();
+    auto api = KQNetWorkApi::create(params, KQWebHost::queryUserHomeUrl(), QStringLiteral("首页"));
+    api->setRequestMethod(0);
+    QPointer<NimbHomeViewController> self(this);
+    api->requestWithSuccessBlock(
+        [self, userId, block](const QJsonValue& data) {
+            // A reply counts only for the user who asked for it.
+            if (self && KQUtils::currentUserId() == userId) self->applyReply(userId, data);
+            if (block) block(true);
+        },
+        [block](const QJsonValue&) {
+            if (block) block(false);
+        });
+}
+
+void NimbHomeViewController::applyReply(const QString& userId, const QJsonValue& data) {
+    if (!data.isObject()) return;   // nothing to show: the cached record stays
+    const QJsonObject raw = data.toObject();
+    std::optional<NimbHomeModel> record = home::replaceCachedHomeModel(userId, data);
+    if (!record) return;
+    m_refreshDate = platform::Clock::now();
+    m_model = std::move(record);
+    KQLocationManager::setSelectedCity(m_model->weatherDigestInfo.cityName);
+    const QString formId = m_model->planString("recoveryPlanStreamFormId");
+    auto& defaults = platform::UserDefaults::standard();
+    if (formId.isEmpty()) defaults.remove(kRecoveryPlanKey);
+    else defaults.setValue(kRecoveryPlanKey, formId);
+    NimbUser& user = NimbUser::sharedInstance();
+    user.setRecoveryPlanStreamFormId(formId);
+    user.setHealthPlanStatus(m_model->asthmaService ? 1 : 0);
+    user.setHealthPlanDoctorId(m_model->intelligenceString("doctorId"));
+    user.setHealthPlanDoctorName(m_model->intelligenceString("doctorName"));
+    canCheckInWithParams(raw);
+    checkRenewHealthPlan();
+    refreshTableData();
+    checkShowWeekEvaluation();
+    uploadYestodayStepCount();
+    checkLogin(raw);
+}
+
+void NimbHomeViewController::refreshTableData() {
+    m_rows.clear();
+    if (m_model) {
+        if (!m_headerCell) m_headerCell = new NimbHomeHeaderCell;
+        m_headerCell->setHomeModel(*m_model);
+        m_rows << m_headerCell;
+        if (!m_planInfoCell) m_planInfoCell = new NimbHomePlanInfoCell;
+        m_planInfoCell->setNimbHomeModel(&*m_model);
+        m_rows << m_planInfoCell;
+        if (!m_weatherCell) m_weatherCell = new NimbHomeWeatherCell;
+        m_weatherCell->setWeatherModel(m_model->weatherDigestInfo);
+        m_rows << m_weatherCell;
+        if (m_model->asthmaService) {
+            if (!m_taskCell) m_taskCell = new NimbHomeFitPefInfoCell;
+            m_taskCell->setNimbHomeModel(*m_model);
+            m_rows << m_taskCell;
+        }
+        if (!m_bannerCell) m_bannerCell = new NimbHomeBannerCell;
+        m_bannerCell->setBannerArray(m_model->promotionPageTopList);
+        m_rows << m_bannerCell;
+        if (!m_toolCell) m_toolCell = new NimbHomeToolCell;
+        m_toolCell->setHomeModel(*m_model);
+        m_rows << m_toolCell;
+    }
+    // Kept rows that are not shown stay with the screen.
+    for (platform::TableViewCell* c : {static_cast<platform::TableViewCell*>(m_headerCell), static_cast<platform::TableViewCell*>(m_planInfoCell),
+                                       static_cast<platform::TableViewCell*>(m_weatherCell), static_cast<platform::TableViewCell*>(m_taskCell),
+                                       static_cast<platform::TableViewCell*>(m_bannerCell), static_cast<platform::TableViewCell*>(m_toolCell)}) {
+        if (c && !c->parent()) c->setParent(view());
+        if (c && !m_rows.contains(c)) c->hide();
+    }
+    if (m_tableView) m_tableView->reloadData();
+}
+
+int NimbHomeViewController::numberOfRowsInSection(platform::TableView&, int) { return int(m_rows.size()); }
+
+platform::TableViewCell* NimbHomeViewController::cellForRow(platform::TableView&, platform::IndexPath ip) {
+    return ip.row >= 0 && ip.row < m_rows.size() ? m_rows[ip.row] : nullptr;
+}
+
+double NimbHomeViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
+    if (ip.row < 0 || ip.row >= m_rows.size()) return 0;
+    platform::TableViewCell* c = m_rows[ip.row];
+    if (c == m_headerCell) return NimbHomeHeaderCell::cellHeightWithHomeModel(m_model ? &*m_model : nullptr);
+    if (c == m_planInfoCell) return NimbHomePlanInfoCell::cellHeight();
+    if (c == m_weatherCell) return NimbHomeWeatherCell::cellHeight();
+    if (c == m_taskCell) return NimbHomeFitPefInfoCell::cellHeight();
+    if (c == m_bannerCell) return NimbHomeBannerCell::cellHeight();
+    if (c == m_toolCell) return NimbHomeToolCell::cellHeight();
+    if (qobject_cast<NimbHomeFlashNoticeCell*>(c)) return NimbHomeFlashNoticeCell::cellHeight();
+    return 0;
+}
+
+// A table pulled down shows green behind its top, not the white page.
+void NimbHomeViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {
+    const double y = scrollView.contentOffset().y();
+    m_headerBgView->setGeometry(0, 64, view()->width(), y <= 0 ? int(-y) : 0);
+}
+
+void NimbHomeViewController::refreshMessageBadgeView() { m_navigationBar->refreshMessageBadge(); }
+
+void NimbHomeViewController::purchaseHealthPlanSuccess() {
+    QPointer<NimbHomeViewController> self(this);
+    loadRemoteDataWithCompletionBlock([self](bool) { if (self) self->checkActInit(); });
+}
+
+void NimbHomeViewController::applicationDidBecomeActive() {
+    if (!m_refreshDate.isValid() || KQUtils::currentUserId().isEmpty()) return;
+    if (mcdate::isToday(m_refreshDate)) return;
+    refreshHeader();
+}
+
+// Login and logout show the new user's cached record at once, then ask the server.
+void NimbHomeViewController::loginSuccess() {
+    showCacheOf(KQUtils::currentUserId());
+    refreshHeader();
+}
+
+void NimbHomeViewController::logoutSuccess() {
+    showCacheOf(KQUtils::currentUserId());
+    refreshHeader();
+}
+
+void NimbHomeViewController::emergencyAction() {
+    home::pushScreen(view(), QStringLiteral("ServiceDetailViewController"), {{QStringLiteral("fromType"), qint64(1)}});
+}
+
+void NimbHomeViewController::openHealthDatasView(platform::NavigationController* nav) {
+    if (KQUtils::currentUserId().isEmpty()) { KQUtils::showLoginViewController(); return; }
+    platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("HealthPlanDatasViewController"));
+    if (!screen) return;
+    screen->setProperty("fromType", qint64(1));
+    screen->setProperty("recoveryPlanStreamFormId", platform::UserDefaults::standard().value(kRecoveryPlanKey).toString());
+    screen->setHidesBottomBarWhenPushed(true);
+    if (!nav) nav = KQUtils::displayedNavigationController();
+    if (nav) nav->pushViewController(screen, true);
+    else screen->deleteLater();
+}
+
+// ---- daily actions ---------------------------------------------------------------------------
+
+void NimbHomeViewController::canCheckInWithParams(const QJsonObject& data) {
+    if (!data.contains(QStringLiteral("currentDaySign")) || KQUtils::currentUserId().isEmpty()) return;
+    bool signedIn = false;
+    model::boolFromJson(data.value(QStringLiteral("currentDaySign")), signedIn);
+    if (signedIn) return;
+    platform::dispatch::after(1.0, [] {
+        auto& svc = NimbHomeServices::shared();
+        if (!svc.checkIn) return;
+        svc.checkIn([](const QJsonObject& reply) {
+            KQUtils::showTSMessageWithTitle(QStringLiteral("签到奖励"), home::checkInRewardText(reply), 3);
+        }, nullptr);
+    }, this);
+}
+
+void NimbHomeViewController::checkRenewHealthPlan() {
+    if (!m_model || m_model->lastAsthmaOrderId.isEmpty()) return;
+    const QString key = home::renewalKey(m_model->lastAsthmaOrderId);
+    auto& defaults = platform::UserDefaults::standard();
+    if (defaults.contains(key)) return;
+    defaults.setValue(key, m_model->lastAsthmaOrderId);
+    defaults.synchronize();
+    const QString doctorId = m_model->lastAsthmaDoctorId, doctorName = m_model->lastAsthmaDoctorName;
+    QPointer<NimbHomeViewController> self(this);
+    platform::AlertController::showAlert(QString(), QStringLiteral("您的哮喘管理服务已经完结，您还希望继续续订哮喘管理服务吗？"),
+                                         QStringLiteral("取消"), {QStringLiteral("续订")}, [self, doctorId, doctorName](int index) {
+        if (index != 1 || !self) return;
+        // Renewal: the plan purchase for the last order's doctor.
+        auto& shell = KQShellServices::shared();
+        platform::ViewController* purchase = shell.purchaseRehabilitationVcWithDoctorId
+                                                 ? shell.purchaseRehabilitationVcWithDoctorId(doctorId, doctorName, 0)
+                                                 : nullptr;
+        if (!purchase) return;
+        purchase->setHidesBottomBarWhenPushed(true);
+        if (auto* nav = self->navigationController()) nav->pushViewController(purchase, true);
+        else purchase->deleteLater();
+    });
+}
+
+void NimbHomeViewController::checkActInit() {
+    if (KQUtils::currentUserId().isEmpty() || !m_model || m_model->actTest || !m_model->asthmaService) return;
+    if (!kqz_viewShown(this) || !isVisible()) return;
+    auto* alert = new KQCustomAlertView(QStringLiteral("基础评估"),
+                                        QStringLiteral("恭喜您获得哮喘管理服务的使用权，为了让医生更好地了解您哮喘状态，为您提供个性化的管理方案，需要对您的哮喘进行一个基础评估。"),
+                                        {QStringLiteral("取消"), QStringLiteral("做基础评估")});
+    QPointer<NimbHomeViewController> self(this);
+    alert->showWithDismissType(1, [self](qint64 index) {
+        auto nav = [self] { return self ? self->navigationController() : KQUtils::displayedNavigationController(); };
+        if (index == 1) { NimbHomePlanInfoCell::startActTestWithNavigationController(nav(), nullptr); return; }
+        platform::dispatch::after(0.3, [nav] {
+            platform::AlertController::showAlert(QStringLiteral("若放弃基础评估，默认您的哮喘为“控制”，可能会影响医生对疾病的判断。"), QString(),
+                                                 QStringLiteral("不评估"), {QStringLiteral("我要评估")}, [nav](int i) {
+                if (i == 1) NimbHomePlanInfoCell::startActTestWithNavigationController(nav(), nullptr);
+                else NimbHomePlanInfoCell::submitDeclinedAssessment();
+            });
+        });
+    });
+}
+
+void NimbHomeViewController::checkShowWeekEvaluation() {
+    if (!m_model || KQUtils::currentUserId().isEmpty()) return;
+    const QString recordId = m_model->planString("planControlInfoId");
+    if (recordId.isEmpty()) return;
+    auto& svc = NimbHomeServices::shared();
+    if (svc.showWeekEvaluation)
+        svc.showWeekEvaluation(recordId, m_model->planString("planControlInfoDoctorName"), m_model->planInteger("planControlInfoType") == 0);
+}
+
+void NimbHomeViewController::uploadYestodayStepCount() {
+    const QString userId = KQUtils::currentUserId();
+    if (userId.isEmpty() || !m_model) return;
+    const QString key = home::stepCounterKey(userId, m_model->planInteger("dayNo"));
+    auto& defaults = platform::UserDefaults::standard();
+    if (defaults.contains(key)) return;
+    defaults.setValue(key, userId);
+    auto& svc = NimbHomeServices::shared();
+    if (!svc.queryYesterdayStepCount) return;
+    QPointer<NimbHomeViewController> self(this);
+    svc.queryYesterdayStepCount([self](qint64 steps) {
+        platform::dispatch::async_main([self, steps] {
+            QJsonObject params{{QStringLiteral("step"), steps}};
+            if (self && self->m_model) {
+                const QString formId = self->m_model->planString("recoveryPlanStreamFormId");
+                if (!formId.isEmpty()) params.insert(QStringLiteral("recoveryPlanStreamFormId"), formId);
+            }
+            auto api = KQNetWorkApi::create(params, KQWebHost::uploadYesterdayStepCount(), QStringLiteral("上传昨日步数"));
+            api->setRequestMethod(3);
+            api->requestWithSuccessBlock([](const QJsonValue&) {}, [](const QJsonValue&) {});
+        });
+    });
+}
+
+void NimbHomeViewController::checkLogin(const QJsonObject& data) {
+    // Only an explicit "login": false from the server ends the session.
+    const QJsonValue v = data.value(QStringLiteral("login"));
+    if (!v.isBool() && !v.isDouble() && !v.isString()) return;
+    bool login = true;
+    if (!model::boolFromJson(v, login) || login) return;
+    if (KQUtils::currentUserId().isEmpty()) return;
+    NimbUser::sharedInstance().userLogoutWithBlock(nullptr);
+}
+
+void NimbHomeViewController::showTaskUpdateNavigateToHome(bool navigate) {
+    if (isVisible()) {
+        platform::ProgressHUD::show(QStringLiteral("正在更新任务..."));
+        loadRemoteDataWithCompletionBlock([](bool) { platform::ProgressHUD::showSuccess(QStringLiteral("任务已更新")); });
+        return;
+    }
+    if (navigate) {
+        selectHomeTabAtRoot();
+    } else {
+        KQUtils::showTSMessageWithTitle(QStringLiteral("任务更新"), QStringLiteral("晚上的任务出来了！快去做任务吧吧！"), 1);
+        selectHomeTabAtRoot();
+    }
+    loadRemoteDataWithCompletionBlock(nullptr);
+}

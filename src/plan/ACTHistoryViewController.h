@@ -1,0 +1,74 @@
+#pragma once
+// The member's past asthma control tests, 20 a page; the last page received is kept per user and
+// shown while the first page loads.
+#include "core/model/Model.h"
+#include "platform/ui/screens/ViewController.h"
+#include "platform/ui/views/TableView.h"
+
+namespace platform { class ImageView; class Label; class RefreshFooter; class RefreshHeader; }
+
+struct ACTHistoryModel {
+    QString currentUserId;
+    double examTime = 0;
+    QString ctrlType;
+    qint64 examMark = 0;
+    bool finished = false;
+    static const model::ModelTable<ACTHistoryModel>& table();
+};
+
+class ACTHistoryCell : public platform::TableViewCell {
+    Q_OBJECT
+public:
+    explicit ACTHistoryCell(const QString& reuseIdentifier = QStringLiteral("ACTHistoryCellId"), QWidget* parent = nullptr);
+    void setACTModel(const ACTHistoryModel& m);
+    platform::Label* dateLabel() const { return m_date; }
+    platform::Label* actLevelLabel() const { return m_level; }
+    platform::Label* statusLabel() const { return m_status; }
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    QWidget* m_bar = nullptr;
+    platform::ImageView* m_head = nullptr;
+    platform::Label* m_date = nullptr;
+    platform::Label* m_level = nullptr;
+    platform::Label* m_status = nullptr;
+};
+
+class ACTHistoryViewController : public platform::ViewController,
+                                 public platform::TableViewDataSource,
+                                 public platform::TableViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 20;
+    explicit ACTHistoryViewController(QObject* parent = nullptr);
+
+    const QList<ACTHistoryModel>& tableArray() const { return m_list; }
+    int pageNo() const { return m_pageNo; }
+    platform::TableView* tableView() const { return m_table; }
+    platform::RefreshHeader* header() const { return m_header; }
+    platform::RefreshFooter* footer() const { return m_footer; }
+
+    void loadPage(bool firstPage);
+
+    int numberOfSections(platform::TableView&) override { return int(m_list.size()); }
+    int numberOfRowsInSection(platform::TableView&, int) override { return 1; }
+    platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath) override;
+    double heightForRow(platform::TableView&, platform::IndexPath) override { return 138; }
+    double heightForHeader(platform::TableView&, int) override { return 7; }
+    QWidget* viewForHeader(platform::TableView&, int) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void endRefreshing(bool firstPage);
+
+    platform::TableView* m_table = nullptr;
+    platform::RefreshHeader* m_header = nullptr;
+    platform::RefreshFooter* m_footer = nullptr;
+    QList<ACTHistoryModel> m_list;
+    int m_pageNo = 0;   // the last page that arrived
+};

@@ -1,0 +1,191 @@
+#include "plan/DoctorFeedBackViewController.h"
+
+#include "plan/HealthPlanFeedBackTableViewCell.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/model/Store.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
+#include "core/util/KQViewHelpers.h"
+#include "followup/ServiceDetailViewController.h"
+#include "inquiry/KQInquiryHelper.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/navigation/KQNavigationItemIndicator.h"
+#include "ui/theme/BottomButtonView.h"
+#include "ui/theme/KQTheme.h"
+
+#include <QJsonArray>
+#include <QPointer>
+
+KESTOVA_REGISTER_SCREEN(DoctorFeedBackViewController)
+
+namespace {
+const QColor kFeedbackPage(232, 236, 236);
+const QString kWeekMarker = QStringLiteral("WeekSummaryKeyword");
+
+void pushByName(platform::NavigationController* nav, const QString& className, const QVariantMap& values) {
+    if (!nav) return;
+    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
+    if (!screen) return;
+    for (auto it = values.begin(); it != values.end(); ++it) screen->setProperty(it.key().toUtf8().constData(), it.value());
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
+}
+} // namespace
+
+DoctorFeedBackViewController::DoctorFeedBackViewController(QObject* parent) : platform::ViewController(parent) {}
+
+QString DoctorFeedBackViewController::getWeekEvalutationKeywordWithRecordId(const QString& recordId) {
+    return QStringLiteral("weekEvalutationKeyword/%1/%2").arg(KQUtils::currentUserId(), recordId);
+}
+
+bool DoctorFeedBackViewController::canPresentWeekEvalutationWithRecordId(const QString& recordId) {
+    if (!NimbUser::sharedInstance().isLoggedIn()) return false;
+    return !platform::UserDefaults::standard().value(getWeekEvalutationKeywordWithRecordId(recordId)).isValid();
+}
+
+void DoctorFeedBackViewController::showWeekEvalutationWithRecodId(const QString& recordId, const QString& doctorName,
+                                                                  bool systemEva) {
+    if (recordId.isEmpty() || !canPresentWeekEvalutationWithRecordId(recordId)) return;
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setValue(getWeekEvalutationKeywordWithRecordId(recordId), kWeekMarker);
+    defaults.synchronize();
+    const QString title = systemEva ? QStringLiteral("你已经收到科思呼吸的哮喘评估！")
+                                    : QStringLiteral("%1医生已经对你的哮喘进行了评估").arg(doctorName);
+    platform::AlertController::showAlert(title, QString(), QStringLiteral("取消"), {QStringLiteral("查看")},
+        [recordId](int index) {
+            if (index != 1) return;
+            pushByName(KQUtils::displayedNavigationController(), QStringLiteral("NoticeCenterViewController"),
+                       {{QStringLiteral("eventId"), recordId}});
+        });
+}
+
+void DoctorFeedBackViewController::viewDidLoad() {
+    platform::View::setBackgroundColor(view(), kFeedbackPage);
+    QPointer<DoctorFeedBackViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this));
+    m_cell = new HealthPlanFeedBackTableViewCell();
+    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
+    platform::View::setBackgroundColor(m_table, platform::Color::clear());
+    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    KQUtils::processTableView(m_table);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    refreshBottomView();
+    loadCachedData();
+    queryData();
+}
+
+void DoctorFeedBackViewController::viewDidLayoutSubviews() {
+    const double W = view()->width();
+    if (m_table) platform::View::setFrame(m_table, QRectF(0, 0, W, view()->height() - W * 43 / 320));
+    if (m_bottom) platform::View::setFrame(m_bottom, QRectF(0, view()->height() - W * 43 / 320, W, W * 43 / 320));
+}
+
+void DoctorFeedBackViewController::loadCachedData() {
+    const QString uid = KQUtils::currentUserId();
+    if (uid.isEmpty() || m_recordId.isEmpty()) return;
+    const auto row = model::Store::first<FeedBackModel>(QStringLiteral("currentUserId = ? AND recordId = ?"), {uid, m_recordId});
+    if (!row) return;
+    m_model = row->value;
+    m_table->reloadData();
+}
+
+void DoctorFeedBackViewController::queryData() {
+    const bool visit = isOutpatientReport();
+    const QJsonObject params{{visit ? QStringLiteral("outpatientStreamFormId") : QStringLiteral("planControlInfoId"), m_recordId}};
+    const QString url = visit ? KQWebHost::queryOutpatientDetailUrl() : KQWebHost::queryDoctorEvaluationUrl();
+    const QString action = visit ? QStringLiteral("线下就医详情加载接口") : QStringLiteral("沐家端查询评估详情");
+    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
+    QPointer<DoctorFeedBackViewController> self(this);
+    KQNetWorkApi::startRequestWithParams(params, url, action, QRNRequestMethodGet, -1,
+        [self](const QJsonValue& data, bool isCache) {
+            if (!self) return;
+            navigationItem::hideIndicatorView(self->navigationItem());
+            self->deliver(data.toObject());
+            if (!isCache) self->setReadState();
+        },
+        [self](const QJsonValue&) {
+            if (!self) return;
+            navigationItem::hideIndicatorView(self->navigationItem());
+            KQUtils::showHudError(QStringLiteral("加载评估详情失败"));
+        });
+}
+
+void DoctorFeedBackViewController::deliver(const QJsonObject& data) {
+    if (isOutpatientReport()) {
+        m_model = FeedBackModel::fromOutpatientDetail(data);
+    } else if (data.isEmpty()) {
+        m_model.reset();
+        setTitle(QStringLiteral("系统评估"));
+    } else {
+        FeedBackModel m = model::fromJson<FeedBackModel>(data);
+        m.currentUserId = KQUtils::currentUserId();
+        m.recordId = m_recordId;
+        m_model = m;
+        setTitle(m.planDefineType == 2 ? QStringLiteral("医生评估") : QStringLiteral("系统评估"));
+    }
+    m_table->reloadData();
+    refreshBottomView();
+}
+
+void DoctorFeedBackViewController::setReadState() {
+    const QJsonArray body{QJsonObject{
+        {QStringLiteral("sessionId"), m_recordId},
+        {QStringLiteral("modifyType"), QStringLiteral("read")},
+        {QStringLiteral("type"), m_eventType},
+        {QStringLiteral("lastModifyTime"), m_lastModifyTime},
+    }};
+    auto api = KQNetWorkApi::create(body, KQWebHost::messageCenterOprationUrl(), QStringLiteral("确认会话/IM接收"));
+    api->setRequestMethod(QRNRequestMethodPut);
+    api->requestWithSuccessBlock([](const QJsonValue&) {}, [](const QJsonValue&) {});
+}
+
+void DoctorFeedBackViewController::refreshBottomView() {
+    QPointer<DoctorFeedBackViewController> self(this);
+    if (!m_bottom) {
+        m_bottom = new BottomButtonView(QString(), view());
+        m_bottom->show();
+        m_bottom->setBlock([self](platform::Button*) { if (self) self->doneAction(nullptr); });
+        m_bottom->setRightBlock([self](platform::Button*) {
+            if (!self) return;
+            auto* nav = self->navigationController();
+            if (!nav) return;
+            auto* screen = ServiceDetailViewController::offlineServiceDetailViewControllerWithDoctorId(QString(), 1);
+            if (screen) nav->pushViewController(screen, true);
+        });
+        viewDidLayoutSubviews();
+    }
+    if (m_model && feedback::codeIs(m_model->subsequent, 1))
+        m_bottom->setLeftTitle(QStringLiteral("问医生"), QStringLiteral("优质就医"), QColor(182, 182, 182), kqtheme::appGreen());
+    else
+        m_bottom->setTitleString(QStringLiteral("问医生"));
+}
+
+void DoctorFeedBackViewController::doneAction(platform::Button*) {
+    NimbUser& user = NimbUser::sharedInstance();
+    if (!user.isLoggedIn()) { KQUtils::showLoginViewController(); return; }
+    KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(
+        user.recoveryPlanStreamFormId(), user.healthPlanDoctorId(), user.healthPlanDoctorName(), QString(), QString(),
+        QString(), QStringLiteral("1"), {}, {}, false, nullptr, navigationController());
+}
+
+int DoctorFeedBackViewController::numberOfRowsInSection(platform::TableView&, int) { return 1; }
+
+platform::TableViewCell* DoctorFeedBackViewController::cellForRow(platform::TableView&, platform::IndexPath) {
+    m_cell->setFeedBackModel(m_model);
+    return m_cell;
+}
+
+double DoctorFeedBackViewController::heightForRow(platform::TableView&, platform::IndexPath) {
+    m_cell->setFeedBackModel(m_model);
+    return m_cell->cellHeight();
+}

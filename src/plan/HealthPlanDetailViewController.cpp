@@ -1,0 +1,291 @@
+#include "plan/HealthPlanDetailViewController.h"
+
+#include "plan/CustomPageWidthScrollView.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/model/Store.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/WebView.h"
+#include "ui/alerts/KQPopupViewManager.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/navigation/KQNavigationItemIndicator.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QPointer>
+
+KESTOVA_REGISTER_SCREEN(HealthPlanDetailViewController)
+
+const model::ModelTable<AsthmaGuarderIntroModel>& AsthmaGuarderIntroModel::table() {
+    using M = AsthmaGuarderIntroModel;
+    static const model::ModelTable<M> t{"AsthmaGuarderIntroModelTable", "", {
+        model::local("currentUserId", &M::currentUserId),
+        model::field("canAffordAsthmaTrialService", &M::canAffordAsthmaTrialService),
+        model::field("canUseAsthmaTrialService", &M::canUseAsthmaTrialService),
+        model::field("doctorHasTrialService", &M::doctorHasTrialService),
+        model::field("lastDoctor", &M::lastDoctor),
+        model::field("pageUrl", &M::pageUrl),
+        model::field("ksCoinNeed", &M::ksCoinNeed),
+        model::field("showCustomHealthPlaningPrice", &M::showCustomHealthPlaningPrice),
+        model::field("doctorServicePriceId", &M::doctorServicePriceId),
+        model::field("serviceClass", &M::serviceClass),
+        model::field("discountPrice", &M::discountPrice),
+    }};
+    return t;
+}
+
+namespace {
+const QString kPlatformDoctor = QStringLiteral("平台推荐");
+
+platform::ViewController* screenNamed(const QString& className, const QVariantMap& values) {
+    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
+    if (!screen) return nullptr;
+    for (auto it = values.begin(); it != values.end(); ++it) screen->setProperty(it.key().toUtf8().constData(), it.value());
+    screen->setHidesBottomBarWhenPushed(true);
+    return screen;
+}
+} // namespace
+
+HealthPlanDetailViewController::HealthPlanDetailViewController(QObject* parent) : CommonWebViewController(parent) {}
+
+void HealthPlanDetailViewController::viewDidLoad() {
+    CommonWebViewController::viewDidLoad();
+    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    setTitle(QStringLiteral("服务说明"));
+    const double W = kqtheme::screenWidth();
+    m_purchaseView = new QWidget(view());
+    platform::View::setBackgroundColor(m_purchaseView, Qt::white);
+    auto* line = new QWidget(m_purchaseView);
+    platform::View::setBackgroundColor(line, kqtheme::appGreen());
+    platform::View::setFrame(line, QRectF(0, 0, W, 0.5));
+    m_freeButton = new platform::Button(m_purchaseView);
+    m_freeButton->setTitleColor(kqtheme::appGreen());
+    m_freeButton->setBackgroundColor(Qt::white);
+    m_freeButton->setTitleFont(ThemeFont::fontWithSize(15));
+    m_chargeButton = new platform::Button(m_purchaseView);
+    m_chargeButton->setTitle(QStringLiteral("购买收费版"));
+    m_chargeButton->setTitleColor(Qt::white);
+    m_chargeButton->setBackgroundColor(kqtheme::appGreen());
+    m_chargeButton->setTitleFont(ThemeFont::fontWithSize(15));
+    m_freeButton->setTitle(QStringLiteral("申请免费体验"));
+    QObject::connect(m_freeButton, &QAbstractButton::clicked, this, [this] { freeButtonAction(); });
+    QObject::connect(m_chargeButton, &QAbstractButton::clicked, this, [this] { chargeButtonAction(); });
+    m_purchaseView->show();
+    viewDidLayoutSubviews();
+    loadCachedData();
+    refreshHeader();
+}
+
+void HealthPlanDetailViewController::viewDidLayoutSubviews() {
+    if (!m_purchaseView) return;
+    const double W = view()->width() > 0 ? view()->width() : kqtheme::screenWidth();
+    const double H = view()->height();
+    const double bar = W * 43 / 320;
+    platform::View::setFrame(m_purchaseView, QRectF(0, H - bar, W, bar));
+    m_freeButton->setFrame(QRectF(0, 0.5, W / 2, bar - 0.5));
+    m_chargeButton->setFrame(QRectF(W / 2, 0.5, W / 2, bar - 0.5));
+    if (webView()) platform::View::setFrame(webView(), QRectF(0, 0, W, H - bar));
+}
+
+void HealthPlanDetailViewController::applyPageUrl() {
+    if (!m_intro || m_intro->pageUrl.isEmpty()) return;
+    setWebUrl(m_intro->pageUrl);
+    reloadWithWebUrl();
+    QPointer<HealthPlanDetailViewController> self(this);
+    navigationItem()->setRightBarButtonItem(new KQImageBarButtonItem([self](KQImageBarButtonItem*) {
+        if (self) self->share();
+    }, QStringLiteral("doctorDetailShareWhite"), this));
+}
+
+void HealthPlanDetailViewController::loadCachedData() {
+    const QString uid = KQUtils::currentUserId();
+    if (uid.isEmpty()) return;
+    const auto row = model::Store::first<AsthmaGuarderIntroModel>(QStringLiteral("currentUserId = ?"), {uid});
+    if (!row) return;
+    m_intro = row->value;
+    applyPageUrl();
+}
+
+void HealthPlanDetailViewController::refreshHeader() {
+    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
+    platform::ProgressHUD::show(QStringLiteral("加载中..."));
+    QJsonObject params;
+    if (!m_doctorId.isEmpty()) params.insert(QStringLiteral("doctorId"), m_doctorId);
+    QPointer<HealthPlanDetailViewController> self(this);
+    auto api = KQNetWorkApi::create(params, KQWebHost::queryAsthmaGuarderIntroUrl(), QStringLiteral("哮喘管理详情"));
+    api->setRequestMethod(QRNRequestMethodGet);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue& data) {
+            platform::ProgressHUD::dismiss();
+            if (!self) return;
+            navigationItem::hideIndicatorView(self->navigationItem());
+            if (!data.isObject()) return;   // an unreadable reply keeps the stored introduction
+            const QString uid = KQUtils::currentUserId();
+            AsthmaGuarderIntroModel m = model::fromJson<AsthmaGuarderIntroModel>(data.toObject());
+            m.currentUserId = uid;
+            if (!uid.isEmpty()) {
+                model::Store::inTransaction([&] {
+                    model::Store::removeWhere<AsthmaGuarderIntroModel>(QStringLiteral("currentUserId = ?"), {uid});
+                    model::Store::insert(m);
+                });
+            }
+            self->m_intro = m;
+            self->reloadCustomButton();
+            self->applyPageUrl();
+        },
+        [self](const QJsonValue&) {
+            if (self) navigationItem::hideIndicatorView(self->navigationItem());
+            KQUtils::showHudError(QStringLiteral("加载哮喘管理详情失败"));
+        });
+}
+
+QString HealthPlanDetailViewController::freeButtonTitle() const { return m_freeButton ? m_freeButton->title() : QString(); }
+
+void HealthPlanDetailViewController::reloadCustomButton() {
+    if (!m_freeButton || !m_intro) return;
+    QString suffix;
+    if (hasTeam() || m_intro->canUseAsthmaTrialService != 1) suffix = QStringLiteral("  (不可申请)");
+    else if (m_intro->ksCoinNeed <= 0) suffix.clear();
+    else if (m_intro->canAffordAsthmaTrialService) suffix = QStringLiteral("(%1科思币兑换)").arg(m_intro->ksCoinNeed);
+    else suffix = QStringLiteral("(科思币不足)");
+    m_freeButton->setTitle(suffix.isEmpty() ? QStringLiteral("申请免费体验") : QStringLiteral("申请免费体验\n") + suffix);
+}
+
+void HealthPlanDetailViewController::setButtonsEnabled(bool on) {
+    if (m_freeButton) m_freeButton->setEnabled(on);
+    if (m_chargeButton) m_chargeButton->setEnabled(on);
+}
+
+void HealthPlanDetailViewController::freeButtonAction() {
+    setButtonsEnabled(false);
+    if (hasTeam() || !m_intro || m_intro->canUseAsthmaTrialService != 1) { setButtonsEnabled(true); return; }
+    const AsthmaGuarderIntroModel intro = *m_intro;
+    if (intro.ksCoinNeed <= 0) {
+        if (!m_doctorId.isEmpty()) createTrailAsthmaOrderWithDoctorId(m_doctorId, m_doctorTeamId);
+        else setUpDoctorScrollView();
+        return;
+    }
+    QPointer<HealthPlanDetailViewController> self(this);
+    if (!intro.canAffordAsthmaTrialService) {
+        platform::AlertController::showAlert(QString(), QStringLiteral("抱歉！您的科思币不够，请平时努力赚取科思币。"),
+            QStringLiteral("取消"), {QStringLiteral("购买收费版")}, [self](int index) {
+                if (!self) return;
+                self->setButtonsEnabled(true);
+                if (index == 1) self->chargeButtonAction();
+                else if (self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
+            });
+        return;
+    }
+    if (!m_doctorId.isEmpty()) { createTrailAsthmaOrderWithDoctorId(m_doctorId, m_doctorTeamId); return; }
+    platform::AlertController::showAlert(QString(), QStringLiteral("您愿意用%1科思币试用哮喘管理服务吗？").arg(intro.ksCoinNeed),
+        QStringLiteral("取消"), {QStringLiteral("试用")}, [self](int index) {
+            if (!self) return;
+            self->setButtonsEnabled(true);
+            if (index == 1) self->setUpDoctorScrollView();
+        });
+}
+
+void HealthPlanDetailViewController::setUpDoctorScrollView() {
+    const QJsonObject params{{QStringLiteral("channels"), QJsonArray{QStringLiteral("weixin"), QStringLiteral("app")}},
+                             {QStringLiteral("loadAsthmaOpenSituation"), true}};
+    QPointer<HealthPlanDetailViewController> self(this);
+    auto api = KQNetWorkApi::create(params, KQWebHost::baseUrl(), QStringLiteral("QueryAttention"));
+    api->setRequestMethod(QRNRequestMethodPost);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue& data) {
+            if (!self) return;
+            self->setButtonsEnabled(true);
+            const QList<AttentionDoctorModel> doctors = model::fromJsonArray<AttentionDoctorModel>(data);
+            if (doctors.isEmpty()) {
+                platform::AlertController::showAlert(QString(), QStringLiteral("您愿意让科思呼吸平台医生来管理您的哮喘吗？"),
+                    QStringLiteral("取消"), {QStringLiteral("试用")}, [self](int index) {
+                        if (self && index == 1) self->createTrailAsthmaOrderWithDoctorId(kPlatformDoctor, QString());
+                    });
+                return;
+            }
+            const double W = kqtheme::screenWidth();
+            const double H = kqtheme::screenHeight();
+            const double h = W * 404 / 375;
+            auto* pager = new CustomPageWidthScrollView(QRectF(0, H / 2 - h / 2, W, h), W * 278 / 375);
+            pager->setKItemMargin(W * 24 / 375);
+            pager->loadDoctors(doctors);
+            pager->selectDoctorBlock = [self](const AttentionDoctorModel& d) {
+                if (self) self->createTrailAsthmaOrderWithDoctorId(d.doctorId, QString());
+            };
+            pager->selectAppDoctorBlock = [self] { if (self) self->createTrailAsthmaOrderWithDoctorId(kPlatformDoctor, QString()); };
+            self->m_pager = pager;
+            auto& popup = KQPopupViewManager::sharedInstance();
+            popup.setPositionY(H / 2 - h / 2, true, true, 0);
+            popup.pushView(pager);
+        },
+        [self](const QJsonValue&) { if (self) self->setButtonsEnabled(true); });
+}
+
+void HealthPlanDetailViewController::createTrailAsthmaOrderWithDoctorId(const QString& doctorId, const QString& doctorTeamId) {
+    const QString doctor = doctorId == kPlatformDoctor ? QString() : doctorId;
+    QJsonObject params{{QStringLiteral("type"), 0}};
+    if (!doctor.isEmpty()) params.insert(QStringLiteral("doctorId"), doctor);
+    if (!doctorTeamId.isEmpty()) params.insert(QStringLiteral("doctorTeamId"), doctorTeamId);
+    setButtonsEnabled(false);
+    QPointer<HealthPlanDetailViewController> self(this);
+    auto api = KQNetWorkApi::create(params, KQWebHost::recoveryAsthmaOrderUrl(), QStringLiteral("定制哮喘管理"));
+    api->setRequestMethod(QRNRequestMethodPost);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue& data) {
+            platform::ProgressHUD::dismiss();
+            if (!self) return;
+            self->setButtonsEnabled(true);
+            const QJsonObject d = data.toObject();
+            qint64 needPay = 0;
+            model::int64FromJson(d.value(QStringLiteral("needPay")), needPay);
+            const QVariantMap order = d.value(QStringLiteral("createOrder")).toObject().toVariantMap();
+            const QVariantMap values{{QStringLiteral("orderData"), order}, {QStringLiteral("doctorName"), self->m_doctorName},
+                                     {QStringLiteral("serviceName"), QStringLiteral("哮喘管理服务")}};
+            platform::ViewController* next = nullptr;
+            if (needPay == 1) {
+                next = screenNamed(QStringLiteral("ConfirmOrderViewController"), values);
+            } else {
+                next = screenNamed(QStringLiteral("PurchaseResultViewController"), values);
+                platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationPurchaseHealthPlanSuccess));
+            }
+            if (next && self->navigationController()) self->navigationController()->pushViewController(next, true);
+        },
+        [self](const QJsonValue&) {
+            if (self) self->setButtonsEnabled(true);
+            KQUtils::showHudError(QStringLiteral("定制失败"));
+        });
+}
+
+void HealthPlanDetailViewController::chargeButtonAction() {
+    QVariantMap values;
+    if (!m_doctorId.isEmpty()) values.insert(QStringLiteral("doctorId"), m_doctorId);
+    if (!m_doctorTeamId.isEmpty()) {
+        values.remove(QStringLiteral("doctorId"));
+        values.insert(QStringLiteral("doctorTeamId"), m_doctorTeamId);
+    }
+    if (!m_prepaidCard.isEmpty()) values.insert(QStringLiteral("healthAsthmaPrepaidCardModel"), m_prepaidCard);
+    platform::ViewController* next = screenNamed(QStringLiteral("CreateOrderViewController"), values);
+    if (next && navigationController()) navigationController()->pushViewController(next, true);
+}
+
+void HealthPlanDetailViewController::share() {
+    // The card to share: the loaded page's title, the service's name and the page's address as sent.
+    if (!webView()) return;
+    QPointer<HealthPlanDetailViewController> self(this);
+    webView()->evaluateJavaScript(QStringLiteral("document.title"), [self](const QVariant& title) {
+        if (!self || !self->m_intro) return;
+        self->m_shareCard = {{QStringLiteral("shareTitle"), title.toString()},
+                             {QStringLiteral("shareDescription"), QStringLiteral("哮喘管理服务")},
+                             {QStringLiteral("detailUrl"), self->m_intro->pageUrl}};
+    });
+}

@@ -1,0 +1,256 @@
+#include "plan/PlanRows.h"
+
+#include "plan/HealthPlanDetailViewController.h"
+
+#include "core/util/KQViewHelpers.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/RefreshControls.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QVariant>
+#include <cmath>
+
+KESTOVA_REGISTER_SCREEN(RecoveryAppraisalListViewController)
+KESTOVA_REGISTER_SCREEN(ACTEvaluationViewController)
+
+namespace {
+platform::Label* planLabel(QWidget* parent, const QFont& f, const QColor& c, Qt::Alignment a = Qt::AlignLeft) {
+    auto* l = new platform::Label(parent);
+    l->setFont(f);
+    l->setTextColor(c);
+    l->setTextAlignment(a);
+    return l;
+}
+
+void pushNamed(QWidget* from, const QString& className, const QVariantMap& values) {
+    platform::NavigationController* nav = KQUtils::navigationControllerForView(from);
+    if (!nav) return;
+    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
+    if (!screen) return;
+    for (auto it = values.begin(); it != values.end(); ++it) screen->setProperty(it.key().toUtf8().constData(), it.value());
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
+}
+} // namespace
+
+// ---- the running plan's row ----
+
+HealthPlanCell::HealthPlanCell(QWidget* parent)
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("HealthPlanCell"), parent) {
+    const double W = kqtheme::screenWidth();
+    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    setBackgroundColor(QColor(232, 236, 236));
+    platform::View::setFrame(this, QRectF(0, 0, W, 60));
+    auto* back = new QWidget(contentView());
+    platform::View::setBackgroundColor(back, Qt::white);
+    platform::View::setFrame(back, QRectF(0, 0, W, 55));
+    KQUtils::addBottomLineForView(back);
+    auto* icon = new platform::ImageView(back);
+    icon->setImageNamed(QStringLiteral("health_center_plan"));
+    platform::View::setFrame(icon, QRectF(15, 18.5, 18, 18));
+    m_name = planLabel(back, ThemeFont::fontWithSize(16), kqtheme::darkText());
+    m_name->setFrame(QRectF(48, 17.5, W - 100, 20));
+    auto* whole = new platform::Button(back);
+    whole->setFrame(QRectF(0, 0, W, 55));
+    QObject::connect(whole, &QAbstractButton::clicked, this, [this] { cellButtonAction(); });
+    auto* change = new platform::Button(back);
+    change->setTitle(QStringLiteral("更改计划"));
+    change->setTitleFont(ThemeFont::ThemeFont14());
+    change->setTitleColor(Qt::white);
+    change->setBackgroundColor(kqtheme::appGreen());
+    change->setCornerRadius(4);
+    change->setFrame(QRectF(W - 80, 15, 65, 25));
+    QObject::connect(change, &QAbstractButton::clicked, this, [this] { changePlanAction(); });
+    m_progress = new platform::ImageView(contentView());
+    m_progress->setImageNamed(QStringLiteral("healthPlanProgress"));
+    refreshProgressView();
+}
+
+void HealthPlanCell::setPlanModel(const HealthPlanModel& m) {
+    m_model = m;
+    m_name->setText(QStringLiteral("查看我的哮喘管理"));
+    refreshProgressView();
+}
+
+void HealthPlanCell::addProgressCount(qint64 n) {
+    m_model.finishPlanNum += n;
+    refreshProgressView();
+}
+
+double HealthPlanCell::progressWidth() const {
+    if (m_model.planNum == 0) return 0;
+    const float fraction = float(m_model.finishPlanNum) / float(m_model.planNum);
+    return std::clamp(double(fraction), 0.0, 1.0) * kqtheme::screenWidth();
+}
+
+void HealthPlanCell::refreshProgressView() { platform::View::setFrame(m_progress, QRectF(0, 55, progressWidth(), 5)); }
+
+void HealthPlanCell::cellButtonAction() {
+    pushNamed(this, QStringLiteral("HealthPlanDatasViewController"),
+              {{QStringLiteral("fromType"), 1}, {QStringLiteral("planId"), m_model.planId},
+               {QStringLiteral("planName"), m_model.planName},
+               {QStringLiteral("recoveryPlanStreamFormId"), m_model.recoveryPlanStreamFormId}});
+}
+
+void HealthPlanCell::changePlanAction() { pushNamed(this, QStringLiteral("HealthPlanDetailViewController"), {}); }
+
+// ---- plan list cell ----
+
+HealthPlanListTableViewCell::HealthPlanListTableViewCell(const QString& reuseIdentifier, QWidget* parent)
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, reuseIdentifier, parent) {
+    const double W = kqtheme::screenWidth();
+    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    platform::View::setFrame(this, QRectF(0, 0, W, W * 159 / 320));
+    m_background = new platform::ImageView(contentView());
+    m_background->setContentMode(platform::ContentMode::ScaleAspectFill);
+    m_background->setClipsToBounds(true);
+    platform::View::setBackgroundColor(m_background, QColor(0, 0, 0, 178));
+    platform::View::setFrame(m_background, QRectF(0, 0, W, W * 159 / 320));
+    m_title = planLabel(contentView(), ThemeFont::fontWithSize(15), Qt::white, Qt::AlignHCenter);
+    m_title->setFrame(QRectF(15, W * 58 / 320, W - 30, 15));
+    m_state = planLabel(contentView(), ThemeFont::ThemeFont14(), Qt::white, Qt::AlignHCenter);
+    m_state->setFrame(QRectF(15, W * 58 / 320 + 31, W - 30, 15));
+}
+
+void HealthPlanListTableViewCell::setHealthPlanModel(const RecoveryModel& m) {
+    m_title->setText(m.planName);
+    m_background->setImageWithURL(QUrl(m.bgPicture), platform::ImageView::namedImage(QStringLiteral("myInfoBack")));
+    m_state->setText(m.planNameContent);
+    m_state->setFont(ThemeFont::fontWithSize(m.doing == 1 ? 14 : 11));
+}
+
+// ---- assessment list ----
+
+RecoveryAppraisalListTableViewCell::RecoveryAppraisalListTableViewCell(const QString& reuseIdentifier, QWidget* parent)
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, reuseIdentifier, parent) {
+    const double W = kqtheme::screenWidth();
+    dateLabel = planLabel(contentView(), ThemeFont::ThemeFont14(), kqtheme::darkText());
+    dateLabel->setFrame(QRectF(15, 0, W / 2 - 15, 36));
+    statusLabel = planLabel(contentView(), ThemeFont::ThemeFont14(), QColor(128, 128, 128), Qt::AlignRight);
+    statusLabel->setFrame(QRectF(W / 2, 0, W / 2 - 15, 36));
+    doctorImageView = new platform::ImageView(contentView());
+    doctorImageView->setCornerRadius(23);
+    doctorImageView->setClipsToBounds(true);
+    platform::View::setFrame(doctorImageView, QRectF(15, 36, 46, 46));
+    doctorLabel = planLabel(contentView(), ThemeFont::fontWithSize(10), QColor(115, 115, 115), Qt::AlignHCenter);
+    doctorLabel->setFrame(QRectF(0, 86, 76, 14));
+    auto* caption = planLabel(contentView(), ThemeFont::ThemeFont14(), QColor(115, 115, 115), Qt::AlignHCenter);
+    caption->setText(QStringLiteral("您的哮喘控制情况"));
+    caption->setFrame(QRectF(76, 44, W - 152, 20));
+    levelLabel = planLabel(contentView(), ThemeFont::fontWithSize(16), QColor(206, 0, 0), Qt::AlignHCenter);
+    levelLabel->setFrame(QRectF(76, 70, W - 152, 22));
+    auto* arrow = new platform::ImageView(contentView());
+    arrow->setImageNamed(QStringLiteral("moreInfoArrow"));
+    platform::View::setFrame(arrow, QRectF(W - 29, 33, 14, 14));
+}
+
+RecoveryAppraisalListViewController::RecoveryAppraisalListViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void RecoveryAppraisalListViewController::viewDidLoad() {
+    setTitle(QStringLiteral("评估报表"));
+    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
+    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    QPointer<RecoveryAppraisalListViewController> self(this);
+    m_header = new platform::RefreshHeader(m_table, [self] { if (self) self->refreshHeader(); });
+}
+
+void RecoveryAppraisalListViewController::viewDidLayoutSubviews() {
+    if (m_table) platform::View::setFrame(m_table, QRectF(0, 0, view()->width(), view()->height()));
+}
+
+void RecoveryAppraisalListViewController::refreshHeader() {
+    // Nothing fills the list yet: a pull only ends.
+    if (m_header) m_header->endRefreshing();
+    if (m_table) m_table->reloadData();
+}
+
+platform::TableViewCell* RecoveryAppraisalListViewController::cellForRow(platform::TableView& t, platform::IndexPath) {
+    auto* cell = qobject_cast<RecoveryAppraisalListTableViewCell*>(t.dequeueReusableCell(QStringLiteral("cellIdentifier")));
+    return cell ? cell : new RecoveryAppraisalListTableViewCell();
+}
+
+// ---- test answers ----
+
+QString ACTEvaluationViewController::questionForKeyword(const QString& keyword) {
+    static const QHash<QString, QString> questions{
+        {QStringLiteral("dayActivity"), QStringLiteral("在过去4周内，在工作、学习或家中，有多少时侯哮喘妨碍您进行日常活动?")},
+        {QStringLiteral("breathTrouble"), QStringLiteral("在过去4周内，您有多少次呼吸困难?")},
+        {QStringLiteral("nightSleepness"), QStringLiteral("在过去4周内，因为哮喘症状(喘息、咳嗽、呼吸困难、胸闷或疼痛) ，您有多少次在夜间醒来或早上比平时早醒？")},
+        {QStringLiteral("drugInfo"), QStringLiteral("过去四周内，您有多少次使用急救药物治疗（如万托林或信必可都保）？")},
+        {QStringLiteral("asthmaCtrl"), QStringLiteral("您如何评估过去四周内您的的哮喘控制情况？")},
+    };
+    return questions.value(keyword);
+}
+
+ACTEvaluationViewController::ACTEvaluationViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void ACTEvaluationViewController::getActList() {
+    m_list.clear();
+    for (auto* c : m_cells) c->deleteLater();
+    m_cells.clear();
+    const double W = kqtheme::screenWidth();
+    for (auto it = m_dict.begin(); it != m_dict.end(); ++it) {
+        if (it.key() == QLatin1String("pointSum")) continue;
+        QString answer;
+        if (it.value().isString()) answer = it.value().toString();
+        else if (it.value().isDouble()) answer = QString::number(it.value().toDouble());
+        const ACTModel m{questionForKeyword(it.key()), answer};
+        m_list.append(m);
+        // A read-only row: a hairline, the question and the answer under it.
+        auto* cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QString());
+        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+        auto* line = new QWidget(cell->contentView());
+        platform::View::setBackgroundColor(line, kqtheme::lineGrey());
+        platform::View::setFrame(line, QRectF(15, 0, W - 15, 0.5));
+        const double th = std::ceil(KQUtils::sizeForText(m.actName, W - 30, ThemeFont::ThemeFont14()).height());
+        const double ch = std::ceil(KQUtils::sizeForText(m.actContent, W - 30, ThemeFont::ThemeFont14()).height());
+        auto* title = planLabel(cell->contentView(), ThemeFont::ThemeFont14(), kqtheme::darkText());
+        title->setNumberOfLines(0);
+        title->setText(m.actName);
+        title->setFrame(QRectF(15, 15, W - 30, th));
+        auto* content = planLabel(cell->contentView(), ThemeFont::ThemeFont14(), QColor(104, 104, 104));
+        content->setNumberOfLines(0);
+        content->setText(m.actContent);
+        content->setFrame(QRectF(15, 15 + th + 15, W - 30, ch));
+        platform::View::setFrame(cell, QRectF(0, 0, W, th + ch + 45));
+        m_cells.append(cell);
+    }
+}
+
+void ACTEvaluationViewController::viewDidLoad() {
+    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    setTitle(QStringLiteral("ACT评测"));
+    QPointer<ACTEvaluationViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this));
+    getActList();
+    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
+    platform::View::setBackgroundColor(m_table, platform::Color::clear());
+    KQUtils::processTableView(m_table);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+}
+
+void ACTEvaluationViewController::viewDidLayoutSubviews() {
+    if (m_table) platform::View::setFrame(m_table, QRectF(0, 0, view()->width(), view()->height()));
+}
+
+platform::TableViewCell* ACTEvaluationViewController::cellForRow(platform::TableView&, platform::IndexPath ip) {
+    return ip.row >= 0 && ip.row < m_cells.size() ? m_cells.at(ip.row) : nullptr;
+}
+
+double ACTEvaluationViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
+    return ip.row >= 0 && ip.row < m_cells.size() ? m_cells.at(ip.row)->height() : 0;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The bought asthma-management service (doctor, period, progress and the uses of each item) and
+// the rehabilitation offer's page with its purchase button.
+#include "discover/CommonWebViewController.h"
+
+#include "core/model/Model.h"
+#include "platform/ui/screens/ViewController.h"
+
+#include <QJsonArray>
+#include <optional>
+
+class HealthBottomButtonView;
+namespace platform { class Button; class ImageView; class Label; class ScrollView; }
+
+struct AsthmaServiceDetail {
+    QString currentUserId;
+    qint64 day = 0;
+    qint64 totalDay = 0;
+    QString doctorName;
+    QString doctorHeadUrl;
+    QString startTime;
+    QString endTime;
+    QJsonArray useDetails;
+    static const model::ModelTable<AsthmaServiceDetail>& table();
+};
+
+class AsthmaServiceDetailViewController : public platform::ViewController {
+    Q_OBJECT
+    Q_PROPERTY(QString doctorId READ doctorId WRITE setDoctorId)
+    Q_PROPERTY(QString doctorName READ doctorName WRITE setDoctorName)
+public:
+    explicit AsthmaServiceDetailViewController(QObject* parent = nullptr);
+    // The plan doctor of the home data, used by "切换服务" only.
+    QString doctorId() const { return m_doctorId; }
+    void setDoctorId(const QString& v) { m_doctorId = v; }
+    QString doctorName() const { return m_doctorName; }
+    void setDoctorName(const QString& v) { m_doctorName = v; }
+
+    const std::optional<AsthmaServiceDetail>& serviceDetail() const { return m_detail; }
+    QString remainingText() const;
+    QString periodText() const;
+    double progress() const;
+    // The fill width and the marker's centre for progress p on a track of width w.
+    static std::pair<double, double> barGeometry(double p, double w);
+    QList<QWidget*> serviceDetailViewList() const { return m_items; }
+    void queryData();
+    void refreshView();
+    void exchangeAction();
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    QString m_doctorId, m_doctorName;
+    std::optional<AsthmaServiceDetail> m_detail;
+    platform::ScrollView* m_scroll = nullptr;
+    platform::ImageView* m_head = nullptr;
+    platform::Label* m_name = nullptr;
+    platform::Label* m_period = nullptr;
+    platform::Label* m_remaining = nullptr;
+    platform::Label* m_marker = nullptr;
+    QWidget* m_track = nullptr;
+    QWidget* m_fill = nullptr;
+    QWidget* m_usage = nullptr;
+    QList<QWidget*> m_items;
+    HealthBottomButtonView* m_bottom = nullptr;
+};
+
+class RehabilitationDetailViewController : public platform::ViewController {
+    Q_OBJECT
+    Q_PROPERTY(QString doctorId READ doctorId WRITE setDoctorId)
+    Q_PROPERTY(QString doctorName READ doctorName WRITE setDoctorName)
+    Q_PROPERTY(QString doctorTeamId READ doctorTeamId WRITE setDoctorTeamId)
+    Q_PROPERTY(QString doctorTeamName READ doctorTeamName WRITE setDoctorTeamName)
+    Q_PROPERTY(qint64 doingRehabilitationServiceType READ doingRehabilitationServiceType WRITE setDoingRehabilitationServiceType)
+    Q_PROPERTY(QVariantMap rehabilitationServiceModel READ serviceMap WRITE setServiceMap)
+public:
+    explicit RehabilitationDetailViewController(QObject* parent = nullptr);
+    QString doctorId() const { return m_doctorId; }
+    void setDoctorId(const QString& v) { m_doctorId = v; }
+    QString doctorName() const { return m_doctorName; }
+    void setDoctorName(const QString& v) { m_doctorName = v; }
+    QString doctorTeamId() const { return m_teamId; }
+    void setDoctorTeamId(const QString& v) { m_teamId = v; }
+    QString doctorTeamName() const { return m_teamName; }
+    void setDoctorTeamName(const QString& v) { m_teamName = v; }
+    qint64 doingRehabilitationServiceType() const { return m_doing; }
+    void setDoingRehabilitationServiceType(qint64 v) { m_doing = v; }
+    QVariantMap serviceMap() const { return m_service.toVariantMap(); }
+    void setServiceMap(const QVariantMap& m) { m_service = QJsonObject::fromVariantMap(m); }
+    void setRehabilitationServiceModel(const QJsonObject& o) { m_service = o; }
+
+    void refreshView();
+    void purchaseAction(platform::Button* sender = nullptr);
+    QString buttonTitle() const { return m_buttonTitle; }
+    // The warning shown before buying over a running service (empty: none needed).
+    QString warningText() const;
+    CommonWebViewController* webView() const { return m_web; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void purchase(platform::Button* sender);
+
+    QString m_doctorId, m_doctorName, m_teamId, m_teamName, m_buttonTitle;
+    qint64 m_doing = 0;
+    QJsonObject m_service;
+    CommonWebViewController* m_web = nullptr;
+    HealthBottomButtonView* m_bottom = nullptr;
+};

@@ -1,0 +1,225 @@
+#include "profile/BasicHealthDataViewController.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/NimbUser.h"
+#include "core/util/KQValidation.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/views/RefreshControls.h"
+#include "platform/ui/views/View.h"
+#include "profile/ProfileModels.h"
+#include "profile/ProfileSupport.h"
+#include "ui/buttons/BlockButton.h"
+#include "ui/navigation/KQNavigationItemIndicator.h"
+#include "ui/theme/ThemeFont.h"
+#include "ui/theme/KQTheme.h"
+
+#include <QJsonArray>
+
+KESTOVA_REGISTER_SCREEN(BasicHealthDataViewController)
+
+namespace {
+const QColor kBasicGreen(38, 177, 125);
+QVariantMap basicRow(const QString& name, const QVariant& value) {
+    return {{QStringLiteral("name"), name}, {QStringLiteral("value"), value}};
+}
+QString valueText(const QVariant& v) {
+    if (v.typeId() == QMetaType::Double) return model::describeNumber(v.toDouble());
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return v.toString();
+}
+platform::Label* chipLabel(QWidget* parent, const QString& text) {
+    auto* l = new platform::Label(parent);
+    l->setText(text);
+    l->setFont(ThemeFont::fontWithSize(12));
+    l->setTextColor(Qt::white);
+    l->setTextAlignment(Qt::AlignHCenter);
+    l->setBackgroundColor(kBasicGreen);
+    l->show();
+    return l;
+}
+} // namespace
+
+BasicHealthDataViewController::BasicHealthDataViewController(QObject* parent) : CommonTableViewController(true, false, parent) {}
+
+BasicHealthDataViewController::~BasicHealthDataViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+bool BasicHealthDataViewController::isOwnFile() const {
+    return m_userId.isEmpty() || m_userId == NimbUser::sharedInstance().userId();
+}
+
+void BasicHealthDataViewController::viewDidLoad() {
+    CommonTableViewController::viewDidLoad();
+    navigationItem()->setTitle(QStringLiteral("基本病史"));
+    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    profile::addBackButton(this);
+    tableView()->setObjectName(QStringLiteral("basicHealthTable"));
+    tableView()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    m_allergyCell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("allergyCell"));
+    m_allergyCell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    m_allergyCell->setObjectName(QStringLiteral("allergyCell"));
+    m_triggerTypeCell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("triggerTypeCell"));
+    m_triggerTypeCell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    m_triggerTypeCell->setObjectName(QStringLiteral("triggerTypeCell"));
+    platform::View::setFrame(m_allergyCell, QRectF(0, 0, kqtheme::screenWidth(), 44));
+    platform::View::setFrame(m_triggerTypeCell, QRectF(0, 0, kqtheme::screenWidth(), 44));
+    QPointer<BasicHealthDataViewController> self(this);
+    platform::NotificationCenter::defaultCenter().addObserver(this, profile::kNotificationRefreshBasicHealthData,
+        [self](const QString&, const QVariantMap&) { if (self) self->refreshHeader(); });
+    refreshHeader();
+}
+
+QVariantList BasicHealthDataViewController::sectionsFromSummary(const QJsonObject& d) {
+    auto v = [&](const char* key) { return d.value(QString::fromLatin1(key)).toVariant(); };
+    QVariantList history{basicRow(QStringLiteral("初次发作时间"), v("firstInsultusTime")),
+                         basicRow(QStringLiteral("首次诊断日期"), v("firstDiagnoseTime")),
+                         basicRow(QStringLiteral("近一年发作次数"), v("lastYearInsultusCount")),
+                         basicRow(QStringLiteral("最后一次发作时间"), v("lastInsultusTime")),
+                         basicRow(QStringLiteral("住院治疗次数"), v("hospitalizationCount")),
+                         basicRow(QStringLiteral("症状较多的季节"), v("moreSymptomSeasons"))};
+    bool smokes = false, quit = false;
+    model::boolFromJson(d.value(QStringLiteral("hasSmokingHistory")), smokes);
+    model::boolFromJson(d.value(QStringLiteral("hasQuitSmokingHistory")), quit);
+    const QString none = QStringLiteral("无");
+    QVariantList smoking{basicRow(QStringLiteral("吸烟年数"), smokes ? v("smokingYears") : QVariant(none)),
+                         basicRow(QStringLiteral("每日吸烟数"), smokes ? v("cigarettesCountPerDay") : QVariant(none)),
+                         basicRow(QStringLiteral("戒烟年数"), smokes && quit ? v("quitSmokingYears") : QVariant(none))};
+    QVariantList allergies;
+    for (const QJsonValue& e : d.value(QStringLiteral("targetOptionVOs")).toArray())
+        allergies << e.toObject().value(QStringLiteral("name")).toString();
+    return {QVariantMap{{QStringLiteral("section"), QStringLiteral("哮喘史")}, {QStringLiteral("list"), history}},
+            QVariantMap{{QStringLiteral("section"), QStringLiteral("吸烟史")}, {QStringLiteral("list"), smoking}},
+            QVariantMap{{QStringLiteral("section"), QStringLiteral("过敏史")}, {QStringLiteral("list"), allergies}},
+            QVariantMap{{QStringLiteral("section"), QStringLiteral("诱发类型")},
+                        {QStringLiteral("list"), profile::triggerTypeText(d.value(QStringLiteral("asthmaType")))}}};
+}
+
+void BasicHealthDataViewController::refreshHeader() {
+    ::navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
+    QPointer<BasicHealthDataViewController> self(this);
+    // Another person's summary is asked for by name; the server decides whether the caller may see it.
+    QJsonObject params;
+    if (!isOwnFile()) params.insert(QStringLiteral("userId"), m_userId);
+    auto api = KQNetWorkApi::create(params, KQWebHost::queryAsthmaBasicDocUrl(), QStringLiteral("查询健康基础档案"));
+    api->setRequestMethod(0);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue& data) {
+            if (!self) return;
+            ::navigationItem::hideIndicatorView(self->navigationItem());
+            self->endRefreshing();
+            if (!data.isObject()) return;
+            self->setTableArray(sectionsFromSummary(data.toObject()));
+            const QVariantList sections = self->tableArray();
+            self->rebuildAllergyCell(sections.value(2).toMap().value(QStringLiteral("list")).toList());
+            self->rebuildTriggerTypeCell(sections.value(3).toMap().value(QStringLiteral("list")).toString());
+            self->tableView()->reloadData();
+        },
+        [self](const QJsonValue&) {
+            if (!self) return;
+            ::navigationItem::hideIndicatorView(self->navigationItem());
+            self->endRefreshing();
+        });
+}
+
+void BasicHealthDataViewController::rebuildAllergyCell(const QVariantList& names) {
+    if (!m_allergyCell) return;
+    for (QWidget* w : m_allergyCell->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->deleteLater();
+    const double W = kqtheme::screenWidth();
+    double x = 15, y = 0;
+    for (const QVariant& n : names) {
+        const QString text = n.toString();
+        const double w = KQUtils::sizeForText(text, 10000, ThemeFont::fontWithSize(12)).width();
+        if (!(x + 15 + w + 20 < W)) {
+            y += 44;
+            x = 15;
+        }
+        auto* l = chipLabel(m_allergyCell->contentView(), text);
+        l->setFrame(QRectF(x, y + 10, w + 20, 24));
+        x += w + 20 + 7;
+    }
+    platform::View::setFrame(m_allergyCell, QRectF(0, 0, W, y + 44));
+}
+
+void BasicHealthDataViewController::rebuildTriggerTypeCell(const QString& text) {
+    if (!m_triggerTypeCell) return;
+    for (QWidget* w : m_triggerTypeCell->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->deleteLater();
+    auto* l = chipLabel(m_triggerTypeCell->contentView(), text);
+    l->setObjectName(QStringLiteral("triggerTypeLabel"));
+    const double w = text.isEmpty() ? 0 : KQUtils::sizeForText(text, 10000, ThemeFont::fontWithSize(12)).width() + 20;
+    l->setFrame(QRectF(15, 10, w, 24));
+}
+
+QWidget* BasicHealthDataViewController::allergyCellContent() const { return m_allergyCell ? m_allergyCell->contentView() : nullptr; }
+QWidget* BasicHealthDataViewController::triggerTypeCellContent() const {
+    return m_triggerTypeCell ? m_triggerTypeCell->contentView() : nullptr;
+}
+
+int BasicHealthDataViewController::numberOfSections(platform::TableView&) { return int(tableArray().size()); }
+
+int BasicHealthDataViewController::numberOfRowsInSection(platform::TableView&, int section) {
+    return section < 2 ? int(tableArray().value(section).toMap().value(QStringLiteral("list")).toList().size()) : 1;
+}
+
+platform::TableViewCell* BasicHealthDataViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    if (ip.section == 2) return m_allergyCell;
+    if (ip.section == 3) return m_triggerTypeCell;
+    auto* cell = table.dequeueReusableCell(QStringLiteral("cellIdentifier"));
+    if (!cell) {
+        cell = new platform::TableViewCell(platform::TableViewCellStyle::Value1, QStringLiteral("cellIdentifier"));
+        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+        cell->textLabel()->setFont(ThemeFont::fontWithSize(15));
+        cell->textLabel()->setTextColor(QColor(74, 74, 74));
+        cell->detailTextLabel()->setFont(ThemeFont::fontWithSize(15));
+        cell->detailTextLabel()->setTextColor(QColor(114, 114, 114));
+    }
+    const QVariantMap row = tableArray().value(ip.section).toMap().value(QStringLiteral("list")).toList().value(ip.row).toMap();
+    cell->textLabel()->setText(row.value(QStringLiteral("name")).toString());
+    cell->detailTextLabel()->setText(valueText(row.value(QStringLiteral("value"))));
+    return cell;
+}
+
+double BasicHealthDataViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
+    if (ip.section == 2 && m_allergyCell) return m_allergyCell->height();
+    return 44;
+}
+
+QWidget* BasicHealthDataViewController::viewForHeader(platform::TableView&, int section) {
+    const double W = kqtheme::screenWidth();
+    const QString title = tableArray().value(section).toMap().value(QStringLiteral("section")).toString();
+    auto* header = new QWidget;
+    platform::View::setBackgroundColor(header, QColor(232, 236, 236));
+    platform::View::setFrame(header, QRectF(0, 0, W, 44));
+    auto* band = new QWidget(header);
+    platform::View::setBackgroundColor(band, Qt::white);
+    platform::View::setFrame(band, QRectF(0, 5, W, 39));
+    auto* mark = new QWidget(band);
+    platform::View::setBackgroundColor(mark, kBasicGreen);
+    platform::View::setFrame(mark, QRectF(0, 5, 5, 29));
+    auto* label = new platform::Label(band);
+    label->setFont(ThemeFont::fontWithSize(15));
+    label->setTextColor(QColor(74, 74, 74));
+    label->setText(title);
+    label->setFrame(QRectF(15, 0, W - 150, 39));
+    if (isOwnFile()) {
+        auto* edit = new BlockButton(band);
+        edit->setObjectName(QStringLiteral("edit:") + title);
+        edit->setImage(kqtheme::imageNamed(QStringLiteral("pef_edit")));
+        edit->setFrame(QRectF(W - 120, 0, 120, 39));
+        QPointer<BasicHealthDataViewController> self(this);
+        edit->setActionBlock([self, title](platform::Button*) { if (self) self->editSection(title); });
+    }
+    return header;
+}
+
+void BasicHealthDataViewController::editSection(const QString& title) {
+    QString cls;
+    if (title == QLatin1String("哮喘史")) cls = QStringLiteral("AthsmaHistoryViewController");
+    else if (title == QLatin1String("吸烟史")) cls = QStringLiteral("AsthmaSmokeHistoryViewController");
+    else if (title == QLatin1String("过敏史")) cls = QStringLiteral("AsthmaAllergiesViewController");
+    else if (title == QLatin1String("诱发类型")) cls = QStringLiteral("AsthmaSeizureTypeViewController");
+    if (cls.isEmpty()) return;
+    profile::pushByClassName(this, cls, {{QStringLiteral("fromBasicHealthData"), true}});
+}

@@ -1,0 +1,288 @@
+#include "profile/HealthFileScreens.h"
+
+#include "core/session/NimbUser.h"
+#include "core/util/KQViewHelpers.h"
+#include "platform/foundation/CFormat.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/View.h"
+#include "profile/ProfileSupport.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QPointer>
+
+KESTOVA_REGISTER_SCREEN(HealthProfileViewController)
+KESTOVA_REGISTER_SCREEN(HealthViewController)
+KESTOVA_REGISTER_SCREEN(PastHistoryViewController)
+
+namespace {
+const QColor kHubLine(228, 228, 228);
+const QColor kMenuBackground(232, 236, 236);
+const char* const kSectionIcons[] = {"health_icon_0", "health_icon_1", "health_icon_2", "health_icon_3", "health_icon_4"};
+
+struct HubTarget { const char* title; const char* screen; const char* key; qint64 value; };
+// What each button of the hub opens: the screen, with the person's id as "memberId" and, where the
+// screen serves several records, the record's scene or type.
+const HubTarget kHubTargets[] = {
+    {"婚姻状况", "UserHealthSinleHistoryAddViewController", "scence", 1},
+    {"职业", "UserHealthSinleHistoryAddViewController", "scence", 2},
+    {"吸烟史", "UserHealthSinleHistoryAddViewController", "scence", 3},
+    {"饮酒史", "UserHealthSinleHistoryAddViewController", "scence", 4},
+    {"过敏史", "UserHealthMultiHistoryViewController", "scence", 5},
+    {"疾病史", "UserHealthMultiHistoryViewController", "scence", 6},
+    {"手术史", "UserHealthMultiHistoryViewController", "scence", 7},
+    {"血压", "BloodPressureViewController", nullptr, 0},
+    {"心率", "HeartRateViewController", nullptr, 0},
+    {"呼吸次数", "BreathingViewController", nullptr, 0},
+    {"饮食", "HealthDayViewController", "scence", 11},
+    {"睡眠", "HealthDayViewController", "scence", 12},
+    {"运动", "HealthDayViewController", "scence", 13},
+    {"服药", "DrugHistoryViewController", nullptr, 0},
+    {"化验检验", "UserHealthImageViewController", "type", 0},
+    {"影相资料", "UserHealthImageViewController", "type", 1},
+    {"腔镜资料", "UserHealthImageViewController", "type", 2},
+    {"功能检查", "UserHealthImageViewController", "type", 3},
+    {"其他化验单", "UserHealthImageViewController", "type", 4},
+};
+
+void addLine(QWidget* parent, const QRectF& frame) {
+    auto* line = new QWidget(parent);
+    platform::View::setBackgroundColor(line, kHubLine);
+    platform::View::setFrame(line, frame);
+    line->show();
+}
+
+platform::TableViewCell* menuCell(platform::TableView& table, const QString& text, const QString& image) {
+    auto* cell = table.dequeueReusableCell(QStringLiteral("healthMenuCell"));
+    if (!cell) {
+        cell = new platform::TableViewCell(platform::TableViewCellStyle::Value1, QStringLiteral("healthMenuCell"));
+        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+        cell->textLabel()->setFont(ThemeFont::fontWithSize(16));
+    }
+    cell->textLabel()->setText(text);
+    cell->imageView()->setImage(image.isEmpty() ? QPixmap() : kqtheme::imageNamed(image));
+    cell->setAccessoryType(platform::TableViewCellAccessoryType::None);
+    cell->setObjectName(QStringLiteral("menu:") + text.trimmed());
+    return cell;
+}
+} // namespace
+
+// ---- hub ----
+
+HealthProfileViewController::HealthProfileViewController(QObject* parent) : platform::ViewController(parent) {}
+
+platform::Button* HealthProfileViewController::addGridButton(const QString& title, const QRectF& frame, bool opens) {
+    auto* b = new platform::Button(m_scroll->contentView());
+    b->setBackgroundColor(Qt::white);
+    b->setTitle(title);
+    b->setTitleFont(ThemeFont::fontWithSize(13));
+    b->setTitleColor(QColor(51, 51, 51));
+    b->setFrame(frame);
+    b->setObjectName(QStringLiteral("hub:") + title);
+    if (opens) {
+        QPointer<HealthProfileViewController> self(this);
+        b->addTarget(platform::ControlEvent::TouchUpInside, [self, title](platform::Button*) { if (self) self->openItem(title); });
+    }
+    b->show();
+    return b;
+}
+
+void HealthProfileViewController::viewDidLoad() {
+    navigationItem()->setTitle(QStringLiteral("我的档案"));
+    profile::addBackButton(this);
+    m_scroll = new platform::ScrollView(view());
+    m_scroll->setObjectName(QStringLiteral("hubScroll"));
+    platform::View::setBackgroundColor(m_scroll, QColor(241, 243, 243));
+    m_scroll->show();
+    const double W = kqtheme::screenWidth(), cw = (W - 30) / 4;
+    const QStringList sections{QStringLiteral("基本资料"), QStringLiteral("过往历史"), QStringLiteral("主要体征"),
+                               QStringLiteral("每日健康"), QStringLiteral("影像资料")};
+    // The hub shows the main signs before daily health, each with its own icon.
+    const int icons[] = {0, 1, 3, 2, 4};
+    const QList<QStringList> grids{
+        {},
+        {QStringLiteral("婚姻状况"), QStringLiteral("职业"), QStringLiteral("吸烟史"), QStringLiteral("饮酒史"),
+         QStringLiteral("过敏史"), QStringLiteral("疾病史"), QStringLiteral("手术史"), QString()},
+        {QStringLiteral("血压"), QStringLiteral("心率"), QStringLiteral("呼吸次数"), QString()},
+        {QStringLiteral("饮食"), QStringLiteral("睡眠"), QStringLiteral("运动"), QStringLiteral("服药")},
+        {QStringLiteral("化验检验"), QStringLiteral("影相资料"), QStringLiteral("腔镜资料"), QStringLiteral("功能检查"),
+         QStringLiteral("其他化验单")}};
+    double y = 0;
+    const NimbUser& u = NimbUser::sharedInstance();
+    for (int s = 0; s < sections.size(); ++s) {
+        auto* icon = new platform::ImageView(m_scroll->contentView());
+        icon->setImageNamed(QString::fromLatin1(kSectionIcons[icons[s]]));
+        platform::View::setFrame(icon, QRectF(15, y + 22, 22, 22));
+        icon->show();
+        auto* title = new platform::Label(m_scroll->contentView());
+        title->setText(sections.at(s));
+        title->setFont(ThemeFont::fontWithSize(15));
+        title->setTextColor(QColor(38, 177, 125));
+        title->setFrame(QRectF(45, y + 12, W - 60, 44));
+        title->show();
+        y += 12 + 44;
+        const double top = y;
+        if (s == 0) {
+            const QStringList titles{QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("年龄"), QStringLiteral("体重")};
+            QPointer<HealthProfileViewController> self(this);
+            auto openDetails = [self](platform::Button*) {
+                if (self) profile::pushByClassName(self, QStringLiteral("MyInfoDetailViewController"), {{QStringLiteral("showLogout"), false}});
+            };
+            for (int c = 0; c < 4; ++c) {
+                platform::Button* t = addGridButton(titles.at(c), QRectF(15 + c * cw, y, cw, 27), false);
+                t->setTitleColor(QColor(153, 153, 153));
+                t->addTarget(platform::ControlEvent::TouchUpInside, openDetails);
+            }
+            const QString values[] = {u.realName(), u.gender().isEmpty() ? QStringLiteral("无") : u.gender()};
+            for (int c = 0; c < 2; ++c) {
+                platform::Button* v = addGridButton(values[c], QRectF(15 + c * cw, y + 27, cw, 37), false);
+                v->setTitleColor(QColor(102, 102, 102));
+                v->addTarget(platform::ControlEvent::TouchUpInside, openDetails);
+            }
+            m_ageButton = addGridButton(QString(), QRectF(15 + 2 * cw, y + 27, cw, 37), false);
+            m_ageButton->setObjectName(QStringLiteral("hubAge"));
+            m_ageButton->setTitleColor(QColor(102, 102, 102));
+            m_ageButton->addTarget(platform::ControlEvent::TouchUpInside, openDetails);
+            m_weightLabel = new platform::Label(m_scroll->contentView());
+            m_weightLabel->setObjectName(QStringLiteral("hubWeight"));
+            m_weightLabel->setBackgroundColor(Qt::white);
+            m_weightLabel->setFont(ThemeFont::fontWithSize(13));
+            m_weightLabel->setTextColor(QColor(102, 102, 102));
+            m_weightLabel->setTextAlignment(Qt::AlignHCenter);
+            m_weightLabel->setFrame(QRectF(15 + 3 * cw, y + 27, cw, 37));
+            m_weightLabel->show();
+            refreshAgeAndWeight();
+            y += 64;
+        } else {
+            const QStringList& items = grids.at(s);
+            for (int i = 0; i < items.size(); ++i) {
+                const int row = i / 4, col = i % 4;
+                const bool spans = s == 4 && i == 4;
+                addGridButton(items.at(i), QRectF(15 + (spans ? 0 : col * cw), y + row * 40, spans ? W - 30 : cw, 40),
+                              !items.at(i).isEmpty());
+            }
+            y += ((items.size() + 3) / 4) * 40;
+        }
+        // The grid's frame and dividers.
+        addLine(m_scroll->contentView(), QRectF(15, top, W - 30, 1));
+        addLine(m_scroll->contentView(), QRectF(15, y, W - 30, 1));
+        for (int c = 0; c <= 4; ++c) addLine(m_scroll->contentView(), QRectF(15 + c * cw, top, 1, y - top));
+    }
+    m_endPointY = y;
+}
+
+void HealthProfileViewController::viewDidLayoutSubviews() {
+    const double W = view()->width(), H = view()->height();
+    platform::View::setFrame(m_scroll, QRectF(0, 0, W, H));
+    const double screenH = H > 0 ? H : 667;
+    m_scroll->setContentSize(QSizeF(W, m_endPointY < screenH - 64 ? screenH + 1 : m_endPointY + 44));
+}
+
+void HealthProfileViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    NimbUser& u = NimbUser::sharedInstance();
+    if (u.userId().isEmpty()) return;
+    QPointer<HealthProfileViewController> self(this);
+    u.queryNimbUserDetailWithCompletionBlock([self](bool) { if (self) self->refreshAgeAndWeight(); });
+}
+
+void HealthProfileViewController::refreshAgeAndWeight() {
+    const NimbUser& u = NimbUser::sharedInstance();
+    if (m_ageButton) m_ageButton->setTitle(u.age() < 1 ? QStringLiteral("无") : platform::cformat("%ld岁", u.age()));
+    if (m_weightLabel) m_weightLabel->setText(u.weight() <= 0 ? QStringLiteral("无") : platform::cformat("%ldkg", u.weight()));
+}
+
+void HealthProfileViewController::openItem(const QString& title) {
+    for (const HubTarget& t : kHubTargets) {
+        if (title != QString::fromUtf8(t.title)) continue;
+        QVariantMap props;
+        if (!m_member.userId.isEmpty()) props.insert(QStringLiteral("memberId"), m_member.userId);
+        if (t.key) props.insert(QString::fromLatin1(t.key), t.value);
+        profile::pushByClassName(this, QString::fromLatin1(t.screen), props);
+        return;
+    }
+}
+
+// ---- menu ----
+
+HealthViewController::HealthViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void HealthViewController::viewDidLoad() {
+    navigationItem()->setTitle(QStringLiteral("健康档案"));
+    profile::addBackButton(this);
+    platform::View::setBackgroundColor(view(), kMenuBackground);
+    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
+    m_table->setObjectName(QStringLiteral("healthMenuTable"));
+    m_table->setBackgroundColor(kMenuBackground);
+    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    m_table->show();
+}
+
+void HealthViewController::viewDidLayoutSubviews() { m_table->setFrame(QRectF(0, 0, view()->width(), view()->height())); }
+
+platform::TableViewCell* HealthViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    const char* const texts[] = {"基本资料", "过往历史", "主要体征", "影像资料"};
+    return menuCell(table, QString::fromUtf8(texts[ip.section % 4]), QString::fromLatin1(kSectionIcons[ip.section % 4]));
+}
+
+void HealthViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
+    switch (ip.section) {
+    case 0: profile::pushByClassName(this, QStringLiteral("MyInfoDetailViewController"), {{QStringLiteral("showLogout"), false}}); break;
+    case 1: profile::pushScreen(this, new PastHistoryViewController); break;
+    case 2: profile::pushByClassName(this, QStringLiteral("MainSignViewController")); break;
+    default: profile::pushByClassName(this, QStringLiteral("ImageHistoryViewController")); break;
+    }
+    table.deselectRow(ip, true);
+}
+
+// ---- past history ----
+
+PastHistoryViewController::PastHistoryViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void PastHistoryViewController::viewDidLoad() {
+    navigationItem()->setTitle(QStringLiteral("过往历史"));
+    profile::addBackButton(this);
+    platform::View::setBackgroundColor(view(), kMenuBackground);
+    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
+    m_table->setObjectName(QStringLiteral("pastHistoryTable"));
+    m_table->setBackgroundColor(kMenuBackground);
+    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    m_table->show();
+}
+
+void PastHistoryViewController::viewDidLayoutSubviews() { m_table->setFrame(QRectF(0, 0, view()->width(), view()->height())); }
+
+platform::TableViewCell* PastHistoryViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    if (ip.section == 0) {
+        const char* const texts[] = {"婚姻状况", "职业状况", "饮酒史"};
+        return menuCell(table, QString::fromUtf8(texts[ip.row % 3]), QStringLiteral("health_edit"));
+    }
+    if (ip.row == 0)
+        return menuCell(table, ip.section == 1 ? QStringLiteral("疾病史") : QStringLiteral("手术史"), QStringLiteral("healthdocument_add"));
+    auto* cell = menuCell(table, QStringLiteral("       查看当前资料"), QString());
+    cell->setObjectName(QStringLiteral("menu:查看当前资料%1").arg(ip.section));
+    cell->setAccessoryType(platform::TableViewCellAccessoryType::DisclosureIndicator);
+    return cell;
+}
+
+void PastHistoryViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
+    if (ip.section == 0) {
+        const int scenes[] = {1, 2, 4};
+        profile::pushByClassName(this, QStringLiteral("UserHealthSinleHistoryAddViewController"),
+                                 {{QStringLiteral("scence"), scenes[ip.row % 3]}});
+    } else {
+        const int scene = ip.section == 1 ? 6 : 7;
+        profile::pushByClassName(this, ip.row == 0 ? QStringLiteral("UserHealthMultiHistoryAddViewController")
+                                                   : QStringLiteral("UserHealthMultiHistoryViewController"),
+                                 {{QStringLiteral("scence"), scene}});
+    }
+    table.deselectRow(ip, true);
+}

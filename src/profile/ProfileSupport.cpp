@@ -1,0 +1,116 @@
+#include "profile/ProfileSupport.h"
+
+#include "core/session/KQUtilsUser.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QPointer>
+
+namespace profile {
+
+void addBackButton(platform::ViewController* screen) {
+    QPointer<platform::ViewController> self(screen);
+    screen->navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] { popScreen(self); }, screen, screen));
+}
+
+void pushScreen(platform::ViewController* from, platform::ViewController* next) {
+    if (!next) return;
+    platform::NavigationController* nav = from ? from->navigationController() : nullptr;
+    if (!nav) {
+        delete next;
+        return;
+    }
+    next->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(next, true);
+}
+
+platform::ViewController* pushByClassName(platform::ViewController* from, const QString& className,
+                                          const QVariantMap& properties) {
+    if (!from || !from->navigationController()) return nullptr;
+    platform::ViewController* next = platform::ScreenRegistry::shared().create(className);
+    if (!next) return nullptr;
+    for (auto it = properties.begin(); it != properties.end(); ++it) next->setProperty(it.key().toUtf8().constData(), it.value());
+    pushScreen(from, next);
+    return next;
+}
+
+void popScreen(platform::ViewController* screen) {
+    if (screen && screen->navigationController()) screen->navigationController()->popViewControllerAnimated(true);
+}
+
+ProfileRow::ProfileRow(const QString& title, QWidget* parent) : QWidget(parent) {
+    platform::View::setBackgroundColor(this, Qt::white);
+    m_tap = new platform::Button(this);
+    m_tap->setObjectName(QStringLiteral("row:") + title);
+    m_title = new platform::Label(this);
+    m_title->setFont(ThemeFont::fontWithSize(14));
+    m_title->setTextColor(QColor(74, 74, 74));
+    m_title->setText(title);
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_detail = new platform::Label(this);
+    m_detail->setFont(ThemeFont::fontWithSize(14));
+    m_detail->setTextColor(QColor(155, 155, 155));
+    m_detail->setTextAlignment(Qt::AlignRight);
+    m_detail->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ProfileRow::setDetail(const QString& text, bool filled) {
+    m_detail->setText(text);
+    m_detail->setTextColor(filled ? QColor(74, 74, 74) : QColor(155, 155, 155));
+}
+
+void ProfileRow::addNumberField(const QString& placeholder) {
+    m_field = new platform::TextField(this);
+    m_field->setObjectName(QStringLiteral("field:") + m_title->text());
+    m_field->setPlaceholder(placeholder);
+    m_field->setFont(ThemeFont::fontWithSize(14));
+    m_field->setTextColor(QColor(74, 74, 74));
+    m_field->setPlaceholderColor(QColor(155, 155, 155));
+    m_field->setTextAlignment(Qt::AlignRight);
+    m_field->setKeyboardType(platform::KeyboardType::NumberPad);
+    m_detail->hide();
+}
+
+void ProfileRow::setOnTap(std::function<void()> action) {
+    m_tap->addTarget(platform::ControlEvent::TouchUpInside, [action](platform::Button*) { if (action) action(); });
+}
+
+void ProfileRow::resizeEvent(QResizeEvent*) {
+    const double w = width(), h = height();
+    platform::View::setFrame(m_tap, QRectF(0, 0, w, h));
+    m_title->setFrame(QRectF(15, 0, w / 2, h));
+    m_detail->setFrame(QRectF(w / 2 - 20, 0, w / 2, h));
+    if (m_field) platform::View::setFrame(m_field, QRectF(w - 170, (h - 25) / 2, 150, 25));
+}
+
+void runStepSave(platform::ViewController* screen, platform::Button* sender, const QString& status,
+                 const std::function<void(std::function<void(const QJsonValue&)>, std::function<void(const QJsonValue&)>)>& send,
+                 bool fromBasicHealthData, const QString& failureText, std::function<void(const QJsonValue&)> next) {
+    QPointer<platform::ViewController> self(screen);
+    QPointer<platform::Button> button(sender);
+    if (button) button->setEnabled(false);
+    platform::ProgressHUD::show(status);
+    send(
+        [self, button, fromBasicHealthData, next](const QJsonValue& data) {
+            if (button) button->setEnabled(true);
+            platform::ProgressHUD::dismiss();
+            if (!self) return;
+            if (fromBasicHealthData) {
+                platform::NotificationCenter::defaultCenter().post(kNotificationRefreshBasicHealthData);
+                popScreen(self);
+            } else if (next) {
+                next(data);
+            }
+        },
+        [button, failureText](const QJsonValue&) {
+            if (button) button->setEnabled(true);
+            KQUtils::showHudError(failureText);
+        });
+}
+
+} // namespace profile

@@ -1,0 +1,61 @@
+#pragma once
+// Small pieces the profile screens share: the house back button, pushing a screen by class name,
+// a titled row with a detail text or a number field, and the asthma-file step's save flow.
+#include "platform/ui/screens/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextField.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+namespace profile {
+
+inline const QString kNotificationRefreshBasicHealthData = QStringLiteral("kNotificationRefreshBasicHealthData");
+inline const QString kNotificationRefreshNimbHome = QStringLiteral("kNotificationRefreshNimbHome");
+inline const QString kNotificationHealthCenterSelfTestComplete = QStringLiteral("kNotificationHealthCenterSelfTestComplete");
+inline const QString kNotificationHealthCenterActionDidExecute = QStringLiteral("kNotificationHealthCenterActionDidExecute");
+
+// A back button that pops the screen.
+void addBackButton(platform::ViewController* screen);
+// Creates a screen by class name, sets the properties and pushes it on the screen's stack; returns
+// the pushed screen, or nullptr when the class is not built in (nothing happens then).
+platform::ViewController* pushByClassName(platform::ViewController* from, const QString& className,
+                                          const QVariantMap& properties = {});
+void pushScreen(platform::ViewController* from, platform::ViewController* next);
+void popScreen(platform::ViewController* screen);
+
+// One white row, 40 high: the title at the left, a detail text or a number field at the right, and
+// a full-size tap area beneath (rows with a field take taps in the field).
+class ProfileRow : public QWidget {
+    Q_OBJECT
+public:
+    ProfileRow(const QString& title, QWidget* parent);
+    platform::Label* titleLabel() const { return m_title; }
+    platform::Label* detailLabel() const { return m_detail; }
+    platform::TextField* field() const { return m_field; }
+    platform::Button* tapButton() const { return m_tap; }
+    void setDetail(const QString& text, bool filled);
+    void addNumberField(const QString& placeholder);
+    void setOnTap(std::function<void()> action);
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    platform::Label* m_title;
+    platform::Label* m_detail;
+    platform::TextField* m_field = nullptr;
+    platform::Button* m_tap;
+};
+
+// The save of one asthma-file step: disables the sender, shows the status, sends the PUT; on
+// success either posts the refresh and pops (edit mode) or runs `next` (wizard); on failure shows
+// the failure text. The sender is enabled again either way.
+void runStepSave(platform::ViewController* screen, platform::Button* sender, const QString& status,
+                 const std::function<void(std::function<void(const QJsonValue&)>, std::function<void(const QJsonValue&)>)>& send,
+                 bool fromBasicHealthData, const QString& failureText, std::function<void(const QJsonValue&)> next);
+
+} // namespace profile

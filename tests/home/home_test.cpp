@@ -1,0 +1,500 @@
+// The home record and its per-user cache, the rules the rows show it by, the home screen against
+// the sandbox (rows and heights, per-user replies, login), the countdown, the curve, the daily
+// actions and the sandbox's computed record.
+#include "support/AppFixture.h"
+#include "support/SessionFixture.h"
+#include "support/UiHelpers.h"
+
+#include "core/session/KQUtilsUser.h"
+#include "home/NimbHomeCells.h"
+#include "home/NimbHomeModel.h"
+#include "home/NimbHomeServices.h"
+#include "home/NimbHomeViewController.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "core/model/Store.h"
+#include "core/session/NimbUser.h"
+#include "platform/ui/screens/Window.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/ui/views/BannerCarousel.h"
+#include "ui/theme/KQTheme.h"
+#include "weather/KQLocationManager.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+const QString kHome = QStringLiteral("GET /ks-api/home/user");
+const QString kStep = QStringLiteral("PUT /ks-api/recovery/asthmaPlanDailyData/step");
+
+QJsonObject controlInfo(const char* code, const char* day = "2026-12-07") {
+    QJsonObject o{{QStringLiteral("firstDayOfWeek"), QString::fromLatin1(day)}, {QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("F1")}};
+    if (code) o.insert(QStringLiteral("controlInfo"), QString::fromLatin1(code));
+    return o;
+}
+
+QJsonObject homeData(bool service, const QString& symptom = QStringLiteral("轻度")) {
+    QJsonObject d{
+        {QStringLiteral("asthmaService"), service},
+        {QStringLiteral("login"), true},
+        {QStringLiteral("actTest"), true},
+        {QStringLiteral("currentDaySign"), true},
+        {QStringLiteral("symptom"), symptom},
+        {QStringLiteral("lastMeasurePEF"), 350},
+        {QStringLiteral("pefAccidentLevel"), QStringLiteral("部分控制")},
+        {QStringLiteral("tokenMedicineCountDown"), -2},
+        {QStringLiteral("weatherDigestInfo"), QJsonObject{{QStringLiteral("cityName"), QStringLiteral("杭州")},
+                                                          {QStringLiteral("kesiIndex"), QStringLiteral("66")},
+                                                          {QStringLiteral("kesiLevel"), QStringLiteral("中度影响")}}},
+        {QStringLiteral("promotionPageTopList"), QJsonArray{QJsonObject{{QStringLiteral("mediaUrl"), QStringLiteral("http://127.0.0.1/b.png")},
+                                                                         {QStringLiteral("detailUrl"), QStringLiteral("http://127.0.0.1/p")}}}},
+    };
+    if (service) {
+        d.insert(QStringLiteral("userRecoveryPlan"), QJsonObject{{QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("F1")},
+                                                                 {QStringLiteral("dayNo"), 3},
+                                                                 {QStringLiteral("taskExist"), true},
+                                                                 {QStringLiteral("finishPlanNum"), 1},
+                                                                 {QStringLiteral("planNum"), 3}});
+        d.insert(QStringLiteral("planControlGraphsInfos"), QJsonArray{controlInfo("1"), controlInfo("0")});
+    }
+    return d;
+}
+
+class HomeTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        testsupport::useSandboxSession(server().baseUrl());
+        test::resetUi();
+        NimbHomeServices::shared() = NimbHomeServices();
+    }
+    void TearDown() override {
+        NimbHomeServices::shared() = NimbHomeServices();
+        platform::dispatch::waitForBackground();
+        runEventLoop(20);
+        test::resetUi();
+        if (auto* w = platform::Window::shared()) w->reset();
+        platform::ProgressHUD::resetForTests();
+        runEventLoop(10);
+        AppTest::TearDown();
+    }
+    NimbHomeViewController* openHome() {
+        auto* screen = new NimbHomeViewController();
+        test::openInNavigation(screen);
+        return screen;
+    }
+};
+
+// ---- record and cache --------------------------------------------------------------------------
+
+TEST_F(HomeTest, RecordMapsAndRoundTripsThroughTheCachePerUser) {
+    QJsonObject a = homeData(true);
+    a.insert(QStringLiteral("tokenMedicineCountDown"), -1);
+    a.insert(QStringLiteral("lastMeasurePEF"), 0);
+    ASSERT_TRUE(home::replaceCachedHomeModel(QStringLiteral("u1"), a));
+    ASSERT_TRUE(home::replaceCachedHomeModel(QStringLiteral("u2"), homeData(false, QStringLiteral("咳嗽"))));
+    ASSERT_TRUE(home::replaceCachedHomeModel(QString(), QJsonObject{{QStringLiteral("symptom"), QStringLiteral("游客")}}));
+
+    const auto u1 = home::cachedHomeModel(QStringLiteral("u1"));
+    ASSERT_TRUE(u1);
+    EXPECT_EQ(u1->currentUserId, "u1");
+    EXPECT_EQ(u1->tokenMedicineCountDown, -1);
+    EXPECT_EQ(u1->lastMeasurePEF, 0);
+    EXPECT_EQ(u1->planString("recoveryPlanStreamFormId"), "F1");
+    EXPECT_EQ(u1->planInteger("dayNo"), 3);
+    ASSERT_EQ(u1->planControlGraphsInfos.size(), 2);
+    EXPECT_EQ(u1->planControlGraphsInfos[1].controlInfo, "0");
+    EXPECT_EQ(u1->weatherDigestInfo.cityName, "杭州");
+    ASSERT_EQ(u1->promotionPageTopList.size(), 1);
+    EXPECT_EQ(u1->promotionPageTopList[0].bannerUrl, "http://127.0.0.1/b.png");
+    EXPECT_EQ(u1->promotionPageTopList[0].pageUrl, "http://127.0.0.1/p");
+    EXPECT_TRUE(u1->promotionPageTopList[0].title.isEmpty());
+    EXPECT_FALSE(u1->promotionPageTopList[0].fromKnowledge);
+
+    EXPECT_EQ(home::cachedHomeModel(QStringLiteral("u2"))->symptom, "咳嗽");
+    EXPECT_TRUE(home::cachedHomeModel(QStringLiteral("u2"))->planControlGraphsInfos.isEmpty());
+    EXPECT_EQ(home::cachedHomeModel(QString())->symptom, "游客");
+    EXPECT_FALSE(home::cachedHomeModel(QStringLiteral("u3")));
+
+    // A reply that cannot be mapped keeps the user's row; a good one replaces it (one row only).
+    EXPECT_FALSE(home::replaceCachedHomeModel(QStringLiteral("u2"), QJsonValue(QStringLiteral("junk"))));
+    EXPECT_EQ(home::cachedHomeModel(QStringLiteral("u2"))->symptom, "咳嗽");
+    ASSERT_TRUE(home::replaceCachedHomeModel(QStringLiteral("u2"), homeData(false, QStringLiteral("无痰"))));
+    EXPECT_EQ(home::cachedHomeModel(QStringLiteral("u2"))->symptom, "无痰");
+    EXPECT_EQ(model::Store::rowCount<NimbHomeModel>(QStringLiteral("currentUserId = ?"), {QStringLiteral("u2")}), 1);
+}
+
+// ---- rules -------------------------------------------------------------------------------------
+
+TEST(HomeRules, ControlCurveValuesAndWord) {
+    struct Case { QList<const char*> codes; QList<double> values; std::optional<QString> word; };
+    const Case cases[] = {
+        {{"2", "2", "1", "1", "0", "0"}, {1, 2, 2, 3, 3}, QStringLiteral("完全控制")},
+        {{"2"}, {1, 1}, QStringLiteral("未控制")},
+        {{"1", "3"}, {1, 2, 0}, std::nullopt},            // off the grid: the word stays
+        {{"0", nullptr}, {1, 3, 0}, QString()},            // a missing week never reads as controlled
+        {{"0", "abc"}, {1, 3, 0}, QString()},
+    };
+    for (const Case& c : cases) {
+        QList<KQHomePlanControlInfo> infos;
+        for (const char* code : c.codes) infos << model::fromJson<KQHomePlanControlInfo>(controlInfo(code));
+        const home::ControlCurve curve = home::controlCurve(infos);
+        EXPECT_EQ(curve.values, c.values) << c.codes.size();
+        EXPECT_EQ(curve.word, c.word) << c.codes.size();
+        EXPECT_EQ(curve.entries.size(), c.values.size() - 1);
+    }
+    EXPECT_TRUE(home::controlCurve({}).values.isEmpty());
+}
+
+TEST(HomeRules, MedicineFacesAndCountdownText) {
+    EXPECT_EQ(home::countdownText(4000), "00:00:04");
+    EXPECT_EQ(home::countdownText(500), "00:00:00");
+    EXPECT_EQ(home::countdownText(3723000), "01:02:03");
+    EXPECT_EQ(home::countdownText(360000000 - 1000), "99:59:59");
+    struct Case { qint64 t; bool in; home::MedicineFace::Kind kind; const char* top; const char* bottom; };
+    const Case cases[] = {
+        {5000, true, home::MedicineFace::Countdown, "00:00:05", "用药倒计时"},
+        {0, true, home::MedicineFace::Text, "已完成", "用药提醒"},
+        {-1, true, home::MedicineFace::Text, "去设置", "用药提醒"},
+        {-2, true, home::MedicineFace::Text, "无提醒", "用药提醒"},
+        {-5, true, home::MedicineFace::DoseDue, "", "该吃药了"},
+        {5000, false, home::MedicineFace::Text, "去设置", "用药提醒"},
+    };
+    for (const Case& c : cases) {
+        const auto f = home::medicineFace(c.t, c.in);
+        EXPECT_EQ(f.kind, c.kind) << c.t;
+        EXPECT_EQ(f.top, QString::fromUtf8(c.top)) << c.t;
+        EXPECT_EQ(f.bottom, QString::fromUtf8(c.bottom)) << c.t;
+    }
+}
+
+TEST(HomeRules, ColoursProgressRewardsAddressesKeysAndCarousel) {
+    EXPECT_EQ(home::pefLevelColor(QStringLiteral("未控制")), QColor(0xFF, 0x45, 0x44));
+    EXPECT_EQ(home::pefLevelColor(QStringLiteral("部分控制")), QColor(0xF9, 0xD6, 0x1C));
+    EXPECT_EQ(home::pefLevelColor(QString()), QColor(0x26, 0xB1, 0x7D));
+
+    EXPECT_EQ(home::progressText(home::taskProgress(1, 3)), "33%");
+    EXPECT_EQ(home::taskProgress(0, 0), 0);
+    EXPECT_EQ(home::taskProgress(7, 5), 1);
+
+    auto reward = [](int c, int cr, int e, int er) {
+        return home::checkInRewardText(QJsonObject{{QStringLiteral("ksCoin"), c}, {QStringLiteral("ksCoinRandom"), cr},
+                                                   {QStringLiteral("ksExp"), e}, {QStringLiteral("ksExpRandom"), QString::number(er)}});
+    };
+    EXPECT_EQ(reward(5, 0, 2, 1), "恭喜获得5金币和3经验值");
+    EXPECT_EQ(reward(0, 0, 3, 0), "恭喜获得和3经验值");
+    EXPECT_EQ(reward(0, 0, 0, 0), "恭喜获得");
+
+    EXPECT_EQ(home::actTestUrl(QStringLiteral("http://h/act"), true, true), "http://h/act?healthplan=1");
+    EXPECT_EQ(home::actTestUrl(QStringLiteral("http://h/act?a=1"), true, false), "http://h/act?a=1&healthplan=0");
+    EXPECT_EQ(home::actTestUrl(QStringLiteral("http://h/act"), false, true), "http://h/act");
+
+    EXPECT_NE(home::stepCounterKey(QStringLiteral("1"), 23), home::stepCounterKey(QStringLiteral("12"), 3));
+    EXPECT_NE(home::renewalKey(QStringLiteral("recoveryPlanStreamFormId")), QStringLiteral("recoveryPlanStreamFormId"));
+
+    BannerModel a, b, c;
+    a.bannerUrl = QStringLiteral("a"); b.bannerUrl = QStringLiteral("b"); c.bannerUrl = QStringLiteral("c");
+    const auto items = home::carouselItems({a, b, c});
+    QList<int> tags;
+    QStringList images;
+    for (const auto& i : items) { tags << i.value(QStringLiteral("tag")).toInt(); images << i.value(QStringLiteral("image")).toString(); }
+    EXPECT_EQ(tags, (QList<int>{-1, 0, 1, 2, 3}));
+    EXPECT_EQ(images, (QStringList{"c", "a", "b", "c", "a"}));
+    EXPECT_FALSE(items[1].contains(QStringLiteral("title")));
+    EXPECT_EQ(home::carouselItems({a}).size(), 1);
+}
+
+// ---- screen ------------------------------------------------------------------------------------
+
+TEST_F(HomeTest, CachedRecordShowsAtOnceThenTheReplyReplacesItWithItsRows) {
+    const auto user = demoUser();
+    testsupport::logInOnSession(user);
+    ASSERT_TRUE(home::replaceCachedHomeModel(user.userId, homeData(false, QStringLiteral("缓存"))));
+    server().script(kHome, sandbox::Reply::ok(homeData(true, QStringLiteral("最新"))).after(0.2));
+
+    NimbHomeViewController* screen = openHome();
+    ASSERT_TRUE(screen->nimbHomeModel());
+    EXPECT_EQ(screen->nimbHomeModel()->symptom, "缓存");
+    ASSERT_EQ(screen->healthCenterCellArray().size(), 5);
+    EXPECT_FALSE(screen->healthCenterCellArray().contains(screen->taskCell()));
+    const double W = kqtheme::screenWidth();
+    auto height = [&](int row) { return screen->heightForRow(*screen->tableView(), platform::IndexPath::forRow(row, 0)); };
+    EXPECT_DOUBLE_EQ(height(0), W * 150 / 375);
+
+    KS_TRY_VERIFY(screen->nimbHomeModel()->symptom == "最新");
+    ASSERT_EQ(screen->healthCenterCellArray().size(), 6);
+    const QList<double> heights{W * 190 / 375, W * 254 / 375, W * 75 / 375, W * 120 / 375, W * 120 / 375, W * 120 / 375};
+    for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(height(i), heights[i]) << i;
+    EXPECT_EQ(screen->healthCenterCellArray()[3], screen->taskCell());
+    EXPECT_EQ(home::cachedHomeModel(user.userId)->symptom, "最新");
+    EXPECT_EQ(platform::UserDefaults::standard().value(QStringLiteral("recoveryPlanStreamFormId")).toString(), "F1");
+
+    // Row contents from the record.
+    EXPECT_EQ(screen->headerCell()->controlButton()->text(), "完全控制");
+    EXPECT_EQ(screen->planInfoCell()->getItemViewWithType(5)->topLabel()->text(), "350");
+    EXPECT_EQ(screen->planInfoCell()->getItemViewWithType(6)->topLabel()->text(), "最新");
+    EXPECT_EQ(screen->planInfoCell()->getItemViewWithType(4)->topLabel()->text(), "无提醒");
+    EXPECT_EQ(screen->weatherCell()->levelLabel()->text(), "中度");
+    EXPECT_EQ(screen->taskCell()->progressLabel()->text(), "33%");
+
+    // The request named the city; a reply without the plan removes the task row, keeping the object.
+    auto* task = screen->taskCell();
+    server().script(kHome, sandbox::Reply::ok(homeData(false)));
+    screen->refreshHeader();
+    KS_TRY_VERIFY(screen->healthCenterCellArray().size() == 5);
+    EXPECT_EQ(screen->taskCell(), task);
+}
+
+TEST_F(HomeTest, ReplyForAnotherUserAndUnmappableRepliesChangeNothing) {
+    const auto user = demoUser();
+    testsupport::logInOnSession(user);
+    ASSERT_TRUE(home::replaceCachedHomeModel(user.userId, homeData(false, QStringLiteral("A"))));
+    ASSERT_TRUE(home::replaceCachedHomeModel(QStringLiteral("other"), homeData(false, QStringLiteral("B"))));
+    server().script(kHome, sandbox::Reply::ok(QJsonValue(QStringLiteral("not a record"))));
+    NimbHomeViewController* screen = openHome();
+    KS_TRY_VERIFY(!server().received(kHome).empty() && !screen->isRefreshing());
+    runEventLoop(20);
+    EXPECT_EQ(screen->nimbHomeModel()->symptom, "A");
+    EXPECT_EQ(home::cachedHomeModel(user.userId)->symptom, "A");
+
+    // A slow reply asked for by this user arrives after another user logged in: it is dropped, and
+    // the login showed the new user's cache at once.
+    server().script(kHome, sandbox::Reply::ok(homeData(false, QStringLiteral("late"))).after(0.3));
+    screen->refreshHeader();
+    KS_TRY_VERIFY(server().received(kHome).size() >= 2);
+    NimbUser::sharedInstance().setUserId(QStringLiteral("other"));
+    server().script(kHome, sandbox::Reply::fail(QStringLiteral("-2"), QString()));
+    screen->loginSuccess();
+    EXPECT_EQ(screen->nimbHomeModel()->symptom, "B");
+    KS_TRY_VERIFY(server().received(kHome).size() >= 3 && !screen->isRefreshing());
+    runEventLoop(400);
+    EXPECT_EQ(screen->nimbHomeModel()->symptom, "B");
+    EXPECT_EQ(home::cachedHomeModel(QStringLiteral("other"))->symptom, "B");
+    EXPECT_EQ(home::cachedHomeModel(user.userId)->symptom, "A");
+}
+
+// ---- countdown and curve -----------------------------------------------------------------------
+
+TEST_F(HomeTest, CountdownTicksAndANewRecordRestartsFromItsOwnValue) {
+    testsupport::logInOnSession(demoUser());
+    NimbHomePlanInfoCell cell;
+    NimbHomeModel m;
+    m.tokenMedicineCountDown = 3000;
+    cell.setNimbHomeModel(&m);
+    QLabel* top = cell.getItemViewWithType(4)->topLabel();
+    EXPECT_EQ(top->text(), "00:00:02");   // the first tick runs at once
+    EXPECT_TRUE(cell.countdownRunning());
+    cell.medicineCountdown();
+    EXPECT_EQ(top->text(), "00:00:01");
+    cell.medicineCountdown();   // below 1: stops at 0 and keeps the text
+    EXPECT_EQ(m.tokenMedicineCountDown, 0);
+    EXPECT_FALSE(cell.countdownRunning());
+    EXPECT_EQ(top->text(), "00:00:01");
+    cell.setNimbHomeModel(&m);
+    EXPECT_EQ(top->text(), "已完成");
+
+    NimbHomeModel a;
+    a.tokenMedicineCountDown = 3723000 + 1000;
+    cell.setNimbHomeModel(&a);
+    cell.medicineCountdown();
+    NimbHomeModel b;
+    b.tokenMedicineCountDown = 10000;
+    cell.setNimbHomeModel(&b);
+    EXPECT_EQ(top->text(), "00:00:09");
+    EXPECT_EQ(a.tokenMedicineCountDown, 3723000 - 1000);   // the old record is left alone
+    cell.medicineCountdown();
+    EXPECT_EQ(b.tokenMedicineCountDown, 8000);
+}
+
+TEST_F(HomeTest, CurvePointsSitAtQuarterWidthsAndMarkersOpenTheirWeek) {
+    const double W = kqtheme::screenWidth();
+    NimbHomeHeaderCell cell;
+    cell.resize(int(W), int(W * 190 / 375));
+    NimbHomeModel m = model::fromJson<NimbHomeModel>(homeData(true));
+    m.planControlGraphsInfos.clear();
+    for (const char* code : {"2", "1", "0", "1"}) m.planControlGraphsInfos << model::fromJson<KQHomePlanControlInfo>(controlInfo(code));
+    m.planControlGraphsInfos[2].firstDayOfWeek = QStringLiteral("2026-11-30");
+    cell.setHomeModel(m);
+    GVGraphView* graph = cell.asthmaControlView()->graph();
+    EXPECT_EQ(cell.asthmaControlView()->controlList(), (QList<double>{1, 1, 2, 3, 2}));
+    EXPECT_EQ(cell.controlButton()->text(), "部分控制");
+    const double offset = cell.asthmaControlView()->x();
+    if (W == 375) {
+        const double xs[] = {53.75, 142.5, 231.25, 320};
+        for (int i = 1; i <= 4; ++i) EXPECT_NEAR(graph->pointAtIndex(i).x() + offset, xs[i - 1], 1.0) << i;
+    }
+    const double h = graph->height();
+    EXPECT_DOUBLE_EQ(graph->pointAtIndex(3).y(), h - ((h - 24) * 0.75 + 12));   // value 3 of range 0..4
+    ASSERT_EQ(graph->markers().size(), 5);
+    auto* thisWeek = qobject_cast<QLabel*>(graph->markers().last()->property("label").value<QObject*>());
+    ASSERT_TRUE(thisWeek);
+    EXPECT_EQ(thisWeek->text(), "本周");
+    EXPECT_EQ(thisWeek->geometry().center().x(), graph->markers().last()->geometry().center().x());
+
+    // A tap on the third week opens that week's data (the start point opens nothing).
+    auto* host = new platform::ViewController();
+    platform::NavigationController* nav = test::openInNavigation(host);
+    cell.setParent(host->view());
+    graph->markers()[0]->click();
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    graph->markers()[3]->click();
+    if (platform::ScreenRegistry::shared().contains(QStringLiteral("HealthPlanDatasViewController"))) {
+        KS_TRY_VERIFY(nav->viewControllers().size() == 2);
+        platform::ViewController* top = nav->viewControllers().last();
+        EXPECT_EQ(top->property("selectDate").toString(), "2026-11-30");
+        EXPECT_EQ(top->property("fromType").toLongLong(), 1);
+        EXPECT_EQ(top->property("recoveryPlanStreamFormId").toString(), "F1");
+    }
+    cell.setParent(nullptr);
+}
+
+// ---- daily actions -----------------------------------------------------------------------------
+
+TEST_F(HomeTest, OnlyAnExplicitLoginFalseLogsOut) {
+    testsupport::logInOnSession(demoUser());
+    NimbHomeViewController screen;
+    screen.checkLogin(QJsonObject{});
+    screen.checkLogin(QJsonObject{{QStringLiteral("login"), QJsonValue()}});
+    screen.checkLogin(QJsonObject{{QStringLiteral("login"), true}});
+    EXPECT_FALSE(KQUtils::currentUserId().isEmpty());
+    screen.checkLogin(QJsonObject{{QStringLiteral("login"), false}});
+    KS_TRY_VERIFY(KQUtils::currentUserId().isEmpty());
+}
+
+TEST_F(HomeTest, StepsUploadOncePerUserAndPlanDayAndRenewalAsksOncePerOrder) {
+    const auto user = demoUser();
+    testsupport::logInOnSession(user);
+    int queries = 0;
+    NimbHomeServices::shared().queryYesterdayStepCount = [&](std::function<void(qint64)> done) {
+        ++queries;
+        platform::dispatch::async_background([done] { done(4321); });
+    };
+    QJsonObject data = homeData(true);
+    data.insert(QStringLiteral("lastAsthmaOrderId"), QStringLiteral("O-1"));
+    server().script(kHome, sandbox::Reply::ok(data));
+    NimbHomeViewController* screen = openHome();
+    KS_TRY_VERIFY(server().received(kStep).size() == 1);
+    const QJsonObject sent = server().received(kStep).front().json();
+    EXPECT_EQ(sent.value(QStringLiteral("step")).toInteger(), 4321);
+    EXPECT_EQ(sent.value(QStringLiteral("recoveryPlanStreamFormId")).toString(), "F1");
+    KS_TRY_VERIFY(test::currentAlertTexts().shown);
+    EXPECT_EQ(test::currentAlertTexts().message, "您的哮喘管理服务已经完结，您还希望继续续订哮喘管理服务吗？");
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
+
+    // The same plan day and order: no second upload, no second prompt.
+    screen->refreshHeader();
+    KS_TRY_VERIFY(server().received(kHome).size() >= 2 && !screen->isRefreshing());
+    runEventLoop(50);
+    EXPECT_EQ(queries, 1);
+    EXPECT_FALSE(test::currentAlertTexts().shown);
+    // A new order asks again.
+    data.insert(QStringLiteral("lastAsthmaOrderId"), QStringLiteral("O-2"));
+    server().script(kHome, sandbox::Reply::ok(data));
+    screen->refreshHeader();
+    KS_TRY_VERIFY(test::currentAlertTexts().shown);
+}
+
+TEST_F(HomeTest, CheckInRunsOnlyWhenTheReplySaysNotSignedToday) {
+    testsupport::logInOnSession(demoUser());
+    int checkIns = 0;
+    NimbHomeServices::shared().checkIn = [&](std::function<void(const QJsonObject&)> ok, std::function<void()>) {
+        ++checkIns;
+        ok(QJsonObject{{QStringLiteral("ksCoin"), 5}});
+    };
+    NimbHomeViewController screen;
+    screen.canCheckInWithParams(QJsonObject{});
+    screen.canCheckInWithParams(QJsonObject{{QStringLiteral("currentDaySign"), true}});
+    screen.canCheckInWithParams(QJsonObject{{QStringLiteral("currentDaySign"), false}});
+    KS_TRY_VERIFY(checkIns == 1);
+    runEventLoop(50);
+    EXPECT_EQ(checkIns, 1);
+}
+
+// ---- the sandbox's record ----------------------------------------------------------------------
+
+TEST_F(HomeTest, SandboxComputesTheRecordFromTheUsersStoredData) {
+    const auto user = demoUser();
+    testsupport::logInOnSession(user);
+    server().db().saveRecord(user.userId, QStringLiteral("pef"),
+                             QJsonObject{{QStringLiteral("estimatePEF"), 410}, {QStringLiteral("level"), QStringLiteral("控制")}});
+    server().db().saveRecord(user.userId, QStringLiteral("healthPlan"),
+                             QJsonObject{{QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("P9")},
+                                         {QStringLiteral("controlGraphs"), QJsonArray{controlInfo("2")}}});
+    KQLocationManager::loadCityListIfNeeded();
+    ASSERT_TRUE(KQLocationManager::setSelectedCity(QStringLiteral("杭州")));
+    NimbHomeViewController* screen = openHome();
+    KS_TRY_VERIFY(screen->nimbHomeModel() && screen->nimbHomeModel()->asthmaService);
+    const NimbHomeModel& m = *screen->nimbHomeModel();
+    EXPECT_EQ(m.lastMeasurePEF, 410);
+    EXPECT_EQ(m.planString("recoveryPlanStreamFormId"), "P9");
+    EXPECT_EQ(m.planControlGraphsInfos.size(), 1);
+    EXPECT_EQ(m.tokenMedicineCountDown, -1);
+    EXPECT_TRUE(m.login);
+    EXPECT_EQ(m.weatherDigestInfo.cityName, "杭州");
+    EXPECT_FALSE(m.weatherDigestInfo.kesiIndex.isEmpty());
+    const auto sent = server().received(kHome);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().query.queryItemValue("cityName", QUrl::FullyDecoded), "杭州");
+    EXPECT_GE(m.promotionPageTopList.size(), 1);
+    EXPECT_EQ(screen->headerCell()->controlButton()->text(), "未控制");
+}
+
+TEST_F(HomeTest, EntriesAreRegistered) {
+    EXPECT_TRUE(platform::ScreenRegistry::shared().contains(QStringLiteral("NimbHomeViewController")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HomeTest, BannerLinksOpenOnlyThroughTheAppsRoutesOrAsWebPages) {
+    platform::UrlOpener::shared().clear();
+    NimbHomeBannerCell cell;
+    cell.setBannerArray({});
+    EXPECT_EQ(cell.bannerHeight(), 0);
+    EXPECT_FALSE(cell.adScrollView());
+    BannerModel b;
+    b.bannerUrl = QStringLiteral("http://127.0.0.1:9/b.png");
+    cell.setBannerArray({b, b, b});
+    ASSERT_TRUE(cell.adScrollView());
+    EXPECT_DOUBLE_EQ(cell.bannerHeight(), kqtheme::screenWidth() * 120 / 375);
+    EXPECT_EQ(cell.adScrollView()->items().size(), 5);
+    // Neither a missing link, a script link nor an app link reaches the outside URL opener.
+    for (const char* url : {"", "javascript:alert(1)", "file:///etc/passwd", "ksqxnimb://open?scene=nothing"})
+        cell.foucusImageFrameDidSelectItem({{QStringLiteral("detailUrl"), QString::fromLatin1(url)}});
+    runEventLoop(20);
+    EXPECT_TRUE(platform::UrlOpener::shared().opened().isEmpty());
+    EXPECT_FALSE(home::pushWebPage(nullptr, QStringLiteral("javascript:alert(1)")));
+}
+
+TEST_F(HomeTest, NightTaskOnTheShownHomeReloadsUnderTheIndicator) {
+    testsupport::logInOnSession(demoUser());
+    server().script(kHome, sandbox::Reply::ok(homeData(false)));
+    NimbHomeViewController* screen = openHome();
+    KS_TRY_VERIFY(!server().received(kHome).empty() && !screen->isRefreshing());
+    const auto before = server().received(kHome).size();
+    screen->showTaskUpdateNavigateToHome(true);
+    KS_TRY_VERIFY(test::hudText() == "任务已更新");
+    EXPECT_EQ(server().received(kHome).size(), before + 1);
+}
+
+TEST_F(HomeTest, PlanDataShortcutAsksForLoginWithoutAUser) {
+    auto* host = new platform::ViewController();
+    platform::NavigationController* nav = test::openInNavigation(host);
+    NimbHomeViewController::openHealthDatasView(nav);
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    testsupport::logInOnSession(demoUser());
+    platform::UserDefaults::standard().setValue(QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("F7"));
+    NimbHomeViewController::openHealthDatasView(nav);
+    if (platform::ScreenRegistry::shared().contains(QStringLiteral("HealthPlanDatasViewController"))) {
+        KS_TRY_VERIFY(nav->viewControllers().size() == 2);
+        EXPECT_EQ(nav->viewControllers().last()->property("recoveryPlanStreamFormId").toString(), "F7");
+    }
+}
+
+} // namespace

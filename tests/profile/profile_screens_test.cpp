@@ -1,0 +1,314 @@
+// The health profile screens against the sandbox: the asthma file set-up in order with its checks,
+// editors that start from the stored file, the allergy step's save, a family member's history,
+// the self-test pages and the result upload.
+#include "profile_fixture.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/views/Controls.h"
+#include "profile/AsthmaFileSteps.h"
+#include "profile/AsthmaTypeScreens.h"
+#include "profile/BasicHealthDataViewController.h"
+#include "profile/DiseaseSelfTestViewController.h"
+#include "profile/HealthFileScreens.h"
+#include "profile/ProfileRequests.h"
+#include "profile/ProfileSupport.h"
+#include "profile/UserHealthHistoryScreens.h"
+#include "ui/buttons/BlockButton.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/controls/HealthFactorView.h"
+
+#include <QDate>
+
+namespace {
+
+const QString kInitGet = QStringLiteral("GET /ks-api/asthma/initInfo");
+const QString kInitPut = QStringLiteral("PUT /ks-api/asthma/initInfo");
+const QString kTriggerGet = QStringLiteral("GET /ks-api/asthma/incentive_info/list");
+const QString kTriggerPut = QStringLiteral("PUT /ks-api/asthma/incentive_info/list");
+const QString kResultPost = QStringLiteral("POST /ks-api/disease_self_test/user");
+
+class ProfileScreensTest : public ProfileTest {};
+
+TEST_F(ProfileScreensTest, SetUpRunsItsStepsInOrderAndChecksEachStep) {
+    auto* history = new AthsmaHistoryViewController;
+    auto* nav = test::openInNavigation(history);
+    ASSERT_TRUE(waitUntil([&] { return !history->asthmaInitInfoModel().moreSymptomSeasonList.isEmpty(); }));
+
+    // Empty rows are reported one at a time, in row order; nothing is sent.
+    test::tap(history->nextButton());
+    EXPECT_TRUE(hudShowedError(QStringLiteral("请输入初次发作时间！")));
+    history->chooseDate(0, QDate(2015, 3, 1));
+    history->chooseDate(1, QDate(2015, 4, 2));
+    history->chooseDate(3, QDate(2024, 1, 5));
+    history->rows().at(2)->field()->setText(QStringLiteral("3"));
+    history->rows().at(4)->field()->setText(QStringLiteral("1"));
+    test::tap(history->nextButton());
+    EXPECT_TRUE(hudShowedError(QStringLiteral("请输症状较多的季节！")));
+    history->chooseSeason(QStringLiteral("不存在的季节"));
+    EXPECT_TRUE(history->attackSeasons().isEmpty());
+    EXPECT_TRUE(server().received(kInitPut).empty());
+
+    history->chooseSeason(QStringLiteral("春季"));
+    // A refused save keeps the step and its values; the button works again.
+    server().script(kInitPut, sandbox::Reply::fail(QStringLiteral("-500"), QStringLiteral("服务繁忙")));
+    test::tap(history->nextButton());
+    ASSERT_TRUE(waitUntil([&] { return hudShowedError(QStringLiteral("提交失败，请重新提交！")); }));
+    EXPECT_EQ(top(nav), history);
+    EXPECT_TRUE(history->nextButton()->isEnabled());
+    server().clearScripts();
+    server().clearReceived();
+    test::tap(history->nextButton());
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<AsthmaSmokeHistoryViewController*>(top(nav)) != nullptr; }));
+    EXPECT_EQ(bodies(kInitPut).at(0),
+              (QJsonObject{{"firstInsultusTime", "2015-03-01"}, {"firstDiagnoseTime", "2015-04-02"}, {"lastYearInsultusCount", "3"},
+                           {"lastInsultusTime", "2024-01-05"}, {"hospitalizationCount", "1"}, {"moreSymptomSeasons", "春季"},
+                           {"saveType", 1}}));
+    EXPECT_EQ(top(nav)->navigationItem()->title(), QStringLiteral("吸烟史(2/4)"));
+
+    auto* smoke = static_cast<AsthmaSmokeHistoryViewController*>(top(nav));
+    ASSERT_TRUE(waitUntil([&] { return smoke->isLoaded(); }));
+    test::tap(smoke->smokeSwitch());
+    ASSERT_TRUE(waitUntil([&] { return smoke->smokeYearCell()->isVisible(); }));
+    test::tap(smoke->nextButton());
+    EXPECT_TRUE(hudShowedError(QStringLiteral("请填写吸烟天数！")));
+    EXPECT_EQ(server().received(kInitPut).size(), 1u);
+    smoke->smokeYearCell()->field()->setText(QStringLiteral("10"));
+    smoke->smokePerDayCell()->field()->setText(QStringLiteral("5"));
+    test::tap(smoke->nextButton());
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<AsthmaAllergiesViewController*>(top(nav)) != nullptr; }));
+    EXPECT_EQ(bodies(kInitPut).at(1), (QJsonObject{{"saveType", 2}, {"hasSmokingHistory", true}, {"smokingYears", "10"},
+                                                   {"cigarettesCountPerDay", "5"}, {"hasQuitSmokingHistory", false}}));
+
+    auto* allergies = static_cast<AsthmaAllergiesViewController*>(top(nav));
+    ASSERT_TRUE(waitUntil([&] { return allergies->optionsLoaded(); }));
+    test::tap(allergies->nextButton());
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<AsthmaSeizureTypeViewController*>(top(nav)) != nullptr; }));
+    EXPECT_EQ(server().received(kTriggerPut).size(), 1u);
+
+    auto* type = static_cast<AsthmaSeizureTypeViewController*>(top(nav));
+    ASSERT_TRUE(waitUntil([&] { return type->isViewLoaded() && type->cellArray().size() == 4; }));
+    type->chooseAnswer(0, false);
+    type->chooseAnswer(3, true);
+    test::tap(type->doneButton());
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<AsthmaTypeResultViewController*>(top(nav)) != nullptr; }));
+    EXPECT_EQ(bodies(kInitPut).at(2), (QJsonObject{{"asthmaType", "3"}, {"saveType", 4}}));
+    EXPECT_EQ(static_cast<AsthmaTypeResultViewController*>(top(nav))->resultMode().asthmaType, QStringLiteral("过敏源诱发型哮喘"));
+}
+
+TEST_F(ProfileScreensTest, EditorsStartFromTheStoredFile) {
+    server().db().updateProfile(user.userId, QJsonObject{{"asthmaFile", QJsonObject{{"hasSmokingHistory", true}, {"smokingYears", 8},
+                                                                                     {"cigarettesCountPerDay", 4}, {"hasQuitSmokingHistory", true},
+                                                                                     {"quitSmokingYears", 2}, {"asthmaType", "2"}}}});
+    // The smoking step, also in the wizard, shows the stored history, so saving keeps it.
+    auto* smoke = new AsthmaSmokeHistoryViewController;
+    auto* nav = test::openInNavigation(smoke);
+    ASSERT_TRUE(waitUntil([&] { return smoke->isLoaded(); }));
+    EXPECT_TRUE(smoke->smokeSwitch()->isOn());
+    test::tap(smoke->nextButton());
+    ASSERT_TRUE(waitUntil([&] { return server().received(kInitPut).size() == 1; }));
+    EXPECT_EQ(bodies(kInitPut).at(0), (QJsonObject{{"saveType", 2}, {"hasSmokingHistory", true}, {"smokingYears", "8"},
+                                                   {"cigarettesCountPerDay", "4"}, {"hasQuitSmokingHistory", true},
+                                                   {"quitSmokingYears", "2"}}));
+
+    // The type editor opens at the stored type; saving it unchanged keeps it and returns.
+    int refreshes = 0;
+    QObject observer;
+    platform::NotificationCenter::defaultCenter().addObserver(&observer, profile::kNotificationRefreshBasicHealthData,
+                                                              [&](const QString&, const QVariantMap&) { ++refreshes; });
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<AsthmaAllergiesViewController*>(top(nav)) && top(nav)->isVisible(); }));
+    auto* type = new AsthmaSeizureTypeViewController;
+    type->setFromBasicHealthData(true);
+    profile::pushScreen(top(nav), type);
+    ASSERT_TRUE(waitUntil([&] { return type->isVisible() && type->currentCode() == QStringLiteral("2"); }));
+    test::tap(type->doneButton());
+    ASSERT_TRUE(waitUntil([&] { return refreshes == 1; }));
+    EXPECT_EQ(bodies(kInitPut).back(), (QJsonObject{{"asthmaType", "2"}, {"saveType", 4}}));
+    EXPECT_TRUE(waitUntil([&] { return top(nav) != type; }));
+}
+
+TEST_F(ProfileScreensTest, AllergyStepSendsEveryOptionAndBlocksSavingWithoutThem) {
+    server().script(kTriggerGet, sandbox::Reply::fail(QStringLiteral("-500"), QStringLiteral("服务繁忙")));
+    auto* step = new AsthmaAllergiesViewController;
+    step->setFromBasicHealthData(true);
+    test::openInNavigation(step);
+    ASSERT_TRUE(waitUntil([&] { return hudShowedError(QStringLiteral("查询哮喘诱发因素失败")); }));
+    // Without the options the save would clear the user's triggers: it is not sent.
+    test::tap(step->nextButton());
+    runEventLoop(100);
+    EXPECT_TRUE(server().received(kTriggerPut).empty());
+
+    server().clearScripts();
+    step->queryAllergiesList();
+    ASSERT_TRUE(waitUntil([&] { return step->optionsLoaded(); }));
+    const int options = int(step->allergiesList().size()) - 1;   // the add chip comes last
+    ASSERT_GE(options, 2);
+    EXPECT_EQ(step->factorViewList().last()->title(), QStringLiteral("其他"));
+    test::tap(step->factorViewList().at(1)->tapButton());
+    step->addUserTrigger(QStringLiteral("猫毛"));
+    EXPECT_EQ(step->factorViewList().at(options)->title(), QStringLiteral("猫毛"));
+    test::tap(step->nextButton());
+    ASSERT_TRUE(waitUntil([&] { return server().received(kTriggerPut).size() == 1; }));
+    const QJsonArray sent = bodies(kTriggerPut).at(0).value("incentiveInfoList").toArray();
+    ASSERT_EQ(sent.size(), options + 1);
+    EXPECT_EQ(sent.at(0).toObject().value("effectType"), QJsonValue(1));
+    EXPECT_EQ(sent.at(1).toObject().value("effectType"), QJsonValue(0));
+    EXPECT_EQ(sent.at(1).toObject().value("createType"), QJsonValue(0));
+    EXPECT_EQ(sent.last().toObject(), (QJsonObject{{"name", "猫毛"}, {"effectType", 0}, {"createType", 1}}));
+}
+
+TEST_F(ProfileScreensTest, MemberHistoryIsReadAndSavedForThatMember) {
+    auto* list = new UserHealthMultiHistoryViewController;
+    list->setScence(6);
+    list->setMemberId(QStringLiteral("member-7"));
+    auto* nav = test::openInNavigation(list);
+    ASSERT_TRUE(waitUntil([&] { return list->loaded(); }));
+    EXPECT_EQ(bodies(QStringLiteral("QueryUserHealth")).at(0).value("userId").toString(), QStringLiteral("member-7"));
+
+    list->addDiseaseButtonAction();
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<UserHealthMultiHistoryAddViewController*>(top(nav)) != nullptr; }));
+    auto* editor = static_cast<UserHealthMultiHistoryAddViewController*>(top(nav));
+    ASSERT_TRUE(waitUntil([&] { return editor->textField() != nullptr; }));
+    for (const char* text : {"支气管哮喘", "哮喘"}) {
+        editor->textField()->setText(QString::fromUtf8(text));
+        editor->addButtonAction();
+    }
+    EXPECT_EQ(editor->selectString(), QStringLiteral("哮喘----支气管哮喘"));
+    editor->save();
+    // Back on the list, which reads the saved record again.
+    ASSERT_TRUE(waitUntil([&] { return top(nav) == list && !list->modifyId().isEmpty(); }));
+    EXPECT_EQ(list->tableArray(), (QStringList{QStringLiteral("哮喘"), QStringLiteral("支气管哮喘")}));
+    const QJsonObject saved = bodies(QStringLiteral("ModifyUserHealth")).at(0);
+    EXPECT_EQ(saved.value("userId").toString(), QStringLiteral("member-7"));
+    EXPECT_EQ(saved.value("pastMedicalHistory").toString(), QStringLiteral("哮喘----支气管哮喘"));
+    const QString recordId = list->modifyId();
+    ASSERT_FALSE(recordId.isEmpty());
+
+    // The account holder's own history is another record; the member's record cannot be written
+    // as the account holder's.
+    bool done = false, ok = true;
+    QJsonValue own;
+    profile::queryUserHealth(6, QString(), [&](const QJsonValue& d) { own = d; done = true; }, [&](const QJsonValue&) { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(own.toObject().value("pastMedicalHistory").toString(), QString());
+    done = false;
+    profile::modifyUserHealth(6, QString(), recordId, QStringLiteral("x"), [&](const QJsonValue&) { done = true; },
+                              [&](const QJsonValue&) { ok = false; done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(ProfileScreensTest, SingleChoiceSavesTheTurnedOption) {
+    auto* screen = new UserHealthSinleHistoryAddViewController;
+    screen->setScence(1);
+    test::openInNavigation(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->loaded(); }));
+    EXPECT_TRUE(screen->shownString().isEmpty());
+    EXPECT_FALSE(screen->rightBarButton()->isEnabled() && screen->rightBarButton()->titleAlpha() == 1.0);
+    screen->pickerDidSelectRow(1);
+    screen->rightBarButton()->buttonAction();
+    ASSERT_TRUE(waitUntil([&] { return !server().received(QStringLiteral("ModifyUserHealth")).empty(); }));
+    EXPECT_EQ(bodies(QStringLiteral("ModifyUserHealth")).at(0), (QJsonObject{{"scence", "1"}, {"maritalStatus", "已婚"}}));
+}
+
+TEST_F(ProfileScreensTest, HubOpensTheMembersRecords) {
+    auto* hub = new HealthProfileViewController;
+    hub->setMemberId(QStringLiteral("member-3"));
+    auto* nav = test::openInNavigation(hub);
+    hub->openItem(QStringLiteral("吸烟史"));
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<UserHealthSinleHistoryAddViewController*>(top(nav)) != nullptr; }));
+    auto* single = static_cast<UserHealthSinleHistoryAddViewController*>(top(nav));
+    EXPECT_EQ(single->memberId(), QStringLiteral("member-3"));
+    EXPECT_EQ(single->scence(), 3);
+}
+
+TEST_F(ProfileScreensTest, BasicHealthSummarySections) {
+    const QVariantList never = BasicHealthDataViewController::sectionsFromSummary(
+        QJsonObject{{"hasSmokingHistory", false}, {"hasQuitSmokingHistory", true}, {"quitSmokingYears", 3}, {"asthmaType", 9}});
+    for (const QVariant& row : never.at(1).toMap().value("list").toList())
+        EXPECT_EQ(row.toMap().value("value").toString(), QStringLiteral("无"));
+    EXPECT_EQ(never.at(3).toMap().value("list").toString(), QString());
+    const QVariantList smoker = BasicHealthDataViewController::sectionsFromSummary(
+        QJsonObject{{"hasSmokingHistory", true}, {"smokingYears", 6}, {"cigarettesCountPerDay", 10},
+                    {"targetOptionVOs", QJsonArray{QJsonObject{{"name", "花粉"}}}}, {"asthmaType", "1"}});
+    const QVariantList rows = smoker.at(1).toMap().value("list").toList();
+    EXPECT_EQ(rows.at(0).toMap().value("value").toInt(), 6);
+    EXPECT_EQ(rows.at(2).toMap().value("value").toString(), QStringLiteral("无"));
+    EXPECT_EQ(smoker.at(2).toMap().value("list").toList(), (QVariantList{QStringLiteral("花粉")}));
+    EXPECT_EQ(smoker.at(3).toMap().value("list").toString(), QStringLiteral("病毒诱发型哮喘"));
+}
+
+TEST_F(ProfileScreensTest, SelfTestPagesGetTheBridgeOnlyOnPlatformHosts) {
+    if (!platform::ScreenRegistry::shared().contains(QStringLiteral("CommonWebViewController")))
+        platform::ScreenRegistry::shared().registerScreen(QStringLiteral("CommonWebViewController"),
+                                                          [] { return new platform::ViewController; });
+    const QString own = server().baseUrl() + QStringLiteral("/ks-api/pages/t?id=1");
+    server().script(QStringLiteral("GET /ks-api/disease_self_test/list"),
+                    sandbox::Reply::ok(QJsonArray{QJsonObject{{"selfExamInfoId", "1"}, {"examName", "A"}, {"selfExamUrl", own}},
+                                                  QJsonObject{{"selfExamInfoId", "2"}, {"examName", "B"},
+                                                              {"selfExamUrl", "https://pages.example.org/t"}}}));
+    auto* list = new DiseaseSelfTestViewController;
+    auto* nav = test::openInNavigation(list);
+    ASSERT_TRUE(waitUntil([&] { return list->tableArray().size() == 2; }));
+    list->openRow(0);
+    ASSERT_TRUE(waitUntil([&] { return top(nav) != list; }));
+    EXPECT_EQ(top(nav)->property("webUrl").toString(), own + QStringLiteral("&healthplan=0"));
+    EXPECT_TRUE(top(nav)->property("allowsBridge").toBool());
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(waitUntil([&] { return top(nav) == list; }));
+    list->openRow(1);
+    ASSERT_TRUE(waitUntil([&] { return top(nav) != list; }));
+    EXPECT_FALSE(top(nav)->property("allowsBridge").toBool());
+}
+
+TEST_F(ProfileScreensTest, ResultUploadIsRetriedWhenUnansweredAndReportedWhenLost) {
+    int completions = 0;
+    QObject observer;
+    platform::NotificationCenter::defaultCenter().addObserver(&observer, profile::kNotificationHealthCenterSelfTestComplete,
+                                                              [&](const QString&, const QVariantMap&) { ++completions; });
+    int calls = 0;
+    server().script(kResultPost, [&](const sandbox::Request&, sandbox::Context&) {
+        return ++calls == 1 ? sandbox::Reply::raw("<html>busy</html>") : sandbox::Reply::ok(QJsonObject{{"coin", 2}, {"exp", 10}});
+    });
+    DiseaseTestResultModel result;
+    result.selfExamInfoId = QStringLiteral("3");
+    result.examMark = QStringLiteral("20");
+    DiseaseSelfTestViewController::submitExamResult(result);
+    ASSERT_TRUE(waitUntil([&] { return completions == 1; }));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(bodies(kResultPost).at(1), (QJsonObject{{"selfExamInfoId", "3"}, {"examMark", "20"}}));
+
+    server().script(kResultPost, sandbox::Reply::raw("<html>down</html>"));
+    server().clearReceived();
+    DiseaseSelfTestViewController::submitExamResult(result);
+    ASSERT_TRUE(waitUntil([&] { return hudShowedError(QStringLiteral("自测结果提交失败，请稍后重试")); }));
+    EXPECT_EQ(server().received(kResultPost).size(), size_t(DiseaseSelfTestViewController::kResultAttempts));
+    EXPECT_EQ(completions, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProfileScreensTest, ChildrensFormReportsItsTypeAsTheTaskAnswer) {
+    QVariantMap posted;
+    QObject observer;
+    platform::NotificationCenter::defaultCenter().addObserver(&observer, profile::kNotificationHealthCenterActionDidExecute,
+                                                              [&](const QString&, const QVariantMap& info) { posted = info; });
+    // Created by class name with the task's action, as a plan task opens it.
+    platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("ChildrenAsthmaTypeViewController"));
+    ASSERT_NE(screen, nullptr);
+    screen->setProperty("actionModel", QVariant(QJsonObject{{"actionId", "a-116"}, {"actionType", 116}, {"recoveryPlanStreamFormId", "f1"}}));
+    auto* form = static_cast<ChildrenAsthmaTypeViewController*>(screen);
+    auto* nav = test::openInNavigation(form);
+    form->chooseAnswer(0, false);
+    form->chooseAnswer(3, true);
+    test::tap(form->doneButton());
+    ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty() && dynamic_cast<ChildrenAsthmaResultViewController*>(top(nav)); }));
+    const QVariantMap action = posted.value(QStringLiteral("object")).toMap();
+    EXPECT_EQ(action.value(QStringLiteral("actionId")).toString(), QStringLiteral("a-116"));
+    EXPECT_EQ(action.value(QStringLiteral("actionValue")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(static_cast<ChildrenAsthmaResultViewController*>(top(nav))->asthmaType(), QStringLiteral("过敏原诱发哮喘"));
+}
+
+} // namespace
