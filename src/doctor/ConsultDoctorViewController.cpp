@@ -1,0 +1,289 @@
+#include "doctor/ConsultDoctorViewController.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/NimbUser.h"
+#include "core/util/KQViewHelpers.h"
+#include "doctor/DoctorCells.h"
+#include "doctor/DoctorDetailedViewController.h"
+#include "doctor/SearchResultDoctorTableViewCell.h"
+#include "doctor/SearchedDoctorAndTeamViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/RefreshControls.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QJsonArray>
+#include <QMouseEvent>
+#include <QUrl>
+
+KESTOVA_REGISTER_SCREEN(ConsultDoctorViewController)
+
+namespace {
+const QString kConsultDoctorCellId = QStringLiteral("SearchDoctorTableViewCellId");
+constexpr double kTeamRowHeight = 140;
+constexpr double kPageHeight = 120;
+double pageWidth() { return 0.85 * kqtheme::screenWidth(); }
+
+QFont lantinghei(double points) {
+    QFont f(QStringLiteral("Lantinghei SC"));
+    f.setPointSizeF(std::max(1.0, points));
+    return f;
+}
+} // namespace
+
+// ---- team card -----------------------------------------------------------------------------------
+
+BXIndexBannerSubiew::BXIndexBannerSubiew(const QRectF& frame, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("doctorTeamPage"));
+    platform::View::setFrame(this, frame);
+    m_mainView = new platform::ImageView(this);
+    m_mainView->setBackgroundColor(Qt::white);
+    m_mainView->setCornerRadius(5);
+    m_mainView->show();
+    m_icon = new platform::ImageView(this);
+    m_icon->setCornerRadius(25);
+    m_icon->setClipsToBounds(true);
+    m_icon->show();
+    m_name = new platform::Label(this);
+    m_name->setObjectName(QStringLiteral("teamPageName"));
+    m_name->setTextColor(kqtheme::rgb(74, 74, 74));
+    m_name->show();
+    m_introduce = new platform::Label(this);
+    m_introduce->setObjectName(QStringLiteral("teamPageIntroduce"));
+    m_introduce->setTextColor(kqtheme::rgb(155, 155, 155));
+    m_introduce->setNumberOfLines(3);
+    m_introduce->show();
+    m_service = new platform::Label(this);
+    m_service->setObjectName(QStringLiteral("teamPageService"));
+    m_service->setTextColor(kqtheme::rgb(104, 104, 104));
+    m_service->show();
+}
+
+void BXIndexBannerSubiew::loadDoctorTeam(DoctorTeamModel& team) {
+    if (!team.provideServices.isEmpty() && team.provideServiceString.isEmpty())
+        team.provideServiceString = team.provideServices.join(QString());
+    m_team = team;
+    m_icon->setImageWithURL(QUrl(team.headUrl), kqtheme::imageNamed(QStringLiteral("placeholederImage")));
+    m_name->setText(team.name);
+    m_introduce->setText(QStringLiteral("简介：%1").arg(team.introduce));
+    m_service->setText(QStringLiteral("团队服务：%1").arg(team.provideServiceString));
+    refreshMainView(1, 0);
+}
+
+void BXIndexBannerSubiew::refreshMainView(double s, double) {
+    const double w = pageWidth() - 95;
+    m_mainView->setFrame(QRectF(0, 0, width(), height()));
+    m_icon->setFrame(QRectF(width() - 65, 12, 50, 50));
+    m_name->setFont(lantinghei(15 * s));
+    m_name->setFrame(QRectF(15, 10, w, 15));
+    m_introduce->setFont(lantinghei(12));
+    const double h = std::min(50.0, std::ceil(KQUtils::sizeForText(m_introduce->text(), w, m_introduce->font()).height()));
+    m_introduce->setFrame(QRectF(15, 35 * s, w, h));
+    m_service->setFont(lantinghei(14 * s));
+    m_service->setFrame(QRectF(15, 95 * s, w, 15));
+}
+
+void BXIndexBannerSubiew::mouseReleaseEvent(QMouseEvent* e) {
+    QWidget::mouseReleaseEvent(e);
+    if (rect().contains(e->position().toPoint()) && m_tap) m_tap();
+}
+
+// ---- screen --------------------------------------------------------------------------------------
+
+ConsultDoctorViewController::ConsultDoctorViewController(QObject* parent) : platform::ViewController(parent) {
+    QPointer<ConsultDoctorViewController> self(this);
+    platform::NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kNotificationLoginSuccess),
+                                                              [self](const QString&, const QVariantMap&) {
+                                                                  if (self && self->isViewLoaded()) self->loginSuccess();
+                                                              });
+}
+
+ConsultDoctorViewController::~ConsultDoctorViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_table) {
+        m_table->setDataSource(nullptr);
+        m_table->setDelegate(nullptr);
+    }
+}
+
+ConsultDoctorViewController* ConsultDoctorViewController::consultDoctorViewControllerForRecommendDoctor() {
+    auto* vc = new ConsultDoctorViewController();
+    vc->setFromRecommendDoctor(true);
+    return vc;
+}
+
+void ConsultDoctorViewController::setFromRecommendDoctor(bool on) {
+    m_fromRecommendDoctor = on;
+    if (on) setHidesBottomBarWhenPushed(true);
+}
+
+void ConsultDoctorViewController::viewDidLoad() {
+    platform::ViewController::viewDidLoad();
+    QWidget* root = view();
+    QPointer<ConsultDoctorViewController> self(this);
+    if (m_fromRecommendDoctor) {
+        navigationItem()->setTitle(QStringLiteral("科思哮喘专家"));
+        navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+            if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+        }, this, this));
+    } else {
+        navigationItem()->setTitle(QStringLiteral("问医"));
+    }
+    auto* find = new KQTitleBarButtonItem([self] { if (self) self->moreButtonAction(); }, QStringLiteral("找医生"), this);
+    navigationItem()->setRightBarButtonItem(find);
+    platform::View::setBackgroundColor(root, kqtheme::rgb(232, 236, 236));
+
+    const double W = kqtheme::screenWidth();
+    m_teamCell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QString());
+    m_teamCell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    platform::View::setFrame(m_teamCell, QRectF(0, 0, W, kTeamRowHeight));
+    refreshDoctorTeam();
+
+    m_table = new platform::TableView(platform::TableViewStyle::Plain);
+    m_table->setObjectName(QStringLiteral("consultDoctorTable"));
+    m_table->setBackgroundColor(platform::Color::clear());
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    KQUtils::processTableView(m_table);
+    platform::View::addSubview(root, m_table);
+    m_table->setGeometry(0, 0, root->width(), root->height());
+    m_header = new platform::RefreshHeader(m_table, [self] { if (self) self->refreshHeader(); });
+
+    auto* strip = new QWidget(root);
+    strip->setObjectName(QStringLiteral("consultNavigationView"));
+    platform::View::setBackgroundColor(strip, kqtheme::appGreen());
+    platform::View::setFrame(strip, QRectF(0, 0, W, 0));   // under the navigation bar of this build
+    strip->show();
+
+    m_header->beginRefreshing();
+}
+
+void ConsultDoctorViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    if (m_table && view()) m_table->setGeometry(0, 0, view()->width(), view()->height());
+}
+
+void ConsultDoctorViewController::refreshHeader() {
+    m_loading = true;
+    QPointer<ConsultDoctorViewController> self(this);
+    KQNetWorkApi::startRequestWithParams(
+        QJsonObject(), KQWebHost::queryConsultDoctorUrl(), QStringLiteral("问医生首页"), QRNRequestMethodGet, -1,
+        [self](const QJsonValue& data, bool isCache) { if (self) self->replyArrived(data, isCache); },
+        [self](const QJsonValue&) {
+            if (!self) return;
+            self->m_loading = false;
+            if (self->m_header) self->m_header->endRefreshing();   // the list stays as it was
+        });
+}
+
+void ConsultDoctorViewController::replyArrived(const QJsonValue& data, bool isCache) {
+    if (!isCache) m_loading = false;
+    if (m_header) m_header->endRefreshing();
+    if (!data.isObject()) return;   // not a reply this screen can show: keep what it shows
+    const QJsonObject o = data.toObject();
+    m_teams.clear();
+    for (const QJsonValue& v : o.value(QStringLiteral("doctorTeamProfileList")).toArray())
+        if (v.isObject()) m_teams.append(DoctorTeamModel::ParseWithDict(v.toObject()));
+    m_doctors = model::fromJsonArray<DoctorProfileModel>(o.value(QStringLiteral("doctorProfileList")));
+    m_hasReply = true;
+    refreshDoctorTeam();
+    if (m_table) m_table->reloadData();
+}
+
+void ConsultDoctorViewController::refreshDoctorTeam() {
+    if (!m_teamCell) return;
+    if (m_carousel) m_carousel->deleteLater();
+    m_pages.clear();
+    const double W = kqtheme::screenWidth();
+    auto* carousel = new platform::ScrollView(m_teamCell->contentView());
+    carousel->setObjectName(QStringLiteral("doctorTeamCarousel"));
+    carousel->setFrame(QRectF(0, 0, W, kTeamRowHeight));
+    carousel->setBackgroundColor(Qt::white);
+    carousel->setShowsHorizontalScrollIndicator(false);
+    const double gap = (W - pageWidth()) / 2;
+    QPointer<ConsultDoctorViewController> self(this);
+    for (int i = 0; i < m_teams.size(); ++i) {
+        auto* page = new BXIndexBannerSubiew(QRectF(gap + i * (pageWidth() + 8), 10, pageWidth(), kPageHeight));
+        page->loadDoctorTeam(m_teams[i]);
+        page->setTapBlock([self, i] { if (self) self->openTeamAt(i); });
+        carousel->addSubview(page);
+        page->show();
+        m_pages.append(page);
+    }
+    carousel->setContentSize(QSizeF(std::max(W, 2 * gap + m_teams.size() * (pageWidth() + 8) - 8), kTeamRowHeight));
+    carousel->show();
+    m_carousel = carousel;
+}
+
+int ConsultDoctorViewController::numberOfRowsInSection(platform::TableView&, int section) {
+    if (section == 0) return m_teams.isEmpty() ? 0 : 1;
+    return int(m_doctors.size());
+}
+
+platform::TableViewCell* ConsultDoctorViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    if (ip.section == 0) return m_teamCell;
+    auto* cell = qobject_cast<SearchResultDoctorTableViewCell*>(table.dequeueReusableCell(kConsultDoctorCellId));
+    if (!cell) cell = new SearchResultDoctorTableViewCell(kConsultDoctorCellId);
+    if (ip.row >= 0 && ip.row < m_doctors.size()) cell->setDoctorProfile(m_doctors.at(ip.row));
+    return cell;
+}
+
+double ConsultDoctorViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
+    if (ip.section == 0) return kTeamRowHeight;
+    if (ip.row < 0 || ip.row >= m_doctors.size()) return 0;
+    return m_doctors.at(ip.row).keyword.isEmpty() ? 100 : 116;
+}
+
+QWidget* ConsultDoctorViewController::viewForHeader(platform::TableView&, int section) {
+    const double W = kqtheme::screenWidth();
+    auto* header = new QWidget();
+    platform::View::setFrame(header, QRectF(0, 0, W, 35));
+    platform::View::setBackgroundColor(header, Qt::white);
+    KQUtils::addTopLineForView(header);
+    KQUtils::addBottomLineForView(header);
+    auto* bar = new QWidget(header);
+    platform::View::setBackgroundColor(bar, kqtheme::appGreen());
+    platform::View::setFrame(bar, QRectF(0, 7.5, 5, 20));
+    auto* label = new platform::Label(header);
+    label->setObjectName(QStringLiteral("consultSectionTitle"));
+    label->setFont(ThemeFont::ThemeFont14());
+    label->setTextColor(kqtheme::darkText());
+    label->setText(section == 0 ? QStringLiteral("专家团队") : QStringLiteral("名医推荐"));
+    label->setFrame(QRectF(15, 7.5, 100, 20));
+    return header;
+}
+
+void ConsultDoctorViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
+    table.deselectRow(ip, true);
+    if (ip.section != 1 || ip.row < 0 || ip.row >= m_doctors.size() || !navigationController()) return;
+    auto* page = new DoctorDetailedViewController();
+    page->setDoctorId(m_doctors.at(ip.row).doctorId);
+    page->setHidesBottomBarWhenPushed(true);
+    navigationController()->pushViewController(page, true);
+}
+
+void ConsultDoctorViewController::openTeamAt(int index) {
+    if (index < 0 || index >= m_teams.size() || !navigationController()) return;
+    platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorTeamDetailViewController"));
+    if (!page) return;
+    page->setProperty("doctorTeamId", m_teams.at(index).teamId);
+    page->setHidesBottomBarWhenPushed(true);
+    navigationController()->pushViewController(page, true);
+}
+
+void ConsultDoctorViewController::moreButtonAction() {
+    if (!navigationController()) return;
+    auto* search = new SearchedDoctorAndTeamViewController();
+    search->setTitle(QStringLiteral("找医生"));
+    search->setCanSearch(true);
+    search->setHidesBottomBarWhenPushed(true);
+    navigationController()->pushViewController(search, true);
+}

@@ -1,0 +1,338 @@
+#include "doctor/MyDoctorListViewController.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/model/Store.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
+#include "doctor/DoctorCells.h"
+#include "doctor/DoctorDetailedViewController.h"
+#include "doctor/SearchResultDoctorTableViewCell.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/BlockButton.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/UITableViewEmptyView.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+KESTOVA_REGISTER_SCREEN(MyDoctorListViewController)
+
+namespace {
+const QString kAttentionCellId = QStringLiteral("SearchResultDoctorTableViewCellId");
+const QString kNoAttention = QStringLiteral("暂无关注医生");
+constexpr double kTabHeight = 44;
+}
+
+// ---- followed doctors ----------------------------------------------------------------------------
+
+AttentionDoctorsViewController::AttentionDoctorsViewController(bool hasHeader, bool hasFooter, QObject* parent)
+    : CommonTableViewController(hasHeader, hasFooter, parent) {
+    QPointer<AttentionDoctorsViewController> self(this);
+    auto refresh = [self](const QString&, const QVariantMap&) { if (self && self->isViewLoaded()) self->refreshHeader(); };
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, QStringLiteral("kNotificationRefreshAttentionDoctorList"), refresh);
+    center.addObserver(this, QString::fromLatin1(kNotificationLoginSuccess), refresh);
+    center.addObserver(this, QString::fromLatin1(kNotificationHasLogout), refresh);
+}
+
+AttentionDoctorsViewController::~AttentionDoctorsViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (tableView()) {
+        tableView()->setDataSource(nullptr);
+        tableView()->setDelegate(nullptr);
+    }
+}
+
+QList<AttentionDoctorModel> AttentionDoctorsViewController::getCachedAttentionDoctorModel() {
+    const QString userId = KQUtils::currentUserId();
+    if (userId.isEmpty()) return {};
+    return model::Store::search<AttentionDoctorModel>(QStringLiteral("currentUserId = ?"), {userId}, QStringLiteral("rowid"));
+}
+
+void AttentionDoctorsViewController::viewDidLoad() {
+    CommonTableViewController::viewDidLoad();
+    tableView()->setObjectName(QStringLiteral("attentionDoctorTable"));
+    platform::View::setBackgroundColor(view(), kqtheme::rgb(232, 236, 236));
+    loadAttentionCachedData();
+}
+
+void AttentionDoctorsViewController::loadAttentionCachedData() {
+    m_rows = getCachedAttentionDoctorModel();
+    showRows();
+    refreshHeader();
+}
+
+void AttentionDoctorsViewController::refreshHeader() {
+    if (KQUtils::currentUserId().isEmpty()) {
+        // Nobody signed in: the list empties itself and sends nothing.
+        ++m_generation;
+        m_paging = KQPagingState{};
+        endRefreshing();
+        m_rows.clear();
+        showRows();
+        return;
+    }
+    requestPage(m_paging.beginRefresh());
+}
+
+void AttentionDoctorsViewController::refreshFooter() {
+    if (KQUtils::currentUserId().isEmpty()) {
+        endRefreshing();
+        return;
+    }
+    requestPage(m_paging.beginLoadMore());
+}
+
+void AttentionDoctorsViewController::requestPage(int page) {
+    const QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), KQPagingState::kPageSize}};
+    auto api = KQNetWorkApi::create(params, KQWebHost::baseUrl(), QStringLiteral("QueryAttention"));
+    api->setRequestMethod(QRNRequestMethodPost);
+    QPointer<AttentionDoctorsViewController> self(this);
+    const int generation = ++m_generation;
+    api->requestWithSuccessBlock(
+        [self, page, generation](const QJsonValue& data) { if (self && self->m_generation == generation) self->pageArrived(page, data); },
+        [self, page, generation](const QJsonValue&) { if (self && self->m_generation == generation) self->pageFailed(page); });
+}
+
+void AttentionDoctorsViewController::pageArrived(int page, const QJsonValue& data) {
+    if (!data.isArray()) {
+        pageFailed(page);   // not a list: rows and cache stay
+        return;
+    }
+    QList<AttentionDoctorModel> rows = model::fromJsonArray<AttentionDoctorModel>(data);
+    const QString userId = KQUtils::currentUserId();
+    for (auto& r : rows) r.currentUserId = userId;
+    if (m_paging.pageArrived(page, int(rows.size()))) {
+        // Only a good first page replaces the user's cached list.
+        model::Store::removeWhere<AttentionDoctorModel>(QStringLiteral("currentUserId = ?"), {userId});
+        if (!userId.isEmpty()) model::Store::saveAll(rows);
+        m_rows = rows;
+    } else {
+        m_rows += rows;
+    }
+    endRefreshing();
+    setHasMoreData(m_paging.hasMoreData);
+    showRows();
+}
+
+void AttentionDoctorsViewController::pageFailed(int) {
+    m_paging.pageFailed();   // the page number stays
+    endRefreshing();
+    setHasMoreData(false);
+    showRows();
+}
+
+void AttentionDoctorsViewController::showRows() {
+    QVariantList marks;
+    for (int i = 0; i < m_rows.size(); ++i) marks.append(i);
+    setTableArray(marks);
+    if (!tableView()) return;
+    tableView()->reloadData();
+    UITableView::showEmptyView(tableView(), m_rows.isEmpty(), kNoAttention);
+}
+
+platform::TableViewCell* AttentionDoctorsViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    auto* cell = qobject_cast<SearchResultDoctorTableViewCell*>(table.dequeueReusableCell(kAttentionCellId));
+    if (!cell) cell = new SearchResultDoctorTableViewCell(kAttentionCellId);
+    if (ip.row >= 0 && ip.row < m_rows.size()) cell->setAttentionDoctor(m_rows.at(ip.row));
+    return cell;
+}
+
+void AttentionDoctorsViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
+    table.deselectRow(ip, true);
+    if (ip.row < 0 || ip.row >= m_rows.size()) return;
+    auto* page = new DoctorDetailedViewController();
+    page->setDoctorId(m_rows.at(ip.row).doctorId);
+    page->setHidesBottomBarWhenPushed(true);
+    doctorpage::pushFromView(view(), page);
+}
+
+// ---- consulted doctors ---------------------------------------------------------------------------
+
+MyConsultationDoctorViewController::MyConsultationDoctorViewController(bool hasHeader, bool hasFooter, QObject* parent)
+    : CommonTableViewController(hasHeader, hasFooter, parent) {
+    QPointer<MyConsultationDoctorViewController> self(this);
+    auto refresh = [self](const QString&, const QVariantMap&) { if (self && self->isViewLoaded()) self->refreshHeader(); };
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, QString::fromLatin1(kNotificationLoginSuccess), refresh);
+    center.addObserver(this, QString::fromLatin1(kNotificationHasLogout), refresh);
+}
+
+MyConsultationDoctorViewController::~MyConsultationDoctorViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (tableView()) {
+        tableView()->setDataSource(nullptr);
+        tableView()->setDelegate(nullptr);
+    }
+}
+
+void MyConsultationDoctorViewController::viewDidLoad() {
+    CommonTableViewController::viewDidLoad();
+    tableView()->setObjectName(QStringLiteral("consultedDoctorTable"));
+    platform::View::setBackgroundColor(view(), kqtheme::rgb(232, 236, 236));
+    loadConsultCachedData();
+}
+
+void MyConsultationDoctorViewController::loadConsultCachedData() {
+    m_rows = KQUtils::currentUserId().isEmpty() ? QList<Doctor>()
+                                                : Doctor::cachedDoctorListWithDoctorType(DoctorStoreType::kConsulted);
+    showRows();
+    refreshHeader();
+}
+
+void MyConsultationDoctorViewController::refreshHeader() {
+    ++m_generation;
+    if (KQUtils::currentUserId().isEmpty()) {
+        endRefreshing();
+        m_rows.clear();
+        showRows();
+        return;
+    }
+    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::baseUrl(), QStringLiteral("QueryUserDoctor"));
+    QPointer<MyConsultationDoctorViewController> self(this);
+    const int generation = m_generation;
+    api->requestWithSuccessBlock(
+        [self, generation](const QJsonValue& data) { if (self && self->m_generation == generation) self->replyArrived(data); },
+        [self, generation](const QJsonValue&) {
+            if (!self || self->m_generation != generation) return;
+            self->endRefreshing();   // rows and cache stay
+            self->showRows();
+        });
+}
+
+void MyConsultationDoctorViewController::replyArrived(const QJsonValue& data) {
+    endRefreshing();
+    if (!data.isArray()) {
+        showRows();   // not a list: the cached doctors stay
+        return;
+    }
+    QList<Doctor> rows;
+    for (const QJsonValue& v : data.toArray()) {
+        const QJsonObject o = v.toObject();
+        Doctor d = Doctor::initWithDoctorId(o.value(QStringLiteral("id")).toVariant().toString(),
+                                            o.value(QStringLiteral("name")).toString());
+        d.clinicLevel = o.value(QStringLiteral("clinicLevel")).toString();
+        d.deptname = o.value(QStringLiteral("deptName")).toString();
+        d.drLabel = o.value(QStringLiteral("drLabel")).toString();
+        d.hospitalName = o.value(QStringLiteral("hospitalName")).toString();
+        d.keyWord = o.value(QStringLiteral("keyWord")).toString();
+        d.headUrl = o.value(QStringLiteral("photoUrl")).toString();
+        rows.append(d);
+    }
+    Doctor::deleteCachedDataWithDoctorType(DoctorStoreType::kConsulted);
+    Doctor::saveDoctorList(rows, DoctorStoreType::kConsulted);
+    m_rows = rows;
+    showRows();
+}
+
+void MyConsultationDoctorViewController::showRows() {
+    if (!tableView()) return;
+    tableView()->reloadData();
+    UITableView::showEmptyView(tableView(), m_rows.isEmpty(), QStringLiteral("暂无已咨询医生"));
+}
+
+platform::TableViewCell* MyConsultationDoctorViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    auto* cell = qobject_cast<SearchResultDoctorTableViewCell*>(table.dequeueReusableCell(kAttentionCellId));
+    if (!cell) cell = new SearchResultDoctorTableViewCell(kAttentionCellId);
+    if (ip.row >= 0 && ip.row < m_rows.size()) cell->setDoctor(m_rows.at(ip.row));
+    return cell;
+}
+
+double MyConsultationDoctorViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
+    return ip.row >= 0 && ip.row < m_rows.size() ? SearchResultDoctorTableViewCell::cellHeightForDoctor(m_rows.at(ip.row)) : 0;
+}
+
+void MyConsultationDoctorViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
+    table.deselectRow(ip, true);
+    if (ip.row < 0 || ip.row >= m_rows.size()) return;
+    auto* page = new DoctorDetailedViewController();
+    page->setDoctorId(m_rows.at(ip.row).doctorId);
+    page->setHidesBottomBarWhenPushed(true);
+    doctorpage::pushFromView(view(), page);
+}
+
+// ---- my doctors ----------------------------------------------------------------------------------
+
+MyDoctorListViewController::MyDoctorListViewController(QObject* parent) : platform::ViewController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+void MyDoctorListViewController::viewDidLoad() {
+    platform::ViewController::viewDidLoad();
+    QWidget* root = view();
+    platform::View::setBackgroundColor(root, kqtheme::rgb(232, 236, 236));
+    setTitle(QStringLiteral("我的医生"));
+    navigationItem()->setTitle(QStringLiteral("我的医生"));
+    QPointer<MyDoctorListViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this, this));
+
+    const QStringList titles{QStringLiteral("已咨询医生"), QStringLiteral("已关注医生"), QStringLiteral("已咨询团队"),
+                             QStringLiteral("已关注团队")};
+    for (int i = 0; i < titles.size(); ++i) {
+        auto* b = new BlockButton(root);
+        b->setObjectName(QStringLiteral("myDoctorTab%1").arg(i));
+        b->setTitle(titles.at(i));
+        b->setTitleFont(ThemeFont::ThemeFont14());
+        b->setBackgroundColor(Qt::white);
+        b->setActionBlock([self, i](platform::Button*) { if (self) self->selectPage(i); });
+        b->show();
+        m_tabs.append(b);
+    }
+    auto* pager = new platform::ScrollView(root);
+    pager->setObjectName(QStringLiteral("myDoctorPager"));
+    pager->setPagingEnabled(true);
+    pager->setBounces(false);
+    pager->setShowsHorizontalScrollIndicator(false);
+    pager->show();
+    m_pager = pager;
+
+    m_consulted = new MyConsultationDoctorViewController(true, false, this);
+    pager->addSubview(m_consulted->view());
+    m_attention = new AttentionDoctorsViewController(true, true, this);
+    pager->addSubview(m_attention->view());
+    m_consultedTeams = new DoctorTeamListViewController(true, true, this);
+    pager->addSubview(m_consultedTeams->view());
+    m_followedTeams = new DoctorTeamListViewController(true, true, this);
+    pager->addSubview(m_followedTeams->view());
+    for (DoctorTeamListViewController* teams : {m_consultedTeams.data(), m_followedTeams.data()}) {
+        QWidget* host = root;
+        teams->setSelectBlock([host](const DoctorTeamModel& t) {
+            platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorTeamDetailViewController"));
+            if (!page) return;
+            page->setProperty("doctorTeamId", t.teamId);
+            page->setHidesBottomBarWhenPushed(true);
+            doctorpage::pushFromView(host, page);
+        });
+    }
+    viewDidLayoutSubviews();
+    m_consultedTeams->setDoctorTeamListType(4);
+    m_followedTeams->setDoctorTeamListType(5);
+    selectPage(0);
+}
+
+void MyDoctorListViewController::viewDidLayoutSubviews() {
+    if (!m_pager || !isViewLoaded()) return;
+    const double W = kqtheme::screenWidth();
+    const double H = std::max(view()->height() - kTabHeight, 1.0);
+    const double w = W / std::max<qsizetype>(1, m_tabs.size());
+    for (int i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setFrame(QRectF(i * w, 0, w, kTabHeight));
+    m_pager->setFrame(QRectF(0, kTabHeight, W, H));
+    m_pager->setContentSize(QSizeF(4 * W, H));
+    const QList<QWidget*> pages{m_consulted ? m_consulted->view() : nullptr, m_attention ? m_attention->view() : nullptr,
+                                m_consultedTeams ? m_consultedTeams->view() : nullptr,
+                                m_followedTeams ? m_followedTeams->view() : nullptr};
+    for (int i = 0; i < pages.size(); ++i)
+        if (pages[i]) platform::View::setFrame(pages[i], QRectF(i * W, 0, W, H));
+}
+
+void MyDoctorListViewController::selectPage(int index) {
+    m_page = std::clamp(index, 0, int(m_tabs.size()) - 1);
+    for (int i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setTitleColor(i == m_page ? kqtheme::appGreen() : kqtheme::darkText());
+    if (m_pager) m_pager->setContentOffset(QPointF(m_page * kqtheme::screenWidth(), 0), true);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The three-column filter bar over the doctor search: region (provinces and their cities), filter
+// (doctor title and disease, confirmed with "确认") and sort order. A choice closes the panel and is
+// reported through the choice block.
+#include "doctor/DoctorSearchFilter.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class BlockButton;
+namespace platform { class Label; class ScrollView; }
+
+class PullDownMenu : public QWidget {
+    Q_OBJECT
+public:
+    // drType: "0" adults' diseases only, "1" children's only; drTypeGiven false shows both groups.
+    PullDownMenu(const QRectF& frame, const QString& drType, bool drTypeGiven, QWidget* parent = nullptr);
+    ~PullDownMenu() override;
+
+    void setChoiceBlock(std::function<void(const doctorsearch::MenuChoice&)> b) { m_choice = std::move(b); }
+    // Preselects a disease (not confirmed).
+    void setDoctorType(qint64 type, const QString& diseaseName);
+
+    // What the column buttons, lists and the panel do (also the entry points of taps).
+    void buttonTap(int column);
+    void selectProvince(int index);       // only changes the city list
+    void selectCity(int row);             // reports column 0
+    void selectSort(int row);             // reports column 2
+    void selectLevelButton(int index);    // toggles a title button
+    void selectDiseaseButton(int index);  // toggles a disease button
+    void filterSaved();                   // "确认": reports column 1
+    void dismiss();
+
+    bool isShown() const { return m_show; }
+    int currentColumn() const { return m_current; }
+    int provinceSelectedIndex() const { return m_province; }
+    QString columnTitle(int column) const;
+    QStringList cityNames() const;        // of the highlighted province
+    const QList<doctorsearch::DiseaseButton>& diseaseButtons() const { return m_diseases; }
+    int selectedDisease() const { return m_selectedDisease; }
+    int selectedLevel() const { return m_selectedLevel; }
+    QWidget* panel() const { return m_panel; }
+
+private:
+    void openPanel();
+    void closePanel();
+    void buildPanel();
+    void report(const doctorsearch::MenuChoice& c);
+    void clearFilterSelection();
+
+    QList<BlockButton*> m_columns;
+    QStringList m_titles;
+    QList<doctorsearch::DiseaseButton> m_diseases;
+    QJsonObject m_cities;
+    int m_current = -1;
+    int m_province = 0;
+    bool m_show = false;
+    int m_selectedLevel = -1;
+    int m_selectedDisease = -1;
+    QString m_levelString;      // confirmed (null: none)
+    QString m_diseaseString;    // confirmed (null: none)
+    int m_diseaseType = -1;
+    QPointer<QWidget> m_panel;
+    std::function<void(const doctorsearch::MenuChoice&)> m_choice;
+};

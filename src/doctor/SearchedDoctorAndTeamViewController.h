@@ -1,0 +1,119 @@
+#pragma once
+// "找医生": doctors and doctor teams side by side (switched by the segments or by swiping), the filter
+// menu over the doctor page, and an optional keyword strip. In health-plan mode the opened doctor or
+// team page offers the rehabilitation purchase.
+#include "doctor/DoctorSearchFilter.h"
+#include "doctor/DoctorTeamModel.h"
+#include "platform/ui/screens/ViewController.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/TextField.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <functional>
+
+class BlockButton;
+#include "doctor/DoctorSearchLists.h"
+
+#include "doctor/PullDownMenu.h"
+
+class SearchedDoctorAndTeamViewController : public platform::ViewController,
+                                            public platform::TextFieldDelegate,
+                                            public platform::ScrollViewDelegate {
+    Q_OBJECT
+    Q_PROPERTY(bool canSearch READ canSearch WRITE setCanSearch)
+    Q_PROPERTY(bool isSearch READ canSearch WRITE setCanSearch)
+    Q_PROPERTY(bool fromHealthPlan READ fromHealthPlan WRITE setFromHealthPlan)
+    Q_PROPERTY(bool forRehabilitation READ forRehabilitation WRITE setForRehabilitation)
+    Q_PROPERTY(QString searchContent READ searchContent WRITE setSearchContent)
+    Q_PROPERTY(QString sickId READ sickId WRITE setSickId)
+public:
+    explicit SearchedDoctorAndTeamViewController(QObject* parent = nullptr);
+    ~SearchedDoctorAndTeamViewController() override;
+
+    static SearchedDoctorAndTeamViewController* searchDoctorAndTeamVcForRehabilitation();
+    static SearchedDoctorAndTeamViewController* searchDoctorAndTeamVcForRehabilitationWithServiceClass(
+        qint64 serviceClass, qint64 teamServiceClass);
+
+    void setSearchContent(const QString& content);
+    void setSickId(const QString& sickId);
+    void setSearchParmas(const QJsonObject& params);
+    void setFromHealthPlan(bool on);
+    void setSearchArray(const QList<Doctor>& doctors);
+    void setCanSearch(bool on);
+    // The home pop-up's rehabilitation preset (as searchDoctorAndTeamVcForRehabilitation).
+    void setForRehabilitation(bool on);
+    void setSelectDoctorBlock(std::function<void(const Doctor&)> b) { m_selectDoctorBlock = std::move(b); }
+    void setSelectDoctorTeamBlock(std::function<void(const DoctorTeamModel&)> b) { m_selectDoctorTeamBlock = std::move(b); }
+    void setRehabilitationServiceClass(qint64 v) { m_serviceClass = v; }
+    void setRehabilitationTeamServiceClass(qint64 v) { m_teamServiceClass = v; }
+
+    QString searchContent() const { return m_searchContent; }
+    QString sickId() const { return m_sickId; }
+    bool canSearch() const { return m_canSearch; }
+    bool fromHealthPlan() const { return m_fromHealthPlan; }
+    bool forRehabilitation() const { return m_forRehabilitation; }
+    const QJsonObject& params() const { return m_params; }
+    QString cityString() const { return m_cityString; }
+    int selectedSegment() const { return m_segment; }
+    bool searchShow() const { return m_searchShow; }
+
+    DoctorListViewController* doctorListViewController();
+    DoctorTeamListViewController* doctorTeamListViewController();
+    PullDownMenu* filterMenu() const { return m_menu; }
+    platform::TextField* searchTextField() const { return m_searchField; }
+
+    // The filter menu's choice: params gets the column's keys and goes to the doctor page.
+    void pullDownMenuDidSelect(const doctorsearch::MenuChoice& choice);
+    void segmentChanged(int index);
+    void searchAction();
+    void cancelAction();
+    void openDoctor(const Doctor& doctor);
+    void openDoctorTeam(const DoctorTeamModel& team);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    bool textFieldShouldReturn(platform::TextField&) override;
+    void scrollViewWillBeginDragging(platform::ScrollView&) override;
+    void scrollViewDidEndDecelerating(platform::ScrollView&) override;
+
+private:
+    void ensurePages();
+    void updateSegments();
+    void dismissKeyboard();
+
+    QString m_searchContent;
+    QString m_sickId;
+    QList<Doctor> m_searchArray;
+    bool m_canSearch = false;
+    bool m_fromHealthPlan = false;
+    bool m_forRehabilitation = false;
+    QJsonObject m_searchParmas;
+    std::function<void(const Doctor&)> m_selectDoctorBlock;
+    std::function<void(const DoctorTeamModel&)> m_selectDoctorTeamBlock;
+    qint64 m_serviceClass = 0;
+    qint64 m_teamServiceClass = 0;
+
+    QJsonObject m_params;
+    QString m_cityString;
+    int m_segment = 0;
+    bool m_searchShow = false;
+    bool m_building = false;
+    QPointer<DoctorListViewController> m_doctorList;
+    QPointer<DoctorTeamListViewController> m_teamList;
+    QPointer<PullDownMenu> m_menu;
+    QPointer<platform::ScrollView> m_pages;
+    QPointer<QWidget> m_searchView;
+    QPointer<platform::TextField> m_searchField;
+    QList<BlockButton*> m_segments;
+};
+
+// The doctor search opened by a disease link ("searchContent" = the disease): the same screen.
+class SearchedDoctorListViewController : public SearchedDoctorAndTeamViewController {
+    Q_OBJECT
+public:
+    explicit SearchedDoctorListViewController(QObject* parent = nullptr) : SearchedDoctorAndTeamViewController(parent) {
+        setHidesBottomBarWhenPushed(true);
+    }
+};
