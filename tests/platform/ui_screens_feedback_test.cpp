@@ -218,6 +218,10 @@ TEST_F(FeedbackTest, KeyboardNotificationsFollowTextFocus) {
     win->activateWindow();
     QApplication::setActiveWindow(win);
     ASSERT_TRUE(test::waitUntil([win] { return win->isActiveWindow(); }));
+    // Activation may already have put the focus (and the keyboard) on the first field: start from
+    // the button, so that focusing the field below is a change whatever happened before.
+    button->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(test::waitUntil([button] { return button->hasFocus(); }));
 
     QStringList posted;
     QVariantMap lastInfo;
