@@ -17,6 +17,7 @@
 #include "ui/categories/KQLabels.h"
 
 #include <QJsonArray>
+#include <algorithm>
 
 KESTOVA_REGISTER_SCREEN(PresentedViewController)
 KESTOVA_REGISTER_SCREEN(PresentedPayViewController)

@@ -23,6 +23,7 @@ KESTOVA_REGISTER_SCREEN(PaymentOrderViewController)
 KESTOVA_REGISTER_SCREEN(PurchaseResultViewController)
 KESTOVA_REGISTER_SCREEN(OrderViewController)
 KESTOVA_REGISTER_SCREEN(OrderDetailViewController)
+KESTOVA_REGISTER_SCREEN(CreateOrderViewController)
 
 // ---- order confirmation ----
 
@@ -442,3 +443,63 @@ platform::TableViewCell* OrderDetailViewController::cellForRow(platform::TableVi
 }
 
 double OrderDetailViewController::heightForRow(platform::TableView&, platform::IndexPath) { return m_cell ? m_cell->cellHeight() : 0; }
+
+// ---- plan order ----
+
+CreateOrderViewController::CreateOrderViewController(QObject* parent) : platform::ViewController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+void CreateOrderViewController::viewDidLoad() {
+    paywidgets::setUpScreen(this, QStringLiteral("确认订单"));
+    const double W = kqtheme::screenWidth();
+    auto* box = new QWidget(view());
+    platform::View::setBackgroundColor(box, Qt::white);
+    platform::View::setFrame(box, QRectF(0, 79, W, 88));
+    KQUtils::addBottomAndTopLineForView(box);
+    paywidgets::label(box, QStringLiteral("购买服务"), 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(15, 12, 80, 18));
+    paywidgets::label(box, QStringLiteral("哮喘管理服务"), 15, kqtheme::darkText(), QStringLiteral("planOrderService"))->setFrame(QRectF(100, 12, W - 115, 18));
+    const QString card = m_prepaidCard.value(QStringLiteral("cardName")).toString();
+    paywidgets::label(box, QStringLiteral("服务卡"), 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(15, 56, 80, 18));
+    paywidgets::label(box, card.isEmpty() ? QStringLiteral("无") : card, 15, kqtheme::darkText())->setFrame(QRectF(100, 56, W - 115, 18));
+    m_submit = paywidgets::greenButton(view(), QStringLiteral("提交订单"), QStringLiteral("planOrderSubmit"));
+    m_submit->setFrame(QRectF(15, 200, W - 30, 45));
+    QPointer<CreateOrderViewController> self(this);
+    m_submit->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->submitAction(); });
+}
+
+void CreateOrderViewController::submitAction() {
+    QJsonObject params{{QStringLiteral("type"), 1}};
+    if (!m_doctorTeamId.isEmpty()) params.insert(QStringLiteral("doctorTeamId"), m_doctorTeamId);
+    else if (!m_doctorId.isEmpty()) params.insert(QStringLiteral("doctorId"), m_doctorId);
+    const QString cardId = m_prepaidCard.value(QStringLiteral("prepaidCardId")).toString();
+    if (!cardId.isEmpty()) params.insert(QStringLiteral("prepaidCardId"), cardId);
+    paywidgets::setButtonActive(m_submit, false);
+    platform::ProgressHUD::show(QStringLiteral("加载中..."));
+    QPointer<CreateOrderViewController> self(this);
+    auto api = KQNetWorkApi::create(params, KQWebHost::recoveryAsthmaOrderUrl(), QStringLiteral("定制哮喘管理"));
+    api->setRequestMethod(QRNRequestMethodPost);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue& data) {
+            platform::ProgressHUD::dismiss();
+            if (!self) return;
+            paywidgets::setButtonActive(self->m_submit, true);
+            const QJsonObject d = data.toObject();
+            qint64 needPay = 0;
+            model::int64FromJson(d.value(QStringLiteral("needPay")), needPay);
+            if (needPay != 0) {
+                auto* confirm = new ConfirmOrderViewController();
+                confirm->setServiceName(QStringLiteral("哮喘管理服务"));
+                confirm->setOrderData(d.value(QStringLiteral("createOrder")).toObject().toVariantMap());
+                paywidgets::push(self.data(), confirm);
+                return;
+            }
+            auto* result = new PurchaseResultViewController();
+            result->setServiceName(QStringLiteral("哮喘管理服务"));
+            paywidgets::push(self.data(), result);
+        },
+        [self](const QJsonValue&) {
+            if (self) paywidgets::setButtonActive(self->m_submit, true);
+            platform::ProgressHUD::showError(QStringLiteral("提交失败"));
+        });
+}

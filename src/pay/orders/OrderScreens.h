@@ -136,3 +136,21 @@ private:
     platform::TableView* m_table = nullptr;
     class OrderDetailTableViewCell* m_cell = nullptr;
 };
+
+// The order of the asthma management plan: who serves, the service, and the order's creation.
+class CreateOrderViewController : public platform::ViewController {
+    Q_OBJECT
+    Q_PROPERTY(QString doctorId MEMBER m_doctorId)
+    Q_PROPERTY(QString doctorTeamId MEMBER m_doctorTeamId)
+    Q_PROPERTY(QVariantMap healthAsthmaPrepaidCardModel MEMBER m_prepaidCard)
+public:
+    explicit CreateOrderViewController(QObject* parent = nullptr);
+    void setDoctorId(const QString& v) { m_doctorId = v; }
+    void setDoctorTeamId(const QString& v) { m_doctorTeamId = v; }
+    void submitAction();
+    void viewDidLoad() override;
+private:
+    QString m_doctorId, m_doctorTeamId;
+    QVariantMap m_prepaidCard;
+    platform::Button* m_submit = nullptr;
+};

@@ -22,6 +22,7 @@
 #include "ui/navigation/KQNavigationItemIndicator.h"
 
 #include <QLinearGradient>
+#include <cmath>
 #include <QPainter>
 
 KESTOVA_REGISTER_SCREEN(TransactionRecordViewController)
@@ -524,10 +525,10 @@ void MyPropertyViewController::viewDidLoad() {
     platform::View::setAlpha(m_rightDot, 0.4);
     dots->show();
     showFigures();
-    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
+    ::navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     KQUtils::queryAccountBalanceWithCompleteBlock([self] {
         if (!self) return;
-        navigationItem::hideIndicatorView(self->navigationItem());
+        ::navigationItem::hideIndicatorView(self->navigationItem());
         self->showFigures();
     });
 }

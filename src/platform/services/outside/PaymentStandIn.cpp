@@ -68,7 +68,7 @@ void PaymentStandIn::confirmPending() {
     };
     const quint64 serial = m_serial;
     QNetworkReply* reply = network().post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, serial] {
+    QObject::connect(reply, &QNetworkReply::finished, &m_guard, [this, reply, serial] {
         reply->deleteLater();
         if (serial == m_serial) report(true);
     });

@@ -4,6 +4,7 @@
 // that the trade was paid, then reports success. It never signs or changes the order string.
 #include "platform/services/outside/OutsideClients.h"
 
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -36,6 +37,7 @@ private:
     Ask m_ask;
     QString m_order;
     quint64 m_serial = 0;
+    QObject m_guard;   // replies still under way are dropped with the stand-in
 };
 
 } // namespace platform
