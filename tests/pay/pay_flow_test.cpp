@@ -138,7 +138,7 @@ TEST_F(PayFlowTest, BookingReplyWithoutOrderStringFailsAndKeepsTheGroupId) {
         ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
         EXPECT_FALSE(*result);
         EXPECT_EQ(order->orderGroupId, "G-1");
-        if (c.data.isObject()) EXPECT_EQ(order->orderGroupNo, "NO-NEW");
+        if (c.data.isObject()) { EXPECT_EQ(order->orderGroupNo, "NO-NEW"); }
         EXPECT_FALSE(standIn().hasPendingOrder());
     }
 }

@@ -86,7 +86,7 @@ TEST(PayRules, ConfirmOrderParamsSendTheChannelAsChannelAndOnlySetFields) {
     p = m.toParams();
     EXPECT_EQ(p.value("channel").toInt(-1), 0);
     EXPECT_FALSE(p.contains("paymentChannel"));
-    EXPECT_EQ(p.value("businessDatas").toArray(), QJsonArray{QJsonObject{{"businessDataId", "F1"}}});
+    EXPECT_EQ(p.value("businessDatas").toArray(), (QJsonArray{QJsonObject{{"businessDataId", "F1"}}}));
     EXPECT_EQ(ConfirmOrderModel::createBusinessDatasWithBusinessDataId("F1", "u"),
               (QJsonArray{QJsonObject{{"businessDataId", "F1"}, {"userOuterData", "u"}}}));
 }

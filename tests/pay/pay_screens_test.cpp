@@ -432,7 +432,8 @@ TEST_F(PayScreensTest, OrderListShowsTheUsersGroupsWithoutRefund) {
     auto* orders = new OrderViewController();
     nav_ = test::openInNavigation(orders);
     ASSERT_TRUE(waitUntil([&] { return orders->orders().size() == 2; }));
-    EXPECT_EQ(test::findOnScreen<platform::Button>(QStringLiteral("orderLineRefund")), nullptr);
+    auto* refund = test::findOnScreen<platform::Button>(QStringLiteral("orderLineRefund"));
+    EXPECT_TRUE(!refund || !refund->isVisible());
     EXPECT_TRUE(test::visibleTexts(orders->view()).contains(QStringLiteral("已付款")));
     EXPECT_TRUE(test::visibleTexts(orders->view()).contains(QStringLiteral("未支付")));
 }

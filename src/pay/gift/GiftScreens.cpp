@@ -25,8 +25,8 @@ KESTOVA_REGISTER_SCREEN(PresentedRechargeViewController)
 
 // ---- package row ----
 
-SelectServiceTableViewCell::SelectServiceTableViewCell(QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent) {
+SelectServiceTableViewCell::SelectServiceTableViewCell(const QString& reuseIdentifier, QWidget* parent)
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, reuseIdentifier, parent) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     const double W = kqtheme::screenWidth();
     m_tick = new platform::ImageView(contentView());
@@ -249,10 +249,12 @@ void PresentedViewController::showPrompt(const QString& text) {
 }
 
 void PresentedViewController::generateServiceCells(const QJsonArray& list) {
-    qDeleteAll(m_cells);
+    // The prepared rows are shown as they are on every reload: each has an identifier of its own,
+    // so the table keeps it instead of discarding it, and nothing dequeues it by that name.
+    const QList<SelectServiceTableViewCell*> old = m_cells;
     m_cells.clear();
     for (const DoctorServiceModel& m : model::fromJsonArray<DoctorServiceModel>(list)) {
-        auto* cell = new SelectServiceTableViewCell();
+        auto* cell = new SelectServiceTableViewCell(QStringLiteral("SelectServiceTableViewCell%1").arg(++m_cellSerial));
         cell->setServiceModel(m);
         m_cells.append(cell);
     }
@@ -260,6 +262,7 @@ void PresentedViewController::generateServiceCells(const QJsonArray& list) {
     m_selected = DoctorServiceModel();
     checkCanPresent();
     m_table->reloadData();
+    for (SelectServiceTableViewCell* c : old) c->deleteLater();
 }
 
 void PresentedViewController::resetList() {

@@ -15,7 +15,8 @@ namespace platform { class Label; class TextField; class Button; class ImageView
 class SelectServiceTableViewCell : public platform::TableViewCell {
     Q_OBJECT
 public:
-    explicit SelectServiceTableViewCell(QWidget* parent = nullptr);
+    explicit SelectServiceTableViewCell(const QString& reuseIdentifier = QStringLiteral("SelectServiceTableViewCell"),
+                                        QWidget* parent = nullptr);
     void setServiceModel(const DoctorServiceModel& m);
     const DoctorServiceModel& serviceModel() const { return m_model; }
     bool isSelected() const { return m_ticked; }
@@ -99,6 +100,7 @@ private:
     platform::Button* m_present = nullptr;
     QWidget* m_header = nullptr;
     int m_querySerial = 0;
+    int m_cellSerial = 0;
 };
 
 class PresentedPayViewController : public platform::ViewController {

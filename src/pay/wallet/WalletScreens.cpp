@@ -221,7 +221,9 @@ int TransactionRecordViewController::numberOfRowsInSection(platform::TableView&,
 
 platform::TableViewCell* TransactionRecordViewController::cellForRow(platform::TableView& table, platform::IndexPath path) {
     if (m_showTeamCell && path.section == 0) {
-        auto* cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("teamEntry"));
+        platform::TableViewCell* cell = table.dequeueReusableCell(QStringLiteral("teamEntry"));
+        if (cell) return cell;
+        cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("teamEntry"));
         cell->setAccessoryType(platform::TableViewCellAccessoryType::DisclosureIndicator);
         paywidgets::label(cell->contentView(), QStringLiteral("团队交易记录"), 14, kqtheme::appGreen())->setFrame(QRectF(20, 0, kqtheme::screenWidth() - 40, 42));
         return cell;
