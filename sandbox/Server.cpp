@@ -329,7 +329,8 @@ bool isSecretKey(const QString& key) {
     const QString k = key.toLower();
     return k.contains(QLatin1String("password")) || k.contains(QLatin1String("pwd")) || k.endsWith(QLatin1String("pw"))
         || k.contains(QLatin1String("token")) || k == QLatin1String("sign") || k.contains(QLatin1String("secret"))
-        || k == QLatin1String("authorization") || k == QLatin1String("cookie");
+        || k == QLatin1String("authorization") || k == QLatin1String("cookie")
+        || k.contains(QLatin1String("cardno")) || k.contains(QLatin1String("accountno"));
 }
 
 QJsonValue redacted(const QJsonValue& v) {

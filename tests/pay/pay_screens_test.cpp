@@ -2,6 +2,7 @@
 // withdrawal's checks, the transaction pages and their per-user cache, my assets and the card rows.
 #include "pay_fixture.h"
 
+#include "core/files/KQFileHelper.h"
 #include "core/model/Store.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "pay/gift/GiftScreens.h"
@@ -282,7 +283,16 @@ TEST_F(WithdrawTest, PendingWithdrawalAndTheWholeRoundTrip) {
     ASSERT_TRUE(test::tap(QStringLiteral("payPasswordPay")));
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<WithdrawResultViewController*>(nav_->topViewController()) != nullptr; }));
     const auto sent = server().received(QStringLiteral("POST /ks-api/payment/wml")).back();
-    EXPECT_TRUE(sent.path.contains("/payment/wml"));
+    EXPECT_EQ(sent.json().value("payeeAccountNo").toString(), "6222020200001234567");
+    for (const auto& e : KQWebHost::pathTable())
+        if (QByteArray(e.path).startsWith("/payment/w") && QByteArray(e.path) != "/payment/wbl")
+            EXPECT_EQ(e.base, KQWebHost::Base::Secure) << e.path;
+    // Neither the server's request log nor the app's logs keep the password or the card number.
+    const QString line = sandbox::Server::describe(sent, 200, R"({"data":{"payeeAccountNo":"6222020200001234567"}})");
+    EXPECT_FALSE(line.contains("6222020200001234567")) << qPrintable(line);
+    EXPECT_FALSE(line.contains(QStringLiteral("\"financePassword\":\"123456\""))) << qPrintable(line);
+    EXPECT_FALSE(KQFileHelper::redact(QString::fromUtf8(sent.body)).contains("6222020200001234567"));
+    EXPECT_FALSE(KQFileHelper::redact(QString::fromUtf8(sent.body)).contains(QStringLiteral("\"financePassword\":\"123456\"")));
     EXPECT_DOUBLE_EQ(available(), 0);
     // A second application waits for the first to arrive.
     EXPECT_FALSE(call(KQWebHost::createWithdrawalsManualLaborApplyUrl(),
