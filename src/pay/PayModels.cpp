@@ -233,13 +233,13 @@ namespace payrules {
 bool channelRow(int channel, double balance, ChannelRow& out) {
     switch (channel) {
     case PaymentChannel::kAlipay:
-        out = {QStringLiteral("支付宝支付"), QStringLiteral("支付宝安全支付"), QStringLiteral("aliPay")};
+        out = {QStringLiteral("支付宝支付"), QStringLiteral("支付宝安全支付")};
         return true;
     case PaymentChannel::kBankCard:
-        out = {QStringLiteral("银联支付"), QStringLiteral("支持15家银行快捷支付"), QStringLiteral("unionPay")};
+        out = {QStringLiteral("银联支付"), QStringLiteral("支持15家银行快捷支付")};
         return true;
     case PaymentChannel::kBalance:
-        out = {QStringLiteral("余额支付"), QString(), QStringLiteral("balancePay")};
+        out = {QStringLiteral("余额支付"), QString()};
         out.subtitle = platform::cformat("可用余额：%.2f元", balance);
         return true;
     default:

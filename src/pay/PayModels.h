@@ -148,8 +148,8 @@ struct CoinsDetailModel {
 
 namespace payrules {
 
-// Title, subtitle and icon of a channel row; false for an unknown code.
-struct ChannelRow { QString title, subtitle, image; };
+// Title and subtitle of a channel row; false for an unknown code.
+struct ChannelRow { QString title, subtitle; };
 bool channelRow(int channel, double balance, ChannelRow& out);
 
 // "支付宝" client result: true when "resultStatus" is 9000 and the item success is "true" in quotes.

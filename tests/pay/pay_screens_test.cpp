@@ -284,9 +284,11 @@ TEST_F(WithdrawTest, PendingWithdrawalAndTheWholeRoundTrip) {
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<WithdrawResultViewController*>(nav_->topViewController()) != nullptr; }));
     const auto sent = server().received(QStringLiteral("POST /ks-api/payment/wml")).back();
     EXPECT_EQ(sent.json().value("payeeAccountNo").toString(), "6222020200001234567");
-    for (const auto& e : KQWebHost::pathTable())
-        if (QByteArray(e.path).startsWith("/payment/w") && QByteArray(e.path) != "/payment/wbl")
+    for (const auto& e : KQWebHost::pathTable()) {
+        if (QByteArray(e.path).startsWith("/payment/w") && QByteArray(e.path) != "/payment/wbl") {
             EXPECT_EQ(e.base, KQWebHost::Base::Secure) << e.path;
+        }
+    }
     // Neither the server's request log nor the app's logs keep the password or the card number.
     const QString line = sandbox::Server::describe(sent, 200, R"({"data":{"payeeAccountNo":"6222020200001234567"}})");
     EXPECT_FALSE(line.contains("6222020200001234567")) << qPrintable(line);

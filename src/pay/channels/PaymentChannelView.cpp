@@ -121,7 +121,8 @@ void PaymentChannelCell::setPaymentChannel(int channel) {
     if (!payrules::channelRow(channel, KQUtils::currentUserAccountBalance(), row)) return;
     m_channel = channel;
     setObjectName(QStringLiteral("paymentChannel%1").arg(channel));
-    m_icon->setImage(kqtheme::imageNamed(row.image));
+    static const char* const kChannelIcons[] = {"aliPay", "unionPay", "balancePay"};
+    m_icon->setImage(kqtheme::imageNamed(QLatin1String(kChannelIcons[channel])));
     m_title->setText(row.title);
     m_subtitle->setText(row.subtitle);
     if (channel == PaymentChannel::kBalance) showBalance();
