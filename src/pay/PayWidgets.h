@@ -1,5 +1,6 @@
 #pragma once
 // Small builders the payment and wallet screens share.
+#include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/Button.h"
@@ -35,6 +36,16 @@ inline platform::Button* greenButton(QWidget* parent, const QString& title, cons
     b->setCornerRadius(4);
     b->show();
     return b;
+}
+
+// A white band with hairlines above and below, shown.
+inline QWidget* whiteSection(QWidget* parent, const QRectF& frame) {
+    auto* section = new QWidget(parent);
+    platform::View::setBackgroundColor(section, Qt::white);
+    platform::View::setFrame(section, frame);
+    KQUtils::addBottomAndTopLineForView(section);
+    section->show();
+    return section;
 }
 
 // The enabled state with the alpha the screens pair with it.

@@ -129,10 +129,7 @@ void PresentedViewController::viewDidLoad() {
     m_header = new QWidget();
     platform::View::setFrame(m_header, QRectF(0, 0, W, 187));
     paywidgets::label(m_header, QStringLiteral("转赠手机号"), 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(20, 31, 100, 15));
-    auto* row = new QWidget(m_header);
-    platform::View::setBackgroundColor(row, Qt::white);
-    platform::View::setFrame(row, QRectF(0, 54, W, 44));
-    KQUtils::addBottomAndTopLineForView(row);
+    auto* row = paywidgets::whiteSection(m_header, QRectF(0, 54, W, 44));
     m_mobile = KQUIFactory::mobileTextField();
     m_mobile->setParent(row);
     m_mobile->setObjectName(QStringLiteral("mobileTextField"));
@@ -320,10 +317,7 @@ PresentedPayViewController::PresentedPayViewController(QObject* parent) : platfo
 void PresentedPayViewController::viewDidLoad() {
     paywidgets::setUpScreen(this, QStringLiteral("转赠支付"));
     const double W = kqtheme::screenWidth();
-    auto* box = new QWidget(view());
-    platform::View::setBackgroundColor(box, Qt::white);
-    platform::View::setFrame(box, QRectF(0, 79, W, 164));
-    KQUtils::addBottomAndTopLineForView(box);
+    auto* box = paywidgets::whiteSection(view(), QRectF(0, 79, W, 164));
     const QStringList titles = {QStringLiteral("受赠手机号"), QStringLiteral("服务医生"), QStringLiteral("服务套餐"), QStringLiteral("支付金额")};
     const QStringList values = {m_model.mobile, m_model.doctorName, m_model.serviceName, platform::cformat("%.2f元", m_model.payPrice)};
     for (int i = 0; i < titles.size(); ++i) {
@@ -421,10 +415,7 @@ void PresentedRechargeViewController::viewDidLoad() {
         shown->dismissViewControllerAnimated(true);
     }, this, this));
     const double W = kqtheme::screenWidth();
-    auto* row = new QWidget(view());
-    platform::View::setBackgroundColor(row, Qt::white);
-    platform::View::setFrame(row, QRectF(0, 79, W, 48));
-    KQUtils::addBottomAndTopLineForView(row);
+    auto* row = paywidgets::whiteSection(view(), QRectF(0, 79, W, 48));
     paywidgets::label(row, QStringLiteral("金额"), 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(18, 16.5, 30, 15));
     m_price = paywidgets::label(row, platform::cformat("%.1f元", shortfall()), 15, kqtheme::rgb(250, 128, 47), QStringLiteral("shortfallLabel"));
     m_price->setFrame(QRectF(77, 16.5, 150, 15));

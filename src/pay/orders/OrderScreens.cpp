@@ -48,10 +48,7 @@ void ConfirmOrderViewController::setConfirmOrderModel(const ConfirmOrderModel& m
 void ConfirmOrderViewController::viewDidLoad() {
     paywidgets::setUpScreen(this, QStringLiteral("订单确认"));
     const double W = kqtheme::screenWidth();
-    auto* summary = new QWidget(view());
-    platform::View::setBackgroundColor(summary, Qt::white);
-    platform::View::setFrame(summary, QRectF(0, 79, W, 132));
-    KQUtils::addBottomAndTopLineForView(summary);
+    auto* summary = paywidgets::whiteSection(view(), QRectF(0, 79, W, 132));
     const QStringList titles = {QStringLiteral("购买服务"), QStringLiteral("订单编号"), QStringLiteral("支付金额")};
     for (int i = 0; i < titles.size(); ++i)
         paywidgets::label(summary, titles[i], 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(15, 12 + i * 40, 80, 18));
@@ -152,11 +149,7 @@ void ConfirmOrderViewController::confirmPaid() {
         }
         platform::ProgressHUD::dismiss();
         platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationRefreshOrderList));
-        auto* result = new PurchaseResultViewController();
-        result->setServiceName(self->m_serviceName);
-        result->setDoctorName(self->m_doctorName);
-        result->setFromType(self->m_fromType);
-        paywidgets::push(self.data(), result);
+        paywidgets::push(self.data(), PurchaseResultViewController::resultFor(self->m_serviceName, self->m_doctorName, self->m_fromType));
     });
 }
 
@@ -169,10 +162,7 @@ PaymentOrderViewController::PaymentOrderViewController(QObject* parent) : platfo
 void PaymentOrderViewController::viewDidLoad() {
     paywidgets::setUpScreen(this, QStringLiteral("银行卡支付"));
     const double W = kqtheme::screenWidth();
-    auto* row = new QWidget(view());
-    platform::View::setBackgroundColor(row, Qt::white);
-    platform::View::setFrame(row, QRectF(0, 79, W, 82));
-    KQUtils::addBottomAndTopLineForView(row);
+    auto* row = paywidgets::whiteSection(view(), QRectF(0, 79, W, 82));
     KQUtils::addCenterXLineForView(row);
     paywidgets::label(row, QStringLiteral("金额"), 14, kqtheme::rgb(138, 140, 143))->setFrame(QRectF(15, 12, 65, 17));
     paywidgets::label(row, platform::cformat("%.2f元", m_order.paymentAmount), 14, kqtheme::rgb(250, 128, 47),
@@ -257,11 +247,7 @@ void PaymentOrderViewController::finish() {
         platform::ProgressHUD::dismiss();
         if (self->m_order.bankCardPaymentFromType == BankCardPaymentFrom::kOrder) {
             platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationRefreshOrderList));
-            auto* result = new PurchaseResultViewController();
-            result->setServiceName(self->m_serviceName);
-            result->setDoctorName(self->m_doctorName);
-            result->setFromType(self->m_fromType);
-            paywidgets::push(self.data(), result);
+            paywidgets::push(self.data(), PurchaseResultViewController::resultFor(self->m_serviceName, self->m_doctorName, self->m_fromType));
             return;
         }
         platform::AlertController::showAlert(QStringLiteral("充值成功"), QString(), QStringLiteral("确定"), {}, [self](int) {
@@ -276,6 +262,15 @@ void PaymentOrderViewController::finish() {
 
 PurchaseResultViewController::PurchaseResultViewController(QObject* parent) : platform::ViewController(parent) {
     setHidesBottomBarWhenPushed(true);
+}
+
+PurchaseResultViewController* PurchaseResultViewController::resultFor(const QString& serviceName, const QString& doctorName,
+                                                                       qint64 fromType) {
+    auto* result = new PurchaseResultViewController();
+    result->setServiceName(serviceName);
+    result->setDoctorName(doctorName);
+    result->setFromType(fromType);
+    return result;
 }
 
 void PurchaseResultViewController::viewDidLoad() {
@@ -453,10 +448,7 @@ CreateOrderViewController::CreateOrderViewController(QObject* parent) : platform
 void CreateOrderViewController::viewDidLoad() {
     paywidgets::setUpScreen(this, QStringLiteral("确认订单"));
     const double W = kqtheme::screenWidth();
-    auto* box = new QWidget(view());
-    platform::View::setBackgroundColor(box, Qt::white);
-    platform::View::setFrame(box, QRectF(0, 79, W, 88));
-    KQUtils::addBottomAndTopLineForView(box);
+    auto* box = paywidgets::whiteSection(view(), QRectF(0, 79, W, 88));
     paywidgets::label(box, QStringLiteral("购买服务"), 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(15, 12, 80, 18));
     paywidgets::label(box, QStringLiteral("哮喘管理服务"), 15, kqtheme::darkText(), QStringLiteral("planOrderService"))->setFrame(QRectF(100, 12, W - 115, 18));
     const QString card = m_prepaidCard.value(QStringLiteral("cardName")).toString();

@@ -79,6 +79,7 @@ class PurchaseResultViewController : public platform::ViewController {
     Q_PROPERTY(qint64 fromType READ fromType WRITE setFromType)
 public:
     explicit PurchaseResultViewController(QObject* parent = nullptr);
+    static PurchaseResultViewController* resultFor(const QString& serviceName, const QString& doctorName, qint64 fromType);
     QString serviceName() const { return m_serviceName; }
     void setServiceName(const QString& v) { m_serviceName = v; }
     QString doctorName() const { return m_doctorName; }

@@ -244,10 +244,7 @@ void WithdrawViewController::setUpMainViews() {
     const double W = kqtheme::screenWidth();
     const QColor titleColor = kqtheme::rgb(138, 140, 143);
     auto section = [&](double top, double height) {
-        auto* s = new QWidget(view());
-        platform::View::setBackgroundColor(s, Qt::white);
-        platform::View::setFrame(s, QRectF(0, top, W, height));
-        KQUtils::addBottomAndTopLineForView(s);
+        auto* s = paywidgets::whiteSection(view(), QRectF(0, top, W, height));
         s->show();
         return s;
     };

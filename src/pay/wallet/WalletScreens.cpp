@@ -374,10 +374,7 @@ double RechargeViewController::enteredAmount() const {
 void RechargeViewController::viewDidLoad() {
     paywidgets::setUpScreen(this, QStringLiteral("充值"));
     const double W = kqtheme::screenWidth();
-    auto* row = new QWidget(view());
-    platform::View::setBackgroundColor(row, Qt::white);
-    platform::View::setFrame(row, QRectF(0, 79, W, 48));
-    KQUtils::addBottomAndTopLineForView(row);
+    auto* row = paywidgets::whiteSection(view(), QRectF(0, 79, W, 48));
     paywidgets::label(row, QStringLiteral("金额"), 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(18, 16.5, 30, 15));
     m_amount = new platform::TextField(row);
     m_amount->setObjectName(QStringLiteral("rechargeAmountField"));
