@@ -149,7 +149,9 @@ PaymentChannelView::PaymentChannelView(const QList<int>& channels, QWidget* pare
     setObjectName(QStringLiteral("paymentChannelView"));
     const double w = kqtheme::screenWidth();
     m_viewSize = QSizeF(w, double(channels.size()) * 58 + 90);
-    platform::View::setFrame(this, QRectF(QPointF(0, 0), m_viewSize));
+    // The button hangs 15 points below the reported size (its top lies 60 under the table); the
+    // widget itself is that much taller so that it is not cut off.
+    platform::View::setFrame(this, QRectF(0, 0, w, m_viewSize.height() + 15));
     platform::View::setBackgroundColor(this, Qt::transparent);
     m_table = new platform::TableView(this);
     platform::View::setBackgroundColor(m_table, Qt::white);

@@ -152,7 +152,7 @@ void PresentedViewController::viewDidLoad() {
     m_prompt->hide();
     m_serviceTitle = paywidgets::label(m_header, QString(), 15, kqtheme::rgb(153, 153, 153), QStringLiteral("serviceLabel"));
     m_serviceTitle->setAttributedText(QStringLiteral("可购买 <span style=\"color:#fa802f\">%1</span> 的服务有").arg(m_doctorName.toHtmlEscaped()));
-    m_serviceTitle->setFrame(QRectF(20, 54 + 44 + 12 + 52, W - 40, 14));
+    m_serviceTitle->setFrame(QRectF(20, 54 + 44 + 12 + 52, W - 40, 18));
     m_serviceTitle->hide();
     m_table->setTableHeaderView(m_header);
     m_table->setDataSource(this);
@@ -421,7 +421,7 @@ void PresentedRechargeViewController::viewDidLoad() {
     m_price->setFrame(QRectF(77, 16.5, 150, 15));
     row->show();
     m_channels = new PaymentChannelView({PaymentChannel::kAlipay, PaymentChannel::kBankCard}, view());
-    platform::View::setFrame(m_channels, QRectF(QPointF(0, 79 + 48 + 25), m_channels->viewSize()));
+    m_channels->move(0, 79 + 48 + 25);
     m_channels->setPaymentAmount(shortfall());
     m_channels->show();
     m_channels->setPayActionBlock([self](int channel) {

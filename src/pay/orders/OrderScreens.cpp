@@ -57,7 +57,7 @@ void ConfirmOrderViewController::viewDidLoad() {
     m_amount = paywidgets::label(summary, QString(), 15, kqtheme::rgb(250, 128, 47), QStringLiteral("confirmAmount"));
     m_amount->setFrame(QRectF(100, 92, W - 115, 18));
     m_channels = new PaymentChannelView({PaymentChannel::kAlipay, PaymentChannel::kBankCard, PaymentChannel::kBalance}, view());
-    platform::View::setFrame(m_channels, QRectF(QPointF(0, 226), m_channels->viewSize()));
+    m_channels->move(0, 226);
     m_channels->show();
     QPointer<ConfirmOrderViewController> self(this);
     m_channels->setPayActionBlock([self](int channel) { if (self) self->payWithChannel(channel); });

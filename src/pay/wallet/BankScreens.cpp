@@ -290,7 +290,7 @@ void WithdrawViewController::setUpMainViews() {
     m_money->setClearButtonMode(platform::TextFieldViewMode::WhileEditing);
     m_money->setFrame(QRectF(80, 0, W - 95, 41));
     note(QStringLiteral("提现会收取手续费(具体以银行收费标准为准)：\n1万元以下(含): 5元/笔\n1万-10万元(含): 10元/笔"),
-         moneyTop + 41 + 7, 40, 11, kqtheme::rgb(153, 153, 153));
+         moneyTop + 41 + 7, 48, 11, kqtheme::rgb(153, 153, 153));
     m_rollout = paywidgets::greenButton(view(), QStringLiteral("确认转出"), QStringLiteral("rolloutButton"));
     m_rollout->setFrame(QRectF(15, moneyTop + 41 + 60, W - 30, 48));
     m_rollout->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->rollOutButton(); });

@@ -382,7 +382,7 @@ void RechargeViewController::viewDidLoad() {
     m_amount->setKeyboardType(platform::KeyboardType::DecimalPad);
     m_amount->setFrame(QRectF(77, 9, W - 95, 30));
     m_channels = new PaymentChannelView({PaymentChannel::kAlipay, PaymentChannel::kBankCard}, view());
-    platform::View::setFrame(m_channels, QRectF(QPointF(0, 79 + 48 + 25), m_channels->viewSize()));
+    m_channels->move(0, 79 + 48 + 25);
     m_channels->show();
     m_channels->setPaymentAmount(0);
     QPointer<RechargeViewController> self(this);
