@@ -17,6 +17,7 @@
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/TextField.h"
 #include "platform/ui/views/View.h"
+#include "shell/route/CKDispatcherCenter.h"
 
 #include <QTest>
 
@@ -36,6 +37,15 @@ TEST_F(PayScreensTest, EveryScreenIsReachableByClassName) {
                              "PresentedViewController", "PresentedPayViewController", "PresentedRechargeViewController",
                              "CreateOrderViewController"})
         EXPECT_TRUE(platform::ScreenRegistry::shared().contains(QString::fromLatin1(name))) << name;
+    // No screen opens the withdrawal or the team's records: the dispatch route does.
+    std::unique_ptr<platform::ViewController> withdraw(CKDispatcherCenter::viewControllerWithParams(
+        QJsonObject{{"target", "WithdrawViewController"}}));
+    EXPECT_TRUE(qobject_cast<WithdrawViewController*>(withdraw.get()));
+    std::unique_ptr<platform::ViewController> team(CKDispatcherCenter::viewControllerWithParams(QJsonObject{
+        {"target", "TransactionRecordViewController"},
+        {"propertyList", QJsonArray{QJsonObject{{"propertyName", "type"}, {"propertyValue", 2}}}}}));
+    ASSERT_TRUE(qobject_cast<TransactionRecordViewController*>(team.get()));
+    EXPECT_EQ(static_cast<TransactionRecordViewController*>(team.get())->type(), 2);
 }
 
 TEST_F(PayScreensTest, ChannelViewSizesAmountsAndChecks) {
