@@ -305,4 +305,29 @@ TEST_F(PayFlowTest, GiftShortfallIsRechargedInCents) {
     EXPECT_DOUBLE_EQ(available(), 100);
 }
 
+TEST_F(PayFlowTest, PlanOrderGoesToPaymentOnlyWhenTheServerAsksForIt) {
+    logIn();
+    struct Case { QJsonObject reply; bool confirmation; };
+    QJsonObject payable{{"needPay", 1}};
+    payable.insert("createOrder", QJsonObject{{"orderGroupId", "G7"}, {"orderGroupNo", "NO7"}, {"price", 199}});
+    const Case cases[] = {{QJsonObject{{"needPay", 0}}, false}, {payable, true}};
+    for (const Case& c : cases) {
+        server().script(QStringLiteral("POST /ks-api/recovery/asthma_order"), sandbox::Reply::ok(c.reply));
+        auto* order = new CreateOrderViewController();
+        order->setDoctorTeamId("T1");
+        nav_ = test::openInNavigation(order);
+        order->submitAction();
+        if (c.confirmation) {
+            ASSERT_TRUE(waitForTop<ConfirmOrderViewController>());
+            const auto* confirm = static_cast<ConfirmOrderViewController*>(nav_->topViewController());
+            EXPECT_EQ(confirm->confirmOrderModel().orderGroupId, "G7");
+            EXPECT_DOUBLE_EQ(confirm->confirmOrderModel().price, 199);
+        } else {
+            ASSERT_TRUE(waitForTop<PurchaseResultViewController>());
+        }
+        EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/recovery/asthma_order")).back().json().value("doctorTeamId").toString(), "T1");
+        test::resetUi();
+    }
+}
+
 } // namespace
