@@ -87,6 +87,8 @@ QString normalisedPath(QString path) {
 // The object-storage credentials are fetched by the upload client with only a "version" header:
 // no signature, as the platform's server accepts.
 bool isUnsignedOperation(const Request& r) {
+    // The payment provider's notification carries the trade's own signature, checked by its handler.
+    if (r.method == QLatin1String("POST") && normalisedPath(r.path) == QLatin1String("/ks-api/payment/alipay_notify")) return true;
     return r.method == QLatin1String("GET") && normalisedPath(r.path) == QLatin1String("/ks-api/aliyun_oss/osstoken");
 }
 
@@ -327,7 +329,8 @@ bool isSecretKey(const QString& key) {
     const QString k = key.toLower();
     return k.contains(QLatin1String("password")) || k.contains(QLatin1String("pwd")) || k.endsWith(QLatin1String("pw"))
         || k.contains(QLatin1String("token")) || k == QLatin1String("sign") || k.contains(QLatin1String("secret"))
-        || k == QLatin1String("authorization") || k == QLatin1String("cookie");
+        || k == QLatin1String("authorization") || k == QLatin1String("cookie")
+        || k.contains(QLatin1String("cardno")) || k.contains(QLatin1String("accountno"));
 }
 
 QJsonValue redacted(const QJsonValue& v) {

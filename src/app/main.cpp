@@ -8,6 +8,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/outside/PaymentStandIn.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/Window.h"
 #include "shell/SwitchServerIpViewController.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
         size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
     }
     platform::Window::shared()->setSize(size);
+    // Payments are confirmed or cancelled by the user in the stand-in of the payment app.
+    platform::PaymentStandIn::install();
 
     if (!KQInstanceChannel::listen(name, &qapp))
         std::fprintf(stderr, "kestova: cannot listen on %s\n", qPrintable(name));

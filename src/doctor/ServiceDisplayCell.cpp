@@ -86,6 +86,7 @@ void ServiceDisplayItem::presentedAction() {
     if (!gift) return;
     gift->setProperty("serviceDoctorId", m_doctor.doctorId);
     gift->setProperty("doctorId", m_doctor.doctorId);
+    gift->setProperty("doctorName", m_doctor.doctorName);
     gift->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(gift, true);
 }

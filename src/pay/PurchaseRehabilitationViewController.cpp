@@ -160,10 +160,11 @@ void PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoct
             model::boolFromJson(d.value(QStringLiteral("createOrder")), needsPayment);
             if (needsPayment) {
                 platform::ProgressHUD::dismiss();
-                platform::ViewController* confirm = platform::ScreenRegistry::shared().create(QStringLiteral("OrderConfirmViewController"));
-                if (!confirm || !stack) return;
+                platform::ViewController* confirm = platform::ScreenRegistry::shared().create(QStringLiteral("ConfirmOrderViewController"));
+                if (!confirm) return;
+                if (!stack) { delete confirm; return; }
                 confirm->setProperty("serviceName", QStringLiteral("康复计划"));
-                confirm->setProperty("orderId", d.value(QStringLiteral("orderId")).toVariant());
+                confirm->setProperty("orderData", d.toVariantMap());
                 confirm->setHidesBottomBarWhenPushed(true);
                 stack->pushViewController(confirm, true);
                 return;

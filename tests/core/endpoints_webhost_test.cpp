@@ -62,7 +62,7 @@ TEST_F(EndpointsTest, CatalogueHasEveryGetterAndPairsShareTheirPath) {
         if (e.base == KQWebHost::Base::Secure) ++secure;
     }
     EXPECT_EQ(selectors.size(), 187) << "no selector twice";
-    EXPECT_EQ(secure, 13);
+    EXPECT_EQ(secure, 15);
     EXPECT_EQ(KQWebHost::queryAdvertorialListUrl(), KQWebHost::queryDiseaseListUrl());
     EXPECT_EQ(KQWebHost::queryFollowUpList(), KQWebHost::queryFollowUpRecordListUrl());
     EXPECT_EQ(KQWebHost::searchListUrl(), KQWebHost::quertSearchList());

@@ -85,6 +85,12 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/profile/HealthFileScreens.cpp", "QString::fromLatin1(kSectionIcons[icons[s]])", {"health_icon_*"}},
     {"src/profile/HealthFileScreens.cpp", "image", {"health_icon_*", "health_edit", "healthdocument_add"}},
     {"src/profile/DiseaseSelfTestViewController.cpp", "image", {"diseaseDetail*"}},
+    // Orders and wallet: the channel icons, the card cards' circles and the bank logos by bank code.
+    {"src/pay/channels/PaymentChannelView.cpp", "QLatin1String(kChannelIcons[channel])", {"aliPay", "unionPay", "balancePay"}},
+    {"src/pay/wallet/WalletScreens.cpp", "circle", {"propertyBalanceCircle", "propertyKesiCoinCircle"}},
+    {"src/pay/wallet/BankScreens.cpp", "m.bankCode", {"ICBC", "ABC", "CCB", "BOC", "PSBC", "CMB", "CEB", "CGB", "PAB", "HXB", "BCM", "CMBC", "SPDB", "CIB", "CZB", "ECITIC"}},
+    {"src/pay/wallet/BankScreens.cpp", "logo", {"ICBC", "ABC", "CCB", "BOC", "PSBC", "CMB", "CEB", "CGB", "PAB", "HXB", "BCM", "CMBC", "SPDB", "CIB", "CZB", "ECITIC"}},
+    {"src/pay/wallet/BankScreens.cpp", "bank.bankCode", {"ICBC", "ABC", "CCB", "BOC", "PSBC", "CMB", "CEB", "CGB", "PAB", "HXB", "BCM", "CMBC", "SPDB", "CIB", "CZB", "ECITIC"}},
 };
 
 // Names asked for on purpose without a picture: the photo browser clears its picture with "none".

@@ -123,8 +123,8 @@
     X(coinsDetailUrl, "/payment/kesi_coin_stream_list", Main) \
     X(unbindBankCardUrl, "/payment/unbinding_bank_card", Secure) \
     X(querySupportWithdrawalsBankList, "/payment/wbl", Main) \
-    X(queryWithdrawalsNotArrivalUrl, "/payment/withdrawals_no_arrival", Main) \
-    X(createWithdrawalsManualLaborApplyUrl, "/payment/wml", Main) \
+    X(queryWithdrawalsNotArrivalUrl, "/payment/withdrawals_no_arrival", Secure) \
+    X(createWithdrawalsManualLaborApplyUrl, "/payment/wml", Secure) \
     X(modifyPefUrl, "/pef", Main) \
     X(initPefUrl, "/pef/init", Main) \
     X(queryPefRecordListUrl, "/pef/list", Main) \

@@ -87,7 +87,7 @@ QString KQFileHelper::redact(const QString& text) {
     // Secrets and personal fields under any prefix ("accessToken", "userMobile", "homeAddress"); names
     // only as the person's own ("name", "realName"), not "hospitalName" or "actionName".
     static const QString keys = QStringLiteral(
-        "(?:[A-Za-z_]*(?:[Tt]oken|[Pp]assword|[Pp]wd|[Ss]ecret|[Ss]ign|[Cc]ardNo|[Cc]ardNum|[Cc]vv|[Pp]ayInfo|[Oo]rderString|[Pp]rivateKey"
+        "(?:[A-Za-z_]*(?:[Tt]oken|[Pp]assword|[Pp]wd|[Ss]ecret|[Ss]ign|[Cc]ardNo|[Cc]ardNum|[Aa]ccountNo|[Cc]vv|[Pp]ayInfo|[Oo]rderString|[Pp]rivateKey"
         "|[Mm]obile|[Pp]hone|[Bb]irthday|[Bb]irth[Dd]ate|[Ii]d[Cc]ard|[Aa]ddress)"
         "|(?:[Rr]eal|[Uu]ser|[Nn]ick|[Tt]rue|[Pp]atient)?[Nn]ame|[Ss]ex|[Gg]ender)");
     // A string value may be cut off by an excerpt: then it runs to the end of the text.

@@ -1,0 +1,114 @@
+#pragma once
+// Orders and wallet against the in-process sandbox: a logged-in user, the payment stand-in in
+// place of the payment app (driven without a dialog), helpers to call the server as the user and
+// to give the user money and a payment password.
+#include "support/AppFixture.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
+#include "platform/services/outside/PaymentStandIn.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/screens/Window.h"
+#include "sandbox/handlers/account_common.h"
+#include "support/SessionFixture.h"
+#include "support/UiHelpers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+class PayTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        testsupport::useSandboxSession(server().baseUrl());
+        standIn_ = std::make_unique<platform::PaymentStandIn>();
+        platform::PaymentClient::setShared(standIn_.get());
+        test::resetUi();
+    }
+    void TearDown() override {
+        runEventLoop(20);
+        test::resetUi();
+        if (auto* w = platform::Window::shared()) w->reset();
+        platform::ProgressHUD::resetForTests();
+        platform::PaymentClient::setShared(nullptr);
+        standIn_.reset();
+        NimbUser::sharedInstance().clearNimbUser();
+        runEventLoop(10);
+        AppTest::TearDown();
+    }
+
+    platform::PaymentStandIn& standIn() { return *standIn_; }
+
+    DemoUser logIn() {
+        DemoUser u = demoUser();
+        useUser(u);
+        return u;
+    }
+    void useUser(const DemoUser& u) {
+        testsupport::logInOnSession(u);
+        NimbUser::sharedInstance().setMobilNumber(u.mobile);
+    }
+    DemoUser otherUser(const QString& mobile) {
+        DemoUser u;
+        u.mobile = mobile;
+        u.userId = server().db().userIdForMobile(mobile);
+        if (u.userId.isEmpty()) u.userId = server().createUser(mobile, QStringLiteral("kestova123"));
+        const auto t = server().db().issueTokens(u.userId);
+        u.accessToken = t.accessToken;
+        u.refreshToken = t.refreshToken;
+        return u;
+    }
+    // Money in the wallet before it is first used, and a payment password.
+    void fund(const DemoUser& u, double yuan, const QString& payPassword = QStringLiteral("123456")) {
+        server().db().updateProfile(u.userId, QJsonObject{{QStringLiteral("accountBalance"), yuan}});
+        if (!payPassword.isEmpty()) sandbox::account::setPayPassword(server().db(), u.userId, payPassword);
+    }
+
+    struct Answer {
+        bool ok = false;
+        QJsonValue data;     // success: the data; failure: the whole reply
+        QString result() const { return data.toObject().value(QStringLiteral("result")).toString(); }
+    };
+    // One request as the session user; waits for its answer.
+    Answer call(const QString& url, const QJsonObject& params, qint64 method = QRNRequestMethodPost,
+                const QString& action = QString()) {
+        Answer a;
+        bool done = false;
+        auto api = KQNetWorkApi::create(params, url, action);
+        api->setRequestMethod(method);
+        api->requestWithSuccessBlock([&](const QJsonValue& d) { a = {true, d}; done = true; },
+                                     [&](const QJsonValue& r) { a = {false, r}; done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return a;
+    }
+    // A new unpaid order of a seeded doctor's price entry ("<doctorId>-<class>").
+    QJsonObject book(const QString& priceId = QString()) {
+        const Answer a = call(KQWebHost::orderBookingUrl(),
+                              QJsonObject{{QStringLiteral("doctorServicePriceId"), priceId.isEmpty() ? firstDoctor() + QStringLiteral("-13") : priceId}});
+        EXPECT_TRUE(a.ok) << qPrintable(QJsonDocument(a.data.toObject()).toJson());
+        return a.data.toObject();
+    }
+    QString firstDoctor() {
+        const auto doctors = server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false);
+        return doctors.empty() ? QString() : doctors.front().value(QStringLiteral("doctorId")).toString();
+    }
+    // The status of the user's order group on the server, -1 when not found.
+    qint64 statusOf(const QString& groupId) {
+        const Answer a = call(KQWebHost::queryOrderListUrl(), QJsonObject{{QStringLiteral("orderGroupId"), groupId}}, QRNRequestMethodGet);
+        for (const QJsonValue& g : a.data.toArray())
+            if (g.toObject().value(QStringLiteral("orderGroupId")).toString() == groupId)
+                return g.toObject().value(QStringLiteral("status")).toString().toLongLong();
+        return -1;
+    }
+    double available() {
+        const Answer a = call(KQWebHost::queryUserAvailableBalanceUrl(), QJsonObject(), QRNRequestMethodGet);
+        return a.data.toObject().value(QStringLiteral("availableBalance")).toDouble();
+    }
+
+private:
+    std::unique_ptr<platform::PaymentStandIn> standIn_;
+};
