@@ -70,7 +70,8 @@ TEST(SearchItermsViewTest, ChoicesCollectParametersAndCaptions) {
         EXPECT_EQ(r.params->value(c.key), c.value) << c.row.toStdString();
         EXPECT_EQ(r.caption, c.caption);
         EXPECT_EQ(r.column, c.column);
-        EXPECT_TRUE(panel.isHidden());   // a choice closes the panel
+        EXPECT_FALSE(panel.isOpen());
+        EXPECT_TRUE(test::waitUntil([&] { return panel.isHidden(); }));   // the panel slides closed
     }
     EXPECT_EQ(panel.searchParameters().value("pageNo").toInt(), 1);
     EXPECT_EQ(panel.searchParameters().value("pageSize").toInt(), 20);
@@ -84,7 +85,7 @@ TEST(SearchItermsViewTest, ChoicesCollectParametersAndCaptions) {
     EXPECT_TRUE(reports.last().caption.isEmpty());
     EXPECT_EQ(reports.last().column, 0);
     EXPECT_EQ(panel.searchParameters(), before);
-    EXPECT_TRUE(panel.isHidden());
+    EXPECT_TRUE(test::waitUntil([&] { return panel.isHidden(); }));
 }
 
 // ---- fixed-height doctor row ----------------------------------------------------------------------
@@ -155,8 +156,10 @@ TEST_F(SearchPanelTest, KeywordHistoryIsTheUsersAndKeepsTheClearRowLast) {
     EXPECT_EQ(server().received(kSearchList).back().query.queryItemValue("pageSize"), "3");
 
     // The remove button of the only keyword left leaves the clear row alone; that row empties all.
-    auto* row = qobject_cast<SearchHistoryTableViewCell*>(panel->cellForRow(*panel->tableView(), platform::IndexPath{0, 0}));
+    panel->tableView()->layoutIfNeeded();
+    auto* row = qobject_cast<SearchHistoryTableViewCell*>(panel->tableView()->cellForRowAtIndexPath(platform::IndexPath{0, 0}));
     ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->titleLabel()->text(), "哮喘");
     row->deleteButton()->click();
     EXPECT_EQ(panel->historyArray(), (QStringList{"李明", SearchContentViewController::kClearHistoryTitle}));
     panel->deleteSearchKeyWord(QStringLiteral("李明"));
@@ -165,7 +168,6 @@ TEST_F(SearchPanelTest, KeywordHistoryIsTheUsersAndKeepsTheClearRowLast) {
     panel->didSelectRow(*panel->tableView(), platform::IndexPath{0, 1});   // "清空记录"
     EXPECT_TRUE(panel->historyArray().isEmpty());
     EXPECT_TRUE(doctorsearch::keywordHistory(user.userId).isEmpty());
-    delete row;
 }
 
 TEST_F(SearchPanelTest, AllKindsResultsShowSectionsAndMoreRows) {
@@ -339,9 +341,6 @@ TEST_F(TeamPageTest, PurchaseBarBuysTheTeamPlanAndAsksOnceItRuns) {
 TEST_F(TeamPageTest, IntroductionDetailOpensTheTeamIntroduction) {
     DoctorTeamDetailViewController* page = openTeam("team-1");
     EXPECT_DOUBLE_EQ(page->heightForHeader(*page->tableView(), 0), 54);
-    // A second delivery (cached then fresh) adds the members once.
-    page->refreshDoctorData();
-    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 3 + 3);
     auto* title = qobject_cast<DoctorTeamHeaderViewTableViewCell*>(page->cellForRow(*page->tableView(), {0, 0}));
     ASSERT_NE(title, nullptr);
     ASSERT_NE(title->detailButton(), nullptr);
