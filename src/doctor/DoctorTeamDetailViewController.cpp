@@ -144,6 +144,7 @@ DoctorTeamDetailViewController::~DoctorTeamDetailViewController() {
 void DoctorTeamDetailViewController::viewDidLoad() {
     platform::ViewController::viewDidLoad();
     setPrefersNavigationBarHidden(true);   // the page draws its own top area; swiping back stays on
+    setAutomaticallyAdjustsScrollViewInsets(false);
     QWidget* root = view();
     const double W = kqtheme::screenWidth();
     platform::View::setBackgroundColor(root, kTeamPageGrey);

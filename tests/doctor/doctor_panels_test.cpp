@@ -3,6 +3,7 @@
 // sandbox's team lists and region filter.
 #include "doctor_fixture.h"
 
+#include "doctor/ConsultDoctorViewController.h"
 #include "doctor/DoctorIntrudutionViewController.h"
 #include "doctor/DoctorSearchFilter.h"
 #include "doctor/DoctorSearchLists.h"
@@ -347,6 +348,22 @@ TEST_F(TeamPageTest, IntroductionDetailOpensTheTeamIntroduction) {
     title->detailButton()->buttonAction(title->detailButton());
     ASSERT_TRUE(test::waitUntil([&] { return page->navigationController()->topViewController() != page; }));
     EXPECT_NE(qobject_cast<DoctorIntrudutionViewController*>(page->navigationController()->topViewController()), nullptr);
+}
+
+// ---- ask-doctor tab ---------------------------------------------------------------------------------
+
+TEST_F(DoctorTest, AskDoctorTabKeepsItsTeamCarouselAcrossReplies) {
+    auto* tab = new ConsultDoctorViewController();
+    test::openInNavigation(tab);
+    ASSERT_TRUE(test::waitUntil([&] { return tab->hasReply() && !tab->isRefreshing(); }));
+    const auto sent = server().received(QStringLiteral("GET /ks-api/doctor/index")).size();
+    tab->refreshHeader();   // a second reply rebuilds the carousel in the row the table already holds
+    ASSERT_TRUE(test::waitUntil([&] {
+        return server().received(QStringLiteral("GET /ks-api/doctor/index")).size() > sent && !tab->isRefreshing();
+    }));
+    test::processEvents();
+    ASSERT_EQ(tab->teamPages().size(), 2);
+    EXPECT_TRUE(tab->teamPages().front()->isVisible());
 }
 
 // ---- sandbox ----------------------------------------------------------------------------------------
