@@ -11,6 +11,7 @@
 #include "doctor/SearchContentViewController.h"
 #include "doctor/SearchDoctorTableViewCell.h"
 #include "doctor/SearchItermsView.h"
+#include "doctor/SearchedDoctorAndTeamViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -364,6 +365,19 @@ TEST_F(DoctorTest, AskDoctorTabKeepsItsTeamCarouselAcrossReplies) {
     test::processEvents();
     ASSERT_EQ(tab->teamPages().size(), 2);
     EXPECT_TRUE(tab->teamPages().front()->isVisible());
+}
+
+TEST_F(DoctorTest, SearchPagesStayBelowTheNavigationBarWhenSwitched) {
+    auto* screen = new SearchedDoctorAndTeamViewController();
+    test::openInNavigation(screen);
+    QWidget* root = screen->view();
+    auto topOf = [root](QWidget* w) { return w->mapTo(root, QPoint(0, 0)).y(); };
+    ASSERT_TRUE(test::waitUntil([&] { return screen->doctorTeamListViewController()->teams().size() == 2; }));
+    EXPECT_EQ(topOf(screen->filterMenu()), 64);
+    screen->segmentChanged(1);
+    ASSERT_TRUE(test::waitUntil([&] { return topOf(screen->doctorTeamListViewController()->view()) == 64
+                                             && screen->doctorTeamListViewController()->view()->mapTo(root, QPoint(0, 0)).x() == 0; }))
+        << topOf(screen->doctorTeamListViewController()->view());
 }
 
 // ---- sandbox ----------------------------------------------------------------------------------------
