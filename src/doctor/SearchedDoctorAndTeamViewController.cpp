@@ -205,7 +205,7 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
     field->setObjectName(QStringLiteral("searchTextField"));
     field->setPlaceholder(QStringLiteral("输入搜索内容"));
     field->setFont(ThemeFont::ThemeFont14());
-    field->setTextColor(Qt::white);
+    field->setTextColor(kqtheme::darkText());   // the field draws on a light ground here
     field->setBackgroundColor(kqtheme::rgb(0, 0, 0, 0.1));
     field->setReturnKeyType(platform::ReturnKeyType::Search);
     field->setClearButtonMode(platform::TextFieldViewMode::WhileEditing);
