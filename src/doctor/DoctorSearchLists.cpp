@@ -7,7 +7,10 @@
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
+#include "core/upload/KQOssHelper.h"
 #include "core/util/KQViewHelpers.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
@@ -17,6 +20,7 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QUrl>
 
 namespace {
 const QString kSearchDoctorCellId = QStringLiteral("SearchDoctorTableViewCellId");
@@ -48,6 +52,73 @@ QString itemTitle(const QJsonObject& item) {
         if (v.isString() && !v.toString().trimmed().isEmpty()) return v.toString().trimmed();
     }
     return QString();
+}
+
+// One doctor or team of the strip: its name and photo address.
+struct StripItem {
+    QString name;
+    QString headUrl;
+};
+
+// The strip of the user's own doctors or teams above a result list: a title band and a row of
+// photos with names, 90 points apart; a tap on one hands its index on. Without items, a clear
+// spacer 10 high.
+QWidget* myItemsStrip(const QString& title, const QList<StripItem>& items, double scrollerHeight, const QFont& nameFont,
+                      const std::function<void(int)>& tap) {
+    const double W = kqtheme::screenWidth();
+    auto* strip = new QWidget;
+    if (items.isEmpty()) {
+        platform::View::setFrame(strip, QRectF(0, 0, W, 10));
+        return strip;
+    }
+    strip->setObjectName(QStringLiteral("myItemsStrip"));
+    platform::View::setFrame(strip, QRectF(0, 0, W, 150));
+    platform::View::setBackgroundColor(strip, kqtheme::rgb(232, 236, 236));
+    auto* band = new QWidget(strip);
+    platform::View::setFrame(band, QRectF(0, 10, W, 30));
+    platform::View::setBackgroundColor(band, Qt::white);
+    auto* label = new platform::Label(band);
+    label->setText(title);
+    label->setFont(ThemeFont::ThemeFont13());
+    label->setTextColor(kqtheme::rgb(153, 153, 153));
+    label->setFrame(QRectF(15, 0, W - 30, 30));
+    auto* scroller = new platform::ScrollView(strip);
+    scroller->setObjectName(QStringLiteral("myItemsScroller"));
+    scroller->setFrame(QRectF(0, 40, W, scrollerHeight));
+    scroller->setBackgroundColor(Qt::white);
+    scroller->setShowsHorizontalScrollIndicator(false);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* item = new BlockButton(scroller->contentView());
+        item->setObjectName(QStringLiteral("myItem"));
+        item->setTag(100 + i);
+        item->setFrame(QRectF(i * 90, 0, 90, 90));
+        auto* photo = new platform::ImageView(item);
+        photo->setContentMode(platform::ContentMode::ScaleAspectFill);
+        photo->setCornerRadius(30);
+        photo->setClipsToBounds(true);
+        photo->setFrame(QRectF(15, 0, 60, 60));
+        photo->setImageWithURL(QUrl(KQOssHelper::getRoundImageUrl(items.at(i).headUrl)),
+                               kqtheme::imageNamed(QStringLiteral("doctorPlaceholder")));
+        auto* name = new platform::Label(item);
+        name->setObjectName(QStringLiteral("myItemName"));
+        name->setText(items.at(i).name);
+        name->setFont(nameFont);
+        name->setTextColor(kqtheme::rgb(53, 53, 53));
+        name->setTextAlignment(Qt::AlignCenter);
+        name->setNumberOfLines(2);
+        name->setFrame(QRectF(5, 60, 75, 40));
+        for (QWidget* w : std::initializer_list<QWidget*>{photo, name}) {
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);   // the item takes the tap
+            w->show();
+        }
+        item->setActionBlock([tap, i](platform::Button*) { if (tap) tap(i); });
+        item->show();
+    }
+    scroller->setContentSize(QSizeF(items.size() * 90.0, scrollerHeight));
+    band->show();
+    label->show();
+    scroller->show();
+    return strip;
 }
 
 platform::TableViewCell* plainCell(platform::TableView& table, const QString& id) {
@@ -154,6 +225,7 @@ void DoctorListViewController::pageArrived(int page, const QJsonValue& data) {
         m_rows = rows;
         m_userRows = m_showMyDoctor ? Doctor::ParseDoctorsWithArray(o.value(QStringLiteral("userDoctors")).toArray())
                                     : QList<Doctor>();
+        showUserStrip();
     } else {
         m_rows += rows;
     }
@@ -290,7 +362,19 @@ const Doctor* DoctorListViewController::rowAt(platform::IndexPath ip) const {
 
 int DoctorListViewController::numberOfRowsInSection(platform::TableView&, int section) {
     if (isAllKinds()) return rowsOfKind(section);
-    return int(section == 0 ? m_userRows.size() : m_rows.size());
+    return section == 0 ? 0 : int(m_rows.size());   // the user's doctors show in the strip above
+}
+
+void DoctorListViewController::showUserStrip() {
+    if (!tableView()) return;
+    QList<StripItem> items;
+    for (const Doctor& d : m_userRows) items.append({d.doctorName, d.headUrl});
+    QPointer<DoctorListViewController> self(this);
+    tableView()->setTableHeaderView(myItemsStrip(QStringLiteral("我咨询或关注的医生"), items, 90, ThemeFont::ThemeFont13(), [self](int i) {
+        if (!self || i < 0 || i >= self->m_userRows.size() || !self->m_select) return;
+        const Doctor chosen = self->m_userRows.at(i);   // the select block may reload the list
+        self->m_select(chosen);
+    }));
 }
 
 platform::TableViewCell* DoctorListViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
@@ -419,6 +503,7 @@ void DoctorTeamListViewController::pageArrived(int page, const QJsonValue& data)
     if (m_paging.pageArrived(page, int(rows.size()))) {
         m_rows = rows;
         m_userRows = teamsFrom(o.value(QStringLiteral("userDoctorTeams")));
+        showUserStrip();
     } else {
         m_rows += rows;
     }
@@ -444,7 +529,17 @@ const DoctorTeamModel* DoctorTeamListViewController::rowAt(platform::IndexPath i
 }
 
 int DoctorTeamListViewController::numberOfRowsInSection(platform::TableView&, int section) {
-    return int(section == 0 ? m_userRows.size() : m_rows.size());
+    return section == 0 ? 0 : int(m_rows.size());   // the user's teams show in the strip above
+}
+
+void DoctorTeamListViewController::showUserStrip() {
+    if (!tableView()) return;
+    QList<StripItem> items;
+    for (const DoctorTeamModel& t : m_userRows) items.append({t.name, t.headUrl});
+    QPointer<DoctorTeamListViewController> self(this);
+    tableView()->setTableHeaderView(myItemsStrip(QStringLiteral("我咨询或关注的医生团队"), items, 100, ThemeFont::ThemeFont11(), [self](int i) {
+        if (self && i >= 0 && i < self->m_userRows.size()) self->openTeam(self->m_userRows.at(i));
+    }));
 }
 
 platform::TableViewCell* DoctorTeamListViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
@@ -460,8 +555,12 @@ double DoctorTeamListViewController::heightForRow(platform::TableView&, platform
 
 void DoctorTeamListViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
     table.deselectRow(ip, true);
-    const DoctorTeamModel* t = rowAt(ip);
-    if (!t) return;
+    if (const DoctorTeamModel* t = rowAt(ip)) openTeam(*t);
+}
+
+void DoctorTeamListViewController::openTeam(const DoctorTeamModel& team) {
+    const DoctorTeamModel chosen = team;   // the select block may reload the list
+    const DoctorTeamModel* t = &chosen;
     if (m_select) {
         m_select(*t);
         return;

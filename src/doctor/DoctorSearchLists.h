@@ -77,6 +77,7 @@ public:
 private:
     void reload();
     void allKindsArrived(const QJsonObject& reply);
+    void showUserStrip();
     platform::TableViewCell* allKindsCell(platform::TableView& table, platform::IndexPath ip);
     bool hasAnyResult() const;
     void requestPage(int page);
@@ -109,6 +110,8 @@ public:
 
     // Type 2: the search list (loads at once).
     void setDoctorTeamListType(int type);
+    // A chosen team goes to the select block, or without one opens the team page.
+    void openTeam(const DoctorTeamModel& team);
     void setContent(const QString& keyword);
     void setSelectBlock(std::function<void(const DoctorTeamModel&)> b) { m_select = std::move(b); }
     void setDraggingBlock(std::function<void()> b) { m_dragging = std::move(b); }
@@ -132,6 +135,7 @@ private:
     void requestPage(int page);
     void pageArrived(int page, const QJsonValue& data);
     void pageFailed(int page);
+    void showUserStrip();
     const DoctorTeamModel* rowAt(platform::IndexPath ip) const;
 
     int m_type = 0;

@@ -278,6 +278,23 @@ TEST_F(TeamPageTest, FollowingATeamPutsItInTheFollowedList) {
     ASSERT_TRUE(test::waitUntil([&] { return followed.teams().size() == 1; }));
     EXPECT_EQ(followed.teams().front().teamId, "team-2");
 
+    // The team search shows the user's own teams in a strip above the results; a tap chooses one.
+    DoctorTeamListViewController search;
+    search.view()->resize(375, 600);
+    QString chosen;
+    search.setSelectBlock([&](const DoctorTeamModel& t) { chosen = t.teamId; });
+    search.setDoctorTeamListType(2);
+    ASSERT_TRUE(test::waitUntil([&] { return search.teams().size() == 2 && search.userTeams().size() == 1; }));
+    QWidget* strip = search.tableView()->tableHeaderView();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->height(), 150);
+    EXPECT_EQ(search.tableView()->numberOfRowsInSection(0), 0);   // not repeated as rows
+    const auto items = strip->findChildren<BlockButton*>(QStringLiteral("myItem"));
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.front()->findChild<platform::Label*>(QStringLiteral("myItemName"))->text(), "儿童呼吸团队");
+    items.front()->buttonAction(items.front());
+    EXPECT_EQ(chosen, "team-2");
+
     test::resetUi();
     DoctorTeamDetailViewController* again = openTeam("team-2");
     EXPECT_TRUE(again->followedImage());   // the server remembers
