@@ -467,8 +467,9 @@ void DoctorTeamListViewController::refreshHeader() { requestPage(m_paging.beginR
 void DoctorTeamListViewController::refreshFooter() { requestPage(m_paging.beginLoadMore()); }
 
 void DoctorTeamListViewController::requestPage(int page) {
-    const QJsonObject params{{QStringLiteral("keyWord"), m_content}, {QStringLiteral("pageNo"), page},
-                             {QStringLiteral("pageSize"), KQPagingState::kPageSize}};
+    QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), KQPagingState::kPageSize}};
+    // No text yet: no key at all; an empty text is sent empty.
+    if (!m_content.isNull()) params.insert(QStringLiteral("keyWord"), m_content);
     // Type 3: the user's teams; 4: the teams the user consulted; 5: the teams the user follows;
     // else (1, 2 or never set) the team search.
     QString url = KQWebHost::queryDoctorTeamsUrl();

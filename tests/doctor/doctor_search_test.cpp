@@ -243,6 +243,7 @@ TEST_F(DoctorSearchTest, TeamSearchSendsTheKeyword) {
     teams.view()->resize(375, 600);
     teams.setDoctorTeamListType(2);
     ASSERT_TRUE(test::waitUntil([&] { return teams.teams().size() == 2; }));
+    EXPECT_FALSE(server().received(kTeams).back().query.hasQueryItem("keyWord"));   // no text set yet
     teams.setContent(QStringLiteral("儿童"));
     ASSERT_TRUE(test::waitUntil([&] { return teams.teams().size() == 1; }));
     EXPECT_EQ(server().received(kTeams).back().query.queryItemValue("keyWord"), "儿童");
