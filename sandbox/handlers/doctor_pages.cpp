@@ -2,7 +2,7 @@
 // the first evaluations), the short profile, evaluations (one per finished consultation of the
 // user; the count and praise rate follow them), follows, the user's own notice, consultations
 // with a doctor and the rehabilitation-plan order. Doctors are the shared "doctor" records of the
-// seed; per-user state lives in records of the kinds "attention", "inquiry", "rehabilitation" and
+// seed; per-user state lives in records of the kinds "attention", "teamAttention", "inquiry", "rehabilitation" and
 // "doctorNotice"; evaluations are shared records of the kind "evaluation".
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
@@ -19,6 +19,7 @@ namespace {
 
 const QString kDoctor = QStringLiteral("doctor");
 const QString kAttention = QStringLiteral("attention");
+const QString kTeamAttention = QStringLiteral("teamAttention");   // followed teams: {"id": team id}
 const QString kInquiry = QStringLiteral("inquiry");
 const QString kRehabilitation = QStringLiteral("rehabilitation");
 const QString kEvaluation = QStringLiteral("evaluation");
@@ -187,8 +188,11 @@ Registration follow("POST", "/ks-api/attention", Auth::User, [](const Request& r
     const QJsonObject p = r.json();
     const QString doctorId = text(p, "doctorId");
     if (doctorId.isEmpty()) {
-        if (text(p, "doctorTeamId").isEmpty()) return badRequest(QStringLiteral("缺少关注对象"));
-        return Reply::ok();   // teams are not kept by the sandbox
+        const QString teamId = text(p, "doctorTeamId");
+        if (teamId.isEmpty()) return badRequest(QStringLiteral("缺少关注对象"));
+        if (recordsWith(ctx, ctx.userId, kTeamAttention, "id", teamId).empty())
+            ctx.db.saveRecord(ctx.userId, kTeamAttention, QJsonObject{{QStringLiteral("id"), teamId}}, QStringLiteral("recordId"));
+        return Reply::ok();
     }
     const auto seed = seededDoctor(ctx, doctorId);
     if (!seed) return badRequest(QStringLiteral("医生不存在"));
@@ -223,7 +227,10 @@ Registration unfollow("DELETE", "/ks-api/attention", Auth::User, [](const Reques
     const QJsonObject p = r.json();
     const QString doctorId = text(p, "doctorId");
     if (doctorId.isEmpty()) {
-        if (text(p, "doctorTeamId").isEmpty()) return badRequest(QStringLiteral("缺少关注对象"));
+        const QString teamId = text(p, "doctorTeamId");
+        if (teamId.isEmpty()) return badRequest(QStringLiteral("缺少关注对象"));
+        for (const QJsonObject& a : recordsWith(ctx, ctx.userId, kTeamAttention, "id", teamId))
+            ctx.db.deleteRecord(ctx.userId, kTeamAttention, text(a, "recordId"));
         return Reply::ok();
     }
     for (const QJsonObject& a : recordsWith(ctx, ctx.userId, kAttention, "id", doctorId))

@@ -1,7 +1,9 @@
 // Finding doctors and teams: the ask-doctor home (teams and recommended doctors), the doctor search
 // (keyword, region, title, disease, age rule, sort order, pages; the user's consulted doctors
-// listed apart) and the team search. Doctors are the shared "doctor" records of the seed; the teams
-// are fixed here.
+// listed apart), the team search, the team page and the user's consulted and followed teams.
+// Doctors are the shared "doctor" records of the seed (region: "area" the province, "city"); the
+// teams are fixed here. A team counts as consulted once the user ordered its plan ("rehabilitation"
+// records) and as followed while a "teamAttention" record names it.
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
@@ -60,6 +62,51 @@ int levelRank(const QString& title) {
     return i < 0 ? 99 : i;
 }
 
+QJsonObject teamWithId(const QString& id) {
+    for (const QJsonValue& t : teams())
+        if (t.toObject().value(QStringLiteral("id")).toString() == id) return t.toObject();
+    return {};
+}
+
+// The user's followed teams, in the order followed.
+QStringList followedTeamIds(Context& ctx) {
+    QStringList ids;
+    if (ctx.userId.isEmpty()) return ids;
+    for (const QJsonObject& a : ctx.db.listRecords(ctx.userId, QStringLiteral("teamAttention"), 0, -1, false)) {
+        const QString id = field(a, "id");
+        if (!id.isEmpty() && !ids.contains(id)) ids.append(id);
+    }
+    return ids;
+}
+
+// The teams whose plan the user ordered, in the order of the first order.
+QStringList consultedTeamIds(Context& ctx) {
+    QStringList ids;
+    if (ctx.userId.isEmpty()) return ids;
+    for (const QJsonObject& o : ctx.db.listRecords(ctx.userId, QStringLiteral("rehabilitation"), 0, -1, false)) {
+        const QString id = field(o, "doctorTeamId");
+        if (!id.isEmpty() && !ids.contains(id)) ids.append(id);
+    }
+    return ids;
+}
+
+QJsonArray teamsWithIds(const QStringList& ids) {
+    QJsonArray out;
+    for (const QString& id : ids) {
+        const QJsonObject t = teamWithId(id);
+        if (!t.isEmpty()) out.append(t);
+    }
+    return out;
+}
+
+QJsonArray pageOf(const QJsonArray& all, const QJsonObject& p) {
+    const int page = std::max(1, number(p, "pageNo", 1));
+    const int size = std::clamp(number(p, "pageSize", 20), 1, 100);
+    QJsonArray rows;
+    for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && i < qsizetype(page) * size; ++i) rows.append(all.at(i));
+    return rows;
+}
+
 const Registration home("GET", "/ks-api/doctor/index", Auth::None, [](const Request&, Context& ctx) {
     QJsonArray doctors;
     for (const QJsonObject& d : ctx.db.listRecords(QString(), QStringLiteral("doctor"), 0, -1, false)) {
@@ -85,7 +132,8 @@ const Registration search("GET", "/ks-api/search/list", Auth::None, [](const Req
         const QString text = d.value(QStringLiteral("name")).toString() + d.value(QStringLiteral("hospitalName")).toString()
                              + d.value(QStringLiteral("goodAt")).toString();
         if (!keyword.isEmpty() && !text.contains(keyword)) continue;
-        if (!area.isEmpty() && !d.value(QStringLiteral("area")).toString().startsWith(area)) continue;
+        if (!area.isEmpty() && area != d.value(QStringLiteral("area")).toString() && area != d.value(QStringLiteral("city")).toString())
+            continue;
         if (!level.isEmpty() && d.value(QStringLiteral("title")).toString() != level) continue;
         if (!label.isEmpty() && !d.value(QStringLiteral("goodAt")).toString().contains(label)) continue;
         // The age rule: children's doctors for drType 1, the others for 0.
@@ -103,6 +151,22 @@ const Registration search("GET", "/ks-api/search/list", Auth::None, [](const Req
     QJsonArray rows;
     for (qsizetype i = qsizetype(page - 1) * size; i < qsizetype(found.size()) && i < qsizetype(page) * size; ++i)
         rows.append(row(found[size_t(i)]));
+    if (field(p, "searchType") == QStringLiteral("31")) {
+        // All kinds: a page of each; the knowledge kinds are whatever shared records of theirs the
+        // sandbox holds, matched on their title.
+        QJsonObject reply{{QStringLiteral("doctorSearchs"), rows},
+                          {QStringLiteral("doctorSearchNumbers"), qint64(found.size())}};
+        const std::pair<const char*, const char*> kinds[] = {{"video", "pev"}, {"faq", "faq"},
+                                                             {"encyclopedia", "encyclopedia"}, {"information", "info"}};
+        for (const auto& [kind, key] : kinds) {
+            QJsonArray all;
+            for (const QJsonObject& item : ctx.db.listRecords(QString(), QLatin1String(kind), 0, -1, false))
+                if (keyword.isEmpty() || item.value(QStringLiteral("title")).toString().contains(keyword)) all.append(item);
+            reply.insert(QLatin1String(key) + QStringLiteral("Searchs"), pageOf(all, p));
+            reply.insert(QLatin1String(key) + QStringLiteral("SearchNumbers"), all.size());
+        }
+        return Reply::ok(reply);
+    }
     QJsonArray mine;
     if (page == 1 && !ctx.userId.isEmpty() && (field(p, "loadUserDoctors") == QStringLiteral("true") || field(p, "loadUserDoctors") == QStringLiteral("1"))) {
         QStringList seen;
@@ -116,17 +180,27 @@ const Registration search("GET", "/ks-api/search/list", Auth::None, [](const Req
     return Reply::ok(QJsonObject{{QStringLiteral("doctorSearchs"), rows}, {QStringLiteral("userDoctors"), mine}});
 });
 
-const Registration teamSearch("GET", "/ks-api/doctor_team/query_doctor_teams", Auth::None, [](const Request& r, Context&) {
+const Registration teamSearch("GET", "/ks-api/doctor_team/query_doctor_teams", Auth::None, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
     const QString keyword = field(p, "keyWord");
-    const int page = std::max(1, number(p, "pageNo", 1));
-    const int size = std::clamp(number(p, "pageSize", 20), 1, 100);
     QJsonArray found;
     for (const QJsonValue& t : teams())
         if (keyword.isEmpty() || t.toObject().value(QStringLiteral("name")).toString().contains(keyword)) found.append(t);
-    QJsonArray rows;
-    for (qsizetype i = qsizetype(page - 1) * size; i < found.size() && i < qsizetype(page) * size; ++i) rows.append(found.at(i));
-    return Reply::ok(QJsonObject{{QStringLiteral("doctorTeamSearchs"), rows}, {QStringLiteral("userDoctorTeams"), QJsonArray()}});
+    // The user's own teams (consulted, then followed) head the first page.
+    QStringList mine = consultedTeamIds(ctx);
+    for (const QString& id : followedTeamIds(ctx))
+        if (!mine.contains(id)) mine.append(id);
+    const bool firstPage = number(p, "pageNo", 1) <= 1;
+    return Reply::ok(QJsonObject{{QStringLiteral("doctorTeamSearchs"), pageOf(found, p)},
+                                 {QStringLiteral("userDoctorTeams"), firstPage ? teamsWithIds(mine) : QJsonArray()}});
+});
+
+const Registration consultedTeams("GET", "/ks-api/member/user/doctor_teams", Auth::User, [](const Request& r, Context& ctx) {
+    return Reply::ok(pageOf(teamsWithIds(consultedTeamIds(ctx)), r.json()));
+});
+
+const Registration followedTeams("GET", "/ks-api/attention/user/doctor_teams", Auth::User, [](const Request& r, Context& ctx) {
+    return Reply::ok(pageOf(teamsWithIds(followedTeamIds(ctx)), r.json()));
 });
 
 // The doctors the user consulted, once each, in the order of the first consultation.
@@ -159,6 +233,13 @@ const Registration teamDetail("GET", "/ks-api/doctor_team/get_doctor_team_info/u
         for (const QJsonObject& d : ctx.db.listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
             if (childrens(d) == (t.value(QStringLiteral("doctorType")).toInt() == 1)) members.append(row(d));
         t.insert(QStringLiteral("members"), members);
+        t.insert(QStringLiteral("attention"), followedTeamIds(ctx).contains(id));
+        // 0: no plan running, 1: a plan with another doctor or team, 2: this team's plan.
+        int doing = 0;
+        const auto plans = ctx.userId.isEmpty() ? std::vector<QJsonObject>()
+                                                : ctx.db.listRecords(ctx.userId, QStringLiteral("rehabilitation"), 0, 1, true);
+        if (!plans.empty()) doing = field(plans.front(), "doctorTeamId") == id ? 2 : 1;
+        t.insert(QStringLiteral("doingRehabilitationServiceType"), doing);
         t.insert(QStringLiteral("fansCount"), 12);
         t.insert(QStringLiteral("servicePatientCount"), 30);
         t.insert(QStringLiteral("selectServiceOpenSituation"), true);

@@ -112,6 +112,7 @@ ConsultDoctorViewController::~ConsultDoctorViewController() {
         m_table->setDataSource(nullptr);
         m_table->setDelegate(nullptr);
     }
+    if (m_teamCell && !m_teamCell->parent()) delete m_teamCell.data();   // never taken by the table
 }
 
 ConsultDoctorViewController* ConsultDoctorViewController::consultDoctorViewControllerForRecommendDoctor() {
@@ -142,7 +143,9 @@ void ConsultDoctorViewController::viewDidLoad() {
     platform::View::setBackgroundColor(root, kqtheme::rgb(232, 236, 236));
 
     const double W = kqtheme::screenWidth();
-    m_teamCell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QString());
+    // A reuse identifier of its own keeps the carousel row out of the table's disposal: the screen
+    // hands the same row back on every reload.
+    m_teamCell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("consultDoctorTeamRow"));
     m_teamCell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     platform::View::setFrame(m_teamCell, QRectF(0, 0, W, kTeamRowHeight));
     refreshDoctorTeam();

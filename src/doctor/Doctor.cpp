@@ -81,6 +81,8 @@ Doctor Doctor::ParseWithDict(const QJsonObject& dict) {
     Doctor d = model::fromJson<Doctor>(dict);
     d.evaluations.clear();
     d.hasEvaluations = false;
+    const QJsonValue praise = dict.value(QStringLiteral("praiseRate"));
+    d.hasPraiseRate = praise.isDouble() || (praise.isString() && !praise.toString().trimmed().isEmpty());
     const QJsonValue evaluations = dict.value(QStringLiteral("evaluations"));
     if (evaluations.isArray()) {
         d.hasEvaluations = true;

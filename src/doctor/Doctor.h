@@ -70,6 +70,7 @@ struct Doctor {
     QString keyWord;                     // badges joined by "&&"
     QString notice;
     double praiseRate = 0;
+    bool hasPraiseRate = false;          // the reply carried a numeric "praiseRate" (not stored)
     QString vcrUrl;
     double asthmaServicePrice = 0;
     bool isOpenAsthmaService = false;

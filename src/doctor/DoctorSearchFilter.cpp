@@ -125,6 +125,12 @@ QString historyKey(const QString& userId) {
     return QStringLiteral("doctorSearchHistory_")
            + QString::fromLatin1(QCryptographicHash::hash(userId.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
 }
+
+void storeHistory(const QString& userId, const QStringList& list) {
+    QVariantList stored;
+    for (const QString& s : list) stored.append(s);
+    platform::UserDefaults::standard().setValue(historyKey(userId), stored);
+}
 } // namespace
 
 QStringList keywordHistory(const QString& userId) {
@@ -145,9 +151,13 @@ void addKeywordToHistory(const QString& userId, const QString& keyword) {
     list.removeAll(k);
     list.prepend(k);
     while (list.size() > kHistoryLimit) list.removeLast();
-    QVariantList stored;
-    for (const QString& s : list) stored.append(s);
-    platform::UserDefaults::standard().setValue(historyKey(userId), stored);
+    storeHistory(userId, list);
+}
+
+void removeKeywordFromHistory(const QString& userId, const QString& keyword) {
+    if (userId.isEmpty()) return;
+    QStringList list = keywordHistory(userId);
+    if (list.removeAll(keyword) > 0) storeHistory(userId, list);
 }
 
 void clearKeywordHistory(const QString& userId) {

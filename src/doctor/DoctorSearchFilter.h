@@ -53,6 +53,7 @@ inline constexpr int kHistoryLimit = 10;
 QStringList keywordHistory(const QString& userId);
 // Adds a submitted keyword (trimmed; blank ones are ignored) and saves the list.
 void addKeywordToHistory(const QString& userId, const QString& keyword);
+void removeKeywordFromHistory(const QString& userId, const QString& keyword);
 void clearKeywordHistory(const QString& userId);
 
 } // namespace doctorsearch

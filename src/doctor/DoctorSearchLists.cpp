@@ -5,10 +5,22 @@
 #include "core/session/NimbUser.h"
 #include "doctor/DoctorSearchFilter.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "core/upload/KQOssHelper.h"
+#include "core/util/KQViewHelpers.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/BlockButton.h"
 #include "ui/lists/UITableViewEmptyView.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QUrl>
 
 namespace {
 const QString kSearchDoctorCellId = QStringLiteral("SearchDoctorTableViewCellId");
@@ -23,6 +35,95 @@ QList<DoctorTeamModel> teamsFrom(const QJsonValue& v) {
 SearchResultDoctorTableViewCell* resultCell(platform::TableView& table) {
     auto* cell = qobject_cast<SearchResultDoctorTableViewCell*>(table.dequeueReusableCell(kSearchDoctorCellId));
     return cell ? cell : new SearchResultDoctorTableViewCell(kSearchDoctorCellId);
+}
+
+// The reply keys of the all-kinds results, in kind order.
+const char* const kKindKeys[DoctorListViewController::KindCount] = {"doctorSearchs", "pevSearchs", "faqSearchs",
+                                                                    "encyclopediaSearchs", "infoSearchs"};
+constexpr double kKindRowHeight = 60;
+constexpr double kVideoRowHeight = 120;
+constexpr double kMoreRowHeight = 48;
+constexpr double kPlainRowHeight = 44;
+
+// What a result item of the other kinds shows: its title, whatever the kind calls it.
+QString itemTitle(const QJsonObject& item) {
+    for (const char* key : {"title", "name", "question", "sickName", "diseaseName"}) {
+        const QJsonValue v = item.value(QLatin1String(key));
+        if (v.isString() && !v.toString().trimmed().isEmpty()) return v.toString().trimmed();
+    }
+    return QString();
+}
+
+// One doctor or team of the strip: its name and photo address.
+struct StripItem {
+    QString name;
+    QString headUrl;
+};
+
+// The strip of the user's own doctors or teams above a result list: a title band and a row of
+// photos with names, 90 points apart; a tap on one hands its index on. Without items, a clear
+// spacer 10 high.
+QWidget* myItemsStrip(const QString& title, const QList<StripItem>& items, double scrollerHeight, const QFont& nameFont,
+                      const std::function<void(int)>& tap) {
+    const double W = kqtheme::screenWidth();
+    auto* strip = new QWidget;
+    if (items.isEmpty()) {
+        platform::View::setFrame(strip, QRectF(0, 0, W, 10));
+        return strip;
+    }
+    strip->setObjectName(QStringLiteral("myItemsStrip"));
+    platform::View::setFrame(strip, QRectF(0, 0, W, 150));
+    platform::View::setBackgroundColor(strip, kqtheme::rgb(232, 236, 236));
+    auto* band = new QWidget(strip);
+    platform::View::setFrame(band, QRectF(0, 10, W, 30));
+    platform::View::setBackgroundColor(band, Qt::white);
+    auto* label = new platform::Label(band);
+    label->setText(title);
+    label->setFont(ThemeFont::ThemeFont13());
+    label->setTextColor(kqtheme::rgb(153, 153, 153));
+    label->setFrame(QRectF(15, 0, W - 30, 30));
+    auto* scroller = new platform::ScrollView(strip);
+    scroller->setObjectName(QStringLiteral("myItemsScroller"));
+    scroller->setFrame(QRectF(0, 40, W, scrollerHeight));
+    scroller->setBackgroundColor(Qt::white);
+    scroller->setShowsHorizontalScrollIndicator(false);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* item = new BlockButton(scroller->contentView());
+        item->setObjectName(QStringLiteral("myItem"));
+        item->setTag(100 + i);
+        item->setFrame(QRectF(i * 90, 0, 90, 90));
+        auto* photo = new platform::ImageView(item);
+        photo->setContentMode(platform::ContentMode::ScaleAspectFill);
+        photo->setCornerRadius(30);
+        photo->setClipsToBounds(true);
+        photo->setFrame(QRectF(15, 0, 60, 60));
+        photo->setImageWithURL(QUrl(KQOssHelper::getRoundImageUrl(items.at(i).headUrl)),
+                               kqtheme::imageNamed(QStringLiteral("doctorPlaceholder")));
+        auto* name = new platform::Label(item);
+        name->setObjectName(QStringLiteral("myItemName"));
+        name->setText(items.at(i).name);
+        name->setFont(nameFont);
+        name->setTextColor(kqtheme::rgb(53, 53, 53));
+        name->setTextAlignment(Qt::AlignCenter);
+        name->setNumberOfLines(2);
+        name->setFrame(QRectF(5, 60, 75, 40));
+        for (QWidget* w : std::initializer_list<QWidget*>{photo, name}) {
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);   // the item takes the tap
+            w->show();
+        }
+        item->setActionBlock([tap, i](platform::Button*) { if (tap) tap(i); });
+        item->show();
+    }
+    scroller->setContentSize(QSizeF(items.size() * 90.0, scrollerHeight));
+    band->show();
+    label->show();
+    scroller->show();
+    return strip;
+}
+
+platform::TableViewCell* plainCell(platform::TableView& table, const QString& id) {
+    if (auto* cell = table.dequeueReusableCell(id)) return cell;
+    return new platform::TableViewCell(platform::TableViewCellStyle::Default, id);
 }
 } // namespace
 
@@ -76,6 +177,9 @@ void DoctorListViewController::reload() {
 }
 
 QJsonObject DoctorListViewController::requestParams(int page) const {
+    if (isAllKinds())
+        return QJsonObject{{QStringLiteral("keyword"), m_content}, {QStringLiteral("searchType"), 31},
+                           {QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), kAllKindsPageSize}};
     QJsonObject p = m_params;
     p.insert(QStringLiteral("loadUserDoctors"), true);
     p.insert(QStringLiteral("keyword"), m_content);
@@ -111,11 +215,17 @@ void DoctorListViewController::pageArrived(int page, const QJsonValue& data) {
         return;
     }
     const QJsonObject o = data.toObject();
+    if (isAllKinds()) {
+        m_paging.pageArrived(page, 0);
+        allKindsArrived(o);
+        return;
+    }
     const QList<Doctor> rows = Doctor::ParseDoctorsWithArray(o.value(QStringLiteral("doctorSearchs")).toArray());
     if (m_paging.pageArrived(page, int(rows.size()))) {
         m_rows = rows;
         m_userRows = m_showMyDoctor ? Doctor::ParseDoctorsWithArray(o.value(QStringLiteral("userDoctors")).toArray())
                                     : QList<Doctor>();
+        showUserStrip();
     } else {
         m_rows += rows;
     }
@@ -132,31 +242,191 @@ void DoctorListViewController::pageFailed(int page) {
     m_paging.pageFailed();   // the page number stays
     endRefreshing();
     setHasMoreData(false);
-    if (tableView()) UITableView::showEmptyView(tableView(), m_rows.isEmpty() && m_userRows.isEmpty(), noDataString());
+    if (tableView()) UITableView::showEmptyView(tableView(), isAllKinds() ? !hasAnyResult() : m_rows.isEmpty() && m_userRows.isEmpty(), noDataString());
+    // The all-kinds results step aside after a failure, uncovering what lies under them.
+    if (isAllKinds() && isViewLoaded()) view()->hide();
 }
 
+// ---- all kinds -------------------------------------------------------------------------------------
+
+void DoctorListViewController::allKindsArrived(const QJsonObject& reply) {
+    for (int k = 0; k < KindCount; ++k) {
+        const QJsonValue v = reply.value(QLatin1String(kKindKeys[k]));
+        QJsonArray items;
+        for (const QJsonValue& e : v.toArray())
+            if (e.isObject()) items.append(e);   // anything else in the list is dropped
+        m_kindResults[k] = items;
+    }
+    m_rows = Doctor::ParseDoctorsWithArray(m_kindResults[KindDoctor]);
+    m_userRows.clear();
+    endRefreshing();
+    setHasMoreData(false);   // only the first page of three of each kind is ever shown
+    if (tableView()) {
+        tableView()->reloadData();
+        UITableView::showEmptyView(tableView(), !hasAnyResult(), noDataString());
+    }
+}
+
+const QJsonArray& DoctorListViewController::kindResults(int kind) const {
+    static const QJsonArray none;
+    return kind >= 0 && kind < KindCount ? m_kindResults[kind] : none;
+}
+
+bool DoctorListViewController::hasAnyResult() const {
+    for (const QJsonArray& a : m_kindResults)
+        if (!a.isEmpty()) return true;
+    return false;
+}
+
+int DoctorListViewController::rowsOfKind(int kind) const {
+    const int n = int(kindResults(kind).size());
+    if (kind == KindVideo) return n == 0 ? 0 : (n >= kAllKindsPageSize ? 2 : 1);
+    return std::min(n, kAllKindsPageSize);   // with a full three, the third row is the "more" row
+}
+
+bool DoctorListViewController::isMoreRow(platform::IndexPath ip) const {
+    if (!isAllKinds() || ip.section < 0 || ip.section >= KindCount || ip.section == KindEncyclopedia) return false;
+    const int n = int(kindResults(ip.section).size());
+    if (n < kAllKindsPageSize) return false;
+    return ip.section == KindVideo ? ip.row == 1 : ip.row == 2;
+}
+
+QString DoctorListViewController::moreTitle(int kind) {
+    switch (kind) {
+    case KindDoctor: return QStringLiteral("查看更多医生");
+    case KindVideo: return QStringLiteral("查看更多视频");
+    case KindQuestion: return QStringLiteral("查看更多问题");
+    case KindNews: return QStringLiteral("查看更多资讯");
+    default: return QString();
+    }
+}
+
+QString DoctorListViewController::sectionTitle(int kind) {
+    static const QStringList titles{QStringLiteral("相关医生"), QStringLiteral("相关视频"), QStringLiteral("相关问题"),
+                                    QStringLiteral("相关百科"), QStringLiteral("相关资讯")};
+    return kind >= 0 && kind < titles.size() ? titles.at(kind) : QString();
+}
+
+platform::TableViewCell* DoctorListViewController::allKindsCell(platform::TableView& table, platform::IndexPath ip) {
+    const double W = kqtheme::screenWidth();
+    if (isMoreRow(ip)) {
+        auto* cell = plainCell(table, QStringLiteral("moreCellIdentifier"));
+        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+        cell->textLabel()->setText(moreTitle(ip.section));
+        cell->textLabel()->setTextAlignment(Qt::AlignCenter);
+        cell->textLabel()->setTextColor(kqtheme::appGreen());
+        return cell;
+    }
+    const QJsonArray& items = kindResults(ip.section);
+    if (ip.section == KindDoctor) {
+        auto* cell = resultCell(table);
+        if (ip.row < m_rows.size()) cell->setDoctor(m_rows.at(ip.row));
+        return cell;
+    }
+    if (ip.section == KindVideo) {
+        // One row holding the first two videos; a tap on a video hands it on.
+        auto* cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QString());
+        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+        const double w = (W - 45) / 2;
+        for (int i = 0; i < std::min<qsizetype>(2, items.size()); ++i) {
+            const QJsonObject video = items.at(i).toObject();
+            auto* b = new BlockButton(cell->contentView());
+            b->setObjectName(QStringLiteral("searchVideoItem"));
+            b->setTitle(itemTitle(video));
+            b->setTitleFont(ThemeFont::ThemeFont14());
+            b->setTitleColor(kqtheme::darkText());
+            b->setBackgroundColor(kqtheme::rgb(243, 243, 243));
+            b->setFrame(QRectF(15 + i * (w + 15), 10, w, kVideoRowHeight - 20));
+            QPointer<DoctorListViewController> self(this);
+            b->setActionBlock([self, video](platform::Button*) {
+                if (self && self->m_selectItem[KindVideo]) self->m_selectItem[KindVideo](video);
+            });
+            b->show();
+        }
+        return cell;
+    }
+    auto* cell = plainCell(table, QStringLiteral("searchKindCell%1").arg(ip.section));
+    cell->textLabel()->setText(ip.row < items.size() ? itemTitle(items.at(ip.row).toObject()) : QString());
+    cell->textLabel()->setFont(ThemeFont::ThemeFont15());
+    cell->textLabel()->setTextColor(kqtheme::darkText());
+    return cell;
+}
+
+// ---- rows ------------------------------------------------------------------------------------------
+
 const Doctor* DoctorListViewController::rowAt(platform::IndexPath ip) const {
+    if (isAllKinds()) return ip.section == KindDoctor && !isMoreRow(ip) && ip.row >= 0 && ip.row < m_rows.size() ? &m_rows.at(ip.row) : nullptr;
     const QList<Doctor>& list = ip.section == 0 ? m_userRows : m_rows;
     return ip.row >= 0 && ip.row < list.size() ? &list.at(ip.row) : nullptr;
 }
 
 int DoctorListViewController::numberOfRowsInSection(platform::TableView&, int section) {
-    return int(section == 0 ? m_userRows.size() : m_rows.size());
+    if (isAllKinds()) return rowsOfKind(section);
+    return section == 0 ? 0 : int(m_rows.size());   // the user's doctors show in the strip above
+}
+
+void DoctorListViewController::showUserStrip() {
+    if (!tableView()) return;
+    QList<StripItem> items;
+    for (const Doctor& d : m_userRows) items.append({d.doctorName, d.headUrl});
+    QPointer<DoctorListViewController> self(this);
+    tableView()->setTableHeaderView(myItemsStrip(QStringLiteral("我咨询或关注的医生"), items, 90, ThemeFont::ThemeFont13(), [self](int i) {
+        if (!self || i < 0 || i >= self->m_userRows.size() || !self->m_select) return;
+        const Doctor chosen = self->m_userRows.at(i);   // the select block may reload the list
+        self->m_select(chosen);
+    }));
 }
 
 platform::TableViewCell* DoctorListViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    if (isAllKinds()) return allKindsCell(table, ip);
     auto* cell = resultCell(table);
     if (const Doctor* d = rowAt(ip)) cell->setDoctor(*d);
     return cell;
 }
 
 double DoctorListViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
+    if (isAllKinds()) {
+        if (isMoreRow(ip)) return ip.section == KindVideo ? kPlainRowHeight : kMoreRowHeight;
+        if (ip.section == KindVideo) return kVideoRowHeight;
+        if (ip.section != KindDoctor) return kKindRowHeight;
+    }
     const Doctor* d = rowAt(ip);
     return d ? SearchResultDoctorTableViewCell::cellHeightForDoctor(*d) : 0;
 }
 
+double DoctorListViewController::heightForHeader(platform::TableView&, int section) {
+    return isAllKinds() && !kindResults(section).isEmpty() ? 30 : 0;
+}
+
+QWidget* DoctorListViewController::viewForHeader(platform::TableView&, int section) {
+    if (!isAllKinds() || kindResults(section).isEmpty()) return nullptr;
+    const double W = kqtheme::screenWidth();
+    auto* header = new QWidget();
+    platform::View::setFrame(header, QRectF(0, 0, W, 30));
+    platform::View::setBackgroundColor(header, kqtheme::rgb(243, 243, 243));
+    KQUtils::addBottomAndTopLineForView(header, kqtheme::lineGrey());
+    auto* label = new platform::Label(header);
+    label->setObjectName(QStringLiteral("searchSectionTitle"));
+    label->setText(sectionTitle(section));
+    label->setFont(ThemeFont::ThemeFont15());
+    label->setTextColor(kqtheme::darkText());
+    label->setFrame(QRectF(15, 0, W - 30, 30));
+    label->show();
+    return header;
+}
+
 void DoctorListViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
+    if (isAllKinds() && isMoreRow(ip)) {
+        if (m_selectMore) m_selectMore(ip.section, m_content, kindResults(ip.section));
+        return;
+    }
     table.deselectRow(ip, true);
+    if (isAllKinds() && ip.section != KindDoctor) {
+        const QJsonArray& items = kindResults(ip.section);
+        if (ip.section != KindVideo && ip.row >= 0 && ip.row < items.size() && m_selectItem[ip.section])
+            m_selectItem[ip.section](items.at(ip.row).toObject());
+        return;
+    }
     const Doctor* d = rowAt(ip);
     if (d && m_select) m_select(*d);
 }
@@ -180,11 +450,11 @@ void DoctorTeamListViewController::viewDidLoad() {
 }
 
 void DoctorTeamListViewController::setDoctorTeamListType(int type) {
+    if (type < 1 || type > 5) return;   // an unknown type keeps the operation it had
     m_type = type;
-    if (type == 2 || type == 4 || type == 5) {
-        if (!isViewLoaded()) view();
-        refreshHeader();
-    }
+    if (!isViewLoaded()) view();
+    view()->show();
+    refreshHeader();
 }
 
 void DoctorTeamListViewController::setContent(const QString& keyword) {
@@ -197,13 +467,24 @@ void DoctorTeamListViewController::refreshHeader() { requestPage(m_paging.beginR
 void DoctorTeamListViewController::refreshFooter() { requestPage(m_paging.beginLoadMore()); }
 
 void DoctorTeamListViewController::requestPage(int page) {
-    const QJsonObject params{{QStringLiteral("keyWord"), m_content}, {QStringLiteral("pageNo"), page},
-                             {QStringLiteral("pageSize"), KQPagingState::kPageSize}};
-    // Type 4: the teams the user consulted; 5: the teams the user follows; else the team search.
-    const QString url = m_type == 4   ? KQWebHost::queryConsultedDoctorTeamsUrl()
-                        : m_type == 5 ? KQWebHost::queryAttentionedDoctorTeamsUrl()
-                                      : KQWebHost::queryDoctorTeamsUrl();
-    auto api = KQNetWorkApi::create(params, url, QStringLiteral("查询医生团队列表"));
+    QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), KQPagingState::kPageSize}};
+    // No text yet: no key at all; an empty text is sent empty.
+    if (!m_content.isNull()) params.insert(QStringLiteral("keyWord"), m_content);
+    // Type 3: the user's teams; 4: the teams the user consulted; 5: the teams the user follows;
+    // else (1, 2 or never set) the team search.
+    QString url = KQWebHost::queryDoctorTeamsUrl();
+    QString action = QStringLiteral("查询医生团队列表");
+    if (m_type == 3) {
+        url = KQWebHost::queryMyDoctorTeamUrl();
+        action = QStringLiteral("查询我的医生团队列表");
+    } else if (m_type == 4) {
+        url = KQWebHost::queryConsultedDoctorTeamsUrl();
+        action = QStringLiteral("查询我的已咨询医生团队列表");
+    } else if (m_type == 5) {
+        url = KQWebHost::queryAttentionedDoctorTeamsUrl();
+        action = QStringLiteral("查询我的已关注医生团队列表");
+    }
+    auto api = KQNetWorkApi::create(params, url, action);
     api->setRequestMethod(QRNRequestMethodGet);
     QPointer<DoctorTeamListViewController> self(this);
     const int generation = ++m_generation;   // only the latest request's reply counts
@@ -223,6 +504,7 @@ void DoctorTeamListViewController::pageArrived(int page, const QJsonValue& data)
     if (m_paging.pageArrived(page, int(rows.size()))) {
         m_rows = rows;
         m_userRows = teamsFrom(o.value(QStringLiteral("userDoctorTeams")));
+        showUserStrip();
     } else {
         m_rows += rows;
     }
@@ -248,7 +530,17 @@ const DoctorTeamModel* DoctorTeamListViewController::rowAt(platform::IndexPath i
 }
 
 int DoctorTeamListViewController::numberOfRowsInSection(platform::TableView&, int section) {
-    return int(section == 0 ? m_userRows.size() : m_rows.size());
+    return section == 0 ? 0 : int(m_rows.size());   // the user's teams show in the strip above
+}
+
+void DoctorTeamListViewController::showUserStrip() {
+    if (!tableView()) return;
+    QList<StripItem> items;
+    for (const DoctorTeamModel& t : m_userRows) items.append({t.name, t.headUrl});
+    QPointer<DoctorTeamListViewController> self(this);
+    tableView()->setTableHeaderView(myItemsStrip(QStringLiteral("我咨询或关注的医生团队"), items, 100, ThemeFont::ThemeFont11(), [self](int i) {
+        if (self && i >= 0 && i < self->m_userRows.size()) self->openTeam(self->m_userRows.at(i));
+    }));
 }
 
 platform::TableViewCell* DoctorTeamListViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
@@ -264,6 +556,22 @@ double DoctorTeamListViewController::heightForRow(platform::TableView&, platform
 
 void DoctorTeamListViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
     table.deselectRow(ip, true);
-    const DoctorTeamModel* t = rowAt(ip);
-    if (t && m_select) m_select(*t);
+    if (const DoctorTeamModel* t = rowAt(ip)) openTeam(*t);
+}
+
+void DoctorTeamListViewController::openTeam(const DoctorTeamModel& team) {
+    const DoctorTeamModel chosen = team;   // the select block may reload the list
+    const DoctorTeamModel* t = &chosen;
+    if (m_select) {
+        m_select(*t);
+        return;
+    }
+    // Without a chooser the team page opens on the stack that shows the list.
+    platform::NavigationController* nav = navigationController();
+    if (!nav) return;
+    platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorTeamDetailViewController"));
+    if (!page) return;
+    page->setProperty("doctorTeamId", t->teamId);
+    page->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(page, true);
 }

@@ -2,15 +2,25 @@
 // The two result lists of the doctor and team search: doctors found for a keyword, a disease and the
 // filter parameters (the user's own doctors above them), and doctor teams found for a keyword (the
 // user's own teams above them). Both page 20 rows at a time.
+// The doctor list also has an all-kinds mode (search type 0): one page of three results of each
+// kind (doctors, videos, common questions, encyclopedia entries, news), each kind its own section
+// with a "查看更多" row when a full three came.
 #include "doctor/DoctorTeamModel.h"
 #include "ui/lists/CommonTableViewController.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <functional>
 
 class DoctorListViewController : public CommonTableViewController {
     Q_OBJECT
 public:
+    // The kinds of the all-kinds mode, in section order.
+    enum SearchKind { KindDoctor = 0, KindVideo = 1, KindQuestion = 2, KindEncyclopedia = 3, KindNews = 4, KindCount = 5 };
+    static constexpr int kAllKindsPageSize = 3;
+    using ItemBlock = std::function<void(const QJsonObject& item)>;
+    using MoreBlock = std::function<void(int kind, const QString& keyword, const QJsonArray& items)>;
+
     explicit DoctorListViewController(bool hasHeader = true, bool hasFooter = true, QObject* parent = nullptr);
     ~DoctorListViewController() override;
 
@@ -24,8 +34,23 @@ public:
     void setTableArray(const QList<Doctor>& doctors);
 
     void setShowMyDoctor(bool on) { m_showMyDoctor = on; }
+    // 0: all kinds; any other value: doctors only.
     void setSearchType(int type) { m_searchType = type; }
+    int searchType() const { return m_searchType; }
+    bool isAllKinds() const { return m_searchType == 0; }
     void setSelectBlock(std::function<void(const Doctor&)> b) { m_select = std::move(b); }
+    void setSelectVideoBlock(ItemBlock b) { m_selectItem[KindVideo] = std::move(b); }
+    void setSelectQuestionBlock(ItemBlock b) { m_selectItem[KindQuestion] = std::move(b); }
+    void setSelectEncyclopediaBlock(ItemBlock b) { m_selectItem[KindEncyclopedia] = std::move(b); }
+    void setSelectInformationBlock(ItemBlock b) { m_selectItem[KindNews] = std::move(b); }
+    void setSelectMoreBlock(MoreBlock b) { m_selectMore = std::move(b); }
+    // All-kinds mode: the results of a kind as they came, and the rows its section shows.
+    const QJsonArray& kindResults(int kind) const;
+    int rowsOfKind(int kind) const;
+    // Whether the row is the kind's "查看更多" row, and its text.
+    bool isMoreRow(platform::IndexPath ip) const;
+    static QString moreTitle(int kind);
+    static QString sectionTitle(int kind);
     void setDraggingBlock(std::function<void()> b) { m_dragging = std::move(b); }
 
     QString content() const { return m_content; }
@@ -40,15 +65,21 @@ public:
     void viewDidLoad() override;
     void refreshHeader() override;
     void refreshFooter() override;
-    int numberOfSections(platform::TableView&) override { return 2; }
+    int numberOfSections(platform::TableView&) override { return isAllKinds() ? int(KindCount) : 2; }
     int numberOfRowsInSection(platform::TableView&, int section) override;
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath ip) override;
     double heightForRow(platform::TableView&, platform::IndexPath ip) override;
+    double heightForHeader(platform::TableView&, int section) override;
+    QWidget* viewForHeader(platform::TableView&, int section) override;
     void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
     void scrollViewWillBeginDragging(platform::ScrollView&) override { if (m_dragging) m_dragging(); }
 
 private:
     void reload();
+    void allKindsArrived(const QJsonObject& reply);
+    void showUserStrip();
+    platform::TableViewCell* allKindsCell(platform::TableView& table, platform::IndexPath ip);
+    bool hasAnyResult() const;
     void requestPage(int page);
     void pageArrived(int page, const QJsonValue& data);
     void pageFailed(int page);
@@ -64,7 +95,10 @@ private:
     int m_generation = 0;
     QList<Doctor> m_rows;
     QList<Doctor> m_userRows;
+    QJsonArray m_kindResults[KindCount];
     std::function<void(const Doctor&)> m_select;
+    ItemBlock m_selectItem[KindCount];
+    MoreBlock m_selectMore;
     std::function<void()> m_dragging;
 };
 
@@ -76,6 +110,8 @@ public:
 
     // Type 2: the search list (loads at once).
     void setDoctorTeamListType(int type);
+    // A chosen team goes to the select block, or without one opens the team page.
+    void openTeam(const DoctorTeamModel& team);
     void setContent(const QString& keyword);
     void setSelectBlock(std::function<void(const DoctorTeamModel&)> b) { m_select = std::move(b); }
     void setDraggingBlock(std::function<void()> b) { m_dragging = std::move(b); }
@@ -99,6 +135,7 @@ private:
     void requestPage(int page);
     void pageArrived(int page, const QJsonValue& data);
     void pageFailed(int page);
+    void showUserStrip();
     const DoctorTeamModel* rowAt(platform::IndexPath ip) const;
 
     int m_type = 0;

@@ -267,6 +267,7 @@ void MyDoctorListViewController::viewDidLoad() {
     platform::View::setBackgroundColor(root, kqtheme::rgb(232, 236, 236));
     setTitle(QStringLiteral("我的医生"));
     navigationItem()->setTitle(QStringLiteral("我的医生"));
+    setAutomaticallyAdjustsScrollViewInsets(false);   // the tabs and pages are placed below the bar
     QPointer<MyDoctorListViewController> self(this);
     navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
@@ -319,10 +320,11 @@ void MyDoctorListViewController::viewDidLoad() {
 void MyDoctorListViewController::viewDidLayoutSubviews() {
     if (!m_pager || !isViewLoaded()) return;
     const double W = kqtheme::screenWidth();
-    const double H = std::max(view()->height() - kTabHeight, 1.0);
+    const double top = 64;   // the view runs under the navigation bar
+    const double H = std::max(view()->height() - top - kTabHeight, 1.0);
     const double w = W / std::max<qsizetype>(1, m_tabs.size());
-    for (int i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setFrame(QRectF(i * w, 0, w, kTabHeight));
-    m_pager->setFrame(QRectF(0, kTabHeight, W, H));
+    for (int i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setFrame(QRectF(i * w, top, w, kTabHeight));
+    m_pager->setFrame(QRectF(0, top + kTabHeight, W, H));
     m_pager->setContentSize(QSizeF(4 * W, H));
     const QList<QWidget*> pages{m_consulted ? m_consulted->view() : nullptr, m_attention ? m_attention->view() : nullptr,
                                 m_consultedTeams ? m_consultedTeams->view() : nullptr,

@@ -71,7 +71,8 @@ QString SearchResultDoctorTableViewCell::firstKeyword(const QString& keyWord) {
 }
 
 QString SearchResultDoctorTableViewCell::plainText(const QString& markup) {
-    return KQUtils::replaceString(markup, QString(), QStringLiteral("<([^>]*)>"));
+    // The replacement must be an empty string, not a null one (a null one answers nothing).
+    return KQUtils::replaceString(markup, QStringLiteral(""), QStringLiteral("<([^>]*)>"));
 }
 
 void SearchResultDoctorTableViewCell::setHeight(double h) {

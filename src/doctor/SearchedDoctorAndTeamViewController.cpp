@@ -19,6 +19,7 @@ KESTOVA_REGISTER_SCREEN(SearchedDoctorListViewController)
 namespace {
 constexpr double kMenuHeight = 38;
 constexpr double kStripHeight = 44;
+constexpr double kNavigationBarBottom = 64;
 }
 
 SearchedDoctorAndTeamViewController::SearchedDoctorAndTeamViewController(QObject* parent)
@@ -152,6 +153,7 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
 
     const double W = kqtheme::screenWidth();
     const double H = std::max(root->height(), 1);
+    setAutomaticallyAdjustsScrollViewInsets(false);   // laid out below the bar instead
     auto* pages = new platform::ScrollView(root);
     pages->setObjectName(QStringLiteral("searchPages"));
     pages->setFrame(QRectF(0, 0, W, H));
@@ -203,7 +205,7 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
     field->setObjectName(QStringLiteral("searchTextField"));
     field->setPlaceholder(QStringLiteral("输入搜索内容"));
     field->setFont(ThemeFont::ThemeFont14());
-    field->setTextColor(Qt::white);
+    field->setTextColor(kqtheme::darkText());   // the field draws on a light ground here
     field->setBackgroundColor(kqtheme::rgb(0, 0, 0, 0.1));
     field->setReturnKeyType(platform::ReturnKeyType::Search);
     field->setClearButtonMode(platform::TextFieldViewMode::WhileEditing);
@@ -239,8 +241,11 @@ void SearchedDoctorAndTeamViewController::viewWillAppear(bool animated) {
 void SearchedDoctorAndTeamViewController::viewDidLayoutSubviews() {
     if (!m_pages || !isViewLoaded()) return;
     const double W = kqtheme::screenWidth();
-    const double H = std::max(view()->height(), 1);
-    m_pages->setFrame(QRectF(0, 0, W, H));
+    // The view runs under the navigation bar; the pages and the keyword strip start below it.
+    const double top = kNavigationBarBottom;
+    const double H = std::max(view()->height() - top, 1.0);
+    m_pages->setFrame(QRectF(0, top, W, H));
+    if (m_searchView) platform::View::setFrame(m_searchView, QRectF(0, top, W, kStripHeight));
     m_pages->setContentSize(QSizeF(2 * W, H));
     if (m_doctorList) platform::View::setFrame(m_doctorList->view(), QRectF(0, kMenuHeight, W, H - kMenuHeight));
     if (m_teamList) platform::View::setFrame(m_teamList->view(), QRectF(W, 0, W, H));

@@ -12,6 +12,7 @@
 #include "doctor/SearchedDoctorAndTeamViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/Label.h"
+#include "ui/theme/KQTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,10 @@ TEST_F(DoctorSearchTest, ResultCellLaysOutDoctorsAndTeamsAndSurvivesReuse) {
     // The badge sits 10 right of the name, which is measured without its markup.
     EXPECT_DOUBLE_EQ(cell.doctorTypeLabel()->geometry().x(), cell.doctorName()->geometry().right() + 1 + 10);
     EXPECT_LT(cell.doctorName()->width(), 60);
+    const double plainWidth = std::ceil(kqtheme::sizeForText(QStringLiteral("李明"), 10000, cell.doctorName()->font()).width());
+    EXPECT_GT(plainWidth, 0);
+    EXPECT_NEAR(cell.doctorName()->width(), plainWidth, 1);
+    EXPECT_GT(cell.hospitalNameLabel()->width(), 0);
     EXPECT_TRUE(cell.drLabelLabel()->isHidden());
     EXPECT_TRUE(cell.introduceLabel()->isHidden());
     EXPECT_EQ(cell.cellHeight(), 116);
@@ -238,6 +243,7 @@ TEST_F(DoctorSearchTest, TeamSearchSendsTheKeyword) {
     teams.view()->resize(375, 600);
     teams.setDoctorTeamListType(2);
     ASSERT_TRUE(test::waitUntil([&] { return teams.teams().size() == 2; }));
+    EXPECT_FALSE(server().received(kTeams).back().query.hasQueryItem("keyWord"));   // no text set yet
     teams.setContent(QStringLiteral("儿童"));
     ASSERT_TRUE(test::waitUntil([&] { return teams.teams().size() == 1; }));
     EXPECT_EQ(server().received(kTeams).back().query.queryItemValue("keyWord"), "儿童");
