@@ -836,21 +836,3 @@ void NimbHomeToolCell::tapItem(NimbHomeSubjectItemView* item) {
         break;
     }
 }
-
-// ---- flash notice row ------------------------------------------------------------------------
-
-NimbHomeFlashNoticeCell::NimbHomeFlashNoticeCell() : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("NimbHomeFlashNoticeCell")) {
-    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    const double W = home::screenWidth();
-    fillBackground(contentView(), Qt::white);
-    auto* logo = new QLabel(contentView());
-    logo->setScaledContents(true);
-    logo->setPixmap(platform::imageNamed(QStringLiteral("home_flashnotice_logo")));
-    logo->setGeometry(int(18 * W / 375), int((cellHeight() - 28 * W / 375) / 2), int(25 * W / 375), int(28 * W / 375));
-    m_label = makeLabel(contentView(), 15, QColor(0x5D, 0x54, 0x64), Qt::AlignLeft | Qt::AlignVCenter);
-    m_label->setGeometry(int(78 * W / 375), 0, int(W - 78 * W / 375), int(cellHeight()));
-}
-
-double NimbHomeFlashNoticeCell::cellHeight() { return 44 * home::screenWidth() / 375; }
-
-void NimbHomeFlashNoticeCell::setNoticeText(const QString& text) { m_label->setText(text); }

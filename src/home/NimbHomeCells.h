@@ -216,15 +216,3 @@ private:
     NimbHomeModel m_model;
     QList<NimbHomeSubjectItemView*> m_items;
 };
-
-// A ready row: the plan doctor's message card as a one-line notice strip.
-class NimbHomeFlashNoticeCell : public platform::TableViewCell {
-    Q_OBJECT
-public:
-    NimbHomeFlashNoticeCell();
-    static double cellHeight();
-    void setNoticeText(const QString& text);
-    QLabel* noticeLabel() const { return m_label; }
-private:
-    QLabel* m_label;
-};
