@@ -26,6 +26,7 @@
 #include "platform/ui/views/RefreshControls.h"
 #include "shell/KQShellServices.h"
 #include "shell/app/AppDelegate.h"
+#include "shell/app/KQStartupIdle.h"
 #include "shell/coach/KQCoachHelper.h"
 #include "shell/tutorial/KQTutorialView.h"
 #include "shell/app/KQScreenHooks.h"
@@ -132,6 +133,7 @@ void NimbHomeViewController::viewDidLayoutSubviews() {
     m_emergencyButton->setGeometry(r.width() - 5 - side, r.height() - 60 - side, side, side);
     m_emergencyButton->setIconSize(QSize(side, side));
     m_emergencyButton->raise();
+    if (m_searchContentVC && m_searchContentVC->view()->isVisibleTo(view())) m_searchContentVC->view()->raise();
     // The tab bar is hidden while the overlay shows, so the view reaches over its place.
     if (m_searchContentVC) m_searchContentVC->view()->setGeometry(0, 64, r.width(), qMax(0, r.height() - 64));
     m_navigationBar->raise();
@@ -216,18 +218,31 @@ void NimbHomeViewController::canShowTutorialView() {
 }
 
 VTCoachMarksView* NimbHomeViewController::coachMarksView() const { return m_coachMarks; }
+KQTutorialView* NimbHomeViewController::tutorialView() const { return m_tutorialView; }
+
+bool NimbHomeViewController::swepCoachMarkOwed() const {
+    const QString userId = KQUtils::currentUserId();
+    if (userId.isEmpty() || !m_model || !m_refreshDate.isValid() || !isVisible() || m_coachMarks) return false;
+    if (m_tutorialView || m_showTutorialView || m_navigationBar->searched()) return false;
+    return !platform::UserDefaults::standard().contains(swepCoachMarkKey(userId));
+}
 
 void NimbHomeViewController::showSwepCoachMarkIfNeeded() {
-    const QString userId = KQUtils::currentUserId();
-    if (userId.isEmpty() || !m_model || !m_refreshDate.isValid() || !isVisible() || m_coachMarks) return;
-    if (m_tutorialView || m_showTutorialView || m_navigationBar->searched()) return;
-    auto& defaults = platform::UserDefaults::standard();
-    if (defaults.contains(swepCoachMarkKey(userId))) return;
-    QWidget* top = view()->window();
-    if (!top) return;
-    defaults.setValue(swepCoachMarkKey(userId), true);
-    defaults.synchronize();
-    m_coachMarks = KQCoachHelper::showCoachWithCoachMarkList({m_navigationBar->getSwepCoachMark(top)}, top);
+    if (m_coachMarkQueued || !swepCoachMarkOwed()) return;
+    // Not part of the first screen: it waits until start-up has settled.
+    m_coachMarkQueued = true;
+    QPointer<NimbHomeViewController> self(this);
+    KQStartupIdle::afterStartup([self] {
+        if (!self) return;
+        self->m_coachMarkQueued = false;
+        if (!self->swepCoachMarkOwed()) return;
+        QWidget* top = self->view()->window();
+        if (!top) return;
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.setValue(swepCoachMarkKey(KQUtils::currentUserId()), true);
+        defaults.synchronize();
+        self->m_coachMarks = KQCoachHelper::showCoachWithCoachMarkList({self->m_navigationBar->getSwepCoachMark(top)}, top);
+    });
 }
 
 

@@ -93,6 +93,7 @@ public:
     // The one-time plan tutorial, now when the screen is shown, else when it next appears.
     void canShowTutorialView();
     bool showTutorialView() const { return m_showTutorialView; }
+    KQTutorialView* tutorialView() const;
     // The scan button's coach mark, once per user, after a reply while the screen is shown.
     void showSwepCoachMarkIfNeeded();
     VTCoachMarksView* coachMarksView() const;
@@ -106,11 +107,13 @@ private:
     platform::RefreshHeader* m_refreshHeader = nullptr;
     QPushButton* m_emergencyButton = nullptr;
     void ensureSearchContent();
+    bool swepCoachMarkOwed() const;
     void setTabBarHiddenForSearch(bool hidden);
     QPointer<NimbHomeSearchViewController> m_searchContentVC;
     QPointer<KQTutorialView> m_tutorialView;
     QPointer<VTCoachMarksView> m_coachMarks;
     bool m_showTutorialView = false;
+    bool m_coachMarkQueued = false;
     QList<platform::TableViewCell*> m_rows;
     NimbHomeHeaderCell* m_headerCell = nullptr;
     NimbHomePlanInfoCell* m_planInfoCell = nullptr;

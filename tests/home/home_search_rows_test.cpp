@@ -22,6 +22,7 @@
 #include "platform/ui/views/TextField.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/coach/KQCoachHelper.h"
+#include "shell/tutorial/KQTutorialView.h"
 #include "ui/theme/KQTheme.h"
 
 #include <QJsonObject>
@@ -248,7 +249,8 @@ TEST_F(HomeSearchRowsTest, ShortcutsFollowThePlanAndTheCoachMarkShowsOncePerUser
     NimbHomeViewController* home = openHomeInTabs();
     ASSERT_TRUE(test::waitUntil([&] { return home->nimbHomeModel() && home->refreshDate().isValid(); }));
     EXPECT_TRUE(types().contains(QStringLiteral("shortcuts.plandata")));
-    ASSERT_NE(home->coachMarksView(), nullptr);
+    // The coach mark waits for start-up to settle.
+    ASSERT_TRUE(test::waitUntil([&] { return home->coachMarksView() != nullptr; }));
     const QList<QVariantMap> marks = home->coachMarksView()->coachMarks();
     ASSERT_EQ(marks.size(), 1);
     EXPECT_EQ(marks[0].value(QStringLiteral("caption")).toString(), "您有医生二维码吗，点击扫一扫");
@@ -264,6 +266,28 @@ TEST_F(HomeSearchRowsTest, ShortcutsFollowThePlanAndTheCoachMarkShowsOncePerUser
     test::waitUntil([&] { return home->coachMarksView() == nullptr; }, 2000);
     home->showSwepCoachMarkIfNeeded();
     EXPECT_EQ(home->coachMarksView(), nullptr);   // this user has seen it
+}
+
+TEST_F(HomeSearchRowsTest, PlanTutorialOwedAfterAPurchaseShowsOnceBeforeTheCoachMark) {
+    const auto user = demoUser();
+    testsupport::logInOnSession(user);
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setValue(QString::fromLatin1(KQTutorialView::kPuchaseHealthPlanSuccessKey), QString::fromLatin1(KQTutorialView::kPuchaseHealthPlanSuccessValue));
+    server().script(kHomeUserOp, sandbox::Reply::ok(homeRecordOf(true)));
+    NimbHomeViewController* home = openHomeInTabs();
+    ASSERT_TRUE(test::waitUntil([&] { return home->tutorialView() != nullptr; }));
+    EXPECT_TRUE(home->tutorialView()->isVisible());
+    EXPECT_FALSE(KQTutorialView::canShowTutorialView());   // recorded as shown
+    home->showSwepCoachMarkIfNeeded();
+    runEventLoop(50);
+    EXPECT_EQ(home->coachMarksView(), nullptr);   // not over the tutorial
+
+    // Closed, the next reply shows no second tutorial; the coach mark follows.
+    home->tutorialView()->dismiss();
+    ASSERT_TRUE(test::waitUntil([&] { return home->tutorialView() == nullptr; }));
+    home->refreshHeader();
+    ASSERT_TRUE(test::waitUntil([&] { return home->coachMarksView() != nullptr; }));
+    EXPECT_EQ(home->tutorialView(), nullptr);
 }
 
 } // namespace
