@@ -86,6 +86,13 @@ public:
     // hidden while that tab is selected, whatever its stack shows, until the tab asks again.
     void setTabBarHiddenForTab(ViewController* tab, bool hidden, bool animated = false);
     QRect contentFrame() const;
+    // While something covers the whole window at start (the first-run guide), the selected tab's
+    // screen need not be built: holdContent() before the view loads keeps it unbuilt (the bar
+    // shows over an empty area), releaseContent() builds and shows it with its appearance calls.
+    // Selecting a tab releases the hold.
+    void holdContent();
+    void releaseContent();
+    bool isContentHeld() const { return m_held; }
 
 signals:
     void selectedIndexChanged(int index);
@@ -105,6 +112,7 @@ private:
     QWidget* m_content = nullptr;
     bool m_barHidden = false;
     QPointer<ViewController> m_barHiddenByTab;
+    bool m_held = false;
     std::function<bool(ViewController*)> m_shouldSelect;
     std::function<void(ViewController*)> m_didSelect;
     QPointer<QAbstractAnimation> m_barAnim;
