@@ -169,3 +169,9 @@ KQCoachMarkModel NimbHomeNavigationBar::getSwepCoachMark(const QWidget* window) 
     mark.caption = QStringLiteral("您有医生二维码吗，点击扫一扫");
     return mark;
 }
+
+bool NimbHomeNavigationBar::isUncovered(const QWidget* window) const {
+    if (!window || !isVisible()) return false;
+    const QWidget* hit = window->childAt(m_swepView->mapTo(window, m_swepView->rect().center()));
+    return hit && (hit == m_swepView || m_swepView->isAncestorOf(hit));
+}

@@ -37,6 +37,8 @@ public:
     static void openTwoDimensionCodeAction(platform::NavigationController* nav);
     // The scan icon's coach mark: its frame grown by 5 on every side, in the coordinates of `window`.
     KQCoachMarkModel getSwepCoachMark(const QWidget* window) const;
+    // Nothing of `window` (an alert, a pop-up, a presented screen) lies over the scan button.
+    bool isUncovered(const QWidget* window) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -69,7 +69,11 @@ NimbHomeViewController::NimbHomeViewController(QObject* parent) : platform::View
     setTitle(QStringLiteral("首页"));
 }
 
-NimbHomeViewController::~NimbHomeViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+NimbHomeViewController::~NimbHomeViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // The coach mark points at this screen's button: it goes with the screen.
+    if (m_coachMarks) m_coachMarks->deleteLater();
+}
 
 void NimbHomeViewController::viewDidLoad() {
     platform::ViewController::viewDidLoad();
@@ -237,7 +241,7 @@ void NimbHomeViewController::showSwepCoachMarkIfNeeded() {
         self->m_coachMarkQueued = false;
         if (!self->swepCoachMarkOwed()) return;
         QWidget* top = self->view()->window();
-        if (!top) return;
+        if (!top || !self->m_navigationBar->isUncovered(top)) return;   // not over an alert, pop-up or modal screen
         auto& defaults = platform::UserDefaults::standard();
         defaults.setValue(swepCoachMarkKey(KQUtils::currentUserId()), true);
         defaults.synchronize();

@@ -15,12 +15,14 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/TextField.h"
 #include "shell/app/AppDelegate.h"
+#include "shell/app/KQStartupIdle.h"
 #include "shell/coach/KQCoachHelper.h"
 #include "shell/tutorial/KQTutorialView.h"
 #include "ui/theme/KQTheme.h"
@@ -46,10 +48,12 @@ protected:
         AppTest::SetUp();
         testsupport::useSandboxSession(server().baseUrl());
         test::resetUi();
+        KQStartupIdle::resetForTesting();   // start-up jobs and watches of earlier tests
         NimbHomeServices::shared() = NimbHomeServices();
     }
     void TearDown() override {
         NimbHomeServices::shared() = NimbHomeServices();
+        KQStartupIdle::resetForTesting();
         test::resetUi();
         if (auto* w = platform::Window::shared()) w->reset();
         runEventLoop(10);
@@ -266,6 +270,22 @@ TEST_F(HomeSearchRowsTest, ShortcutsFollowThePlanAndTheCoachMarkShowsOncePerUser
     test::waitUntil([&] { return home->coachMarksView() == nullptr; }, 2000);
     home->showSwepCoachMarkIfNeeded();
     EXPECT_EQ(home->coachMarksView(), nullptr);   // this user has seen it
+}
+
+TEST_F(HomeSearchRowsTest, CoachMarkWaitsWhileAnAlertCoversTheHome) {
+    const auto user = demoUser();
+    testsupport::logInOnSession(user);
+    server().script(kHomeUserOp, sandbox::Reply::ok(homeRecordOf(false)).after(0.2));
+    NimbHomeViewController* home = openHomeInTabs();
+    platform::AlertController::showAlert(QStringLiteral("提示"), QString(), QStringLiteral("好"), {}, [](int) {});
+    ASSERT_TRUE(test::currentAlertTexts().shown);
+    ASSERT_TRUE(test::waitUntil([&] { return home->refreshDate().isValid(); }));
+    runEventLoop(300);
+    EXPECT_EQ(home->coachMarksView(), nullptr);
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("好")));
+    ASSERT_TRUE(test::waitUntil([] { return !test::currentAlertTexts().shown; }));
+    home->showSwepCoachMarkIfNeeded();
+    EXPECT_TRUE(test::waitUntil([&] { return home->coachMarksView() != nullptr; }));
 }
 
 TEST_F(HomeSearchRowsTest, PlanTutorialOwedAfterAPurchaseShowsOnceBeforeTheCoachMark) {
