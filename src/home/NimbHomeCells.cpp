@@ -88,6 +88,10 @@ void loadInto(QLabel* label, const QString& address) {
 namespace home {
 
 double screenWidth() { return kqtheme::screenWidth(); }
+QFont rowFont(double size, bool bold) { return themeFont(size, bold); }
+QLabel* rowLabel(QWidget* parent, double size, const QColor& color, Qt::Alignment align) { return makeLabel(parent, size, color, align); }
+QPushButton* plainButton(QWidget* parent) { return clearButton(parent); }
+void fillRowBackground(QWidget* w, const QColor& c) { fillBackground(w, c); }
 
 platform::ViewController* pushScreen(const QWidget* from, const QString& className, const QVariantMap& properties) {
     platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);

@@ -20,36 +20,6 @@
 #include <cmath>
 
 namespace {
-QFont noticeRowFont(double size) {
-    QFont f(QStringLiteral("Lantinghei SC"));
-    f.setPixelSize(qMax(1, int(std::lround(size))));
-    return f;
-}
-
-QLabel* noticeRowLabel(QWidget* parent, double size, const QColor& color, Qt::Alignment align) {
-    auto* l = new QLabel(parent);
-    l->setFont(noticeRowFont(size));
-    l->setAlignment(align);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
-
-QPushButton* noticeRowClearButton(QWidget* parent) {
-    auto* b = new QPushButton(parent);
-    b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
-    return b;
-}
-
-void noticeRowFill(QWidget* w, const QColor& c) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-}
-
 // The platform's fixed page that introduces its doctors.
 QString doctorIntroductionUrl() { return KQWebHost::getMainUrl() + QStringLiteral("/page/share/doctor/introduce.html"); }
 } // namespace
@@ -59,12 +29,12 @@ QString doctorIntroductionUrl() { return KQWebHost::getMainUrl() + QStringLitera
 FlashNoticeView::FlashNoticeView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FlashNoticeView"));
     // A widget clips its children: the waiting slot below stays out of view.
-    m_first = noticeRowClearButton(this);
+    m_first = home::plainButton(this);
     m_first->setObjectName(QStringLiteral("firstNoticeButton"));
-    m_second = noticeRowClearButton(this);
+    m_second = home::plainButton(this);
     m_second->setObjectName(QStringLiteral("secondNoticeButton"));
-    m_firstLabel = noticeRowLabel(m_first, 15, QColor(0x5D, 0x54, 0x64), Qt::AlignLeft | Qt::AlignVCenter);
-    m_secondLabel = noticeRowLabel(m_second, 15, QColor(0x5D, 0x54, 0x64), Qt::AlignLeft | Qt::AlignVCenter);
+    m_firstLabel = home::rowLabel(m_first, 15, QColor(0x5D, 0x54, 0x64), Qt::AlignLeft | Qt::AlignVCenter);
+    m_secondLabel = home::rowLabel(m_second, 15, QColor(0x5D, 0x54, 0x64), Qt::AlignLeft | Qt::AlignVCenter);
     for (QPushButton* b : {m_first, m_second}) connect(b, &QPushButton::clicked, this, [this] { noticeButtonAction(); });
     m_first->setGeometry(0, 0, width(), height());
     m_second->setGeometry(0, height(), width(), height());
@@ -164,12 +134,12 @@ NimbHomeFlashNoticeCell::NimbHomeFlashNoticeCell()
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     const double W = home::screenWidth(), H = cellHeight();
     const auto s = [W](double n) { return n * W / 375; };
-    noticeRowFill(contentView(), Qt::white);
+    home::fillRowBackground(contentView(), Qt::white);
     auto* logo = new platform::ImageView(platform::imageNamed(QStringLiteral("home_flashnotice_logo")), contentView());
     logo->setContentMode(platform::ContentMode::ScaleToFill);
     logo->setGeometry(int(s(18)), int((H - s(28)) / 2), int(s(25)), int(s(28)));
     auto* divider = new QWidget(contentView());
-    noticeRowFill(divider, QColor(0xC7, 0xC7, 0xC7));
+    home::fillRowBackground(divider, QColor(0xC7, 0xC7, 0xC7));
     divider->setGeometry(int(s(18) + s(25) + s(17)), int(s(7)), 1, qMax(1, int(H - 2 * s(7))));
     m_noticeView = new FlashNoticeView(contentView());
     m_noticeView->setGeometry(int(s(78)), 0, int(W - s(78)), int(H));
@@ -196,7 +166,7 @@ NimbHomePlanCenterCell::NimbHomePlanCenterCell()
     resize(int(W), int(H));
     m_cardView = new QWidget(contentView());
     m_cardView->setObjectName(QStringLiteral("planCenterCard"));
-    noticeRowFill(m_cardView, Qt::white);
+    home::fillRowBackground(m_cardView, Qt::white);
     m_cardView->setGeometry(0, 6, int(W), int(H - 12));
     KQUtils::addBottomAndTopLineForView(m_cardView);
     const int cardH = m_cardView->height();
@@ -206,19 +176,19 @@ NimbHomePlanCenterCell::NimbHomePlanCenterCell()
     m_headerImage->setClipsToBounds(true);
     m_headerImage->setGeometry(15, 13, 50, 50);
     KQUtils::applyCornerAndBorderToView(m_headerImage, Qt::transparent, 4);
-    m_nameLabel = noticeRowLabel(m_cardView, 12, QColor(0x68, 0x68, 0x68), Qt::AlignCenter);
+    m_nameLabel = home::rowLabel(m_cardView, 12, QColor(0x68, 0x68, 0x68), Qt::AlignCenter);
     m_nameLabel->setObjectName(QStringLiteral("planCenterDoctorName"));
     m_nameLabel->setGeometry(15 + 25 - 40, 13 + 50 + 2, 80, 15);
-    auto* left = noticeRowClearButton(m_cardView);
+    auto* left = home::plainButton(m_cardView);
     left->setObjectName(QStringLiteral("planCenterDoctorButton"));
     left->setGeometry(15, 0, 50, cardH);
     connect(left, &QPushButton::clicked, this, [this] { leftButtonAction(); });
 
-    m_contentLabel = noticeRowLabel(m_cardView, 14, QColor(0x68, 0x68, 0x68), Qt::AlignLeft | Qt::AlignVCenter);
+    m_contentLabel = home::rowLabel(m_cardView, 14, QColor(0x68, 0x68, 0x68), Qt::AlignLeft | Qt::AlignVCenter);
     m_contentLabel->setObjectName(QStringLiteral("planCenterContent"));
     m_contentLabel->setWordWrap(true);
     m_contentLabel->setGeometry(80, (cardH - int(H)) / 2, int(W - 95), int(H));
-    m_contentButton = noticeRowClearButton(m_cardView);
+    m_contentButton = home::plainButton(m_cardView);
     m_contentButton->setObjectName(QStringLiteral("planCenterContentButton"));
     m_contentButton->setGeometry(m_contentLabel->geometry());
     connect(m_contentButton, &QPushButton::clicked, this, [this] { contentButtonAction(); });
@@ -227,7 +197,7 @@ NimbHomePlanCenterCell::NimbHomePlanCenterCell()
     m_rightButton->setObjectName(QStringLiteral("planCenterAskButton"));
     m_rightButton->setBackgroundColor(QColor(0x26, 0xB1, 0x7D));
     m_rightButton->setTitleColor(Qt::white);
-    m_rightButton->setTitleFont(noticeRowFont(15));
+    m_rightButton->setTitleFont(home::rowFont(15));
     m_rightButton->setCornerRadius(4);
     m_rightButton->setGeometry(int(W - 15 - 60), (cardH - 24) / 2, 60, 24);
     m_rightButton->hide();

@@ -3,34 +3,21 @@
 #include "core/session/KQUtilsUser.h"
 #include "doctor/DoctorSearchFilter.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
+#include "home/NimbHomeCells.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "ui/theme/KQTheme.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <cmath>
 
 namespace {
 constexpr int kSearchSegmentHeight = 40;
 constexpr int kSearchHistoryRow = 44;
 
-QFont searchOverlayFont(double size) {
-    QFont f(QStringLiteral("Lantinghei SC"));
-    f.setPixelSize(qMax(1, int(std::lround(size))));
-    return f;
-}
-
-void searchOverlayFill(QWidget* w, const QColor& c) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-}
-
 QPushButton* searchOverlayButton(QWidget* parent, const QString& title, const QColor& color, Qt::Alignment align) {
     auto* b = new QPushButton(title, parent);
     b->setFlat(true);
-    b->setFont(searchOverlayFont(14));
+    b->setFont(home::rowFont(14));
     b->setCursor(Qt::PointingHandCursor);
     const bool left = align.testFlag(Qt::AlignLeft);
     b->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;color:%1;text-align:%2;padding-left:%3px;}")
@@ -46,13 +33,13 @@ void NimbHomeSearchViewController::viewDidLoad() {
     platform::ViewController::viewDidLoad();
     QWidget* root = view();
     root->setObjectName(QStringLiteral("homeSearchOverlay"));
-    searchOverlayFill(root, kqtheme::rgb(232, 236, 236));
+    home::fillRowBackground(root, kqtheme::rgb(232, 236, 236));
 
     m_historyView = new QWidget(root);
     m_historyView->setObjectName(QStringLiteral("homeSearchHistory"));
-    searchOverlayFill(m_historyView, Qt::white);
+    home::fillRowBackground(m_historyView, Qt::white);
     m_historyTitle = new QLabel(QStringLiteral("历史搜索"), m_historyView);
-    m_historyTitle->setFont(searchOverlayFont(13));
+    m_historyTitle->setFont(home::rowFont(13));
     QPalette pal = m_historyTitle->palette();
     pal.setColor(QPalette::WindowText, kqtheme::rgb(153, 153, 153));
     m_historyTitle->setPalette(pal);

@@ -10,8 +10,8 @@
 #include "home/NimbHomeNavigationBar.h"
 #include "home/NimbHomeNoticeRows.h"
 #include "home/NimbHomeSearchViewController.h"
-#include "plan/HealthPlanModel.h"
 #include "home/NimbHomeServices.h"
+#include "plan/HealthPlanModel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -248,7 +248,6 @@ void NimbHomeViewController::showSwepCoachMarkIfNeeded() {
         self->m_coachMarks = KQCoachHelper::showCoachWithCoachMarkList({self->m_navigationBar->getSwepCoachMark(top)}, top);
     });
 }
-
 
 bool NimbHomeViewController::isRefreshing() const {
     return m_refreshHeader && m_refreshHeader->state() == platform::RefreshState::Refreshing;
