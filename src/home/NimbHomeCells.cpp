@@ -88,6 +88,10 @@ void loadInto(QLabel* label, const QString& address) {
 namespace home {
 
 double screenWidth() { return kqtheme::screenWidth(); }
+QFont rowFont(double size, bool bold) { return themeFont(size, bold); }
+QLabel* rowLabel(QWidget* parent, double size, const QColor& color, Qt::Alignment align) { return makeLabel(parent, size, color, align); }
+QPushButton* plainButton(QWidget* parent) { return clearButton(parent); }
+void fillRowBackground(QWidget* w, const QColor& c) { fillBackground(w, c); }
 
 platform::ViewController* pushScreen(const QWidget* from, const QString& className, const QVariantMap& properties) {
     platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
@@ -836,21 +840,3 @@ void NimbHomeToolCell::tapItem(NimbHomeSubjectItemView* item) {
         break;
     }
 }
-
-// ---- flash notice row ------------------------------------------------------------------------
-
-NimbHomeFlashNoticeCell::NimbHomeFlashNoticeCell() : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("NimbHomeFlashNoticeCell")) {
-    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    const double W = home::screenWidth();
-    fillBackground(contentView(), Qt::white);
-    auto* logo = new QLabel(contentView());
-    logo->setScaledContents(true);
-    logo->setPixmap(platform::imageNamed(QStringLiteral("home_flashnotice_logo")));
-    logo->setGeometry(int(18 * W / 375), int((cellHeight() - 28 * W / 375) / 2), int(25 * W / 375), int(28 * W / 375));
-    m_label = makeLabel(contentView(), 15, QColor(0x5D, 0x54, 0x64), Qt::AlignLeft | Qt::AlignVCenter);
-    m_label->setGeometry(int(78 * W / 375), 0, int(W - 78 * W / 375), int(cellHeight()));
-}
-
-double NimbHomeFlashNoticeCell::cellHeight() { return 44 * home::screenWidth() / 375; }
-
-void NimbHomeFlashNoticeCell::setNoticeText(const QString& text) { m_label->setText(text); }

@@ -5,6 +5,7 @@
 #include "platform/ui/views/PlotView.h"
 #include "platform/ui/views/TableView.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QVariantMap>
 #include <functional>
@@ -16,6 +17,12 @@ namespace platform { class BannerCarousel; class NavigationController; class Vie
 
 namespace home {
 double screenWidth();
+// The shared look of the home rows: the application font at a size, a label in it, a clear button
+// without a frame, a filled background.
+QFont rowFont(double size, bool bold = false);
+QLabel* rowLabel(QWidget* parent, double size, const QColor& color, Qt::Alignment align = Qt::AlignCenter);
+QPushButton* plainButton(QWidget* parent);
+void fillRowBackground(QWidget* w, const QColor& c);
 // Creates the screen by class name, sets the properties, hides the tab bar while it is shown and
 // pushes it on the navigation stack that shows `from`. Nothing when the screen is not built.
 platform::ViewController* pushScreen(const QWidget* from, const QString& className, const QVariantMap& properties = {});
@@ -215,16 +222,4 @@ private:
     void tapItem(NimbHomeSubjectItemView* item);
     NimbHomeModel m_model;
     QList<NimbHomeSubjectItemView*> m_items;
-};
-
-// A ready row: the plan doctor's message card as a one-line notice strip.
-class NimbHomeFlashNoticeCell : public platform::TableViewCell {
-    Q_OBJECT
-public:
-    NimbHomeFlashNoticeCell();
-    static double cellHeight();
-    void setNoticeText(const QString& text);
-    QLabel* noticeLabel() const { return m_label; }
-private:
-    QLabel* m_label;
 };

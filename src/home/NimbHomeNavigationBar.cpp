@@ -75,6 +75,7 @@ NimbHomeNavigationBar::NimbHomeNavigationBar(QWidget* parent) : QWidget(parent) 
     swep->setScaledContents(true);
     swep->setPixmap(platform::imageNamed(QStringLiteral("home_navigationbar_swep")));
     swep->setGeometry((s - 24) / 2, 10, 24, 24);
+    m_swepImage = swep;
     connect(overlayButton(m_swepView), &QPushButton::clicked, this, [this] { swepButtonAction(); });
     m_field->raise();
     m_cancel->raise();
@@ -158,4 +159,19 @@ void NimbHomeNavigationBar::openTwoDimensionCodeAction(platform::NavigationContr
     if (!nav) nav = KQUtils::displayedNavigationController();
     if (nav) nav->pushViewController(scanner, true);
     else scanner->deleteLater();
+}
+
+KQCoachMarkModel NimbHomeNavigationBar::getSwepCoachMark(const QWidget* window) const {
+    KQCoachMarkModel mark;
+    QRectF r = QRectF(m_swepImage->geometry()).adjusted(-5, -5, 5, 5);
+    if (window) r.moveTopLeft(QPointF(m_swepView->mapTo(window, r.topLeft().toPoint())));
+    mark.rect = r;
+    mark.caption = QStringLiteral("您有医生二维码吗，点击扫一扫");
+    return mark;
+}
+
+bool NimbHomeNavigationBar::isUncovered(const QWidget* window) const {
+    if (!window || !isVisible()) return false;
+    const QWidget* hit = window->childAt(m_swepView->mapTo(window, m_swepView->rect().center()));
+    return hit && (hit == m_swepView || m_swepView->isAncestorOf(hit));
 }

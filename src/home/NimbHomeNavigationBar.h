@@ -2,6 +2,7 @@
 // The home screen's own top bar: scan button, search field and message button with the unread
 // count. Search mode turns the bar white, widens the field and shows "取消".
 #include "platform/ui/views/TextField.h"
+#include "shell/coach/KQCoachHelper.h"
 
 #include <QWidget>
 #include <functional>
@@ -34,6 +35,10 @@ public:
     void messageAction();
     void swepButtonAction();
     static void openTwoDimensionCodeAction(platform::NavigationController* nav);
+    // The scan icon's coach mark: its frame grown by 5 on every side, in the coordinates of `window`.
+    KQCoachMarkModel getSwepCoachMark(const QWidget* window) const;
+    // Nothing of `window` (an alert, a pop-up, a presented screen) lies over the scan button.
+    bool isUncovered(const QWidget* window) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -47,6 +52,7 @@ private:
     QWidget* m_messageView;
     QLabel* m_messageImage;
     QWidget* m_swepView;
+    QLabel* m_swepImage = nullptr;
     std::function<void()> m_beginBlock;
     std::function<void()> m_cancelBlock;
     std::function<void(const QString&)> m_searchBlock;

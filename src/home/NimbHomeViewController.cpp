@@ -8,7 +8,10 @@
 #include "core/util/KQViewHelpers.h"
 #include "home/NimbHomeCells.h"
 #include "home/NimbHomeNavigationBar.h"
+#include "home/NimbHomeNoticeRows.h"
+#include "home/NimbHomeSearchViewController.h"
 #include "home/NimbHomeServices.h"
+#include "plan/HealthPlanModel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -19,8 +22,13 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/TabBarController.h"
+#include "platform/ui/views/TextField.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "shell/KQShellServices.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/KQStartupIdle.h"
+#include "shell/coach/KQCoachHelper.h"
+#include "shell/tutorial/KQTutorialView.h"
 #include "shell/app/KQScreenHooks.h"
 #include "shell/tabbar/MainTabBarViewController.h"
 #include "ui/alerts/KQCustomAlertView.h"
@@ -46,6 +54,9 @@ const bool kShellEntries = [] {
 
 const QString kRecoveryPlanKey = QStringLiteral("recoveryPlanStreamFormId");
 
+// The scan button's coach mark is shown once to each user (the user id kept apart from the name).
+QString swepCoachMarkKey(const QString& userId) { return QStringLiteral("NimbHomeSwepCoachMark|") + userId; }
+
 void selectHomeTabAtRoot() {
     if (!MainTabBarViewController::hasSharedInstance()) return;
     MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
@@ -58,7 +69,11 @@ NimbHomeViewController::NimbHomeViewController(QObject* parent) : platform::View
     setTitle(QStringLiteral("首页"));
 }
 
-NimbHomeViewController::~NimbHomeViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+NimbHomeViewController::~NimbHomeViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // The coach mark points at this screen's button: it goes with the screen.
+    if (m_coachMarks) m_coachMarks->deleteLater();
+}
 
 void NimbHomeViewController::viewDidLoad() {
     platform::ViewController::viewDidLoad();
@@ -97,19 +112,10 @@ void NimbHomeViewController::viewDidLoad() {
 
     m_navigationBar = new NimbHomeNavigationBar(root);
     QPointer<NimbHomeViewController> self(this);
-    m_navigationBar->setTextFieldBeginEditingBlock([self] {
-        if (!self || !self->m_searchContentVC) return;
-        self->m_searchContentVC->view()->show();
-        self->m_searchContentVC->view()->raise();
-        self->m_searchContentVC->setProperty("searchContent", QString());
-    });
-    m_navigationBar->setCancelActionBlock([self] {
-        if (!self || !self->m_searchContentVC) return;
-        self->m_searchContentVC->view()->hide();
-        self->m_searchContentVC->setProperty("searchContent", QString());
-    });
+    m_navigationBar->setTextFieldBeginEditingBlock([self] { if (self) self->beginSearch(); });
+    m_navigationBar->setCancelActionBlock([self] { if (self) self->endSearch(); });
     m_navigationBar->setStartSearchBlock([self](const QString& text) {
-        if (self && self->m_searchContentVC) self->m_searchContentVC->setProperty("searchContent", text.trimmed());
+        if (self && self->m_searchContentVC) self->m_searchContentVC->setSearchContent(text.trimmed());
     });
 
     m_emergencyButton = new QPushButton(root);
@@ -119,14 +125,6 @@ void NimbHomeViewController::viewDidLoad() {
     m_emergencyButton->setIcon(platform::imageNamed(QStringLiteral("home_emergency")));
     connect(m_emergencyButton, &QPushButton::clicked, this, [this] { emergencyAction(); });
 
-    // The search overlay is its own screen, embedded and hidden until the field is edited.
-    if (platform::ViewController* search = platform::ScreenRegistry::shared().create(QStringLiteral("SearchContentViewController"))) {
-        search->setProperty("searchType", 0);
-        addChildViewController(search);
-        search->view()->setParent(root);
-        search->view()->hide();
-        m_searchContentVC = search;
-    }
     loadCachedData();
 }
 
@@ -139,18 +137,116 @@ void NimbHomeViewController::viewDidLayoutSubviews() {
     m_emergencyButton->setGeometry(r.width() - 5 - side, r.height() - 60 - side, side, side);
     m_emergencyButton->setIconSize(QSize(side, side));
     m_emergencyButton->raise();
-    if (m_searchContentVC) m_searchContentVC->view()->setGeometry(0, 64, r.width(), r.height() - 64 + 49);
+    if (m_searchContentVC && m_searchContentVC->view()->isVisibleTo(view())) m_searchContentVC->view()->raise();
+    // The tab bar is hidden while the overlay shows, so the view reaches over its place.
+    if (m_searchContentVC) m_searchContentVC->view()->setGeometry(0, 64, r.width(), qMax(0, r.height() - 64));
     m_navigationBar->raise();
 }
 
 void NimbHomeViewController::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
     m_navigationBar->refreshMessageBadge();
+    // Back from a screen opened out of the search: the search stays, the tab bar stays hidden.
+    if (m_navigationBar->searched()) setTabBarHiddenForSearch(true);
 }
 
 void NimbHomeViewController::viewDidAppear(bool animated) {
     platform::ViewController::viewDidAppear(animated);
     checkActInit();
+    if (m_showTutorialView) canShowTutorialView();
+    showSwepCoachMarkIfNeeded();
+}
+
+// ---- search mode -----------------------------------------------------------------------------
+
+void NimbHomeViewController::setTabBarHiddenForSearch(bool hidden) {
+    platform::TabBarController* tabs = tabBarController();
+    if (!tabs) return;
+    platform::ViewController* tab = navigationController() ? static_cast<platform::ViewController*>(navigationController()) : this;
+    tabs->setTabBarHiddenForTab(tab, hidden, true);
+}
+
+void NimbHomeViewController::ensureSearchContent() {
+    if (m_searchContentVC) return;
+    // Built on first use: the overlay and its result screens cost nothing until the user searches.
+    auto* search = new NimbHomeSearchViewController();
+    search->setSearchType(0);
+    addChildViewController(search);
+    search->view()->setParent(view());
+    search->view()->hide();
+    QPointer<NimbHomeViewController> self(this);
+    search->setSelectHistoryBlock([self](const QString& keyword) {
+        if (self) self->m_navigationBar->searchTextField()->setText(keyword);
+    });
+    search->setResignBlock([self] {
+        if (self) self->m_navigationBar->searchTextField()->resignFirstResponder();
+    });
+    m_searchContentVC = search;
+    viewDidLayoutSubviews();
+}
+
+void NimbHomeViewController::beginSearch() {
+    ensureSearchContent();
+    setTabBarHiddenForSearch(true);
+    m_searchContentVC->view()->show();
+    m_searchContentVC->view()->raise();
+    m_navigationBar->raise();
+    m_searchContentVC->setSearchContent(QString());
+    viewDidLayoutSubviews();
+}
+
+void NimbHomeViewController::endSearch() {
+    setTabBarHiddenForSearch(false);
+    if (!m_searchContentVC) return;
+    m_searchContentVC->view()->hide();
+    m_searchContentVC->setSearchContent(QString());
+}
+
+// ---- tutorial and coach mark -----------------------------------------------------------------
+
+void NimbHomeViewController::canShowTutorialView() {
+    m_showTutorialView = false;
+    if (!m_model || !KQTutorialView::canShowTutorialView() || m_model->planString("recoveryPlanStreamFormId").isEmpty()) return;
+    if (!isVisible()) {
+        m_showTutorialView = true;   // shown when the screen next appears
+        return;
+    }
+    const HealthPlanModel plan = model::fromJson<HealthPlanModel>(m_model->userRecoveryPlan);
+    KQTutorialPlan tutorial;
+    tutorial.planDefineType = int(plan.planDefineType);
+    tutorial.doctorName = plan.intelligenceCenter.doctorName;
+    tutorial.doctorHeadUrl = plan.intelligenceCenter.doctorHeadUrl;
+    auto* overlay = new KQTutorialView(tutorial);
+    overlay->show();
+    m_tutorialView = overlay;
+}
+
+VTCoachMarksView* NimbHomeViewController::coachMarksView() const { return m_coachMarks; }
+KQTutorialView* NimbHomeViewController::tutorialView() const { return m_tutorialView; }
+
+bool NimbHomeViewController::swepCoachMarkOwed() const {
+    const QString userId = KQUtils::currentUserId();
+    if (userId.isEmpty() || !m_model || !m_refreshDate.isValid() || !isVisible() || m_coachMarks) return false;
+    if (m_tutorialView || m_showTutorialView || m_navigationBar->searched()) return false;
+    return !platform::UserDefaults::standard().contains(swepCoachMarkKey(userId));
+}
+
+void NimbHomeViewController::showSwepCoachMarkIfNeeded() {
+    if (m_coachMarkQueued || !swepCoachMarkOwed()) return;
+    // Not part of the first screen: it waits until start-up has settled.
+    m_coachMarkQueued = true;
+    QPointer<NimbHomeViewController> self(this);
+    KQStartupIdle::afterStartup([self] {
+        if (!self) return;
+        self->m_coachMarkQueued = false;
+        if (!self->swepCoachMarkOwed()) return;
+        QWidget* top = self->view()->window();
+        if (!top || !self->m_navigationBar->isUncovered(top)) return;   // not over an alert, pop-up or modal screen
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.setValue(swepCoachMarkKey(KQUtils::currentUserId()), true);
+        defaults.synchronize();
+        self->m_coachMarks = KQCoachHelper::showCoachWithCoachMarkList({self->m_navigationBar->getSwepCoachMark(top)}, top);
+    });
 }
 
 bool NimbHomeViewController::isRefreshing() const {
@@ -214,6 +310,7 @@ void NimbHomeViewController::applyReply(const QString& userId, const QJsonValue&
     auto& defaults = platform::UserDefaults::standard();
     if (formId.isEmpty()) defaults.remove(kRecoveryPlanKey);
     else defaults.setValue(kRecoveryPlanKey, formId);
+    AppDelegate::sharedInstance().createItemsWithIcons();   // the plan-data shortcut follows the stored id
     NimbUser& user = NimbUser::sharedInstance();
     user.setRecoveryPlanStreamFormId(formId);
     user.setHealthPlanStatus(m_model->asthmaService ? 1 : 0);
@@ -225,6 +322,8 @@ void NimbHomeViewController::applyReply(const QString& userId, const QJsonValue&
     checkShowWeekEvaluation();
     uploadYestodayStepCount();
     checkLogin(raw);
+    canShowTutorialView();
+    showSwepCoachMarkIfNeeded();
 }
 
 void NimbHomeViewController::refreshTableData() {

@@ -4,6 +4,7 @@
 // refreshed from the server for the selected weather city, and the daily actions that follow every
 // load (check-in, renewal, basic assessment, weekly assessment, step upload, server-side logout).
 #include "home/NimbHomeModel.h"
+#include "home/NimbHomeSearchViewController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
@@ -20,6 +21,8 @@ class NimbHomeNavigationBar;
 class NimbHomePlanInfoCell;
 class NimbHomeToolCell;
 class NimbHomeWeatherCell;
+class KQTutorialView;
+class VTCoachMarksView;
 class QPushButton;
 namespace platform { class NavigationController; class RefreshHeader; }
 
@@ -82,7 +85,18 @@ public:
     NimbHomeToolCell* toolCell() const { return m_toolCell; }
     QPushButton* emergencyButton() const { return m_emergencyButton; }
     bool isRefreshing() const;
-    platform::ViewController* searchContentVC() const { return m_searchContentVC; }
+    NimbHomeSearchViewController* searchContentVC() const { return m_searchContentVC; }
+
+    // Search mode (the top bar's blocks).
+    void beginSearch();
+    void endSearch();
+    // The one-time plan tutorial, now when the screen is shown, else when it next appears.
+    void canShowTutorialView();
+    bool showTutorialView() const { return m_showTutorialView; }
+    KQTutorialView* tutorialView() const;
+    // The scan button's coach mark, once per user, after a reply while the screen is shown.
+    void showSwepCoachMarkIfNeeded();
+    VTCoachMarksView* coachMarksView() const;
 
 private:
     void applyReply(const QString& userId, const QJsonValue& data);
@@ -92,7 +106,14 @@ private:
     NimbHomeNavigationBar* m_navigationBar = nullptr;
     platform::RefreshHeader* m_refreshHeader = nullptr;
     QPushButton* m_emergencyButton = nullptr;
-    QPointer<platform::ViewController> m_searchContentVC;
+    void ensureSearchContent();
+    bool swepCoachMarkOwed() const;
+    void setTabBarHiddenForSearch(bool hidden);
+    QPointer<NimbHomeSearchViewController> m_searchContentVC;
+    QPointer<KQTutorialView> m_tutorialView;
+    QPointer<VTCoachMarksView> m_coachMarks;
+    bool m_showTutorialView = false;
+    bool m_coachMarkQueued = false;
     QList<platform::TableViewCell*> m_rows;
     NimbHomeHeaderCell* m_headerCell = nullptr;
     NimbHomePlanInfoCell* m_planInfoCell = nullptr;

@@ -356,7 +356,7 @@ void TabBarController::tapTab(int index) {
 
 void TabBarController::updateTabBarVisibility(bool animated) {
     auto* nav = qobject_cast<NavigationController*>(selectedViewController());
-    const bool hide = nav && nav->hidesBottomBar();
+    const bool hide = (nav && nav->hidesBottomBar()) || (m_barHiddenByTab && m_barHiddenByTab == selectedViewController());
     if (hide == m_barHidden)
         return;
     m_barHidden = hide;
@@ -380,6 +380,14 @@ void TabBarController::updateTabBarVisibility(bool animated) {
         layoutContent();
     }, this);
     layoutContent();
+}
+
+void TabBarController::setTabBarHiddenForTab(ViewController* tab, bool hidden, bool animated) {
+    if (hidden)
+        m_barHiddenByTab = tab;
+    else if (m_barHiddenByTab == tab)
+        m_barHiddenByTab = nullptr;
+    updateTabBarVisibility(animated);
 }
 
 void TabBarController::holdContent() {

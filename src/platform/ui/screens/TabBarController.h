@@ -79,8 +79,12 @@ public:
     void tapTab(int index);
 
     bool isTabBarHidden() const { return m_barHidden; }
-    // Follows the selected navigation stack's hidesBottomBar().
+    // Follows the selected navigation stack's hidesBottomBar(), or hides the bar while `tab` (one of
+    // the tab screens) is selected and has asked for that through setTabBarHiddenForTab.
     void updateTabBarVisibility(bool animated = false);
+    // A tab's own screen covers the bar's place (a search over the tab's root screen): the bar stays
+    // hidden while that tab is selected, whatever its stack shows, until the tab asks again.
+    void setTabBarHiddenForTab(ViewController* tab, bool hidden, bool animated = false);
     QRect contentFrame() const;
     // While something covers the whole window at start (the first-run guide), the selected tab's
     // screen need not be built: holdContent() before the view loads keeps it unbuilt (the bar
@@ -107,6 +111,7 @@ private:
     TabBar* m_bar = nullptr;
     QWidget* m_content = nullptr;
     bool m_barHidden = false;
+    QPointer<ViewController> m_barHiddenByTab;
     bool m_held = false;
     std::function<bool(ViewController*)> m_shouldSelect;
     std::function<void(ViewController*)> m_didSelect;

@@ -1,0 +1,313 @@
+// The home search overlay inside the tab bar (tab bar hidden while searching, history, doctor and
+// team results, back from a pushed screen), the notice strip's cycle, the plan centre row's ask
+// button and marker, the shortcuts rebuilt after a load and the once-per-user coach mark.
+#include "support/AppFixture.h"
+#include "support/SessionFixture.h"
+#include "support/UiHelpers.h"
+
+#include "core/session/KQUtilsUser.h"
+#include "doctor/DoctorSearchFilter.h"
+#include "home/NimbHomeNavigationBar.h"
+#include "home/NimbHomeNoticeRows.h"
+#include "home/NimbHomeSearchViewController.h"
+#include "home/NimbHomeServices.h"
+#include "home/NimbHomeViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Timer.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/TabBarController.h"
+#include "platform/ui/screens/Window.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/TextField.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/KQStartupIdle.h"
+#include "shell/coach/KQCoachHelper.h"
+#include "shell/tutorial/KQTutorialView.h"
+#include "ui/theme/KQTheme.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+const QString kHomeUserOp = QStringLiteral("GET /ks-api/home/user");
+const QString kDoctorSearchOp = QStringLiteral("GET /ks-api/search/list");
+const QString kTeamSearchOp = QStringLiteral("GET /ks-api/doctor_team/query_doctor_teams");
+
+QJsonObject homeRecordOf(bool plan) {
+    QJsonObject d{{QStringLiteral("login"), true}, {QStringLiteral("actTest"), true}, {QStringLiteral("asthmaService"), plan}};
+    if (plan) d.insert(QStringLiteral("userRecoveryPlan"), QJsonObject{{QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("F9")}});
+    return d;
+}
+
+class HomeSearchRowsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        testsupport::useSandboxSession(server().baseUrl());
+        test::resetUi();
+        KQStartupIdle::resetForTesting();   // start-up jobs and watches of earlier tests
+        NimbHomeServices::shared() = NimbHomeServices();
+    }
+    void TearDown() override {
+        NimbHomeServices::shared() = NimbHomeServices();
+        KQStartupIdle::resetForTesting();
+        test::resetUi();
+        if (auto* w = platform::Window::shared()) w->reset();
+        runEventLoop(10);
+        AppTest::TearDown();
+    }
+    // The home screen as the first tab of a tab bar, shown.
+    NimbHomeViewController* openHomeInTabs() {
+        auto* home = new NimbHomeViewController();
+        nav = new platform::NavigationController(home);
+        tabs = new platform::TabBarController();
+        tabs->setViewControllers({nav, new platform::NavigationController(new platform::ViewController())});
+        platform::Window::shared()->setRootViewController(tabs);
+        platform::Window::shared()->makeKeyAndVisible();
+        test::waitUntil([home] { return home->isVisible(); }, 2000);
+        return home;
+    }
+    platform::NavigationController* nav = nullptr;
+    platform::TabBarController* tabs = nullptr;
+};
+
+// ---- search overlay ----------------------------------------------------------------------------
+
+TEST_F(HomeSearchRowsTest, SearchHidesTheTabBarSearchesTrimmedKeywordsAndSurvivesAPushedScreen) {
+    const auto user = demoUser();
+    testsupport::logInOnSession(user);
+    server().script(kHomeUserOp, sandbox::Reply::ok(homeRecordOf(false)));
+    NimbHomeViewController* home = openHomeInTabs();
+    EXPECT_EQ(home->searchContentVC(), nullptr);   // built on first use
+    ASSERT_FALSE(tabs->isTabBarHidden());
+
+    NimbHomeNavigationBar* bar = home->navigationBar();
+    bar->textFieldDidBeginEditing(*bar->searchTextField());
+    NimbHomeSearchViewController* search = home->searchContentVC();
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    EXPECT_TRUE(search->view()->isVisible());
+    EXPECT_TRUE(search->historyView()->isVisible());
+    EXPECT_TRUE(search->historyButtons().isEmpty());
+    // The overlay reaches down over the tab bar's place.
+    EXPECT_EQ(search->view()->geometry().bottom(), home->view()->rect().bottom());
+
+    bar->searchTextField()->setText(QStringLiteral("  李明 "));
+    bar->textFieldShouldReturn(*bar->searchTextField());
+    EXPECT_EQ(search->searchContent(), "李明");
+    EXPECT_EQ(doctorsearch::keywordHistory(user.userId), QStringList{QStringLiteral("李明")});
+    ASSERT_NE(search->resultScreen(), nullptr);
+    EXPECT_TRUE(search->resultView()->isVisible());
+    EXPECT_FALSE(search->historyView()->isVisible());
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (const auto& r : server().received(kDoctorSearchOp))
+            if (r.query.queryItemValue("keyword") == QStringLiteral("李明")) return true;
+        return false;
+    }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !server().received(kTeamSearchOp).empty() && server().received(kTeamSearchOp).back().query.queryItemValue("keyWord") == QStringLiteral("李明");
+    }));
+
+    // A screen pushed out of the search comes back to the search, the tab bar still hidden.
+    auto* pushed = new platform::ViewController();
+    pushed->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(pushed, false);
+    test::waitUntil([&] { return nav->topViewController() == pushed; });
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(test::waitUntil([&] { return home->isVisible(); }));
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    EXPECT_TRUE(search->view()->isVisible());
+    EXPECT_TRUE(bar->searched());
+
+    // Cancel: the tab bar comes back; the next search starts at the history, where a tap searches.
+    bar->searchCancelButtonAction();
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    EXPECT_FALSE(search->view()->isVisible());
+    bar->textFieldDidBeginEditing(*bar->searchTextField());
+    ASSERT_EQ(search->historyButtons().size(), 1);
+    EXPECT_EQ(search->historyButtons().at(0)->text(), "李明");
+    test::tap(search->historyButtons().at(0));
+    EXPECT_EQ(bar->searchTextField()->text(), "李明");
+    EXPECT_EQ(search->searchContent(), "李明");
+    EXPECT_TRUE(search->resultView()->isVisible());
+
+    // Another tab while searching shows its bar again.
+    tabs->setSelectedIndex(1);
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    tabs->setSelectedIndex(0);
+    EXPECT_TRUE(tabs->isTabBarHidden());
+}
+
+// ---- notice strip ------------------------------------------------------------------------------
+
+TEST_F(HomeSearchRowsTest, NoticeStripCyclesInListOrderAndStopsWithoutNotices) {
+    FlashNoticeView strip;
+    strip.resize(300, 44);
+    const QList<FlashNoticeModel> three{{QStringLiteral("A"), {}}, {QStringLiteral("B"), {}}, {QStringLiteral("C"), {}}};
+    strip.setNoticeModelList(&three);
+    EXPECT_EQ(strip.visibleNoticeTitle(), "B");   // the first slide runs at once
+    ASSERT_NE(strip.timer(), nullptr);
+    QStringList seen;
+    for (int i = 0; i < 4; ++i) {
+        strip.timer()->fire();
+        seen << strip.visibleNoticeTitle();
+    }
+    EXPECT_EQ(seen, (QStringList{"C", "A", "B", "C"}));
+    test::tap(strip.firstNoticeButton());   // taps do nothing
+    EXPECT_EQ(strip.visibleNoticeTitle(), "C");
+
+    strip.setNoticeModelList(nullptr);
+    EXPECT_EQ(strip.timer(), nullptr);
+    EXPECT_EQ(strip.visibleNoticeTitle(), "C");
+
+    // The row: a plan gives one notice (its card's text, empty without a card), still; none keeps the text.
+    NimbHomeFlashNoticeCell cell;
+    HealthPlanModel plan;
+    plan.intelligenceCenter.content = QStringLiteral("按时吸药");
+    cell.setHealthPlanModel(&plan);
+    EXPECT_EQ(cell.noticeView()->visibleNoticeTitle(), "按时吸药");
+    EXPECT_EQ(cell.noticeView()->timer(), nullptr);
+    cell.setHealthPlanModel(nullptr);
+    EXPECT_EQ(cell.noticeView()->visibleNoticeTitle(), "按时吸药");
+    cell.setHealthPlanModel(&(plan = HealthPlanModel()));
+    EXPECT_EQ(cell.noticeView()->visibleNoticeTitle(), "");
+    EXPECT_DOUBLE_EQ(NimbHomeFlashNoticeCell::cellHeight(), 44 * kqtheme::screenWidth() / 375);
+}
+
+// ---- plan centre row ---------------------------------------------------------------------------
+
+TEST_F(HomeSearchRowsTest, PlanCentreAskButtonFollowsCardTypeAndTheDaysMarker) {
+    const double W = kqtheme::screenWidth();
+    platform::UserDefaults::standard().setValue(NimbHomePlanCenterCell::contactedKey(QStringLiteral("D-done")), QStringLiteral("done"));
+    struct Case { qint64 type; const char* dailyId; bool button; };
+    const Case cases[] = {{1, "D1", true}, {1, "D-done", false}, {2, "D1", false}, {1, "", false}};
+    for (const Case& c : cases) {
+        NimbHomePlanCenterCell cell;
+        cell.setAsthmaPlanDailyDataId(QString::fromLatin1(c.dailyId));
+        NimbHomeIntelligenceModel card;
+        card.type = c.type;
+        card.content = QStringLiteral("今天感觉如何？");
+        card.eventId = QStringLiteral("E1");
+        cell.setIntelligenceModel(card);
+        EXPECT_EQ(cell.rightButton()->isVisibleTo(&cell), c.button) << c.type << c.dailyId;
+        EXPECT_EQ(cell.contentLabel()->width(), int(c.button ? W - 170 : W - 100)) << c.type << c.dailyId;
+    }
+
+    // An executed plan action of another card changes nothing; the card's own marks the day done.
+    NimbHomePlanCenterCell cell;
+    cell.setAsthmaPlanDailyDataId(QStringLiteral("D2"));
+    NimbHomeIntelligenceModel card;
+    card.type = 1;
+    card.eventId = QStringLiteral("E2");
+    cell.setIntelligenceModel(card);
+    auto post = [](const char* actionId) {
+        platform::NotificationCenter::defaultCenter().post(
+            QStringLiteral("kNotificationHealthCenterActionDidExecute"),
+            {{QStringLiteral("object"), QVariantMap{{QStringLiteral("actionId"), QString::fromLatin1(actionId)}}}});
+    };
+    post("other");
+    EXPECT_TRUE(cell.rightButton()->isVisibleTo(&cell));
+    post("E2");
+    EXPECT_FALSE(cell.rightButton()->isVisibleTo(&cell));
+    EXPECT_EQ(platform::UserDefaults::standard().value(NimbHomePlanCenterCell::contactedKey(QStringLiteral("D2"))).toString(), "done");
+    // The server id is never the key on its own.
+    EXPECT_FALSE(platform::UserDefaults::standard().contains(QStringLiteral("D2")));
+}
+
+TEST_F(HomeSearchRowsTest, PlanCentreTapsOpenTheDoctorOrNothing) {
+    testsupport::logInOnSession(demoUser());
+    auto* host = new platform::ViewController();
+    platform::NavigationController* stack = test::openInNavigation(host);
+    auto* cell = new NimbHomePlanCenterCell();
+    cell->setParent(host->view());
+    cell->show();
+    NimbHomeIntelligenceModel card;
+    card.type = 2;
+    cell->setIntelligenceModel(card);
+    cell->contentButtonAction();   // no doctor: the text opens nothing
+    EXPECT_EQ(stack->viewControllers().size(), 1);
+    card.doctorId = QStringLiteral("doc1");
+    cell->setIntelligenceModel(card);
+    cell->contentButtonAction();   // no plan form: nothing either
+    EXPECT_EQ(stack->viewControllers().size(), 1);
+    cell->leftButtonAction();
+    ASSERT_TRUE(test::waitUntil([&] { return stack->viewControllers().size() == 2; }));
+    EXPECT_EQ(stack->topViewController()->className(), "DoctorDetailedViewController");
+    EXPECT_EQ(stack->topViewController()->property("doctorId").toString(), "doc1");
+}
+
+// ---- after a load: shortcuts and the coach mark ------------------------------------------------
+
+TEST_F(HomeSearchRowsTest, ShortcutsFollowThePlanAndTheCoachMarkShowsOncePerUser) {
+    const auto user = demoUser();
+    testsupport::logInOnSession(user);
+    auto types = [] {
+        QStringList out;
+        for (const auto& item : AppDelegate::sharedInstance().shortcutItems()) out << item.type;
+        return out;
+    };
+    server().script(kHomeUserOp, sandbox::Reply::ok(homeRecordOf(true)));
+    NimbHomeViewController* home = openHomeInTabs();
+    ASSERT_TRUE(test::waitUntil([&] { return home->nimbHomeModel() && home->refreshDate().isValid(); }));
+    EXPECT_TRUE(types().contains(QStringLiteral("shortcuts.plandata")));
+    // The coach mark waits for start-up to settle.
+    ASSERT_TRUE(test::waitUntil([&] { return home->coachMarksView() != nullptr; }));
+    const QList<QVariantMap> marks = home->coachMarksView()->coachMarks();
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks[0].value(QStringLiteral("caption")).toString(), "您有医生二维码吗，点击扫一扫");
+    const QRectF r = marks[0].value(QStringLiteral("rect")).toRectF();
+    const double s = kqtheme::screenWidth() * 65 / 375;
+    EXPECT_NEAR(r.width(), 34, 1);
+    EXPECT_NEAR(r.center().x(), s / 2, 1);
+
+    server().script(kHomeUserOp, sandbox::Reply::ok(homeRecordOf(false)));
+    home->coachMarksView()->cleanup();
+    home->refreshHeader();
+    ASSERT_TRUE(test::waitUntil([&] { return !types().contains(QStringLiteral("shortcuts.plandata")); }));
+    test::waitUntil([&] { return home->coachMarksView() == nullptr; }, 2000);
+    home->showSwepCoachMarkIfNeeded();
+    EXPECT_EQ(home->coachMarksView(), nullptr);   // this user has seen it
+}
+
+TEST_F(HomeSearchRowsTest, CoachMarkWaitsWhileAnAlertCoversTheHome) {
+    const auto user = demoUser();
+    testsupport::logInOnSession(user);
+    server().script(kHomeUserOp, sandbox::Reply::ok(homeRecordOf(false)).after(0.2));
+    NimbHomeViewController* home = openHomeInTabs();
+    platform::AlertController::showAlert(QStringLiteral("提示"), QString(), QStringLiteral("好"), {}, [](int) {});
+    ASSERT_TRUE(test::currentAlertTexts().shown);
+    ASSERT_TRUE(test::waitUntil([&] { return home->refreshDate().isValid(); }));
+    runEventLoop(300);
+    EXPECT_EQ(home->coachMarksView(), nullptr);
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("好")));
+    ASSERT_TRUE(test::waitUntil([] { return !test::currentAlertTexts().shown; }));
+    home->showSwepCoachMarkIfNeeded();
+    EXPECT_TRUE(test::waitUntil([&] { return home->coachMarksView() != nullptr; }));
+}
+
+TEST_F(HomeSearchRowsTest, PlanTutorialOwedAfterAPurchaseShowsOnceBeforeTheCoachMark) {
+    const auto user = demoUser();
+    testsupport::logInOnSession(user);
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setValue(QString::fromLatin1(KQTutorialView::kPuchaseHealthPlanSuccessKey), QString::fromLatin1(KQTutorialView::kPuchaseHealthPlanSuccessValue));
+    server().script(kHomeUserOp, sandbox::Reply::ok(homeRecordOf(true)));
+    NimbHomeViewController* home = openHomeInTabs();
+    ASSERT_TRUE(test::waitUntil([&] { return home->tutorialView() != nullptr; }));
+    EXPECT_TRUE(home->tutorialView()->isVisible());
+    EXPECT_FALSE(KQTutorialView::canShowTutorialView());   // recorded as shown
+    home->showSwepCoachMarkIfNeeded();
+    runEventLoop(50);
+    EXPECT_EQ(home->coachMarksView(), nullptr);   // not over the tutorial
+
+    // Closed, the next reply shows no second tutorial; the coach mark follows.
+    home->tutorialView()->dismiss();
+    ASSERT_TRUE(test::waitUntil([&] { return home->tutorialView() == nullptr; }));
+    home->refreshHeader();
+    ASSERT_TRUE(test::waitUntil([&] { return home->coachMarksView() != nullptr; }));
+    EXPECT_EQ(home->tutorialView(), nullptr);
+}
+
+} // namespace
