@@ -6,6 +6,7 @@
 #include "sandbox/Sandbox.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QJsonArray>
 #include <QTimeZone>
 
