@@ -97,7 +97,13 @@ TEST_F(EventsPushTest, TheLocalPushClientPollsTheOutletAndADoctorsMessageArrives
     const QString session = QStringLiteral("fu-") + u.userId;
     KS_TRY_VERIFY(KQMessage::queryLastMessageWithRecordId(session).has_value()
                   && KQMessage::queryLastMessageWithRecordId(session)->content == QStringLiteral("hello"));
-    KS_TRY_VERIFY(!server().received(QStringLiteral("PUT /ks-api/message")).empty());
+    const QString helloId = write.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString();
+    ASSERT_FALSE(helloId.isEmpty());
+    KS_TRY_VERIFY([&] {
+        for (const auto& r : server().received(QStringLiteral("PUT /ks-api/message")))
+            if (bodyOf(r).value(QStringLiteral("ids")).toArray().contains(helloId)) return true;
+        return false;
+    }());
     platform::PushOutlet::shared().stop();
     platform::NotificationCenter::defaultCenter().removeObserver(&receiver);
     // Confirmed messages are not delivered again by the next pull.
@@ -107,5 +113,5 @@ TEST_F(EventsPushTest, TheLocalPushClientPollsTheOutletAndADoctorsMessageArrives
     ASSERT_TRUE(again.wait());
     runEventLoop(100);
     for (const auto& r : server().received(QStringLiteral("PUT /ks-api/message_center")))
-        for (const QJsonValue& v : bodyArrayOf(r)) EXPECT_FALSE(v.toObject().contains(QStringLiteral("ids")));
+        for (const QJsonValue& v : bodyArrayOf(r)) EXPECT_FALSE(v.toObject().contains(QStringLiteral("ids"))) << r.body.constData();
 }

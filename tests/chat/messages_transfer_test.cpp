@@ -54,6 +54,7 @@ TEST_F(MessagesTransferTest, ReceiveStoresOncePerUserAndConfirmsOnlyOtherParties
 
 TEST_F(MessagesTransferTest, AFinalOpinionAloneIsAnnouncedLaterAndAMessageWithoutIdPulls) {
     const DemoUser u = logIn();
+    server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::ok(QJsonArray{}));
     auto intoDb = watch(kNotificationTypeIMIntoDb);
     QJsonObject finalJson = messageJson("f1", "s1", "doc", u.userId, 1000);
     finalJson.insert(QStringLiteral("messageType"), 3);
