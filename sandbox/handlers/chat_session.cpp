@@ -8,7 +8,10 @@
 // messages sent after "lastModifyTime" (assistant: "recordCreateTimeFrom").
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
+#include "sandbox/handlers/chat_messages_state.h"
 #include "sandbox/handlers/chat_session.h"
+
+#include <QJsonDocument>
 
 #include <QJsonArray>
 #include <cmath>
@@ -30,17 +33,42 @@ std::optional<QJsonObject> sessionOf(Context& ctx, const QString& sessionId, con
     for (const QJsonObject& s : ctx.db.listRecords(ctx.userId, kSessionKind, 0, -1, false))
         if (s.value(QStringLiteral("sessionId")).toString() == sessionId && s.value(QStringLiteral("sessionKind")).toString() == kind)
             return s;
+    // A conversation of the message centre: a follow-up runs for a day from its last change.
+    chatstate::ensureSchema(ctx.db);
+    const auto centre = chatstate::session(ctx.db, ctx.userId, sessionId);
+    if (!centre) return std::nullopt;
+    const qint64 type = centre->value(QStringLiteral("sessionType")).toInteger();
+    const qint64 status = centre->value(QStringLiteral("sessionStatus")).toInteger();
+    if (kind == QLatin1String("followUp") && type == 3)
+        return QJsonObject{{QStringLiteral("sessionId"), sessionId}, {QStringLiteral("sessionKind"), kind},
+                           {QStringLiteral("status"), status == 3 ? 3 : 2},
+                           {QStringLiteral("userName"), centre->value(QStringLiteral("senderName"))},
+                           {QStringLiteral("endsAt"), double(centre->value(QStringLiteral("lastModifyTime")).toInteger() + 24 * 3600 * 1000)}};
+    if (kind == QLatin1String("freeClinic") && type == 10)
+        return QJsonObject{{QStringLiteral("sessionId"), sessionId}, {QStringLiteral("sessionKind"), kind},
+                           {QStringLiteral("status"), status == 3 ? 3 : 1},
+                           {QStringLiteral("doctorName"), centre->value(QStringLiteral("senderName"))},
+                           {QStringLiteral("clinicLevel"), QString()}};
     return std::nullopt;
 }
 
-// The messages of a session sent after `after` (all when `after` is negative), oldest first.
+// The messages of a session sent after `after` (all when `after` is negative), oldest first:
+// those added for it and those exchanged through the message operations.
 QJsonArray messagesOf(Context& ctx, const std::function<bool(const QJsonObject&)>& inSession, qint64 after) {
-    QJsonArray out;
-    for (const QJsonObject& m : ctx.db.listRecords(ctx.userId, kMessageKind, 0, -1, false)) {
-        if (!inSession(m)) continue;
-        if (after >= 0 && qint64(m.value(QStringLiteral("sendDate")).toDouble()) <= after) continue;
-        out.append(m);
+    std::vector<QJsonObject> found;
+    for (const QJsonObject& m : ctx.db.listRecords(ctx.userId, kMessageKind, 0, -1, false))
+        if (inSession(m)) found.push_back(m);
+    chatstate::ensureSchema(ctx.db);
+    for (const QVariantMap& row : ctx.db.queryMaps(QStringLiteral("SELECT json FROM chat_messages WHERE user_id = ?"), {ctx.userId})) {
+        const QJsonObject m = QJsonDocument::fromJson(row.value(QStringLiteral("json")).toByteArray()).object();
+        if (!m.isEmpty() && inSession(m)) found.push_back(m);
     }
+    std::stable_sort(found.begin(), found.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return a.value(QStringLiteral("sendDate")).toDouble() < b.value(QStringLiteral("sendDate")).toDouble();
+    });
+    QJsonArray out;
+    for (const QJsonObject& m : found)
+        if (after < 0 || qint64(m.value(QStringLiteral("sendDate")).toDouble()) > after) out.append(m);
     return out;
 }
 
@@ -79,8 +107,15 @@ Registration endFollowUp("PUT", "/ks-api/follow_up", Auth::User, [](const Reques
     if (!session) return Reply::fail(codes::kBadRequest, QStringLiteral("随访不存在"));
     if (qint64(session->value(QStringLiteral("status")).toDouble()) != 2)
         return Reply::fail(codes::kBadRequest, QStringLiteral("随访未在进行中"));
-    QJsonObject changed{{QStringLiteral("status"), 3}};
-    ctx.db.updateRecord(ctx.userId, kSessionKind, session->value(QStringLiteral("recordKey")).toString(), changed, true);
+    if (session->contains(QStringLiteral("recordKey"))) {
+        ctx.db.updateRecord(ctx.userId, kSessionKind, session->value(QStringLiteral("recordKey")).toString(),
+                            QJsonObject{{QStringLiteral("status"), 3}}, true);
+    } else {
+        QJsonObject ended = *session;
+        ended.insert(QStringLiteral("status"), 3);
+        ended.remove(QStringLiteral("endsAt"));
+        addChatSession(ctx.db, ctx.userId, ended);
+    }
     return Reply::ok();
 });
 

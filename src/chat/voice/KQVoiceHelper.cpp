@@ -1,5 +1,6 @@
 #include "chat/voice/KQVoiceHelper.h"
 
+#include "chat/KQMessage.h"
 #include "chat/voice/AmrConverter.h"
 #include "core/request/QRNNetworkPrivate.h"
 #include "core/request/QRNRequest.h"
@@ -37,6 +38,12 @@ void voiceDownloadFailed(const std::function<void(const QString&)>& block) {
     if (block) block(QString());
     platform::ProgressHUD::showError(QStringLiteral("语音下载失败"));
 }
+
+// Recorded clips travel as AMR-NB: sending encodes them with this.
+const bool g_voiceEncoderInstalled = [] {
+    KQMessage::setVoiceEncoder([](const QByteArray& recording) { return AmrConverter::encodeCafToAmr(recording); });
+    return true;
+}();
 
 } // namespace
 
