@@ -10,6 +10,7 @@
 #include "platform/services/AudioFile.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/views/Controls.h"
+#include "sandbox/handlers/chat_messages_state.h"
 #include "sandbox/handlers/chat_session.h"
 #include "shell/KQShellServices.h"
 
@@ -318,4 +319,52 @@ TEST_F(ChatScreenTest, AssistantChatOpensFromTheMeTabEntryAndAddressesTheAssista
     open(QString(), stack2);
     runEventLoop(50);
     EXPECT_EQ(stack2->topViewController(), root2);
+}
+
+TEST_F(ChatScreenTest, OwnMessagesSendFromTheirCellAndFailedOnesResendOnlyWhenAsked) {
+    sandbox::chatstate::saveSession(server().db(), user.userId,
+                                    QJsonObject{{"sessionId", "inq-1"}, {"sessionType", 1}, {"sessionStatus", 2},
+                                                {"senderId", "doctor-1"}, {"senderName", "王医生"}});
+    ChatViewController* chat = openChat(QStringLiteral("inq-1"), 1);
+    ASSERT_TRUE(waitUntil([&] { return chat->isInputOpen(); }));
+    auto send = [&](const QString& text) {
+        chat->messageInputView()->kqtextView()->setText(text);
+        chat->handleInputEvent(KQInputViewEventStateSendText);
+    };
+    send(QStringLiteral("第一条"));
+    ASSERT_TRUE(waitUntil([&] { return chat->chatTableView()->cellArray().size() == 1; }));
+    KQMessageBubbleCell* sent = chat->chatTableView()->cellArray().first();
+    ASSERT_TRUE(waitUntil([&] { return sent->indicatorView()->isHidden() && sent->kqMessage().sendStatus == KQMessage::StatusDone; }));
+    EXPECT_TRUE(sent->sendFailureButton()->isHidden());
+    EXPECT_EQ(server().received("POST /ks-api/message").size(), 1u);
+
+    server().script("POST /ks-api/message", sandbox::Reply::fail(sandbox::codes::kServerError, QStringLiteral("服务器忙")));
+    send(QStringLiteral("第二条"));
+    ASSERT_TRUE(waitUntil([&] { return chat->chatTableView()->cellArray().size() == 2; }));
+    KQMessageBubbleCell* failed = chat->chatTableView()->cellArray().last();
+    ASSERT_TRUE(waitUntil([&] { return !failed->sendFailureButton()->isHidden(); }));
+    const QString id = failed->kqMessage().messageId;
+    const auto stored = KQMessage::queryMessageWithId(id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->sendStatus, KQMessage::StatusFailed);
+    runEventLoop(100);
+    EXPECT_EQ(server().received("POST /ks-api/message").size(), 2u);   // nothing retries by itself
+
+    server().clearScripts();
+    failed->sendFailureButton()->click();
+    ASSERT_TRUE(waitUntil([] { return platform::AlertController::current() != nullptr; }));
+    EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("重发该消息？"));
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("发送")));
+    ASSERT_TRUE(waitUntil([&] { return failed->kqMessage().sendStatus == KQMessage::StatusDone && failed->indicatorView()->isHidden(); }));
+    EXPECT_TRUE(failed->sendFailureButton()->isHidden());
+    const auto posts = server().received("POST /ks-api/message");
+    ASSERT_EQ(posts.size(), 3u);
+    EXPECT_EQ(posts.back().json().value("content").toString(), QStringLiteral("第二条"));
+
+    // Reopened, nothing sends itself: the stored rows show as they are.
+    test::resetUi();
+    ChatViewController* again = openChat(QStringLiteral("inq-1"), 1);
+    ASSERT_TRUE(waitUntil([&] { return again->chatTableView()->cellArray().size() >= 2; }));
+    runEventLoop(100);
+    EXPECT_EQ(server().received("POST /ks-api/message").size(), 3u);
 }
