@@ -1,9 +1,11 @@
-// Opening a conversation: the list reads one page and a count and builds ten cells, so the first
+// Opening a conversation: the list reads one page (and one row more) and builds ten cells, so the first
 // frame with 10,000 stored messages should cost about what it costs with 10 (goal: at most 1.2
 // times), against a bare widget paint of the same size in the same run.
 #include "chat/ChatTableView.h"
 #include "chat/KQMessage.h"
+#include "core/model/Store.h"
 #include "core/session/NimbUser.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
 
 #include <QApplication>
@@ -56,6 +58,23 @@ BENCHMARK(BM_OpenChatWith10Stored)->Unit(benchmark::kMillisecond);
 void BM_OpenChatWith10000Stored(benchmark::State& state) { openList(state, QStringLiteral("large")); }
 BENCHMARK(BM_OpenChatWith10000Stored)->Unit(benchmark::kMillisecond);
 
+// The reads alone: the newest page with one row more (whether older ones remain).
+void readPage(benchmark::State& state, const QString& session) {
+    ChatTableView list;
+    list.setRecordId(session);
+    list.setRecordType(1);
+    for (auto _ : state) {
+        QVariantList args;
+        const QString where = list.sessionCondition(args);
+        auto rows = model::Store::search<KQMessage>(where, args, QStringLiteral("sendDate DESC"), 0, 11);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+void BM_ReadPageOf10(benchmark::State& state) { readPage(state, QStringLiteral("small")); }
+BENCHMARK(BM_ReadPageOf10)->Unit(benchmark::kMillisecond);
+void BM_ReadPageOf10000(benchmark::State& state) { readPage(state, QStringLiteral("large")); }
+BENCHMARK(BM_ReadPageOf10000)->Unit(benchmark::kMillisecond);
+
 void BM_BareWidgetPaint(benchmark::State& state) {
     for (auto _ : state) {
         QWidget w;
@@ -76,6 +95,8 @@ int main(int argc, char** argv) {
     NimbUser::sharedInstance().setUserId(kUser);
     fillSession(QStringLiteral("small"), 10);
     fillSession(QStringLiteral("large"), 10000);
+    KQMessage::createMessageIndex();   // as the app does at start
+    platform::dispatch::waitForBackground();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

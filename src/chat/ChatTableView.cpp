@@ -61,17 +61,18 @@ qint64 ChatTableView::sessionRowCount() const {
 // ---- pages ---------------------------------------------------------------------------------
 
 void ChatTableView::firstFetchMessageFromDataBase() {
-    const qint64 n = sessionRowCount();
-    if (n - qint64(kPageSize) * m_pageNo >= 1) {
+    // The newest page: the last ten by send time, and whether anything lies before them (one
+    // row more is read instead of counting the whole session).
+    QVariantList args;
+    const QString where = sessionCondition(args);
+    QList<KQMessage> rows = model::Store::search<KQMessage>(where, args, QStringLiteral("sendDate DESC"), 0, kPageSize + 1);
+    if (rows.size() > kPageSize) {
+        rows.removeLast();
         m_hasMoreData = true;
         ++m_pageNo;
     } else {
         m_hasMoreData = false;
     }
-    // The newest page: the last ten by send time.
-    QVariantList args;
-    const QString where = sessionCondition(args);
-    QList<KQMessage> rows = model::Store::search<KQMessage>(where, args, QStringLiteral("sendDate DESC, rowid DESC"), 0, kPageSize);
     std::reverse(rows.begin(), rows.end());
     QList<KQMessageBubbleCell*> built;
     for (KQMessage m : rows) {
@@ -113,7 +114,7 @@ void ChatTableView::loadMoreMessages() {
     }
     QPointer<ChatTableView> self(this);
     platform::dispatch::async_background([self, where, args] {
-        QList<KQMessage> rows = model::Store::search<KQMessage>(where, args, QStringLiteral("sendDate DESC, rowid DESC"), 0,
+        QList<KQMessage> rows = model::Store::search<KQMessage>(where, args, QStringLiteral("sendDate DESC"), 0,
                                                                 kPageSize + 1);
         const bool more = rows.size() > kPageSize;
         if (more) rows.removeLast();
@@ -163,7 +164,7 @@ void ChatTableView::scrollViewDidScroll(platform::ScrollView& scrollView) {
     m_shouldLoadMoreData = false;
     m_loadMoreIndicatorView->show();
     m_loadMoreIndicatorView->startAnimating();
-    if (m_cellArray.size() < sessionRowCount()) loadMoreMessages();
+    loadMoreMessages();
 }
 
 void ChatTableView::scrollViewWillBeginDragging(platform::ScrollView&) {
