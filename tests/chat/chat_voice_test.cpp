@@ -6,6 +6,7 @@
 #include "chat/voice/AmrConverter.h"
 #include "chat/voice/KQVoiceHelper.h"
 #include "chat/voice/RecordAudio.h"
+#include "chat/voice/VoiceRecordDisplayView.h"
 #include "chat/voice/VoiceRecorder.h"
 #include "core/request/QRNNetworkPrivate.h"
 #include "core/storage/KQCacheHelper.h"
@@ -217,6 +218,11 @@ protected:
 TEST(VoiceLevel, PowerMapsOntoZeroToOne) {
     const struct { double db, level; } cases[] = {{-60, 0}, {-45, 0}, {-22.5, 0.5}, {0, 1}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(VoiceRecorder::levelForPower(c.db), c.level) << c.db;
+    // The overlay's meter picture: the tenths of the level, at least the first.
+    const struct { double level; const char* image; } pictures[] = {
+        {0, "recordingPower1"}, {0.05, "recordingPower1"}, {0.55, "recordingPower5"}, {0.99, "recordingPower9"}, {1.0, "recordingPower10"},
+    };
+    for (const auto& p : pictures) EXPECT_EQ(VoiceRecordDisplayView::levelImageName(p.level), QString::fromLatin1(p.image)) << p.level;
 }
 
 TEST_F(VoiceRecorderTest, LengthIsTheFilesDurationInWholeSeconds) {
