@@ -2,12 +2,21 @@
 // shown message, ascending order with time labels, and new arrivals in their place.
 #include "chat_fixture.h"
 
+#include "chat/KQMessageBubbleView.h"
+#include "core/storage/KQCacheHelper.h"
+#include "platform/services/AudioEngine.h"
+#include "platform/services/AudioFile.h"
 #include "platform/ui/views/Controls.h"
 
 namespace {
 
 class ChatListTest : public ChatTest {
 protected:
+    void TearDown() override {
+        list.reset();
+        platform::AudioEngines::setPlayerFactory({});
+        ChatTest::TearDown();
+    }
     ChatTableView* openList(const QString& recordId, qint64 kind = 1) {
         list = std::make_unique<ChatTableView>();
         list->resize(375, 500);
@@ -124,4 +133,69 @@ TEST_F(ChatListTest, OneVoicePlaysAtATimeAndPicturesOpenOverAllPictures) {
     list->imageMessageArray()[1]->imageSelectBlock(QString());
     EXPECT_EQ(list->lastBrowserAddresses(), (QStringList{"http://127.0.0.1:1/a.jpg", ""}));
     EXPECT_EQ(list->lastBrowserIndex(), 1);
+}
+
+namespace {
+
+// Plays until stopped; counts what it was given.
+struct PlayerLog {
+    int started = 0;
+    QByteArray lastData;
+};
+class SilentPlayer : public platform::AudioPlayerEngine {
+public:
+    explicit SilentPlayer(PlayerLog& log) : m_log(log) {}
+    bool play(const QByteArray& data, double) override {
+        ++m_log.started;
+        m_log.lastData = data;
+        m_playing = true;
+        return true;
+    }
+    void stop() override { m_playing = false; }
+    bool isPlaying() const override { return m_playing; }
+
+private:
+    PlayerLog& m_log;
+    bool m_playing = false;
+};
+
+} // namespace
+
+TEST_F(ChatListTest, CachedVoicePlaysOfflineOneAtATimeAndIsMarkedPlayed) {
+    PlayerLog log;
+    platform::AudioEngines::setPlayerFactory([&log] { return std::make_unique<SilentPlayer>(log); });
+    const QByteArray wav = platform::audiofile::makeWav(QByteArray(1600, '\0'));
+    KQCacheHelper::sharedInstance().setObject(wav, QStringLiteral("clip-a"));
+    KQCacheHelper::sharedInstance().setObject(wav, QStringLiteral("clip-b"));
+    QList<KQMessage> voices;
+    for (const char* id : {"va", "vb"}) {
+        KQMessage v = message(QString::fromLatin1(id), "s", kBase + (id[1] - 'a') * 1000, false, KQMessage::Voice,
+                              QStringLiteral("http://127.0.0.1:9/unreachable.amr"));
+        v.voiceFilePath = QStringLiteral("clip-") + QChar(id[1]);
+        v.voiceLength = 3;
+        v.isPlayed = KQMessage::PlayUnplayed;
+        voices << v;
+    }
+    ASSERT_TRUE(KQMessage::saveMessages(voices));
+    openList(QStringLiteral("s"));
+    ASSERT_EQ(list->voiceMessageArray().size(), 2);
+    KQMessageBubbleCell* a = list->voiceMessageArray()[0];
+    KQMessageBubbleCell* b = list->voiceMessageArray()[1];
+    EXPECT_FALSE(a->voiceUnreadView()->isHidden());
+    a->bubbleView()->voiceButton();
+    ASSERT_TRUE(waitUntil([&] { return a->bubbleView()->isPlaying(); }));
+    EXPECT_EQ(log.lastData, wav);
+    EXPECT_TRUE(a->voiceUnreadView()->isHidden());
+    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("va"))->isPlayed, KQMessage::PlayPlayed);
+    b->bubbleView()->voiceButton();
+    ASSERT_TRUE(waitUntil([&] { return b->bubbleView()->isPlaying(); }));
+    EXPECT_FALSE(a->bubbleView()->isPlaying());
+    // A tap on the playing one stops it; another tap plays it again from the start.
+    b->bubbleView()->voiceButton();
+    EXPECT_FALSE(b->bubbleView()->isPlaying());
+    b->bubbleView()->voiceButton();
+    ASSERT_TRUE(waitUntil([&] { return b->bubbleView()->isPlaying(); }));
+    EXPECT_EQ(log.started, 3);
+    list->viewWillVanish();
+    EXPECT_FALSE(b->bubbleView()->isPlaying());
 }
