@@ -1,5 +1,7 @@
 #include "chat/voice/AmrConverter.h"
 
+#include "platform/services/AudioFile.h"
+
 #include <QtEndian>
 #include <cstring>
 #include <memory>
@@ -21,38 +23,6 @@ struct DecoderDeleter {
 
 quint32 be32(const uchar* p) { return qFromBigEndian<quint32>(p); }
 qint64 be64(const uchar* p) { return static_cast<qint64>(qFromBigEndian<quint64>(p)); }
-
-void amrPutLe32(QByteArray& out, quint32 v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
-void amrPutLe16(QByteArray& out, quint16 v) {
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
-// The WAV file of decoded voice: a 20-byte "fmt " chunk (PCM, mono, 8 kHz, 16 bits, no extra
-// bytes and two padding bytes), 48 bytes of header in all.
-QByteArray wavHeader(quint32 dataSize) {
-    QByteArray out;
-    out.append("RIFF", 4);
-    amrPutLe32(out, dataSize + 40);
-    out.append("WAVEfmt ", 8);
-    amrPutLe32(out, 20);
-    amrPutLe16(out, 1);
-    amrPutLe16(out, 1);
-    amrPutLe32(out, 8000);
-    amrPutLe32(out, 16000);
-    amrPutLe16(out, 2);
-    amrPutLe16(out, 16);
-    amrPutLe16(out, 0);
-    amrPutLe16(out, 0);
-    out.append("data", 4);
-    amrPutLe32(out, dataSize);
-    return out;
-}
 
 // The audio of a CAF file's "data" chunk, when the chunks "desc", "free" and "data" follow the
 // file header in that order with positive sizes; null otherwise.
@@ -153,5 +123,6 @@ QByteArray AmrConverter::decodeAmrToWav(const QByteArray& input) {
         for (int i = 0; i < kSamplesPerFrame; ++i) qToLittleEndian<qint16>(samples[i], le + 2 * i);
         pcm.append(le, kPcmBytesPerFrame);
     }
-    return wavHeader(static_cast<quint32>(pcm.size())) + pcm;
+    // The decoded voice's WAV: a 20-byte "fmt " chunk (extra size 0 and two padding bytes), 48 bytes of header.
+    return platform::audiofile::makeWav(pcm, 8000, 1, 4);
 }

@@ -1,6 +1,7 @@
 #include "platform/services/AudioFile.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace platform::audiofile {
@@ -61,19 +62,21 @@ QByteArray makeCaf(const QByteArray& pcm16, double sampleRate, int channels) {
     return out;
 }
 
-QByteArray makeWav(const QByteArray& pcm16, int sampleRate, int channels) {
+QByteArray makeWav(const QByteArray& pcm16, int sampleRate, int channels, int formatExtraBytes) {
+    const int extra = std::max(0, formatExtraBytes);
     QByteArray out;
-    out.reserve(pcm16.size() + 44);
+    out.reserve(pcm16.size() + 44 + extra);
     out.append("RIFF", 4);
-    putLe32(out, static_cast<quint32>(pcm16.size()) + 36);
+    putLe32(out, static_cast<quint32>(pcm16.size() + 36 + extra));
     out.append("WAVEfmt ", 8);
-    putLe32(out, 16);
+    putLe32(out, static_cast<quint32>(16 + extra));
     putLe16(out, 1);
     putLe16(out, static_cast<quint16>(channels));
     putLe32(out, static_cast<quint32>(sampleRate));
     putLe32(out, static_cast<quint32>(sampleRate * channels * 2));
     putLe16(out, static_cast<quint16>(channels * 2));
     putLe16(out, 16);
+    out.append(extra, '\0');
     out.append("data", 4);
     putLe32(out, static_cast<quint32>(pcm16.size()));
     out.append(pcm16);

@@ -18,8 +18,9 @@ namespace audiofile {
     // A CAF file of 16-bit signed little-endian mono PCM with the chunks "desc", "free" and
     // "data", in that order.
     QByteArray makeCaf(const QByteArray& pcm16, double sampleRate = 8000, int channels = 1);
-    // A plain PCM WAV file (16-byte "fmt " chunk).
-    QByteArray makeWav(const QByteArray& pcm16, int sampleRate = 8000, int channels = 1);
+    // A PCM WAV file: a 16-byte "fmt " chunk, or with `formatExtraBytes` more (an extra-size field
+    // of 0 and zero padding).
+    QByteArray makeWav(const QByteArray& pcm16, int sampleRate = 8000, int channels = 1, int formatExtraBytes = 0);
     // The PCM of a CAF file of linear PCM; nothing for other files.
     std::optional<PcmAudio> readCaf(const QByteArray& data);
     // The PCM of a WAV file with format 1 (PCM); nothing for other files.
