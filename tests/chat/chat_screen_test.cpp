@@ -8,12 +8,17 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/services/AudioFile.h"
+#include "platform/services/PhotoPicker.h"
+#include "core/storage/KQImageCache.h"
+#include "chat/KQMessageBubbleView.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/views/Controls.h"
 #include "sandbox/handlers/chat_messages_state.h"
 #include "sandbox/handlers/chat_session.h"
 #include "shell/KQShellServices.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
@@ -367,4 +372,31 @@ TEST_F(ChatScreenTest, OwnMessagesSendFromTheirCellAndFailedOnesResendOnlyWhenAs
     ASSERT_TRUE(waitUntil([&] { return again->chatTableView()->cellArray().size() >= 2; }));
     runEventLoop(100);
     EXPECT_EQ(server().received("POST /ks-api/message").size(), 3u);
+}
+
+TEST_F(ChatScreenTest, PickedPicturesAreScaledCachedAndShownAtOnce) {
+    ChatViewController* chat = openChat(QStringLiteral("inq-1"), 1);
+    ASSERT_TRUE(waitUntil([&] { return chat->isInputOpen(); }));
+    KQMessageMediaView* panel = chat->messageMediaView();
+    ASSERT_EQ(panel->itemViews().size(), 2);
+    EXPECT_EQ(panel->itemViews()[0]->mediaItem().itemName, QStringLiteral("相册"));
+    EXPECT_EQ(panel->itemViews()[1]->mediaItem().itemName, QStringLiteral("拍摄"));
+    EXPECT_EQ(panel->itemViews()[0]->geometry().topLeft(), QPoint(16, 13));
+    EXPECT_EQ(panel->itemViews()[1]->geometry().topLeft(), QPoint(92, 13));
+
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    const int albumBefore = int(QDir(platform::PhotoAlbum::directory()).entryList(QDir::Files).size());
+    panel->didFinishPickingImage(photo, true);
+    ASSERT_TRUE(waitUntil([&] { return chat->chatTableView()->cellArray().size() == 1; }));
+    KQMessageBubbleCell* cell = chat->chatTableView()->cellArray().first();
+    EXPECT_EQ(cell->kqMessage().contentType, KQMessage::Picture);
+    EXPECT_EQ(cell->kqMessage().recordId, QStringLiteral("inq-1"));
+    const QImage cached = KQImageCache::sharedImageCache().imageFromCache(cell->kqMessage().imageFilePath);
+    ASSERT_FALSE(cached.isNull());
+    EXPECT_EQ(cached.size(), QSize(640, 480));   // at most 640 points wide, one pixel per point
+    EXPECT_FALSE(cell->bubbleView()->photoImageView()->isHidden());   // from the cache, no download
+    EXPECT_TRUE(waitUntil([&] {
+        return int(QDir(platform::PhotoAlbum::directory()).entryList(QDir::Files).size()) == albumBefore + 1;
+    }));
 }
