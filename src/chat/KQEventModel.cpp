@@ -329,6 +329,10 @@ void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, st
                 }
             } else {
                 e.deleteFlag = 0;
+                setEventModelPriority(e);
+                // Stored before its messages go to the store, so that their receipts and previews
+                // find the event here instead of fetching it again.
+                if (!e.eventId.isEmpty()) saveEvent(e);
                 if (!e.eventMessageList.isEmpty()) {
                     // A carried message without its own session id belongs to this one.
                     QJsonArray ids;
@@ -339,8 +343,6 @@ void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, st
                     KQMessage::receiveMessages(e.eventMessageList, false);
                     if (!ids.isEmpty()) receipt.insert(QStringLiteral("ids"), ids);
                 }
-                setEventModelPriority(e);
-                if (!e.eventId.isEmpty()) saveEvent(e);
             }
             receipts.append(receipt);
             confirmed << e;
