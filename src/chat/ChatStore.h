@@ -7,6 +7,8 @@
 #include "core/model/Model.h"
 #include "core/model/Store.h"
 
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -75,6 +77,19 @@ template <typename T> bool saveAll(const QList<T>& list, const QString& idColumn
 // The signed-in user's id from any thread: read from the session on the main thread (and
 // remembered), the remembered id elsewhere. The session itself is used on the main thread only.
 QString currentUser();
+
+// Maps the objects of a JSON array with a model's server mapping (T::fromServerJson(value, &ok));
+// anything that is not an array gives an empty list, elements that are not objects are skipped.
+template <typename T> QList<T> mapServerArray(const QJsonValue& value) {
+    QList<T> out;
+    if (!value.isArray()) return out;
+    for (const QJsonValue& v : value.toArray()) {
+        bool ok = false;
+        T m = T::fromServerJson(v, &ok);
+        if (ok) out << m;
+    }
+    return out;
+}
 
 // Runs raw statements (index creation) on the shared database; failures are not reported.
 void executeStatements(const QString& sql);

@@ -100,14 +100,7 @@ KQEventModel KQEventModel::fromServerJson(const QJsonValue& value, bool* ok) {
 }
 
 QList<KQEventModel> KQEventModel::fromServerJsonArray(const QJsonValue& value) {
-    QList<KQEventModel> out;
-    if (!value.isArray()) return out;
-    for (const QJsonValue& v : value.toArray()) {
-        bool ok = false;
-        KQEventModel e = fromServerJson(v, &ok);
-        if (ok) out << e;
-    }
-    return out;
+    return chatstore::mapServerArray<KQEventModel>(value);
 }
 
 bool KQEventModel::saveEvent(const KQEventModel& event) { return chatstore::save(event, kEventIdColumn); }
@@ -336,16 +329,20 @@ void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, st
                 }
             } else {
                 e.deleteFlag = 0;
+                setEventModelPriority(e);
+                // Stored before its messages go to the store, so that their receipts and previews
+                // find the event here instead of fetching it again.
+                if (!e.eventId.isEmpty()) saveEvent(e);
                 if (!e.eventMessageList.isEmpty()) {
-                    // Messages belong to this session whatever their own record id says.
+                    // A carried message without its own session id belongs to this one.
                     QJsonArray ids;
-                    for (const KQMessage& m : e.eventMessageList)
+                    for (KQMessage& m : e.eventMessageList) {
+                        if (m.recordId.isEmpty()) m.recordId = e.eventId;
                         if (!m.messageId.isEmpty()) ids.append(m.messageId);
+                    }
                     KQMessage::receiveMessages(e.eventMessageList, false);
                     if (!ids.isEmpty()) receipt.insert(QStringLiteral("ids"), ids);
                 }
-                setEventModelPriority(e);
-                if (!e.eventId.isEmpty()) saveEvent(e);
             }
             receipts.append(receipt);
             confirmed << e;

@@ -83,14 +83,7 @@ KQMessage KQMessage::fromServerJson(const QJsonValue& value, bool* ok) {
 }
 
 QList<KQMessage> KQMessage::fromServerJsonArray(const QJsonValue& value) {
-    QList<KQMessage> out;
-    if (!value.isArray()) return out;
-    for (const QJsonValue& v : value.toArray()) {
-        bool ok = false;
-        KQMessage m = fromServerJson(v, &ok);
-        if (ok) out << m;
-    }
-    return out;
+    return chatstore::mapServerArray<KQMessage>(value);
 }
 
 bool KQMessage::saveMessage(const KQMessage& message) { return chatstore::save(message, kMessageIdColumn); }

@@ -157,21 +157,30 @@ TEST_F(EventsPullTest, FailuresAndEmptyRepliesChangeNothing) {
 
 TEST_F(EventsPullTest, OneEventComesFromTheTableElseFromTheServerAndIsStored) {
     const DemoUser u = logIn();
+    const QString assistant = QStringLiteral("xms-") + u.userId;
     Spy<std::optional<KQEventModel>> remote;
-    KQEventModel::queryEventWithId(QStringLiteral("fu-") + u.userId, remote.callback());
+    KQEventModel::queryEventWithId(assistant, remote.callback());
     ASSERT_TRUE(remote.wait());
     ASSERT_TRUE(std::get<0>(remote.last()).has_value());
-    EXPECT_EQ(std::get<0>(remote.last())->eventType, 3);
+    EXPECT_EQ(std::get<0>(remote.last())->eventType, 6);
+    EXPECT_EQ(std::get<0>(remote.last())->currentUserId, u.userId);
     EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/message_center")).size(), 1u);
     Spy<std::optional<KQEventModel>> local, unknown;
-    KQEventModel::queryEventWithId(QStringLiteral("fu-") + u.userId, local.callback());
+    KQEventModel::queryEventWithId(assistant, local.callback());
     KQEventModel::queryEventWithId(QStringLiteral("nope"), unknown.callback());
     ASSERT_TRUE(local.wait() && unknown.wait());
     EXPECT_TRUE(std::get<0>(local.last()).has_value());
     EXPECT_FALSE(std::get<0>(unknown.last()).has_value());
     EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/message_center")).size(), 2u) << "the stored one is not fetched";
 
-    // Status changes regroup it; reading clears its unread count.
-    KQEventModel::setEventStatus(3, QStringLiteral("fu-") + u.userId);
-    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("fu-") + u.userId)->eventPriority == 2);
+    // A status change regroups an event.
+    KQEventModel visit;
+    visit.currentUserId = u.userId;
+    visit.eventId = QStringLiteral("visit");
+    visit.eventType = 3;
+    visit.eventStatus = 2;
+    KQEventModel::setEventModelPriority(visit);
+    ASSERT_TRUE(KQEventModel::saveEvent(visit));
+    KQEventModel::setEventStatus(3, QStringLiteral("visit"));
+    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("visit"))->eventPriority == 2);
 }

@@ -115,3 +115,21 @@ TEST_F(EventsPushTest, TheLocalPushClientPollsTheOutletAndADoctorsMessageArrives
     for (const auto& r : server().received(QStringLiteral("PUT /ks-api/message_center")))
         for (const QJsonValue& v : bodyArrayOf(r)) EXPECT_FALSE(v.toObject().contains(QStringLiteral("ids"))) << r.body.constData();
 }
+
+TEST_F(EventsPushTest, NotificationReminderShowsAtMostOnceAWeek) {
+    useFixedClock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone("Asia/Shanghai")));
+    test::showPhoneWindow();
+    platform::UserDefaults::standard().setValue(QStringLiteral("kRemoteNotificationsDisabled"), true);
+    KQMessageCenterManager::checkRemoteNotificationStatus();
+    KS_TRY_VERIFY(test::currentAlertTexts().shown);
+    EXPECT_EQ(test::currentAlertTexts().buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("去开启")}));
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
+    KS_TRY_VERIFY(!test::currentAlertTexts().shown);
+    advanceClock(604799);
+    KQMessageCenterManager::checkRemoteNotificationStatus();
+    runEventLoop(50);
+    EXPECT_FALSE(test::currentAlertTexts().shown);
+    advanceClock(1);
+    KQMessageCenterManager::checkRemoteNotificationStatus();
+    KS_TRY_VERIFY(test::currentAlertTexts().shown);
+}

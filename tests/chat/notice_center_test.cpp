@@ -198,3 +198,20 @@ TEST_F(SystemMessagesTest, ScreenSyncsConfirmsAndAnswersAnInvitation) {
     screen->refreshHeader();
     EXPECT_TRUE(screen->messages().isEmpty());
 }
+
+TEST_F(NoticeCenterTest, ChangesWhileCoveredReloadOnReturn) {
+    logIn();
+    auto* screen = new NoticeCenterViewController();
+    platform::NavigationController* nav = test::openInNavigation(screen);
+    KS_TRY_VERIFY(screen->eventList().size() == 3);
+    auto* cover = new platform::ViewController();
+    nav->pushViewController(cover, false);
+    KS_TRY_VERIFY(nav->topViewController() == cover);
+    ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("late"), 3, 1, 99999999999999)));
+    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeRecieveEvent));
+    KS_TRY_VERIFY(screen->needsReload());
+    EXPECT_EQ(screen->eventList().size(), 3);
+    nav->popViewControllerAnimated(false);
+    KS_TRY_VERIFY(screen->eventList().size() == 4);
+    EXPECT_EQ(screen->eventList().front().eventId, QStringLiteral("late"));
+}
