@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QTimeZone>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <algorithm>

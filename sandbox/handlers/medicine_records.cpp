@@ -6,7 +6,9 @@
 #include "sandbox/Sandbox.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QJsonArray>
+#include <QTimeZone>
 
 namespace sandbox {
 namespace medicine_records_sb {

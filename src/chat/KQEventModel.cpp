@@ -1,23 +1,372 @@
 #include "chat/KQEventModel.h"
 
+#include "chat/ChatRequests.h"
+#include "chat/ChatStore.h"
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/QRNBaseRequest.h"
 #include "core/session/KQSessionHooks.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+using model::field;
+using model::local;
+using model::transient;
 
 namespace {
 // The login hand-over pulls what arrived while nobody was logged in.
 const KQSessionHookRegistration kPullOnLogin(&KQSessionHooks::pullUnreceivedEvents,
                                              [] { KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr); });
+
+const QString kEventIdColumn = QStringLiteral("eventId");
+const QString kEventOrder = QStringLiteral("eventPriority ASC, lastModifyTime DESC");
+const QString kTeamTypes = QStringLiteral("(15,16,18)");
+
+QList<KQEventModel> searchEvents(const QString& where, const QVariantList& args, const QString& order) {
+    chatstore::ensure<KQEventModel>(kEventIdColumn);
+    return model::Store::search<KQEventModel>(where, args, order);
+}
+
+qint64 unreadCountForEventIds(const QStringList& ids, const QString& uid) {
+    if (ids.isEmpty() || uid.isEmpty()) return 0;
+    QVariantList args;
+    QStringList marks;
+    for (const QString& id : ids) {
+        marks << QStringLiteral("?");
+        args << id;
+    }
+    args << uid;
+    return model::Store::rowCount<KQMessage>(
+        QStringLiteral("recordId IN (%1) AND currentUserId = ? AND isRead = 0").arg(marks.join(u',')), args);
+}
+
+qint64 unreadCountOfEvents(const QString& eventWhere, const QVariantList& eventArgs, const QString& uid) {
+    if (uid.isEmpty()) return 0;
+    chatstore::ensure<KQEventModel>(kEventIdColumn);
+    chatstore::ensure<KQMessage>(QStringLiteral("messageId"));
+    QVariantList args{uid};
+    args += eventArgs;
+    args << uid;
+    return model::Store::rowCount<KQMessage>(
+        QStringLiteral("currentUserId = ? AND isRead = 0 AND recordId IN (SELECT eventId FROM KQEventModelTable "
+                       "WHERE %1 AND currentUserId = ?)").arg(eventWhere),
+        args);
+}
+
+template <class T> void onMain(std::function<void(T)> block, T value) {
+    if (block) KQUtils::executeMainQueue([block, value] { block(value); });
+}
 } // namespace
 
+const model::ModelTable<KQEventModel>& KQEventModel::table() {
+    static const model::ModelTable<KQEventModel> t{"KQEventModelTable", "", {
+        local("currentUserId", &KQEventModel::currentUserId),
+        field("sessionId", "eventId", &KQEventModel::eventId),
+        field("senderId", &KQEventModel::senderId),
+        field("senderName", &KQEventModel::senderName),
+        field("senderHeadUrl", &KQEventModel::senderHeadUrl),
+        field("content", "eventContent", &KQEventModel::eventContent),
+        field("title", "eventTitle", &KQEventModel::eventTitle),
+        field("sessionType", "eventType", &KQEventModel::eventType),
+        field("lastModifyTime", &KQEventModel::lastModifyTime),
+        field("unReceiveNum", &KQEventModel::unReceiveNum),
+        field("sessionStatus", "eventStatus", &KQEventModel::eventStatus),
+        field("operationType", &KQEventModel::operationType),
+        transient("detailDTOList", &KQEventModel::eventMessageList),
+        local("eventPriority", &KQEventModel::eventPriority),
+        local("deleteFlag", &KQEventModel::deleteFlag),
+        field("serviceDoctorId", &KQEventModel::serviceDoctorId),
+        field("serviceDoctorName", &KQEventModel::serviceDoctorName),
+        field("doctorTeamId", &KQEventModel::doctorTeamId),
+        field("children", &KQEventModel::children),
+    }};
+    return t;
+}
+
+QDateTime KQEventModel::lastModifyDate() const { return QDateTime::fromMSecsSinceEpoch(lastModifyTime, Qt::UTC); }
+
+KQEventModel KQEventModel::fromServerJson(const QJsonValue& value, bool* ok) {
+    if (ok) *ok = value.isObject();
+    if (!value.isObject()) return KQEventModel{};
+    const QJsonObject o = value.toObject();
+    KQEventModel e = model::fromJson<KQEventModel>(o);
+    // Messages and children through their own server mapping (the message's display time).
+    e.eventMessageList = KQMessage::fromServerJsonArray(o.value(QStringLiteral("detailDTOList")));
+    e.children = fromServerJsonArray(o.value(QStringLiteral("children")));
+    return e;
+}
+
+QList<KQEventModel> KQEventModel::fromServerJsonArray(const QJsonValue& value) {
+    return chatstore::mapServerArray<KQEventModel>(value);
+}
+
+bool KQEventModel::saveEvent(const KQEventModel& event) { return chatstore::save(event, kEventIdColumn); }
+
+void KQEventModel::createEventIndex() {
+    KQUtils::executeGlobalQueue([] {
+        chatstore::executeStatements(QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS event_deleteflag_userId_index ON KQEventModelTable (currentUserId, deleteFlag);"
+            "CREATE INDEX IF NOT EXISTS event_eventType_userId_deleteflag_index ON KQEventModelTable "
+            "(eventType, deleteFlag, currentUserId)"));
+    });
+}
+
+QList<KQEventModel> KQEventModel::queryEventList() {
+    return searchEvents(QStringLiteral("currentUserId = ? AND deleteFlag = 0"), {chatstore::currentUser()}, kEventOrder);
+}
+
+void KQEventModel::queryAllEventListWithCompletionBlock(std::function<void(QList<KQEventModel>)> block) {
+    const QString uid = chatstore::currentUser();
+    KQUtils::executeGlobalQueue([uid, block] {
+        onMain(block, searchEvents(QStringLiteral("currentUserId = ? AND deleteFlag = 0"), {uid}, kEventOrder));
+    });
+}
+
+void KQEventModel::queryEventListWithType(qint64 eventType, std::function<void(QList<KQEventModel>)> block) {
+    const QString uid = chatstore::currentUser();
+    KQUtils::executeGlobalQueue([uid, eventType, block] {
+        onMain(block, searchEvents(QStringLiteral("eventType = ? AND deleteFlag = 0 AND currentUserId = ?"),
+                                   {eventType, uid}, QStringLiteral("rowid")));
+    });
+}
+
+void KQEventModel::queryTeamEventListWithTeamId(const QString& teamId, std::function<void(QList<KQEventModel>)> block) {
+    const QString uid = chatstore::currentUser();
+    KQUtils::executeGlobalQueue([uid, teamId, block] {
+        onMain(block, searchEvents(QStringLiteral("currentUserId = ? AND deleteFlag = 0 AND eventType IN ") + kTeamTypes
+                                       + QStringLiteral(" AND doctorTeamId = ?"),
+                                   {uid, teamId}, kEventOrder));
+    });
+}
+
+void KQEventModel::queryNonTeamEventListWithCompletionBlock(std::function<void(QList<KQEventModel>)> block) {
+    const QString uid = chatstore::currentUser();
+    KQUtils::executeGlobalQueue([uid, block] {
+        onMain(block, searchEvents(QStringLiteral("currentUserId = ? AND deleteFlag = 0 AND eventType NOT IN ") + kTeamTypes,
+                                   {uid}, kEventOrder));
+    });
+}
+
+std::optional<KQEventModel> KQEventModel::queryEventWithEventId(const QString& eventId) {
+    if (eventId.isEmpty()) return std::nullopt;
+    const auto list = searchEvents(QStringLiteral("eventId = ? AND currentUserId = ?"), {eventId, chatstore::currentUser()}, {});
+    if (list.isEmpty()) return std::nullopt;
+    return list.front();
+}
+
+void KQEventModel::queryEventWithId(const QString& eventId, std::function<void(std::optional<KQEventModel>)> block) {
+    if (eventId.isEmpty()) {
+        if (block) block(std::nullopt);
+        return;
+    }
+    KQUtils::executeGlobalQueue([eventId, block] {
+        if (auto stored = queryEventWithEventId(eventId)) {
+            onMain(block, stored);
+            return;
+        }
+        chatrequests::start(QJsonObject{{QStringLiteral("sessionId"), eventId}}, KQWebHost::messageCenterOprationUrl(),
+                            QStringLiteral("获取单条会话"), QRNRequestMethodGet,
+                            [eventId, block](const QJsonValue& data) {
+                                bool ok = false;
+                                KQEventModel e = fromServerJson(data, &ok);
+                                if (!ok || e.eventId.isEmpty()) {
+                                    if (block) block(std::nullopt);
+                                    return;
+                                }
+                                confirmReceiveEventList({e}, [eventId, block](bool) {
+                                    KQUtils::executeGlobalQueue([eventId, block] {
+                                        onMain(block, queryEventWithEventId(eventId));
+                                    });
+                                });
+                            },
+                            [block](const QJsonValue&) { if (block) block(std::nullopt); });
+    });
+}
+
+void KQEventModel::queryUnreadMessageCountWithEventList(const QList<KQEventModel>& events, std::function<void(qint64)> block) {
+    const QString uid = chatstore::currentUser();
+    QStringList ids;
+    for (const KQEventModel& e : events)
+        if (!e.eventId.isEmpty()) ids << e.eventId;
+    KQUtils::executeGlobalQueue([ids, uid, block] {
+        chatstore::ensure<KQMessage>(QStringLiteral("messageId"));
+        onMain(block, unreadCountForEventIds(ids, uid));
+    });
+}
+
+qint64 KQEventModel::displayedUnreadMessageCount() {
+    return unreadCountOfEvents(QStringLiteral("deleteFlag = 0 AND eventType NOT IN ") + kTeamTypes, {},
+                               chatstore::currentUser());
+}
+
+void KQEventModel::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock(std::function<void(qint64)> block) {
+    const QString uid = chatstore::currentUser();
+    KQUtils::executeGlobalQueue([uid, block] {
+        onMain(block, unreadCountOfEvents(QStringLiteral("deleteFlag = 0 AND eventType NOT IN ") + kTeamTypes, {}, uid));
+    });
+}
+
+void KQEventModel::queryDisplayedTeamEventUnReadMessageCountWithTeamId(const QString& teamId, std::function<void(qint64)> block) {
+    const QString uid = chatstore::currentUser();
+    KQUtils::executeGlobalQueue([uid, teamId, block] {
+        onMain(block, unreadCountOfEvents(QStringLiteral("deleteFlag = 0 AND eventType IN ") + kTeamTypes
+                                              + QStringLiteral(" AND doctorTeamId = ?"),
+                                          {teamId}, uid));
+    });
+}
+
+void KQEventModel::setEventStatus(qint64 status, const QString& eventId) {
+    const QString uid = chatstore::currentUser();
+    KQUtils::executeGlobalQueue([status, eventId, uid] {
+        if (uid.isEmpty()) return;
+        const auto list = searchEvents(QStringLiteral("eventId = ? AND currentUserId = ?"), {eventId, uid}, {});
+        if (list.isEmpty()) return;
+        KQEventModel e = list.front();
+        e.eventStatus = status;
+        setEventModelPriority(e);
+        saveEvent(e);
+    });
+}
+
+void KQEventModel::markReadWithEventId(const QString& eventId) {
+    const QString uid = chatstore::currentUser();
+    KQUtils::executeGlobalQueue([eventId, uid] {
+        if (uid.isEmpty()) return;
+        const auto list = searchEvents(QStringLiteral("eventId = ? AND currentUserId = ?"), {eventId, uid}, {});
+        if (!list.isEmpty()) {
+            KQEventModel e = list.front();
+            e.unReceiveNum = 0;
+            saveEvent(e);
+        }
+        KQMessage::markReadWithRecordId(eventId);
+    });
+}
+
+void KQEventModel::setEventModelPriority(KQEventModel& event) {
+    if (event.eventType == 5 || event.eventType == 6 || event.eventType == 7)
+        event.eventPriority = 1;
+    else if (event.eventStatus == 3 || event.eventStatus == 6 || event.eventStatus == 7)
+        event.eventPriority = 2;
+    else
+        event.eventPriority = 1;
+}
+
 void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bool)> block) {
-    if (KQUtils::currentUserId().isEmpty()) {
+    const QString uid = chatstore::currentUser();
+    if (uid.isEmpty()) {
         if (block) block(false);
         return;
     }
-    // The pull, storage and receipt of events arrive with the message centre; until then the pull
-    // finds nothing new.
-    KQUtils::executeGlobalQueue([block] {
-        if (block) KQUtils::executeMainQueue([block] { block(false); });
+    KQUtils::executeGlobalQueue([uid, block] {
+        chatstore::ensure<KQEventModel>(kEventIdColumn);
+        // The newest time over every row of the user, deleted ones included.
+        const auto newest = model::Store::search<KQEventModel>(QStringLiteral("currentUserId = ?"), {uid},
+                                                               QStringLiteral("lastModifyTime DESC"), 0, 1);
+        QJsonObject params;
+        if (newest.isEmpty()) {
+            params.insert(QStringLiteral("all"), true);
+        } else {
+            params.insert(QStringLiteral("all"), false);
+            params.insert(QStringLiteral("lastModifyTime"), newest.front().lastModifyTime);
+        }
+        chatrequests::start(params, KQWebHost::queryMessageCenterUrl(), QStringLiteral("获取 待办事项/消息中心"),
+                            QRNRequestMethodGet,
+                            [block, uid](const QJsonValue& data) {
+                                if (data.isUndefined() || data.isNull()) {
+                                    if (block) block(false);
+                                    return;
+                                }
+                                // A reply for a user who has logged out meanwhile is dropped.
+                                if (chatstore::currentUser() != uid) {
+                                    if (block) block(false);
+                                    return;
+                                }
+                                QList<KQEventModel> list = fromServerJsonArray(data);
+                                const QList<KQEventModel> top = list;
+                                for (const KQEventModel& e : top)
+                                    if (e.eventType == -1) list += e.children;
+                                if (list.isEmpty()) {
+                                    if (block) block(true);
+                                    return;
+                                }
+                                confirmReceiveEventList(list, [block](bool) { if (block) block(true); });
+                            },
+                            [block](const QJsonValue&) { if (block) block(false); });
     });
+}
+
+void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, std::function<void(bool)> block) {
+    const QString uid = chatstore::currentUser();
+    if (events.isEmpty() || uid.isEmpty()) {
+        if (block) KQUtils::executeMainQueue([block] { block(false); });
+        return;
+    }
+    KQUtils::executeGlobalQueue([events, uid, block] {
+        QJsonArray receipts;
+        QList<KQEventModel> confirmed;
+        for (KQEventModel e : events) {
+            QJsonObject receipt{{QStringLiteral("lastModifyTime"), e.lastModifyTime},
+                                {QStringLiteral("sessionId"), e.eventId},
+                                {QStringLiteral("type"), e.eventType}};
+            // Every stored row belongs to the user, a deletion included.
+            e.currentUserId = uid;
+            if (e.operationType == 3) {
+                e.deleteFlag = 1;
+                if (!e.eventId.isEmpty()) {
+                    // Keep what the row already showed; only hide it.
+                    if (auto stored = queryEventWithEventId(e.eventId)) {
+                        stored->deleteFlag = 1;
+                        stored->lastModifyTime = qMax(stored->lastModifyTime, e.lastModifyTime);
+                        saveEvent(*stored);
+                    } else {
+                        setEventModelPriority(e);
+                        saveEvent(e);
+                    }
+                    KQMessage::markReadWithRecordId(e.eventId);
+                }
+            } else {
+                e.deleteFlag = 0;
+                setEventModelPriority(e);
+                // Stored before its messages go to the store, so that their receipts and previews
+                // find the event here instead of fetching it again.
+                if (!e.eventId.isEmpty()) saveEvent(e);
+                if (!e.eventMessageList.isEmpty()) {
+                    // A carried message without its own session id belongs to this one.
+                    QJsonArray ids;
+                    for (KQMessage& m : e.eventMessageList) {
+                        if (m.recordId.isEmpty()) m.recordId = e.eventId;
+                        if (!m.messageId.isEmpty()) ids.append(m.messageId);
+                    }
+                    KQMessage::receiveMessages(e.eventMessageList, false);
+                    if (!ids.isEmpty()) receipt.insert(QStringLiteral("ids"), ids);
+                }
+            }
+            receipts.append(receipt);
+            confirmed << e;
+        }
+        KQUtils::executeMainQueue([block, confirmed, receipts] {
+            if (block) block(true);
+            platform::NotificationCenter::defaultCenter().post(
+                QString::fromLatin1(kNotificationTypeRecieveEvent),
+                {{QStringLiteral("object"), QVariant::fromValue(confirmed)}});
+            chatrequests::start(receipts, KQWebHost::messageCenterOprationUrl(), QStringLiteral("确认收到会话"),
+                                QRNRequestMethodPut);
+        });
+    });
+}
+
+void KQEventModel::deleteEvent(const KQEventModel& event) {
+    KQEventModel e = event;
+    e.deleteFlag = 1;
+    const QString uid = chatstore::currentUser();
+    if (!e.eventId.isEmpty() && !uid.isEmpty()) {
+        e.currentUserId = uid;
+        saveEvent(e);
+    }
+    KQMessage::markReadWithRecordId(e.eventId);
+    chatrequests::start(QJsonObject{{QStringLiteral("sessionId"), e.eventId}}, KQWebHost::messageCenterOprationUrl(),
+                        QString(), QRNRequestMethodDelete);
 }

@@ -1,10 +1,75 @@
 #pragma once
-#include <functional>
+// Message-centre events: one entry per conversation or notice of the signed-in user, kept in
+// "KQEventModelTable" (one row per event and user), pulled from the server and confirmed back.
+// Asynchronous operations call their block once on the main queue, only when one was given.
+#include "chat/KQMessage.h"
+#include "core/model/Model.h"
 
-// Message-centre events.
+#include <QDateTime>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <functional>
+#include <optional>
+
+inline constexpr const char* kNotificationTypeRecieveEvent = "kNotificationTypeRecieveEvent";   // object: QList<KQEventModel>
+inline constexpr const char* kNotificationTypeRefreshEventList = "kNotificationTypeRefreshEventList";
+
 class KQEventModel {
 public:
-    // Logged in: returns at once and pulls the events newer than the newest stored one in the
-    // background. Nobody logged in: calls the block with false at once.
+    QString currentUserId;       // local
+    QString eventId;             // "sessionId"
+    QString senderId;
+    QString senderName;
+    QString senderHeadUrl;
+    QString eventContent;        // "content"
+    QString eventTitle;          // "title"
+    qint64 eventType = 0;        // "sessionType"
+    qint64 lastModifyTime = 0;   // milliseconds since 1970
+    qint64 unReceiveNum = 0;
+    qint64 eventStatus = 0;      // "sessionStatus"
+    qint64 operationType = 0;    // 3: deleted by the server
+    QList<KQMessage> eventMessageList;   // "detailDTOList", not stored
+    qint64 eventPriority = 0;    // local: sort group
+    qint64 deleteFlag = 0;       // local: 1 deleted
+    QString serviceDoctorId;
+    QString serviceDoctorName;
+    QString doctorTeamId;
+    QList<KQEventModel> children;
+
+    QDateTime lastModifyDate() const;
+
+    static const model::ModelTable<KQEventModel>& table();
+    static KQEventModel fromServerJson(const QJsonValue& value, bool* ok = nullptr);
+    static QList<KQEventModel> fromServerJsonArray(const QJsonValue& value);
+
+    // ---- store ----
+    static bool saveEvent(const KQEventModel& event);   // insert-or-replace on (eventId, currentUserId)
+    static void createEventIndex();
+    static QList<KQEventModel> queryEventList();
+    static void queryAllEventListWithCompletionBlock(std::function<void(QList<KQEventModel>)> block);
+    static void queryEventListWithType(qint64 eventType, std::function<void(QList<KQEventModel>)> block);
+    static void queryTeamEventListWithTeamId(const QString& teamId, std::function<void(QList<KQEventModel>)> block);
+    static void queryNonTeamEventListWithCompletionBlock(std::function<void(QList<KQEventModel>)> block);
+    static std::optional<KQEventModel> queryEventWithEventId(const QString& eventId);
+    // The stored event, else the server's (stored on arrival); nullopt when neither.
+    static void queryEventWithId(const QString& eventId, std::function<void(std::optional<KQEventModel>)> block);
+    static void queryUnreadMessageCountWithEventList(const QList<KQEventModel>& events, std::function<void(qint64)> block);
+    static void queryAllDisplayedEventUnReadMessageCountWithCompletionBlock(std::function<void(qint64)> block);
+    static void queryDisplayedTeamEventUnReadMessageCountWithTeamId(const QString& teamId, std::function<void(qint64)> block);
+    static void setEventStatus(qint64 status, const QString& eventId);
+    static void markReadWithEventId(const QString& eventId);
+    static void setEventModelPriority(KQEventModel& event);
+    // Synchronous counterparts of the displayed unread counts (any thread).
+    static qint64 displayedUnreadMessageCount();
+
+    // ---- server ----
+    // Logged in: pulls the events newer than the newest stored one, stores and confirms them.
+    // Nobody logged in: the block gets false at once.
     static void queryUnrecievedEventWithCompletionBlock(std::function<void(bool)> block);
+    static void confirmReceiveEventList(const QList<KQEventModel>& events, std::function<void(bool)> block);
+    // The notice centre's delete: hidden locally (deleteFlag 1), its messages read, DELETE sent.
+    static void deleteEvent(const KQEventModel& event);
 };
+
+Q_DECLARE_METATYPE(KQEventModel)

@@ -34,6 +34,7 @@ struct KQShellServices {
     std::function<void()> createMessageIndex;             // KQMessage
     std::function<void()> createEventIndex;               // KQEventModel
     std::function<void()> createMessageTable;             // saves one empty KQMessage (creates its table)
+    std::function<void()> startPushOutlet;                // the local push client's delivery channel
     // Inquiries.
     std::function<void(const QString& formId, const QString& doctorId, const QString& doctorName,
                        const QString& eventId, Nav)> asthmaInquiry;             // KQInquiryHelper

@@ -39,6 +39,10 @@ struct BuiltNameSite {
 };
 const BuiltNameSite kBuiltNames[] = {
     {"src/platform/ui/screens/ImageNamed.cpp", "name", {}},
+    // Chat: the voice icon's pictures, the media panel's items, the recording level.
+    {"src/chat/KQMessageBubbleView.cpp", "QString::fromLatin1(kVoiceFrames[m_mine ? 0 : 1][i])", {"*VoiceNodePlaying00*"}},
+    {"src/chat/KQMessageMediaView.cpp", "item.itemImage", {"mediaItem_*"}},
+    {"src/chat/voice/VoiceRecordDisplayView.cpp", "m_powerImageName", {"recordingPower*"}},
     {"src/platform/ui/screens/ImageNamed.cpp", "m_name", {}},
     {"src/platform/ui/screens/ViewController.cpp", "imageName", {}},
     {"src/platform/ui/views/ImageView.cpp", "name", {}},

@@ -3,7 +3,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "chat/KQEventModel.h"
-#include "medicine/MedicineRecordViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -152,12 +151,13 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload) {
     platform::PushClient::shared().handleRemoteNotification(payload);
     if (dispatchNightTask(payload, !KQUtils::isApplicationFront()))
         return;
-    // A medication reminder opens the day's doses (a banner first while the app is in front).
-    if (MedicineRecordViewController::handleNotification(payload, KQUtils::isApplicationFront()))
-        return;
+    // The message centre's dispatch: in front a medication reminder shows its banner first; tapped
+    // while the app was behind, the notification opens what it names.
     if (KQUtils::isApplicationFront()) {
         if (auto& handler = KQShellServices::shared().receiveApplicationNotifacationWhenActive)
             handler(payload);
+    } else if (auto& handler = KQShellServices::shared().receiveApplicationNotifacation) {
+        handler(payload);
     }
 }
 

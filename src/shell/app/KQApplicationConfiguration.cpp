@@ -6,7 +6,6 @@
 #include "core/session/NimbUser.h"
 #include "core/storage/KQImageLoader.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "medicine/MedicineRecordViewController.h"
 #include "core/tracking/KQNetWorkTracking.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -124,10 +123,9 @@ void KQApplicationConfiguration::setupTrackingWithOptions(const QVariantMap& lau
     const QVariantMap payload = launchOptions.value(QStringLiteral("remoteNotification")).toMap();
     if (!payload.isEmpty()) {
         step(QStringLiteral("launchNotification"));
-        if (!MedicineRecordViewController::handleNotification(payload, false)) {
-            if (auto& handler = KQShellServices::shared().receiveApplicationNotifacation)
-                handler(payload);
-        }
+        // Every kind, the medication reminder included, goes to the message centre's dispatch.
+        if (auto& handler = KQShellServices::shared().receiveApplicationNotifacation)
+            handler(payload);
     }
 
     platform::AnalyticsClient& analytics = platform::AnalyticsClient::shared();
@@ -212,6 +210,8 @@ void KQApplicationConfiguration::networkDidLogin() {
         return;
     platform::UserDefaults::standard().setValue(QStringLiteral("pushDeviceToken"), id);
     KQUtils::modifyPushToken();
+    if (auto& start = KQShellServices::shared().startPushOutlet)
+        start();
 }
 
 void KQApplicationConfiguration::networkDidChanged(int status) {

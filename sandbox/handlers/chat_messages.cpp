@@ -1,0 +1,356 @@
+// Chat messages on the doctor side: the patient's sends (a doctor answers a little later), delivery
+// and read receipts, the push outlet the local push client polls, and a debug page that makes a
+// doctor write.
+#include "chat_messages_state.h"
+
+#include "sandbox/Db.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QTimeZone>
+#include <QUuid>
+#include <algorithm>
+
+namespace sandbox::chatstate {
+
+namespace {
+QString newId(const char* prefix) {
+    return QString::fromLatin1(prefix) + QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+QString textOf(const QJsonValue& v) {
+    if (v.isDouble()) return QString::number(v.toInteger());
+    return v.isString() ? v.toString() : QString();
+}
+QJsonObject parse(const QVariant& text) { return QJsonDocument::fromJson(text.toString().toUtf8()).object(); }
+} // namespace
+
+void ensureSchema(Db& db) {
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_sessions (user_id TEXT NOT NULL, session_id TEXT NOT NULL, "
+                           "json TEXT NOT NULL, last_modify INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (user_id, session_id))"));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_messages (user_id TEXT NOT NULL, message_id TEXT NOT NULL, "
+                           "session_id TEXT NOT NULL, json TEXT NOT NULL, send_date INTEGER NOT NULL, "
+                           "delivered INTEGER NOT NULL DEFAULT 0, read INTEGER NOT NULL DEFAULT 0, "
+                           "PRIMARY KEY (user_id, message_id))"));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_push_ids (push_id TEXT PRIMARY KEY, user_id TEXT NOT NULL)"));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_push_queue (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           "push_id TEXT NOT NULL, json TEXT NOT NULL)"));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_replies (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           "user_id TEXT NOT NULL, session_id TEXT NOT NULL, due INTEGER NOT NULL)"));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_seeded (user_id TEXT PRIMARY KEY)"));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_sys_msgs (user_id TEXT NOT NULL, sys_msg_id TEXT NOT NULL, "
+                           "json TEXT NOT NULL, last_modify INTEGER NOT NULL, PRIMARY KEY (user_id, sys_msg_id))"));
+}
+
+qint64 nowMs(Context& ctx) { return ctx.server.now().toMSecsSinceEpoch(); }
+
+QString sendTimeText(Context&, qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void seedUser(Context& ctx) {
+    Db& db = ctx.db;
+    ensureSchema(db);
+    if (ctx.userId.isEmpty() || db.scalar(QStringLiteral("SELECT 1 FROM chat_seeded WHERE user_id = ?"), {ctx.userId}).isValid())
+        return;
+    db.exec(QStringLiteral("INSERT OR IGNORE INTO chat_seeded (user_id) VALUES (?)"), {ctx.userId});
+    const qint64 now = nowMs(ctx);
+    const QString u = ctx.userId;
+    const QJsonObject followUp{{QStringLiteral("sessionId"), QStringLiteral("fu-") + u},
+                               {QStringLiteral("sessionType"), 3}, {QStringLiteral("sessionStatus"), 2},
+                               {QStringLiteral("senderId"), QStringLiteral("doctor-li")},
+                               {QStringLiteral("senderName"), QStringLiteral("李医生")},
+                               {QStringLiteral("senderHeadUrl"), QString()},
+                               {QStringLiteral("title"), QStringLiteral("随访")},
+                               {QStringLiteral("content"), QString()},
+                               {QStringLiteral("lastModifyTime"), now - 3600 * 1000},
+                               {QStringLiteral("serviceDoctorId"), QStringLiteral("doctor-li")},
+                               {QStringLiteral("serviceDoctorName"), QStringLiteral("李医生")}};
+    const QJsonObject assistant{{QStringLiteral("sessionId"), QStringLiteral("xms-") + u},
+                                {QStringLiteral("sessionType"), 6}, {QStringLiteral("sessionStatus"), 1},
+                                {QStringLiteral("senderId"), QStringLiteral("assistant")},
+                                {QStringLiteral("senderName"), QStringLiteral("zezu")},
+                                {QStringLiteral("title"), QStringLiteral("zezu")},
+                                {QStringLiteral("content"), QStringLiteral("您好，有问题随时问我")},
+                                {QStringLiteral("lastModifyTime"), now - 7200 * 1000}};
+    const QJsonObject notices{{QStringLiteral("sessionId"), QStringLiteral("sys-") + u},
+                              {QStringLiteral("sessionType"), 5}, {QStringLiteral("sessionStatus"), 1},
+                              {QStringLiteral("senderName"), QStringLiteral("系统消息")},
+                              {QStringLiteral("title"), QStringLiteral("系统消息")},
+                              {QStringLiteral("content"), QStringLiteral("您有一条团队邀请")},
+                              {QStringLiteral("lastModifyTime"), now - 600 * 1000}};
+    for (const QJsonObject& s : {followUp, assistant, notices})
+        saveSession(db, u, s);
+    // The doctor's greeting, waiting for the first pull.
+    storeMessage(ctx, u,
+                 QJsonObject{{QStringLiteral("id"), newId("m")}, {QStringLiteral("recordId"), followUp.value(QStringLiteral("sessionId"))},
+                             {QStringLiteral("senderId"), QStringLiteral("doctor-li")},
+                             {QStringLiteral("senderName"), QStringLiteral("李医生")},
+                             {QStringLiteral("receiverId"), u}, {QStringLiteral("content"), QStringLiteral("您好，最近症状如何？")},
+                             {QStringLiteral("contentType"), 0}, {QStringLiteral("recordType"), 3},
+                             {QStringLiteral("sendDate"), now - 3600 * 1000},
+                             {QStringLiteral("sendTime"), sendTimeText(ctx, now - 3600 * 1000)},
+                             {QStringLiteral("readFlag"), 0}},
+                 false);
+    const QJsonObject invitation{{QStringLiteral("sysMsgId"), QStringLiteral("sm-invite-") + u},
+                                 {QStringLiteral("sysMsgTitle"), QStringLiteral("团队邀请")},
+                                 {QStringLiteral("sysMsgContent"), QStringLiteral("李医生邀请您加入哮喘管理团队")},
+                                 {QStringLiteral("sendTime"), sendTimeText(ctx, now - 600 * 1000)},
+                                 {QStringLiteral("senderName"), QStringLiteral("李医生")},
+                                 {QStringLiteral("msgType"), 2}, {QStringLiteral("status"), QStringLiteral("-1")},
+                                 {QStringLiteral("lastModifyTime"), now - 600 * 1000},
+                                 {QStringLiteral("msgTypeId"), QStringLiteral("team-1")}};
+    const QJsonObject notice{{QStringLiteral("sysMsgId"), QStringLiteral("sm-welcome-") + u},
+                             {QStringLiteral("sysMsgTitle"), QStringLiteral("欢迎")},
+                             {QStringLiteral("sysMsgContent"), QStringLiteral("欢迎使用消息中心")},
+                             {QStringLiteral("sendTime"), sendTimeText(ctx, now - 86400 * 1000)},
+                             {QStringLiteral("msgType"), 1}, {QStringLiteral("status"), QStringLiteral("-1")},
+                             {QStringLiteral("lastModifyTime"), now - 86400 * 1000}};
+    for (const QJsonObject& m : {invitation, notice})
+        db.exec(QStringLiteral("INSERT OR REPLACE INTO chat_sys_msgs (user_id, sys_msg_id, json, last_modify) VALUES (?,?,?,?)"),
+                {u, m.value(QStringLiteral("sysMsgId")).toString(), m, m.value(QStringLiteral("lastModifyTime")).toInteger()});
+}
+
+void notePushId(const Request& r, Context& ctx) {
+    const QString id = r.header(QStringLiteral("pushToken")).trimmed();
+    if (id.isEmpty() || ctx.userId.isEmpty() || id.size() > 128) return;
+    ensureSchema(ctx.db);
+    ctx.db.exec(QStringLiteral("INSERT OR REPLACE INTO chat_push_ids (push_id, user_id) VALUES (?, ?)"), {id, ctx.userId});
+}
+
+std::optional<QJsonObject> session(Db& db, const QString& userId, const QString& sessionId) {
+    ensureSchema(db);
+    const auto row = db.queryOne(QStringLiteral("SELECT json FROM chat_sessions WHERE user_id = ? AND session_id = ?"),
+                                 {userId, sessionId});
+    if (!row) return std::nullopt;
+    return QJsonDocument::fromJson(row->value(QStringLiteral("json")).toString().toUtf8()).object();
+}
+
+void saveSession(Db& db, const QString& userId, const QJsonObject& s) {
+    ensureSchema(db);
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO chat_sessions (user_id, session_id, json, last_modify) VALUES (?,?,?,?)"),
+            {userId, s.value(QStringLiteral("sessionId")).toString(), s, s.value(QStringLiteral("lastModifyTime")).toInteger()});
+}
+
+std::vector<QJsonObject> sessions(Db& db, const QString& userId, qint64 after, bool all) {
+    ensureSchema(db);
+    std::vector<QJsonObject> out;
+    const auto rows = all ? db.queryMaps(QStringLiteral("SELECT json FROM chat_sessions WHERE user_id = ? ORDER BY last_modify"), {userId})
+                          : db.queryMaps(QStringLiteral("SELECT json FROM chat_sessions WHERE user_id = ? AND last_modify > ? "
+                                                        "ORDER BY last_modify"), {userId, after});
+    for (const QVariantMap& r : rows) out.push_back(parse(r.value(QStringLiteral("json"))));
+    return out;
+}
+
+QJsonArray undelivered(Db& db, const QString& userId, const QString& sessionId) {
+    QJsonArray out;
+    for (const QVariantMap& r : db.queryMaps(QStringLiteral("SELECT json FROM chat_messages WHERE user_id = ? AND session_id = ? "
+                                                            "AND delivered = 0 ORDER BY send_date"), {userId, sessionId}))
+        out.append(parse(r.value(QStringLiteral("json"))));
+    return out;
+}
+
+void storeMessage(Context& ctx, const QString& userId, const QJsonObject& m, bool delivered) {
+    Db& db = ctx.db;
+    ensureSchema(db);
+    const QString sessionId = m.value(QStringLiteral("recordId")).toString();
+    const qint64 sendDate = m.value(QStringLiteral("sendDate")).toInteger();
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO chat_messages (user_id, message_id, session_id, json, send_date, delivered, read) "
+                           "VALUES (?,?,?,?,?,?,?)"),
+            {userId, m.value(QStringLiteral("id")).toString(), sessionId, m, sendDate, delivered ? 1 : 0,
+             m.value(QStringLiteral("readFlag")).toInteger()});
+    if (auto s = session(db, userId, sessionId)) {
+        const qint64 type = m.value(QStringLiteral("contentType")).toInteger();
+        static const char* const previews[] = {nullptr, "[图片]", "[语音]", "[视频]", "[提示]"};
+        s->insert(QStringLiteral("content"), type == 0 || type > 4 ? m.value(QStringLiteral("content")).toString()
+                                                                   : QString::fromUtf8(previews[type]));
+        s->insert(QStringLiteral("lastModifyTime"), std::max(nowMs(ctx), s->value(QStringLiteral("lastModifyTime")).toInteger() + 1));
+        s->remove(QStringLiteral("operationType"));
+        if (!delivered)
+            s->insert(QStringLiteral("unReceiveNum"), s->value(QStringLiteral("unReceiveNum")).toInteger() + 1);
+        saveSession(db, userId, *s);
+    }
+}
+
+void markMessages(Db& db, const QString& userId, const QJsonArray& ids, const char* column) {
+    ensureSchema(db);
+    const QString sql = QStringLiteral("UPDATE chat_messages SET %1 = 1 WHERE user_id = ? AND message_id = ?").arg(QLatin1String(column));
+    for (const QJsonValue& id : ids) {
+        const QString text = textOf(id);
+        if (!text.isEmpty()) db.exec(sql, {userId, text});
+    }
+}
+
+QJsonObject doctorWrites(Context& ctx, const QString& userId, const QString& sessionId, const QString& content,
+                         qint64 messageType) {
+    const auto s = session(ctx.db, userId, sessionId);
+    if (!s) return {};
+    const qint64 now = nowMs(ctx);
+    const QJsonObject m{{QStringLiteral("id"), newId("m")},
+                        {QStringLiteral("recordId"), sessionId},
+                        {QStringLiteral("senderId"), s->value(QStringLiteral("senderId")).toString()},
+                        {QStringLiteral("senderName"), s->value(QStringLiteral("senderName")).toString()},
+                        {QStringLiteral("senderPhotoUrl"), s->value(QStringLiteral("senderHeadUrl")).toString()},
+                        {QStringLiteral("receiverId"), userId},
+                        {QStringLiteral("content"), content},
+                        {QStringLiteral("contentType"), 0},
+                        {QStringLiteral("recordType"), s->value(QStringLiteral("sessionType")).toInteger() == 6 ? 4 : 3},
+                        {QStringLiteral("messageType"), messageType},
+                        {QStringLiteral("sendDate"), now},
+                        {QStringLiteral("sendTime"), sendTimeText(ctx, now)},
+                        {QStringLiteral("readFlag"), 0}};
+    storeMessage(ctx, userId, m, false);
+    const bool assistant = s->value(QStringLiteral("sessionType")).toInteger() == 6;
+    queuePush(ctx, userId,
+              QJsonObject{{QStringLiteral("content_type"),
+                           QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("type"), assistant ? QStringLiteral("xms") : QStringLiteral("IM")}})
+                                                 .toJson(QJsonDocument::Compact))},
+                          {QStringLiteral("content"), QString::fromUtf8(QJsonDocument(m).toJson(QJsonDocument::Compact))}});
+    return m;
+}
+
+void scheduleReply(Context& ctx, const QString& userId, const QString& sessionId) {
+    ensureSchema(ctx.db);
+    ctx.db.exec(QStringLiteral("INSERT INTO chat_replies (user_id, session_id, due) VALUES (?,?,?)"),
+                {userId, sessionId, nowMs(ctx) + kReplyDelayMs});
+}
+
+void deliverDueReplies(Context& ctx, const QString& userId) {
+    ensureSchema(ctx.db);
+    const auto due = ctx.db.queryMaps(QStringLiteral("SELECT seq, session_id FROM chat_replies WHERE user_id = ? AND due <= ? ORDER BY seq"),
+                                      {userId, nowMs(ctx)});
+    for (const QVariantMap& r : due) {
+        ctx.db.exec(QStringLiteral("DELETE FROM chat_replies WHERE seq = ?"), {r.value(QStringLiteral("seq"))});
+        doctorWrites(ctx, userId, r.value(QStringLiteral("session_id")).toString(), QStringLiteral("收到，我看一下您的情况。"));
+    }
+}
+
+QStringList usersOfPushId(Db& db, const QString& pushId) {
+    ensureSchema(db);
+    QStringList out;
+    for (const QVariantMap& r : db.queryMaps(QStringLiteral("SELECT user_id FROM chat_push_ids WHERE push_id = ?"), {pushId}))
+        out << r.value(QStringLiteral("user_id")).toString();
+    return out;
+}
+
+void queuePush(Context& ctx, const QString& userId, const QJsonObject& customMessage) {
+    ensureSchema(ctx.db);
+    QStringList ids;
+    for (const QVariantMap& r : ctx.db.queryMaps(QStringLiteral("SELECT push_id FROM chat_push_ids WHERE user_id = ?"), {userId}))
+        ids << r.value(QStringLiteral("push_id")).toString();
+    if (const auto user = ctx.db.user(userId)) {
+        const QString profileId = user->value(QStringLiteral("pushToken")).toString();
+        if (!profileId.isEmpty() && !ids.contains(profileId)) ids << profileId;
+    }
+    for (const QString& id : ids)
+        ctx.db.exec(QStringLiteral("INSERT INTO chat_push_queue (push_id, json) VALUES (?, ?)"), {id, customMessage});
+}
+
+QJsonArray takePushes(Context& ctx, const QString& pushId) {
+    ensureSchema(ctx.db);
+    QJsonArray out;
+    ctx.db.transaction([&] {
+        for (const QVariantMap& r : ctx.db.queryMaps(QStringLiteral("SELECT seq, json FROM chat_push_queue WHERE push_id = ? ORDER BY seq"),
+                                                     {pushId}))
+            out.append(parse(r.value(QStringLiteral("json"))));
+        ctx.db.exec(QStringLiteral("DELETE FROM chat_push_queue WHERE push_id = ?"), {pushId});
+        return true;
+    });
+    return out;
+}
+
+namespace {
+
+Reply sendMessage(const Request& r, Context& ctx) {
+    notePushId(r, ctx);
+    seedUser(ctx);
+    const QJsonObject body = r.json();
+    const QString sessionId = textOf(body.value(QStringLiteral("id")));
+    const auto s = session(ctx.db, ctx.userId, sessionId);
+    if (!s) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("会话不存在"));
+    const QJsonValue content = body.value(QStringLiteral("content"));
+    if (!content.isString() || content.toString().isEmpty() || content.toString().size() > 5000)
+        return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("消息内容无效"));
+    const qint64 contentType = body.value(QStringLiteral("contentType")).toInteger();
+    if (contentType < 0 || contentType > 3)
+        return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("消息类型无效"));
+    const auto user = ctx.db.user(ctx.userId);
+    const qint64 now = nowMs(ctx);
+    QJsonObject m{{QStringLiteral("id"), newId("m")},
+                  {QStringLiteral("recordId"), sessionId},
+                  {QStringLiteral("senderId"), ctx.userId},
+                  {QStringLiteral("senderName"), user ? user->value(QStringLiteral("realName")).toString() : QString()},
+                  {QStringLiteral("receiverId"), s->value(QStringLiteral("senderId")).toString()},
+                  {QStringLiteral("recieverName"), s->value(QStringLiteral("senderName")).toString()},
+                  {QStringLiteral("content"), content.toString()},
+                  {QStringLiteral("contentType"), contentType},
+                  {QStringLiteral("recordType"), body.value(QStringLiteral("recordType")).toInteger()},
+                  {QStringLiteral("sendDate"), now},
+                  {QStringLiteral("sendTime"), sendTimeText(ctx, now)},
+                  {QStringLiteral("readFlag"), 1}};
+    if (contentType == 2) m.insert(QStringLiteral("voiceLength"), body.value(QStringLiteral("voiceLength")).toInteger());
+    storeMessage(ctx, ctx.userId, m, true);
+    // An open conversation gets the doctor's answer a little later.
+    if (s->value(QStringLiteral("sessionStatus")).toInteger() != 3) scheduleReply(ctx, ctx.userId, sessionId);
+    return Reply::ok(m);
+}
+
+Reply messageReceipt(const Request& r, Context& ctx) {
+    notePushId(r, ctx);
+    const QJsonObject body = r.json();
+    const QString kind = body.value(QStringLiteral("modifyType")).toString();
+    const QJsonArray ids = body.value(QStringLiteral("ids")).toArray();
+    if (kind == QLatin1String("receive")) markMessages(ctx.db, ctx.userId, ids, "delivered");
+    else if (kind == QLatin1String("read")) {
+        markMessages(ctx.db, ctx.userId, ids, "delivered");
+        markMessages(ctx.db, ctx.userId, ids, "read");
+    } else return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("modifyType 无效"));
+    return Reply::ok();
+}
+
+// The local push client's outlet: the deliveries queued for a push id, oldest first, taken once.
+// With none waiting the answer comes after "wait" seconds (at most 25), so the client polls slowly.
+Reply pushOutlet(const Request& r, Context& ctx) {
+    const QString pushId = r.query.queryItemValue(QStringLiteral("registrationId")).trimmed();
+    if (pushId.isEmpty() || pushId.size() > 128)
+        return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("registrationId 无效"));
+    for (const QString& user : usersOfPushId(ctx.db, pushId)) {
+        Context userCtx{ctx.server, ctx.db, user};
+        deliverDueReplies(userCtx, user);
+    }
+    const QJsonArray pushes = takePushes(ctx, pushId);
+    const double wait = std::clamp(r.query.queryItemValue(QStringLiteral("wait")).toDouble(), 0.0, 25.0);
+    Reply reply = Reply::ok(pushes);
+    return pushes.isEmpty() && wait > 0 ? reply.after(wait) : reply;
+}
+
+// Debug: the doctor of a conversation writes ("final" makes it the final opinion). The user by
+// "mobile" (the demo user when absent), the conversation by "sessionId" (the first open one).
+Reply debugDoctorWrites(const Request& r, Context& ctx) {
+    QString mobile = r.query.queryItemValue(QStringLiteral("mobile"));
+    if (mobile.isEmpty()) mobile = QStringLiteral("13800000000");
+    const QString userId = ctx.db.userIdForMobile(mobile);
+    if (userId.isEmpty()) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("用户不存在"));
+    Context userCtx{ctx.server, ctx.db, userId};
+    seedUser(userCtx);
+    QString sessionId = r.query.queryItemValue(QStringLiteral("sessionId"));
+    if (sessionId.isEmpty()) {
+        for (const QJsonObject& s : sessions(ctx.db, userId, 0, true))
+            if (s.value(QStringLiteral("sessionType")).toInteger() != 5 && s.value(QStringLiteral("sessionStatus")).toInteger() != 3) {
+                sessionId = s.value(QStringLiteral("sessionId")).toString();
+            }
+    }
+    QString content = r.query.queryItemValue(QStringLiteral("content"), QUrl::FullyDecoded);
+    if (content.isEmpty()) content = QStringLiteral("请按时用药，有不适随时告诉我。");
+    const QJsonObject m = doctorWrites(userCtx, userId, sessionId, content.left(2000),
+                                       r.query.hasQueryItem(QStringLiteral("final")) ? 3 : 0);
+    if (m.isEmpty()) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("会话不存在"));
+    return Reply::ok(m);
+}
+
+Registration send("POST", "/ks-api/message", Auth::User, sendMessage);
+Registration receipt("PUT", "/ks-api/message", Auth::User, messageReceipt);
+DebugPage outlet("/ks-api/push/outlet", pushOutlet);
+DebugPage doctorWrite("/ks-api/debug/doctor_write", debugDoctorWrites);
+
+} // namespace
+} // namespace sandbox::chatstate

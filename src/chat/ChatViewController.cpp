@@ -1,0 +1,635 @@
+#include "chat/ChatViewController.h"
+
+#include "chat/ChatTableView.h"
+#include "chat/KQEventModel.h"
+#include "chat/KQMessageBubbleCell.h"
+#include "chat/KQMessageInputView.h"
+#include "chat/KQMessageMediaView.h"
+#include "chat/voice/VoiceRecordDisplayView.h"
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/util/KQValidation.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/foundation/Timer.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/Keyboard.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/Gestures.h"
+#include "shell/KQShellServices.h"
+#include "shell/app/KQScreenHooks.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/navigation/KQNavigationItemIndicator.h"
+#include "ui/theme/KQTheme.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+
+KESTOVA_REGISTER_SCREEN(ChatViewController)
+
+namespace {
+
+const bool g_secretaryEntry = [] {
+    KQShellServices::shared().openSecretaryWithContent = [](const QString& content, platform::NavigationController* nav) {
+        ChatViewController::openSecretaryWithContent(content, nav);
+    };
+    return true;
+}();
+
+qint64 chatReplyInt(const QJsonObject& o, const char* key, qint64 fallback = 0) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble()) return qint64(v.toDouble());
+    if (v.isString()) {
+        bool ok = false;
+        const qint64 n = v.toString().toLongLong(&ok);
+        return ok ? n : fallback;
+    }
+    return fallback;
+}
+
+QString chatReplyText(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) return QString::number(qint64(v.toDouble()));
+    return QString();
+}
+
+} // namespace
+
+ChatViewController::ChatViewController(QObject* parent) : platform::ViewController(parent) {}
+
+ChatViewController::~ChatViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    stopTimer();
+}
+
+void ChatViewController::openSecretaryWithContent(const QString& content, platform::NavigationController* nav) {
+    if (KQUtils::currentUserId().isEmpty()) {
+        KQUtils::showLoginViewController();
+        return;
+    }
+    QPointer<platform::NavigationController> weakNav(nav);
+    KQEventModel::queryEventListWithType(6, [weakNav, content](QList<KQEventModel> events) {
+        platform::dispatch::async_main([weakNav, content, events] {
+            QString eventId = QStringLiteral("xms");
+            if (!events.isEmpty() && !events.first().eventId.isEmpty()) eventId = events.first().eventId;
+            auto* chat = new ChatViewController;
+            chat->setRecordType(4);
+            chat->setRecordId(eventId);
+            chat->setQuickNoteMessage(content);
+            chat->setIsChatFinished(false);
+            chat->setHidesBottomBarWhenPushed(true);
+            if (weakNav) weakNav->pushViewController(chat, true);
+            else chat->deleteLater();
+        });
+    });
+}
+
+// ---- public state --------------------------------------------------------------------------
+
+void ChatViewController::setRecordId(const QString& id) {
+    m_recordId = id;
+    if (!m_chatTableView) return;
+    m_chatTableView->setRecordId(id);
+    m_chatTableView->firstFetchMessageFromDataBase();
+    getUnReadMessages();
+}
+
+void ChatViewController::setIsChatFinished(bool finished) {
+    m_isChatFinished = finished;
+    refreshInputViewStatus();
+}
+
+void ChatViewController::setIsChatNOStarted(bool notStarted) {
+    m_isChatNOStarted = notStarted;
+    refreshInputViewStatus();
+}
+
+bool ChatViewController::isCountingDown() const { return m_timer && m_timer->isValid(); }
+
+bool ChatViewController::isInputOpen() const { return m_inputOpen; }
+
+// ---- loading -------------------------------------------------------------------------------
+
+void ChatViewController::viewDidLoad() {
+    platform::ViewController::viewDidLoad();
+    setExtendedLayoutIncludesOpaqueBars(true);
+    setAutomaticallyAdjustsScrollViewInsets(false);
+    platform::View::setBackgroundColor(view(), Qt::white);
+    QPointer<ChatViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this, this));
+
+    KQMessage::markReadWithRecordId(m_recordId);
+    m_titleString = title();
+    if (m_recordType == 4) {
+        m_titleString = QStringLiteral("zezu");
+        KQMessage::markReadWithRecordType(4);
+    }
+
+    m_messageMediaView = new KQMessageMediaView({0, 1}, view());
+    m_messageMediaView->getImageBlock = [self](const KQMessage& message) {
+        if (self) self->packageSendableMessage(message);
+    };
+    m_messageInputView = new KQMessageInputView(view());
+    m_messageInputView->inputViewEventStateChangedBlock = [self](KQMessageInputView*, int event) {
+        if (self) self->handleInputEvent(event);
+    };
+    m_messageInputView->heightChangedHandler = [self](double) {
+        if (self) self->layoutChat();
+    };
+    m_contentView = new QWidget(view());
+    m_contentView->setObjectName(QStringLiteral("chatContentView"));
+    m_voiceRecordDisplayView = new VoiceRecordDisplayView(view());
+    buildMessageList();
+    layoutChat();
+    refreshInputViewStatus();
+
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, QString::fromLatin1(kNotificationTypeIMIntoDb), [self](const QString&, const QVariantMap& info) {
+        if (self) self->receiveNewMessage(info.value(QStringLiteral("object")).value<QList<KQMessage>>());
+    });
+    center.addObserver(this, QString::fromLatin1(kNotificationTypeSendIM), [self](const QString&, const QVariantMap&) {
+        if (self) self->sendIMNotification();
+    });
+    center.addObserver(this, QString::fromLatin1(kNotificationTypeRecieveEvent), [self](const QString&, const QVariantMap& info) {
+        if (self) self->recieveEventNotification(info.value(QStringLiteral("object")).value<QList<KQEventModel>>());
+    });
+    center.addObserver(this, platform::kKeyboardWillShowNotification, [self](const QString&, const QVariantMap& info) {
+        if (!self) return;
+        self->m_animationDuration = info.value(QStringLiteral("duration")).toDouble();
+        self->inputViewPositionChanged(info.value(QStringLiteral("height"), platform::KeyboardObserver::kHeight).toDouble());
+    });
+    center.addObserver(this, platform::kKeyboardWillHideNotification, [self](const QString&, const QVariantMap&) {
+        if (self) self->inputViewPositionChanged(0);
+    });
+}
+
+void ChatViewController::buildMessageList() {
+    m_chatTableView = new ChatTableView(m_contentView);
+    m_chatTableView->setRecordId(m_recordId);
+    m_chatTableView->setRecordType(m_recordType);
+    QPointer<ChatViewController> self(this);
+    m_chatTableView->dragBlock = [self] {
+        if (self) self->contentViewTouched();
+    };
+    m_chatTableView->cellSelectBlock = [self](KQMessageBubbleCell* cell) {
+        if (self && self->cellSelectBlock) self->cellSelectBlock(cell);
+    };
+    auto* tap = new platform::TapGesture(m_chatTableView->tableView(), [self](platform::TapGesture&) {
+        if (self) self->contentViewTouched();
+    });
+    tap->setCancelsTouchesInView(false);
+    m_chatTableView->firstFetchMessageFromDataBase();
+    getUnReadMessages();
+}
+
+void ChatViewController::viewDidLayoutSubviews() {
+    platform::ViewController::viewDidLayoutSubviews();
+    layoutChat();
+}
+
+void ChatViewController::layoutChat() {
+    if (!m_contentView || !m_messageInputView) return;
+    const double W = view()->width();
+    const double H = view()->height();
+    const double barHeight = std::max(kInputHeight, double(m_messageInputView->height()));
+    double barTop;
+    if (m_inputOpen) barTop = H - m_inputViewPositionHeight - barHeight;
+    else barTop = H + kInputHeight - barHeight;
+    platform::View::setFrame(m_messageInputView, QRectF(0, barTop, W, barHeight));
+    const double top = m_topViewHeight == 0 ? 64 : 0;
+    const double bottom = m_inputOpen ? barTop : H;
+    platform::View::setFrame(m_contentView, QRectF(0, top, W, std::max(0.0, bottom - top)));
+    if (m_chatTableView) m_chatTableView->setGeometry(m_contentView->rect());
+    platform::View::setFrame(m_messageMediaView, QRectF(0, m_mediaShown ? H - kMediaHeight : H, W, kMediaHeight));
+    const QSizeF size = VoiceRecordDisplayView::viewSize();
+    platform::View::setFrame(m_voiceRecordDisplayView, QRectF((W - size.width()) / 2, (H - size.height()) / 2, size.width(), size.height()));
+    m_voiceRecordDisplayView->raise();
+}
+
+// ---- appearance ----------------------------------------------------------------------------
+
+void ChatViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    if (m_viewHeight == 0) {
+        m_viewHeight = view()->height() - m_topViewHeight;
+        if (m_chatTableView) m_chatTableView->scrollToBottomWithAnimation(false);
+    }
+    if (!m_quickNoteMessage.isEmpty()) {
+        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kQuickNoteDidSelectNotification),
+                                                           {{QStringLiteral("object"), m_quickNoteMessage}});
+        m_quickNoteMessage.clear();
+    }
+}
+
+void ChatViewController::viewWillDisappear(bool animated) {
+    platform::ViewController::viewWillDisappear(animated);
+    if (m_messageInputView) m_messageInputView->kqtextView()->resignFirstResponder();
+    if (m_chatTableView) m_chatTableView->viewWillVanish();
+    stopTimer();
+}
+
+// ---- input ---------------------------------------------------------------------------------
+
+void ChatViewController::refreshInputViewStatus() {
+    QPointer<ChatViewController> self(this);
+    platform::dispatch::async_main([self] {
+        if (self) self->applyInputState();
+    });
+}
+
+void ChatViewController::applyInputState() {
+    setNavigationTitle(m_titleString);
+    if (!m_messageInputView) return;
+    if (m_isChatNOStarted) {
+        m_inputOpen = false;
+        m_messageInputView->kqtextView()->resignFirstResponder();
+        m_messageInputView->kqtextView()->setEditable(false);
+        m_messageInputView->hide();
+        if (!m_noStartView) {
+            m_noStartView = new QLabel(view());
+            m_noStartView->setObjectName(QStringLiteral("chatNotStartedNotice"));
+            m_noStartView->setAlignment(Qt::AlignCenter);
+            QFont f = m_noStartView->font();
+            f.setPixelSize(11);
+            m_noStartView->setFont(f);
+            m_noStartView->setStyleSheet(QStringLiteral("color: white; background: rgb(153,153,153); border-radius: 10px;"));
+            m_noStartView->setText(QStringLiteral("患者未向您发起求助咨询"));
+            platform::View::setFrame(m_noStartView, QRectF(60, 5, kqtheme::screenWidth() - 120, 20));
+            m_noStartView->show();
+        }
+        layoutChat();
+        return;
+    }
+    if (m_isChatFinished || m_isInPreviewMode) {
+        m_inputOpen = false;
+        m_messageInputView->kqtextView()->resignFirstResponder();
+        m_messageInputView->kqtextView()->setEditable(false);
+        m_messageInputView->hide();
+        if (m_mediaShown) hideMediaView();
+    } else {
+        m_inputOpen = true;
+        m_messageInputView->show();
+        m_messageInputView->kqtextView()->setEditable(true);
+    }
+    layoutChat();
+    if (m_chatTableView) m_chatTableView->scrollToBottomWithAnimation(true);
+}
+
+void ChatViewController::inputViewPositionChanged(double h) {
+    if (h == m_inputViewPositionHeight) return;
+    m_inputViewPositionHeight = h;
+    layoutChat();
+    if (h != 0 && m_chatTableView) {
+        platform::TableView* table = m_chatTableView->tableView();
+        const double content = table->contentSize().height();
+        const double height = table->height();
+        table->setContentOffset(QPointF(0, content > height ? content - height : 0), false);
+    }
+}
+
+void ChatViewController::contentViewTouched() {
+    if (m_messageInputView) m_messageInputView->kqtextView()->resignFirstResponder();
+    inputViewPositionChanged(0);
+    hideMediaView();
+}
+
+void ChatViewController::showMediaView() {
+    m_mediaShown = true;
+    layoutChat();
+    if (m_messageMediaView) m_messageMediaView->raise();
+    inputViewPositionChanged(kMediaHeight);
+}
+
+void ChatViewController::hideMediaView() {
+    if (m_messageInputView) m_messageInputView->setMediaState(0);
+    m_mediaShown = false;
+    layoutChat();
+}
+
+void ChatViewController::handleInputEvent(int event) {
+    VoiceRecordDisplayView* display = m_voiceRecordDisplayView;
+    switch (event) {
+    case KQInputViewEventStateSendText: {
+        const QString text = KQUtils::trimString(m_messageInputView->kqtextView()->text());
+        if (!text.isEmpty()) {
+            KQMessage message;
+            message.content = text;
+            message.contentType = KQMessage::Text;
+            packageSendableMessage(message);
+            m_messageInputView->kqtextView()->setText(QString());
+        }
+        m_messageInputView->heightChanged(0);
+        break;
+    }
+    case KQInputViewEventStateBeginEditing: hideMediaView(); break;
+    case KQInputViewEventStateRecordStart: {
+        if (!display) break;
+        display->setStartRecordState();
+        display->show();
+        display->raise();
+        QPointer<ChatViewController> self(this);
+        display->startRecordWithCompeletionBlock([self](std::optional<KQMessage> message) {
+            if (self && message) self->packageSendableMessage(*message);
+        });
+        display->setCanSendMessage(true);
+        break;
+    }
+    case KQInputViewEventStateRecordFinish:
+    case KQInputViewEventStateRecordCancel:
+        if (!display) break;
+        display->hide();
+        display->setStartRecordState();
+        display->stopRecord();
+        display->setCanSendMessage(event == KQInputViewEventStateRecordFinish);
+        break;
+    case KQInputViewEventStateRecordDragExit:
+        if (!display) break;
+        display->setCancelRecordState();
+        display->setCanSendMessage(false);
+        break;
+    case KQInputViewEventStateRecordDragEnter:
+        if (!display) break;
+        display->setStartRecordState();
+        display->setCanSendMessage(true);
+        break;
+    case KQInputViewEventStateVoiceMode:
+        hideMediaView();
+        inputViewPositionChanged(0);
+        break;
+    case KQInputViewEventStateShowMedia:
+        m_messageInputView->kqtextView()->resignFirstResponder();
+        inputViewPositionChanged(0);
+        showMediaView();
+        m_messageInputView->showVoiceButton(false);
+        break;
+    case KQInputViewEventStateHideMedia:
+        hideMediaView();
+        m_messageInputView->kqtextView()->becomeFirstResponder();
+        break;
+    default: break;
+    }
+}
+
+void ChatViewController::packageSendableMessage(KQMessage message) {
+    const QString uid = KQUtils::currentUserId();
+    message.currentUserId = uid;
+    message.senderId = uid;
+    message.recordId = m_recordId;
+    message.recordType = m_recordType;
+    message.canSend = true;   // composed here: this screen's cell sends it
+    if (m_recordType == 4) message.recieverId = m_secretaryId;
+    message.isRead = 1;
+    message.sendStatus = KQMessage::StatusNew;
+    if (m_chatTableView) m_chatTableView->addNewMessage(message);
+}
+
+// ---- arriving messages and events ----------------------------------------------------------
+
+void ChatViewController::receiveNewMessage(const QList<KQMessage>& messages) {
+    const QString sessionId = m_recordId;
+    const qint64 kind = m_recordType;
+    const bool shown = kqz_viewShown(this);
+    QPointer<ChatViewController> self(this);
+    platform::dispatch::async_background([self, messages, sessionId, kind, shown] {
+        QList<KQMessage> sorted = messages;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const KQMessage& a, const KQMessage& b) { return a.sendDate < b.sendDate; });
+        QList<KQMessage> mine;
+        for (KQMessage m : sorted) {
+            if (kind == 4 ? m.recordType != 4 : m.recordId != sessionId) continue;
+            m.canSend = false;   // stored messages never send themselves
+            mine.push_back(m);
+        }
+        if (shown && !mine.isEmpty()) KQMessage::confirmReadMessageList(mine);
+        platform::dispatch::async_main([self, mine] {
+            if (!self || !self->m_chatTableView || mine.isEmpty()) return;
+            if (mine.size() == 1) self->m_chatTableView->addNewMessage(mine.first());
+            else self->m_chatTableView->insertNewMessageList(mine);
+        });
+    });
+}
+
+void ChatViewController::sendIMNotification() {
+    if (m_followUpStatus == 1 && m_recordType == 3) getUnReadMessages();
+}
+
+void ChatViewController::recieveEventNotification(const QList<KQEventModel>& events) {
+    if (events.isEmpty() || !isViewLoaded()) return;
+    for (const KQEventModel& event : events) {
+        if (event.eventId != m_recordId) continue;
+        if (event.eventStatus == 3) setIsChatFinished(true);
+        return;
+    }
+}
+
+// ---- session queries -----------------------------------------------------------------------
+
+void ChatViewController::setNavigationTitle(const QString& title) {
+    setTitle(title);
+    navigationItem()->setTitle(title);
+}
+
+void ChatViewController::setLoading(bool on) {
+    if (on) ::navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
+    else ::navigationItem::hideIndicatorView(navigationItem());
+}
+
+void ChatViewController::syncParameters(std::function<void(QJsonObject)> then) {
+    QPointer<ChatViewController> self(this);
+    const QString sessionId = m_recordId;
+    KQMessage::queryMessageCountWithRecordId(sessionId, [self, sessionId, then](qint64 count) {
+        if (!self) return;
+        QJsonObject params;
+        if (count != 0) {
+            params.insert(QStringLiteral("all"), false);
+            if (const auto last = KQMessage::queryLastMessageWithRecordId(sessionId))
+                params.insert(QStringLiteral("lastModifyTime"), last->sendDate);
+        } else {
+            params.insert(QStringLiteral("all"), 1);
+            self->setLoading(true);
+        }
+        then(params);
+    });
+}
+
+void ChatViewController::getUnReadMessages() {
+    QPointer<ChatViewController> self(this);
+    auto failure = [self](const QJsonValue&) {
+        if (self) self->setLoading(false);
+    };
+    switch (m_recordType) {
+    case 3:
+        setNavigationTitle(m_titleString);
+        syncParameters([self, failure](QJsonObject params) {
+            if (!self) return;
+            params.insert(QStringLiteral("followUpId"), self->m_recordId);
+            auto api = KQNetWorkApi::create(params, KQWebHost::queryFollowUpDetailUrl(), QStringLiteral("查询随访详情"));
+            api->setRequestMethod(QRNRequestMethodGet);
+            api->requestWithSuccessBlock(
+                [self](const QJsonValue& data) {
+                    if (!self) return;
+                    self->setLoading(false);
+                    if (data.isObject()) self->followUpReply(data.toObject());
+                },
+                failure);
+        });
+        break;
+    case 6:
+        syncParameters([self, failure](QJsonObject params) {
+            if (!self) return;
+            params.insert(QStringLiteral("freeClinicStreamFormId"), self->m_recordId);
+            auto api = KQNetWorkApi::create(params, KQWebHost::queryFreeInquiryDetailUrl(), QStringLiteral("查询义诊详情"));
+            api->setRequestMethod(QRNRequestMethodGet);
+            api->requestWithSuccessBlock(
+                [self](const QJsonValue& data) {
+                    if (!self) return;
+                    self->setLoading(false);
+                    if (data.isObject()) self->freeClinicReply(data.toObject());
+                },
+                failure);
+        });
+        break;
+    case 4: {
+        QJsonObject params;
+        if (KQMessage::getMessageCountWithRecordTypes({4}) > 0) {
+            params.insert(QStringLiteral("readFlag"), 0);
+            if (const auto last = KQMessage::queryLastMessageWithRecordId(m_recordId))
+                params.insert(QStringLiteral("recordCreateTimeFrom"), last->sendDate);
+        } else {
+            setLoading(true);
+        }
+        auto api = KQNetWorkApi::create(params, KQWebHost::querySecretaryUnreadMessage(), QStringLiteral("查询小秘书未读消息"));
+        api->setRequestMethod(QRNRequestMethodGet);
+        api->requestWithSuccessBlock(
+            [self](const QJsonValue& data) {
+                if (!self) return;
+                self->setLoading(false);
+                if (data.isObject()) self->secretaryReply(data.toObject());
+            },
+            failure);
+        break;
+    }
+    default: break;
+    }
+}
+
+void ChatViewController::followUpReply(const QJsonObject& data) {
+    const QList<KQMessage> messages = KQMessage::fromServerJsonArray(data.value(QStringLiteral("recordDTOs")));
+    if (!messages.isEmpty()) KQMessage::receiveMessages(messages, true);
+    if (data.contains(QStringLiteral("userName"))) m_titleString = chatReplyText(data, "userName");
+    m_followUpStatus = chatReplyInt(data, "status");
+    if (m_followUpStatus == 3) {
+        setupFollowUpWithFinish(true);
+    } else if (m_followUpStatus == 2) {
+        if (!data.contains(QStringLiteral("surplusTime"))) return;
+        m_surplusTime = chatReplyInt(data, "surplusTime");
+        stopTimer();
+        if (m_surplusTime < 1) {
+            setupFollowUpWithFinish(true);
+            return;
+        }
+        // The title shows the minutes the server gave; each minute takes one off, and the input
+        // closes when none is left.
+        setupFollowUpWithFinish(false);
+        m_timer = platform::Timer::scheduled(60, true, [this] { timerCounter(); }, this);
+    } else if (m_followUpStatus == 1) {
+        navigationItem()->setRightBarButtonItem(nullptr);
+        KQEventModel::setEventStatus(2, m_recordId);
+        setIsChatFinished(false);
+        refreshInputViewStatus();
+        QPointer<ChatViewController> self(this);
+        platform::dispatch::async_main([self] {
+            if (self) self->setNavigationTitle(self->m_titleString);
+        });
+    }
+}
+
+void ChatViewController::setupFollowUpWithFinish(bool finished) {
+    if (finished) {
+        KQEventModel::setEventStatus(3, m_recordId);
+        m_followUpStatus = 3;
+        stopTimer();
+        m_isChatFinished = true;
+        navigationItem()->setRightBarButtonItem(nullptr);
+        refreshInputViewStatus();
+        return;
+    }
+    KQEventModel::setEventStatus(2, m_recordId);
+    QPointer<ChatViewController> self(this);
+    auto* end = new KQTitleBarButtonItem([self] {
+        if (self) self->finishFollowUpAction();
+    }, QStringLiteral("结束"), Qt::white, this);
+    end->setObjectName(QStringLiteral("finishFollowUp"));
+    navigationItem()->setRightBarButtonItem(end);
+    m_isChatFinished = false;
+    refreshInputViewStatus();
+    platform::dispatch::async_main([self] {
+        if (self && !self->m_isChatFinished) self->showCountdownTitle();
+    });
+}
+
+void ChatViewController::showCountdownTitle() {
+    setNavigationTitle(QStringLiteral("%1(剩余%2时%3分)").arg(m_titleString).arg(m_surplusTime / 60).arg(m_surplusTime % 60));
+}
+
+void ChatViewController::timerCounter() {
+    m_surplusTime -= 1;
+    if (m_surplusTime < 1) {
+        stopTimer();
+        setupFollowUpWithFinish(true);
+        return;
+    }
+    setupFollowUpWithFinish(false);
+}
+
+void ChatViewController::stopTimer() {
+    if (m_timer) m_timer->invalidate();
+    m_timer = nullptr;
+}
+
+void ChatViewController::finishFollowUpAction() {
+    QPointer<ChatViewController> self(this);
+    platform::AlertController::showAlert(QStringLiteral("温馨提示"), QStringLiteral("确定结束随访？"), QStringLiteral("取消"),
+                                         {QStringLiteral("立即结束")}, [self](int index) {
+        if (!self || index != 1) return;
+        auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("followUpId"), self->m_recordId}},
+                                        KQWebHost::followUpUrl(), QStringLiteral("结束随访"));
+        api->setRequestMethod(QRNRequestMethodPut);
+        api->requestWithSuccessBlock(
+            [self](const QJsonValue&) {
+                if (self) self->setupFollowUpWithFinish(true);
+            },
+            [](const QJsonValue&) { platform::ProgressHUD::showError(QStringLiteral("结束随访失败")); });
+    });
+}
+
+void ChatViewController::freeClinicReply(const QJsonObject& data) {
+    const qint64 status = chatReplyInt(data, "status", -1);
+    if (status == 1) {
+        KQEventModel::setEventStatus(2, m_recordId);
+        m_isChatFinished = false;
+    } else if (status == 2 || status == 3) {
+        KQEventModel::setEventStatus(3, m_recordId);
+        m_isChatFinished = true;
+        navigationItem()->setRightBarButtonItem(nullptr);
+    }
+    refreshInputViewStatus();
+    if (data.contains(QStringLiteral("recordDetailDTOList"))) {
+        const QList<KQMessage> messages = KQMessage::fromServerJsonArray(data.value(QStringLiteral("recordDetailDTOList")));
+        if (!messages.isEmpty()) KQMessage::receiveMessages(messages, true);
+    }
+    m_titleString = QStringLiteral("%1 %2").arg(chatReplyText(data, "doctorName"), chatReplyText(data, "clinicLevel"));
+    setNavigationTitle(m_titleString);
+}
+
+void ChatViewController::secretaryReply(const QJsonObject& data) {
+    m_secretaryId = chatReplyText(data, "id");
+    const QList<KQMessage> messages = KQMessage::fromServerJsonArray(data.value(QStringLiteral("recordDetails")));
+    if (!messages.isEmpty()) KQMessage::receiveMessages(messages, true);
+}

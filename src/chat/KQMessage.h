@@ -1,0 +1,120 @@
+#pragma once
+// One chat message of a consultation session: the server's record, the row of "KQMessageTable"
+// (one per message and signed-in user) and what the chat screen shows. Every query is limited to
+// the current user's rows unless told otherwise; values in conditions are bound arguments.
+#include "core/model/Model.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class KQEventModel;
+
+// Named notifications of the message store.
+inline constexpr const char* kNotificationTypeSendIM = "kNotificationTypeSendIM";             // object: KQMessage
+inline constexpr const char* kNotificationTypeIMIntoDb = "kNotificationTypeIMIntoDb";         // object: QList<KQMessage>
+inline constexpr const char* kNotificationTypeRecieveIM = "kNotificationTypeRecieveIM";       // object: session id
+inline constexpr const char* kNotificationTypeConfirmReadIM = "kNotificationTypeConfirmReadIM";   // background queue
+
+struct KQMessage {
+    enum ContentType : qint64 { Text = 0, Picture = 1, Voice = 2, Video = 3, Tip = 4 };
+    enum SendStatus : qint64 { StatusNew = 1, StatusSending = 2, StatusDone = 3, StatusFailed = 4 };
+    enum PlayState : qint64 { PlayNone = 0, PlayUnplayed = 1, PlayPlayed = 2 };
+
+    QString currentUserId;     // local
+    QString messageId;         // "id"
+    QString senderId;
+    QString senderName;
+    QString senderAvatar;      // "senderPhotoUrl"
+    QString recieverId;        // "receiverId"
+    QString recieverName;
+    QString recieverAvatar;    // "receiverPhotoUrl"
+    QString content;
+    QString voiceFilePath;     // local
+    QString imageFilePath;     // local
+    double voiceLength = 0;
+    QString sendTime;          // "yyyy-MM-dd HH:mm:ss"
+    qint64 sendDate = 0;       // milliseconds since 1970
+    qint64 contentType = 0;
+    qint64 recordType = 0;
+    qint64 messageType = 0;    // 3: the doctor's final opinion
+    QString recordId;          // the session (event) id
+    QJsonArray announcementList;
+    bool doctorTeamSendRecord = false;
+    bool canSend = false;      // local
+    qint64 isRead = 0;         // "readFlag"
+    qint64 isPlayed = 0;       // local
+    qint64 sendStatus = 0;     // local
+
+    // Sets sendDate and, while sendTime is unset, sendTime from it.
+    void setSendDate(qint64 milliseconds);
+
+    static const model::ModelTable<KQMessage>& table();
+    // The server form; *ok false (and a default message) when the value is not an object.
+    static KQMessage fromServerJson(const QJsonValue& value, bool* ok = nullptr);
+    // The elements of an array that are objects.
+    static QList<KQMessage> fromServerJsonArray(const QJsonValue& value);
+
+    // ---- store ----
+    // Insert-or-replace on (messageId, currentUserId).
+    static bool saveMessage(const KQMessage& message);
+    static bool saveMessages(const QList<KQMessage>& messages);
+    // Deletes the current user's row with that id.
+    static bool deleteMessageWithId(const QString& messageId);
+    static void createMessageIndex();
+
+    static void queryMessageListWithRecordId(const QString& recordId, std::function<void(QList<KQMessage>)> resultBlock);
+    static void queryMessageCountWithRecordId(const QString& recordId, std::function<void(qint64)> resultBlock);
+    static void queryLastMessageWithRecordId(const QString& recordId,
+                                             std::function<void(std::optional<KQMessage>)> resultBlock);
+    static std::optional<KQMessage> queryLastMessageWithRecordId(const QString& recordId);
+    static std::optional<KQMessage> queryLastConclusionMessageWithRecordId(const QString& recordId);
+    static std::optional<KQMessage> getLastMessageWithRecordType(qint64 recordType);
+    static qint64 getUnreadMessagesCountWithRecordTypes(const QList<qint64>& recordTypes);
+    static qint64 getMessageCountWithRecordTypes(const QList<qint64>& recordTypes);
+    static qint64 queryUnreadMessagesCountWithRecordId(const QString& recordId);
+    // Any user's row.
+    static bool existMessageWithId(const QString& messageId);
+    static bool isMyMessage(const KQMessage& message);
+    static void generateTipMessageWithRecordId(const QString& recordId, const QString& tip, const QDateTime& date,
+                                               const QString& messageId, qint64 recordType);
+
+    // Paging for the chat list (synchronous): the session's rows, newest first, from offset, at most
+    // count; and one message of the current user by id.
+    static QList<KQMessage> queryMessagePageWithRecordId(const QString& recordId, int offset, int count);
+    static std::optional<KQMessage> queryMessageWithId(const QString& messageId);
+
+    // ---- sending, receiving, receipts ----
+    using CompletionBlock = std::function<void(bool success, std::optional<KQMessage> message)>;
+    static void uploadMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock);
+    static void sendMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock);
+    static void receiveMessages(const QList<KQMessage>& messages, bool confirmToServer);
+    static void confirmReadMessageList(const QList<KQMessage>& messages);
+    static void markReadWithRecordId(const QString& recordId);
+    static void markReadWithRecordType(qint64 recordType);
+    static void markReadWithDoctorId(const QString& doctorId);
+    static void setEventStatusWithMessageList(const QList<KQMessage>& messages);
+    static void setEventStatus(KQEventModel event, const KQMessage& message);
+    // The preview line of a message of each content type (null: leave the preview unchanged).
+    static QString previewText(const KQMessage& message);
+
+    // The encoder of recorded voice clips (the cached recording in, AMR-NB file bytes out; empty on
+    // failure), set by the voice code when it is linked in. Without one a voice message fails to send.
+    using VoiceEncoder = std::function<QByteArray(const QByteArray& recording)>;
+    static void setVoiceEncoder(VoiceEncoder encoder);
+};
+
+Q_DECLARE_METATYPE(KQMessage)
+
+// The body of the receipt request of offline consultations.
+struct ConfirmMessageReceiveModel {
+    QStringList messageIds;
+    qint64 userType = 0;
+    QString recordId;          // "id"
+    qint64 recordType = 0;
+    static const model::ModelTable<ConfirmMessageReceiveModel>& table();
+};

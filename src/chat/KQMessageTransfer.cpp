@@ -1,0 +1,315 @@
+// Sending, receiving and receipts of chat messages.
+#include "chat/ChatRequests.h"
+#include "chat/ChatStore.h"
+#include "chat/KQEventModel.h"
+#include "chat/KQMessage.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/QRNBaseRequest.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/storage/KQCacheHelper.h"
+#include "core/storage/KQImageCache.h"
+#include "core/upload/KQOssHelper.h"
+#include "core/util/KQQueueHelpers.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMutex>
+#include <cmath>
+
+namespace {
+QMutex& encoderMutex() { static QMutex m; return m; }
+KQMessage::VoiceEncoder& voiceEncoder() { static KQMessage::VoiceEncoder e; return e; }
+
+void failUpload(const KQMessage::CompletionBlock& block) {
+    if (block) block(false, std::nullopt);
+}
+
+void uploadThenSend(const KQMessage& message, const QByteArray& data, int type, KQMessage::CompletionBlock block) {
+    if (data.isEmpty()) {
+        failUpload(block);
+        return;
+    }
+    KQOssHelper::sharedInstance().uploadData(
+        data, type,
+        [message, block](const QString& url) {
+            KQMessage m = message;
+            m.content = url;
+            KQMessage::sendMessageWithMessage(m, block);
+        },
+        [block](const QString&) { failUpload(block); });
+}
+
+// Fills the session's event (for its type) and calls back on a background queue.
+void withEventType(const QString& sessionId, std::function<void(qint64)> next) {
+    KQEventModel::queryEventWithId(sessionId, [next](std::optional<KQEventModel> e) {
+        const qint64 type = e ? e->eventType : 0;
+        KQUtils::executeGlobalQueue([next, type] { next(type); });
+    });
+}
+} // namespace
+
+void KQMessage::setVoiceEncoder(VoiceEncoder encoder) {
+    QMutexLocker lock(&encoderMutex());
+    voiceEncoder() = std::move(encoder);
+}
+
+void KQMessage::uploadMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock) {
+    switch (message.contentType) {
+    case Picture: {
+        const QString key = message.imageFilePath;
+        KQUtils::executeGlobalQueue([message, key, completionBlock] {
+            const QImage image = key.isEmpty() ? QImage() : KQImageCache::sharedImageCache().imageFromDiskCache(key);
+            QByteArray jpeg;
+            if (!image.isNull()) {
+                QBuffer buffer(&jpeg);
+                buffer.open(QIODevice::WriteOnly);
+                image.save(&buffer, "JPG", 100);
+            }
+            uploadThenSend(message, jpeg, KQOssHelper::Image, completionBlock);
+        });
+        return;
+    }
+    case Voice: {
+        const QString key = message.voiceFilePath;
+        KQUtils::executeGlobalQueue([message, key, completionBlock] {
+            const QByteArray recording = key.isEmpty() ? QByteArray() : KQCacheHelper::sharedInstance().objectForKey(key).toByteArray();
+            VoiceEncoder encode;
+            {
+                QMutexLocker lock(&encoderMutex());
+                encode = voiceEncoder();
+            }
+            const QByteArray amr = (!recording.isEmpty() && encode) ? encode(recording) : QByteArray();
+            uploadThenSend(message, amr, KQOssHelper::Voice, completionBlock);
+        });
+        return;
+    }
+    case Video: {
+        const QString key = message.content;
+        KQUtils::executeGlobalQueue([message, key, completionBlock] {
+            const QByteArray data = key.isEmpty() ? QByteArray() : KQCacheHelper::sharedInstance().objectForKey(key).toByteArray();
+            uploadThenSend(message, data, KQOssHelper::Video, completionBlock);
+        });
+        return;
+    }
+    case Text:
+        sendMessageWithMessage(message, completionBlock);
+        return;
+    default:
+        // Tips are local lines and never sent.
+        failUpload(completionBlock);
+        return;
+    }
+}
+
+void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock) {
+    KQMessage local = message;
+    QJsonObject body{{QStringLiteral("id"), local.recordId},
+                     {QStringLiteral("content"), local.content},
+                     {QStringLiteral("contentType"), local.contentType},
+                     {QStringLiteral("recordType"), local.recordType}};
+    if (local.contentType == Voice)
+        body.insert(QStringLiteral("voiceLength"), qint64(std::trunc(local.voiceLength)));
+    local.sendStatus = StatusSending;
+    const QString uid = chatstore::currentUser();
+    auto fail = [completionBlock](KQMessage m) {
+        m.sendStatus = StatusFailed;
+        KQUtils::executeGlobalQueue([m, completionBlock] {
+            saveMessage(m);
+            KQUtils::executeMainQueue([completionBlock] { if (completionBlock) completionBlock(false, std::nullopt); });
+        });
+    };
+    chatrequests::start(
+        body, KQWebHost::sendIMMessageUrl(), QStringLiteral("发送消息"), QRNRequestMethodPost,
+        [local, uid, fail, completionBlock](const QJsonValue& data) {
+            bool ok = false;
+            const KQMessage server = fromServerJson(data, &ok);
+            if (!ok || server.messageId.isEmpty()) {
+                fail(local);
+                return;
+            }
+            KQMessage m = local;
+            const QString temporaryId = m.messageId;
+            m.sendStatus = StatusDone;
+            m.isRead = 1;
+            m.canSend = false;
+            m.currentUserId = uid;
+            m.messageId = server.messageId;
+            m.sendTime = server.sendTime;
+            m.recieverId = server.recieverId;
+            m.recieverName = server.recieverName;
+            m.recordType = server.recordType;
+            m.contentType = server.contentType;
+            m.content = server.content;
+            m.setSendDate(server.sendDate);
+            KQUtils::executeGlobalQueue([m, temporaryId, server, completionBlock] {
+                if (temporaryId != m.messageId) deleteMessageWithId(temporaryId);
+                saveMessage(m);
+                setEventStatusWithMessageList({server});
+                KQUtils::executeMainQueue([m, completionBlock] {
+                    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeSendIM),
+                                                                       {{QStringLiteral("object"), QVariant::fromValue(m)}});
+                    if (completionBlock) completionBlock(true, m);
+                });
+            });
+        },
+        [local, fail](const QJsonValue&) { fail(local); });
+}
+
+void KQMessage::receiveMessages(const QList<KQMessage>& messages, bool confirmToServer) {
+    if (messages.isEmpty()) return;
+    const QString uid = chatstore::currentUser();
+    if (uid.isEmpty()) return;
+    KQUtils::executeGlobalQueue([messages, confirmToServer, uid] {
+        QString sessionId;
+        QJsonArray receiptIds;
+        QList<KQMessage> stored;
+        bool pull = false;
+        for (KQMessage m : messages) {
+            if (m.messageId.isEmpty()) {
+                pull = true;
+                continue;
+            }
+            // A message reaches only its sender's or receiver's store.
+            if (m.senderId != uid && m.recieverId != uid) continue;
+            sessionId = m.recordId;
+            if (queryMessageWithId(m.messageId)) continue;
+            m.currentUserId = uid;
+            m.canSend = false;
+            const bool mine = m.senderId == uid;
+            if (mine) m.isRead = 1;
+            m.sendStatus = StatusDone;
+            m.isPlayed = (!mine && m.contentType == Voice && m.isRead == 0) ? PlayUnplayed : PlayNone;
+            if (saveMessage(m)) {
+                stored << m;
+                if (!mine) receiptIds.append(m.messageId);
+            }
+        }
+        if (pull) KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr);
+        if (!receiptIds.isEmpty()) {
+            withEventType(sessionId, [sessionId, receiptIds](qint64 type) {
+                const QJsonObject body{{QStringLiteral("type"), type},
+                                       {QStringLiteral("modifyType"), QStringLiteral("receive")},
+                                       {QStringLiteral("sessionId"), sessionId},
+                                       {QStringLiteral("ids"), receiptIds}};
+                chatrequests::start(body, KQWebHost::sendIMMessageUrl(), QStringLiteral("确认接收到IM"), QRNRequestMethodPut);
+            });
+        }
+        if (stored.isEmpty()) return;
+        const double delay = (stored.size() == 1 && stored.front().messageType == 3) ? 2.0 : 0.0;
+        auto announce = [stored, confirmToServer, sessionId] {
+            setEventStatusWithMessageList(stored);
+            platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeIMIntoDb),
+                                                               {{QStringLiteral("object"), QVariant::fromValue(stored)}});
+            if (confirmToServer)
+                platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeRecieveIM),
+                                                                   {{QStringLiteral("object"), sessionId}});
+        };
+        if (delay > 0) KQUtils::executeMainQueue(announce, delay);
+        else KQUtils::executeMainQueue(announce);
+    });
+}
+
+void KQMessage::confirmReadMessageList(const QList<KQMessage>& messages) {
+    const QString uid = chatstore::currentUser();
+    if (messages.isEmpty() || uid.isEmpty()) return;
+    KQUtils::executeGlobalQueue([messages, uid] {
+        // Only the other party's messages are marked: an own failed message stays failed. One
+        // receipt per session.
+        QStringList order;
+        QHash<QString, QJsonArray> idsBySession;
+        for (KQMessage m : messages) {
+            if (m.messageId.isEmpty() || m.senderId == uid) continue;
+            m.currentUserId = uid;
+            m.canSend = false;
+            m.sendStatus = StatusDone;
+            m.isRead = 1;
+            saveMessage(m);
+            if (!idsBySession.contains(m.recordId)) order << m.recordId;
+            idsBySession[m.recordId].append(m.messageId);
+        }
+        if (order.isEmpty()) return;
+        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeConfirmReadIM));
+        for (const QString& session : order) {
+            const QJsonArray ids = idsBySession.value(session);
+            withEventType(session, [session, ids, uid](qint64 type) {
+                const auto newest = model::Store::search<KQMessage>(
+                    QStringLiteral("recordId = ? AND currentUserId = ? AND isRead = 1"), {session, uid},
+                    QStringLiteral("sendDate DESC"), 0, 1);
+                const QJsonObject body{{QStringLiteral("ids"), ids},
+                                       {QStringLiteral("lastModifyTime"), newest.isEmpty() ? qint64(0) : newest.front().sendDate},
+                                       {QStringLiteral("sessionId"), session},
+                                       {QStringLiteral("type"), type},
+                                       {QStringLiteral("modifyType"), QStringLiteral("read")}};
+                chatrequests::start(body, KQWebHost::sendIMMessageUrl(), QStringLiteral("确认IM已读"), QRNRequestMethodPut);
+            });
+        }
+    });
+}
+
+void KQMessage::markReadWithRecordId(const QString& recordId) {
+    if (recordId.isEmpty()) return;
+    const QString uid = chatstore::currentUser();
+    KQUtils::executeGlobalQueue([recordId, uid] {
+        if (uid.isEmpty()) return;
+        confirmReadMessageList(model::Store::search<KQMessage>(
+            QStringLiteral("recordId = ? AND currentUserId = ? AND isRead = 0 AND senderId IS NOT ?"), {recordId, uid, uid}));
+    });
+}
+
+void KQMessage::markReadWithRecordType(qint64 recordType) {
+    const QString uid = chatstore::currentUser();
+    KQUtils::executeGlobalQueue([recordType, uid] {
+        if (uid.isEmpty()) return;
+        confirmReadMessageList(model::Store::search<KQMessage>(
+            QStringLiteral("recordType = ? AND currentUserId = ? AND senderId IS NOT ?"), {recordType, uid, uid}));
+    });
+}
+
+void KQMessage::markReadWithDoctorId(const QString& doctorId) {
+    if (doctorId.isEmpty()) return;
+    const QString uid = chatstore::currentUser();
+    KQUtils::executeGlobalQueue([doctorId, uid] {
+        if (uid.isEmpty()) return;
+        confirmReadMessageList(model::Store::search<KQMessage>(
+            QStringLiteral("senderId = ? AND currentUserId = ? AND recordType != 3"), {doctorId, uid}));
+    });
+}
+
+void KQMessage::setEventStatusWithMessageList(const QList<KQMessage>& messages) {
+    if (messages.isEmpty()) return;
+    const QString uid = chatstore::currentUser();
+    KQUtils::executeGlobalQueue([messages, uid] {
+        for (const KQMessage& m : messages) {
+            if (m.recordId.isEmpty()) continue;
+            if (m.recordType == 4) {
+                KQEventModel::queryEventListWithType(6, [m, uid](QList<KQEventModel> events) {
+                    if (events.isEmpty()) return;
+                    KQEventModel e = events.front();
+                    if (m.recieverId == uid) e.senderHeadUrl = m.senderAvatar;
+                    setEventStatus(e, m);
+                });
+            } else {
+                KQEventModel::queryEventWithId(m.recordId, [m](std::optional<KQEventModel> e) {
+                    if (e) setEventStatus(*e, m);
+                });
+            }
+        }
+    });
+}
+
+void KQMessage::setEventStatus(KQEventModel event, const KQMessage& message) {
+    const QString uid = chatstore::currentUser();
+    KQUtils::executeGlobalQueue([event, message, uid]() mutable {
+        event.deleteFlag = 0;
+        const QString preview = previewText(message);
+        if (!preview.isNull()) event.eventContent = preview;
+        if (event.eventId.isEmpty() || uid.isEmpty()) return;
+        event.currentUserId = uid;
+        KQEventModel::saveEvent(event);
+    });
+}

@@ -1,0 +1,482 @@
+#include "chat/NoticeCenterViewController.h"
+
+#include "chat/ChatStore.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/upload/KQOssHelper.h"
+#include "core/util/KQDateHelper.h"
+#include "core/util/KQQueueHelpers.h"
+#include "core/util/KQViewHelpers.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/ImageNamed.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "shell/app/KQScreenHooks.h"
+#include "ui/badges/KQBadgeView.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/UITableViewEmptyView.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QDateTime>
+#include <QUrl>
+
+KESTOVA_REGISTER_SCREEN(NoticeCenterViewController)
+
+namespace {
+const QString kNoticeCellId = QStringLiteral("NoticeCenterTableViewCellIdentifier");
+const QString kAssistantName = QStringLiteral("zezu");
+
+QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
+
+QString tagForType(qint64 type) {
+    switch (type) {
+    case 1: case 2: return QStringLiteral("问诊");
+    case 3: return QStringLiteral("随访");
+    case 4: return QStringLiteral("会诊");
+    case 8: case 9: return QStringLiteral("医生");
+    case 10: return QStringLiteral("义诊");
+    case 11: case 12: case 14: case 16: return QStringLiteral("求助");
+    case 13: case 15: return QStringLiteral("评估");
+    case 17: case 18: return QStringLiteral("就医");
+    default: return QString();
+    }
+}
+
+platform::ViewController* screenNamed(const char* name) {
+    platform::ViewController* vc = platform::ScreenRegistry::shared().create(QString::fromLatin1(name));
+    if (vc) vc->setHidesBottomBarWhenPushed(true);
+    return vc;
+}
+
+QVariantMap doctorOf(const KQEventModel& e, bool withHead) {
+    QVariantMap d{{QStringLiteral("doctorName"), e.senderName}, {QStringLiteral("doctorId"), e.senderId}};
+    if (withHead) d.insert(QStringLiteral("headUrl"), e.senderHeadUrl);
+    return d;
+}
+
+void setLabelColor(platform::Label* l, const QColor& c) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, c);
+    l->setPalette(p);
+}
+} // namespace
+
+// ---- row ----
+
+DoctorBacklogCell::RowState DoctorBacklogCell::rowState(KQEventModel& e) {
+    RowState s;
+    const qint64 type = e.eventType;
+    s.tag = tagForType(type);
+    s.tagHidden = type == -1 || type == 5 || type == 6 || type == 7;
+    s.title = type == 5 ? QStringLiteral("系统消息") : type == 6 ? kAssistantName : e.senderName;
+    s.content = e.eventContent;
+    if ((type == 1 || type == 2) && e.eventContent.isEmpty())
+        s.content = QStringLiteral("您向%1医生发起了一份问诊咨询").arg(e.senderName);
+    if (s.tag.isEmpty()) {
+        s.finished = false;   // a type without a tag keeps the open look
+    }
+    auto keep = [&](const QString& text) {
+        s.content = text;
+        e.eventContent = text;
+    };
+    if (s.tag.isEmpty()) return s;
+    switch (e.eventStatus) {
+    case 1:
+        if (type == 3) s.content = QStringLiteral("%1医生向您发起了医生专访").arg(e.senderName);
+        break;
+    case 2:
+        if (type == 4) keep(QStringLiteral("您向%1医生发起了一份会诊咨询").arg(e.senderName));
+        break;
+    case 3:
+        if (type == 4)
+            keep(QStringLiteral("尊敬的用户，您的线下会诊服务已完结，祝您身体早日康复，如需帮助，可联系科思客服！"));
+        s.finished = true;
+        break;
+    case 5:
+        keep(QStringLiteral("申请已提交，等待审核中"));
+        break;
+    case 6:
+        keep(QStringLiteral("很抱歉，您发起的会诊申请，审核未能通过，请确认您填写的申请信息是否完整准确，如需帮助，请联系%1，谢谢！")
+                 .arg(kAssistantName));
+        s.finished = true;
+        break;
+    case 7:
+        if (type == 4)
+            keep(QStringLiteral("很抱歉，您邀请的医生拒绝了您的线下会诊，您可以找另外的医生进行会诊申请，也可以向%1寻求帮助！")
+                     .arg(kAssistantName));
+        s.finished = true;
+        break;
+    case 8:
+        if (type == 4) keep(QStringLiteral("您的会诊申请已成功，请确认支付！"));
+        break;
+    case 9:
+        if (type == 4) keep(QStringLiteral("支付已成功，等待客服与您联系！"));
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+DoctorBacklogCell::DoctorBacklogCell(QWidget* parent)
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent) {
+    setSelectionStyle(platform::TableViewCellSelectionStyle::Default);
+    m_avatar = new platform::ImageView(this);
+    m_avatar->setObjectName(QStringLiteral("headerImageView"));
+    m_tag = new platform::Label(this);
+    m_tag->setObjectName(QStringLiteral("eventTypeLabel"));
+    m_tag->setFont(ThemeFont::ThemeFont11());
+    m_tag->setAlignment(Qt::AlignCenter);
+    m_title = new platform::Label(this);
+    m_title->setObjectName(QStringLiteral("titleLabel"));
+    m_title->setFont(ThemeFont::ThemeFont17());
+    m_content = new platform::Label(this);
+    m_content->setObjectName(QStringLiteral("contentLabel"));
+    m_content->setFont(ThemeFont::ThemeFont14());
+    m_date = new platform::Label(this);
+    m_date->setObjectName(QStringLiteral("dateLabel"));
+    m_date->setFont(ThemeFont::ThemeFont12());
+    m_date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setLabelColor(m_date, rgb(204, 204, 204));
+    KQUtils::addBottomLineForView(this);
+    QPointer<DoctorBacklogCell> self(this);
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(kNotificationTypeRecieveIM), [self](const QString&, const QVariantMap& info) {
+            if (self) self->receiveNewMessage(info.value(QStringLiteral("object")).toString());
+        });
+}
+
+void DoctorBacklogCell::setEventModel(const KQEventModel& event) {
+    m_event = event;
+    m_hasEvent = true;
+    refreshBadgeView();
+    RowState s = rowState(m_event);
+    if (m_event.eventType == 6) {
+        if (const auto last = KQMessage::getLastMessageWithRecordType(4)) {
+            const QString preview = KQMessage::previewText(*last);
+            s.content = preview.isNull() ? last->content : preview;
+        }
+    }
+    m_title->setText(s.title);
+    m_content->setText(s.content);
+    m_tag->setText(s.tag);
+    m_tag->setHidden(s.tagHidden);
+    if (m_event.eventType == 5) {
+        m_avatar->setImageNamed(QStringLiteral("systemMessage"));
+    } else if (m_event.eventType == -1) {
+        m_avatar->setImageNamed(QStringLiteral("doctorbacklog_doctorteam"));
+    } else if (m_event.eventType == 6 && !m_event.senderHeadUrl.startsWith(QLatin1String("http://"))) {
+        m_avatar->setImageNamed(QStringLiteral("todoList_mishu"));
+    } else {
+        const QPixmap placeholder = platform::imageNamed(QStringLiteral("nimbPlaceholder"));
+        if (m_event.senderHeadUrl.isEmpty()) m_avatar->setImage(placeholder);
+        else m_avatar->setImageWithURL(QUrl(KQOssHelper::getRoundImageUrl(m_event.senderHeadUrl)), placeholder);
+    }
+    m_date->setText(KQDateHelper::stringWithDateString(KQDateHelper::stringFromDate(m_event.lastModifyDate())));
+    markFinished(s.finished);
+    layoutSubviews();
+}
+
+void DoctorBacklogCell::markFinished(bool finished) {
+    const QColor tag = finished ? rgb(204, 204, 204) : rgb(38, 177, 125);
+    setLabelColor(m_tag, tag);
+    setLabelColor(m_title, finished ? rgb(204, 204, 204) : rgb(51, 51, 51));
+    setLabelColor(m_content, finished ? rgb(204, 204, 204) : rgb(153, 153, 153));
+    KQUtils::applyCornerAndBorderToView(m_tag, tag, 2);
+    setProperty("finished", finished);
+}
+
+void DoctorBacklogCell::showBadge(int value) {
+    m_badge = value;
+    KQBadgeModelPtr model;
+    if (value == 0) {
+        model = KQBadgeModel::badgeModelWithType(1);
+    } else if (value > 0) {
+        model = KQBadgeModel::badgeModelWithType(0);
+        model->badgeNumber = value;
+    }
+    UIView::kq_showWithBadgeModel(this, model);
+}
+
+void DoctorBacklogCell::refreshBadgeView() {
+    if (!m_hasEvent) return;
+    const KQEventModel e = m_event;
+    const quint64 generation = ++m_badgeGeneration;
+    QPointer<DoctorBacklogCell> self(this);
+    auto apply = [self, generation](int value) {
+        if (self && self->m_badgeGeneration == generation) self->showBadge(value);
+    };
+    if (e.eventType == 4 || e.eventType == 5 || e.eventType == 13 || e.eventType == 17 || e.eventType == -1) {
+        const qint64 own = e.unReceiveNum;
+        const bool group = e.eventType == -1;
+        KQEventModel::queryEventWithId(e.eventId, [apply, own, group](std::optional<KQEventModel> found) {
+            const qint64 n = group ? own : (found ? found->unReceiveNum : 0);
+            apply(n >= 1 ? 0 : -1);
+        });
+        return;
+    }
+    const QString uid = chatstore::currentUser();
+    Q_UNUSED(uid);
+    KQUtils::executeGlobalQueue([e, apply] {
+        const qint64 n = e.eventType == 6 ? KQMessage::getUnreadMessagesCountWithRecordTypes({4})
+                                          : KQMessage::queryUnreadMessagesCountWithRecordId(e.eventId);
+        KQUtils::executeMainQueue([apply, n] { apply(n > 0 ? int(qMin<qint64>(n, 1000000)) : -1); });
+    });
+}
+
+void DoctorBacklogCell::receiveNewMessage(const QString& eventId) {
+    if (!m_hasEvent) return;
+    if (m_event.eventType == 6 || eventId == m_event.eventId) refreshBadgeView();
+}
+
+void DoctorBacklogCell::layoutSubviews() {
+    platform::TableViewCell::layoutSubviews();
+    const int w = width();
+    const int h = int(cellHeight());
+    m_avatar->setGeometry(10, (h - 50) / 2, 50, 50);
+    m_tag->setGeometry(70, 15, 32, 17);
+    m_title->setGeometry(m_tag->isHidden() ? 70 : 107, 13, 150, 21);
+    m_content->setGeometry(70, 13 + 21 + 5, qMax(0, w - 110), 25);
+    m_date->setGeometry(w - 15 - 75, 15 + (17 - 13) / 2, 75, 13);
+    if (auto* badge = UIView::kq_badgeValueView(this)) badge->move(w - 22 - badge->width() / 2, h - 18 - badge->height() / 2);
+    if (auto* dot = UIView::kq_badgePointView(this)) dot->move(w - 22 - dot->width() / 2, h - 18 - dot->height() / 2);
+}
+
+// ---- screen ----
+
+NoticeCenterViewController::NoticeCenterViewController() : CommonTableViewController(true, false) {
+    setTitle(QStringLiteral("消息中心"));
+}
+
+NoticeCenterViewController::~NoticeCenterViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void NoticeCenterViewController::viewDidLoad() {
+    CommonTableViewController::viewDidLoad();
+    platform::View::setBackgroundColor(view(), rgb(232, 236, 236));
+    QPointer<NoticeCenterViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this));
+    tableView()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    tableView()->setRowHeight(DoctorBacklogCell::cellHeight());
+    tableView()->registerCell(kNoticeCellId, [] { return new DoctorBacklogCell(); });
+    refreshTableData();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (const char* name : {kNotificationTypeRecieveEvent, kNotificationTypeRecieveIM, kNotificationTypeSendIM,
+                             kNotificationTypeRefreshEventList})
+        center.addObserver(this, QString::fromLatin1(name), [self](const QString&, const QVariantMap&) {
+            if (self) self->setNeedRefreshEventList();
+        });
+}
+
+void NoticeCenterViewController::viewWillAppear(bool animated) {
+    CommonTableViewController::viewWillAppear(animated);
+    if (auto selected = tableView()->indexPathForSelectedRow()) tableView()->deselectRow(*selected, true);
+    refreshHeader();
+    if (m_receiveEventOrMessage) refreshTableData();
+    for (platform::TableViewCell* c : tableView()->visibleCells())
+        if (auto* cell = qobject_cast<DoctorBacklogCell*>(c)) cell->refreshBadgeView();
+}
+
+void NoticeCenterViewController::emptyList() {
+    m_eventList.clear();
+    ++m_loadGeneration;
+    tableView()->reloadData();
+    UITableView::showEmptyView(tableView(), true);
+    endRefreshing();
+}
+
+void NoticeCenterViewController::refreshHeader() {
+    if (KQUtils::currentUserId().isEmpty()) {
+        emptyList();
+        return;
+    }
+    QPointer<NoticeCenterViewController> self(this);
+    KQEventModel::queryUnrecievedEventWithCompletionBlock([self](bool) {
+        if (self) self->endRefreshing();
+    });
+}
+
+void NoticeCenterViewController::refreshTableData() {
+    if (KQUtils::currentUserId().isEmpty()) {
+        emptyList();
+        return;
+    }
+    QPointer<NoticeCenterViewController> self(this);
+    const quint64 generation = ++m_loadGeneration;
+    KQEventModel::queryAllEventListWithCompletionBlock([self, generation](QList<KQEventModel> list) {
+        if (!self || generation != self->m_loadGeneration) return;
+        // The kept state sentences go into the list's own copies.
+        for (KQEventModel& e : list) DoctorBacklogCell::rowState(e);
+        self->m_eventList = list;
+        self->tableView()->reloadData();
+        UITableView::showEmptyView(self->tableView(), list.isEmpty());
+        self->m_receiveEventOrMessage = false;
+    });
+}
+
+void NoticeCenterViewController::setNeedRefreshEventList() {
+    QPointer<NoticeCenterViewController> self(this);
+    KQUtils::executeMainQueue([self] {
+        if (!self) return;
+        if (kqz_viewShown(self)) self->refreshTableData();
+        else self->m_receiveEventOrMessage = true;
+    });
+}
+
+void NoticeCenterViewController::loginSuccess() { setNeedRefreshEventList(); }
+void NoticeCenterViewController::logoutSuccess() { setNeedRefreshEventList(); }
+
+platform::TableViewCell* NoticeCenterViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    auto* cell = static_cast<DoctorBacklogCell*>(table.dequeueReusableCell(kNoticeCellId));
+    if (ip.row >= 0 && ip.row < m_eventList.size()) cell->setEventModel(m_eventList.at(ip.row));
+    return cell;
+}
+
+bool NoticeCenterViewController::canEditRow(platform::TableView&, platform::IndexPath ip) {
+    if (ip.row < 0 || ip.row >= m_eventList.size()) return false;
+    const KQEventModel& e = m_eventList.at(ip.row);
+    if (e.eventType == 5 || e.eventType == 6 || e.eventType == 7) return false;
+    return e.eventStatus == 3;
+}
+
+void NoticeCenterViewController::commitEditing(platform::TableView& table, platform::TableViewCellEditingStyle style,
+                                               platform::IndexPath ip) {
+    if (style != platform::TableViewCellEditingStyle::Delete || !canEditRow(table, ip)) return;
+    const KQEventModel e = m_eventList.takeAt(ip.row);
+    KQEventModel::deleteEvent(e);
+    table.beginUpdates();
+    table.deleteRows({ip}, platform::TableViewRowAnimation::Fade);
+    table.endUpdates();
+    if (m_eventList.isEmpty()) UITableView::showEmptyView(tableView(), true);
+}
+
+void NoticeCenterViewController::didSelectRow(platform::TableView&, platform::IndexPath ip) {
+    if (ip.row < 0 || ip.row >= m_eventList.size()) return;
+    navigationWithEventModel(m_eventList.at(ip.row), navigationController());
+}
+
+void NoticeCenterViewController::navigationWithEventId(const QString& eventId, platform::NavigationController* nav) {
+    if (KQUtils::currentUserId().isEmpty()) {
+        KQUtils::showLoginViewController();
+        return;
+    }
+    QPointer<platform::NavigationController> stack(nav);
+    KQEventModel::queryEventWithId(eventId, [stack](std::optional<KQEventModel> e) {
+        if (e) navigationWithEventModel(*e, stack);
+    });
+}
+
+void NoticeCenterViewController::navigationWithEventModel(const KQEventModel& event, platform::NavigationController* nav) {
+    const QString uid = KQUtils::currentUserId();
+    if (uid.isEmpty()) {
+        KQUtils::showLoginViewController();
+        return;
+    }
+    KQEventModel e = event;
+    e.unReceiveNum = 0;
+    if (!e.eventId.isEmpty()) {
+        e.currentUserId = uid;
+        const KQEventModel stored = e;
+        KQUtils::executeGlobalQueue([stored] { KQEventModel::saveEvent(stored); });
+    }
+    platform::ViewController* screen = viewControllerForEventModel(e);
+    if (screen && nav) nav->pushViewController(screen, true);
+    else if (screen) screen->deleteLater();
+}
+
+platform::ViewController* NoticeCenterViewController::viewControllerForEventModel(const KQEventModel& e) {
+    platform::ViewController* vc = nullptr;
+    switch (e.eventType) {
+    case 1:
+    case 2:
+        if (e.eventStatus == 1 || e.eventStatus == 2) {
+            if ((vc = screenNamed("InquiryAdviceViewController"))) {
+                vc->setProperty("recordId", e.eventId);
+                vc->setProperty("serviceType", 1);
+                vc->setProperty("doctor", doctorOf(e, true));
+            }
+        } else if (e.eventStatus == 3) {
+            if ((vc = screenNamed("InquiryFormViewController"))) {
+                vc->setProperty("inquiryStreamFormId", e.eventId);
+                vc->setProperty("doctor", doctorOf(e, false));
+            }
+        }
+        return vc;
+    case 3:
+        if ((vc = screenNamed("ChatViewController"))) {
+            vc->setProperty("recordId", e.eventId);
+            vc->setProperty("recordType", 3);
+            vc->setTitle(e.senderName);
+            if (e.eventStatus == 2) vc->setProperty("isChatFinished", false);
+            else if (e.eventStatus == 3) vc->setProperty("isChatFinished", true);
+        }
+        return vc;
+    case 4:
+        if (e.eventStatus == 8) {
+            if ((vc = screenNamed("OfflineConsultConfirmViewController"))) {
+                vc->setProperty("recordId", e.eventId);
+                vc->setProperty("doctorName", e.senderName);
+            }
+        } else if ((vc = screenNamed("OfflineConsultDetailViewController"))) {
+            vc->setProperty("eventType", 4);
+            vc->setProperty("recordId", e.eventId);
+            vc->setProperty("stateText", e.eventContent);
+            vc->setProperty("userName", e.senderName);
+        }
+        return vc;
+    case 6:
+        if ((vc = screenNamed("ChatViewController"))) {
+            vc->setProperty("recordType", 4);
+            vc->setProperty("recordId", e.eventId);
+            vc->setProperty("isChatFinished", false);
+        }
+        return vc;
+    case 10:
+        if ((vc = screenNamed("ChatViewController"))) {
+            vc->setProperty("recordType", 6);
+            vc->setProperty("recordId", e.eventId);
+            vc->setTitle(e.senderName);
+        }
+        return vc;
+    case 12:
+        if ((vc = screenNamed("HealthAskForHelpViewController"))) {
+            vc->setProperty("recordId", e.eventId);
+            vc->setProperty("eventStatus", e.eventStatus);
+            vc->setProperty("eventType", e.eventType);
+            vc->setTitle(e.senderName);
+        }
+        return vc;
+    case 11:
+    case 14:
+    case 16:
+        KQMessage::generateTipMessageWithRecordId(e.eventId, QStringLiteral("点击完善基本病史，让医生更了解您的状态"),
+                                                  QDateTime::fromMSecsSinceEpoch(0, Qt::UTC).addYears(-2000), e.eventId, 9);
+        if ((vc = screenNamed("AsthmaInquiryViewController"))) {
+            vc->setProperty("recordId", e.eventId);
+            vc->setProperty("doctorName", e.senderName);
+            vc->setTitle(e.senderName);
+        }
+        return vc;
+    case 13:
+    case 15:
+    case 17:
+    case 18:
+        if ((vc = screenNamed("DoctorFeedBackViewController"))) {
+            vc->setProperty("recordId", e.eventId);
+            vc->setProperty("doctorName", e.senderName);
+            vc->setProperty("eventType", e.eventType);
+            vc->setProperty("eventStatus", e.eventStatus);
+            vc->setProperty("lastModifyTime", e.lastModifyTime);
+            const bool report = e.eventType == 17 || e.eventType == 18;
+            if (report) vc->setProperty("fromRecordList", false);
+            vc->setTitle(report ? QStringLiteral("就医报告") : QStringLiteral("医生评估"));
+        }
+        return vc;
+    default:
+        return screenNamed("SystemMessageViewController");
+    }
+}

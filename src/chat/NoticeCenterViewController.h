@@ -1,0 +1,99 @@
+#pragma once
+// The message centre "消息中心": the user's conversations, newest first within their sort group,
+// each with its tag, state sentence, time and unread badge; a tap opens the conversation's screen,
+// a finished one can be swiped away. Its class methods are the one way to open a conversation.
+#include "chat/KQEventModel.h"
+#include "ui/lists/CommonTableViewController.h"
+
+#include <QList>
+#include <QPointer>
+
+namespace platform {
+class ImageView;
+class Label;
+class NavigationController;
+}
+
+class DoctorBacklogCell : public platform::TableViewCell {
+    Q_OBJECT
+public:
+    // What a row shows for a conversation. Sentences marked "kept" are written into the
+    // conversation's eventContent (in memory), so a screen opened from the row shows them too.
+    struct RowState {
+        QString tag;
+        bool tagHidden = false;
+        QString title;
+        QString content;
+        bool finished = false;
+    };
+    static RowState rowState(KQEventModel& event);
+    static double cellHeight() { return 69; }
+
+    explicit DoctorBacklogCell(QWidget* parent = nullptr);
+    void setEventModel(const KQEventModel& event);
+    const KQEventModel& eventModel() const { return m_event; }
+    void markFinished(bool finished);
+    void refreshBadgeView();
+    void receiveNewMessage(const QString& eventId);
+    // The badge shown: -1 none, 0 a dot, above 0 a number.
+    int badgeValue() const { return m_badge; }
+
+    platform::Label* titleLabel() const { return m_title; }
+    platform::Label* contentLabel() const { return m_content; }
+    platform::Label* eventTypeLabel() const { return m_tag; }
+    platform::Label* dateLabel() const { return m_date; }
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    void showBadge(int value);
+    KQEventModel m_event;
+    bool m_hasEvent = false;
+    int m_badge = -1;
+    quint64 m_badgeGeneration = 0;
+    platform::ImageView* m_avatar = nullptr;
+    platform::Label* m_tag = nullptr;
+    platform::Label* m_title = nullptr;
+    platform::Label* m_content = nullptr;
+    platform::Label* m_date = nullptr;
+};
+
+class NoticeCenterViewController : public CommonTableViewController {
+    Q_OBJECT
+public:
+    NoticeCenterViewController();
+    ~NoticeCenterViewController() override;
+
+    static void navigationWithEventId(const QString& eventId, platform::NavigationController* nav);
+    static void navigationWithEventModel(const KQEventModel& event, platform::NavigationController* nav);
+    // The configured screen of a conversation, or nullptr (types 11, 14, 16 also store their tip).
+    static platform::ViewController* viewControllerForEventModel(const KQEventModel& event);
+
+    void refreshHeader() override;
+    void refreshTableData();
+    void setNeedRefreshEventList();
+    const QList<KQEventModel>& eventList() const { return m_eventList; }
+    bool needsReload() const { return m_receiveEventOrMessage; }
+
+    int numberOfRowsInSection(platform::TableView&, int) override { return int(m_eventList.size()); }
+    platform::TableViewCell* cellForRow(platform::TableView& table, platform::IndexPath ip) override;
+    double heightForRow(platform::TableView&, platform::IndexPath) override { return DoctorBacklogCell::cellHeight(); }
+    bool canEditRow(platform::TableView&, platform::IndexPath ip) override;
+    void commitEditing(platform::TableView&, platform::TableViewCellEditingStyle style, platform::IndexPath ip) override;
+    void didSelectRow(platform::TableView& table, platform::IndexPath ip) override;
+
+public slots:
+    void loginSuccess();
+    void logoutSuccess();
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void emptyList();
+    QList<KQEventModel> m_eventList;
+    bool m_receiveEventOrMessage = false;
+    quint64 m_loadGeneration = 0;
+};

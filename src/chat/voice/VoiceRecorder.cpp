@@ -1,0 +1,70 @@
+#include "chat/voice/VoiceRecorder.h"
+
+#include "chat/voice/RecordAudio.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Timer.h"
+#include "platform/services/AudioEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+#include <algorithm>
+#include <cmath>
+
+VoiceRecorder::VoiceRecorder(CompeletionBlock compeletionBlock, QObject* parent)
+    : QObject(parent), m_compeletionBlock(std::move(compeletionBlock)) {}
+
+VoiceRecorder::~VoiceRecorder() {
+    if (m_timer) m_timer->invalidate();
+    if (m_engine) m_engine->onFinished = nullptr;
+}
+
+bool VoiceRecorder::isRecording() const { return m_engine && m_engine->isRecording(); }
+
+double VoiceRecorder::levelForPower(double decibels) {
+    return (std::max(decibels, -45.0) + 45.0) / 45.0;
+}
+
+void VoiceRecorder::startRecordVoice() {
+    if (isRecording()) return;
+    m_path = QDir(platform::paths::caches())
+                 .filePath(QStringLiteral("audioFile%1.caf").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    m_elapsed = 0;
+    // No sound input (or no audio module): the recording does not start and no end follows.
+    m_engine = platform::AudioEngines::createRecorder();
+    if (!m_engine) return;
+    QFile::remove(m_path);
+    QPointer<VoiceRecorder> self(this);
+    m_engine->onFinished = [self](bool written) {
+        if (self) self->recordingFinished(written);
+    };
+    if (!m_engine->record(m_path)) {
+        m_engine.reset();
+        return;
+    }
+    m_timer = platform::Timer::scheduled(0.1, true, [this] { updateMeters(); }, this);
+}
+
+void VoiceRecorder::updateMeters() {
+    if (!m_engine) return;
+    m_elapsed += 0.1;
+    const double level = levelForPower(m_engine->averagePower());
+    if (m_changedBlock) m_changedBlock(level, m_elapsed);
+}
+
+void VoiceRecorder::stopRecordVoice() {
+    if (m_engine && m_engine->isRecording()) m_engine->stop();
+}
+
+void VoiceRecorder::recordingFinished(bool written) {
+    if (m_timer) m_timer->invalidate();
+    m_timer = nullptr;
+    if (m_changedBlock) m_changedBlock(0, m_elapsed);
+    if (!m_compeletionBlock) return;
+    double length = 0;
+    if (written) {
+        QFile file(m_path);
+        if (file.open(QIODevice::ReadOnly)) length = std::floor(RecordAudio::getAudioTime(file.readAll()));
+    }
+    m_compeletionBlock(m_path, this, length);
+}

@@ -1,0 +1,135 @@
+// Push deliveries: each kind's effect, the vibration throttle, malformed payloads, and the local
+// push client's outlet end to end.
+#include "messages_fixture.h"
+
+#include "chat/KQMessageCenterManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/outside/OutsideClients.h"
+#include "platform/services/outside/PushOutlet.h"
+#include "support/HttpClient.h"
+
+class EventsPushTest : public MessagesTest {
+protected:
+    static QString jsonText(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
+    static QVariantMap custom(const QString& type, const QJsonObject& content) {
+        return {{QStringLiteral("content_type"), jsonText({{QStringLiteral("type"), type}})},
+                {QStringLiteral("content"), jsonText(content)}};
+    }
+};
+
+TEST_F(EventsPushTest, ChatMessagesAreStoredAndVibrateAtMostOnceInThreeSeconds) {
+    useFixedClock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone("Asia/Shanghai")));
+    const DemoUser u = logIn();
+    const int before = KQMessageCenterManager::vibrationCount();
+    KQMessageCenterManager::receiveSocketMessage(custom(QStringLiteral("IM"), messageJson("p1", "s1", "doc", u.userId, 1)));
+    advanceClock(1);
+    KQMessageCenterManager::receiveSocketMessage(custom(QStringLiteral("xms"), messageJson("p2", "s1", "doc", u.userId, 2)));
+    KS_TRY_VERIFY(KQMessage::existMessageWithId(QStringLiteral("p1")) && KQMessage::existMessageWithId(QStringLiteral("p2")));
+    EXPECT_EQ(KQMessageCenterManager::vibrationCount(), before + 1);
+    advanceClock(2);
+    KQMessageCenterManager::receiveSocketMessage(custom(QStringLiteral("IM"), messageJson("p3", "s1", "doc", u.userId, 3)));
+    EXPECT_EQ(KQMessageCenterManager::vibrationCount(), before + 2);
+    KS_TRY_VERIFY(KQMessage::existMessageWithId(QStringLiteral("p3")));
+
+    // Malformed deliveries are dropped without vibration or storage.
+    advanceClock(10);
+    const QVariantMap malformed[] = {
+        {{QStringLiteral("content_type"), jsonText({{QStringLiteral("type"), QStringLiteral("IM")}})}, {QStringLiteral("content"), QString()}},
+        {{QStringLiteral("content_type"), QStringLiteral("{not json")}, {QStringLiteral("content"), jsonText(messageJson("x1", "s", "d", u.userId, 1))}},
+        {{QStringLiteral("content_type"), 42}, {QStringLiteral("content"), jsonText(messageJson("x2", "s", "d", u.userId, 1))}},
+        {{QStringLiteral("content_type"), jsonText({{QStringLiteral("type"), QStringLiteral("IM")}})}, {QStringLiteral("content"), QStringLiteral("[1,2]")}},
+        {{QStringLiteral("content_type"), jsonText({{QStringLiteral("type"), QStringLiteral("session")}})}, {QStringLiteral("extras"), QStringLiteral("x")}},
+        {{QStringLiteral("content_type"), jsonText({{QStringLiteral("type"), QStringLiteral("dynamic")}})}},
+        {},
+    };
+    for (const QVariantMap& m : malformed) KQMessageCenterManager::receiveSocketMessage(m);
+    runEventLoop(200);
+    EXPECT_EQ(KQMessageCenterManager::vibrationCount(), before + 2);
+    EXPECT_FALSE(KQMessage::existMessageWithId(QStringLiteral("x1")));
+    EXPECT_FALSE(KQMessage::existMessageWithId(QStringLiteral("x2")));
+}
+
+TEST_F(EventsPushTest, SessionPushesStoreEventsAndPullPushesPull) {
+    const DemoUser u = logIn();
+    const QJsonObject event{{QStringLiteral("sessionId"), QStringLiteral("pushed")}, {QStringLiteral("sessionType"), 4},
+                            {QStringLiteral("sessionStatus"), 8}, {QStringLiteral("lastModifyTime"), 10}};
+    KQMessageCenterManager::receiveSocketMessage(
+        {{QStringLiteral("content_type"), jsonText({{QStringLiteral("type"), QStringLiteral("session")}})},
+         {QStringLiteral("extras"), QVariantMap{{QStringLiteral("content"), jsonText(event)}}}});
+    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("pushed")).has_value());
+    KQMessageCenterManager::receiveSocketMessage({{QStringLiteral("content_type"), jsonText({{QStringLiteral("type"), QStringLiteral("pull")}})}});
+    KS_TRY_VERIFY(!server().received(QStringLiteral("GET /ks-api/message_center/list")).empty());
+
+    // A tap on a "system" notification with no system entry stored does nothing; a "pull" tap whose
+    // pull fails opens nothing either.
+    server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::fail(QStringLiteral("-2"), QStringLiteral("x")));
+    server().clearReceived();
+    KQMessageCenterManager::receiveApplicationNotifacation(
+        {{QStringLiteral("type"), jsonText({{QStringLiteral("type"), QStringLiteral("pull")}, {QStringLiteral("sessionId"), QStringLiteral("pushed")}})}});
+    KS_TRY_VERIFY(!server().received(QStringLiteral("GET /ks-api/message_center/list")).empty());
+    KQMessageCenterManager::receiveApplicationNotifacation({{QStringLiteral("type"), jsonText({{QStringLiteral("type"), QStringLiteral("system")}})}});
+    runEventLoop(200);
+    EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/message_center")).size(), 0u);
+}
+
+TEST_F(EventsPushTest, TheLocalPushClientPollsTheOutletAndADoctorsMessageArrivesOnce) {
+    const DemoUser u = logIn();
+    platform::LocalPushClient client;
+    client.setRegistrationID(QStringLiteral("reg-test-1"));
+    // Requests carry the push id; the sandbox learns whom it belongs to.
+    platform::UserDefaults::standard().setValue(QStringLiteral("pushDeviceToken"), QStringLiteral("reg-test-1"));
+    Spy<bool> pulled;
+    KQEventModel::queryUnrecievedEventWithCompletionBlock(pulled.callback());
+    ASSERT_TRUE(pulled.wait());
+
+    QObject receiver;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &receiver, QString::fromLatin1(platform::kPushDidReceiveMessage),
+        [](const QString&, const QVariantMap& m) { KQMessageCenterManager::receiveSocketMessage(m); });
+    EXPECT_FALSE(platform::PushOutlet::shared().start(QStringLiteral("http://192.0.2.1/ks-api/push/outlet"), &client))
+        << "only this machine's server is polled";
+    ASSERT_TRUE(platform::PushOutlet::shared().start(server().baseUrl() + QStringLiteral("/ks-api/push/outlet"), &client, 0.2));
+
+    testsupport::HttpCall write(QStringLiteral("GET"), server().baseUrl()
+                                + QStringLiteral("/ks-api/debug/doctor_write?sessionId=fu-") + u.userId
+                                + QStringLiteral("&content=hello"));
+    ASSERT_TRUE(write.wait());
+    const QString session = QStringLiteral("fu-") + u.userId;
+    KS_TRY_VERIFY(KQMessage::queryLastMessageWithRecordId(session).has_value()
+                  && KQMessage::queryLastMessageWithRecordId(session)->content == QStringLiteral("hello"));
+    const QString helloId = write.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString();
+    ASSERT_FALSE(helloId.isEmpty());
+    KS_TRY_VERIFY([&] {
+        for (const auto& r : server().received(QStringLiteral("PUT /ks-api/message")))
+            if (bodyOf(r).value(QStringLiteral("ids")).toArray().contains(helloId)) return true;
+        return false;
+    }());
+    platform::PushOutlet::shared().stop();
+    platform::NotificationCenter::defaultCenter().removeObserver(&receiver);
+    // Confirmed messages are not delivered again by the next pull.
+    server().clearReceived();
+    Spy<bool> again;
+    KQEventModel::queryUnrecievedEventWithCompletionBlock(again.callback());
+    ASSERT_TRUE(again.wait());
+    runEventLoop(100);
+    for (const auto& r : server().received(QStringLiteral("PUT /ks-api/message_center")))
+        for (const QJsonValue& v : bodyArrayOf(r)) EXPECT_FALSE(v.toObject().contains(QStringLiteral("ids"))) << r.body.constData();
+}
+
+TEST_F(EventsPushTest, NotificationReminderShowsAtMostOnceAWeek) {
+    useFixedClock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone("Asia/Shanghai")));
+    test::showPhoneWindow();
+    platform::UserDefaults::standard().setValue(QStringLiteral("kRemoteNotificationsDisabled"), true);
+    KQMessageCenterManager::checkRemoteNotificationStatus();
+    KS_TRY_VERIFY(test::currentAlertTexts().shown);
+    EXPECT_EQ(test::currentAlertTexts().buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("去开启")}));
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
+    KS_TRY_VERIFY(!test::currentAlertTexts().shown);
+    advanceClock(604799);
+    KQMessageCenterManager::checkRemoteNotificationStatus();
+    runEventLoop(50);
+    EXPECT_FALSE(test::currentAlertTexts().shown);
+    advanceClock(1);
+    KQMessageCenterManager::checkRemoteNotificationStatus();
+    KS_TRY_VERIFY(test::currentAlertTexts().shown);
+}

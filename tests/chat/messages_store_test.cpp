@@ -1,0 +1,144 @@
+// The message record and its per-user store.
+#include "messages_fixture.h"
+
+#include "chat/ChatStore.h"
+#include "core/model/Store.h"
+
+class MessagesStoreTest : public MessagesTest {};
+
+TEST_F(MessagesStoreTest, ServerFormMapsItsOwnKeysAndNeverLocalFields) {
+    const QJsonObject json{{QStringLiteral("id"), QStringLiteral("m1")},
+                           {QStringLiteral("senderPhotoUrl"), QStringLiteral("http://a/p.png")},
+                           {QStringLiteral("receiverId"), QStringLiteral("u1")},
+                           {QStringLiteral("receiverPhotoUrl"), QStringLiteral("http://a/r.png")},
+                           {QStringLiteral("sendDate"), 1700000000000.0},
+                           {QStringLiteral("contentType"), QStringLiteral("2")},
+                           // Local fields in a reply are ignored.
+                           {QStringLiteral("currentUserId"), QStringLiteral("intruder")},
+                           {QStringLiteral("sendStatus"), 4}, {QStringLiteral("isPlayed"), 2},
+                           {QStringLiteral("canSend"), true}, {QStringLiteral("voiceFilePath"), QStringLiteral("../x")},
+                           {QStringLiteral("imageFilePath"), QStringLiteral("/etc/passwd")},
+                           {QStringLiteral("isRead"), 1}};
+    bool ok = false;
+    const KQMessage m = KQMessage::fromServerJson(json, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(m.messageId, QStringLiteral("m1"));
+    EXPECT_EQ(m.senderAvatar, QStringLiteral("http://a/p.png"));
+    EXPECT_EQ(m.recieverId, QStringLiteral("u1"));
+    EXPECT_EQ(m.recieverAvatar, QStringLiteral("http://a/r.png"));
+    EXPECT_EQ(m.contentType, 2);
+    EXPECT_EQ(m.isRead, 0) << "read state comes from readFlag only";
+    EXPECT_EQ(m.sendTime, QStringLiteral("2023-11-15 06:13:20"));   // Asia/Shanghai
+    EXPECT_TRUE(m.currentUserId.isEmpty());
+    EXPECT_EQ(m.sendStatus, 0);
+    EXPECT_EQ(m.isPlayed, 0);
+    EXPECT_FALSE(m.canSend);
+    EXPECT_TRUE(m.voiceFilePath.isEmpty());
+    EXPECT_TRUE(m.imageFilePath.isEmpty());
+
+    // An explicit send time wins over the date; a set send time survives a later date.
+    KQMessage withTime = KQMessage::fromServerJson(QJsonObject{{QStringLiteral("sendTime"), QStringLiteral("2020-01-01 00:00:00")},
+                                                               {QStringLiteral("sendDate"), 1700000000000.0},
+                                                               {QStringLiteral("readFlag"), 1}});
+    EXPECT_EQ(withTime.sendTime, QStringLiteral("2020-01-01 00:00:00"));
+    EXPECT_EQ(withTime.isRead, 1);
+    withTime.setSendDate(0);
+    EXPECT_EQ(withTime.sendTime, QStringLiteral("2020-01-01 00:00:00"));
+
+    // Wrong shapes give nothing, never a crash.
+    KQMessage::fromServerJson(QJsonValue(QStringLiteral("x")), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(KQMessage::fromServerJsonArray(QJsonArray{1, QStringLiteral("a"), json}).size(), 1);
+}
+
+TEST_F(MessagesStoreTest, RowsAreUniquePerUserAndQueriesSeeOnlyTheirOwner) {
+    actAs(QStringLiteral("u1"));
+    ASSERT_TRUE(KQMessage::saveMessage(message("m1", "s1", "d1", "u1", 1000)));
+    ASSERT_TRUE(KQMessage::saveMessage(message("m2", "s1", "u1", "d1", 3000, 1)));
+    KQMessage conclusion = message("m3", "s1", "d1", "u1", 2000);
+    conclusion.messageType = 3;
+    conclusion.recordType = 2;
+    ASSERT_TRUE(KQMessage::saveMessage(conclusion));
+    // The same server message stored for a second user of the device keeps the first user's row.
+    actAs(QStringLiteral("u2"));
+    KQMessage copy = message("m1", "s1", "d1", "u2", 1000);
+    copy.content = QStringLiteral("for u2");
+    ASSERT_TRUE(KQMessage::saveMessage(copy));
+    EXPECT_EQ(KQMessage::queryUnreadMessagesCountWithRecordId(QStringLiteral("s1")), 1);
+    EXPECT_TRUE(KQMessage::existMessageWithId(QStringLiteral("m2"))) << "any user's row counts";
+
+    actAs(QStringLiteral("u1"));
+    // Saving again replaces, never duplicates.
+    KQMessage again = message("m1", "s1", "d1", "u1", 1000);
+    again.content = QStringLiteral("updated");
+    ASSERT_TRUE(KQMessage::saveMessage(again));
+    EXPECT_EQ(model::Store::rowCount<KQMessage>(), 4);
+    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("m1"))->content, QStringLiteral("updated"));
+
+    EXPECT_EQ(KQMessage::queryLastMessageWithRecordId(QStringLiteral("s1"))->messageId, QStringLiteral("m2"));
+    EXPECT_EQ(KQMessage::queryLastConclusionMessageWithRecordId(QStringLiteral("s1"))->messageId, QStringLiteral("m3"));
+    EXPECT_EQ(KQMessage::getLastMessageWithRecordType(2)->messageId, QStringLiteral("m3"));
+    EXPECT_FALSE(KQMessage::getLastMessageWithRecordType(9).has_value());
+    EXPECT_EQ(KQMessage::queryUnreadMessagesCountWithRecordId(QStringLiteral("s1")), 2);
+
+    struct Case { QList<qint64> types; qint64 unread; qint64 all; };
+    for (const Case& c : {Case{{}, 0, 0}, Case{{1}, 1, 2}, Case{{2}, 1, 1}, Case{{1, 2}, 2, 3}, Case{{7}, 0, 0}}) {
+        EXPECT_EQ(KQMessage::getUnreadMessagesCountWithRecordTypes(c.types), c.unread) << c.types.size();
+        EXPECT_EQ(KQMessage::getMessageCountWithRecordTypes(c.types), c.all) << c.types.size();
+    }
+
+    const QList<KQMessage> page = KQMessage::queryMessagePageWithRecordId(QStringLiteral("s1"), 1, 1);
+    ASSERT_EQ(page.size(), 1);
+    EXPECT_EQ(page.front().messageId, QStringLiteral("m3"));
+
+    Spy<QList<KQMessage>> list;
+    KQMessage::queryMessageListWithRecordId(QStringLiteral("s1"), list.callback());
+    Spy<qint64> count;
+    KQMessage::queryMessageCountWithRecordId(QStringLiteral("s1"), count.callback());
+    ASSERT_TRUE(list.wait());
+    ASSERT_TRUE(count.wait());
+    const QList<KQMessage> rows = std::get<0>(list.last());
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].messageId, QStringLiteral("m2"));
+    EXPECT_EQ(rows[2].messageId, QStringLiteral("m1"));
+    EXPECT_EQ(std::get<0>(count.last()), 3);
+
+    // Nobody logged in: nothing is found.
+    actAs(QString());
+    EXPECT_FALSE(KQMessage::queryLastMessageWithRecordId(QStringLiteral("s1")).has_value());
+    EXPECT_EQ(KQMessage::getMessageCountWithRecordTypes({1, 2}), 0);
+}
+
+TEST_F(MessagesStoreTest, TipsWithAnIdReplaceEachOtherAndHostileIdsStayData) {
+    actAs(QStringLiteral("u1"));
+    const QString hostile = QStringLiteral("x' OR '1'='1");
+    KQMessage::generateTipMessageWithRecordId(hostile, QStringLiteral("tip"), QDateTime(), hostile, 9);
+    KQMessage::generateTipMessageWithRecordId(hostile, QStringLiteral("tip 2"), QDateTime(), hostile, 9);
+    KQMessage::generateTipMessageWithRecordId(QStringLiteral("s"), QStringLiteral("a"), QDateTime(), QString(), 9);
+    KQMessage::generateTipMessageWithRecordId(QStringLiteral("s"), QStringLiteral("a"), QDateTime(), QString(), 9);
+    EXPECT_EQ(KQMessage::getMessageCountWithRecordTypes({9}), 3);
+    const auto tip = KQMessage::queryMessageWithId(hostile);
+    ASSERT_TRUE(tip.has_value());
+    EXPECT_EQ(tip->content, QStringLiteral("tip 2"));
+    EXPECT_EQ(tip->contentType, KQMessage::Tip);
+    EXPECT_EQ(tip->sendStatus, KQMessage::StatusDone);
+    EXPECT_EQ(tip->isRead, 1);
+    EXPECT_EQ(tip->senderId, QStringLiteral("u1"));
+    EXPECT_FALSE(KQMessage::existMessageWithId(QStringLiteral("nothing")));
+}
+
+TEST_F(MessagesStoreTest, StartUpIndexesExist) {
+    actAs(QStringLiteral("u1"));
+    KQMessage::saveMessage(message("m1", "s1", "d1", "u1", 1));
+    KQMessage::createMessageIndex();
+    KS_TRY_VERIFY([] {
+        qint64 n = 0;
+        model::Store::queue().inDatabase([&](db::Database& d) {
+            auto rs = d.executeQuery(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name IN "
+                                                    "('message_recordId_userId_index','message_recordType_userId_index',"
+                                                    "'message_recordType_userId_isread_index')"));
+            if (rs.next()) n = rs.statement().columnInt64(0);
+        });
+        return n == 3;
+    }());
+}

@@ -1,0 +1,163 @@
+// Receiving once with receipts, sending with the server's id, and read receipts.
+#include "messages_fixture.h"
+
+#include "chat/ChatStore.h"
+#include "core/model/Store.h"
+
+class MessagesTransferTest : public MessagesTest {};
+
+TEST_F(MessagesTransferTest, ReceiveStoresOncePerUserAndConfirmsOnlyOtherPartiesMessages) {
+    const DemoUser u = logIn();
+    const QString me = u.userId;
+    auto intoDb = watch(kNotificationTypeIMIntoDb);
+    auto receiveIM = watch(kNotificationTypeRecieveIM);
+
+    KQMessage fromDoctor = KQMessage::fromServerJson(messageJson("m1", "s1", "doc", me, 1000));
+    KQMessage echo = KQMessage::fromServerJson(messageJson("m2", "s1", me, "doc", 2000));
+    QJsonObject voiceJson = messageJson("m3", "s1", "doc", me, 3000);
+    voiceJson.insert(QStringLiteral("contentType"), 2);
+    KQMessage voice = KQMessage::fromServerJson(voiceJson);
+    QJsonObject playedJson = messageJson("m4", "s1", "doc", me, 4000);
+    playedJson.insert(QStringLiteral("contentType"), 2);
+    playedJson.insert(QStringLiteral("readFlag"), 1);
+    KQMessage played = KQMessage::fromServerJson(playedJson);
+    // Somebody else's conversation never enters this user's store.
+    KQMessage stranger = KQMessage::fromServerJson(messageJson("m5", "s1", "doc", "someone-else", 5000));
+
+    KQMessage::receiveMessages({fromDoctor, fromDoctor, echo, voice, played, stranger}, true);
+    KS_TRY_VERIFY(intoDb->count == 1);
+    KS_TRY_VERIFY(!server().received(QStringLiteral("PUT /ks-api/message")).empty());
+    const auto receipt = bodyOf(server().received(QStringLiteral("PUT /ks-api/message")).front());
+    EXPECT_EQ(receipt.value(QStringLiteral("modifyType")).toString(), QStringLiteral("receive"));
+    EXPECT_EQ(receipt.value(QStringLiteral("sessionId")).toString(), QStringLiteral("s1"));
+    EXPECT_EQ(receipt.value(QStringLiteral("ids")).toArray(),
+              (QJsonArray{QStringLiteral("m1"), QStringLiteral("m3"), QStringLiteral("m4")}));
+    EXPECT_EQ(receipt.value(QStringLiteral("type")).toInteger(), 0) << "unknown session";
+    EXPECT_EQ(intoDb->last.value(QStringLiteral("object")).value<QList<KQMessage>>().size(), 4);
+    KS_TRY_VERIFY(receiveIM->count == 1);
+    EXPECT_EQ(receiveIM->last.value(QStringLiteral("object")).toString(), QStringLiteral("s1"));
+
+    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("m2"))->isRead, 1);
+    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("m3"))->isPlayed, KQMessage::PlayUnplayed);
+    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("m4"))->isPlayed, KQMessage::PlayNone);
+    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("m1"))->sendStatus, KQMessage::StatusDone);
+    EXPECT_FALSE(KQMessage::existMessageWithId(QStringLiteral("m5")));
+
+    // The same batch again: nothing stored, confirmed or announced.
+    server().clearReceived();
+    KQMessage::receiveMessages({fromDoctor, voice}, true);
+    runEventLoop(300);
+    EXPECT_EQ(intoDb->count, 1);
+    EXPECT_TRUE(server().received(QStringLiteral("PUT /ks-api/message")).empty());
+    EXPECT_EQ(model::Store::rowCount<KQMessage>(), 4);
+}
+
+TEST_F(MessagesTransferTest, AFinalOpinionAloneIsAnnouncedLaterAndAMessageWithoutIdPulls) {
+    const DemoUser u = logIn();
+    server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::ok(QJsonArray{}));
+    auto intoDb = watch(kNotificationTypeIMIntoDb);
+    QJsonObject finalJson = messageJson("f1", "s1", "doc", u.userId, 1000);
+    finalJson.insert(QStringLiteral("messageType"), 3);
+    KQMessage withoutId = KQMessage::fromServerJson(messageJson("", "s1", "doc", u.userId, 1000));
+    KQMessage::receiveMessages({KQMessage::fromServerJson(finalJson), withoutId}, false);
+    KS_TRY_VERIFY(!server().received(QStringLiteral("GET /ks-api/message_center/list")).empty());
+    KS_TRY_VERIFY(KQMessage::existMessageWithId(QStringLiteral("f1")));
+    runEventLoop(500);
+    EXPECT_EQ(intoDb->count, 0) << "the final opinion waits 2 seconds";
+    KS_TRY_VERIFY(intoDb->count == 1);
+}
+
+TEST_F(MessagesTransferTest, SendReplacesTheTemporaryRowByTheServersCopy) {
+    const DemoUser u = logIn();
+    Spy<bool> pulled;
+    KQEventModel::queryUnrecievedEventWithCompletionBlock(pulled.callback());
+    ASSERT_TRUE(pulled.wait());
+    const QString session = QStringLiteral("fu-") + u.userId;
+    auto sent = watch(kNotificationTypeSendIM);
+
+    KQMessage m = message("temp-1", session, u.userId, QString(), 1);
+    m.content = QStringLiteral("我今天好多了");
+    m.recordType = 3;
+    m.canSend = true;
+    m.sendStatus = KQMessage::StatusNew;
+    ASSERT_TRUE(KQMessage::saveMessage(m));
+    Spy<bool, std::optional<KQMessage>> done;
+    KQMessage::uploadMessageWithMessage(m, done.callback());
+    ASSERT_TRUE(done.wait());
+    ASSERT_TRUE(std::get<0>(done.last()));
+    const KQMessage local = *std::get<1>(done.last());
+    EXPECT_NE(local.messageId, QStringLiteral("temp-1"));
+    EXPECT_EQ(local.sendStatus, KQMessage::StatusDone);
+    EXPECT_FALSE(local.canSend);
+    KS_TRY_VERIFY(!KQMessage::queryMessageWithId(QStringLiteral("temp-1")).has_value());
+    KS_TRY_VERIFY(KQMessage::queryMessageWithId(local.messageId).has_value());
+    EXPECT_EQ(sent->count, 1);
+    const auto post = bodyOf(server().received(QStringLiteral("POST /ks-api/message")).back());
+    EXPECT_EQ(post.value(QStringLiteral("id")).toString(), session);
+    EXPECT_EQ(post.value(QStringLiteral("content")).toString(), QStringLiteral("我今天好多了"));
+    EXPECT_FALSE(post.contains(QStringLiteral("voiceLength")));
+    // The conversation's preview follows.
+    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(session)->eventContent == QStringLiteral("我今天好多了"));
+
+    // A voice message sends whole seconds; a reply without a message fails and keeps the row.
+    server().script(QStringLiteral("POST /ks-api/message"), sandbox::Reply::ok());
+    KQMessage voice = message("temp-2", session, u.userId, QString(), 2);
+    voice.contentType = KQMessage::Voice;
+    voice.voiceLength = 2.9;
+    voice.content = QStringLiteral("http://127.0.0.1/v.amr");
+    ASSERT_TRUE(KQMessage::saveMessage(voice));
+    Spy<bool, std::optional<KQMessage>> failed;
+    KQMessage::sendMessageWithMessage(voice, failed.callback());
+    ASSERT_TRUE(failed.wait());
+    EXPECT_FALSE(std::get<0>(failed.last()));
+    EXPECT_FALSE(std::get<1>(failed.last()).has_value());
+    EXPECT_EQ(bodyOf(server().received(QStringLiteral("POST /ks-api/message")).back()).value(QStringLiteral("voiceLength")).toInteger(), 2);
+    KS_TRY_VERIFY(KQMessage::queryMessageWithId(QStringLiteral("temp-2"))->sendStatus == KQMessage::StatusFailed);
+
+    // Media that cannot be read fails before any request.
+    const auto posts = server().received(QStringLiteral("POST /ks-api/message")).size();
+    KQMessage picture = message("temp-3", session, u.userId, QString(), 3);
+    picture.contentType = KQMessage::Picture;
+    picture.imageFilePath = QStringLiteral("missing-key");
+    Spy<bool, std::optional<KQMessage>> noPicture;
+    KQMessage::uploadMessageWithMessage(picture, noPicture.callback());
+    ASSERT_TRUE(noPicture.wait());
+    EXPECT_FALSE(std::get<0>(noPicture.last()));
+    EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/message")).size(), posts);
+}
+
+TEST_F(MessagesTransferTest, ReadMarksOnlyOtherPartiesMessagesWithOneReceiptPerConversation) {
+    const DemoUser u = logIn();
+    const QString me = u.userId;
+    KQMessage failedOwn = message("own", "s1", me, "doc", 500);
+    failedOwn.sendStatus = KQMessage::StatusFailed;
+    failedOwn.isRead = 1;
+    failedOwn.canSend = true;
+    ASSERT_TRUE(KQMessage::saveMessage(failedOwn));
+    ASSERT_TRUE(KQMessage::saveMessage(message("a1", "s1", "doc", me, 1000)));
+    ASSERT_TRUE(KQMessage::saveMessage(message("a2", "s1", "doc", me, 2000)));
+    ASSERT_TRUE(KQMessage::saveMessage(message("b1", "s2", "doc", me, 3000)));
+    auto confirmRead = watch(kNotificationTypeConfirmReadIM);
+
+    KQMessage::confirmReadMessageList(model::Store::search<KQMessage>());
+    KS_TRY_VERIFY(server().received(QStringLiteral("PUT /ks-api/message")).size() == 2);
+    QHash<QString, QJsonObject> bySession;
+    for (const auto& r : server().received(QStringLiteral("PUT /ks-api/message")))
+        bySession.insert(bodyOf(r).value(QStringLiteral("sessionId")).toString(), bodyOf(r));
+    EXPECT_EQ(bySession.value(QStringLiteral("s1")).value(QStringLiteral("ids")).toArray(),
+              (QJsonArray{QStringLiteral("a1"), QStringLiteral("a2")}));
+    EXPECT_EQ(bySession.value(QStringLiteral("s1")).value(QStringLiteral("lastModifyTime")).toInteger(), 2000);
+    EXPECT_EQ(bySession.value(QStringLiteral("s1")).value(QStringLiteral("modifyType")).toString(), QStringLiteral("read"));
+    EXPECT_EQ(bySession.value(QStringLiteral("s2")).value(QStringLiteral("ids")).toArray(), QJsonArray{QStringLiteral("b1")});
+    EXPECT_EQ(confirmRead->count, 1);
+    const KQMessage own = *KQMessage::queryMessageWithId(QStringLiteral("own"));
+    EXPECT_EQ(own.sendStatus, KQMessage::StatusFailed);
+    EXPECT_TRUE(own.canSend);
+    EXPECT_EQ(KQMessage::queryUnreadMessagesCountWithRecordId(QStringLiteral("s1")), 0);
+
+    // Nothing unread: no receipt.
+    server().clearReceived();
+    KQMessage::markReadWithRecordId(QStringLiteral("s1"));
+    runEventLoop(300);
+    EXPECT_TRUE(server().received(QStringLiteral("PUT /ks-api/message")).empty());
+}

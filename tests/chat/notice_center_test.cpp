@@ -1,0 +1,217 @@
+// The notice centre's rows, deletion and the screen each conversation opens; system messages.
+#include "messages_fixture.h"
+
+#include "chat/NoticeCenterViewController.h"
+#include "chat/SystemMessageViewController.h"
+#include "core/model/Store.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+
+class NoticeCenterTest : public MessagesTest {
+protected:
+    static KQEventModel event(const QString& id, qint64 type, qint64 status, qint64 time = 1000) {
+        KQEventModel e;
+        e.currentUserId = NimbUser::sharedInstance().userId();
+        e.eventId = id;
+        e.eventType = type;
+        e.eventStatus = status;
+        e.lastModifyTime = time;
+        e.senderName = QStringLiteral("王");
+        KQEventModel::setEventModelPriority(e);
+        return e;
+    }
+};
+
+TEST_F(NoticeCenterTest, RowStateTextsTagsAndLooks) {
+    struct Case { qint64 type, status; QString content; const char* expect; bool kept, finished, tagHidden; };
+    const Case cases[] = {
+        {2, 2, QString(), "您向王医生发起了一份问诊咨询", false, false, false},
+        {2, 2, QStringLiteral("最后一句"), "最后一句", false, false, false},
+        {3, 1, QStringLiteral("x"), "王医生向您发起了医生专访", false, false, false},
+        {4, 2, QStringLiteral("x"), "您向王医生发起了一份会诊咨询", true, false, false},
+        {4, 3, QStringLiteral("x"), "尊敬的用户，您的线下会诊服务已完结，祝您身体早日康复，如需帮助，可联系科思客服！", true, true, false},
+        {4, 8, QStringLiteral("x"), "您的会诊申请已成功，请确认支付！", true, false, false},
+        {4, 9, QStringLiteral("x"), "支付已成功，等待客服与您联系！", true, false, false},
+        {13, 5, QStringLiteral("x"), "申请已提交，等待审核中", true, false, false},
+        {10, 6, QStringLiteral("x"), "很抱歉，您发起的会诊申请，审核未能通过，请确认您填写的申请信息是否完整准确，如需帮助，请联系zezu，谢谢！", true, true, false},
+        {3, 7, QStringLiteral("x"), "x", false, true, false},
+        {1, 3, QStringLiteral("x"), "x", false, true, false},
+        // Types without a tag keep their content and the open look.
+        {5, 3, QStringLiteral("x"), "x", false, false, true},
+        {6, 6, QStringLiteral("x"), "x", false, false, true},
+        {-1, 3, QStringLiteral("x"), "x", false, false, true},
+    };
+    for (const Case& c : cases) {
+        KQEventModel e = event(QStringLiteral("e"), c.type, c.status);
+        e.eventContent = c.content;
+        const DoctorBacklogCell::RowState s = DoctorBacklogCell::rowState(e);
+        EXPECT_EQ(s.content, QString::fromUtf8(c.expect)) << c.type << "/" << c.status;
+        EXPECT_EQ(e.eventContent == QString::fromUtf8(c.expect) && c.content != QString::fromUtf8(c.expect), c.kept)
+            << c.type << "/" << c.status;
+        EXPECT_EQ(s.finished, c.finished) << c.type << "/" << c.status;
+        EXPECT_EQ(s.tagHidden, c.tagHidden) << c.type;
+    }
+}
+
+TEST_F(NoticeCenterTest, ListDeletesFinishedConversationsAndOpensTheirScreens) {
+    const DemoUser u = logIn();
+    Spy<bool> pulled;
+    KQEventModel::queryUnrecievedEventWithCompletionBlock(pulled.callback());
+    ASSERT_TRUE(pulled.wait());
+    KS_TRY_VERIFY(KQEventModel::queryEventList().size() == 3);
+    ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("done-inquiry"), 1, 3, 500)));
+    ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("open-inquiry"), 2, 2, 400)));
+
+    auto* screen = new NoticeCenterViewController();
+    test::openInNavigation(screen);
+    KS_TRY_VERIFY(screen->eventList().size() == 5);
+    platform::TableView& table = *screen->tableView();
+    int finished = -1, open = -1, system = -1, followUp = -1;
+    for (int i = 0; i < screen->eventList().size(); ++i) {
+        const QString id = screen->eventList()[i].eventId;
+        if (id == QLatin1String("done-inquiry")) finished = i;
+        if (id == QLatin1String("open-inquiry")) open = i;
+        if (screen->eventList()[i].eventType == 5) system = i;
+        if (screen->eventList()[i].eventType == 3) followUp = i;
+    }
+    EXPECT_TRUE(screen->canEditRow(table, platform::IndexPath::forRow(finished, 0)));
+    EXPECT_FALSE(screen->canEditRow(table, platform::IndexPath::forRow(open, 0)));
+    EXPECT_FALSE(screen->canEditRow(table, platform::IndexPath::forRow(system, 0)));
+
+    // The follow-up row shows its unread greeting as a number badge.
+    table.layoutIfNeeded();
+    auto* followUpCell = qobject_cast<DoctorBacklogCell*>(table.cellForRowAtIndexPath(platform::IndexPath::forRow(followUp, 0)));
+    ASSERT_NE(followUpCell, nullptr);
+    KS_TRY_VERIFY(followUpCell->badgeValue() == 1);
+    EXPECT_EQ(followUpCell->titleLabel()->text(), QStringLiteral("李医生"));
+
+    screen->commitEditing(table, platform::TableViewCellEditingStyle::Delete, platform::IndexPath::forRow(finished, 0));
+    EXPECT_EQ(screen->eventList().size(), 4);
+    KS_TRY_VERIFY(!server().received(QStringLiteral("DELETE /ks-api/message_center")).empty());
+    EXPECT_EQ(server().received(QStringLiteral("DELETE /ks-api/message_center")).front().query.queryItemValue(QStringLiteral("sessionId")),
+              QStringLiteral("done-inquiry"));
+    EXPECT_EQ(KQEventModel::queryEventWithEventId(QStringLiteral("done-inquiry"))->deleteFlag, 1);
+    screen->refreshTableData();
+    KS_TRY_VERIFY(screen->eventList().size() == 4);
+
+    // The system entry opens the system messages.
+    for (int i = 0; i < screen->eventList().size(); ++i)
+        if (screen->eventList()[i].eventType == 5) system = i;
+    screen->didSelectRow(table, platform::IndexPath::forRow(system, 0));
+    KS_TRY_VERIFY(qobject_cast<SystemMessageViewController*>(screen->navigationController()->topViewController()) != nullptr);
+
+    // Logging out empties the list.
+    NimbUser::sharedInstance().clearNimbUser();
+    screen->refreshTableData();
+    EXPECT_TRUE(screen->eventList().isEmpty());
+}
+
+TEST_F(NoticeCenterTest, OpeningAHelpRequestTwiceLeavesOneTipAndClearsTheUnreadCount) {
+    actAs(QStringLiteral("u1"));
+    KQEventModel help = event(QStringLiteral("help-1"), 14, 1);
+    help.unReceiveNum = 4;
+    ASSERT_TRUE(KQEventModel::saveEvent(help));
+    NoticeCenterViewController::navigationWithEventModel(help, nullptr);
+    NoticeCenterViewController::navigationWithEventModel(help, nullptr);
+    EXPECT_EQ(KQMessage::getMessageCountWithRecordTypes({9}), 1);
+    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("help-1"))->content, QStringLiteral("点击完善基本病史，让医生更了解您的状态"));
+    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("help-1"))->unReceiveNum == 0);
+    // Unknown kinds open the system messages; inquiries in other states open nothing.
+    platform::ViewController* other = NoticeCenterViewController::viewControllerForEventModel(event(QStringLiteral("x"), 42, 1));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->metaObject()->className(), QByteArray("SystemMessageViewController"));
+    delete other;
+    EXPECT_EQ(NoticeCenterViewController::viewControllerForEventModel(event(QStringLiteral("y"), 1, 9)), nullptr);
+}
+
+// ---- system messages ----
+
+class SystemMessagesTest : public MessagesTest {};
+
+TEST_F(SystemMessagesTest, RecordsAreUniquePerUserAndTheSyncMarkIsTheNewestChange) {
+    actAs(QStringLiteral("u1"));
+    SystemMsgModel a;
+    a.currentUserId = QStringLiteral("u1");
+    a.sysMsgId = QStringLiteral("s1");
+    a.sendTime = QStringLiteral("2026-01-02 10:00:00");
+    a.lastModifyTime = 100;
+    SystemMsgModel b = a;
+    b.sysMsgId = QStringLiteral("s2");
+    b.sendTime = QStringLiteral("2026-01-01 10:00:00");
+    b.lastModifyTime = 900;
+    ASSERT_TRUE(SystemMsgModel::saveSystemMsg(a));
+    ASSERT_TRUE(SystemMsgModel::saveSystemMsg(b));
+    a.sysMsgTitle = QStringLiteral("later");
+    ASSERT_TRUE(SystemMsgModel::saveSystemMsg(a));
+    SystemMsgModel other = a;
+    other.currentUserId = QStringLiteral("u2");
+    ASSERT_TRUE(SystemMsgModel::saveSystemMsg(other));
+    const auto all = SystemMsgModel::queryAllSystemMsgModel();
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[0].sysMsgId, QStringLiteral("s1"));
+    EXPECT_EQ(all[0].sysMsgTitle, QStringLiteral("later"));
+    EXPECT_EQ(SystemMsgModel::queryLastSystemMsgModel()->sysMsgId, QStringLiteral("s2"));
+    actAs(QString());
+    EXPECT_TRUE(SystemMsgModel::queryAllSystemMsgModel().isEmpty());
+    EXPECT_FALSE(SystemMsgModel::queryLastSystemMsgModel().has_value());
+}
+
+TEST_F(SystemMessagesTest, ScreenSyncsConfirmsAndAnswersAnInvitation) {
+    const DemoUser u = logIn();
+    auto* screen = new SystemMessageViewController();
+    test::openInNavigation(screen);
+    KS_TRY_VERIFY(screen->messages().size() == 2);
+    const auto lists = server().received(QStringLiteral("GET /ks-api/sys_msg/list"));
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_TRUE(lists[0].query.isEmpty()) << "the first pull asks for the whole list";
+    KS_TRY_VERIFY(!server().received(QStringLiteral("PUT /ks-api/sys_msg/info")).empty());
+    const QJsonObject receipt = bodyOf(server().received(QStringLiteral("PUT /ks-api/sys_msg/info")).front());
+    EXPECT_EQ(receipt.value(QStringLiteral("scene")).toInt(), 0);
+    EXPECT_EQ(receipt.value(QStringLiteral("msgIds")).toArray().size(), 2);
+    const QString invite = QStringLiteral("sm-invite-") + u.userId;
+    EXPECT_EQ(screen->messages()[0].sysMsgId, invite) << "newest sendTime first";
+
+    screen->tableView()->layoutIfNeeded();
+    auto* cell = qobject_cast<SystemMessageTableViewCell*>(screen->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(0, 0)));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->acceptButton()->isVisible());
+    EXPECT_EQ(cell->rejectButton()->title(), QStringLiteral("拒绝"));
+    cell->buttonAction(0);
+    KS_TRY_VERIFY(test::currentAlertTexts().shown);
+    EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("您只能加入一个团队，确定要加入？"));
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("确定")));
+    KS_TRY_VERIFY(!server().received(QStringLiteral("POST /ks-api/sys_msg/business_operation")).empty());
+    const QJsonObject answer = bodyOf(server().received(QStringLiteral("POST /ks-api/sys_msg/business_operation")).front());
+    EXPECT_EQ(answer.value(QStringLiteral("sysMsgId")).toString(), invite);
+    EXPECT_EQ(answer.value(QStringLiteral("status")).toString(), QStringLiteral("1"));
+
+    // The answer's refresh asks only for changes and brings the new state.
+    KS_TRY_VERIFY(server().received(QStringLiteral("GET /ks-api/sys_msg/list")).size() == 2);
+    const auto second = server().received(QStringLiteral("GET /ks-api/sys_msg/list"))[1];
+    EXPECT_EQ(second.query.queryItemValue(QStringLiteral("readState")), QStringLiteral("0"));
+    EXPECT_FALSE(second.query.queryItemValue(QStringLiteral("lastSyncTime")).isEmpty());
+    KS_TRY_VERIFY(!screen->messages().isEmpty() && screen->messages()[0].status == QStringLiteral("1"));
+    EXPECT_EQ(screen->messages().size(), 2) << "a refresh replaces the list";
+
+    NimbUser::sharedInstance().clearNimbUser();
+    screen->refreshHeader();
+    EXPECT_TRUE(screen->messages().isEmpty());
+}
+
+TEST_F(NoticeCenterTest, ChangesWhileCoveredReloadOnReturn) {
+    logIn();
+    auto* screen = new NoticeCenterViewController();
+    platform::NavigationController* nav = test::openInNavigation(screen);
+    KS_TRY_VERIFY(screen->eventList().size() == 3);
+    auto* cover = new platform::ViewController();
+    nav->pushViewController(cover, false);
+    KS_TRY_VERIFY(nav->topViewController() == cover);
+    ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("late"), 3, 1, 99999999999999)));
+    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeRecieveEvent));
+    KS_TRY_VERIFY(screen->needsReload());
+    EXPECT_EQ(screen->eventList().size(), 3);
+    nav->popViewControllerAnimated(false);
+    KS_TRY_VERIFY(screen->eventList().size() == 4);
+    EXPECT_EQ(screen->eventList().front().eventId, QStringLiteral("late"));
+}
