@@ -8,7 +8,8 @@
 #
 # -c: the logged-in start with a cached home record instead of a fresh start: a home prepared once
 # (bench_home_cache_prep: the demo user logged in, a plan user's home record cached) is copied for
-# each run, so that every start finds the same cached record and draws it before any reply.
+# each run, so that every start finds the same cached record and draws it; no server answers, so
+# the first frame is the cached one, with no wait for a reply.
 #
 # Needs GNU time (/usr/bin/time, Debian package "time") and a build with the benchmarks
 # (build/src/kestova, build/sandbox/kestova-sandbox, build/bench/bench_bare_window).
@@ -62,6 +63,13 @@ for _ in $(seq 1 200); do
 done
 [ -n "$port" ] || { echo "startup: the sandbox server did not report its port" >&2; exit 1; }
 url="http://127.0.0.1:$port"
+if [ "$cached" = 1 ]; then
+  # The first frame of a cached home must not wait for the server: the app is pointed at a loopback
+  # port where nothing listens (the sandbox's, once it is stopped), so every request fails at once.
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  server=""
+fi
 
 export QT_QPA_PLATFORM=offscreen
 unset DISPLAY WAYLAND_DISPLAY
