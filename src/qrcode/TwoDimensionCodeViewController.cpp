@@ -3,12 +3,11 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/services/CodeReader.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "ui/photo/KQPhotoQRReading.h"
 
 #include <QJsonObject>
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
 
 namespace {
 // The photo browser reads codes in pictures through this reader.
@@ -22,20 +21,7 @@ const bool kReaderInstalled = [] {
 TwoDimensionCodeViewController::TwoDimensionCodeViewController(QObject* parent) : platform::ViewController(parent) {}
 
 QStringList TwoDimensionCodeViewController::decodedStrings(const QImage& image) {
-    QStringList out;
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0) return out;
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                          int(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints)) {
-        if (!r.isValid()) continue;
-        const QString text = QString::fromStdString(r.text());
-        if (!text.isEmpty()) out.append(text);
-    }
-    return out;
+    return platform::CodeReader::read(image);
 }
 
 void TwoDimensionCodeViewController::hasQRInImage(const QImage& image, std::function<void(bool)> completeBlock) {
