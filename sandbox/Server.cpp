@@ -221,6 +221,11 @@ std::vector<QByteArray> Server::signedBodyCandidates(const Request& request) {
             out.push_back(numeric);
         return out;
     }
+    // The client signs a dictionary's JSON text and nothing else: a body that is a JSON array (the
+    // message centre's event receipts) is signed as empty text.
+    const QByteArray trimmed = request.body.trimmed();
+    if (trimmed.startsWith('[') && QJsonDocument::fromJson(trimmed).isArray())
+        return {stripBackslashes(request.body), QByteArray()};
     return {stripBackslashes(request.body)};
 }
 

@@ -22,6 +22,6 @@ public:
 
     // Vibrations played in this process (the device has no vibrator here).
     static int vibrationCount();
-    // The "type" of a push payload value given as JSON text; empty when it is not that.
+    // A payload value that is JSON text of an object, as that object; empty for anything else.
     static QJsonObject parseJsonText(const QVariant& value);
 };

@@ -5,6 +5,7 @@
 #include "chat/KQMessage.h"
 
 #include "core/endpoints/KQWebHost.h"
+#include "core/model/Store.h"
 #include "core/request/QRNBaseRequest.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQCacheHelper.h"
@@ -306,8 +307,13 @@ void KQMessage::setEventStatus(KQEventModel event, const KQMessage& message) {
     const QString uid = chatstore::currentUser();
     KQUtils::executeGlobalQueue([event, message, uid]() mutable {
         event.deleteFlag = 0;
+        // The preview is the newest message's: an older one that is applied late keeps it.
+        const QList<KQMessage> newest = model::Store::search<KQMessage>(
+            QStringLiteral("recordId = ? AND currentUserId = ?"), {message.recordId, uid}, QStringLiteral("sendDate DESC"), 0, 1);
+        const bool stale = !newest.isEmpty() && newest.front().messageId != message.messageId
+                           && newest.front().sendDate > message.sendDate;
         const QString preview = previewText(message);
-        if (!preview.isNull()) event.eventContent = preview;
+        if (!preview.isNull() && !stale) event.eventContent = preview;
         if (event.eventId.isEmpty() || uid.isEmpty()) return;
         event.currentUserId = uid;
         KQEventModel::saveEvent(event);

@@ -55,11 +55,7 @@ QVariantMap doctorOf(const KQEventModel& e, bool withHead) {
     return d;
 }
 
-void setLabelColor(platform::Label* l, const QColor& c) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, c);
-    l->setPalette(p);
-}
+void setLabelColor(platform::Label* l, const QColor& c) { l->setTextColor(c); }
 } // namespace
 
 // ---- row ----
@@ -197,6 +193,14 @@ void DoctorBacklogCell::showBadge(int value) {
         model->badgeNumber = value;
     }
     UIView::kq_showWithBadgeModel(this, model);
+    placeBadge();
+}
+
+void DoctorBacklogCell::placeBadge() {
+    // The badge's centre sits 22 points from the right and 18 from the bottom.
+    const int w = width(), h = int(cellHeight());
+    if (auto* badge = UIView::kq_badgeValueView(this)) badge->move(w - 22 - badge->width() / 2, h - 18 - badge->height() / 2);
+    if (auto* dot = UIView::kq_badgePointView(this)) dot->move(w - 22 - dot->width() / 2, h - 18 - dot->height() / 2);
 }
 
 void DoctorBacklogCell::refreshBadgeView() {
@@ -239,8 +243,7 @@ void DoctorBacklogCell::layoutSubviews() {
     m_title->setGeometry(m_tag->isHidden() ? 70 : 107, 13, 150, 21);
     m_content->setGeometry(70, 13 + 21 + 5, qMax(0, w - 110), 25);
     m_date->setGeometry(w - 15 - 75, 15 + (17 - 13) / 2, 75, 13);
-    if (auto* badge = UIView::kq_badgeValueView(this)) badge->move(w - 22 - badge->width() / 2, h - 18 - badge->height() / 2);
-    if (auto* dot = UIView::kq_badgePointView(this)) dot->move(w - 22 - dot->width() / 2, h - 18 - dot->height() / 2);
+    placeBadge();
 }
 
 // ---- screen ----

@@ -48,6 +48,7 @@ protected:
 
 private:
     void showBadge(int value);
+    void placeBadge();
     KQEventModel m_event;
     bool m_hasEvent = false;
     int m_badge = -1;

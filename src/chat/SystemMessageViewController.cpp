@@ -24,6 +24,8 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QJsonArray>
+#include <QPainter>
+#include <qdrawutil.h>
 #include <QJsonObject>
 #include <algorithm>
 
@@ -32,11 +34,7 @@ KESTOVA_REGISTER_SCREEN(SystemMessageViewController)
 namespace {
 const QString kSystemCellId = QStringLiteral("SystemMessageTableViewCellIdentifier");
 
-void paintLabel(platform::Label* l, const QColor& c) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, c);
-    l->setPalette(p);
-}
+void paintLabel(platform::Label* l, const QColor& c) { l->setTextColor(c); }
 
 bool takesButtons(qint64 type) { return type == 2 || type == 3 || type == 4; }
 
@@ -49,6 +47,26 @@ double contentHeightFor(const SystemMsgModel& m) {
 }
 
 QList<SystemMsgModel> storedMessages() { return SystemMsgModel::queryAllSystemMsgModel(); }
+
+// The bubble picture stretched with 10-point caps on all four sides.
+class SystemBubbleBackground : public QWidget {
+public:
+    explicit SystemBubbleBackground(QWidget* parent) : QWidget(parent), m_image(platform::imageNamed(QStringLiteral("system_msg_bg"))) {
+        setObjectName(QStringLiteral("backImageView"));
+    }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (m_image.isNull()) return;
+        QPainter p(this);
+        const double dpr = m_image.devicePixelRatio();
+        const int cap = int(10 * dpr);
+        QPixmap source = m_image;
+        source.setDevicePixelRatio(1);
+        qDrawBorderPixmap(&p, rect(), QMargins(10, 10, 10, 10), source, source.rect(), QMargins(cap, cap, cap, cap));
+    }
+private:
+    QPixmap m_image;
+};
 } // namespace
 
 // ---- row ----
@@ -63,9 +81,7 @@ SystemMessageTableViewCell::SystemMessageTableViewCell(QWidget* parent)
     m_date->setAlignment(Qt::AlignCenter);
     paintLabel(m_date, QColor(183, 183, 183));
     m_bubble = new QWidget(this);
-    m_back = new platform::ImageView(m_bubble);
-    m_back->setObjectName(QStringLiteral("backImageView"));
-    m_back->setImageNamed(QStringLiteral("system_msg_bg"));
+    m_back = new SystemBubbleBackground(m_bubble);
     m_title = new platform::Label(m_bubble);
     m_title->setObjectName(QStringLiteral("messageTitle"));
     m_title->setFont(ThemeFont::ThemeFont14());

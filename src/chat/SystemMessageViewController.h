@@ -34,7 +34,7 @@ private:
     SystemMsgModel m_model;
     platform::Label* m_date = nullptr;
     QWidget* m_bubble = nullptr;
-    platform::ImageView* m_back = nullptr;
+    QWidget* m_back = nullptr;
     platform::Label* m_title = nullptr;
     platform::Label* m_content = nullptr;
     platform::Button* m_accept = nullptr;

@@ -2,6 +2,7 @@
 #include "messages_fixture.h"
 
 #include "core/model/Store.h"
+#include "support/HttpClient.h"
 
 class EventsPullTest : public MessagesTest {
 protected:
@@ -183,4 +184,18 @@ TEST_F(EventsPullTest, OneEventComesFromTheTableElseFromTheServerAndIsStored) {
     ASSERT_TRUE(KQEventModel::saveEvent(visit));
     KQEventModel::setEventStatus(3, QStringLiteral("visit"));
     KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("visit"))->eventPriority == 2);
+}
+
+TEST_F(EventsPullTest, SandboxTakesEventReceiptsSignedAsTheClientSignsArrays) {
+    const DemoUser u = logIn();
+    const QByteArray body = R"([{"sessionId":"fu-x","lastModifyTime":1,"type":3}])";
+    struct Case { QByteArray signedBody; const char* result; };
+    // The client signs a JSON array as empty text; the array's own text is accepted too; any
+    // other text is not.
+    for (const Case& c : {Case{QByteArray(), "1"}, Case{body, "1"}, Case{QByteArray("[]"), "-1"}}) {
+        testsupport::HttpCall call(QStringLiteral("PUT"), server().baseUrl() + QStringLiteral("/ks-api/message_center"), body,
+                                   testsupport::signedHeaders(c.signedBody, QString(), u.accessToken));
+        ASSERT_TRUE(call.wait());
+        EXPECT_EQ(call.json().value(QStringLiteral("result")).toString(), QString::fromLatin1(c.result)) << c.signedBody.constData();
+    }
 }
