@@ -10,6 +10,8 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/TabBarController.h"
+#include "platform/ui/views/Gestures.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "shell/app/KQScreenHooks.h"
@@ -277,6 +279,7 @@ void NoticeCenterViewController::viewDidLoad() {
 
 void NoticeCenterViewController::viewWillAppear(bool animated) {
     CommonTableViewController::viewWillAppear(animated);
+    check3DTouch();
     if (auto selected = tableView()->indexPathForSelectedRow()) tableView()->deselectRow(*selected, true);
     refreshHeader();
     if (m_receiveEventOrMessage) refreshTableData();
@@ -355,6 +358,31 @@ void NoticeCenterViewController::commitEditing(platform::TableView& table, platf
     table.deleteRows({ip}, platform::TableViewRowAnimation::Fade);
     table.endUpdates();
     if (m_eventList.isEmpty()) UITableView::showEmptyView(tableView(), true);
+}
+
+void NoticeCenterViewController::check3DTouch() {
+    if (!m_longPress) {
+        QPointer<NoticeCenterViewController> self(this);
+        m_longPress = platform::addLongPressGesture(tableView(), [self](platform::LongPressGesture& g) {
+            if (self && g.state() == platform::GestureState::Began) self->showPeek(g.locationInView());
+        });
+    }
+    m_longPress->setEnabled(true);
+}
+
+void NoticeCenterViewController::showPeek(const QPointF& pointInTable) {
+    if (m_longPress) m_longPress->setEnabled(false);
+    const auto ip = tableView()->indexPathForRowAtPoint(pointInTable + tableView()->contentOffset());
+    if (!ip || ip->row < 0 || ip->row >= m_eventList.size()) return;
+    platform::ViewController* screen = viewControllerForEventModel(m_eventList.at(ip->row));
+    if (!screen) return;
+    platform::ViewController* top = KQUtils::grabTopViewController();
+    if (auto* tabs = qobject_cast<platform::TabBarController*>(top)) top = tabs->selectedViewController();
+    auto* nav = qobject_cast<platform::NavigationController*>(top);
+    if (!nav && top) nav = top->navigationController();
+    if (!nav) nav = navigationController();
+    if (nav) nav->pushViewController(screen, true);
+    else screen->deleteLater();
 }
 
 void NoticeCenterViewController::didSelectRow(platform::TableView&, platform::IndexPath ip) {

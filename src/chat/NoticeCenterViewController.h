@@ -60,6 +60,10 @@ private:
     platform::Label* m_date = nullptr;
 };
 
+namespace platform {
+class LongPressGesture;
+}
+
 class NoticeCenterViewController : public CommonTableViewController {
     Q_OBJECT
 public:
@@ -76,6 +80,12 @@ public:
     void setNeedRefreshEventList();
     const QList<KQEventModel>& eventList() const { return m_eventList; }
     bool needsReload() const { return m_receiveEventOrMessage; }
+    // No force touch here: a long press on a row shows that conversation's screen as a preview,
+    // from the top-most screen, without clearing its unread count. It is switched off once used
+    // and on again each time the screen appears.
+    void check3DTouch();
+    void showPeek(const QPointF& pointInTable);
+    platform::LongPressGesture* longPress() const { return m_longPress; }
 
     int numberOfRowsInSection(platform::TableView&, int) override { return int(m_eventList.size()); }
     platform::TableViewCell* cellForRow(platform::TableView& table, platform::IndexPath ip) override;
@@ -97,4 +107,5 @@ private:
     QList<KQEventModel> m_eventList;
     bool m_receiveEventOrMessage = false;
     quint64 m_loadGeneration = 0;
+    platform::LongPressGesture* m_longPress = nullptr;
 };

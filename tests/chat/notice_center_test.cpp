@@ -6,6 +6,8 @@
 #include "core/model/Store.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/Gestures.h"
+#include "platform/ui/views/TableView.h"
 #include "platform/ui/views/Label.h"
 
 class NoticeCenterTest : public MessagesTest {
@@ -105,6 +107,35 @@ TEST_F(NoticeCenterTest, ListDeletesFinishedConversationsAndOpensTheirScreens) {
     NimbUser::sharedInstance().clearNimbUser();
     screen->refreshTableData();
     EXPECT_TRUE(screen->eventList().isEmpty());
+}
+
+TEST_F(NoticeCenterTest, LongPressPreviewsARowWithoutClearingItsUnreadCount) {
+    logIn();
+    KQEventModel system = event(QStringLiteral("sys-entry"), 5, 1, 900);
+    system.unReceiveNum = 3;
+    ASSERT_TRUE(KQEventModel::saveEvent(system));
+    auto* screen = new NoticeCenterViewController();
+    test::openInNavigation(screen);
+    KS_TRY_VERIFY(!screen->eventList().isEmpty());
+    ASSERT_NE(screen->longPress(), nullptr);
+    EXPECT_TRUE(screen->longPress()->isEnabled());
+    int row = -1;
+    for (int i = 0; i < screen->eventList().size(); ++i)
+        if (screen->eventList()[i].eventId == QLatin1String("sys-entry")) row = i;
+    ASSERT_GE(row, 0);
+    platform::TableView& table = *screen->tableView();
+    const QRectF rect = table.rectForRow(platform::IndexPath::forRow(row, 0));
+
+    // A press beside every row shows nothing and still uses up the press.
+    screen->showPeek(QPointF(10, rect.bottom() + 5000));
+    EXPECT_EQ(screen->navigationController()->topViewController(), screen);
+    EXPECT_FALSE(screen->longPress()->isEnabled());
+
+    screen->check3DTouch();   // on appearing again
+    EXPECT_TRUE(screen->longPress()->isEnabled());
+    screen->showPeek(rect.center() - table.contentOffset());
+    KS_TRY_VERIFY(qobject_cast<SystemMessageViewController*>(screen->navigationController()->topViewController()) != nullptr);
+    EXPECT_EQ(KQEventModel::queryEventWithEventId(QStringLiteral("sys-entry"))->unReceiveNum, 3);
 }
 
 TEST_F(NoticeCenterTest, OpeningAHelpRequestTwiceLeavesOneTipAndClearsTheUnreadCount) {
