@@ -3,6 +3,8 @@
 #include "chat_fixture.h"
 
 #include "chat/KQMessageBubbleView.h"
+#include "chat/KQQuickNoteCells.h"
+#include "ui/categories/KQLabels.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Controls.h"
 #include "ui/theme/KQTheme.h"
@@ -188,4 +190,30 @@ TEST_F(ChatBubbleTest, TextLinksAreEscapedAndOpenTheWebPageWithTheBridgeOnlyOnPl
     }
     bubble->copyItemClicked();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("看 https://evil.example/x"));
+}
+
+TEST_F(ChatBubbleTest, QuickReplyRowGrowsWithItsTextAndTheSpinnerRowStartsAndStops) {
+    QuickNoteTableViewCell note;
+    note.resize(375, 79);
+    note.setNoteModel(QuickNoteModel::create(QStringLiteral("好的")));
+    EXPECT_EQ(note.label()->geometry().topLeft(), QPoint(20, 15));
+    EXPECT_EQ(note.label()->height(), 49);   // one short line still takes 49
+    EXPECT_DOUBLE_EQ(note.cellHeight(), 79);
+    note.setNoteModel(QuickNoteModel::create(QString(200, QChar(u'药'))));
+    EXPECT_GT(note.label()->height(), 49);
+    EXPECT_LE(note.label()->geometry().right() + 1, 375 - 20);
+    EXPECT_DOUBLE_EQ(note.cellHeight(), note.label()->geometry().bottom() + 1 + 15);
+    EXPECT_EQ(note.baseView()->height(), int(note.cellHeight()));
+
+    KQMessageRefreshCell spinner;
+    spinner.resize(375, 44);
+    EXPECT_TRUE(spinner.indicator()->isAnimating());
+    spinner.stopRefresh();
+    EXPECT_FALSE(spinner.indicator()->isAnimating());
+    EXPECT_TRUE(spinner.indicator()->isHidden());
+    spinner.startRefresh();
+    EXPECT_TRUE(spinner.indicator()->isAnimating());
+    EXPECT_FALSE(spinner.indicator()->isHidden());
+    spinner.layoutSubviews();
+    EXPECT_EQ(spinner.indicator()->geometry(), QRect((375 - 30) / 2, (44 - 30) / 2, 30, 30));
 }
