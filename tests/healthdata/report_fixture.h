@@ -23,12 +23,7 @@ protected:
         test::resetUi();
     }
     void TearDown() override {
-        runEventLoop(20);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        NimbUser::sharedInstance().clearNimbUser();
-        runEventLoop(10);
+        testsupport::endUiSession(20);
         AppTest::TearDown();
     }
 

@@ -28,12 +28,7 @@ protected:
         s.setRefreshToken(u.refreshToken);
     }
     void TearDown() override {
-        runEventLoop(50);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        NimbUser::sharedInstance().clearNimbUser();
-        runEventLoop(10);
+        testsupport::endUiSession();
         AppTest::TearDown();
     }
     // An opener with an advice screen on top, as the entry screens leave it.

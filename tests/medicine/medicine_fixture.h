@@ -25,13 +25,7 @@ protected:
         KQUtils::clearHudHistory();
     }
     void TearDown() override {
-        runEventLoop(50);
-        test::resetUi();
-        platform::MessageBar::resetForTests();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        NimbUser::sharedInstance().clearNimbUser();
-        runEventLoop(10);
+        testsupport::endUiSession();
         AppTest::TearDown();
     }
 

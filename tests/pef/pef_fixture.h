@@ -27,12 +27,7 @@ protected:
         testsupport::useSandboxSession(server().baseUrl());
     }
     void TearDown() override {
-        runEventLoop(50);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        NimbUser::sharedInstance().clearNimbUser();
-        runEventLoop(10);
+        testsupport::endUiSession();
         AppTest::TearDown();
     }
 

@@ -24,12 +24,7 @@ protected:
         testsupport::logInOnSession(user);
     }
     void TearDown() override {
-        runEventLoop(50);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        NimbUser::sharedInstance().clearNimbUser();
-        runEventLoop(10);
+        testsupport::endUiSession();
         AppTest::TearDown();
     }
     // The bodies of the requests of one operation, in order.

@@ -15,7 +15,11 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Reachability.h"
+#include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/screens/Window.h"
+#include "support/TestHelpers.h"
+#include "support/UiHelpers.h"
 
 #include <QString>
 
@@ -47,6 +51,19 @@ inline void logInOnSession(const User& user) {
     session.setUserId(user.userId);
     session.setAccessToken(user.accessToken);
     session.setRefreshToken(user.refreshToken);
+}
+
+// The end of a session test with screens: its replies and delayed blocks settle for `settleMs`,
+// then every screen, alert, indicator and message bar goes, the window loses its root and the
+// user is logged out.
+inline void endUiSession(int settleMs = 50) {
+    runEventLoop(settleMs);
+    test::resetUi();
+    platform::MessageBar::resetForTests();
+    if (auto* w = platform::Window::shared()) w->reset();
+    platform::ProgressHUD::resetForTests();
+    NimbUser::sharedInstance().clearNimbUser();
+    runEventLoop(10);
 }
 
 } // namespace testsupport

@@ -24,13 +24,7 @@ protected:
         testsupport::useSandboxSession(server().baseUrl());
     }
     void TearDown() override {
-        runEventLoop(50);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        platform::MessageBar::resetForTests();
-        NimbUser::sharedInstance().clearNimbUser();
-        runEventLoop(10);
+        testsupport::endUiSession();
         AppTest::TearDown();
     }
     DemoUser logIn() {
