@@ -12,13 +12,13 @@
 namespace sandbox {
 namespace {
 
-struct Item {
+struct KnowledgeItem {
     const char* id;
     const char* title;
     const char* summary;
 };
 
-const Item kArticles[] = {
+const KnowledgeItem kKnowledgeArticles[] = {
     {"1", "春季哮喘高发，这些诱因要当心", "花粉、冷空气和感冒是春季哮喘发作的常见诱因。"},
     {"2", "峰流速仪的正确使用方法", "每天固定时间测量，记录三次中的最高值。"},
     {"3", "吸入激素会不会有副作用", "规范使用吸入激素安全有效，用后记得漱口。"},
@@ -26,7 +26,7 @@ const Item kArticles[] = {
     {"5", "儿童哮喘的长期管理", "家长要帮助孩子坚持用药和定期复诊。"},
 };
 
-const Item kQuestions[] = {
+const KnowledgeItem kKnowledgeQuestions[] = {
     {"1", "哮喘能根治吗", "目前无法根治，但可以通过规范治疗良好控制。"},
     {"2", "哮喘患者可以运动吗", "控制良好的患者可以并且应该适量运动。"},
     {"3", "什么是哮喘控制测试", "一份五个问题的问卷，用来评估近四周的控制情况。"},
@@ -34,50 +34,50 @@ const Item kQuestions[] = {
 };
 
 // The encyclopedia shares its ids with the disease summaries.
-const Item kDiseases[] = {
+const KnowledgeItem kKnowledgeDiseases[] = {
     {"1001", "哮喘", ""}, {"1002", "慢性阻塞性肺病", ""}, {"1003", "过敏性鼻炎", ""},
     {"1004", "支气管炎", ""}, {"1005", "感冒", ""},
 };
 
-QString text(const QJsonObject& o, const char* key) {
+QString knowledgeText(const QJsonObject& o, const char* key) {
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isDouble()) return QString::number(v.toInteger());
     return v.toString().trimmed();
 }
 
-int number(const QJsonObject& o, const char* key, int fallback) {
+int knowledgeNumber(const QJsonObject& o, const char* key, int fallback) {
     bool ok = false;
-    const int n = text(o, key).toInt(&ok);
+    const int n = knowledgeText(o, key).toInt(&ok);
     return ok ? n : fallback;
 }
 
-QString page(Context& ctx, const QString& name) { return ctx.server.baseUrl() + QStringLiteral("/pages/") + name; }
+QString knowledgePage(Context& ctx, const QString& name) { return ctx.server.baseUrl() + QStringLiteral("/pages/") + name; }
 
-QJsonObject article(Context& ctx, const Item& a) {
+QJsonObject knowledgeArticle(Context& ctx, const KnowledgeItem& a) {
     return {{"informationId", a.id}, {"title", QString::fromUtf8(a.title)}, {"shareDescription", QString::fromUtf8(a.summary)},
             {"mediaUrl", ctx.server.baseUrl() + QStringLiteral("/pages/info_%1.png").arg(a.id)},
-            {"detailUrl", page(ctx, QStringLiteral("knowledge_article.html?info=%1").arg(a.id))},
+            {"detailUrl", knowledgePage(ctx, QStringLiteral("knowledge_article.html?info=%1").arg(a.id))},
             {"publishDate", "2026-03-0" + QString::fromLatin1(a.id)}};
 }
 
-QJsonObject question(Context& ctx, const Item& q) {
+QJsonObject knowledgeQuestion(Context& ctx, const KnowledgeItem& q) {
     return {{"questionId", q.id}, {"title", QString::fromUtf8(q.title)}, {"summary", QString::fromUtf8(q.summary)},
-            {"detailUrl", page(ctx, QStringLiteral("knowledge_article.html?faq=%1").arg(q.id))}};
+            {"detailUrl", knowledgePage(ctx, QStringLiteral("knowledge_article.html?faq=%1").arg(q.id))}};
 }
 
-QJsonObject disease(const Item& d) {
+QJsonObject knowledgeDisease(const KnowledgeItem& d) {
     return {{"sickId", d.id}, {"sick", QString::fromUtf8(d.title)}, {"mediaUrl", ""}, {"hasDiseaseIntroduction", true}};
 }
 
-QJsonObject video(Context& ctx, int n) {
+QJsonObject knowledgeVideo(Context& ctx, int n) {
     const QString id = QString::number(n);
-    return {{"detailUrl", page(ctx, QStringLiteral("knowledge_article.html?video=%1").arg(id))},
+    return {{"detailUrl", knowledgePage(ctx, QStringLiteral("knowledge_article.html?video=%1").arg(id))},
             {"mediaUrl", ctx.server.baseUrl() + QStringLiteral("/pages/video_%1.png").arg(id)},
             {"title", QStringLiteral("吸入装置使用教程%1").arg(id)}, {"shareDescription", ""}, {"bareTitle", ""},
             {"infoListId", id}};
 }
 
-template <typename T, size_t N, typename F> QJsonArray matching(const T (&items)[N], const QString& keyword, F make) {
+template <typename T, size_t N, typename F> QJsonArray knowledgeMatching(const T (&items)[N], const QString& keyword, F make) {
     QJsonArray out;
     for (const T& i : items) {
         const QString all = QString::fromUtf8(i.title) + QString::fromUtf8(i.summary);
@@ -86,59 +86,59 @@ template <typename T, size_t N, typename F> QJsonArray matching(const T (&items)
     return out;
 }
 
-QJsonArray slice(const QJsonArray& all, int page, int size) {
+QJsonArray knowledgeSlice(const QJsonArray& all, int page, int size) {
     QJsonArray out;
     for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && i < qsizetype(page) * size; ++i) out.append(all.at(i));
     return out;
 }
 
-const Registration recommend("GET", "/ks-api/know/recommend", Auth::None, [](const Request&, Context& ctx) {
+const Registration knowledgeRecommend("GET", "/ks-api/know/recommend", Auth::None, [](const Request&, Context& ctx) {
     QJsonArray videos;
-    for (int n = 1; n <= 3; ++n) videos.append(video(ctx, n));
+    for (int n = 1; n <= 3; ++n) videos.append(knowledgeVideo(ctx, n));
     const QJsonArray banners{
         QJsonObject{{"mediaUrl", ctx.server.baseUrl() + "/pages/banner_1.png"}, {"title", QStringLiteral("哮喘日科普")},
-                    {"detailUrl", page(ctx, "knowledge_article.html?banner=1")}},
+                    {"detailUrl", knowledgePage(ctx, "knowledge_article.html?banner=1")}},
         QJsonObject{{"mediaUrl", ctx.server.baseUrl() + "/pages/banner_2.png"}, {"title", QStringLiteral("页面与应用")},
-                    {"detailUrl", page(ctx, "bridge_demo.html")}},
+                    {"detailUrl", knowledgePage(ctx, "bridge_demo.html")}},
     };
     return Reply::ok(QJsonObject{
         {"bannerList", banners},
-        {"infoList", slice(matching(kArticles, {}, [&](const Item& i) { return article(ctx, i); }), 1, 3)},
-        {"encyclopediaList", slice(matching(kDiseases, {}, [](const Item& i) { return disease(i); }), 1, 3)},
+        {"infoList", knowledgeSlice(knowledgeMatching(kKnowledgeArticles, {}, [&](const KnowledgeItem& i) { return knowledgeArticle(ctx, i); }), 1, 3)},
+        {"encyclopediaList", knowledgeSlice(knowledgeMatching(kKnowledgeDiseases, {}, [](const KnowledgeItem& i) { return knowledgeDisease(i); }), 1, 3)},
         {"videoList", videos},
-        {"faqList", slice(matching(kQuestions, {}, [&](const Item& i) { return question(ctx, i); }), 1, 3)},
+        {"faqList", knowledgeSlice(knowledgeMatching(kKnowledgeQuestions, {}, [&](const KnowledgeItem& i) { return knowledgeQuestion(ctx, i); }), 1, 3)},
     });
 });
 
-const Registration lists("GET", "/ks-api/advertorial/list", Auth::None, [](const Request& r, Context& ctx) {
+const Registration knowledgeLists("GET", "/ks-api/advertorial/list", Auth::None, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const int page = std::max(1, number(p, "pageNo", 1));
-    const int size = std::clamp(number(p, "pageSize", 20), 1, 100);
-    switch (number(p, "advertorialType", 1)) {
-    case 1: return Reply::ok(slice(matching(kArticles, {}, [&](const Item& i) { return article(ctx, i); }), page, size));
-    case 2: return Reply::ok(slice(matching(kQuestions, {}, [&](const Item& i) { return question(ctx, i); }), page, size));
-    case 3: return Reply::ok(slice(matching(kDiseases, {}, [](const Item& i) { return disease(i); }), page, size));
+    const int page = std::max(1, knowledgeNumber(p, "pageNo", 1));
+    const int size = std::clamp(knowledgeNumber(p, "pageSize", 20), 1, 100);
+    switch (knowledgeNumber(p, "advertorialType", 1)) {
+    case 1: return Reply::ok(knowledgeSlice(knowledgeMatching(kKnowledgeArticles, {}, [&](const KnowledgeItem& i) { return knowledgeArticle(ctx, i); }), page, size));
+    case 2: return Reply::ok(knowledgeSlice(knowledgeMatching(kKnowledgeQuestions, {}, [&](const KnowledgeItem& i) { return knowledgeQuestion(ctx, i); }), page, size));
+    case 3: return Reply::ok(knowledgeSlice(knowledgeMatching(kKnowledgeDiseases, {}, [](const KnowledgeItem& i) { return knowledgeDisease(i); }), page, size));
     default: return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
     }
 });
 
 // The doctor search's handler (the same path without the query key).
-const Handler* doctorSearch() {
+const Handler* knowledgeDoctorSearch() {
     for (const Operation& op : builtInOperations())
         if (op.method == QLatin1String("GET") && op.path == QLatin1String("/ks-api/search/list")) return &op.handler;
     return nullptr;
 }
 
-const Registration search("GET", "/ks-api/search/list?searchType", Auth::None, [](const Request& r, Context& ctx) {
+const Registration knowledgeSearch("GET", "/ks-api/search/list?searchType", Auth::None, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const int kinds = number(p, "searchType", 4);
+    const int kinds = knowledgeNumber(p, "searchType", 4);
     if (kinds <= 0 || kinds > 31) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
-    const QString keyword = text(p, "keyword");
-    const int page = std::max(1, number(p, "pageNo", 1));
-    const int size = std::clamp(number(p, "pageSize", 20), 1, 100);
+    const QString keyword = knowledgeText(p, "keyword");
+    const int page = std::max(1, knowledgeNumber(p, "pageNo", 1));
+    const int size = std::clamp(knowledgeNumber(p, "pageSize", 20), 1, 100);
     QJsonObject out;
     if (kinds & 4) {
-        const Handler* doctors = doctorSearch();
+        const Handler* doctors = knowledgeDoctorSearch();
         if (!doctors) return Reply::fail(codes::kServerError, QStringLiteral("医生搜索不可用"));
         const Reply answer = (*doctors)(r, ctx);
         const QJsonObject data = QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("data")).toObject();
@@ -149,22 +149,22 @@ const Registration search("GET", "/ks-api/search/list?searchType", Auth::None, [
     }
     auto add = [&](int kind, const char* key, const char* count, const QJsonArray& all) {
         if (!(kinds & kind)) return;
-        out.insert(QLatin1String(key), slice(all, page, size));
+        out.insert(QLatin1String(key), knowledgeSlice(all, page, size));
         out.insert(QLatin1String(count), all.size());
     };
-    add(1, "infoSearchs", "infoSearchNumbers", matching(kArticles, keyword, [&](const Item& i) { return article(ctx, i); }));
+    add(1, "infoSearchs", "infoSearchNumbers", knowledgeMatching(kKnowledgeArticles, keyword, [&](const KnowledgeItem& i) { return knowledgeArticle(ctx, i); }));
     add(2, "encyclopediaSearchs", "encyclopediaSearchNumbers",
-        matching(kDiseases, keyword, [](const Item& i) {
-            QJsonObject d = disease(i);
+        knowledgeMatching(kKnowledgeDiseases, keyword, [](const KnowledgeItem& i) {
+            QJsonObject d = knowledgeDisease(i);
             d.insert("summary", QString());
             return d;
         }));
-    add(8, "faqSearchs", "faqSearchNumbers", matching(kQuestions, keyword, [&](const Item& i) { return question(ctx, i); }));
+    add(8, "faqSearchs", "faqSearchNumbers", knowledgeMatching(kKnowledgeQuestions, keyword, [&](const KnowledgeItem& i) { return knowledgeQuestion(ctx, i); }));
     if (kinds & 16) {
         QJsonArray all;
         for (int n = 1; n <= 25; ++n)
-            if (keyword.isEmpty() || video(ctx, n).value("title").toString().contains(keyword)) all.append(video(ctx, n));
-        out.insert("pevSearchs", slice(all, page, size));
+            if (keyword.isEmpty() || knowledgeVideo(ctx, n).value("title").toString().contains(keyword)) all.append(knowledgeVideo(ctx, n));
+        out.insert("pevSearchs", knowledgeSlice(all, page, size));
         out.insert("pevSearchNumbers", all.size());
     }
     return Reply::ok(out);

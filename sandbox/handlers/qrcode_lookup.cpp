@@ -10,7 +10,7 @@
 namespace sandbox {
 namespace {
 
-const Registration lookup("POST", "/ks-api/sci/qrcode_input", Auth::User, [](const Request& r, Context& ctx) {
+const Registration qrcodeLookup("POST", "/ks-api/sci/qrcode_input", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonValue value = r.json().value(QStringLiteral("qrcode"));
     if (!value.isString() || value.toString().trimmed().isEmpty())
         return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));

@@ -144,12 +144,7 @@ void CommonWebViewController::viewDidLayoutSubviews() {
 void CommonWebViewController::viewWillDisappear(bool animated) {
     platform::ViewController::viewWillDisappear(animated);
     if (!m_webView || !m_webView->isEngineLoaded()) return;
-    const QString address = loadedAddress();
-    m_webView->evaluateJavaScript(QStringLiteral("window.scrollY"), [address](const QVariant& y) {
-        bool ok = false;
-        const double offset = y.toDouble(&ok);
-        if (ok) storeScrollOffset(address, offset);
-    });
+    storeScrollOffset(loadedAddress(), m_webView->verticalScrollOffset());
 }
 
 void CommonWebViewController::restoreScrollOffset() {

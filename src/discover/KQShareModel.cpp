@@ -21,19 +21,19 @@ namespace {
 
 QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
-void showSheet(const QVariantMap& content, std::function<void(platform::ShareClient::Platform)> chosen) {
+void showSheet(std::function<void(platform::ShareClient::Platform)> chosen) {
     const auto platforms = KQShareModel::sharePlatforms();
     QStringList titles;
     for (const auto& p : platforms) titles << p.first;
     platform::AlertController::showActionSheet(QStringLiteral("分享到"), QStringLiteral("取消"), QString(), titles,
-        [platforms, content, chosen](int index) {
+        [platforms, chosen](int index) {
             // The cancel button comes last.
             if (index < 0 || index >= platforms.size()) return;
             chosen(platforms.at(index).second);
         });
 }
 
-void share(platform::ShareClient::Platform target, const QVariantMap& content, const QString& link) {
+void shareWithClient(platform::ShareClient::Platform target, const QVariantMap& content, const QString& link) {
     platform::ShareClient::shared().share(target, content, [target, link](const platform::ShareClient::Result& r) {
         if (r.code != 200) {
             KQUtils::showHudError(QStringLiteral("分享失败"));
@@ -124,30 +124,30 @@ void KQShareModel::shareToPlatform(const KQShareModel& model, platform::ShareCli
     switch (model.pictureSource()) {
     case PictureSource::ModelImage:
         content.insert(QStringLiteral("image"), model.image);
-        share(target, content, link);
+        shareWithClient(target, content, link);
         return;
     case PictureSource::DefaultIcon:
         content.insert(QStringLiteral("image"), icon);
-        share(target, content, link);
+        shareWithClient(target, content, link);
         return;
     case PictureSource::MediaUrl: break;
     }
     const QImage cached = KQImageCache::sharedImageCache().imageFromCache(model.shareMediaUrl);
     if (!cached.isNull()) {
         content.insert(QStringLiteral("image"), cached);
-        share(target, content, link);
+        shareWithClient(target, content, link);
         return;
     }
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
     KQImageLoader::shared().loadImage(QUrl(model.shareMediaUrl), [content, target, link, icon](const QImage& loaded) mutable {
         platform::ProgressHUD::dismiss();
         content.insert(QStringLiteral("image"), loaded.isNull() ? icon : loaded);
-        share(target, content, link);
+        shareWithClient(target, content, link);
     });
 }
 
 void KQShareModel::shareInformation(const KQShareModel& model, platform::ViewController*) {
-    showSheet({}, [model](platform::ShareClient::Platform target) { shareToPlatform(model, target); });
+    showSheet([model](platform::ShareClient::Platform target) { shareToPlatform(model, target); });
 }
 
 QString KQShareModel::sharePageBaseUrl() { return KQWebHost::getMainUrl() + QLatin1Char('/'); }
@@ -173,7 +173,7 @@ void KQShareModel::shareDoctorOrDoctorTeam(const Doctor* doctor, const DoctorTea
     if (doctor) content = shareContentForDoctor(*doctor);
     else if (team) content = shareContentForTeam(*team);
     else return;
-    showSheet(content, [content](platform::ShareClient::Platform target) {
-        share(target, content, content.value(QStringLiteral("url")).toString());
+    showSheet([content](platform::ShareClient::Platform target) {
+        shareWithClient(target, content, content.value(QStringLiteral("url")).toString());
     });
 }

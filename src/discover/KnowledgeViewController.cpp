@@ -55,7 +55,7 @@ void KnowledgeViewController::loadCache() {
 void KnowledgeViewController::applyBanners(const QList<BannerModel>& banners) {
     m_recommend.bannerList = banners;
     if (!m_carousel) return;
-    m_carousel->setItems(carouselItems(banners));
+    m_carousel->setItems(home::carouselItems(banners));
     // Without banners the carousel folds to nothing.
     const double W = kqtheme::screenWidth();
     m_carousel->resize(int(W), banners.isEmpty() ? 0 : int(W * 150 / 375));

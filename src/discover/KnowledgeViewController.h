@@ -8,7 +8,7 @@
 
 #include <QPointer>
 
-namespace platform { class BannerCarousel; }
+#include "platform/ui/views/BannerCarousel.h"
 
 class KnowledgeViewController : public CommonTableViewController {
     Q_OBJECT

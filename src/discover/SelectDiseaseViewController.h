@@ -10,7 +10,8 @@
 #include <QPointer>
 #include <QVariantList>
 
-namespace platform { class Button; class ScrollView; }
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ScrollView.h"
 
 class SelectDiseaseViewController : public platform::ViewController {
     Q_OBJECT

@@ -156,7 +156,7 @@ void TwoDimensionCodeViewController::scanCompleteWithStringValue(const QString& 
             platform::ProgressHUD::dismiss();
             const ScanTarget target = targetForReply(data);
             if (!openTarget(target, nullptr)) platform::ProgressHUD::showError(QStringLiteral("无法识别该二维码"));
-            if (completeBlock) completeBlock(target.kind != ScanTarget::Unknown, data);
+            if (completeBlock) completeBlock(true, data);
         },
         [completeBlock](const QJsonValue& reply) {
             // The server's message follows from the request itself.

@@ -13,7 +13,10 @@
 #include <QVariantMap>
 #include <functional>
 
-namespace platform { class ImageView; class Label; class NavigationController; }
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+
+namespace platform { class NavigationController; }
 
 class TwoDimensionCodeViewController : public platform::ViewController {
     Q_OBJECT
@@ -30,8 +33,9 @@ public:
     // Reads the picture; on the main queue shows "未在图片中发现二维码！" as an error when no code
     // carries a string, else hands the first decoded string to scanCompleteWithStringValue.
     static void longPressImageResultWithImage(const QImage& image);
-    // Asks the server what the code names and opens it; the block (optional) gets the reply's data.
-    // An empty or overlong code is refused before any request.
+    // Asks the server what the code names and opens it (an unknown target shows an error); the
+    // block (optional) gets whether the server answered and the reply's data. An empty or overlong
+    // code is refused before any request.
     static void scanCompleteWithStringValue(const QString& value, ScanCompleteBlock completeBlock = {});
 
     // The reader itself: every decoded string in the picture, in the reader's order (synchronous;

@@ -60,6 +60,12 @@ void WebView::setCookie(const QUrl& url, const QString& name, const QString& val
     if (auto set = webFunction<WebSetCookieFn>("kestova_web_set_cookie")) set(m_inner, url, name, value);
 }
 
+double WebView::verticalScrollOffset() const {
+    if (!m_inner) return 0;
+    auto scroll = webFunction<WebScrollFn>("kestova_web_scroll_y");
+    return scroll ? scroll(m_inner) : 0;
+}
+
 void WebView::evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> result) {
     if (!m_inner) { if (result) result(QVariant()); return; }
     if (auto eval = webFunction<WebEvalFn>("kestova_web_eval")) eval(m_inner, script, result);

@@ -27,6 +27,8 @@ public:
     // Sets a host-only, http-only cookie for `url`'s host (the engine loads on first use). The
     // caller decides which hosts may have it.
     void setCookie(const QUrl& url, const QString& name, const QString& value);
+    // The page's vertical scroll offset (0 without a page).
+    double verticalScrollOffset() const;
     // Runs `script` in the page; `result` gets its value (undefined without a page).
     void evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> result);
 
@@ -63,6 +65,8 @@ using WebCreateFn = QWidget* (*)(QWidget* parent, const WebCallbacks& callbacks)
 using WebLoadFn = void (*)(QWidget* view, const QUrl& url, int timeoutMsecs, bool ignoreCache);
 // Sets a cookie for a page's host.                                        "kestova_web_set_cookie"
 using WebSetCookieFn = void (*)(QWidget* view, const QUrl& url, const QString& name, const QString& value);
+// The page's vertical scroll offset.                                     "kestova_web_scroll_y"
+using WebScrollFn = double (*)(QWidget* view);
 // Runs a script; the callback gets its value.                             "kestova_web_eval"
 using WebEvalFn = void (*)(QWidget* view, const QString& script, const std::function<void(const QVariant&)>& result);
 

@@ -114,6 +114,11 @@ extern "C" Q_DECL_EXPORT void kestova_web_set_cookie(QWidget* view, const QUrl& 
     if (auto* v = dynamic_cast<KWebView*>(view)) v->setCookie(url, name, value);
 }
 
+extern "C" Q_DECL_EXPORT double kestova_web_scroll_y(QWidget* view) {
+    auto* v = dynamic_cast<KWebView*>(view);
+    return v ? v->page()->scrollPosition().y() : 0;
+}
+
 extern "C" Q_DECL_EXPORT void kestova_web_eval(QWidget* view, const QString& script,
                                                const std::function<void(const QVariant&)>& result) {
     auto* v = dynamic_cast<KWebView*>(view);
