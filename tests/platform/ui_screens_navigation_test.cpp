@@ -450,6 +450,39 @@ TEST_F(ScreensTest, TabBarBadgesSelectionAndBottomBarHiding) {
     EXPECT_EQ(me->topViewController()->tabBarController(), tabs);
 }
 
+TEST_F(ScreensTest, HeldTabContentIsBuiltOnlyWhenReleasedOrSelected) {
+    auto* tabs = new TabBarController();
+    auto* home = new Probe("Home", &log);
+    auto* me = new Probe("Me", &log);
+    tabs->holdContent();
+    tabs->setViewControllers({home, me});
+    Window::shared()->setRootViewController(tabs);
+    Window::shared()->makeKeyAndVisible();
+    EXPECT_TRUE(tabs->isContentHeld());
+    EXPECT_FALSE(home->isViewLoaded());
+    EXPECT_TRUE(tabs->tabBar()->isVisible());
+    EXPECT_TRUE(log.isEmpty());
+    tabs->releaseContent();
+    EXPECT_EQ(log, (QStringList{"Home.viewDidLoad", "Home.viewWillAppear", "Home.viewDidAppear"}));
+    EXPECT_TRUE(home->view()->isVisible());
+    EXPECT_EQ(home->view()->geometry(), tabs->contentFrame());
+    tabs->releaseContent();   // once only
+    EXPECT_EQ(log.size(), 3);
+
+    // Selecting a tab while held releases the hold and shows that tab.
+    auto* tabs2 = new TabBarController();
+    auto* a = new Probe("A", &log);
+    auto* b = new Probe("B", &log);
+    tabs2->holdContent();
+    tabs2->setViewControllers({a, b});
+    Window::shared()->setRootViewController(tabs2);
+    log.clear();
+    tabs2->setSelectedIndex(1);
+    EXPECT_FALSE(tabs2->isContentHeld());
+    EXPECT_FALSE(a->isViewLoaded());
+    EXPECT_TRUE(b->view()->isVisible());
+}
+
 TEST_F(ScreensTest, WindowShowsOnlyTheScreensOnDisplay) {
     Window window;
     auto* root = new Probe("R", &log);

@@ -142,10 +142,13 @@ TEST_F(ShellApp, StartsInOrderAndShowsTheGuideToAVisitor) {
     }
     EXPECT_EQ(guides().size(), 1);
     EXPECT_EQ(app.shortcutItems().size(), 3);
-    // Only the selected tab's screens are built at start; another tab's are built when it is first
-    // shown, white behind them.
+    // Only the selected tab's screens are built, and only once the guide that covers them goes;
+    // another tab's are built when it is first shown, white behind them.
     EXPECT_EQ(tabs->selectedIndex(), 0);
+    EXPECT_FALSE(tabs->viewControllers().at(0)->isViewLoaded());
+    guides().first()->skipAction();
     EXPECT_TRUE(tabs->viewControllers().at(0)->isViewLoaded());
+    EXPECT_TRUE(tabs->viewControllers().at(0)->view()->isVisible());
     for (int i = 1; i < 4; ++i) {
         auto* nav = qobject_cast<platform::NavigationController*>(tabs->viewControllers().at(i));
         EXPECT_FALSE(nav->isViewLoaded()) << i;

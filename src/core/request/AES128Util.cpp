@@ -1,8 +1,8 @@
 #include "core/request/AES128Util.h"
 
-#include <kestova/BuildConfig.h>
-#include <openssl/evp.h>
+#include "platform/services/CryptoLib.h"
 
+#include <kestova/BuildConfig.h>
 #include <memory>
 
 namespace {
@@ -13,20 +13,22 @@ QByteArray keyBytes(const QString& key) {
 }
 
 bool crypt(bool encrypt, const QByteArray& in, const QString& key, QByteArray& out) {
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    const platform::CryptoLib* lib = platform::CryptoLib::get();
+    if (!lib) return false;
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(lib->EVP_CIPHER_CTX_new(), lib->EVP_CIPHER_CTX_free);
     if (!ctx) return false;
     const QByteArray k = keyBytes(key);
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char*>(k.constData()),
+    if (lib->EVP_CipherInit_ex(ctx.get(), lib->EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char*>(k.constData()),
                           nullptr, encrypt ? 1 : 0) != 1)
         return false;
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
+    lib->EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
     out.resize(in.size() + 16);
     int len = 0, total = 0;
-    if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len,
+    if (lib->EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len,
                          reinterpret_cast<const unsigned char*>(in.constData()), int(in.size())) != 1)
         return false;
     total = len;
-    if (EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + total, &len) != 1) return false;
+    if (lib->EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + total, &len) != 1) return false;
     total += len;
     out.resize(total);
     return true;

@@ -1,11 +1,9 @@
 #include "core/util/KQRSAHelper.h"
 
+#include "platform/services/CryptoLib.h"
 #include "platform/services/SecretStore.h"
 
 #include <QStringDecoder>
-#include <openssl/evp.h>
-#include <openssl/rsa.h>
-#include <openssl/x509.h>
 
 namespace {
 
@@ -25,10 +23,12 @@ QByteArray pemBody(const QString& body) {
     return QByteArray::fromBase64(s.toLatin1());   // characters outside the alphabet are skipped
 }
 
-KQRSAHelper::KeyRef wrap(EVP_PKEY* k) { return KQRSAHelper::KeyRef(k, [](EVP_PKEY* p) { EVP_PKEY_free(p); }); }
+KQRSAHelper::KeyRef wrap(EVP_PKEY* k) { return KQRSAHelper::KeyRef(k, [](EVP_PKEY* p) { platform::CryptoLib::get()->EVP_PKEY_free(p); }); }
 
 // Replaces the stored key of the tag and loads it back.
 KQRSAHelper::KeyRef storeAndLoad(const QByteArray& pkcs1, const char* tag, bool isPrivate) {
+    const platform::CryptoLib* lib = platform::CryptoLib::get();
+    if (!lib) return nullptr;
     auto& secrets = platform::SecretStore::shared();
     const QString account = QString::fromLatin1(tag);
     secrets.remove(kService, account);
@@ -36,16 +36,16 @@ KQRSAHelper::KeyRef storeAndLoad(const QByteArray& pkcs1, const char* tag, bool 
     const QByteArray stored = secrets.get(kService, account);
     if (stored.isEmpty()) return nullptr;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(stored.constData());
-    EVP_PKEY* k = isPrivate ? d2i_PrivateKey(EVP_PKEY_RSA, nullptr, &p, long(stored.size()))
-                            : d2i_PublicKey(EVP_PKEY_RSA, nullptr, &p, long(stored.size()));
+    EVP_PKEY* k = isPrivate ? lib->d2i_PrivateKey(EVP_PKEY_RSA, nullptr, &p, long(stored.size()))
+                            : lib->d2i_PublicKey(EVP_PKEY_RSA, nullptr, &p, long(stored.size()));
     return k ? wrap(k) : nullptr;
 }
 
-bool isPrivateKey(EVP_PKEY* k) {
+bool isPrivateKey(const platform::CryptoLib* lib, EVP_PKEY* k) {
     // A private RSA key carries the private exponent.
     BIGNUM* d = nullptr;
-    const bool has = EVP_PKEY_get_bn_param(k, "d", &d) == 1 && d;
-    BN_free(d);
+    const bool has = lib->EVP_PKEY_get_bn_param(k, "d", &d) == 1 && d;
+    lib->BN_free(d);
     return has;
 }
 
@@ -114,14 +114,15 @@ KQRSAHelper::KeyRef KQRSAHelper::addPrivateKey(const QString& pem) {
 
 QByteArray KQRSAHelper::encryptData(const QByteArray& data, KeyRef key) {
     if (!key) return QByteArray();
-    const int B = EVP_PKEY_get_size(key.get());
+    const platform::CryptoLib* lib = platform::CryptoLib::get();   // there: the key was made with it
+    const int B = lib->EVP_PKEY_get_size(key.get());
     if (B <= 11) return QByteArray();
-    const bool priv = isPrivateKey(key.get());
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(key.get(), nullptr), EVP_PKEY_CTX_free);
+    const bool priv = isPrivateKey(lib, key.get());
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(lib->EVP_PKEY_CTX_new(key.get(), nullptr), lib->EVP_PKEY_CTX_free);
     if (!ctx) return QByteArray();
     // With a private key the block is a type-1 (signature style) block, with a public key type 2.
-    if ((priv ? EVP_PKEY_sign_init(ctx.get()) : EVP_PKEY_encrypt_init(ctx.get())) <= 0) return QByteArray();
-    if (EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0) return QByteArray();
+    if ((priv ? lib->EVP_PKEY_sign_init(ctx.get()) : lib->EVP_PKEY_encrypt_init(ctx.get())) <= 0) return QByteArray();
+    if (lib->EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0) return QByteArray();
     QByteArray out;
     const qsizetype chunk = B - 11;
     for (qsizetype off = 0; off < data.size(); off += chunk) {
@@ -130,8 +131,8 @@ QByteArray KQRSAHelper::encryptData(const QByteArray& data, KeyRef key) {
         size_t outLen = size_t(B);
         const auto* in = reinterpret_cast<const unsigned char*>(part.constData());
         auto* o = reinterpret_cast<unsigned char*>(block.data());
-        const int rc = priv ? EVP_PKEY_sign(ctx.get(), o, &outLen, in, size_t(part.size()))
-                            : EVP_PKEY_encrypt(ctx.get(), o, &outLen, in, size_t(part.size()));
+        const int rc = priv ? lib->EVP_PKEY_sign(ctx.get(), o, &outLen, in, size_t(part.size()))
+                            : lib->EVP_PKEY_encrypt(ctx.get(), o, &outLen, in, size_t(part.size()));
         if (rc <= 0 || outLen != size_t(B)) return QByteArray();
         out += block;
     }
@@ -141,13 +142,14 @@ QByteArray KQRSAHelper::encryptData(const QByteArray& data, KeyRef key) {
 
 QByteArray KQRSAHelper::decryptData(const QByteArray& data, KeyRef key) {
     if (!key) return QByteArray();
-    const int B = EVP_PKEY_get_size(key.get());
+    const platform::CryptoLib* lib = platform::CryptoLib::get();   // there: the key was made with it
+    const int B = lib->EVP_PKEY_get_size(key.get());
     if (B <= 0) return QByteArray();
-    const bool priv = isPrivateKey(key.get());
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(key.get(), nullptr), EVP_PKEY_CTX_free);
+    const bool priv = isPrivateKey(lib, key.get());
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(lib->EVP_PKEY_CTX_new(key.get(), nullptr), lib->EVP_PKEY_CTX_free);
     if (!ctx) return QByteArray();
-    if ((priv ? EVP_PKEY_decrypt_init(ctx.get()) : EVP_PKEY_verify_recover_init(ctx.get())) <= 0) return QByteArray();
-    if (EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_NO_PADDING) <= 0) return QByteArray();
+    if ((priv ? lib->EVP_PKEY_decrypt_init(ctx.get()) : lib->EVP_PKEY_verify_recover_init(ctx.get())) <= 0) return QByteArray();
+    if (lib->EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_NO_PADDING) <= 0) return QByteArray();
     QByteArray out("");
     for (qsizetype off = 0; off < data.size(); off += B) {
         const QByteArray part = data.mid(off, B);
@@ -156,8 +158,8 @@ QByteArray KQRSAHelper::decryptData(const QByteArray& data, KeyRef key) {
         size_t outLen = size_t(B);
         const auto* in = reinterpret_cast<const unsigned char*>(part.constData());
         auto* o = reinterpret_cast<unsigned char*>(raw.data());
-        const int rc = priv ? EVP_PKEY_decrypt(ctx.get(), o, &outLen, in, size_t(part.size()))
-                            : EVP_PKEY_verify_recover(ctx.get(), o, &outLen, in, size_t(part.size()));
+        const int rc = priv ? lib->EVP_PKEY_decrypt(ctx.get(), o, &outLen, in, size_t(part.size()))
+                            : lib->EVP_PKEY_verify_recover(ctx.get(), o, &outLen, in, size_t(part.size()));
         if (rc <= 0) return QByteArray();
         raw.resize(qsizetype(outLen));
         // The block without its leading zero byte starts with the block type; the message runs

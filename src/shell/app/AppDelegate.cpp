@@ -20,6 +20,7 @@
 #include "shell/tabbar/MainTabBarViewController.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -44,8 +45,14 @@ MainTabBarViewController* AppDelegate::tabBarController() const {
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap& launchOptions) {
     KQApplicationConfiguration::sharedInstance().applicationDidFinishLaunchingWithOptions(launchOptions);
 
+    // A visitor starts under the guide, which covers the whole window: the first tab's screen is
+    // built when the guide goes, not under it.
+    const bool guide = KQUtils::currentUserId().isEmpty();
+    MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
+    if (guide)
+        tabs->holdContent();
     m_window = platform::Window::shared();
-    m_window->setRootViewController(MainTabBarViewController::sharedInstance());
+    m_window->setRootViewController(tabs);
     m_window->makeKeyAndVisible();
 
     auto& defaults = platform::UserDefaults::standard();
@@ -58,10 +65,17 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap& la
         defaults.setValue(QString::fromLatin1(kFirstInAppKey), QString::fromLatin1(kFirstInAppKey));
     }
 
-    if (!KQUtils::currentUserId().isEmpty())
+    if (!guide) {
         LaunchAdView::showLaunchAdView();
-    else
-        GuidanceView::showInKeyWindow();
+    } else if (GuidanceView* view = GuidanceView::showInKeyWindow()) {
+        QPointer<MainTabBarViewController> bar = tabs;
+        QObject::connect(view, &GuidanceView::dismissed, tabs, [bar] {
+            if (bar)
+                bar->releaseContent();
+        });
+    } else {
+        tabs->releaseContent();
+    }
 
     createItemsWithIcons();
     return true;

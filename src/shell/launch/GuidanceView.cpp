@@ -203,6 +203,7 @@ void GuidanceView::loginAction() {
 
 void GuidanceView::skipAction() {
     m_timer->stop();
+    emit dismissed();
     hide();
     setParent(nullptr);
     deleteLater();

@@ -32,6 +32,10 @@ public:
     void loginAction();
     void skipAction();
 
+signals:
+    // The guide is leaving (any of its buttons): what it covered shows again.
+    void dismissed();
+
 protected:
     void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;

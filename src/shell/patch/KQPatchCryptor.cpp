@@ -1,9 +1,6 @@
 #include "shell/patch/KQPatchCryptor.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
+#include "platform/services/CryptoLib.h"
 
 #include <memory>
 
@@ -14,50 +11,66 @@ constexpr int kIvSize = 16;
 constexpr int kKeySize = 32;
 
 QByteArray deriveKey(const QString& password, const QByteArray& salt) {
+    const platform::CryptoLib* lib = platform::CryptoLib::get();
+    if (!lib)
+        return {};
     const QByteArray pw = password.toUtf8();
     QByteArray key(kKeySize, '\0');
-    if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), KQPatchCryptor::kRounds, EVP_sha1(), kKeySize,
+    if (lib->PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), KQPatchCryptor::kRounds, lib->EVP_sha1(), kKeySize,
                           reinterpret_cast<unsigned char*>(key.data())) != 1)
         return {};
     return key;
 }
 
 QByteArray hmacSha256(const QByteArray& key, const QByteArray& data) {
+    const platform::CryptoLib* lib = platform::CryptoLib::get();
+    if (!lib)
+        return {};
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    if (!HMAC(EVP_sha256(), key.constData(), int(key.size()), reinterpret_cast<const unsigned char*>(data.constData()),
+    if (!lib->HMAC(lib->EVP_sha256(), key.constData(), int(key.size()), reinterpret_cast<const unsigned char*>(data.constData()),
               size_t(data.size()), out, &len))
         return {};
     return QByteArray(reinterpret_cast<const char*>(out), int(len));
 }
 
 struct CipherCtx {
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
+    explicit CipherCtx(const platform::CryptoLib* l) : lib(l), ctx(l->EVP_CIPHER_CTX_new()) {}
+    ~CipherCtx() { lib->EVP_CIPHER_CTX_free(ctx); }
+    CipherCtx(const CipherCtx&) = delete;
+    CipherCtx& operator=(const CipherCtx&) = delete;
+    const platform::CryptoLib* lib;
+    EVP_CIPHER_CTX* ctx;
 };
 
 std::optional<QByteArray> aes(bool encrypt, const QByteArray& key, const QByteArray& iv, const QByteArray& in) {
-    CipherCtx c;
+    const platform::CryptoLib* lib = platform::CryptoLib::get();
+    if (!lib)
+        return std::nullopt;
+    CipherCtx c(lib);
     if (!c.ctx)
         return std::nullopt;
-    if (EVP_CipherInit_ex(c.ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+    if (lib->EVP_CipherInit_ex(c.ctx, lib->EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
                           reinterpret_cast<const unsigned char*>(iv.constData()), encrypt ? 1 : 0) != 1)
         return std::nullopt;
     QByteArray out(in.size() + 32, '\0');
     int n1 = 0, n2 = 0;
-    if (EVP_CipherUpdate(c.ctx, reinterpret_cast<unsigned char*>(out.data()), &n1,
+    if (lib->EVP_CipherUpdate(c.ctx, reinterpret_cast<unsigned char*>(out.data()), &n1,
                          reinterpret_cast<const unsigned char*>(in.constData()), int(in.size())) != 1)
         return std::nullopt;
-    if (EVP_CipherFinal_ex(c.ctx, reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) != 1)
+    if (lib->EVP_CipherFinal_ex(c.ctx, reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) != 1)
         return std::nullopt;
     out.resize(n1 + n2);
     return out;
 }
 
 QByteArray randomBytes(int n) {
+    const platform::CryptoLib* lib = platform::CryptoLib::get();
+    if (!lib)
+        return {};
     QByteArray b(n, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(b.data()), n) != 1)
+    if (lib->RAND_bytes(reinterpret_cast<unsigned char*>(b.data()), n) != 1)
         return {};
     return b;
 }
@@ -111,7 +124,8 @@ std::optional<QByteArray> KQPatchCryptor::decrypt(const QByteArray& data, const 
 
     const QByteArray hmacKey = deriveKey(password, hmacSalt);
     const QByteArray expected = hmacSha256(hmacKey, signedPart);
-    if (expected.size() != kHmacSize || CRYPTO_memcmp(expected.constData(), mac.constData(), kHmacSize) != 0)
+    const platform::CryptoLib* lib = platform::CryptoLib::get();   // there when the code was made
+    if (expected.size() != kHmacSize || !lib || lib->CRYPTO_memcmp(expected.constData(), mac.constData(), kHmacSize) != 0)
         return std::nullopt;
 
     const QByteArray cipher = signedPart.mid(kHeaderSize);

@@ -6,6 +6,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/CryptoLib.h"
 #include "platform/services/LazyModule.h"
 #include "shell/patch/KQPatchCryptor.h"
 #include "shell/patch/ScriptModule.h"
@@ -16,9 +17,6 @@
 #include <QtDebug>
 
 #include <kestova/BuildConfig.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
 
 namespace {
 
@@ -45,13 +43,13 @@ QByteArray normalisedPem(const QString& pem) {
     return out;
 }
 
-EVP_PKEY* readPublicKey(const QString& pem) {
+EVP_PKEY* readPublicKey(const platform::CryptoLib* lib, const QString& pem) {
     const QByteArray text = normalisedPem(pem);
-    BIO* bio = BIO_new_mem_buf(text.constData(), int(text.size()));
+    BIO* bio = lib->BIO_new_mem_buf(text.constData(), int(text.size()));
     if (!bio)
         return nullptr;
-    EVP_PKEY* key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
-    BIO_free(bio);
+    EVP_PKEY* key = lib->PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
+    lib->BIO_free(bio);
     return key;
 }
 
@@ -76,30 +74,33 @@ QString KQPatchHelper::storagePassword() {
 }
 
 QString KQPatchHelper::rsaEncrypt(const QString& text, const QString& pemPublicKey) {
-    EVP_PKEY* key = readPublicKey(pemPublicKey);
+    const platform::CryptoLib* lib = platform::CryptoLib::get();
+    if (!lib)
+        return QString();
+    EVP_PKEY* key = readPublicKey(lib, pemPublicKey);
     if (!key)
         return QString();
-    const int blockSize = EVP_PKEY_get_size(key) - 11;
+    const int blockSize = lib->EVP_PKEY_get_size(key) - 11;
     const QByteArray plain = text.toUtf8();
     QByteArray out;
     bool ok = blockSize > 0;
     for (qsizetype offset = 0; ok && offset < plain.size(); offset += blockSize) {
         const QByteArray block = plain.mid(offset, blockSize);
-        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
+        EVP_PKEY_CTX* ctx = lib->EVP_PKEY_CTX_new(key, nullptr);
         size_t len = 0;
-        ok = ctx && EVP_PKEY_encrypt_init(ctx) == 1 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1 &&
-             EVP_PKEY_encrypt(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(block.constData()),
+        ok = ctx && lib->EVP_PKEY_encrypt_init(ctx) == 1 && lib->EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1 &&
+             lib->EVP_PKEY_encrypt(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(block.constData()),
                               size_t(block.size())) == 1;
         if (ok) {
             QByteArray cipher(qsizetype(len), '\0');
-            ok = EVP_PKEY_encrypt(ctx, reinterpret_cast<unsigned char*>(cipher.data()), &len,
+            ok = lib->EVP_PKEY_encrypt(ctx, reinterpret_cast<unsigned char*>(cipher.data()), &len,
                                   reinterpret_cast<const unsigned char*>(block.constData()), size_t(block.size())) == 1;
             cipher.resize(qsizetype(len));
             out += cipher;
         }
-        EVP_PKEY_CTX_free(ctx);
+        lib->EVP_PKEY_CTX_free(ctx);
     }
-    EVP_PKEY_free(key);
+    lib->EVP_PKEY_free(key);
     return ok ? QString::fromLatin1(out.toBase64()) : QString();
 }
 

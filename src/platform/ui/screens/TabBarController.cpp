@@ -185,7 +185,7 @@ void TabBarController::loadView() {
     m_bar = new TabBar(v);
     connect(m_bar, &TabBar::tapped, this, &TabBarController::tapTab);
     connect(m_bar, &TabBar::appearanceChanged, this, [this] { layoutContent(); });
-    if (ViewController* sel = selectedViewController()) {
+    if (ViewController* sel = selectedViewController(); sel && !m_held) {
         QWidget* sv = sel->view();
         sv->setParent(m_content);
         sv->show();
@@ -247,7 +247,7 @@ void TabBarController::setViewControllers(const QList<ViewController*>& screens)
         sel = tabs.isEmpty() ? -1 : std::clamp(m_selected, 0, int(tabs.size()) - 1);
     m_selected = sel;
     ViewController* newSel = selectedViewController();
-    if (m_content && newSel != oldSel) {
+    if (m_content && newSel != oldSel && !m_held) {
         if (newSel) {
             QWidget* nv = newSel->view();
             nv->setParent(m_content);
@@ -296,7 +296,18 @@ void TabBarController::setSelectedViewController(ViewController* screen) {
 }
 
 void TabBarController::setSelectedIndex(int index) {
-    if (index < 0 || index >= m_tabs.size() || index == m_selected)
+    if (index < 0 || index >= m_tabs.size())
+        return;
+    if (m_held) {   // nothing shown yet: show the chosen tab, never building the one it replaces
+        const bool changed = index != m_selected;
+        m_selected = index;
+        releaseContent();
+        refreshBar();
+        if (changed)
+            emit selectedIndexChanged(index);
+        return;
+    }
+    if (index == m_selected)
         return;
     ViewController* oldSel = selectedViewController();
     ViewController* newSel = m_tabs[index];
@@ -371,8 +382,33 @@ void TabBarController::updateTabBarVisibility(bool animated) {
     layoutContent();
 }
 
+void TabBarController::holdContent() {
+    if (!isViewLoaded())
+        m_held = true;
+}
+
+void TabBarController::releaseContent() {
+    if (!m_held)
+        return;
+    m_held = false;
+    ViewController* sel = selectedViewController();
+    if (!m_content || !sel)
+        return;
+    const bool live = appearanceState() == AppearanceState::Appeared;
+    QWidget* sv = sel->view();
+    sv->setParent(m_content);
+    sv->setGeometry(contentFrame());
+    sv->show();
+    if (live) {
+        sel->beginAppearanceTransition(true, false);
+        sel->endAppearanceTransition();
+    }
+    updateTabBarVisibility(false);
+    layoutContent();
+}
+
 QList<ViewController*> TabBarController::childViewControllersForAppearance() const {
-    if (ViewController* s = selectedViewController(); s && isViewLoaded())
+    if (ViewController* s = selectedViewController(); s && isViewLoaded() && !m_held)
         return {s};
     return {};
 }

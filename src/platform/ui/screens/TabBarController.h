@@ -82,6 +82,13 @@ public:
     // Follows the selected navigation stack's hidesBottomBar().
     void updateTabBarVisibility(bool animated = false);
     QRect contentFrame() const;
+    // While something covers the whole window at start (the first-run guide), the selected tab's
+    // screen need not be built: holdContent() before the view loads keeps it unbuilt (the bar
+    // shows over an empty area), releaseContent() builds and shows it with its appearance calls.
+    // Selecting a tab releases the hold.
+    void holdContent();
+    void releaseContent();
+    bool isContentHeld() const { return m_held; }
 
 signals:
     void selectedIndexChanged(int index);
@@ -100,6 +107,7 @@ private:
     TabBar* m_bar = nullptr;
     QWidget* m_content = nullptr;
     bool m_barHidden = false;
+    bool m_held = false;
     std::function<bool(ViewController*)> m_shouldSelect;
     std::function<void(ViewController*)> m_didSelect;
     QPointer<QAbstractAnimation> m_barAnim;
