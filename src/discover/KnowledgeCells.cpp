@@ -21,7 +21,7 @@ platform::Label* knowledgeLabel(QWidget* parent, const QFont& font, const QColor
 }
 
 void setPicture(platform::ImageView* view, const QString& url) {
-    const QPixmap placeholder = kqtheme::imageNamed(QStringLiteral("nimbPlaceholder"));
+    const QPixmap placeholder = kqtheme::imageNamed(QStringLiteral("placeholederImage"));
     if (url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://")))
         view->setImageWithURL(QUrl(url), placeholder);
     else
