@@ -1,6 +1,8 @@
 // Encyclopedia entries of the diseases the weather pages name, by "sickId".
+#include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 namespace sandbox {
@@ -20,14 +22,26 @@ const Entry kEntries[] = {
     {"1005", "感冒", "上呼吸道的病毒感染，表现为鼻塞、咽痛和低热，可诱发哮喘急性发作。"},
 };
 
-Registration diseaseSummary("GET", "/ks-api/advertorial/summary", Auth::None, [](const Request& req, Context&) {
+// The seed's first five doctors, as the entry's recommended doctors.
+QJsonArray recommendDoctors(Context& ctx) {
+    QJsonArray out;
+    for (const QJsonObject& d : ctx.db.listRecords(QString(), QStringLiteral("doctor"), 0, 5, false))
+        out.append(QJsonObject{{QStringLiteral("doctorId"), d.value(QStringLiteral("doctorId"))},
+                               {QStringLiteral("doctorName"), d.value(QStringLiteral("name"))},
+                               {QStringLiteral("clinicLevel"), d.value(QStringLiteral("title"))},
+                               {QStringLiteral("headUrl"), d.value(QStringLiteral("headUrl"))}});
+    return out;
+}
+
+Registration diseaseSummary("GET", "/ks-api/advertorial/summary", Auth::None, [](const Request& req, Context& ctx) {
     const QString id = req.query.queryItemValue(QStringLiteral("sickId"), QUrl::FullyDecoded);
     for (const Entry& e : kEntries) {
         if (id == QLatin1String(e.id)) {
             return Reply::ok(QJsonObject{{QStringLiteral("sickId"), id},
                                          {QStringLiteral("sick"), QString::fromUtf8(e.sick)},
                                          {QStringLiteral("summary"), QString::fromUtf8(e.summary)},
-                                         {QStringLiteral("content"), QStringLiteral("预防要点：避免接触诱因，遵医嘱规律用药，定期复诊。")}});
+                                         {QStringLiteral("content"), QStringLiteral("预防要点：避免接触诱因，遵医嘱规律用药，定期复诊。")},
+                                         {QStringLiteral("recommendDoctors"), recommendDoctors(ctx)}});
         }
     }
     return Reply::fail(codes::kBadRequest, QStringLiteral("未找到该疾病"));

@@ -1,22 +1,54 @@
 #include "discover/CommonWebViewController.h"
 
-#include "profile/DiseaseSelfTestViewController.h"
-#include "profile/ProfileModels.h"
+#include "core/endpoints/KQWebHost.h"
 #include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
+#include "discover/KQShareModel.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/WebView.h"
+#include "profile/DiseaseSelfTestViewController.h"
+#include "profile/ProfileModels.h"
 #include "shell/route/KQSchemeRoute.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/photo/PZPhotoBrowser.h"
 
 #include <kestova/BuildConfig.h>
 
+#include <QCryptographicHash>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPointer>
 #include <QUrl>
+#include <cmath>
 
 KESTOVA_REGISTER_SCREEN(CommonWebViewController)
+
+namespace {
+
+// What a page may hand over through the bridge.
+constexpr int kMaxBridgeImages = 50;
+constexpr int kMaxBridgeIdLength = 64;
+
+bool isHttpPage(const QUrl& u) {
+    return u.isValid() && (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https"))
+           && !u.host().isEmpty() && u.userInfo().isEmpty();
+}
+
+bool isLoopbackName(const QString& host) {
+    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost"))) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+int effectivePort(const QUrl& u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); }
+
+} // namespace
 
 CommonWebViewController::CommonWebViewController(QObject* parent) : platform::ViewController(parent) {}
 
@@ -27,8 +59,56 @@ QString CommonWebViewController::addressWithAppParameters(const QString& url) {
     return url + (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + params;
 }
 
-bool CommonWebViewController::bridgeAllowedFor(const QUrl& url) const {
-    return m_allowsBridge && KQSchemeRoute::isPlatformUrl(url.toString());
+bool CommonWebViewController::isAppPage(const QUrl& url) {
+    if (!isHttpPage(url)) return false;
+    const QString host = url.host().toLower();
+    const QUrl main(KQWebHost::getMainUrl());
+    if (isHttpPage(main) && main.host().toLower() == host && main.scheme() == url.scheme()
+        && effectivePort(main) == effectivePort(url))
+        return true;
+    // A loopback page is the app's only as the main server itself: any other local service is not.
+    if (isLoopbackName(host)) return false;
+    return KQSchemeRoute::isPlatformUrl(url.toString());
+}
+
+bool CommonWebViewController::bridgeAllowedFor(const QUrl& url) const { return m_allowsBridge && isAppPage(url); }
+
+void CommonWebViewController::setShareModel(const QVariantMap& model) {
+    m_shareModel = model;
+    if (!isViewLoaded()) return;
+    QPointer<CommonWebViewController> self(this);
+    navigationItem()->setRightBarButtonItem(
+        m_shareModel.isEmpty() ? nullptr
+                               : platform::BarButtonItem::withImageNamed(QStringLiteral("doctorDetailShareWhite"), [self] {
+                                     if (self) self->shareAction();
+                                 }, this));
+}
+
+QString CommonWebViewController::scrollOffsetKey(const QString& address) {
+    return QStringLiteral("KQWebScrollOffset.")
+           + QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+double CommonWebViewController::storedScrollOffset(const QString& address) {
+    const double y = platform::UserDefaults::standard().doubleForKey(scrollOffsetKey(address));
+    return std::isfinite(y) && y > 0 ? y : 0;
+}
+
+void CommonWebViewController::storeScrollOffset(const QString& address, double offset) {
+    if (address.isEmpty()) return;
+    if (!std::isfinite(offset) || offset <= 0) platform::UserDefaults::standard().remove(scrollOffsetKey(address));
+    else platform::UserDefaults::standard().setValue(scrollOffsetKey(address), offset);
+}
+
+QString CommonWebViewController::kestovaDetailUrl() { return KQWebHost::getMainUrl() + QStringLiteral("/nimb/kestovaDetail.html"); }
+
+void CommonWebViewController::showKestovaDetailViewFromNavigationController(platform::NavigationController* nav) {
+    if (!nav) return;
+    auto* web = new CommonWebViewController;
+    web->setWebUrl(kestovaDetailUrl());
+    web->setStopCache(true);
+    web->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(web, true);
 }
 
 void CommonWebViewController::viewDidLoad() {
@@ -38,13 +118,18 @@ void CommonWebViewController::viewDidLoad() {
         navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
             if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
         }, this));
+    if (!m_shareModel.isEmpty()) setShareModel(m_shareModel);
     m_webView = new platform::WebView(view());
+    m_webView->setObjectName(QStringLiteral("commonWebView"));
     m_webView->setBridge([self](const QUrl& u) { return self && self->bridgeAllowedFor(u); },
                          [self](const QString& name, const QJsonValue& body) {
                              if (self) self->didReceiveBridgeMessage(name, body);
                          });
     QObject::connect(m_webView, &platform::WebView::titleChanged, this, [self](const QString& t) {
         if (self && self->title().isEmpty()) self->setTitle(t);
+    });
+    QObject::connect(m_webView, &platform::WebView::loadFinished, this, [self](bool ok) {
+        if (self && ok) self->restoreScrollOffset();
     });
     m_webView->show();
     platform::View::setFrame(m_webView, QRectF(0, 0, view()->width(), view()->height()));
@@ -56,19 +141,79 @@ void CommonWebViewController::viewDidLayoutSubviews() {
     if (m_webView && m_webView->width() == 0) platform::View::setFrame(m_webView, QRectF(0, 0, view()->width(), view()->height()));
 }
 
+void CommonWebViewController::viewWillDisappear(bool animated) {
+    platform::ViewController::viewWillDisappear(animated);
+    if (!m_webView || !m_webView->isEngineLoaded()) return;
+    storeScrollOffset(loadedAddress(), m_webView->verticalScrollOffset());
+}
+
+void CommonWebViewController::restoreScrollOffset() {
+    const double y = storedScrollOffset(loadedAddress());
+    if (y <= 0 || !m_webView) return;
+    m_webView->evaluateJavaScript(QStringLiteral("window.scrollTo(0, %1)").arg(qint64(y)), {});
+}
+
 void CommonWebViewController::reloadWithWebUrl() {
     QPointer<CommonWebViewController> self(this);
     platform::dispatch::async_main([self] {
         if (!self || !self->m_webView || self->m_webUrl.isEmpty()) return;
         const QUrl url(self->loadedAddress(), QUrl::StrictMode);
-        if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) return;
+        if (!isHttpPage(url)) return;
+        const NimbUser& user = NimbUser::sharedInstance();
+        if (isAppPage(url) && user.isLoggedIn()) {
+            self->m_webView->setCookie(url, QStringLiteral("kestova_uid"), user.userId());
+            self->m_webView->setCookie(url, QStringLiteral("kestova_token"), user.accessToken());
+        }
         self->m_webView->loadUrl(url, 15, self->m_stopCache);
     });
 }
 
-void CommonWebViewController::didReceiveBridgeMessage(const QString& name, const QJsonValue& body) {
-    // A self-test page hands its finished result over; the app posts it (a page's own screen may
-    // handle more messages).
-    if (name == QLatin1String("selfTestResult") && body.isObject())
+void CommonWebViewController::shareAction() {
+    KQShareModel::shareInformation(KQShareModel::fromMap(m_shareModel), this);
+}
+
+bool CommonWebViewController::didReceiveBridgeMessage(const QString& name, const QJsonValue& body) {
+    if (name == QLatin1String("selfTestResult")) {
+        // A self-test page hands its finished result over; the app posts it.
+        if (!body.isObject() || body.toObject().isEmpty()) return false;
         DiseaseSelfTestViewController::submitExamResult(DiseaseTestResultModel::fromDictionary(body.toObject()));
+        return true;
+    }
+    if (name == QLatin1String("showImages")) {
+        // {"urls": [http(s) addresses], "index": the one to show first}
+        const QJsonArray list = body.toObject().value(QStringLiteral("urls")).toArray();
+        if (list.isEmpty() || list.size() > kMaxBridgeImages) return false;
+        QStringList urls;
+        for (const QJsonValue& v : list) {
+            if (!v.isString() || !isHttpPage(QUrl(v.toString(), QUrl::StrictMode))) return false;
+            urls << v.toString();
+        }
+        const QJsonValue indexValue = body.toObject().value(QStringLiteral("index"));
+        const double index = indexValue.isUndefined() ? 0 : indexValue.toDouble(-1);
+        if (index < 0 || index >= urls.size() || index != std::floor(index)) return false;
+        if (!isViewLoaded()) return false;
+        QList<QWidget*> views;
+        for (int i = 0; i < urls.size(); ++i) {
+            auto* v = new platform::ImageView(view());
+            v->setObjectName(QStringLiteral("bridgeImage%1").arg(i));
+            v->hide();
+            views << v;
+        }
+        PZPhotoManeger::maneger()->showNetworkPhotoViewer(views, urls, views.at(int(index)));
+        return true;
+    }
+    if (name == QLatin1String("openDoctor")) {
+        // {"doctorId": "<id>"}
+        const QJsonValue id = body.toObject().value(QStringLiteral("doctorId"));
+        if (!id.isString() || id.toString().trimmed().isEmpty() || id.toString().size() > kMaxBridgeIdLength) return false;
+        platform::NavigationController* nav = navigationController();
+        if (!nav) return false;
+        platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorDetailedViewController"));
+        if (!page) return false;
+        page->setProperty("doctorId", id.toString().trimmed());
+        page->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(page, true);
+        return true;
+    }
+    return false;
 }

@@ -1,18 +1,28 @@
 #pragma once
 // The common web page screen: a server page filling the view, with the app's query parameters
-// ("ide" and "version") added to its address. The page's script bridge reaches this screen only
-// from the platform's own hosts, and only when the opener allows it.
+// ("ide" and "version") added to its address. The page's script bridge and the app cookie reach
+// only pages of the platform's own hosts, and the bridge only when the opener allows it. A page's
+// vertical scroll offset is remembered per address (under a hash of it) and restored on the next
+// load. With a share model the screen shows a share button.
 #include "platform/ui/screens/ViewController.h"
 
 #include <QJsonValue>
+#include <QVariantMap>
 
-namespace platform { class WebView; }
+namespace platform { class NavigationController; class WebView; }
 
 class CommonWebViewController : public platform::ViewController {
     Q_OBJECT
     Q_PROPERTY(QString webUrl READ webUrl WRITE setWebUrl)
+    // Older callers name the address "url" or "urlString", and the bridge switch "scriptBridgeEnabled".
+    Q_PROPERTY(QString url READ webUrl WRITE setWebUrl)
+    Q_PROPERTY(QString urlString READ webUrl WRITE setWebUrl)
     Q_PROPERTY(bool allowsBridge READ allowsBridge WRITE setAllowsBridge)
+    Q_PROPERTY(bool scriptBridgeEnabled READ allowsBridge WRITE setAllowsBridge)
     Q_PROPERTY(bool stopCache READ stopCache WRITE setStopCache)
+    // The share model as a map of its fields ("shareTitle", "shareDescription", "shareMediaUrl",
+    // "detailUrl"); an empty map shows no share button.
+    Q_PROPERTY(QVariantMap shareModel READ shareModel WRITE setShareModel)
 public:
     explicit CommonWebViewController(QObject* parent = nullptr);
 
@@ -25,25 +35,48 @@ public:
     void setAllowsBridge(bool on) { m_allowsBridge = on; }
     bool stopCache() const { return m_stopCache; }
     void setStopCache(bool on) { m_stopCache = on; }
+    QVariantMap shareModel() const { return m_shareModel; }
+    void setShareModel(const QVariantMap& model);
 
-    // Loads the page (on the main queue) when an address is set.
+    // Loads the page (on the main queue) when an address is set: an http or https address only,
+    // with the cookie on the platform's hosts; the stored scroll offset returns when it loaded.
     void reloadWithWebUrl();
     platform::WebView* webView() const { return m_webView; }
 
     // The address with the app's parameters, as setWebUrl stores it.
     static QString addressWithAppParameters(const QString& url);
-    // Whether a page at `url` may talk to the app through the bridge.
+    // Whether a page at `url` may have the bridge and the cookie: http or https without user
+    // info, on the main server's own host and port, or on one of the platform's named hosts
+    // (subdomains included; the loopback names only as the main server itself).
+    static bool isAppPage(const QUrl& url);
+    // Whether a page at `url` may talk to this screen through the bridge.
     bool bridgeAllowedFor(const QUrl& url) const;
+
+    // The user-defaults key of an address's stored scroll offset (a hash, never the address).
+    static QString scrollOffsetKey(const QString& address);
+    static double storedScrollOffset(const QString& address);
+    static void storeScrollOffset(const QString& address, double offset);
+
+    // The fixed doctor-introduction page of the platform's web server.
+    static QString kestovaDetailUrl();
+    // Pushes that page (without the cache, the tab bar hidden) on `nav`.
+    static void showKestovaDetailViewFromNavigationController(platform::NavigationController* nav);
+
+    // A message the page posted through the bridge (after the host check). Returns false when the
+    // message was refused: an unknown name or arguments of the wrong shape.
+    virtual bool didReceiveBridgeMessage(const QString& name, const QJsonValue& body);
 
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    // A message the page posted through the bridge.
-    virtual void didReceiveBridgeMessage(const QString& name, const QJsonValue& body);
+    void viewWillDisappear(bool animated) override;
 
 private:
+    void shareAction();
+    void restoreScrollOffset();
     QString m_webUrl;
     bool m_allowsBridge = true;
     bool m_stopCache = false;
+    QVariantMap m_shareModel;
     platform::WebView* m_webView = nullptr;
 };

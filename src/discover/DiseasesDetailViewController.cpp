@@ -3,6 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
+#include "doctor/DiseaseRecommendDoctorView.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
@@ -11,6 +12,7 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 KESTOVA_REGISTER_SCREEN(DiseasesDetailViewController)
@@ -49,7 +51,28 @@ void DiseasesDetailViewController::viewDidLayoutSubviews() {
     m_name->setFrame(QRectF(15, 15, W - 30, 30));
     const QSizeF text = m_text->sizeThatFits(QSizeF(W - 30, 1e6));
     m_text->setFrame(QRectF(15, 55, W - 30, text.height()));
-    m_scroll->setContentSize(QSizeF(W, 55 + text.height() + 20));
+    double y = 55 + text.height() + 20;
+    if (m_doctorRow) {
+        m_doctorTitle->setFrame(QRectF(15, y, W - 30, 30));
+        platform::View::setFrame(m_doctorRow, QRectF(0, y + 30, W, 134));
+        y += 30 + 134 + 10;
+    }
+    m_scroll->setContentSize(QSizeF(W, y));
+}
+
+QList<RecommendDoctorModel> DiseasesDetailViewController::recommendedDoctors(const QJsonValue& data) {
+    QList<RecommendDoctorModel> out;
+    for (const QJsonValue& v : data.toObject().value(QStringLiteral("recommendDoctors")).toArray()) {
+        const QJsonObject o = v.toObject();
+        RecommendDoctorModel d;
+        d.doctorId = o.value(QStringLiteral("doctorId")).toString();
+        if (d.doctorId.isEmpty()) continue;
+        d.doctorName = o.value(QStringLiteral("doctorName")).toString();
+        d.clinicLevel = o.value(QStringLiteral("clinicLevel")).toString();
+        d.headUrl = o.value(QStringLiteral("headUrl")).toString();
+        out << d;
+    }
+    return out;
 }
 
 void DiseasesDetailViewController::queryEntry() {
@@ -68,6 +91,18 @@ void DiseasesDetailViewController::queryEntry() {
                 return;
             }
             self->m_entry = entry;
+            const QList<RecommendDoctorModel> doctors = recommendedDoctors(data);
+            if (!doctors.isEmpty() && !self->m_doctorRow) {
+                self->m_doctorTitle = new platform::Label(self->m_scroll->contentView());
+                self->m_doctorTitle->setObjectName(QStringLiteral("recommendDoctorTitle"));
+                self->m_doctorTitle->setFont(ThemeFont::ThemeFont15());
+                self->m_doctorTitle->setTextColor(kqtheme::darkText());
+                self->m_doctorTitle->setText(QStringLiteral("推荐医生"));
+                self->m_doctorTitle->show();
+                self->m_doctorRow = new DiseaseRecommendDoctorCell(doctors, self->m_scroll->contentView());
+                self->m_doctorRow->setObjectName(QStringLiteral("recommendDoctorRow"));
+                self->m_doctorRow->show();
+            }
             self->showEntry();
         },
         [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("加载失败")); });

@@ -1,4 +1,5 @@
 #include "discover/KnowledgeModels.h"
+#include "discover/KnowledgeRecommendModel.h"
 
 using model::field;
 
@@ -18,6 +19,47 @@ const model::ModelTable<InformationModel>& InformationModel::table() {
         field("title", &InformationModel::title),
         field("mediaUrl", &InformationModel::mediaUrl),
         field("detailUrl", &InformationModel::detailUrl),
+        field("shareDescription", &InformationModel::shareDescription),
+        field("publishDate", &InformationModel::publishDate),
+    }};
+    return t;
+}
+
+const model::ModelTable<DiseaseEncyclopediaModel>& DiseaseEncyclopediaModel::table() {
+    static const model::ModelTable<DiseaseEncyclopediaModel> t{"DiseaseEncyclopediaModelTable", "", {
+        field("sickId", &DiseaseEncyclopediaModel::sickId),
+        field("sick", &DiseaseEncyclopediaModel::sick),
+        field("mediaUrl", &DiseaseEncyclopediaModel::mediaUrl),
+        field("hasDiseaseIntroduction", &DiseaseEncyclopediaModel::hasDiseaseIntroduction),
+    }};
+    return t;
+}
+
+const model::ModelTable<CommonQuestionsModel>& CommonQuestionsModel::table() {
+    static const model::ModelTable<CommonQuestionsModel> t{"CommonQuestionsModelTable", "", {
+        field("questionId", &CommonQuestionsModel::questionId),
+        field("title", &CommonQuestionsModel::title),
+        field("summary", &CommonQuestionsModel::summary),
+        field("detailUrl", &CommonQuestionsModel::detailUrl),
+    }};
+    return t;
+}
+
+const model::ModelTable<SelectDiseaseModel>& SelectDiseaseModel::table() {
+    static const model::ModelTable<SelectDiseaseModel> t{"SelectDiseaseModelTable", "", {
+        field("sick", &SelectDiseaseModel::sick),
+        field("sickId", &SelectDiseaseModel::sickId),
+    }};
+    return t;
+}
+
+const model::ModelTable<KnowledgeRecommendModel>& KnowledgeRecommendModel::table() {
+    static const model::ModelTable<KnowledgeRecommendModel> t{"KnowledgeRecommendModelTable", "", {
+        field("bannerList", &KnowledgeRecommendModel::bannerList),
+        field("infoList", &KnowledgeRecommendModel::infoList),
+        field("encyclopediaList", &KnowledgeRecommendModel::encyclopediaList),
+        field("videoList", &KnowledgeRecommendModel::videoList),
+        field("faqList", &KnowledgeRecommendModel::faqList),
     }};
     return t;
 }

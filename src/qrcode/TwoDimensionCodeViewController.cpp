@@ -2,12 +2,30 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/util/KQViewHelpers.h"
+#include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/services/Camera.h"
 #include "platform/services/CodeReader.h"
+#include "platform/services/PhotoPicker.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/KQBarButtons.h"
 #include "ui/photo/KQPhotoQRReading.h"
+#include "ui/theme/ThemeFont.h"
 
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QUrl>
+
+KESTOVA_REGISTER_SCREEN(TwoDimensionCodeViewController)
 
 namespace {
 // The photo browser reads codes in pictures through this reader.
@@ -16,9 +34,19 @@ const bool kReaderInstalled = [] {
                               &TwoDimensionCodeViewController::longPressImageResultWithImage);
     return true;
 }();
+
+bool isHttpAddress(const QString& text) {
+    const QUrl u(text.trimmed(), QUrl::StrictMode);
+    return u.isValid() && (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https"))
+           && !u.host().isEmpty() && u.userInfo().isEmpty();
+}
 } // namespace
 
-TwoDimensionCodeViewController::TwoDimensionCodeViewController(QObject* parent) : platform::ViewController(parent) {}
+TwoDimensionCodeViewController::TwoDimensionCodeViewController(QObject* parent) : platform::ViewController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+TwoDimensionCodeViewController::~TwoDimensionCodeViewController() { stopCamera(); }
 
 QStringList TwoDimensionCodeViewController::decodedStrings(const QImage& image) {
     return platform::CodeReader::read(image);
@@ -43,17 +71,191 @@ void TwoDimensionCodeViewController::longPressImageResultWithImage(const QImage&
                                                           });
 }
 
+TwoDimensionCodeViewController::ScanTarget TwoDimensionCodeViewController::targetForReply(const QJsonValue& data) {
+    ScanTarget t;
+    const QJsonObject o = data.toObject();
+    const QString type = o.value(QStringLiteral("type")).toString();
+    if (type == QLatin1String("prepaidCard")) {
+        const QJsonValue card = o.value(QStringLiteral("asthmaPrepaidCardVO"));
+        if (!card.isObject() || card.toObject().isEmpty()) return t;
+        t.kind = ScanTarget::PrepaidCard;
+        t.card = card.toObject().toVariantMap();
+    } else if (type == QLatin1String("doctor")) {
+        const QJsonValue id = o.value(QStringLiteral("doctorId"));
+        if (!id.isString() || id.toString().trimmed().isEmpty()) return t;
+        t.kind = ScanTarget::Doctor;
+        t.doctorId = id.toString().trimmed();
+    } else if (type == QLatin1String("webPage")) {
+        const QString url = o.value(QStringLiteral("url")).toString().trimmed();
+        if (!isHttpAddress(url)) return t;
+        t.kind = ScanTarget::WebPage;
+        t.url = url;
+    }
+    return t;
+}
+
+bool TwoDimensionCodeViewController::openTarget(const ScanTarget& target, platform::NavigationController* nav) {
+    if (!nav) nav = KQUtils::displayedNavigationController();
+    if (!nav) return false;
+    platform::ViewController* next = nullptr;
+    switch (target.kind) {
+    case ScanTarget::PrepaidCard:
+        next = platform::ScreenRegistry::shared().create(QStringLiteral("HealthPlanDetailViewController"));
+        if (!next) return false;
+        next->setProperty("healthAsthmaPrepaidCardModel", target.card);
+        next->setProperty("doctorId", target.card.value(QStringLiteral("doctorId")).toString());
+        next->setProperty("doctorName", target.card.value(QStringLiteral("doctorName")).toString());
+        break;
+    case ScanTarget::Doctor: {
+        // A scanned doctor is followed (its own message reports that), and the page opens at once.
+        KQInquiryHelper::attentionDoctorWithId(target.doctorId, QString(), true, QStringLiteral("qrcode"), {}, {});
+        next = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorDetailedViewController"));
+        if (!next) return false;
+        next->setProperty("doctorId", target.doctorId);
+        break;
+    }
+    case ScanTarget::WebPage:
+        next = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
+        if (!next) return false;
+        next->setProperty("webUrl", target.url);
+        break;
+    case ScanTarget::Unknown:
+        return false;
+    }
+    next->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(next, true);
+    return true;
+}
+
 void TwoDimensionCodeViewController::scanCompleteWithStringValue(const QString& value, ScanCompleteBlock completeBlock) {
-    // Minimal path until the QR subsystem lands: the code goes to the server's code look-up and
-    // the reply goes to the block; opening what the code names (a prepaid plan card, a doctor,
-    // a web page) is completed with the scanner screen.
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("qrcode"), value}},
+    const QString code = value.trimmed();
+    if (code.isEmpty() || code.size() > kMaxCodeLength) {
+        platform::ProgressHUD::showError(QStringLiteral("无法识别该二维码"));
+        if (completeBlock) completeBlock(false, QJsonValue());
+        return;
+    }
+    platform::ProgressHUD::show(QStringLiteral("识别中..."));
+    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("qrcode"), code}},
                                     KQWebHost::querySciQrcodeInputUrl(), QStringLiteral("querySciQrcodeInput"));
     api->requestWithSuccessBlock(
         [completeBlock](const QJsonValue& data) {
+            platform::ProgressHUD::dismiss();
+            const ScanTarget target = targetForReply(data);
+            if (!openTarget(target, nullptr)) platform::ProgressHUD::showError(QStringLiteral("无法识别该二维码"));
             if (completeBlock) completeBlock(true, data);
         },
         [completeBlock](const QJsonValue& reply) {
+            // The server's message follows from the request itself.
+            platform::ProgressHUD::dismiss();
             if (completeBlock) completeBlock(false, reply);
         });
+}
+
+// ---- the scanner screen ---------------------------------------------------------------------------
+
+void TwoDimensionCodeViewController::viewDidLoad() {
+    platform::View::setBackgroundColor(view(), QColor(0, 0, 0));
+    if (title().isEmpty()) setTitle(QStringLiteral("扫一扫"));
+    QPointer<TwoDimensionCodeViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this, this));
+    navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(QStringLiteral("相册"), [self] {
+        if (self) self->chooseFromAlbum();
+    }, this));
+    m_preview = new platform::ImageView(view());
+    m_preview->setObjectName(QStringLiteral("scanPreview"));
+    m_preview->setContentMode(platform::ContentMode::ScaleAspectFill);
+    m_preview->setClipsToBounds(true);
+    m_preview->show();
+    m_hint = new platform::Label(view());
+    m_hint->setObjectName(QStringLiteral("scanHint"));
+    m_hint->setFont(ThemeFont::ThemeFont14());
+    m_hint->setTextColor(Qt::white);
+    m_hint->setTextAlignment(Qt::AlignHCenter);
+    m_hint->setText(QStringLiteral("将二维码放入框内，即可自动扫描"));
+    m_hint->show();
+    auto* input = new platform::Button(view());
+    input->setObjectName(QStringLiteral("scanInputButton"));
+    input->setTitle(QStringLiteral("输入编码"));
+    input->setTitleColor(Qt::white);
+    input->setTitleFont(ThemeFont::ThemeFont15());
+    input->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->inputCode(); });
+    input->show();
+}
+
+void TwoDimensionCodeViewController::viewDidLayoutSubviews() {
+    if (!m_preview) return;
+    const double W = view()->width(), H = view()->height();
+    platform::View::setFrame(m_preview, QRectF(0, 0, W, H));
+    m_hint->setFrame(QRectF(15, H - 130, W - 30, 20));
+    if (auto* input = view()->findChild<platform::Button*>(QStringLiteral("scanInputButton")))
+        platform::View::setFrame(input, QRectF(W / 2 - 60, H - 90, 120, 40));
+}
+
+void TwoDimensionCodeViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    m_found = false;
+    startCamera();
+}
+
+void TwoDimensionCodeViewController::viewWillDisappear(bool animated) {
+    platform::ViewController::viewWillDisappear(animated);
+    stopCamera();
+}
+
+void TwoDimensionCodeViewController::startCamera() {
+    if (m_camera) return;
+    QPointer<TwoDimensionCodeViewController> self(this);
+    m_camera = platform::Camera::startFrames(this, [self](const QImage& frame) { if (self) self->handleFrame(frame); });
+    if (!m_camera && m_hint) m_hint->setText(QStringLiteral("未检测到摄像头，请从相册选择或输入编码"));
+}
+
+void TwoDimensionCodeViewController::stopCamera() {
+    if (m_camera) delete m_camera.data();
+}
+
+void TwoDimensionCodeViewController::handleFrame(const QImage& frame) {
+    if (m_preview) m_preview->setImage(QPixmap::fromImage(frame));
+    if (m_reading || m_found || frame.isNull()) return;
+    m_reading = true;
+    QPointer<TwoDimensionCodeViewController> self(this);
+    platform::dispatch::background_then_main<QStringList>([frame] { return decodedStrings(frame); }, [self](QStringList found) {
+        if (!self) return;
+        self->m_reading = false;
+        if (!found.isEmpty() && !self->m_found) self->codeFound(found.first());
+    });
+}
+
+void TwoDimensionCodeViewController::codeFound(const QString& value) {
+    m_found = true;
+    stopCamera();
+    scanCompleteWithStringValue(value);
+}
+
+void TwoDimensionCodeViewController::chooseFromAlbum() {
+    QPointer<TwoDimensionCodeViewController> self(this);
+    platform::PhotoPicker::shared().pick(platform::PhotoPicker::SourceType::PhotoLibrary, view(),
+                                         [self](std::optional<QImage> picture) {
+                                             if (!self || !picture) return;
+                                             self->stopCamera();
+                                             longPressImageResultWithImage(*picture);
+                                         });
+}
+
+void TwoDimensionCodeViewController::inputCode() {
+    auto* alert = new platform::AlertController(QStringLiteral("输入编码"), QString());
+    QLineEdit* field = alert->addTextField([](QLineEdit* f) {
+        f->setPlaceholderText(QStringLiteral("请输入二维码下方的编码"));
+        f->setMaxLength(kMaxCodeLength);
+    });
+    QPointer<QLineEdit> text(field);
+    alert->addAction(QStringLiteral("取消"), platform::AlertController::ActionStyle::Cancel);
+    QPointer<TwoDimensionCodeViewController> self(this);
+    alert->addAction(QStringLiteral("确定"), platform::AlertController::ActionStyle::Default, [text, self](int) {
+        if (!text || text->text().trimmed().isEmpty()) return;
+        if (self) self->stopCamera();
+        scanCompleteWithStringValue(text->text());
+    });
+    alert->show();
 }

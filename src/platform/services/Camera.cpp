@@ -22,4 +22,10 @@ void Camera::captureImage(QWidget* parent, std::function<void(std::optional<QIma
     capture(parent, done);
 }
 
+QObject* Camera::startFrames(QObject* owner, std::function<void(const QImage&)> frame) {
+    auto start = reinterpret_cast<CameraFramesFn>(LazyModule::resolve(kCameraModule, "kestova_camera_frames"));
+    if (!start || !isAvailable()) return nullptr;
+    return start(owner, frame);
+}
+
 } // namespace platform

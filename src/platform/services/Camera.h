@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace platform {
@@ -16,6 +17,9 @@ public:
     // Shows the camera dialog; `done` gets the taken picture, or nothing when the user cancelled
     // or there is no camera. Called on the main thread.
     static void captureImage(QWidget* parent, std::function<void(std::optional<QImage>)> done);
+    // Streams the camera's frames to `frame` (main thread) until the returned object, owned by
+    // `owner`, is deleted. Null when there is no camera.
+    static QObject* startFrames(QObject* owner, std::function<void(const QImage&)> frame);
 };
 
 } // namespace platform

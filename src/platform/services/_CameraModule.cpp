@@ -56,3 +56,21 @@ extern "C" Q_DECL_EXPORT void kestova_camera_capture(QWidget* parent, const plat
     camera->start();
     dialog->open();
 }
+
+extern "C" Q_DECL_EXPORT QObject* kestova_camera_frames(QObject* owner, const platform::CameraFrame& frame) {
+    if (QMediaDevices::videoInputs().isEmpty()) return nullptr;
+    auto* holder = new QObject(owner);
+    auto* camera = new QCamera(QMediaDevices::defaultVideoInput(), holder);
+    auto* session = new QMediaCaptureSession(holder);
+    auto* sink = new QVideoSink(holder);
+    session->setCamera(camera);
+    session->setVideoSink(sink);
+    QObject::connect(sink, &QVideoSink::videoFrameChanged, holder, [frame](const QVideoFrame& f) {
+        if (!frame) return;
+        const QImage image = f.toImage();
+        if (!image.isNull()) frame(image);
+    });
+    QObject::connect(holder, &QObject::destroyed, camera, [camera] { camera->stop(); });
+    camera->start();
+    return holder;
+}

@@ -19,9 +19,7 @@ template <typename Fn> Fn webFunction(const char* symbol) {
 WebView::WebView(QWidget* parent) : QWidget(parent) {}
 WebView::~WebView() = default;
 
-void WebView::loadUrl(const QUrl& url, double timeoutSeconds, bool ignoreCache) {
-    m_url = url;
-    if (!url.isValid()) return;
+void WebView::ensureEngine() {
     if (!m_inner) {
         if (auto create = webFunction<WebCreateFn>("kestova_web_create")) {
             QPointer<WebView> self(this);
@@ -41,6 +39,12 @@ void WebView::loadUrl(const QUrl& url, double timeoutSeconds, bool ignoreCache) 
             if (m_inner) { m_inner->setGeometry(rect()); m_inner->show(); }
         }
     }
+}
+
+void WebView::loadUrl(const QUrl& url, double timeoutSeconds, bool ignoreCache) {
+    m_url = url;
+    if (!url.isValid()) return;
+    ensureEngine();
     if (!m_inner) return;
     if (auto load = webFunction<WebLoadFn>("kestova_web_load")) load(m_inner, url, int(timeoutSeconds * 1000), ignoreCache);
 }
@@ -48,6 +52,18 @@ void WebView::loadUrl(const QUrl& url, double timeoutSeconds, bool ignoreCache) 
 void WebView::setBridge(std::function<bool(const QUrl&)> allowed, BridgeHandler handler) {
     m_allowed = std::move(allowed);
     m_handler = std::move(handler);
+}
+
+void WebView::setCookie(const QUrl& url, const QString& name, const QString& value) {
+    ensureEngine();
+    if (!m_inner) return;
+    if (auto set = webFunction<WebSetCookieFn>("kestova_web_set_cookie")) set(m_inner, url, name, value);
+}
+
+double WebView::verticalScrollOffset() const {
+    if (!m_inner) return 0;
+    auto scroll = webFunction<WebScrollFn>("kestova_web_scroll_y");
+    return scroll ? scroll(m_inner) : 0;
 }
 
 void WebView::evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> result) {

@@ -24,6 +24,11 @@ public:
     // passes `allowed`. Without a check no page gets the bridge.
     using BridgeHandler = std::function<void(const QString& name, const QJsonValue& body)>;
     void setBridge(std::function<bool(const QUrl&)> allowed, BridgeHandler handler);
+    // Sets a host-only, http-only cookie for `url`'s host (the engine loads on first use). The
+    // caller decides which hosts may have it.
+    void setCookie(const QUrl& url, const QString& name, const QString& value);
+    // The page's vertical scroll offset (0 without a page).
+    double verticalScrollOffset() const;
     // Runs `script` in the page; `result` gets its value (undefined without a page).
     void evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> result);
 
@@ -39,6 +44,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void ensureEngine();
     QWidget* m_inner = nullptr;
     QUrl m_url;
     std::function<bool(const QUrl&)> m_allowed;
@@ -57,6 +63,10 @@ struct WebCallbacks {
 using WebCreateFn = QWidget* (*)(QWidget* parent, const WebCallbacks& callbacks);
 // Loads a page.                                                           "kestova_web_load"
 using WebLoadFn = void (*)(QWidget* view, const QUrl& url, int timeoutMsecs, bool ignoreCache);
+// Sets a cookie for a page's host.                                        "kestova_web_set_cookie"
+using WebSetCookieFn = void (*)(QWidget* view, const QUrl& url, const QString& name, const QString& value);
+// The page's vertical scroll offset.                                     "kestova_web_scroll_y"
+using WebScrollFn = double (*)(QWidget* view);
 // Runs a script; the callback gets its value.                             "kestova_web_eval"
 using WebEvalFn = void (*)(QWidget* view, const QString& script, const std::function<void(const QVariant&)>& result);
 

@@ -1,0 +1,41 @@
+// The code look-up: what a scanned or typed code names. "KSCARD-<id>" is a prepaid plan card,
+// "KSDOC-<doctorId>" a doctor of the seed, an http(s) address a web page; anything else is an
+// unknown code.
+#include "sandbox/Db.h"
+#include "sandbox/Sandbox.h"
+
+#include <QJsonObject>
+#include <QUrl>
+
+namespace sandbox {
+namespace {
+
+const Registration qrcodeLookup("POST", "/ks-api/sci/qrcode_input", Auth::User, [](const Request& r, Context& ctx) {
+    const QJsonValue value = r.json().value(QStringLiteral("qrcode"));
+    if (!value.isString() || value.toString().trimmed().isEmpty())
+        return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
+    const QString code = value.toString().trimmed();
+    if (code.startsWith(QLatin1String("KSCARD-")) && code.size() > 7) {
+        const QString id = code.mid(7);
+        return Reply::ok(QJsonObject{
+            {"type", "prepaidCard"},
+            {"asthmaPrepaidCardVO", QJsonObject{{"asthmaPrepaidCardId", id}, {"clinicLevel", QStringLiteral("主任医师")},
+                                                {"deptName", QStringLiteral("呼吸内科")}, {"doctorId", "1"},
+                                                {"doctorName", QStringLiteral("李明")}, {"hosCity", QStringLiteral("杭州")},
+                                                {"hosLevel", QStringLiteral("三甲")}, {"hosName", QStringLiteral("第一人民医院")},
+                                                {"hosProvince", QStringLiteral("浙江")}, {"drType", 0}, {"recoveryPlanId", "1"}}}});
+    }
+    if (code.startsWith(QLatin1String("KSDOC-"))) {
+        const QString id = code.mid(6);
+        if (!ctx.db.record(QString(), QStringLiteral("doctor"), id))
+            return Reply::fail(codes::kBadRequest, QStringLiteral("无法识别的二维码"));
+        return Reply::ok(QJsonObject{{"type", "doctor"}, {"doctorId", id}});
+    }
+    const QUrl url(code, QUrl::StrictMode);
+    if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) && !url.host().isEmpty())
+        return Reply::ok(QJsonObject{{"type", "webPage"}, {"url", code}});
+    return Reply::fail(codes::kBadRequest, QStringLiteral("无法识别的二维码"));
+});
+
+} // namespace
+} // namespace sandbox

@@ -1,0 +1,71 @@
+#pragma once
+// The knowledge lists: common questions and news items, either the plain lists of the Discover tab
+// or the search results for a keyword. Twenty rows a page; a row opens its page in the web page
+// screen (with the item as its share model).
+#include "discover/KnowledgeModels.h"
+#include "ui/lists/CommonTableViewController.h"
+
+#include <QJsonObject>
+
+namespace platform { class ViewController; }
+
+namespace discover {
+// Opens `url` in the web page screen over `from` (nothing for an empty address). The bridge is
+// the screen's to allow (by host); `share` may be empty.
+platform::ViewController* openWebPage(platform::ViewController* from, const QString& url, const QString& title,
+                                      const QVariantMap& share = {});
+} // namespace discover
+
+class KnowledgeListViewController : public CommonTableViewController {
+    Q_OBJECT
+    Q_PROPERTY(QString keyword READ keyword WRITE setKeyword)
+public:
+    enum class Kind { Questions, Information };
+    KnowledgeListViewController(Kind kind, QObject* parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    // With a keyword the list is the search result for it; without, the plain list.
+    QString keyword() const { return m_keyword; }
+    void setKeyword(const QString& keyword) { m_keyword = keyword.trimmed(); }
+    int pageNo() const { return m_paging.pageNo; }
+    // The request's parameters and reply key for a page.
+    QJsonObject requestParams(int page) const;
+    QString requestUrl() const;
+
+    void viewDidLoad() override;
+    void refreshHeader() override;
+    void refreshFooter() override;
+    platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath ip) override;
+    double heightForRow(platform::TableView&, platform::IndexPath ip) override;
+    void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
+    // Opens the page of row `row`.
+    void openRow(int row);
+
+private:
+    void requestPage(int page);
+    Kind m_kind;
+    QString m_keyword;
+    KQPagingState m_paging;
+    int m_generation = 0;
+};
+
+// The common asthma questions (the plain list).
+class CommonQuestionsViewController : public KnowledgeListViewController {
+    Q_OBJECT
+public:
+    explicit CommonQuestionsViewController(QObject* parent = nullptr) : KnowledgeListViewController(Kind::Questions, parent) {}
+};
+
+// The common questions found for a keyword.
+class CommonQuestionListViewController : public KnowledgeListViewController {
+    Q_OBJECT
+public:
+    explicit CommonQuestionListViewController(QObject* parent = nullptr) : KnowledgeListViewController(Kind::Questions, parent) {}
+};
+
+// News items (for a keyword, or all).
+class InformationListViewController : public KnowledgeListViewController {
+    Q_OBJECT
+public:
+    explicit InformationListViewController(QObject* parent = nullptr) : KnowledgeListViewController(Kind::Information, parent) {}
+};

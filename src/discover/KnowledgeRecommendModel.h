@@ -1,0 +1,16 @@
+#pragma once
+#include "discover/KnowledgeModels.h"
+#include "home/NimbHomeModel.h"
+#include "profile/ProfileModels.h"
+
+// The Discover tab's recommendation reply: banners, articles, encyclopedia diseases, videos and
+// common questions.
+struct KnowledgeRecommendModel {
+    QList<BannerModel> bannerList;
+    QList<InformationModel> infoList;
+    QList<DiseaseEncyclopediaModel> encyclopediaList;
+    QList<VideoTutorialModel> videoList;
+    QList<CommonQuestionsModel> faqList;
+    static const model::ModelTable<KnowledgeRecommendModel>& table();
+};
+

@@ -1,0 +1,253 @@
+#include "discover/KnowledgeViewController.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/model/Store.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/storage/KQImageLoader.h"
+#include "discover/KnowledgeCells.h"
+#include "discover/KnowledgeListViewControllers.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/BannerCarousel.h"
+#include "platform/ui/views/View.h"
+#include "ui/theme/KQTheme.h"
+
+KESTOVA_REGISTER_SCREEN(KnowledgeViewController)
+
+KnowledgeViewController::KnowledgeViewController(QObject* parent) : CommonTableViewController(true, false, parent) {}
+
+QList<BannerModel> KnowledgeViewController::cachedBanners() {
+    const QString uid = KQUtils::currentUserId();
+    return model::Store::search<BannerModel>(QStringLiteral("currentUserId = ? AND fromKnowledge = 1"), {uid});
+}
+
+void KnowledgeViewController::viewDidLoad() {
+    CommonTableViewController::viewDidLoad();
+    if (title().isEmpty()) setTitle(QStringLiteral("发现"));
+    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    tableView()->setObjectName(QStringLiteral("knowledgeTable"));
+    m_carousel = new platform::BannerCarousel;
+    m_carousel->setObjectName(QStringLiteral("knowledgeBanner"));
+    m_carousel->setImageLoader([](const QString& url, QWidget*, std::function<void(const QPixmap&)> done) {
+        KQImageLoader::shared().load(QUrl(url), [done](QPixmap pm) { done(pm); });
+    });
+    QPointer<KnowledgeViewController> self(this);
+    m_carousel->setTapBlock([self](const QVariantMap& item) { if (self) self->openBanner(item); });
+    loadCache();
+    refreshHeader();
+}
+
+void KnowledgeViewController::viewDidLayoutSubviews() {
+    CommonTableViewController::viewDidLayoutSubviews();
+    if (m_carousel && !m_recommend.bannerList.isEmpty()) {
+        const double W = view()->width();
+        m_carousel->resize(int(W), int(W * 150 / 375));
+    }
+}
+
+void KnowledgeViewController::loadCache() {
+    m_recommend.videoList = model::Store::search<VideoTutorialModel>();
+    applyBanners(cachedBanners());
+    tableView()->reloadData();
+}
+
+void KnowledgeViewController::applyBanners(const QList<BannerModel>& banners) {
+    m_recommend.bannerList = banners;
+    if (!m_carousel) return;
+    m_carousel->setItems(home::carouselItems(banners));
+    // Without banners the carousel folds to nothing.
+    const double W = kqtheme::screenWidth();
+    m_carousel->resize(int(W), banners.isEmpty() ? 0 : int(W * 150 / 375));
+    if (tableView()->tableHeaderView() != m_carousel) tableView()->setTableHeaderView(m_carousel);
+}
+
+void KnowledgeViewController::refreshHeader() {
+    QPointer<KnowledgeViewController> self(this);
+    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::queryKnowRecommendUrl(), QStringLiteral("知识推荐"));
+    api->setRequestMethod(0);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue& data) {
+            if (!self) return;
+            self->endRefreshing();
+            bool ok = false;
+            KnowledgeRecommendModel reply = model::fromJson<KnowledgeRecommendModel>(data, &ok);
+            if (!ok) {
+                // Keep the cached banners and videos.
+                KQUtils::showHudError(QStringLiteral("加载失败"));
+                return;
+            }
+            const QString uid = KQUtils::currentUserId();
+            for (BannerModel& b : reply.bannerList) {
+                b.currentUserId = uid;
+                b.fromKnowledge = true;
+            }
+            model::Store::inTransaction([&] {
+                model::Store::removeWhere<BannerModel>(QStringLiteral("currentUserId = ? AND fromKnowledge = 1"), {uid});
+                model::Store::saveAll(reply.bannerList);
+                model::Store::removeWhere<VideoTutorialModel>();
+                model::Store::saveAll(reply.videoList);
+            });
+            self->m_recommend = reply;
+            self->applyBanners(reply.bannerList);
+            self->tableView()->reloadData();
+        },
+        [self](const QJsonValue&) {
+            if (self) self->endRefreshing();
+        });
+}
+
+int KnowledgeViewController::itemCount(int section) const {
+    switch (section) {
+    case InformationSection: return int(m_recommend.infoList.size());
+    case EncyclopediaSection: return int(m_recommend.encyclopediaList.size());
+    case VideoSection: return int(m_recommend.videoList.size());
+    case QuestionSection: return int(m_recommend.faqList.size());
+    default: return 0;
+    }
+}
+
+int KnowledgeViewController::numberOfRowsInSection(platform::TableView&, int section) {
+    const int n = itemCount(section);
+    if (n == 0) return 0;
+    if (section == VideoSection) return 2;   // the videos and "more"
+    return std::min(n, kRowsPerSection) + 1;
+}
+
+bool KnowledgeViewController::isMoreRow(int section, int row) const {
+    const int n = itemCount(section);
+    if (n == 0) return false;
+    if (section == VideoSection) return row == 1;
+    return row == std::min(n, kRowsPerSection);
+}
+
+QString KnowledgeViewController::titleForHeader(platform::TableView&, int section) {
+    if (itemCount(section) == 0) return QString();
+    static const char* const titles[] = {"健康资讯", "疾病百科", "视频教程", "常见问题"};
+    return section >= 0 && section < SectionCount ? QString::fromUtf8(titles[section]) : QString();
+}
+
+double KnowledgeViewController::heightForHeader(platform::TableView&, int section) { return itemCount(section) ? 30 : 0; }
+
+platform::TableViewCell* KnowledgeViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    if (isMoreRow(ip.section, ip.row)) {
+        auto* cell = table.dequeueReusableCell(QStringLiteral("moreCellIdentifier"));
+        if (!cell) cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("moreCellIdentifier"));
+        cell->textLabel()->setText(QStringLiteral("查看更多"));
+        cell->textLabel()->setTextColor(kqtheme::appGreen());
+        cell->textLabel()->setTextAlignment(Qt::AlignHCenter);
+        cell->setObjectName(QStringLiteral("knowledgeMore%1").arg(ip.section));
+        return cell;
+    }
+    switch (ip.section) {
+    case InformationSection: {
+        auto* cell = static_cast<SearchResultInfomationTableViewCell*>(table.dequeueReusableCell(QStringLiteral("SearchResultInfomationTableViewCell")));
+        if (!cell) cell = new SearchResultInfomationTableViewCell;
+        cell->setInformationModel(m_recommend.infoList.value(ip.row));
+        cell->setObjectName(QStringLiteral("knowledgeInfo%1").arg(ip.row));
+        return cell;
+    }
+    case EncyclopediaSection: {
+        auto* cell = static_cast<SearchResultBaikeTableViewCell*>(table.dequeueReusableCell(QStringLiteral("SearchResultBaikeTableViewCell")));
+        if (!cell) cell = new SearchResultBaikeTableViewCell;
+        const DiseaseEncyclopediaModel d = m_recommend.encyclopediaList.value(ip.row);
+        DiseaseDetailModel entry;
+        entry.sick = d.sick;
+        entry.sickId = d.sickId;
+        cell->setBaiKeModel(entry);
+        cell->setObjectName(QStringLiteral("knowledgeBaike%1").arg(ip.row));
+        return cell;
+    }
+    case VideoSection: {
+        auto* cell = static_cast<SearchResultVideoTableViewCell*>(table.dequeueReusableCell(QStringLiteral("SearchResultVideoTableViewCell")));
+        if (!cell) cell = new SearchResultVideoTableViewCell;
+        cell->setVideos(m_recommend.videoList);
+        QPointer<KnowledgeViewController> self(this);
+        cell->setSelectVideoBlock([self](const VideoTutorialModel& v) {
+            if (self) discover::openWebPage(self, v.detailUrl, QStringLiteral("视频教程"),
+                                            {{QStringLiteral("shareTitle"), v.title}, {QStringLiteral("shareDescription"), v.shareDescription},
+                                             {QStringLiteral("shareMediaUrl"), v.mediaUrl}, {QStringLiteral("detailUrl"), v.detailUrl}});
+        });
+        cell->setObjectName(QStringLiteral("knowledgeVideos"));
+        return cell;
+    }
+    default: {
+        auto* cell = static_cast<SearchResultInfomationTableViewCell*>(table.dequeueReusableCell(QStringLiteral("SearchResultCommonQuestionsCellId")));
+        if (!cell) cell = new SearchResultInfomationTableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("SearchResultCommonQuestionsCellId"));
+        cell->setCommonQuestionsModel(m_recommend.faqList.value(ip.row));
+        cell->setObjectName(QStringLiteral("knowledgeQuestion%1").arg(ip.row));
+        return cell;
+    }
+    }
+}
+
+double KnowledgeViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
+    if (isMoreRow(ip.section, ip.row)) return 44;
+    switch (ip.section) {
+    case InformationSection: return SearchResultInfomationTableViewCell::kInformationHeight;
+    case EncyclopediaSection: return SearchResultBaikeTableViewCell::kRowHeight;
+    case VideoSection: return SearchResultVideoTableViewCell::kRowHeight;
+    default: return SearchResultInfomationTableViewCell::kQuestionHeight;
+    }
+}
+
+void KnowledgeViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
+    table.deselectRow(ip, true);
+    if (isMoreRow(ip.section, ip.row)) {
+        openMore(ip.section);
+        return;
+    }
+    if (ip.section == InformationSection && ip.row < m_recommend.infoList.size()) {
+        const InformationModel& info = m_recommend.infoList.at(ip.row);
+        discover::openWebPage(this, info.detailUrl, QStringLiteral("健康资讯"),
+                              {{QStringLiteral("shareTitle"), info.title}, {QStringLiteral("shareDescription"), info.shareDescription},
+                               {QStringLiteral("shareMediaUrl"), info.mediaUrl}, {QStringLiteral("detailUrl"), info.detailUrl}});
+    } else if (ip.section == EncyclopediaSection && ip.row < m_recommend.encyclopediaList.size()) {
+        const DiseaseEncyclopediaModel& d = m_recommend.encyclopediaList.at(ip.row);
+        platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DiseasesDetailViewController"));
+        if (!page || !navigationController()) return;
+        page->setProperty("sickId", d.sickId);
+        page->setTitle(d.sick);
+        navigationController()->pushViewController(page, true);
+    } else if (ip.section == QuestionSection && ip.row < m_recommend.faqList.size()) {
+        const CommonQuestionsModel& q = m_recommend.faqList.at(ip.row);
+        discover::openWebPage(this, q.detailUrl, QStringLiteral("常见问题"),
+                              {{QStringLiteral("shareTitle"), q.title}, {QStringLiteral("shareDescription"), q.summary},
+                               {QStringLiteral("detailUrl"), q.detailUrl}});
+    }
+}
+
+void KnowledgeViewController::openMore(int section) {
+    if (!navigationController()) return;
+    platform::ViewController* next = nullptr;
+    switch (section) {
+    case InformationSection: next = platform::ScreenRegistry::shared().create(QStringLiteral("InformationListViewController")); break;
+    case QuestionSection: next = platform::ScreenRegistry::shared().create(QStringLiteral("CommonQuestionsViewController")); break;
+    case VideoSection:
+        next = platform::ScreenRegistry::shared().create(QStringLiteral("DiseaseSelfTestViewController"));
+        if (next) {
+            next->setProperty("viewType", qint64(1));
+            next->setTitle(QStringLiteral("视频教程"));
+        }
+        break;
+    case EncyclopediaSection: {
+        next = platform::ScreenRegistry::shared().create(QStringLiteral("SelectDiseaseViewController"));
+        if (next) {
+            QVariantList diseases;
+            for (const DiseaseEncyclopediaModel& d : m_recommend.encyclopediaList)
+                diseases << QVariantMap{{QStringLiteral("sick"), d.sick}, {QStringLiteral("sickId"), d.sickId}};
+            next->setProperty("diseaseArray", diseases);
+            next->setTitle(QStringLiteral("疾病百科"));
+        }
+        break;
+    }
+    default: break;
+    }
+    if (!next) return;
+    next->setHidesBottomBarWhenPushed(true);
+    navigationController()->pushViewController(next, true);
+}
+
+void KnowledgeViewController::openBanner(const QVariantMap& item) {
+    discover::openWebPage(this, item.value(QStringLiteral("detailUrl")).toString(), item.value(QStringLiteral("title")).toString());
+}

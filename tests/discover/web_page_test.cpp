@@ -1,0 +1,217 @@
+// The web page screen: its address parameters, the hosts that get the bridge and the cookie, the
+// remembered scroll offset, and the bridge's handlers driven by real pages of the in-process
+// sandbox (and refused on a page of another origin or with arguments of the wrong shape).
+#include <gtest/gtest.h>
+
+#include "discover/CommonWebViewController.h"
+#include "doctor/DoctorDetailedViewController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/WebView.h"
+#include "support/SessionFixture.h"
+#include "support/UiFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+
+namespace {
+
+class WebPageTest : public UiAppTest {
+protected:
+    void SetUp() override {
+        UiAppTest::SetUp();
+        testsupport::useSandboxSession(server().baseUrl());
+    }
+    void logIn() { testsupport::logInOnSession(demoUser()); }
+    // The same server under a name that is not the main server's: another origin.
+    QString otherOrigin() const {
+        QUrl u(const_cast<WebPageTest*>(this)->server().baseUrl());
+        u.setHost(QStringLiteral("localhost"));
+        return u.toString();
+    }
+    // The demo page that posts `name` with `body` as soon as it loads.
+    static QString demoPage(const QString& base, const QString& name, const QJsonObject& body) {
+        const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return base + QStringLiteral("/pages/bridge_demo.html?name=") + name + QStringLiteral("&body=")
+               + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(json)));
+    }
+    // Opens the page in the web page screen; false when the web engine cannot run here.
+    // The page is pushed over a plain root screen, so that it can be popped.
+    bool openPage(const QString& url, CommonWebViewController** out) {
+        auto* page = new CommonWebViewController;
+        page->setWebUrl(url);
+        nav_ = test::openInNavigation(new platform::ViewController);
+        nav_->pushViewController(page, false);
+        *out = page;
+        if (!waitUntil([&] { return page->webView() && page->webView()->isEngineLoaded(); }, 5000)) return false;
+        titleSeen_.clear();
+        QObject::connect(page->webView(), &platform::WebView::titleChanged, page,
+                         [this](const QString& t) { titleSeen_ << t; });
+        return true;
+    }
+    bool waitForTitle(const QString& title) { return waitUntil([&] { return titleSeen_.contains(title); }); }
+    platform::ViewController* top() const { return nav_ ? nav_->topViewController() : nullptr; }
+
+    platform::NavigationController* nav_ = nullptr;
+    QStringList titleSeen_;
+};
+
+TEST(WebPageAddress, AppParametersFollowTheAddressesOwnQuery) {
+    struct Case { QString given, startsWith; } cases[] = {
+        {"http://127.0.0.1/p.html", "http://127.0.0.1/p.html?ide="},
+        {"http://127.0.0.1/p.html?x=1", "http://127.0.0.1/p.html?x=1&ide="},
+        {"https://kestova.com/a?b=1&c=2", "https://kestova.com/a?b=1&c=2&ide="},
+    };
+    for (const Case& c : cases) {
+        const QString a = CommonWebViewController::addressWithAppParameters(c.given);
+        EXPECT_TRUE(a.startsWith(c.startsWith)) << a.toStdString();
+        EXPECT_EQ(a.count(QStringLiteral("version=")), 1) << a.toStdString();
+        EXPECT_EQ(a.count(QLatin1Char('?')), 1) << a.toStdString();
+    }
+    EXPECT_TRUE(CommonWebViewController::addressWithAppParameters(QString()).isEmpty());
+}
+
+TEST_F(WebPageTest, OnlyTheMainServerAndThePlatformsHostsAreAppPages) {
+    const QUrl main(server().baseUrl());
+    const QString port = QString::number(main.port());
+    struct Case { QString url; bool app; } cases[] = {
+        {server().baseUrl() + "/pages/about.html", true},
+        {"http://127.0.0.1:" + QString::number(main.port() + 1) + "/x", false},   // another local service
+        {"http://localhost:" + port + "/x", false},                              // another name, another origin
+        {"https://127.0.0.1:" + port + "/x", false},                             // another scheme
+        {"https://kestova.com/nimb/a.html", true},
+        {"http://m.kestova.com/b", true},
+        {"https://kestova.com.evil.example/c", false},
+        {"https://evilkestova.com/d", false},
+        {"https://user:pw@kestova.com/e", false},
+        {"ftp://kestova.com/f", false},
+        {"javascript:alert(1)", false},
+        {"data:text/html,<p>x</p>", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CommonWebViewController::isAppPage(QUrl(c.url)), c.app) << c.url.toStdString();
+
+    CommonWebViewController page;
+    EXPECT_TRUE(page.bridgeAllowedFor(QUrl("https://kestova.com/a")));
+    page.setProperty("scriptBridgeEnabled", false);   // an older caller's name of the switch
+    EXPECT_FALSE(page.bridgeAllowedFor(QUrl("https://kestova.com/a")));
+    page.setProperty("url", QStringLiteral("https://kestova.com/g"));
+    EXPECT_EQ(page.webUrl(), "https://kestova.com/g");
+}
+
+TEST_F(WebPageTest, ScrollOffsetsAreKeptUnderAHashOfTheAddress) {
+    const QString a = QStringLiteral("https://kestova.com/p?id=1"), b = QStringLiteral("https://kestova.com/p?id=2");
+    const QString key = CommonWebViewController::scrollOffsetKey(a);
+    EXPECT_FALSE(key.contains(QStringLiteral("kestova.com")));
+    EXPECT_NE(key, CommonWebViewController::scrollOffsetKey(b));
+    CommonWebViewController::storeScrollOffset(a, 340);
+    EXPECT_EQ(CommonWebViewController::storedScrollOffset(a), 340);
+    EXPECT_EQ(CommonWebViewController::storedScrollOffset(b), 0);
+    for (double bad : {-5.0, std::nan(""), 0.0}) {
+        CommonWebViewController::storeScrollOffset(a, bad);
+        EXPECT_EQ(CommonWebViewController::storedScrollOffset(a), 0);
+    }
+    platform::UserDefaults::standard().setValue(key, QStringLiteral("not a number"));
+    EXPECT_EQ(CommonWebViewController::storedScrollOffset(a), 0);
+}
+
+TEST_F(WebPageTest, BridgeRefusesMessagesOfTheWrongShape) {
+    CommonWebViewController page;
+    const QJsonValue bad[][2] = {
+        {"selfTestResult", QJsonValue("text")},
+        {"selfTestResult", QJsonObject{}},
+        {"showImages", QJsonObject{{"urls", QJsonArray{}}}},
+        {"showImages", QJsonObject{{"urls", QJsonArray{"file:///etc/passwd"}}}},
+        {"showImages", QJsonObject{{"urls", QJsonArray{"https://kestova.com/a.png"}}, {"index", 3}}},
+        {"showImages", QJsonObject{{"urls", QJsonArray{"https://kestova.com/a.png"}}, {"index", 0.5}}},
+        {"showImages", QJsonObject{{"urls", QJsonArray{42}}}},
+        {"openDoctor", QJsonObject{{"doctorId", 1}}},
+        {"openDoctor", QJsonObject{{"doctorId", "  "}}},
+        {"openDoctor", QJsonObject{{"doctorId", QString(65, QLatin1Char('1'))}}},
+        {"openDoctor", QJsonValue(QJsonArray{"1"})},
+        {"noSuchMessage", QJsonObject{{"doctorId", "1"}}},
+    };
+    for (const auto& c : bad)
+        EXPECT_FALSE(page.didReceiveBridgeMessage(c[0].toString(), c[1])) << c[0].toString().toStdString();
+    EXPECT_TRUE(server().received(QStringLiteral("POST /ks-api/disease_self_test/user")).empty());
+}
+
+TEST_F(WebPageTest, PagesOfTheMainServerReachEachHandler) {
+    logIn();
+    CommonWebViewController* page = nullptr;
+    if (!openPage(demoPage(server().baseUrl(), "openDoctor", QJsonObject{{"doctorId", "1"}}), &page))
+        GTEST_SKIP() << "the web engine cannot run here";
+    ASSERT_TRUE(waitForTitle("posted"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<DoctorDetailedViewController*>(top()) != nullptr; }));
+    EXPECT_EQ(qobject_cast<DoctorDetailedViewController*>(top())->doctorId(), "1");
+    // The app cookie went along with the page request.
+    bool cookie = false;
+    for (const auto& r : server().received(QStringLiteral("GET /pages/bridge_demo.html")))
+        cookie = cookie || r.header(QStringLiteral("cookie")).contains(QStringLiteral("kestova_uid="));
+    EXPECT_TRUE(cookie);
+    test::resetUi();
+
+    server().script(QStringLiteral("POST /ks-api/disease_self_test/user"), sandbox::Reply::ok(QJsonObject{{"coin", 0}}));
+    ASSERT_TRUE(openPage(demoPage(server().baseUrl(), "selfTestResult", QJsonObject{{"selfExamInfoId", "7"}, {"examMark", "21"}}), &page));
+    ASSERT_TRUE(waitUntil([&] { return !server().received(QStringLiteral("POST /ks-api/disease_self_test/user")).empty(); }));
+    EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/disease_self_test/user")).front().json().value("selfExamInfoId").toString(), "7");
+    test::resetUi();
+
+    ASSERT_TRUE(openPage(demoPage(server().baseUrl(), "showImages",
+                                  QJsonObject{{"urls", QJsonArray{server().baseUrl() + "/pages/a.png", server().baseUrl() + "/pages/b.png"}},
+                                              {"index", 1}}),
+                         &page));
+    ASSERT_TRUE(waitUntil([] { return test::findOnScreen(QStringLiteral("pzPhotoBrowser")) != nullptr; }));
+}
+
+TEST_F(WebPageTest, APageOfAnotherOriginGetsNoBridgeNorCookie) {
+    logIn();
+    CommonWebViewController* page = nullptr;
+    if (!openPage(demoPage(otherOrigin(), "openDoctor", QJsonObject{{"doctorId", "1"}}), &page))
+        GTEST_SKIP() << "the web engine cannot run here";
+    ASSERT_TRUE(waitForTitle("no-bridge"));
+    // Even a message pushed at the screen's view for that page is dropped.
+    page->webView()->deliverBridgeMessage(QUrl(otherOrigin() + "/pages/bridge_demo.html"), "openDoctor", QJsonObject{{"doctorId", "1"}});
+    test::processEvents();
+    EXPECT_EQ(top(), page);
+    for (const auto& r : server().received(QStringLiteral("GET /pages/bridge_demo.html")))
+        EXPECT_FALSE(r.header(QStringLiteral("cookie")).contains(QStringLiteral("kestova_token")));
+}
+
+TEST_F(WebPageTest, APageOpensAgainWhereItWasLeft) {
+    const QString address = server().baseUrl() + QStringLiteral("/pages/knowledge_article.html");
+    CommonWebViewController* page = nullptr;
+    if (!openPage(address, &page)) GTEST_SKIP() << "the web engine cannot run here";
+    ASSERT_TRUE(waitForTitle(QStringLiteral("健康知识")));
+    bool scrolled = false;
+    page->webView()->evaluateJavaScript(QStringLiteral("window.scrollTo(0, 600); window.scrollY"),
+                                        [&](const QVariant& y) { scrolled = y.toDouble() > 0; });
+    ASSERT_TRUE(waitUntil([&] { return scrolled; }));
+    const QString loaded = page->loadedAddress();
+    ASSERT_TRUE(waitUntil([&] { return page->webView()->verticalScrollOffset() > 0; }));
+    nav_->popViewControllerAnimated(false);   // the screen leaves: its offset is kept
+    ASSERT_GT(CommonWebViewController::storedScrollOffset(loaded), 0);
+    test::resetUi();
+
+    ASSERT_TRUE(openPage(address, &page));
+    double y = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        page->webView()->evaluateJavaScript(QStringLiteral("window.scrollY"), [&](const QVariant& v) { y = v.toDouble(); });
+        test::processEvents();
+        return y > 0;
+    }));
+    EXPECT_EQ(y, CommonWebViewController::storedScrollOffset(loaded));
+}
+
+TEST_F(WebPageTest, ShareButtonOnlyWithAShareModel) {
+    auto* page = new CommonWebViewController;
+    page->setProperty("shareModel", QVariantMap{{"shareTitle", "T"}, {"detailUrl", "https://kestova.com/x"}});
+    test::openInNavigation(page);
+    ASSERT_NE(page->navigationItem()->rightBarButtonItem(), nullptr);
+    page->setShareModel({});
+    EXPECT_EQ(page->navigationItem()->rightBarButtonItem(), nullptr);
+}
+
+} // namespace
