@@ -96,8 +96,12 @@ TEST_F(MessagesTransferTest, SendReplacesTheTemporaryRowByTheServersCopy) {
     EXPECT_EQ(post.value(QStringLiteral("id")).toString(), session);
     EXPECT_EQ(post.value(QStringLiteral("content")).toString(), QStringLiteral("我今天好多了"));
     EXPECT_FALSE(post.contains(QStringLiteral("voiceLength")));
-    // The conversation's preview follows.
-    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(session)->eventContent == QStringLiteral("我今天好多了"));
+    // The conversation's preview follows (unless the doctor's answer, newer, has arrived meanwhile
+    // on a slow machine: then the preview is that answer's).
+    const auto newerArrived = [&] {
+        return !model::Store::search<KQMessage>(QStringLiteral("recordId = ? AND sendDate > ?"), {session, local.sendDate}).isEmpty();
+    };
+    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(session)->eventContent == QStringLiteral("我今天好多了") || newerArrived());
 
     // A voice message sends whole seconds; a reply without a message fails and keeps the row.
     server().script(QStringLiteral("POST /ks-api/message"), sandbox::Reply::ok());
