@@ -9,6 +9,8 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "doctor/Doctor.h"
+#include "followup/SetSubsequentVisitFormAgent.h"
+#include "followup/SetSubsequentVisitFormSender.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "inquiry/SelectVisitTypeViewController.h"
 #include "pay/PayModels.h"
@@ -207,6 +209,45 @@ TEST_F(InquiryRoutingTest, AFreeFormWithoutAConversationPromptsThenReturnsToTheR
     EXPECT_EQ(test::currentAlertTexts().buttons, QStringList{"确定"});
     test::tapAlertButton("确定");
     KS_TRY_VERIFY(nav->viewControllers() == QList<platform::ViewController*>{root});
+}
+
+// ---- a follow-up form sent to the sandbox ----
+
+TEST_F(InquiryRoutingTest, AFollowUpFormToAPricedDoctorWaitsForItsOrderAndIsTakenOnce) {
+    platform::NavigationController* nav = openRoot();
+    const QString doctorId = seededDoctorId(QStringLiteral("李明"));
+    const QString inquiryId = server().db().saveRecord(user.userId, "inquiry",
+        QJsonObject{{"doctorId", doctorId}, {"state", "open"}}, "inquiryId");
+    auto form = SetSubsequentVisitFormAgent::getSetSubsequentVisitFormModelWithDisease("慢阻肺");
+    ASSERT_TRUE(form);
+    form->setInquiryStreamFormId(inquiryId);
+    for (const auto& section : form->sectionModelList())
+        if (section->sectionType() == 4)
+            static_cast<SetSubsequentVisitRemarkModel*>(section->cellModelList().first().get())->setText("复查");
+    ASSERT_TRUE(form->canSubmit());
+
+    bool sent = false;
+    SetSubsequentVisitFormSender::send(form, "李明", nav, [&](bool ok) { sent = ok; });
+    EXPECT_EQ(test::hudText(), "正在发送表格");
+    auto* confirm = waitForTop<ConfirmOrderViewController>(nav);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(sent);
+    EXPECT_FALSE(confirm->confirmOrderModel().orderGroupId.isEmpty());
+    EXPECT_EQ(confirm->confirmOrderModel().businessDatas.first().toObject().value("businessDataId").toString(), inquiryId);
+    const QJsonObject body = server().received("POST /ks-api/inquiry/form/subsequent").back().json();
+    EXPECT_EQ(body.value("inquiryType").toInt(), 8);
+    EXPECT_EQ(body.value("purpose").toObject().value("backup").toString(), "复查");
+
+    // The same form again, or a type the follow-up forms do not have, is refused and reported.
+    for (int type : {8, 13}) {
+        KQUtils::clearHudHistory();
+        form->setInquiryType(type);
+        bool answered = false;
+        SetSubsequentVisitFormSender::send(form, "李明", nav, [&](bool ok) { answered = true; sent = ok; });
+        ASSERT_TRUE(hudShowed("error:发送失败"));
+        KS_TRY_VERIFY(answered);
+        EXPECT_FALSE(sent);
+    }
 }
 
 // ---- the visit-type choice ----
