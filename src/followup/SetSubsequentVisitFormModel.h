@@ -5,6 +5,7 @@
 #include "followup/SubsequentVisitMedicineModel.h"
 
 #include <QJsonObject>
+#include <QMetaType>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -195,3 +196,5 @@ private:
     QList<SubsequentVisitSectionModelPtr> m_sections;
     int m_inquiryType = 0, m_remarkType = 0;
 };
+
+Q_DECLARE_METATYPE(std::shared_ptr<SetSubsequentVisitFormModel>)

@@ -9,6 +9,7 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "doctor/Doctor.h"
+#include "followup/SelectSubsequentVisitViewController.h"
 #include "followup/SetSubsequentVisitFormAgent.h"
 #include "followup/SetSubsequentVisitFormSender.h"
 #include "inquiry/KQInquiryHelper.h"
@@ -295,6 +296,77 @@ TEST_F(InquiryRoutingTest, VisitTypeCardsCarryTheInquiryOnAndLookPlainAgainOnRet
     KS_TRY_VERIFY(nav->viewControllers().size() == 2);
     EXPECT_EQ(nav->topViewController()->property("inquiryStreamFormId").toString(), "form-8");
     EXPECT_TRUE(server().received().empty()) << "the choice asks the server nothing";
+}
+
+} // namespace
+
+namespace {
+
+// ---- the disease choice ----
+
+platform::ViewController* standIn(const QString& name) {
+    auto& registry = platform::ScreenRegistry::shared();
+    if (!registry.contains(name))
+        registry.registerScreen(name, [name] {
+            auto* vc = new platform::ViewController();
+            vc->setObjectName(name);
+            return vc;
+        });
+    return nullptr;
+}
+
+TEST_F(InquiryRoutingTest, DiseaseTilesFollowTheAgeAndOpenTheirFormForThisInquiry) {
+    standIn("SetSubsequentVisitFormViewController");
+    struct Case { qint64 age; int tiles; int pneumoniaRows; };
+    for (const Case& c : {Case{0, 12, 5}, Case{15, 12, 5}, Case{14, 7, 4}}) {
+        SCOPED_TRACE(c.age);
+        NimbUser::sharedInstance().setAge(c.age);
+        auto* choice = new SelectSubsequentVisitViewController();
+        choice->setInquiryStreamFormId("form-3");
+        choice->setDoctorName("李明");
+        platform::NavigationController* nav = test::openInNavigation(choice);
+        ASSERT_EQ(choice->tiles().size(), c.tiles);
+        EXPECT_EQ(choice->tiles().last()->title(), "返回初诊");
+        platform::Button* pneumonia = nullptr;
+        for (platform::Button* t : choice->tiles())
+            if (t->title() == "肺炎") pneumonia = t;
+        ASSERT_TRUE(pneumonia);
+        ASSERT_TRUE(test::tap(pneumonia));
+        KS_TRY_VERIFY(nav->viewControllers().size() == 2);
+        const auto form = nav->topViewController()->property("formModel").value<std::shared_ptr<SetSubsequentVisitFormModel>>();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->inquiryStreamFormId(), "form-3");
+        EXPECT_EQ(form->diseaseName(), "肺炎");
+        int rows = 0;
+        for (const auto& s : form->sectionModelList())
+            if (s->sectionType() == 0) rows = int(s->cellModelList().size());
+        EXPECT_EQ(rows, c.pneumoniaRows) << "the adult and the children's forms differ";
+        nav->popViewControllerAnimated(false);
+        KS_TRY_VERIFY(nav->topViewController() == choice);
+        // The chosen tile tapped again forgets the choice and opens nothing.
+        EXPECT_TRUE(pneumonia->isSelected());
+        ASSERT_TRUE(test::tap(pneumonia));
+        EXPECT_FALSE(pneumonia->isSelected());
+        EXPECT_TRUE(choice->selectDisease().isEmpty());
+        EXPECT_EQ(nav->viewControllers().size(), 1);
+        test::resetUi();
+    }
+    NimbUser::sharedInstance().setAge(0);
+}
+
+TEST_F(InquiryRoutingTest, BackToFirstVisitLeavesForTheFirstVisitChoiceOfTheSameInquiry) {
+    standIn("FirstVisitViewController");
+    auto* visitType = new SelectVisitTypeViewController();
+    visitType->setInquiryStreamFormId("form-4");
+    platform::NavigationController* nav = test::openInNavigation(visitType);
+    auto* diseases = new SelectSubsequentVisitViewController();
+    diseases->setInquiryStreamFormId("form-4");
+    nav->pushViewController(diseases, false);
+    KS_TRY_VERIFY(nav->topViewController() == diseases);
+    ASSERT_TRUE(test::tap(diseases->tiles().last()));
+    KS_TRY_VERIFY(nav->viewControllers().size() == 2 && nav->topViewController()->objectName() == "FirstVisitViewController");
+    EXPECT_EQ(nav->viewControllers().front(), visitType);
+    EXPECT_EQ(nav->topViewController()->property("inquiryStreamFormId").toString(), "form-4");
 }
 
 } // namespace
