@@ -1,6 +1,7 @@
 #include "followup/SetSubsequentVisitFormModel.h"
 
 #include "core/session/KQUtilsUser.h"
+#include "followup/SetSubsequentVisitCells.h"
 #include "followup/SetSubsequentVisitFormAgent.h"
 
 #include <QJsonArray>
@@ -8,14 +9,43 @@
 SetSubsequentVisitSingleSelectCellModel::SetSubsequentVisitSingleSelectCellModel(const QStringList& cellOptions, int cellType)
     : SetSubsequentVisitCellModel(cellType), m_options(cellOptions) {}
 
+SetSubsequentVisitSingleSelectCellModel::~SetSubsequentVisitSingleSelectCellModel() { delete m_cell.data(); }
+
+SetSubsequentVisitSingleSelectCell* SetSubsequentVisitSingleSelectCellModel::cell() {
+    if (!m_cell) {
+        m_cell = new SetSubsequentVisitSingleSelectCell();
+        m_cell->setCellType(cellType());
+        m_cell->setCellOptions(m_options);
+        m_cell->setCellTitle(m_cellName);
+        // The cell lives no longer than this model (deleted with it).
+        m_cell->answerChanged = [this](const QString& option, int score) {
+            m_selectOption = option;
+            m_selectScore = score;
+        };
+    }
+    return m_cell;
+}
+
+void SetSubsequentVisitSingleSelectCellModel::setCellName(const QString& name) {
+    m_cellName = name;
+    if (m_cell) m_cell->setCellTitle(name);
+}
+
 void SetSubsequentVisitSingleSelectCellModel::setKeyword(const QString& k) {
     SetSubsequentVisitCellModel::setKeyword(k);
-    m_cellName = SetSubsequentVisitFormAgent::getQuestionWithKeyword(k, 0).value_or(QString());
+    setCellName(SetSubsequentVisitFormAgent::getQuestionWithKeyword(k, 0).value_or(QString()));
 }
 
 void SetSubsequentVisitSingleSelectCellModel::setSelectOption(const QString& option, int score) {
     m_selectOption = option;
     m_selectScore = option.isEmpty() ? 0 : score;
+}
+
+SetSubsequentVisitAddMedicineModel::~SetSubsequentVisitAddMedicineModel() { delete m_cell.data(); }
+
+SetSubsequentVisitAddMedicineCell* SetSubsequentVisitAddMedicineModel::cell() {
+    if (!m_cell) m_cell = new SetSubsequentVisitAddMedicineCell();
+    return m_cell;
 }
 
 bool SetSubsequentVisitSingleSelectCellModel::selectOptionsAt(const QList<int>& indexes) {

@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QMetaType>
+#include <QPointer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,13 +64,19 @@ private:
     int m_remarkType = 0;
 };
 
+class SetSubsequentVisitSingleSelectCell;
+class SetSubsequentVisitAddMedicineCell;
+
 // Single choice (0), multiple choice (1, answers joined by ",") or a date (6, "yyyy-MM-dd").
 class SetSubsequentVisitSingleSelectCellModel : public SetSubsequentVisitCellModel {
 public:
     SetSubsequentVisitSingleSelectCellModel(const QStringList& cellOptions, int cellType);
+    ~SetSubsequentVisitSingleSelectCellModel() override;
+    // The row's own cell, made on first use; its answers become this model's.
+    SetSubsequentVisitSingleSelectCell* cell();
     QStringList cellOptions() const { return m_options; }
     QString cellName() const { return m_cellName; }
-    void setCellName(const QString& name) { m_cellName = name; }
+    void setCellName(const QString& name);
     // Also replaces the name by the keyword's question (empty for a keyword without one).
     void setKeyword(const QString& k) override;
 
@@ -86,6 +93,7 @@ private:
     QStringList m_options;
     QString m_cellName, m_selectOption;
     int m_selectScore = 0;
+    QPointer<SetSubsequentVisitSingleSelectCell> m_cell;
 };
 
 // The purpose of the consultation: free text with photographs.
@@ -107,6 +115,11 @@ private:
 class SetSubsequentVisitAddMedicineModel : public SetSubsequentVisitCellModel {
 public:
     SetSubsequentVisitAddMedicineModel() : SetSubsequentVisitCellModel(SubsequentVisitCellType::kAddMedicine) {}
+    ~SetSubsequentVisitAddMedicineModel() override;
+    SetSubsequentVisitAddMedicineCell* cell();
+
+private:
+    QPointer<SetSubsequentVisitAddMedicineCell> m_cell;
 };
 
 // One medicine entry; its photograph must have finished uploading before the form is sent.

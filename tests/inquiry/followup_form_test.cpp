@@ -3,7 +3,16 @@
 #include "support/AppFixture.h"
 
 #include "core/session/KQUtilsUser.h"
+#include "followup/SetSubsequentVisitCells.h"
 #include "followup/SetSubsequentVisitFormAgent.h"
+#include "platform/ui/views/Label.h"
+#include "support/UiHelpers.h"
+#include "ui/buttons/BlockButton.h"
+#include "ui/pickers/ActionSheetDateStringPickers.h"
+#include "ui/pickers/SingleSelectionActionView.h"
+
+#include <QApplication>
+#include <QDate>
 #include "followup/SetSubsequentVisitFormModel.h"
 
 #include <QJsonArray>
@@ -280,6 +289,78 @@ TEST_F(FollowupFormModelTest, SendingWaitsForAPurposeAndForEveryUpload) {
         EXPECT_FALSE(form.canSubmit());
         EXPECT_TRUE(lastError("请等待图片上传完成！"));
     }
+}
+
+// ---- the choice and add-medicine rows ----
+
+class FollowupCellsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        test::resetUi();
+        test::showPhoneWindow();
+    }
+    void TearDown() override {
+        test::resetUi();
+        AppTest::TearDown();
+    }
+};
+
+TEST_F(FollowupCellsTest, SingleChoiceFromItsSheetScoresThePositionAndReachesTheModel) {
+    SetSubsequentVisitSingleSelectCellModel row({"1", "2", "3", "4", "5"}, 0);
+    row.setKeyword("dayActivity");
+    SetSubsequentVisitSingleSelectCell* cell = row.cell();
+    EXPECT_EQ(cell->cellTitleLabel()->text(), Agent::getQuestionWithKeyword("dayActivity", 0).value());
+    cell->setSelected(true);
+    SingleSelectionActionView* sheet = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if ((sheet = w->findChild<SingleSelectionActionView*>())) return true;
+        return false;
+    }));
+    sheet->chooseOption(4);
+    KS_TRY_VERIFY(row.selectOption() == "5");
+    EXPECT_EQ(row.selectScore(), 5);
+    EXPECT_EQ(cell->selectOptionLabel()->text(), "5");
+    cell->selectSingleSelectionData("2", 1, nullptr, nullptr);
+    EXPECT_EQ(row.selectScore(), 2);
+    cell->selectSingleSelectionData("", 3, nullptr, nullptr);
+    EXPECT_EQ(row.selectOption(), "2") << "an empty choice changes nothing";
+}
+
+TEST_F(FollowupCellsTest, MultipleChoiceAndDateAnswers) {
+    SetSubsequentVisitSingleSelectCellModel multi({"a", "b", "c"}, 1);
+    multi.cell()->selectMultipleOptions({"c", "a"});
+    EXPECT_EQ(multi.selectOption(), "a,c");
+    EXPECT_EQ(multi.cell()->selectedArray(), (QStringList{"a", "c"}));
+    multi.cell()->selectMultipleOptions({});
+    EXPECT_TRUE(multi.selectOption().isEmpty());
+    EXPECT_EQ(multi.selectScore(), 0);
+
+    SetSubsequentVisitSingleSelectCellModel date({}, 6);
+    date.cell()->setSelected(true);
+    ASSERT_TRUE(test::waitUntil([] { return ActionSheetDatePicker::current() != nullptr; }));
+    EXPECT_EQ(ActionSheetDatePicker::current()->datePicker()->maximumDate().date(), QDate::currentDate())
+        << "no day after today";
+    date.cell()->selectDate(QDate(2026, 3, 7));
+    EXPECT_EQ(date.selectOption(), "2026-03-07");
+}
+
+TEST_F(FollowupCellsTest, RowHeightFollowsTheQuestionAndAddMedicineNeedsItsBlock) {
+    SetSubsequentVisitSingleSelectCell cell;
+    cell.setCellTitle("短");
+    const int oneLine = cell.height();
+    cell.setCellTitle(QString(60, QChar(0x75c7)));
+    EXPECT_GT(cell.height(), oneLine);
+    EXPECT_EQ(cell.height(), cell.cellTitleLabel()->height() + 30);
+
+    SetSubsequentVisitAddMedicineModel add;
+    add.cell()->selectButton()->buttonAction(add.cell()->selectButton());   // no block: nothing
+    int taps = 0;
+    add.cell()->setAddMedicineBlock([&] { ++taps; });
+    add.cell()->selectButton()->buttonAction(add.cell()->selectButton());
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(add.cell()->height(), 44);
 }
 
 } // namespace
