@@ -66,10 +66,13 @@ bool SetSubsequentVisitSingleSelectCellModel::selectOptionsAt(const QList<int>& 
 }
 
 QJsonObject SetSubsequentVisitRemarkModel::generateRemarkParams() const {
+    QJsonObject params;
+    if (!m_text.isEmpty()) params.insert(QStringLiteral("backup"), m_text);
     QJsonArray images;
     for (const SubsequentVisitImageModel& m : m_images)
-        if (m.imageType == 0 && m.uploadSuccess && !m.image.isEmpty()) images.append(m.image);
-    return QJsonObject{{QStringLiteral("backup"), m_text}, {QStringLiteral("images"), images}};
+        if (m.imageType != 1 && m.uploadSuccess) images.append(m.image);
+    if (!images.isEmpty()) params.insert(QStringLiteral("images"), images);
+    return params;
 }
 
 QJsonObject SetSubsequentVisitMedicineModel::getMedicineParams() const {
@@ -175,8 +178,10 @@ QJsonObject SetSubsequentVisitFormModel::submitParamters() const {
         }
         case SubsequentVisitSectionType::kPurpose:
             if (cells.isEmpty()) break;
-            if (const auto* remark = dynamic_cast<const SetSubsequentVisitRemarkModel*>(cells.first().get()))
-                params.insert(QStringLiteral("purpose"), remark->generateRemarkParams());
+            if (const auto* remark = dynamic_cast<const SetSubsequentVisitRemarkModel*>(cells.first().get())) {
+                const QJsonObject purpose = remark->generateRemarkParams();
+                if (!purpose.isEmpty()) params.insert(QStringLiteral("purpose"), purpose);
+            }
             break;
         case SubsequentVisitSectionType::kMedicines: {
             QJsonArray list;

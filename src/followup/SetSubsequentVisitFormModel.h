@@ -104,7 +104,8 @@ public:
     void setText(const QString& t) { m_text = t; }
     QList<SubsequentVisitImageModel>& remarkImageViewList() { return m_images; }
     const QList<SubsequentVisitImageModel>& remarkImageViewList() const { return m_images; }
-    // {"backup": the text, "images": the addresses of the uploaded photographs}.
+    // {"backup": the text, "images": the addresses of the uploaded photographs}, each key only when
+    // it has something; empty when neither has.
     QJsonObject generateRemarkParams() const;
 
 private:

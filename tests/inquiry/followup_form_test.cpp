@@ -269,6 +269,7 @@ TEST_F(FollowupFormModelTest, SendingWaitsForAPurposeAndForEveryUpload) {
 
     EXPECT_FALSE(form.canSubmit());
     EXPECT_TRUE(lastError("请填写问诊目的！"));
+    EXPECT_FALSE(form.submitParamters().contains("purpose")) << "an empty remark sends nothing";
     purposeRow->setText(" ");
     EXPECT_TRUE(form.canSubmit()) << "one blank fills the purpose";
 
