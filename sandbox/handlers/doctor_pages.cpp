@@ -288,21 +288,33 @@ Registration createEvaluation("POST", "/ks-api/evaluation/comment/new", Auth::Us
 
 // ---- consultations with a doctor ---------------------------------------------------------------
 // status 1 created, 2 one is still open with this doctor, 3 a finished one waits for its evaluation.
+// The reply names the inquiry as "id" (read by the app) and "inquiryId". A request that names
+// "inquiryStreamFormId" confirms a new inquiry: the named one, waiting for its evaluation, is closed.
 Registration createInquiry("POST", "/ks-api/inquiry", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
     const QString doctorId = text(p, "doctorId");
     if (!seededDoctor(ctx, doctorId)) return badRequest(QStringLiteral("医生不存在"));
+    auto reply = [](int status, const QString& id) {
+        return Reply::ok(QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("id"), id},
+                                     {QStringLiteral("inquiryId"), id}});
+    };
+    const QString replaced = text(p, "inquiryStreamFormId");
+    if (!replaced.isEmpty()) {
+        const auto old = ctx.db.record(ctx.userId, kInquiry, replaced);
+        if (!old || text(*old, "doctorId") != doctorId) return badRequest(QStringLiteral("问诊不存在"));
+        ctx.db.updateRecord(ctx.userId, kInquiry, replaced,
+                            QJsonObject{{QStringLiteral("state"), QStringLiteral("closed")}, {QStringLiteral("evaluated"), true}});
+    }
     for (const QJsonObject& q : recordsWith(ctx, ctx.userId, kInquiry, "doctorId", doctorId)) {
-        if (text(q, "state") == QStringLiteral("open"))
-            return Reply::ok(QJsonObject{{QStringLiteral("status"), 2}, {QStringLiteral("inquiryId"), text(q, "inquiryId")}});
+        if (text(q, "state") == QStringLiteral("open")) return reply(2, text(q, "inquiryId"));
         if (text(q, "state") == QStringLiteral("finished") && !q.value(QStringLiteral("evaluated")).toBool())
-            return Reply::ok(QJsonObject{{QStringLiteral("status"), 3}, {QStringLiteral("inquiryId"), text(q, "inquiryId")}});
+            return reply(3, text(q, "inquiryId"));
     }
     const QString id = ctx.db.saveRecord(ctx.userId, kInquiry, QJsonObject{
         {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("userName"), text(p, "userName")},
         {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("createTime"), nowText()},
     }, QStringLiteral("inquiryId"));
-    return Reply::ok(QJsonObject{{QStringLiteral("status"), 1}, {QStringLiteral("inquiryId"), id}});
+    return reply(1, id);
 });
 
 Registration finishInquiry("PUT", "/ks-api/inquiry/finish", Auth::User, [](const Request& r, Context& ctx) {

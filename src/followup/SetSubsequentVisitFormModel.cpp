@@ -1,0 +1,218 @@
+#include "followup/SetSubsequentVisitFormModel.h"
+
+#include "core/session/KQUtilsUser.h"
+#include "followup/SetSubsequentVisitCells.h"
+#include "followup/SetSubsequentVisitFormAgent.h"
+
+#include <QJsonArray>
+
+SetSubsequentVisitSingleSelectCellModel::SetSubsequentVisitSingleSelectCellModel(const QStringList& cellOptions, int cellType)
+    : SetSubsequentVisitCellModel(cellType), m_options(cellOptions) {}
+
+SetSubsequentVisitSingleSelectCellModel::~SetSubsequentVisitSingleSelectCellModel() { delete m_cell.data(); }
+
+SetSubsequentVisitSingleSelectCell* SetSubsequentVisitSingleSelectCellModel::cell() {
+    if (!m_cell) {
+        m_cell = new SetSubsequentVisitSingleSelectCell();
+        m_cell->setCellType(cellType());
+        m_cell->setCellOptions(m_options);
+        m_cell->setCellTitle(m_cellName);
+        // The cell lives no longer than this model (deleted with it).
+        m_cell->answerChanged = [this](const QString& option, int score) {
+            m_selectOption = option;
+            m_selectScore = score;
+        };
+    }
+    return m_cell;
+}
+
+void SetSubsequentVisitSingleSelectCellModel::setCellName(const QString& name) {
+    m_cellName = name;
+    if (m_cell) m_cell->setCellTitle(name);
+}
+
+void SetSubsequentVisitSingleSelectCellModel::setKeyword(const QString& k) {
+    SetSubsequentVisitCellModel::setKeyword(k);
+    setCellName(SetSubsequentVisitFormAgent::getQuestionWithKeyword(k, 0).value_or(QString()));
+}
+
+void SetSubsequentVisitSingleSelectCellModel::setSelectOption(const QString& option, int score) {
+    m_selectOption = option;
+    m_selectScore = option.isEmpty() ? 0 : score;
+}
+
+SetSubsequentVisitAddMedicineModel::~SetSubsequentVisitAddMedicineModel() { delete m_cell.data(); }
+
+SetSubsequentVisitAddMedicineCell* SetSubsequentVisitAddMedicineModel::cell() {
+    if (!m_cell) m_cell = new SetSubsequentVisitAddMedicineCell();
+    return m_cell;
+}
+
+bool SetSubsequentVisitSingleSelectCellModel::selectOptionsAt(const QList<int>& indexes) {
+    for (int i : indexes)
+        if (i < 0 || i >= m_options.size()) return false;
+    if (indexes.isEmpty()) {
+        clearSelection();
+        return true;
+    }
+    if (cellType() != SubsequentVisitCellType::kMultiSelect) {
+        setSelectOption(m_options.at(indexes.first()), indexes.first() + 1);
+        return true;
+    }
+    QStringList chosen;
+    for (int i : indexes) chosen << m_options.at(i);
+    setSelectOption(chosen.join(QLatin1Char(',')));
+    return true;
+}
+
+QJsonObject SetSubsequentVisitRemarkModel::generateRemarkParams() const {
+    QJsonObject params;
+    if (!m_text.isEmpty()) params.insert(QStringLiteral("backup"), m_text);
+    QJsonArray images;
+    for (const SubsequentVisitImageModel& m : m_images)
+        if (m.imageType != 1 && m.uploadSuccess) images.append(m.image);
+    if (!images.isEmpty()) params.insert(QStringLiteral("images"), images);
+    return params;
+}
+
+QJsonObject SetSubsequentVisitMedicineModel::getMedicineParams() const {
+    if (!m_medicine) return {};
+    return m_medicine->keyValues();
+}
+
+SetSubsequentVisitInputPhotoModel::SetSubsequentVisitInputPhotoModel(const QString& titleName, int formPhotoType)
+    : SetSubsequentVisitCellModel(SubsequentVisitCellType::kInputPhoto), m_title(titleName), m_photoType(formPhotoType) {}
+
+void SetSubsequentVisitSectionModel::setInquiryStreamFormId(const QString& id) {
+    m_inquiryStreamFormId = id;
+    for (const auto& cell : m_cells) cell->setInquiryStreamFormId(id);
+}
+
+void SetSubsequentVisitSectionModel::setRemarkType(int t) {
+    m_remarkType = t;
+    for (const auto& cell : m_cells) cell->setRemarkType(t);
+}
+
+void SetSubsequentVisitFormModel::setInquiryStreamFormId(const QString& id) {
+    m_inquiryStreamFormId = id;
+    for (const auto& section : m_sections) section->setInquiryStreamFormId(id);
+}
+
+void SetSubsequentVisitFormModel::setRemarkType(int t) {
+    m_remarkType = t;
+    for (const auto& section : m_sections) section->setRemarkType(t);
+}
+
+namespace {
+bool tilesUploaded(const QList<SubsequentVisitImageModel>& tiles, bool (*counts)(const SubsequentVisitImageModel&)) {
+    for (const SubsequentVisitImageModel& m : tiles)
+        if (counts(m) && !m.uploadSuccess) return false;
+    return true;
+}
+} // namespace
+
+bool SetSubsequentVisitFormModel::canSubmit() const {
+    bool uploaded = true;
+    for (const auto& section : m_sections) {
+        const auto& cells = section->cellModelList();
+        switch (section->sectionType()) {
+        case SubsequentVisitSectionType::kPurpose: {
+            if (cells.isEmpty()) break;
+            const auto* remark = dynamic_cast<const SetSubsequentVisitRemarkModel*>(cells.first().get());
+            if (!remark || remark->text().isEmpty()) {
+                KQUtils::showHudError(QStringLiteral("请填写问诊目的！"));
+                return false;
+            }
+            if (!tilesUploaded(remark->remarkImageViewList(), [](const SubsequentVisitImageModel& m) { return m.imageType == 0; }))
+                uploaded = false;
+            break;
+        }
+        case SubsequentVisitSectionType::kMedicines:
+            for (const auto& cell : cells)
+                if (const auto* medicine = dynamic_cast<const SetSubsequentVisitMedicineModel*>(cell.get()))
+                    if (!medicine->uploadSuccess()) uploaded = false;
+            break;
+        case SubsequentVisitSectionType::kPhotos:
+            for (const auto& cell : cells)
+                if (const auto* photos = dynamic_cast<const SetSubsequentVisitInputPhotoModel*>(cell.get()))
+                    if (!tilesUploaded(photos->photoViewList(), [](const SubsequentVisitImageModel& m) { return m.imageType != 1; }))
+                        uploaded = false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (uploaded) return true;
+    KQUtils::showHudError(QStringLiteral("请等待图片上传完成！"));
+    return false;
+}
+
+QJsonObject SetSubsequentVisitFormModel::submitParamters() const {
+    QJsonObject params;
+    if (!m_inquiryStreamFormId.isEmpty()) params.insert(QStringLiteral("inquiryStreamFormId"), m_inquiryStreamFormId);
+    params.insert(QStringLiteral("inquiryType"), m_inquiryType);
+    // One answers object for the whole form; it goes, complete, under each answer section's keyword
+    // that was reached while it already held something.
+    QJsonObject answers;
+    QStringList answerKeys;
+    for (const auto& section : m_sections) {
+        const auto& cells = section->cellModelList();
+        switch (section->sectionType()) {
+        case SubsequentVisitSectionType::kAnswers:
+        case SubsequentVisitSectionType::kAnswersToo: {
+            if (cells.isEmpty()) break;
+            const bool act = section->keyword() == QStringLiteral("asthmaAct");
+            qint64 pointSum = 0;
+            for (const auto& cell : cells) {
+                const auto* choice = dynamic_cast<const SetSubsequentVisitSingleSelectCellModel*>(cell.get());
+                if (!choice || choice->selectOption().isEmpty() || choice->keyword().isEmpty()) continue;
+                answers.insert(choice->keyword(), choice->selectOption());
+                if (act) {
+                    pointSum += choice->selectScore();
+                    answers.insert(QStringLiteral("pointSum"), pointSum);
+                }
+            }
+            if (!answers.isEmpty() && !section->keyword().isEmpty() && !answerKeys.contains(section->keyword()))
+                answerKeys << section->keyword();
+            break;
+        }
+        case SubsequentVisitSectionType::kPurpose:
+            if (cells.isEmpty()) break;
+            if (const auto* remark = dynamic_cast<const SetSubsequentVisitRemarkModel*>(cells.first().get())) {
+                const QJsonObject purpose = remark->generateRemarkParams();
+                if (!purpose.isEmpty()) params.insert(QStringLiteral("purpose"), purpose);
+            }
+            break;
+        case SubsequentVisitSectionType::kMedicines: {
+            QJsonArray list;
+            for (const auto& cell : cells) {
+                if (cell->cellType() != SubsequentVisitCellType::kMedicine) continue;
+                const auto* medicine = dynamic_cast<const SetSubsequentVisitMedicineModel*>(cell.get());
+                const QJsonObject p = medicine ? medicine->getMedicineParams() : QJsonObject();
+                if (!p.isEmpty()) list.append(p);
+            }
+            if (!list.isEmpty()) answers.insert(QStringLiteral("medicineInfoList"), list);
+            break;
+        }
+        case SubsequentVisitSectionType::kPhotos: {
+            QJsonArray list;
+            for (const auto& cell : cells) {
+                if (cell->cellType() != SubsequentVisitCellType::kInputPhoto) continue;
+                const auto* photos = dynamic_cast<const SetSubsequentVisitInputPhotoModel*>(cell.get());
+                if (!photos) continue;
+                for (const SubsequentVisitImageModel& m : photos->photoViewList())
+                    if (m.imageType == 0 && m.uploadSuccess)
+                        list.append(QJsonObject{{QStringLiteral("name"), m.name},
+                                                {QStringLiteral("originalUrl"), m.image},
+                                                {QStringLiteral("type"), m.formPhotoType}});
+            }
+            if (!list.isEmpty()) answers.insert(QStringLiteral("pictureList"), list);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    for (const QString& key : answerKeys) params.insert(key, answers);
+    return params;
+}

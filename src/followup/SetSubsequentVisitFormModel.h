@@ -1,0 +1,214 @@
+#pragma once
+// The editable follow-up visit form: sections of rows built from a disease's description file.
+// Each row model keeps its answer as the row's cell leaves it; the form decides from them whether
+// it may be sent and builds the request parameters.
+#include "followup/SubsequentVisitMedicineModel.h"
+
+#include <QJsonObject>
+#include <QMetaType>
+#include <QPointer>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+// Row kinds of a description ("cellType").
+namespace SubsequentVisitCellType {
+inline constexpr int kSingleSelect = 0;
+inline constexpr int kMultiSelect = 1;
+inline constexpr int kRemark = 2;
+inline constexpr int kAddMedicine = 3;
+inline constexpr int kMedicine = 4;
+inline constexpr int kInputPhoto = 5;
+inline constexpr int kDate = 6;
+}
+// Section roles ("sectionType").
+namespace SubsequentVisitSectionType {
+inline constexpr int kAnswers = 0;
+inline constexpr int kAnswersToo = 1;
+inline constexpr int kMedicines = 2;
+inline constexpr int kPhotos = 3;
+inline constexpr int kPurpose = 4;
+}
+
+// One picture tile of a photo row or of the remark: imageType 1 is the add tile; a picture has
+// imageType 0 and, once uploaded, the address of the uploaded file in `image`.
+struct SubsequentVisitImageModel {
+    int imageType = 0;
+    bool uploadSuccess = false;
+    QString image;          // the uploaded file's address
+    QString name;           // the row's title
+    int formPhotoType = 0;
+};
+
+class SetSubsequentVisitCellModel {
+public:
+    explicit SetSubsequentVisitCellModel(int cellType) : m_cellType(cellType) {}
+    virtual ~SetSubsequentVisitCellModel() = default;
+    SetSubsequentVisitCellModel(const SetSubsequentVisitCellModel&) = delete;
+    SetSubsequentVisitCellModel& operator=(const SetSubsequentVisitCellModel&) = delete;
+
+    int cellType() const { return m_cellType; }
+    void setCellType(int t) { m_cellType = t; }
+    QString keyword() const { return m_keyword; }
+    virtual void setKeyword(const QString& k) { m_keyword = k; }
+    QString inquiryStreamFormId() const { return m_inquiryStreamFormId; }
+    void setInquiryStreamFormId(const QString& id) { m_inquiryStreamFormId = id; }
+    int remarkType() const { return m_remarkType; }
+    void setRemarkType(int t) { m_remarkType = t; }
+
+private:
+    int m_cellType = 0;
+    QString m_keyword, m_inquiryStreamFormId;
+    int m_remarkType = 0;
+};
+
+class SetSubsequentVisitSingleSelectCell;
+class SetSubsequentVisitAddMedicineCell;
+
+// Single choice (0), multiple choice (1, answers joined by ",") or a date (6, "yyyy-MM-dd").
+class SetSubsequentVisitSingleSelectCellModel : public SetSubsequentVisitCellModel {
+public:
+    SetSubsequentVisitSingleSelectCellModel(const QStringList& cellOptions, int cellType);
+    ~SetSubsequentVisitSingleSelectCellModel() override;
+    // The row's own cell, made on first use; its answers become this model's.
+    SetSubsequentVisitSingleSelectCell* cell();
+    QStringList cellOptions() const { return m_options; }
+    QString cellName() const { return m_cellName; }
+    void setCellName(const QString& name);
+    // Also replaces the name by the keyword's question (empty for a keyword without one).
+    void setKeyword(const QString& k) override;
+
+    // The answer: empty while unanswered. The score of a single choice is the chosen option's
+    // position, counted from 1.
+    QString selectOption() const { return m_selectOption; }
+    int selectScore() const { return m_selectScore; }
+    void setSelectOption(const QString& option, int score = 0);
+    // Chooses the options at these positions (single choice: the first only). False when any is out of range.
+    bool selectOptionsAt(const QList<int>& indexes);
+    void clearSelection() { setSelectOption(QString()); }
+
+private:
+    QStringList m_options;
+    QString m_cellName, m_selectOption;
+    int m_selectScore = 0;
+    QPointer<SetSubsequentVisitSingleSelectCell> m_cell;
+};
+
+// The purpose of the consultation: free text with photographs.
+class SetSubsequentVisitRemarkModel : public SetSubsequentVisitCellModel {
+public:
+    SetSubsequentVisitRemarkModel() : SetSubsequentVisitCellModel(SubsequentVisitCellType::kRemark) {}
+    QString text() const { return m_text; }
+    void setText(const QString& t) { m_text = t; }
+    QList<SubsequentVisitImageModel>& remarkImageViewList() { return m_images; }
+    const QList<SubsequentVisitImageModel>& remarkImageViewList() const { return m_images; }
+    // {"backup": the text, "images": the addresses of the uploaded photographs}, each key only when
+    // it has something; empty when neither has.
+    QJsonObject generateRemarkParams() const;
+
+private:
+    QString m_text;
+    QList<SubsequentVisitImageModel> m_images;
+};
+
+class SetSubsequentVisitAddMedicineModel : public SetSubsequentVisitCellModel {
+public:
+    SetSubsequentVisitAddMedicineModel() : SetSubsequentVisitCellModel(SubsequentVisitCellType::kAddMedicine) {}
+    ~SetSubsequentVisitAddMedicineModel() override;
+    SetSubsequentVisitAddMedicineCell* cell();
+
+private:
+    QPointer<SetSubsequentVisitAddMedicineCell> m_cell;
+};
+
+// One medicine entry; its photograph must have finished uploading before the form is sent.
+class SetSubsequentVisitMedicineModel : public SetSubsequentVisitCellModel {
+public:
+    SetSubsequentVisitMedicineModel() : SetSubsequentVisitCellModel(SubsequentVisitCellType::kMedicine) {}
+    bool uploadSuccess() const { return m_uploadSuccess; }
+    void setUploadSuccess(bool s) { m_uploadSuccess = s; }
+    std::optional<SubsequentVisitMedicineModel>& medicine() { return m_medicine; }
+    // The medicine's request form; empty when the row holds no medicine.
+    QJsonObject getMedicineParams() const;
+
+private:
+    bool m_uploadSuccess = true;   // nothing to upload until a photograph is chosen
+    std::optional<SubsequentVisitMedicineModel> m_medicine;
+};
+
+// A titled row of photographs (lab results and the like), each sent with the row's photo type.
+class SetSubsequentVisitInputPhotoModel : public SetSubsequentVisitCellModel {
+public:
+    SetSubsequentVisitInputPhotoModel(const QString& titleName, int formPhotoType);
+    QString titleName() const { return m_title; }
+    int formPhotoType() const { return m_photoType; }
+    QList<SubsequentVisitImageModel>& photoViewList() { return m_photos; }
+    const QList<SubsequentVisitImageModel>& photoViewList() const { return m_photos; }
+
+private:
+    QString m_title;
+    int m_photoType = 0;
+    QList<SubsequentVisitImageModel> m_photos;
+};
+
+using SubsequentVisitCellModelPtr = std::shared_ptr<SetSubsequentVisitCellModel>;
+
+class SetSubsequentVisitSectionModel {
+public:
+    explicit SetSubsequentVisitSectionModel(QList<SubsequentVisitCellModelPtr> cellModelList)
+        : m_cells(std::move(cellModelList)) {}
+    QString sectionName() const { return m_sectionName; }
+    void setSectionName(const QString& n) { m_sectionName = n; }
+    QList<SubsequentVisitCellModelPtr>& cellModelList() { return m_cells; }
+    const QList<SubsequentVisitCellModelPtr>& cellModelList() const { return m_cells; }
+    // Rows shown: 0 while folded (the start), every row while open.
+    int cellNumber() const { return m_cellNumber; }
+    void setCellNumber(int n) { m_cellNumber = n; }
+    int sectionType() const { return m_sectionType; }
+    void setSectionType(int t) { m_sectionType = t; }
+    QString keyword() const { return m_keyword; }
+    void setKeyword(const QString& k) { m_keyword = k; }
+    QString inquiryStreamFormId() const { return m_inquiryStreamFormId; }
+    void setInquiryStreamFormId(const QString& id);
+    int remarkType() const { return m_remarkType; }
+    void setRemarkType(int t);
+
+private:
+    QString m_sectionName, m_keyword, m_inquiryStreamFormId;
+    QList<SubsequentVisitCellModelPtr> m_cells;
+    int m_cellNumber = 0, m_sectionType = 0, m_remarkType = 0;
+};
+
+using SubsequentVisitSectionModelPtr = std::shared_ptr<SetSubsequentVisitSectionModel>;
+
+class SetSubsequentVisitFormModel {
+public:
+    explicit SetSubsequentVisitFormModel(QList<SubsequentVisitSectionModelPtr> sectionModelList)
+        : m_sections(std::move(sectionModelList)) {}
+    QString diseaseName() const { return m_diseaseName; }
+    void setDiseaseName(const QString& n) { m_diseaseName = n; }
+    QList<SubsequentVisitSectionModelPtr>& sectionModelList() { return m_sections; }
+    const QList<SubsequentVisitSectionModelPtr>& sectionModelList() const { return m_sections; }
+    int inquiryType() const { return m_inquiryType; }
+    void setInquiryType(int t) { m_inquiryType = t; }
+    QString inquiryStreamFormId() const { return m_inquiryStreamFormId; }
+    void setInquiryStreamFormId(const QString& id);   // passed to every section and row
+    int remarkType() const { return m_remarkType; }
+    void setRemarkType(int t);                          // passed down the same way
+
+    // False after showing why: an empty purpose, or a photograph still uploading or failed.
+    bool canSubmit() const;
+    // The request parameters. One answers object goes under every answer section's keyword once it
+    // holds something: the answers of all answer sections, "pointSum" of an "asthmaAct" section, and
+    // the "medicineInfoList" and "pictureList" of the medicine and photo sections before it.
+    QJsonObject submitParamters() const;
+
+private:
+    QString m_diseaseName, m_inquiryStreamFormId;
+    QList<SubsequentVisitSectionModelPtr> m_sections;
+    int m_inquiryType = 0, m_remarkType = 0;
+};
+
+Q_DECLARE_METATYPE(std::shared_ptr<SetSubsequentVisitFormModel>)

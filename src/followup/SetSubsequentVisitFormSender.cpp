@@ -1,0 +1,44 @@
+#include "followup/SetSubsequentVisitFormSender.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/model/Model.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "followup/SetSubsequentVisitFormModel.h"
+#include "inquiry/KQInquiryHelper.h"
+#include "pay/PayModels.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+
+#include <QPointer>
+
+namespace SetSubsequentVisitFormSender {
+
+QString promptMessage() {
+    return QStringLiteral("你的问诊咨询已成功发送给医生，医生会在12小时内尽快回复您的问诊意见，如需帮助，可联系%1！")
+        .arg(QStringLiteral("zezu"));
+}
+
+void send(const std::shared_ptr<SetSubsequentVisitFormModel>& form, const QString& doctorName,
+          platform::NavigationController* nav, std::function<void(bool sent)> done) {
+    if (!form) return;
+    platform::ProgressHUD::show(QStringLiteral("正在发送表格"));
+    auto api = KQNetWorkApi::create(form->submitParamters(), KQWebHost::confirmCreateSubsequentVisitUrl(),
+                                    QStringLiteral("提交复诊表格"));
+    const QString recordId = form->inquiryStreamFormId();
+    QPointer<platform::NavigationController> stack(nav);
+    api->requestWithSuccessBlock(
+        [recordId, doctorName, stack, done](const QJsonValue& data) {
+            platform::ProgressHUD::dismiss();
+            const CreateOrderModel order = model::fromJson<CreateOrderModel>(data.toObject());
+            KQInquiryHelper::submitInquiryFormWithRecordId(recordId, order, 1, QStringLiteral("问诊咨询"), doctorName,
+                                                           promptMessage(), nullptr, stack);
+            if (done) done(true);
+        },
+        [done](const QJsonValue&) {
+            KQUtils::showHudError(QStringLiteral("发送失败"));
+            if (done) done(false);
+        });
+}
+
+} // namespace SetSubsequentVisitFormSender
