@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // The longest --screenshot waits for start-up to settle.
@@ -33,6 +34,15 @@ int main(int argc, char** argv) {
     const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (noDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The web page engine, loaded with its module on first use, renders with OpenGL contexts shared
+    // with the application's; that has to be said before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine's page processes refuse to start sandboxed under root (there is no sandbox for
+    // root); run as root, the pages go without it, and the program says so.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        std::fprintf(stderr, "kestova: running as root; web pages run without the page sandbox\n");
+    }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestova"));
     if (noDisplay)
