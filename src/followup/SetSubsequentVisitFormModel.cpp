@@ -216,3 +216,6 @@ QJsonObject SetSubsequentVisitFormModel::submitParamters() const {
     for (const QString& key : answerKeys) params.insert(key, answers);
     return params;
 }
+
+platform::TableViewCell* SetSubsequentVisitSingleSelectCellModel::tableCell() { return cell(); }
+platform::TableViewCell* SetSubsequentVisitAddMedicineModel::tableCell() { return cell(); }

@@ -13,6 +13,10 @@
 #include <memory>
 #include <optional>
 
+namespace platform {
+class TableViewCell;
+}
+
 // Row kinds of a description ("cellType").
 namespace SubsequentVisitCellType {
 inline constexpr int kSingleSelect = 0;
@@ -57,6 +61,9 @@ public:
     void setInquiryStreamFormId(const QString& id) { m_inquiryStreamFormId = id; }
     int remarkType() const { return m_remarkType; }
     void setRemarkType(int t) { m_remarkType = t; }
+    // The row's own cell, made on first use and kept while the model lives; none for a row kind
+    // without a cell of its own.
+    virtual platform::TableViewCell* tableCell() { return nullptr; }
 
 private:
     int m_cellType = 0;
@@ -74,6 +81,7 @@ public:
     ~SetSubsequentVisitSingleSelectCellModel() override;
     // The row's own cell, made on first use; its answers become this model's.
     SetSubsequentVisitSingleSelectCell* cell();
+    platform::TableViewCell* tableCell() override;
     QStringList cellOptions() const { return m_options; }
     QString cellName() const { return m_cellName; }
     void setCellName(const QString& name);
@@ -118,6 +126,7 @@ public:
     SetSubsequentVisitAddMedicineModel() : SetSubsequentVisitCellModel(SubsequentVisitCellType::kAddMedicine) {}
     ~SetSubsequentVisitAddMedicineModel() override;
     SetSubsequentVisitAddMedicineCell* cell();
+    platform::TableViewCell* tableCell() override;
 
 private:
     QPointer<SetSubsequentVisitAddMedicineCell> m_cell;
