@@ -4,6 +4,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
 
 #include <QMouseEvent>
 
@@ -11,10 +12,9 @@ namespace {
 
 constexpr double kCircle = 60;       // option circle, several per row
 constexpr double kSymptomCircle = 50;
-constexpr double kTitleGap = 8;      // circle to title
-constexpr double kTitleHeight = 16;
-constexpr double kRowGap = 15;       // title to the next row's circle
-constexpr double kTopInset = 15;
+constexpr double kTitleGap = 10;     // circle to title
+constexpr double kTitleHeight = 20;
+constexpr double kTopInset = 10;
 
 // Forwards a click on a child (circle or title) to the band.
 class OptionTapFilter : public QObject {
@@ -55,6 +55,7 @@ SelectImageLabelView::SelectImageLabelView(bool multi, double originY, const QSt
                                            const QStringList& images, const QList<QColor>& colors, QWidget* parent)
     : QWidget(parent), m_multi(multi), m_originY(originY), m_titles(titles) {
     setObjectName(QStringLiteral("SelectImageLabelView"));
+    m_textFont = ThemeFont::ThemeFont11();
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -67,7 +68,8 @@ SelectImageLabelView::SelectImageLabelView(bool multi, double originY, const QSt
         o.circle->setObjectName(QStringLiteral("option%1").arg(i));
         o.circle->setCornerRadius(kCircle / 2);
         o.circle->setMasksToBounds(true);
-        o.circle->setBackgroundColor(i < colors.size() ? colors.at(i) : QColor(Qt::transparent));
+        // Red unless the caller gives this option a colour.
+        o.circle->setBackgroundColor(i < colors.size() && colors.at(i).isValid() ? colors.at(i) : QColor(Qt::red));
         if (i < images.size() && !images.at(i).isEmpty()) {
             o.image = new platform::ImageView(o.circle);
             o.image->setImageNamed(images.at(i));
@@ -81,9 +83,7 @@ SelectImageLabelView::SelectImageLabelView(bool multi, double originY, const QSt
         if (i < titles.size()) {
             o.title = new platform::Label(titles.at(i), this);
             o.title->setObjectName(QStringLiteral("optionTitle%1").arg(i));
-            QFont f = font();
-            f.setPixelSize(11);
-            o.title->setFont(f);
+            o.title->setFont(ThemeFont::ThemeFont11());
             o.title->setTextAlignment(Qt::AlignCenter);
             o.title->setTextColor(kqtheme::darkText());
             o.title->installEventFilter(new OptionTapFilter(this, i));
@@ -95,10 +95,12 @@ SelectImageLabelView::SelectImageLabelView(bool multi, double originY, const QSt
 
 void SelectImageLabelView::layoutOptions() {
     const double W = kqtheme::screenWidth();
-    const bool hasTitles = !m_titles.isEmpty();
-    double bottom = 0;
+    double bottom = -1;
+    const auto placeTitle = [](Option& o, const QRectF& r) {
+        if (o.title) platform::View::setFrame(o.title, r);
+    };
     if (m_fromSymptom && m_options.size() == 2) {
-        const double inset = 80.0 / 375.0 * W;
+        const double inset = W * 80.0 / 375.0;
         const double xs[2] = {inset, W - inset - kSymptomCircle};
         for (int i = 0; i < 2; ++i) {
             Option& o = m_options[i];
@@ -107,37 +109,46 @@ void SelectImageLabelView::layoutOptions() {
             if (o.image) platform::View::setFrame(o.image, QRectF(0, 0, kSymptomCircle, kSymptomCircle));
             platform::View::setFrame(o.check, QRectF(0, 0, kSymptomCircle, kSymptomCircle));
             const double titleY = kTopInset + kSymptomCircle + kTitleGap;
-            if (o.title) platform::View::setFrame(o.title, QRectF(xs[i] + kSymptomCircle / 2 - 50, titleY, 100, kTitleHeight));
-            bottom = hasTitles ? titleY + kTitleHeight : kTopInset + kSymptomCircle;
+            placeTitle(o, QRectF(xs[i] - 25, titleY, 100, kTitleHeight));
+            bottom = titleY + kTitleHeight;
         }
     } else {
         const double column = W / 3;
-        const double rowHeight = kCircle + (hasTitles ? kTitleGap + kTitleHeight : 0) + kRowGap;
         for (int i = 0; i < m_options.size(); ++i) {
             Option& o = m_options[i];
             const double x = column * (i % 3);
-            const double y = kTopInset + rowHeight * (i / 3);
+            const double y = (i / 3) * (column - 10) + kTopInset;
             o.circle->setCornerRadius(kCircle / 2);
             platform::View::setFrame(o.circle, QRectF(x + (column - kCircle) / 2, y, kCircle, kCircle));
             if (o.image) platform::View::setFrame(o.image, QRectF(0, 0, kCircle, kCircle));
             platform::View::setFrame(o.check, QRectF(0, 0, kCircle, kCircle));
-            if (o.title) platform::View::setFrame(o.title, QRectF(x, y + kCircle + kTitleGap, column, kTitleHeight));
-            bottom = y + kCircle + (hasTitles ? kTitleGap + kTitleHeight : 0);
+            const double titleY = y + kCircle + kTitleGap;
+            placeTitle(o, QRectF(x + 10, titleY, column - 20, kTitleHeight));
+            bottom = titleY + kTitleHeight;
         }
     }
-    // The band ends 10 points below the last title; without titles it is 20 points high.
-    const double height = hasTitles ? bottom + 10 : 20;
+    // The band ends 10 points below the last title; without options it is 20 points high.
+    const double height = bottom >= 0 ? bottom + 10 : 20;
     platform::View::setFrame(this, QRectF(0, m_originY, W, height));
 }
 
 void SelectImageLabelView::setFromSymptom(bool on) {
     m_fromSymptom = on;
+    if (on && m_textColor.isValid())
+        for (Option& o : m_options)
+            if (o.title) o.title->setTextColor(m_textColor);
     layoutOptions();
 }
 
 void SelectImageLabelView::setTextFont(const QFont& font) {
+    m_textFont = font;
     for (Option& o : m_options)
         if (o.title) o.title->setFont(font);
+}
+
+void SelectImageLabelView::setTextColor(const QColor& color) {
+    // Taken by the titles when the options are laid out again (setFromSymptom).
+    m_textColor = color;
 }
 
 void SelectImageLabelView::setSelectedArray(const QStringList& array) {
@@ -177,7 +188,9 @@ void SelectImageLabelView::tapOption(int index) {
         else
             m_selectedArray.append(title);
         updateChecks();
-    } else if (m_selectedString != title) {
+    } else {
+        // Tapping the chosen option again changes nothing and tells nobody.
+        if (m_selectedString == title) return;
         m_selectedString = title;
         updateChecks();
     }

@@ -51,6 +51,10 @@ public:
     void setFromSymptom(bool on);
     bool fromSymptom() const { return m_fromSymptom; }
     void setTextFont(const QFont& font);
+    QFont textFont() const { return m_textFont; }
+    // Kept for the next layout with setFromSymptom(true); the built titles keep their colour.
+    void setTextColor(const QColor& color);
+    QColor textColor() const { return m_textColor; }
 
     void setDelegate(SelectImageLabelViewDelegate* d) { m_delegate = d; }
     SelectImageLabelViewDelegate* delegate() const { return m_delegate; }
@@ -81,4 +85,6 @@ private:
     QStringList m_selectedArray;
     QString m_selectedString;
     SelectImageLabelViewDelegate* m_delegate = nullptr;
+    QFont m_textFont;
+    QColor m_textColor;
 };

@@ -43,13 +43,16 @@ TEST_F(SelectImageLabelViewTest, SeveralChoiceKeepsTheOrderOfChoosing) {
 TEST_F(SelectImageLabelViewTest, OneChoiceMovesTheCheckAndIgnoresUnknownTitles) {
     QWidget host;
     auto* band = SelectImageLabelView::initWithOriginY(0, {"是", "否"}, {}, {Qt::red, Qt::blue}, &host);
+    Recorder rec;
+    band->setDelegate(&rec);
     band->tapOption(1);
     band->tapOption(0);
     EXPECT_EQ(band->selectedString(), "是");
     EXPECT_TRUE(band->isOptionChecked(0));
     EXPECT_FALSE(band->isOptionChecked(1));
-    band->tapOption(0);   // the checked option changes nothing
+    band->tapOption(0);   // the checked option changes nothing and tells nobody
     EXPECT_EQ(band->selectedString(), "是");
+    EXPECT_EQ(rec.taps, QStringList({"否", "是"}));
     band->setSelectedString("也许");
     EXPECT_EQ(band->selectedString(), "是");
     band->setSelectedString("否");
