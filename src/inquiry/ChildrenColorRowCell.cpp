@@ -8,7 +8,8 @@
 
 FirstVisitVomitTableViewCell::FirstVisitVomitTableViewCell(const QList<OptionModel>& values, const QStringList& colors,
                                                            const QString& title, QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent), m_values(values) {
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("FirstVisitVomitTableViewCell"), parent),
+      m_values(values) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     const double W = kqtheme::screenWidth();
     auto* label = new platform::Label(title, contentView());

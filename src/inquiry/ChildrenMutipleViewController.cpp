@@ -1,0 +1,189 @@
+#include "inquiry/ChildrenMutipleViewController.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/model/Model.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "inquiry/ChildrenFirstInquiryViewController.h"
+#include "inquiry/KQInquiryHelper.h"
+#include "pay/PayModels.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/navigation/KQSegmentView.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QJsonArray>
+
+KESTOVA_REGISTER_SCREEN(ChildrenMutipleViewController)
+
+const QList<ChildrenMutipleViewController::Symptom>& ChildrenMutipleViewController::symptoms() {
+    static const QList<Symptom> list{
+        {QStringLiteral("呕吐"), QStringLiteral("vomit_child"), QStringLiteral("childrenVomit")},
+        {QStringLiteral("咳嗽咳痰"), QStringLiteral("cough_child"), QStringLiteral("childrenCough")},
+        {QStringLiteral("鼻塞、流涕、喷嚏"), QStringLiteral("nose_child"), QStringLiteral("childrenCongestion")},
+        {QStringLiteral("发热"), QStringLiteral("fever_child"), QStringLiteral("childrenFever")},
+        {QStringLiteral("呼吸困难"), QStringLiteral("dyspnea_child"), QStringLiteral("childrenDyspnea")},
+    };
+    return list;
+}
+
+namespace {
+const ChildrenMutipleViewController::Symptom* childSymptom(const QString& title) {
+    for (const auto& s : ChildrenMutipleViewController::symptoms())
+        if (s.title == title) return &s;
+    return nullptr;
+}
+}   // namespace
+
+ChildrenMutipleViewController::ChildrenMutipleViewController(QObject* parent) : platform::ViewController(parent) {}
+
+ChildFirstInquiryViewController* ChildrenMutipleViewController::pageForTitle(const QString& title) const {
+    for (const auto& [t, page] : m_pages)
+        if (t == title) return page.data();
+    return nullptr;
+}
+
+void ChildrenMutipleViewController::viewDidLoad() {
+    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    setTitle(QStringLiteral("症状描述"));
+    QPointer<ChildrenMutipleViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this, this));
+    const bool one = m_selectArray.size() == 1;
+    auto* next = new platform::Button;
+    next->setObjectName(QStringLiteral("childrenNextButton"));
+    platform::View::setFrame(next, QRectF(0, 0, 90, 44));
+    next->setTitle(one ? QStringLiteral("发送") : QStringLiteral("下一步"));
+    next->setTitleColor(Qt::white);
+    next->setTitleFont(ThemeFont::ThemeFont15());
+    next->setContentHorizontalAlignment(Qt::AlignRight);
+    next->addTarget(platform::ControlEvent::TouchUpInside, [self, one](platform::Button*) {
+        if (!self) return;
+        if (one)
+            self->nextAction();
+        else
+            self->nextRemarkAction();
+    });
+    navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(next, this));
+    setUpMainViews();
+}
+
+ChildFirstInquiryViewController* ChildrenMutipleViewController::makePage(const Symptom& symptom, bool hasMore) {
+    auto* page = new ChildFirstInquiryViewController(this);
+    page->setHasMore(hasMore);
+    page->setFormKey(symptom.formKey);
+    page->setInquiryStreamFormId(m_inquiryStreamFormId);
+    m_pages.append({symptom.title, QPointer<ChildFirstInquiryViewController>(page)});
+    return page;
+}
+
+void ChildrenMutipleViewController::setUpMainViews() {
+    const double W = kqtheme::screenWidth();
+    const double H = kqtheme::screenHeight();
+    if (m_selectArray.size() == 1) {
+        setTitle(m_selectArray.first());
+        if (const Symptom* s = childSymptom(m_selectArray.first())) {
+            ChildFirstInquiryViewController* page = makePage(*s, false);
+            page->view()->setParent(view());
+            platform::View::setFrame(page->view(), QRectF(0, 0, W, H));
+            page->view()->show();
+        }
+        return;
+    }
+    m_segmentedControl = new KQSegmentView(m_selectArray, QRectF(0, 65, W, H - 64), view());
+    platform::ScrollView* pager = m_segmentedControl->scrollView();
+    const QSizeF pageSize = platform::View::frame(pager).size();
+    for (int i = 0; i < m_selectArray.size(); ++i) {
+        const Symptom* s = childSymptom(m_selectArray.at(i));
+        if (!s) continue;
+        ChildFirstInquiryViewController* page = makePage(*s, true);
+        QWidget* host = pager->contentView();
+        page->view()->setParent(host);
+        platform::View::setFrame(page->view(), QRectF(i * W, 0, pageSize.width(), pageSize.height()));
+        page->view()->show();
+    }
+}
+
+QJsonObject ChildrenMutipleViewController::generateParams() const {
+    QJsonObject params;
+    QJsonArray names;
+    for (const QString& title : m_selectArray) {
+        const Symptom* s = childSymptom(title);
+        ChildFirstInquiryViewController* page = pageForTitle(title);
+        if (!s || !page) continue;
+        params.insert(s->requestKey, page->getParams());
+        names.append(s->requestKey);
+    }
+    if (m_selectArray.size() == 1)
+        if (ChildFirstInquiryViewController* page = pageForTitle(m_selectArray.first()))
+            if (SetSubsequentVisitRemarkCell* remark = page->textView()) {
+                const QJsonObject purpose = remark->generateRemarkParams();
+                if (!purpose.isEmpty()) params.insert(QStringLiteral("purpose"), purpose);
+            }
+    params.insert(QStringLiteral("symptomName"), names);
+    params.insert(QStringLiteral("inquiryType"), 1);
+    params.insert(QStringLiteral("inquiryStreamFormId"), m_inquiryStreamFormId);
+    return params;
+}
+
+void ChildrenMutipleViewController::nextAction() {
+    if (m_selectArray.isEmpty()) return;
+    if (ChildFirstInquiryViewController* page = pageForTitle(m_selectArray.first()))
+        if (SetSubsequentVisitRemarkCell* remark = page->textView())
+            if (!remark->canSend()) return;   // the cell has said why
+    QPointer<ChildrenMutipleViewController> self(this);
+    platform::AlertController::showAlert(QString(), QStringLiteral("请确认是否发送"), QStringLiteral("不发送"),
+                                         {QStringLiteral("发送")}, [self](int index) {
+                                             if (self && index == 1) self->sendFormAction();
+                                         });
+}
+
+void ChildrenMutipleViewController::nextRemarkAction() {
+    platform::ViewController* remark = platform::ScreenRegistry::shared().create(QStringLiteral("FirstVisitRemarkViewController"));
+    if (!remark || !navigationController()) return;
+    remark->setProperty("doctorId", m_doctorId);
+    remark->setProperty("doctorName", m_doctorName);
+    remark->setProperty("inquiryStreamFormId", m_inquiryStreamFormId);
+    remark->setProperty("params", generateParams());
+    remark->setHidesBottomBarWhenPushed(true);
+    navigationController()->pushViewController(remark, true);
+}
+
+void ChildrenMutipleViewController::sendFormAction() {
+    // One request at a time; a failed one keeps every answer for another try.
+    if (m_sending) return;
+    m_sending = true;
+    platform::ProgressHUD::show(QStringLiteral("正在发送中"));
+    auto api = KQNetWorkApi::create(generateParams(), KQWebHost::modifyFirstInquiryFormUrl(), QString());
+    api->setRequestMethod(1);
+    QPointer<ChildrenMutipleViewController> self(this);
+    const QString recordId = m_inquiryStreamFormId;
+    const QString doctorName = m_doctorName;
+    api->requestWithSuccessBlock(
+        [self, recordId, doctorName](const QJsonValue& data) {
+            if (self) self->m_sending = false;
+            if (data.isUndefined() || data.isNull()) {
+                KQUtils::showHudError(QStringLiteral("发送失败"));
+                return;
+            }
+            const CreateOrderModel order = model::fromJson<CreateOrderModel>(data.toObject());
+            const QString prompt =
+                QStringLiteral("你的问诊咨询已成功发送给医生，医生会在12小时内尽快回复您的问诊意见，如需帮助，可联系%1！")
+                    .arg(QStringLiteral("zezu"));
+            KQInquiryHelper::submitInquiryFormWithRecordId(recordId, order, 1, QStringLiteral("问诊咨询"), doctorName, prompt,
+                                                           nullptr, self ? self->navigationController() : nullptr);
+        },
+        [self](const QJsonValue&) {
+            if (self) self->m_sending = false;
+            KQUtils::showHudError(QStringLiteral("发送失败"));
+        });
+}
