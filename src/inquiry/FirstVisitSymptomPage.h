@@ -2,7 +2,8 @@
 // A page of the first-visit questionnaire, one per symptom.
 //
 // How a page plugs in:
-//  1. Derive from FirstVisitModelPage<YourModel> (or FirstVisitSymptomPage directly), declare
+//  1. Derive from FirstVisitModelPage<YourModel[, FirstVisitQuestionPage]> through a type alias
+//     (moc wants a plain base name) or from FirstVisitSymptomPage directly, declare
 //     Q_OBJECT and register the class with KESTOVA_REGISTER_SCREEN(YourPage).
 //  2. The questionnaire creates the page through the screen registry by class name, casts it to
 //     FirstVisitSymptomPage, sets hasMore and inquiryStreamFormId, and only then asks for its view;
@@ -55,11 +56,12 @@ private:
 };
 
 // A page whose answers are one answer model (CoughModel, FeverModel, ...): anything with
-// formObject() and a remark.
-template <class Model>
-class FirstVisitModelPage : public FirstVisitSymptomPage {
+// formObject() and a remark. Base: FirstVisitSymptomPage or a class derived from it (such as
+// FirstVisitQuestionPage, the shared list-of-questions page).
+template <class Model, class Base = FirstVisitSymptomPage>
+class FirstVisitModelPage : public Base {
 public:
-    using FirstVisitSymptomPage::FirstVisitSymptomPage;
+    using Base::Base;
     Model& answerModel() { return m_model; }
     const Model& answerModel() const { return m_model; }
 

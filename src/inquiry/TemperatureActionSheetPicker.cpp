@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace temperaturepicker {
 // The target's action, preceded by the block; nothing at all without an action.
 AbstractActionSheetPicker::Action reportingAction(AbstractActionSheetPicker::Action action,
                                                   TemperatureActionSheetPicker::ActionBlock block) {
@@ -16,7 +16,7 @@ AbstractActionSheetPicker::Action reportingAction(AbstractActionSheetPicker::Act
         action(value, origin);
     };
 }
-} // namespace
+} // namespace temperaturepicker
 
 TemperatureActionSheetPicker* TemperatureActionSheetPicker::showPickerWithTitle(
     const QString& title, qint64 numMin, qint64 numMax, qint64 numSelect, qint64 decimalsMin, qint64 decimalsMax,
@@ -32,7 +32,7 @@ TemperatureActionSheetPicker::TemperatureActionSheetPicker(const QString& t, qin
                                                            qint64 numSelect, qint64 decimalsMin, qint64 decimalsMax,
                                                            qint64 decimalsSelect, QObject* target, Action action,
                                                            QWidget* origin, ActionBlock actionBlock)
-    : AbstractActionSheetPicker(target, reportingAction(std::move(action), std::move(actionBlock)), {}, origin),
+    : AbstractActionSheetPicker(target, temperaturepicker::reportingAction(std::move(action), std::move(actionBlock)), {}, origin),
       m_numberMin(numMin), m_numberMax(numMax), m_numberSelect(numSelect), m_decimalsMin(decimalsMin),
       m_decimalsMax(decimalsMax), m_decimalsSelect(decimalsSelect) {
     setObjectName(QStringLiteral("TemperatureActionSheetPicker"));

@@ -10,10 +10,13 @@
 #include <QPainter>
 #include <algorithm>
 
-namespace {
+namespace titiledetail {
 constexpr double kMinRowHeight = 44;
 constexpr double kRowPadding = 30;
-} // namespace
+} // namespace titiledetail
+
+using titiledetail::kMinRowHeight;
+using titiledetail::kRowPadding;
 
 TitileDetailCell::TitileDetailCell(platform::TableViewCellStyle style, const QString& reuseIdentifier, QWidget* parent)
     : platform::TableViewCell(style, reuseIdentifier, parent) {
@@ -46,12 +49,22 @@ TitileDetailCell::TitileDetailCell(platform::TableViewCellStyle style, const QSt
     m_indicateImageView->show();
 }
 
+namespace titiledetail {
+// An empty answer takes no room: the row falls back to its least height.
+double answerHeight(const QString& text) {
+    return text.isEmpty() ? 0 : kqtheme::sizeForText(text, kqtheme::screenWidth() / 2 - 30, ThemeFont::ThemeFont15()).height();
+}
+} // namespace titiledetail
+
+double TitileDetailCell::heightForDetailText(const QString& text) {
+    return std::max(kMinRowHeight, titiledetail::answerHeight(text) + kRowPadding);
+}
+
 void TitileDetailCell::setDetailText(const QString& text) {
     m_detailText = text;
     m_detailLabel->setText(text);
     const double W = kqtheme::screenWidth();
-    // An empty answer takes no room: the row falls back to its least height.
-    m_detailHeight = text.isEmpty() ? 0 : kqtheme::sizeForText(text, W / 2 - 30, m_detailLabel->font()).height();
+    m_detailHeight = titiledetail::answerHeight(text);
     const double H = std::max(kMinRowHeight, m_detailHeight + kRowPadding);
     platform::View::setFrame(this, QRectF(0, 0, W, H));
     layoutSubviews();

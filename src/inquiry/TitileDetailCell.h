@@ -21,6 +21,8 @@ public:
     QString detailText() const { return m_detailText; }
     // Sets the answer and resizes the cell to fit it (at least 44 points, the answer centred).
     void setDetailText(const QString& text);
+    // The row height an answer gives: 44 for none, else its wrapped height plus 30 (at least 44).
+    static double heightForDetailText(const QString& text);
 
     void layoutSubviews() override;
 

@@ -1,0 +1,50 @@
+#include "inquiry/FirstVisitFormSender.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/model/Model.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "followup/SetSubsequentVisitFormSender.h"
+#include "inquiry/KQInquiryHelper.h"
+#include "pay/PayModels.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+
+#include <QPointer>
+
+namespace FirstVisitFormSender {
+
+void confirmAndSend(const QJsonObject& params, const QString& actionName, const QString& recordId,
+                    const QString& doctorName, platform::NavigationController* nav, std::function<void()> started,
+                    std::function<void(bool sent)> done) {
+    QPointer<platform::NavigationController> stack(nav);
+    platform::AlertController::showAlert(
+        QString(), QStringLiteral("请确认是否发送"), QStringLiteral("不发送"), {QStringLiteral("发送")},
+        [=](int index) {
+            if (index != 1) return;
+            if (started) started();
+            platform::ProgressHUD::show(QStringLiteral("正在发送中"));
+            auto api = KQNetWorkApi::create(params, KQWebHost::modifyFirstInquiryFormUrl(), actionName);
+            api->requestWithSuccessBlock(
+                [=](const QJsonValue& data) {
+                    if (!data.isObject()) {
+                        KQUtils::showHudError(QStringLiteral("发送失败"));
+                        if (done) done(false);
+                        return;
+                    }
+                    platform::ProgressHUD::dismiss();
+                    const CreateOrderModel order = model::fromJson<CreateOrderModel>(data.toObject());
+                    KQInquiryHelper::submitInquiryFormWithRecordId(recordId, order, 1, QStringLiteral("问诊咨询"),
+                                                                   doctorName, SetSubsequentVisitFormSender::promptMessage(),
+                                                                   nullptr, stack);
+                    if (done) done(true);
+                },
+                [=](const QJsonValue&) {
+                    KQUtils::showHudError(QStringLiteral("发送失败"));
+                    if (done) done(false);
+                });
+        });
+}
+
+} // namespace FirstVisitFormSender
