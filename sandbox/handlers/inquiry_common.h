@@ -1,0 +1,24 @@
+#pragma once
+// What every inquiry form shares once it has been checked: the open inquiry takes the form once,
+// the doctor's inquiry price decides between an order to pay and the conversation opening at once.
+#include "sandbox/Sandbox.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace sandbox {
+namespace inquiry_common {
+
+// The form's id as text (a number is accepted too).
+QString textOf(const QJsonObject& o, const char* key);
+// A whole number from a number or a numeric text; -1 otherwise.
+qint64 integerOf(const QJsonObject& o, const char* key);
+Reply refuse(const QString& message);
+
+// Keeps `form` (without its id) on the user's open inquiry `id` with `inquiryType`, and charges:
+// an order when the doctor has a price, else the inquiry's conversation opens. Refuses an unknown
+// inquiry and one whose form was already taken.
+Reply acceptForm(Context& ctx, const QString& id, qint64 inquiryType, const QJsonObject& form);
+
+} // namespace inquiry_common
+} // namespace sandbox
