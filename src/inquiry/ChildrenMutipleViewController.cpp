@@ -153,7 +153,7 @@ void ChildrenMutipleViewController::nextRemarkAction() {
     remark->setProperty("doctorId", m_doctorId);
     remark->setProperty("doctorName", m_doctorName);
     remark->setProperty("inquiryStreamFormId", m_inquiryStreamFormId);
-    remark->setProperty("params", generateParams());
+    remark->setProperty("params", generateParams().toVariantMap());
     remark->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(remark, true);
 }

@@ -199,13 +199,21 @@ protected:
         testsupport::useSandboxSession(server().baseUrl());
         testsupport::logInOnSession(demoUser());
     }
-    ChildrenMutipleViewController* openContainer(const QStringList& titles) {
+    ChildrenMutipleViewController* openContainer(const QStringList& titles, const QString& inquiryId = "F9") {
         auto* screen = new ChildrenMutipleViewController;
         screen->setSelectArray(titles);
-        screen->setInquiryStreamFormId("F9");
+        screen->setInquiryStreamFormId(inquiryId);
         screen->setDoctorName("王医生");
         test::openInNavigation(screen);
         return screen;
+    }
+    // An open inquiry with a doctor who charges nothing.
+    QString openInquiry() {
+        QString freeDoctor;
+        for (const QJsonObject& d : server().db().listRecords(QString(), "doctor", 0, -1, false))
+            if (d.value("price").toDouble() <= 0) freeDoctor = d.value("doctorId").toString();
+        return server().db().saveRecord(demoUser().userId, "inquiry", QJsonObject{{"doctorId", freeDoctor}, {"state", "open"}},
+                                        "inquiryId");
     }
     static platform::Button* nextButton(ChildrenMutipleViewController* screen) {
         return qobject_cast<platform::Button*>(screen->navigationItem()->rightBarButtonItem()->customView());
@@ -235,6 +243,15 @@ TEST_F(ChildrenContainerTest, SeveralSymptomsAreTabsAndTheBodyListsThemInChoosin
     EXPECT_EQ(body.value("inquiryType").toInt(), 1);
     EXPECT_EQ(body.value("inquiryStreamFormId").toString(), "F9");
     EXPECT_FALSE(body.contains("purpose"));
+
+    // "下一步" opens the purpose page with these answers, checking nothing first.
+    test::tap(nextButton(screen));
+    platform::NavigationController* nav = screen->navigationController();
+    ASSERT_TRUE(test::waitUntil([nav] { return nav->topViewController()->className() == "FirstVisitRemarkViewController"; }));
+    platform::ViewController* remark = nav->topViewController();
+    EXPECT_EQ(QJsonObject::fromVariantMap(remark->property("params").toMap()), body);
+    EXPECT_EQ(remark->property("inquiryStreamFormId").toString(), "F9");
+    EXPECT_EQ(remark->property("doctorName").toString(), "王医生");
 }
 
 TEST_F(ChildrenContainerTest, OneSymptomChecksThePurposeAndAFailedSendKeepsTheAnswers) {
@@ -250,7 +267,8 @@ TEST_F(ChildrenContainerTest, OneSymptomChecksThePurposeAndAFailedSendKeepsTheAn
     test::tap(nextButton(screen));
     EXPECT_FALSE(test::currentAlertTexts().shown && test::currentAlertTexts().message == "请确认是否发送");
     test::resetUi();
-    screen = openContainer({"咳嗽咳痰"});
+    const QString inquiryId = openInquiry();
+    screen = openContainer({"咳嗽咳痰"}, inquiryId);
     page = screen->pageForTitle("咳嗽咳痰");
     page->storeAnswer(platform::IndexPath::forRow(2, 0), "阵发性");
     page->textView()->textView()->setText("孩子咳嗽一周");
@@ -274,6 +292,17 @@ TEST_F(ChildrenContainerTest, OneSymptomChecksThePurposeAndAFailedSendKeepsTheAn
     // The answers stay for another try.
     EXPECT_EQ(page->getParams(), QJsonObject({{"c_CoughFrequency", "阵发性"}}));
     EXPECT_EQ(screen->generateParams(), body);
+
+    // Sent again, the sandbox keeps the children's form with its purpose.
+    server().clearScripts();
+    test::tap(nextButton(screen));
+    ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().message == "请确认是否发送"; }));
+    ASSERT_TRUE(test::tapAlertButton("发送"));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return server().db().record(demoUser().userId, "inquiry", inquiryId)->value("formSent").toBool();
+    }));
+    const QJsonObject kept = server().db().record(demoUser().userId, "inquiry", inquiryId)->value("form").toObject();
+    EXPECT_EQ(kept.value("childrenCough").toObject().value("c_CoughFrequency").toString(), "阵发性");
 }
 
 }   // namespace
