@@ -99,7 +99,10 @@ void ChildrenMutipleViewController::setUpMainViews() {
         }
         return;
     }
-    m_segmentedControl = new KQSegmentView(m_selectArray, QRectF(0, 65, W, H - 64), view());
+    // Added after it is made, so that it hears it moved to its superview (first tab selected,
+    // back swipe limited to the left edge).
+    m_segmentedControl = new KQSegmentView(m_selectArray, QRectF(0, 65, W, H - 64));
+    platform::View::addSubview(view(), m_segmentedControl);
     platform::ScrollView* pager = m_segmentedControl->scrollView();
     const QSizeF pageSize = platform::View::frame(pager).size();
     for (int i = 0; i < m_selectArray.size(); ++i) {
