@@ -5,6 +5,9 @@
 #include "inquiry/ChestPainViewController.h"
 #include "inquiry/DyspneaViewController.h"
 #include "inquiry/HemoptysisViewController.h"
+#include "inquiry/MutipleViewController.h"
+
+#include <QJsonArray>
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Pickers.h"
@@ -164,6 +167,25 @@ TEST_F(SymptomPagesTest, DyspneaDurationAndOnsetSheet) {
     picker->selectComplete();
     EXPECT_EQ(page->dyspneaModel().duringTime, QString(""));
     EXPECT_EQ(page->answerParameters(), QJsonObject({{"painCharacter", "持续性"}, {"duringTime", ""}}));
+}
+
+TEST_F(SymptomPagesTest, TheAdultQuestionnaireHostsThesePagesAsTabs) {
+    auto* screen = new MutipleViewController;
+    screen->setSelectArray({"胸痛", "咳血", "呼吸困难"});
+    screen->setInquiryStreamFormId("F2");
+    test::openInNavigation(screen);
+    auto* chest = qobject_cast<ChestPainViewController*>(screen->pageForSymptom("胸痛"));
+    auto* blood = qobject_cast<HemoptysisViewController*>(screen->pageForSymptom("咳血"));
+    auto* breath = qobject_cast<DyspneaViewController*>(screen->pageForSymptom("呼吸困难"));
+    ASSERT_TRUE(chest && blood && breath);
+    EXPECT_TRUE(chest->hasMore() && blood->hasMore() && breath->hasMore());
+    chest->didSelectChestPainSites({"心前区", "胸背部"});
+    blood->firstVisitHemoptysisTableViewCell()->hemoptysisSelectImageLabelView()->tapOption(1);
+    const QJsonObject body = screen->generateParams();
+    EXPECT_EQ(body.value("symptomName").toArray(), QJsonArray({"chestPain", "hemoptysis", "dyspnea"}));
+    EXPECT_EQ(body.value("chestPain").toObject(), QJsonObject({{"painSite", "心前区,胸背部"}}));
+    EXPECT_EQ(body.value("hemoptysis").toObject(), QJsonObject({{"colorStatus", "鲜红色"}}));
+    EXPECT_EQ(body.value("dyspnea").toObject(), QJsonObject());
 }
 
 }   // namespace
