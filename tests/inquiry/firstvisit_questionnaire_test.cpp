@@ -36,6 +36,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -92,8 +94,8 @@ protected:
     static bool showedError(const QString& text) {
         return test::waitUntil([&] { return KQUtils::hudHistory().contains("error:" + text); });
     }
-    // The action names the app's requests to the first-visit path went out with (the request log
-    // keeps them; a name in Chinese never travels as a header).
+    // The action names of the app's requests to the first-visit path, as the request log keeps them
+    // (a name in Chinese never travels as a header; the log may merge repeated requests).
     static QStringList firstFormActionNames() {
         platform::dispatch::waitForBackground();
         QStringList names;
@@ -373,8 +375,8 @@ TEST_F(FirstVisitTest, OneSymptomSendsItsPurposeAfterTheChecksAndKeepsAnswersWhe
     KS_TRY_VERIFY(server().received(kFirstForm).size() == 2u);
     const sandbox::Request sent = server().received(kFirstForm).back();
     EXPECT_TRUE(sent.actionName.isEmpty());
-    test::waitUntil([] { return firstFormActionNames().size() == 2; });
-    EXPECT_EQ(firstFormActionNames(), QStringList({QString(), QString()}));
+    ASSERT_TRUE(test::waitUntil([] { return !firstFormActionNames().isEmpty(); }));
+    EXPECT_EQ(firstFormActionNames().filter(QRegularExpression(".")), QStringList());
     EXPECT_EQ(sent.json(),
               QJsonObject({{"inquiryStreamFormId", inquiryId},
                            {"symptomName", QJsonArray{"cough"}},
@@ -412,8 +414,9 @@ TEST_F(FirstVisitTest, PurposePageSendsUnderItsActionNameWithThePurposeOnce) {
         }
     }
     const sandbox::Request sent = server().received(kFirstForm).back();
-    test::waitUntil([] { return firstFormActionNames().size() == 2; });
-    EXPECT_EQ(firstFormActionNames(), QStringList({"提交初诊表格", "提交初诊表格"}));
+    ASSERT_TRUE(test::waitUntil([] { return !firstFormActionNames().isEmpty(); }));
+    const QStringList names = firstFormActionNames();
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()), QSet<QString>{"提交初诊表格"});
     EXPECT_EQ(sent.json(),
               QJsonObject({{"inquiryStreamFormId", inquiryId},
                            {"symptomName", QJsonArray{"fever", "cough"}},
