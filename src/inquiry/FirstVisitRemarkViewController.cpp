@@ -68,6 +68,7 @@ void FirstVisitRemarkViewController::sendFormAction() {
         [self, params] {
             if (!self) return;
             self->m_params = params;
+            // While the request runs, further taps do nothing.
             self->m_sending = true;
             if (self->m_sendButton) self->m_sendButton->setBarButtonNotEnabled();
         },
