@@ -22,7 +22,10 @@ void confirmAndSend(const QJsonObject& params, const QString& actionName, const 
     platform::AlertController::showAlert(
         QString(), QStringLiteral("请确认是否发送"), QStringLiteral("不发送"), {QStringLiteral("发送")},
         [=](int index) {
-            if (index != 1) return;
+            if (index != 1) {
+                if (done) done(false);
+                return;
+            }
             if (started) started();
             platform::ProgressHUD::show(QStringLiteral("正在发送中"));
             auto api = KQNetWorkApi::create(params, KQWebHost::modifyFirstInquiryFormUrl(), actionName);

@@ -2,6 +2,7 @@
 
 #include "core/util/KQViewHelpers.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
+#include "inquiry/FirstVisitPurposeRow.h"
 #include "inquiry/TitileDetailCell.h"
 #include "platform/ui/screens/Keyboard.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -18,25 +19,7 @@ namespace firstvisitpage {
 constexpr double kHeaderHeight = 50;
 constexpr int kPurposeUploadScene = 3;
 const char* const kDateFormat = "yyyy-MM-dd";
-
-// The row that holds the purpose cell. It carries a reuse identifier so that the table keeps it
-// in its pool when it scrolls away or reloads, rather than deleting it with the text and photos
-// the patient entered.
-class PurposeRow : public platform::TableViewCell {
-public:
-    PurposeRow() : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("FirstVisitPurposeRow")) {
-        setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-        setBackgroundColor(Qt::transparent);
-    }
-    SetSubsequentVisitRemarkCell* remark = nullptr;
-    void layoutSubviews() override {
-        platform::TableViewCell::layoutSubviews();
-        if (remark) platform::View::setFrame(remark, QRectF(0, 0, width(), remark->height()));
-    }
-};
 } // namespace firstvisitpage
-
-using firstvisitpage::PurposeRow;
 
 FirstVisitQuestionPage::FirstVisitQuestionPage(QObject* parent) : FirstVisitSymptomPage(parent) {}
 
@@ -60,17 +43,11 @@ void FirstVisitQuestionPage::viewDidLoad() {
     m_tableView->setDelegate(this);
     if (!hasMore()) {
         // Made with the page (not when first scrolled to), so that its checks always run before a send.
-        auto* row = new PurposeRow;
-        m_remarkCell = new SetSubsequentVisitRemarkCell(true, row->contentView());
-        m_remarkCell->setObjectName(QStringLiteral("purposeCell"));
-        m_remarkCell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+        auto* row = new FirstVisitPurposeRow(m_tableView);
+        m_remarkCell = row->remarkCell();
         m_remarkCell->setUploadScence(firstvisitpage::kPurposeUploadScene);
         m_remarkCell->setRemarkType(SetSubsequentVisitRemarkCell::PatientRemark);
         m_remarkCell->setInquiryStreamFormId(inquiryStreamFormId());
-        m_remarkCell->show();
-        row->remark = m_remarkCell;
-        row->setParent(m_tableView);
-        row->hide();
         m_purposeRow = row;
     }
     m_tableView->show();

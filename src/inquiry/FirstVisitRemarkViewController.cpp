@@ -3,6 +3,7 @@
 #include "core/util/KQViewHelpers.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/FirstVisitFormSender.h"
+#include "inquiry/FirstVisitPurposeRow.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/View.h"
@@ -13,22 +14,6 @@
 
 KESTOVA_REGISTER_SCREEN(FirstVisitRemarkViewController)
 
-namespace firstvisitremark {
-// Holds the purpose cell under a reuse identifier, so that a reload keeps it (and its text and
-// photos) instead of deleting it.
-class RemarkRow : public platform::TableViewCell {
-public:
-    RemarkRow() : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("FirstVisitRemarkRow")) {
-        setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-        setBackgroundColor(Qt::transparent);
-    }
-    SetSubsequentVisitRemarkCell* remark = nullptr;
-    void layoutSubviews() override {
-        platform::TableViewCell::layoutSubviews();
-        if (remark) platform::View::setFrame(remark, QRectF(0, 0, width(), remark->height()));
-    }
-};
-} // namespace firstvisitremark
 
 FirstVisitRemarkViewController::FirstVisitRemarkViewController(QObject* parent) : platform::ViewController(parent) {}
 
@@ -42,20 +27,15 @@ void FirstVisitRemarkViewController::viewDidLoad() {
     m_sendButton = new KQTitleBarButtonItem([self] { if (self) self->sendFormAction(); }, QStringLiteral("发送"), this);
     navigationItem()->setRightBarButtonItem(m_sendButton);
 
-    auto* row = new firstvisitremark::RemarkRow;
-    m_remarkCell = new SetSubsequentVisitRemarkCell(true, row->contentView());
-    m_remarkCell->setObjectName(QStringLiteral("purposeCell"));
+    m_tableView = new platform::TableView(platform::TableViewStyle::Plain, view());
+    m_tableView->setObjectName(QStringLiteral("purposeTable"));
+    auto* row = new FirstVisitPurposeRow(m_tableView);
+    m_remarkCell = row->remarkCell();
     m_remarkCell->setUploadScence(3);
     m_remarkCell->setRemarkType(SetSubsequentVisitRemarkCell::PatientRemark);
     m_remarkCell->setInquiryStreamFormId(m_inquiryStreamFormId);
-    m_remarkCell->show();
-    row->remark = m_remarkCell;
     m_row = row;
 
-    m_tableView = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_tableView->setObjectName(QStringLiteral("purposeTable"));
-    row->setParent(m_tableView);
-    row->hide();
     m_tableView->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     platform::View::setBackgroundColor(m_tableView, kqtheme::rgb(242, 244, 244));
     KQUtils::processTableView(m_tableView);
@@ -88,6 +68,7 @@ void FirstVisitRemarkViewController::sendFormAction() {
         [self, params] {
             if (!self) return;
             self->m_params = params;
+            // While the request runs, further taps do nothing.
             self->m_sending = true;
             if (self->m_sendButton) self->m_sendButton->setBarButtonNotEnabled();
         },

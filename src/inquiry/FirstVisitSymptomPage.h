@@ -10,9 +10,10 @@
 //     it places the view itself (the page is not a child screen).
 //  3. The page writes each answer into its model as it is made (unset: left open; "" a confirmed
 //     empty choice); answerParameters() is the symptom's object of the form, answered fields only.
-//  4. With hasMore false the page ends with its purpose section: remarkCell() is that cell once the
-//     table made it (null before, and always null with hasMore true). The questionnaire copies its
-//     text into the model's remark before building the form and asks canSendPurpose() before sending.
+//  4. With hasMore false the page ends with its purpose section: remarkCell() is that cell (null
+//     before the view loads, and always null with hasMore true; build it with the view so that its
+//     checks run before any send). The questionnaire copies its text into the model's remark before
+//     building the form and asks canSendPurpose() before sending.
 #include "inquiry/FirstVisitAnswer.h"
 #include "platform/ui/screens/ViewController.h"
 

@@ -142,6 +142,7 @@ void MutipleViewController::nextAction() {
         generateParams(), QString(), m_inquiryStreamFormId, m_doctorName, navigationController(),
         [self] {
             if (!self) return;
+            // While the request runs, further taps do nothing.
             self->m_sending = true;
             if (self->m_rightButton) self->m_rightButton->setBarButtonNotEnabled();
         },

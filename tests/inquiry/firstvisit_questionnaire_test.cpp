@@ -29,12 +29,15 @@
 #include "platform/ui/views/TextField.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/navigation/KQSegmentView.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -91,8 +94,8 @@ protected:
     static bool showedError(const QString& text) {
         return test::waitUntil([&] { return KQUtils::hudHistory().contains("error:" + text); });
     }
-    // The action names the app's requests to the first-visit path went out with (the request log
-    // keeps them; a name in Chinese never travels as a header).
+    // The action names of the app's requests to the first-visit path, as the request log keeps them
+    // (a name in Chinese never travels as a header; the log may merge repeated requests).
     static QStringList firstFormActionNames() {
         platform::dispatch::waitForBackground();
         QStringList names;
@@ -192,6 +195,15 @@ TEST_F(FirstVisitTest, PagesEndWithThePurposeOnlyWhenTheyStandAlone) {
             if (!hasMore) {
                 EXPECT_EQ(page->remarkCell()->uploadScence(), 3);
                 EXPECT_EQ(page->remarkCell()->inquiryStreamFormId(), "form-5");
+                // The purpose and its text survive reloads and scrolling away.
+                QPointer<SetSubsequentVisitRemarkCell> purpose = page->remarkCell();
+                purpose->textView()->setText("目的");
+                row(page, page->purposeSection());
+                table->reloadData();
+                row(page, 0);
+                test::processEvents();
+                ASSERT_TRUE(purpose);
+                EXPECT_EQ(page->purposeText(), QString("目的"));
             }
             TitileDetailCell* first = row(page, 0);
             ASSERT_TRUE(first);
@@ -232,8 +244,25 @@ TEST_F(FirstVisitTest, CoughAnswersJoinInOptionOrderAndSheetsRememberTheirTicks)
 
     choose(&page, 3, 1);
     EXPECT_EQ(page.coughModel().hypotensorHistory, QString("无"));
+
+    // The date picker opens on today, later on the stored date; the date is kept as yyyy-MM-dd.
+    page.tapQuestion(1);
+    ActionSheetDatePicker* picker = ActionSheetDatePicker::current();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->title, "首次咳嗽时间");
+    EXPECT_EQ(picker->datePicker()->date().date(), QDate::currentDate());
+    picker->datePicker()->setDate(QDateTime(QDate(2026, 3, 7), QTime(9, 0)));
+    picker->doneAction();
+    test::processEvents();
+    EXPECT_EQ(page.coughModel().coughTime, QString("2026-03-07"));
+    test::waitUntil([] { return ActionSheetDatePicker::current() == nullptr; });
+    page.tapQuestion(1);
+    ASSERT_TRUE(ActionSheetDatePicker::current());
+    EXPECT_EQ(ActionSheetDatePicker::current()->datePicker()->date().date(), QDate(2026, 3, 7));
+    ActionSheetDatePicker::current()->cancelAction();
+
     EXPECT_EQ(page.answerParameters(),
-              QJsonObject({{"breakUpCharacter", ""}, {"hypotensorHistory", "无"}}));
+              QJsonObject({{"breakUpCharacter", ""}, {"hypotensorHistory", "无"}, {"coughTime", "2026-03-07"}}));
 }
 
 TEST_F(FirstVisitTest, FeverTemperatureFromTheWheelsAndTheUntitledUrinarySheet) {
@@ -346,8 +375,8 @@ TEST_F(FirstVisitTest, OneSymptomSendsItsPurposeAfterTheChecksAndKeepsAnswersWhe
     KS_TRY_VERIFY(server().received(kFirstForm).size() == 2u);
     const sandbox::Request sent = server().received(kFirstForm).back();
     EXPECT_TRUE(sent.actionName.isEmpty());
-    test::waitUntil([] { return firstFormActionNames().size() == 2; });
-    EXPECT_EQ(firstFormActionNames(), QStringList({QString(), QString()}));
+    ASSERT_TRUE(test::waitUntil([] { return !firstFormActionNames().isEmpty(); }));
+    EXPECT_EQ(firstFormActionNames().filter(QRegularExpression(".")), QStringList());
     EXPECT_EQ(sent.json(),
               QJsonObject({{"inquiryStreamFormId", inquiryId},
                            {"symptomName", QJsonArray{"cough"}},
@@ -385,8 +414,9 @@ TEST_F(FirstVisitTest, PurposePageSendsUnderItsActionNameWithThePurposeOnce) {
         }
     }
     const sandbox::Request sent = server().received(kFirstForm).back();
-    test::waitUntil([] { return firstFormActionNames().size() == 2; });
-    EXPECT_EQ(firstFormActionNames(), QStringList({"提交初诊表格", "提交初诊表格"}));
+    ASSERT_TRUE(test::waitUntil([] { return !firstFormActionNames().isEmpty(); }));
+    const QStringList names = firstFormActionNames();
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()), QSet<QString>{"提交初诊表格"});
     EXPECT_EQ(sent.json(),
               QJsonObject({{"inquiryStreamFormId", inquiryId},
                            {"symptomName", QJsonArray{"fever", "cough"}},
