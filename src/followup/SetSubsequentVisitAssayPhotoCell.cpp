@@ -118,7 +118,7 @@ void SetSubsequentVisitAssayPhotoCell::generateImageViewWithImage(const QImage& 
     });
 }
 
-void SetSubsequentVisitAssayPhotoCell::selectPhotoWithImageView(AssayImageView* tile) {
+PZMainScrollView* SetSubsequentVisitAssayPhotoCell::selectPhotoWithImageView(AssayImageView* tile) {
     QList<QWidget*> views;
     QStringList urls;
     for (qsizetype i = 0; i + 1 < m_tiles.size(); ++i) {
@@ -127,8 +127,8 @@ void SetSubsequentVisitAssayPhotoCell::selectPhotoWithImageView(AssayImageView* 
         views << t;
         urls << t->assayImageModel().originalUrl;
     }
-    if (views.isEmpty() || !tile) return;
+    if (views.isEmpty() || !tile) return nullptr;
     auto manager = PZPhotoManeger::maneger();
     manager->setDelegate(this);
-    manager->showNetworkPhotoViewer(views, urls, tile);
+    return manager->showNetworkPhotoViewer(views, urls, tile);
 }

@@ -40,7 +40,8 @@ public:
     void choosePhotoSource();
     void choosePhoto(bool camera);
     void generateImageViewWithImage(const QImage& image);
-    void selectPhotoWithImageView(AssayImageView* tile);
+    // Opens the photo browser on the picture tiles at `tile`; its pager, or nullptr when none opened.
+    PZMainScrollView* selectPhotoWithImageView(AssayImageView* tile);
     void photoViwerWilldealloc(qint64) override {}
 
 private:

@@ -296,7 +296,7 @@ void SetSubsequentVisitRemarkCell::generateImageViewWithImage(const QImage& imag
     KQUtils::executeMainQueue([self, m] { if (self) self->addAssayImageView(m); });
 }
 
-void SetSubsequentVisitRemarkCell::selectPhotoWithImageView(AssayImageView* tile) {
+PZMainScrollView* SetSubsequentVisitRemarkCell::selectPhotoWithImageView(AssayImageView* tile) {
     QList<QWidget*> views;
     QStringList urls;
     for (AssayImageView* t : pictureTiles()) {
@@ -304,10 +304,10 @@ void SetSubsequentVisitRemarkCell::selectPhotoWithImageView(AssayImageView* tile
         views << t;
         urls << t->assayImageModel().originalUrl;
     }
-    if (views.isEmpty() || !tile) return;
+    if (views.isEmpty() || !tile) return nullptr;
     auto manager = PZPhotoManeger::maneger();
     manager->setDelegate(this);
-    manager->showNetworkPhotoViewer(views, urls, tile);
+    return manager->showNetworkPhotoViewer(views, urls, tile);
 }
 
 // ---- voice -------------------------------------------------------------------------------------

@@ -80,7 +80,8 @@ public:
     void generateImageViewWithImage(const QImage& image);
     AssayImageView* addAssayImageView(const AssayImageModel& model);
     void refreshRemarkImageView();
-    void selectPhotoWithImageView(AssayImageView* tile);
+    // Opens the photo browser on the picture tiles at `tile`; its pager, or nullptr when none opened.
+    PZMainScrollView* selectPhotoWithImageView(AssayImageView* tile);
     void photoViwerWilldealloc(qint64) override {}
 
     // Voice: the recording overlay; a finished recording replaces the text.
