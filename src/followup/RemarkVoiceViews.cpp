@@ -87,6 +87,39 @@ void RemarkVoiceUpload::upload(const QString& cacheKey, std::function<void(const
     });
 }
 
+namespace {
+void readCachedVoice(const QString& key, QPointer<const QObject> guard, std::function<void(const QByteArray&)> play) {
+    KQCacheHelper::sharedInstance().objectForKey(key, [guard, play](const QString&, const QVariant& object) {
+        const QByteArray data = cachedBytes(object);
+        if (data.isEmpty()) return;
+        KQUtils::executeMainQueue([guard, play, data] { if (guard) play(data); });
+    });
+}
+} // namespace
+
+void RemarkVoiceUpload::loadPlayableVoice(const RemarkVoiceModel& voice, const QObject* guard,
+                                          std::function<void(const QByteArray&)> play) {
+    QPointer<const QObject> alive(guard);
+    if (!voice.isServerVoice()) {
+        readCachedVoice(voice.voiceFilePath, alive, std::move(play));
+        return;
+    }
+    const QString address = voice.voiceFilePath;
+    const QString key = KQVoiceHelper::cacheKeyForUrl(address);
+    KQCacheHelper::sharedInstance().containsObjectForKey(key, [alive, key, address, play](const QString&, bool contains) {
+        KQUtils::executeMainQueue([alive, key, address, play, contains] {
+            if (!alive) return;
+            if (contains) {
+                readCachedVoice(key, alive, play);
+                return;
+            }
+            KQVoiceHelper::downloadVoiceWithFile(address, [alive, play](const QString& cached) {
+                if (alive && !cached.isEmpty()) readCachedVoice(cached, alive, play);
+            });
+        });
+    });
+}
+
 // ---- the recording overlay ---------------------------------------------------------------------
 
 RecordVoiceView::RecordVoiceView() : QWidget(nullptr) {
@@ -357,41 +390,16 @@ void VoiceButton::startPlay() {
     m_waveFrame = 0;
     m_wave.start();
     if (!m_voiceModel) return;
-    if (!m_voiceModel->isServerVoice()) {
-        playKey(m_voiceModel->voiceFilePath);
-        return;
-    }
-    const QString address = m_voiceModel->voiceFilePath;
-    const QString key = KQVoiceHelper::cacheKeyForUrl(address);
-    QPointer<VoiceButton> self(this);
-    KQCacheHelper::sharedInstance().containsObjectForKey(key, [self, key, address](const QString&, bool contains) {
-        KQUtils::executeMainQueue([self, key, address, contains] {
-            if (!self) return;
-            if (contains) {
-                self->playKey(key);
-                return;
-            }
-            KQVoiceHelper::downloadVoiceWithFile(address, [self](const QString& cached) {
-                if (self && !cached.isEmpty()) self->playKey(cached);
-            });
-        });
-    });
+    RemarkVoiceUpload::loadPlayableVoice(*m_voiceModel, this, [this](const QByteArray& data) { playData(data); });
 }
 
-void VoiceButton::playKey(const QString& key) {
-    QPointer<VoiceButton> self(this);
-    KQCacheHelper::sharedInstance().objectForKey(key, [self](const QString&, const QVariant& object) {
-        const QByteArray data = cachedBytes(object);
-        if (data.isEmpty()) return;
-        KQUtils::executeMainQueue([self, data] {
-            if (!self || !self->m_animating) return;
-            if (!self->m_player) self->m_player = platform::AudioEngines::createPlayer();
-            if (!self->m_player) return;
-            QPointer<VoiceButton> guard(self);
-            self->m_player->onFinished = [guard](bool) { if (guard) guard->playbackEnded(); };
-            if (!self->m_player->play(data, 0.9)) self->playbackEnded();
-        });
-    });
+void VoiceButton::playData(const QByteArray& data) {
+    if (!m_animating) return;
+    if (!m_player) m_player = platform::AudioEngines::createPlayer();
+    if (!m_player) return;
+    QPointer<VoiceButton> guard(this);
+    m_player->onFinished = [guard](bool) { if (guard) guard->playbackEnded(); };
+    if (!m_player->play(data, 0.9)) playbackEnded();
 }
 
 void VoiceButton::playbackEnded() {
@@ -454,7 +462,8 @@ void PlayVoiceButton::setVoiceModel(const RemarkVoiceModel& model) {
 void PlayVoiceButton::playAction() {
     switch (m_voicePlayState) {
     case 2:
-        if (m_player) m_player->play(QByteArray(), 0.9);
+        // The audio engine has no pause: the sound starts again, the bar goes on where it stopped.
+        if (m_player) m_player->play(m_playingData, 0.9);
         m_playView->setImage(kqtheme::imageNamed(QStringLiteral("voiceButtonStop")));
         if (m_timer) m_timer->start();
         m_voicePlayState = 1;
@@ -470,55 +479,31 @@ void PlayVoiceButton::playAction() {
 
 void PlayVoiceButton::startPlay() {
     if (!m_voiceModel) return;
-    if (!m_voiceModel->isServerVoice()) {
-        playKey(m_voiceModel->voiceFilePath);
-        return;
-    }
-    const QString address = m_voiceModel->voiceFilePath;
-    const QString key = KQVoiceHelper::cacheKeyForUrl(address);
-    QPointer<PlayVoiceButton> self(this);
-    KQCacheHelper::sharedInstance().containsObjectForKey(key, [self, key, address](const QString&, bool contains) {
-        KQUtils::executeMainQueue([self, key, address, contains] {
-            if (!self) return;
-            if (contains) {
-                self->playKey(key);
-                return;
-            }
-            KQVoiceHelper::downloadVoiceWithFile(address, [self](const QString& cached) {
-                if (self && !cached.isEmpty()) self->playKey(cached);
-            });
-        });
-    });
+    RemarkVoiceUpload::loadPlayableVoice(*m_voiceModel, this, [this](const QByteArray& data) { playData(data); });
 }
 
-void PlayVoiceButton::playKey(const QString& key) {
-    QPointer<PlayVoiceButton> self(this);
-    KQCacheHelper::sharedInstance().objectForKey(key, [self](const QString&, const QVariant& object) {
-        const QByteArray data = cachedBytes(object);
-        if (data.isEmpty()) return;
-        KQUtils::executeMainQueue([self, data] {
-            if (!self || !self->m_voiceModel) return;
-            if (!self->m_player) self->m_player = platform::AudioEngines::createPlayer();
-            if (!self->m_player) return;
-            QPointer<PlayVoiceButton> guard(self);
-            self->m_player->onFinished = [guard](bool completed) { if (guard) guard->playbackEnded(completed); };
-            if (!self->m_player->play(data, 0.9)) {
-                self->playbackEnded(false);
-                return;
-            }
-            self->m_playView->setImage(kqtheme::imageNamed(QStringLiteral("voiceButtonStop")));
-            self->m_voicePlayState = 1;
-            self->m_voiceModel->voiceLength = RecordAudio::getAudioTime(data);
-            self->m_progressActor = 0;
-            if (!self->m_timer) {
-                self->m_timer = new QTimer(self);
-                self->m_timer->setInterval(100);
-                connect(self->m_timer, &QTimer::timeout, self, &PlayVoiceButton::tick);
-            }
-            self->m_timer->start();
-            self->tick();
-        });
-    });
+void PlayVoiceButton::playData(const QByteArray& data) {
+    if (!m_voiceModel) return;
+    if (!m_player) m_player = platform::AudioEngines::createPlayer();
+    if (!m_player) return;
+    QPointer<PlayVoiceButton> guard(this);
+    m_player->onFinished = [guard](bool completed) { if (guard) guard->playbackEnded(completed); };
+    if (!m_player->play(data, 0.9)) {
+        playbackEnded(false);
+        return;
+    }
+    m_playingData = data;
+    m_playView->setImage(kqtheme::imageNamed(QStringLiteral("voiceButtonStop")));
+    m_voicePlayState = 1;
+    m_voiceModel->voiceLength = RecordAudio::getAudioTime(data);
+    m_progressActor = 0;
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(100);
+        connect(m_timer, &QTimer::timeout, this, &PlayVoiceButton::tick);
+    }
+    m_timer->start();
+    tick();
 }
 
 void PlayVoiceButton::tick() {

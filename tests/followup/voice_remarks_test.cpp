@@ -86,7 +86,7 @@ public:
     explicit Player(Playback& p) : m_p(p) { m_p.last = this; }
     ~Player() override { if (m_p.last == this) m_p.last = nullptr; }
     bool play(const QByteArray& data, double) override {
-        if (data.isEmpty()) return m_playing;   // resuming
+        if (data.isEmpty()) return false;
         ++m_p.plays;
         m_playing = true;
         return true;
