@@ -29,12 +29,12 @@
 #include <cmath>
 
 namespace {
-constexpr double kPanelHeight = 235;
-constexpr int kWaveStepMs = 800 / 3;
+constexpr double kVoicePanelHeight = 235;
+constexpr int kVoiceWaveStepMs = 800 / 3;
 
 QColor voiceGreen() { return kqtheme::rgb(38, 177, 125); }
 
-QByteArray cachedBytes(const QVariant& v) { return v.toByteArray(); }
+QByteArray cachedVoiceBytes(const QVariant& v) { return v.toByteArray(); }
 
 QPixmap recordWaveFrame(int i) {
     switch (i) {
@@ -53,7 +53,7 @@ QPixmap playingWaveFrame(int i) {
 }
 
 // Whole seconds with any fraction counting as one more.
-int roundedUpSeconds(float t) { return int(std::ceil(double(t) - 1e-6)); }
+int voiceRoundedUpSeconds(float t) { return int(std::ceil(double(t) - 1e-6)); }
 } // namespace
 
 bool RemarkVoiceModel::isServerVoice() const {
@@ -76,7 +76,7 @@ QByteArray RemarkVoiceUpload::encodeRecording(const QByteArray& recording) {
 
 void RemarkVoiceUpload::upload(const QString& cacheKey, std::function<void(const QString&)> done) {
     KQCacheHelper::sharedInstance().objectForKey(cacheKey, [done](const QString&, const QVariant& object) {
-        const QByteArray amr = encodeRecording(cachedBytes(object));
+        const QByteArray amr = encodeRecording(cachedVoiceBytes(object));
         if (amr.isEmpty()) return;
         KQOssHelper::sharedInstance().uploadData(amr, KQOssHelper::Voice,
             [done](const QString& address) {
@@ -90,7 +90,7 @@ void RemarkVoiceUpload::upload(const QString& cacheKey, std::function<void(const
 namespace {
 void readCachedVoice(const QString& key, QPointer<const QObject> guard, std::function<void(const QByteArray&)> play) {
     KQCacheHelper::sharedInstance().objectForKey(key, [guard, play](const QString&, const QVariant& object) {
-        const QByteArray data = cachedBytes(object);
+        const QByteArray data = cachedVoiceBytes(object);
         if (data.isEmpty()) return;
         KQUtils::executeMainQueue([guard, play, data] { if (guard) play(data); });
     });
@@ -156,7 +156,7 @@ RecordVoiceView::RecordVoiceView() : QWidget(nullptr) {
     const QSizeF wave = first.isNull() ? QSizeF(40, 20) : QSizeF(first.deviceIndependentSize());
     platform::View::setFrame(m_voiceImageView, QRectF((105 - wave.width()) / 2, 105 - 22 - wave.height(), wave.width(), wave.height()));
     m_voiceImageView->hide();
-    m_wave.setInterval(kWaveStepMs);
+    m_wave.setInterval(kVoiceWaveStepMs);
     connect(&m_wave, &QTimer::timeout, this, [this] {
         m_waveFrame = (m_waveFrame + 1) % 3;
         m_voiceImageView->setImage(recordWaveFrame(m_waveFrame));
@@ -173,7 +173,7 @@ RecordVoiceView::~RecordVoiceView() {
 
 void RecordVoiceView::layoutPanel(bool shown) {
     const double W = width(), H = height();
-    platform::View::setFrame(m_backgroundView, QRectF(0, shown ? H - kPanelHeight : H, W, kPanelHeight));
+    platform::View::setFrame(m_backgroundView, QRectF(0, shown ? H - kVoicePanelHeight : H, W, kVoicePanelHeight));
     platform::View::setFrame(m_backgroundImageView, QRectF(W / 2 - 60, 57, 120, 120));
     platform::View::setFrame(m_recordVoiceButton, QRectF(W / 2 - 52, 65, 105, 105));
     m_dim = shown ? 0.5 : 0;
@@ -309,10 +309,10 @@ QString VoiceButton::lengthText(float t) {
     if (!(t > 0)) return QStringLiteral("0″");
     if (t / 60 > 1) {
         const int minutes = int(t / 60);
-        const int seconds = roundedUpSeconds(t - float(minutes * 60));
+        const int seconds = voiceRoundedUpSeconds(t - float(minutes * 60));
         return QStringLiteral("%1′%2″").arg(minutes).arg(seconds);
     }
-    return QStringLiteral("%1″").arg(roundedUpSeconds(t));
+    return QStringLiteral("%1″").arg(voiceRoundedUpSeconds(t));
 }
 
 VoiceButton::VoiceButton(const QRectF& frame, QWidget* parent) : QWidget(parent) {
@@ -344,7 +344,7 @@ VoiceButton::VoiceButton(const QRectF& frame, QWidget* parent) : QWidget(parent)
         self->m_voiceImageView->setImage(kqtheme::imageNamed(QStringLiteral("voice_play_3")));
         if (self->m_delegate) self->m_delegate->deleteVoice();
     });
-    m_wave.setInterval(kWaveStepMs);
+    m_wave.setInterval(kVoiceWaveStepMs);
     connect(&m_wave, &QTimer::timeout, this, [this] {
         m_waveFrame = (m_waveFrame + 1) % 3;
         m_voiceImageView->setImage(playingWaveFrame(m_waveFrame));
@@ -551,7 +551,7 @@ void PlayVoiceButton::uploadVoiceAction() {
     const QString key = m_voiceModel->voiceFilePath;
     QPointer<PlayVoiceButton> self(this);
     KQCacheHelper::sharedInstance().objectForKey(key, [self](const QString&, const QVariant& object) {
-        const QByteArray amr = RemarkVoiceUpload::encodeRecording(cachedBytes(object));
+        const QByteArray amr = RemarkVoiceUpload::encodeRecording(cachedVoiceBytes(object));
         if (amr.isEmpty()) {
             KQUtils::executeMainQueue([self] { if (self && self->m_voiceModel) self->m_voiceModel->uploaded = false; });
             return;

@@ -24,10 +24,10 @@
 
 namespace {
 constexpr double kRemarkTile = 50;
-constexpr double kTopHeight = 120;
-constexpr double kStripHeight = 70;
+constexpr double kRemarkTopHeight = 120;
+constexpr double kRemarkStripHeight = 70;
 
-bool isPatientSide(qint64 type) {
+bool isPatientRemark(qint64 type) {
     return type == SetSubsequentVisitRemarkCell::PatientRemark || type == SetSubsequentVisitRemarkCell::ConsultationApply;
 }
 } // namespace
@@ -46,7 +46,7 @@ SetSubsequentVisitRemarkCell::SetSubsequentVisitRemarkCell(bool noSubmitButton, 
 
     m_topView = new QWidget(contentView());
     m_topView->setObjectName(QStringLiteral("remarkTopView"));
-    platform::View::setFrame(m_topView, QRectF(0, 0, W, kTopHeight));
+    platform::View::setFrame(m_topView, QRectF(0, 0, W, kRemarkTopHeight));
     KQUtils::addBottomAndTopLineForView(m_topView);
     m_textView = new platform::TextView(m_topView);
     m_textView->setObjectName(QStringLiteral("remarkTextView"));
@@ -104,12 +104,12 @@ SetSubsequentVisitRemarkCell::~SetSubsequentVisitRemarkCell() {
 
 void SetSubsequentVisitRemarkCell::setRemarkType(qint64 type) {
     m_remarkType = type;
-    const bool patient = isPatientSide(type);
+    const bool patient = isPatientRemark(type);
     m_textView->setPlaceholder(patient ? patientPlaceholder() : doctorPlaceholder());
     m_quickReplyButton->setVisible(!patient);
     platform::View::setFrame(m_quickReplyButton, patient ? QRectF(15, 120, 0, 0) : QRectF(15, 130, 50, 50));
     const double x = patient ? 15 : 65;
-    platform::View::setFrame(m_photoView, QRectF(x, kTopHeight, kqtheme::screenWidth() - x - 30, kStripHeight));
+    platform::View::setFrame(m_photoView, QRectF(x, kRemarkTopHeight, kqtheme::screenWidth() - x - 30, kRemarkStripHeight));
     m_photoView->setScrollEnabled(type == ConsultationApply);
     refreshRemarkImageView();
 }
@@ -226,7 +226,7 @@ void SetSubsequentVisitRemarkCell::refreshRemarkImageView() {
     const qsizetype n = tiles.size();
     for (qsizetype i = 0; i < n; ++i)
         platform::View::setFrame(tiles[i], QRectF(double(i) * kRemarkTile + gap * double(i + 1), 10, kRemarkTile, kRemarkTile));
-    m_photoView->setContentSize(QSizeF(double(n) * kRemarkTile + gap * double(n + 1), kStripHeight));
+    m_photoView->setContentSize(QSizeF(double(n) * kRemarkTile + gap * double(n + 1), kRemarkStripHeight));
     changeSubmitButtonState();
 }
 
