@@ -138,7 +138,7 @@ RecordVoiceView::RecordVoiceView() : QWidget(nullptr) {
 
     m_recordVoiceButton = new BlockButton(m_backgroundView);
     m_recordVoiceButton->setObjectName(QStringLiteral("recordVoiceButton"));
-    platform::View::setBackgroundColor(m_recordVoiceButton, voiceGreen());
+    m_recordVoiceButton->setBackgroundColor(voiceGreen());
     m_recordVoiceButton->setTitleColor(Qt::white);
     KQUtils::applyCornerAndBorderToView(m_recordVoiceButton, voiceGreen(), 52.5f);
     QPointer<RecordVoiceView> self(this);
@@ -320,7 +320,7 @@ VoiceButton::VoiceButton(const QRectF& frame, QWidget* parent) : QWidget(parent)
     platform::View::setFrame(this, frame);
     m_playButton = new BlockButton(this);
     m_playButton->setObjectName(QStringLiteral("voicePlayButton"));
-    platform::View::setBackgroundColor(m_playButton, Qt::white);
+    m_playButton->setBackgroundColor(Qt::white);
     KQUtils::applyCornerAndBorderToView(m_playButton, voiceGreen());
     m_playButton->setTitleColor(voiceGreen());
     m_playButton->setTitleFont(ThemeFont::ThemeFont12());

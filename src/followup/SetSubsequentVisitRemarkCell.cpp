@@ -84,7 +84,7 @@ SetSubsequentVisitRemarkCell::SetSubsequentVisitRemarkCell(bool noSubmitButton, 
         m_submitButton->setTitle(QStringLiteral("发送意见"));
         m_submitButton->setTitleColor(Qt::white);
         m_submitButton->setTitleFont(ThemeFont::ThemeFont17());
-        platform::View::setBackgroundColor(m_submitButton, kqtheme::appGreen());
+        m_submitButton->setBackgroundColor(kqtheme::appGreen());
         KQUtils::applyCornerAndBorderToView(m_submitButton, Qt::transparent);
         platform::View::setFrame(m_submitButton, QRectF(15, 5, W - 30, 42));
         m_submitButton->setActionBlock([self](platform::Button*) { if (self) self->submitAction(); });
