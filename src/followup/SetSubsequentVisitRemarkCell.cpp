@@ -240,7 +240,7 @@ void SetSubsequentVisitRemarkCell::showVoiceView() {
 }
 
 void SetSubsequentVisitRemarkCell::setRecordedVoice(const RemarkVoiceModel& recorded) {
-    if (recorded.voiceLength < 1) {
+    if (!(recorded.voiceLength >= 1)) {   // also a length that could not be read
         KQUtils::showHudError(QStringLiteral("录音时间太短"));
         return;
     }
