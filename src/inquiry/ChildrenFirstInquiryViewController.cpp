@@ -4,6 +4,7 @@
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "healthdata/report/OptionPopups.h"
 #include "inquiry/FirstVisitAnswer.h"
+#include "inquiry/FirstVisitPurposeRow.h"
 #include "inquiry/TemperatureActionSheetPicker.h"
 #include "inquiry/TitileDetailCell.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -23,7 +24,7 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 ChildFirstInquiryViewController::ChildFirstInquiryViewController(QObject* parent) : platform::ViewController(parent) {}
 
 ChildFirstInquiryViewController::~ChildFirstInquiryViewController() {
-    // Cells the table never took (a hidden last section) are still ours.
+    // Question and colour rows the table never took are still ours (the purpose row is the table's).
     for (const auto& section : m_cells)
         for (const QPointer<platform::TableViewCell>& cell : section)
             if (cell && !cell->parentWidget()) delete cell.data();
@@ -78,13 +79,12 @@ void ChildFirstInquiryViewController::loadData() {
             const bool usable = row.failure.isEmpty();
             if (usable && row.cellType == ChildrenInquiryModel::Remark) {
                 // Every remark row shows the page's one remark cell.
-                if (!m_textView) {
-                    m_textView = new SetSubsequentVisitRemarkCell(true);
-                    m_textView->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+                if (!m_remarkHolder && m_tableView) {
+                    m_remarkHolder = new FirstVisitPurposeRow(m_tableView);
+                    m_textView = m_remarkHolder->remarkCell();
                     m_textView->setUploadScence(3);
                     m_textView->setRemarkType(SetSubsequentVisitRemarkCell::PatientRemark);
                     m_textView->setInquiryStreamFormId(m_inquiryStreamFormId);
-                    m_remarkHolder = new FirstVisitHeldCell(m_textView);
                 }
                 cells << QPointer<platform::TableViewCell>(m_remarkHolder.data());
             } else if (usable && row.cellType == ChildrenInquiryModel::Color) {
@@ -139,7 +139,7 @@ void ChildFirstInquiryViewController::refreshIndicator(platform::IndexPath ip) {
 
 double ChildFirstInquiryViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
     platform::TableViewCell* cell = cellAt(ip);
-    if (auto* holder = qobject_cast<FirstVisitHeldCell*>(cell)) return holder->heldHeight();
+    if (cell && cell == m_remarkHolder) return m_textView ? m_textView->height() : 0;
     return cell ? platform::View::frame(cell).height() : 0;
 }
 

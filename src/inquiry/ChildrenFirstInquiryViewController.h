@@ -4,7 +4,6 @@
 // temperature picker, or a tap on a coloured circle). The container collects the answers with
 // getParams().
 #include "inquiry/ChildrenColorRowCell.h"
-#include "inquiry/ChildrenHeldCell.h"
 #include "inquiry/ChildrenInquiryForm.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
@@ -13,6 +12,7 @@
 #include <QPointer>
 
 #include "followup/SetSubsequentVisitRemarkCell.h"
+#include "inquiry/FirstVisitPurposeRow.h"
 
 class ChildFirstInquiryViewController : public platform::ViewController,
                                         public platform::TableViewDataSource,
@@ -47,7 +47,7 @@ public:
     QStringList sectionHeaders() const;
     // The row models of a section by its header.
     QList<ChildrenInquiryModel> sectionModels(const QString& header) const;
-    // The display cell of a row (section index, row); the remark row's is the holder of textView().
+    // The display cell of a row (section index, row); the remark row's is the row holding textView().
     platform::TableViewCell* cellAt(platform::IndexPath ip) const;
     SetSubsequentVisitRemarkCell* textView() const { return m_textView; }
     platform::TableView* tableView() const { return m_tableView; }
@@ -83,6 +83,6 @@ private:
     QList<ChildrenInquirySection> m_sections;
     QList<QList<QPointer<platform::TableViewCell>>> m_cells;
     QPointer<SetSubsequentVisitRemarkCell> m_textView;
-    QPointer<FirstVisitHeldCell> m_remarkHolder;
+    QPointer<FirstVisitPurposeRow> m_remarkHolder;
     platform::TableView* m_tableView = nullptr;
 };

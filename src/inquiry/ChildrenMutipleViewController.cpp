@@ -1,17 +1,10 @@
 #include "inquiry/ChildrenMutipleViewController.h"
 
-#include "core/endpoints/KQWebHost.h"
-#include "core/model/Model.h"
-#include "core/request/KQNetWorkApi.h"
-#include "core/session/KQUtilsUser.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/ChildrenFirstInquiryViewController.h"
-#include "inquiry/KQInquiryHelper.h"
-#include "pay/PayModels.h"
+#include "inquiry/FirstVisitFormSender.h"
 #include "platform/foundation/ScreenRegistry.h"
-#include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
-#include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
@@ -139,15 +132,20 @@ QJsonObject ChildrenMutipleViewController::generateParams() const {
 }
 
 void ChildrenMutipleViewController::nextAction() {
-    if (m_selectArray.isEmpty()) return;
+    if (m_selectArray.isEmpty() || m_sending) return;
     if (ChildFirstInquiryViewController* page = pageForTitle(m_selectArray.first()))
         if (SetSubsequentVisitRemarkCell* remark = page->textView())
             if (!remark->canSend()) return;   // the cell has said why
     QPointer<ChildrenMutipleViewController> self(this);
-    platform::AlertController::showAlert(QString(), QStringLiteral("请确认是否发送"), QStringLiteral("不发送"),
-                                         {QStringLiteral("发送")}, [self](int index) {
-                                             if (self && index == 1) self->sendFormAction();
-                                         });
+    // One request at a time; a failed one keeps every answer for another try.
+    FirstVisitFormSender::confirmAndSend(
+        generateParams(), QString(), m_inquiryStreamFormId, m_doctorName, navigationController(),
+        [self] {
+            if (self) self->m_sending = true;
+        },
+        [self](bool) {
+            if (self) self->m_sending = false;
+        });
 }
 
 void ChildrenMutipleViewController::nextRemarkAction() {
@@ -159,34 +157,4 @@ void ChildrenMutipleViewController::nextRemarkAction() {
     remark->setProperty("params", generateParams().toVariantMap());
     remark->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(remark, true);
-}
-
-void ChildrenMutipleViewController::sendFormAction() {
-    // One request at a time; a failed one keeps every answer for another try.
-    if (m_sending) return;
-    m_sending = true;
-    platform::ProgressHUD::show(QStringLiteral("正在发送中"));
-    auto api = KQNetWorkApi::create(generateParams(), KQWebHost::modifyFirstInquiryFormUrl(), QString());
-    api->setRequestMethod(1);
-    QPointer<ChildrenMutipleViewController> self(this);
-    const QString recordId = m_inquiryStreamFormId;
-    const QString doctorName = m_doctorName;
-    api->requestWithSuccessBlock(
-        [self, recordId, doctorName](const QJsonValue& data) {
-            if (self) self->m_sending = false;
-            if (data.isUndefined() || data.isNull()) {
-                KQUtils::showHudError(QStringLiteral("发送失败"));
-                return;
-            }
-            const CreateOrderModel order = model::fromJson<CreateOrderModel>(data.toObject());
-            const QString prompt =
-                QStringLiteral("你的问诊咨询已成功发送给医生，医生会在12小时内尽快回复您的问诊意见，如需帮助，可联系%1！")
-                    .arg(QStringLiteral("zezu"));
-            KQInquiryHelper::submitInquiryFormWithRecordId(recordId, order, 1, QStringLiteral("问诊咨询"), doctorName, prompt,
-                                                           nullptr, self ? self->navigationController() : nullptr);
-        },
-        [self](const QJsonValue&) {
-            if (self) self->m_sending = false;
-            KQUtils::showHudError(QStringLiteral("发送失败"));
-        });
 }

@@ -48,9 +48,10 @@ public:
     // (the number 1), "inquiryStreamFormId" and, with one symptom, its "purpose" when it has one.
     QJsonObject generateParams() const;
 
+    // "发送" (one symptom): the purpose check, the confirmation and the request.
     void nextAction();
+    // "下一步" (several symptoms): the purpose page with these answers, nothing checked first.
     void nextRemarkAction();
-    void sendFormAction();
 
     void viewDidLoad() override;
 

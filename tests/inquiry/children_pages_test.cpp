@@ -82,9 +82,9 @@ TEST_F(ChildrenPagesTest, SectionsAloneAndAsATab) {
     EXPECT_EQ(alone->heightForHeader(*alone->tableView(), 0), 50);
     EXPECT_EQ(alone->heightForHeader(*alone->tableView(), 1), 0);   // no rows, no header
     ASSERT_TRUE(alone->textView());
-    auto* holder = qobject_cast<FirstVisitHeldCell*>(alone->cellAt(platform::IndexPath::forRow(0, 3)));
+    auto* holder = qobject_cast<FirstVisitPurposeRow*>(alone->cellAt(platform::IndexPath::forRow(0, 3)));
     ASSERT_TRUE(holder);
-    EXPECT_EQ(holder->held(), alone->textView());
+    EXPECT_EQ(holder->remarkCell(), alone->textView());
     EXPECT_EQ(alone->textView()->uploadScence(), 3);
     EXPECT_EQ(alone->textView()->inquiryStreamFormId(), "F1");
     // A colour row with readable colours gets its circles; one with too few stays a question row.
