@@ -99,7 +99,7 @@ ChildrenInquiryForm parseForm(const QJsonObject& file, const QString& formKey) {
             if (const std::optional<qint64> type = cellTypeOf(ro.value(QStringLiteral("cellType")))) {
                 row.cellType = *type;
             } else {
-                row.failure = QStringLiteral("cellType is not a number");
+                row.failure = QStringLiteral("cellType is not a whole number");
             }
             if (row.cellType == ChildrenInquiryModel::Color && !rowColors(row))
                 row.failure = row.colors.size() < row.options.size() ? QStringLiteral("fewer colours than options")
