@@ -90,7 +90,10 @@ void MutipleViewController::setUpMainViews() {
         }
         return;
     }
-    m_segmentedControl = new KQSegmentView(m_selectArray, QRectF(0, 65, W, H - 64), view());
+    // Added after it is made, so that it hears it moved to its superview (first tab selected,
+    // back swipe limited to the left edge).
+    m_segmentedControl = new KQSegmentView(m_selectArray, QRectF(0, 65, W, H - 64));
+    platform::View::addSubview(view(), m_segmentedControl);
     m_segmentedControl->show();
     platform::ScrollView* pages = m_segmentedControl->scrollView();
     for (int i = 0; i < m_selectArray.size(); ++i) {

@@ -300,6 +300,8 @@ TEST_F(FirstVisitTest, SeveralSymptomsAreTabsAndTheBodyHoldsOnlyAnsweredSymptoms
     ASSERT_TRUE(screen->segmentedControl());
     EXPECT_EQ(screen->segmentedControl()->titleArray(), QStringList({"发热", "咳嗽咳痰", "头晕"}));
     EXPECT_EQ(screen->rightButton()->buttonTitle(), "下一步");
+    EXPECT_EQ(screen->segmentedControl()->selectedSegmentIndex(), 0);
+    EXPECT_FALSE(screen->segmentedControl()->bottomViewArray()[1]->isVisible()) << "only the first tab is underlined";
     auto* fever = qobject_cast<FeverViewController*>(screen->pageForSymptom("发热"));
     auto* cough = qobject_cast<CoughViewController*>(screen->pageForSymptom("咳嗽咳痰"));
     ASSERT_TRUE(fever && cough);
