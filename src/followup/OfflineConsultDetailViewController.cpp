@@ -9,8 +9,10 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
+#include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/KQTheme.h"
@@ -328,6 +330,33 @@ QWidget* OfflineConsultDetailViewController::viewForHeader(platform::TableView&,
 
 void OfflineConsultDetailViewController::scrollViewWillBeginDragging(platform::ScrollView&) {
     if (QWidget* focused = view()->focusWidget()) focused->clearFocus();
+}
+
+void OfflineConsultDetailViewController::addChatIconView() {
+    if (m_chatView) return;
+    const qint64 status = m_doctorRecord ? m_doctorRecord->status : -1;
+    const bool finished = status != 0 && status != 1;
+    m_chatView = new QWidget(view());
+    m_chatView->setObjectName(QStringLiteral("chatView"));
+    platform::View::setFrame(m_chatView, QRectF(view()->width() - 60, view()->height() - 200 - 60, 60, 60));
+    auto* button = new BlockButton(m_chatView);
+    button->setObjectName(QStringLiteral("chatButton"));
+    button->setImage(platform::ImageView::namedImage(finished ? QStringLiteral("chatDetailIcon") : QStringLiteral("chatIcon")));
+    button->setFrame(QRectF(0, 0, 60, 60));
+    QPointer<OfflineConsultDetailViewController> self(this);
+    button->setActionBlock([self, finished](platform::Button*) {
+        if (!self || !self->navigationController()) return;
+        platform::ViewController* chat = platform::ScreenRegistry::shared().create(QStringLiteral("ChatViewController"));
+        if (!chat) return;
+        chat->setProperty("recordId", self->m_doctorRecord ? self->m_doctorRecord->consultationStreamId : QString());
+        chat->setProperty("recordType", 2);
+        if (self->m_eventType == 8 || self->m_eventType == 9) chat->setProperty("isChatFinished", finished);
+        chat->setTitle(self->m_userName);
+        self->navigationController()->pushViewController(chat, true);
+    });
+    button->show();
+    m_chatView->show();
+    m_chatView->raise();   // above the table
 }
 
 void OfflineConsultDetailViewController::acceptButtonAction() {

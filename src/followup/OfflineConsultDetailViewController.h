@@ -82,6 +82,9 @@ public:
     void startQuery();
     void confirmReceive();
     void setupCells();
+    // The floating chat button: the record's conversation (finished unless status 0 or 1).
+    void addChatIconView();
+    QWidget* chatView() const { return m_chatView; }
     void acceptButtonAction();
     void rejectButtonAction();
     // The text of the remark form: its "backup" text.
@@ -118,6 +121,7 @@ private:
     double m_viewHeight = 0;
     double m_bottomInset = 0;
     platform::TableView* m_tableView = nullptr;
+    QWidget* m_chatView = nullptr;
     std::optional<ConsultationModel> m_offline;
     std::optional<DoctorConsultationRecordDetailModel> m_doctorRecord;
     QList<platform::TableViewCell*> m_cellArray;

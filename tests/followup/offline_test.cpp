@@ -234,6 +234,40 @@ TEST_F(OfflineFlowTest, DetailSectionsFollowTheStatusAndTheOpenersText) {
     EXPECT_DOUBLE_EQ(cell.cellHeight(), cell.height());
 }
 
+TEST_F(OfflineFlowTest, DoctorConsultationAsksForAllMessagesFirstAndOnlyItsDoctorGivesTheOpinion) {
+    server().script("GET /ks-api/consultation/detail",
+                    sandbox::Reply::ok(QJsonObject{{"consultationId", "c1"}, {"id", "CS1"}, {"status", 0},
+                                                   {"userRemarks", QJsonObject{{"backup", "咳嗽两周"}}},
+                                                   {"doctorRemarks", QJsonObject{{"backup", "先做肺功能"}}}}));
+    auto* detail = new OfflineConsultDetailViewController();
+    detail->setEventType(9);
+    detail->setRecordId("c1");
+    test::openInNavigation(detail);
+    KS_TRY_VERIFY(!detail->sectionTitles().isEmpty());
+    EXPECT_EQ(detail->sectionTitles(), (QStringList{"咨询目的", "咨询意见"}));
+    ASSERT_NE(detail->noticeView(), nullptr);
+    EXPECT_TRUE(test::visibleTexts(detail->noticeView()).join("").contains("48小时"));
+    const QJsonObject sent = server().received("GET /ks-api/consultation/detail").back().json();
+    EXPECT_EQ(sent["all"].toString(), "1") << "no stored messages yet: the whole history";
+    EXPECT_FALSE(sent.contains("lastModifyTime"));
+    EXPECT_TRUE(server().received("ConfirmMessageReceive").empty()) << "receipts are for offline consultations";
+
+    // The sandbox takes the opinion from the consulted doctor only, once.
+    const QString id = server().db().saveRecord(QString(), "doctorConsultation", QJsonObject{
+        {"ownerUserId", patient.userId}, {"consultaionedDoctorId", "1"}, {"status", 0}}, "consultationId");
+    auto post = [&](const QString& token) {
+        const QByteArray body = QJsonDocument(QJsonObject{{"consultationId", id}, {"conclusion", QJsonObject{{"backup", "意见"}}}})
+                                    .toJson(QJsonDocument::Compact);
+        return testsupport::http("POST", server().baseUrl() + "/ks-api/consultation/form/conclusion", body,
+                                 testsupport::signedHeaders(body, {}, token))->result();
+    };
+    EXPECT_EQ(post(patient.accessToken), "-403");
+    EXPECT_EQ(post(doctorToken("13900000002", "2")), "-403");
+    const QString consulted = doctorToken("13900000001", "1");
+    EXPECT_EQ(post(consulted), "1");
+    EXPECT_EQ(post(consulted), "-400");
+}
+
 TEST(OfflineRoutes, LinksSetOnlyWhatTheyMay) {
     // The verification page takes no value from a link; the application only its consultation.
     EXPECT_TRUE(CKDispatcherCenter::isDispatchable("AppointPlusVerificationViewController"));

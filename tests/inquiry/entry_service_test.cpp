@@ -182,6 +182,18 @@ TEST(InquiryPackageRow, ShowsPricesStrikesOnceAndLeavesTheChoiceToItsOwner) {
     EXPECT_EQ(spy.picked, "p-1");
     EXPECT_EQ(spy.at, platform::IndexPath::forRow(2, 0));
     EXPECT_FALSE(cell.checkButton()->isSelected()) << "the owner sets the check box";
+
+    // The compact row: discount in tenths and the inquiries included; a tap marks it and tells the owner.
+    InquiryServiceView row;
+    m.discount = 0.85;
+    m.inqueryNum = 3;
+    row.setServiceModel(m);
+    EXPECT_EQ(row.discountLabel()->text(), "8.5元3次");
+    InquiryServiceView* tapped = nullptr;
+    row.selectBlock = [&](InquiryServiceView* r) { tapped = r; };
+    row.selectButton();
+    EXPECT_EQ(tapped, &row);
+    EXPECT_TRUE(row.checkBox()->isSelected());
 }
 
 } // namespace
