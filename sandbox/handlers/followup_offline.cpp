@@ -195,6 +195,19 @@ Registration byCode("QueryDoctorByCode", Auth::User, [](const Request& r, Contex
     return Reply::ok(publicDoctor(*doctor));
 });
 
+// Receipt of a record's message-centre event: an offline consultation's (record type 5) must be
+// the user's own; the receipt changes nothing else here.
+Registration receipt("ConfirmMessageReceive", Auth::User, [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const QString id = textOf(p, "id");
+    if (id.isEmpty()) return refuse(QStringLiteral("缺少记录"));
+    if (wholeOf(p, "recordType").value_or(0) == 5) {
+        const auto c = ctx.db.record(QString(), kOffline, id);
+        if (!c || !isOwner(*c, ctx)) return refuse(QStringLiteral("会诊不存在"));
+    }
+    return Reply::ok();
+});
+
 // ---- doctor consultations ----
 
 Registration consultationDetail("GET", "/ks-api/consultation/detail", Auth::User, [](const Request& r, Context& ctx) {

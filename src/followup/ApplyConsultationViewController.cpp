@@ -35,11 +35,11 @@ const bool g_applyRoute = [] {
     return true;
 }();
 
-constexpr double kBaseInfoHeight = 310;
-constexpr double kNeedsHeight = 150;
-QColor captionGrey() { return kqtheme::rgb(110, 112, 114); }
+constexpr double kApplyBaseInfoHeight = 310;
+constexpr double kApplyNeedsHeight = 150;
+QColor applyCaptionGrey() { return kqtheme::rgb(110, 112, 114); }
 
-QWidget* whiteBlock(QWidget* parent, const QRectF& frame) {
+QWidget* applyWhiteBlock(QWidget* parent, const QRectF& frame) {
     auto* block = new QWidget(parent);
     platform::View::setBackgroundColor(block, Qt::white);
     platform::View::setFrame(block, frame);
@@ -47,16 +47,16 @@ QWidget* whiteBlock(QWidget* parent, const QRectF& frame) {
     return block;
 }
 
-platform::Label* caption(QWidget* parent, const QString& text, double y) {
+platform::Label* applyCaption(QWidget* parent, const QString& text, double y) {
     auto* l = new platform::Label(text, parent);
     l->setFont(ThemeFont::ThemeFont15());
-    l->setTextColor(captionGrey());
+    l->setTextColor(applyCaptionGrey());
     l->setFrame(QRectF(15, y, 120, 44));
     l->show();
     return l;
 }
 
-platform::TextField* rightField(QWidget* parent, const QString& placeholder, double y, double W) {
+platform::TextField* applyRightField(QWidget* parent, const QString& placeholder, double y, double W) {
     auto* f = new platform::TextField(parent);
     f->setFont(ThemeFont::ThemeFont15());
     f->setPlaceholder(placeholder);
@@ -66,14 +66,14 @@ platform::TextField* rightField(QWidget* parent, const QString& placeholder, dou
     return f;
 }
 
-void hairline(QWidget* block, double y) {
+void applyHairline(QWidget* block, double y) {
     auto* line = new QWidget(block);
     platform::View::setBackgroundColor(line, kqtheme::rgb(218, 218, 218));
     platform::View::setFrame(line, QRectF(0, y, block->width(), 0.5));
     line->show();
 }
 
-bool hasText(const QString& s) { return !s.trimmed().isEmpty(); }
+bool applyHasText(const QString& s) { return !s.trimmed().isEmpty(); }
 } // namespace
 
 // ---- the application cell --------------------------------------------------------------------------
@@ -82,21 +82,21 @@ SetOfflineConsultBaseInfoTableViewCell::SetOfflineConsultBaseInfoTableViewCell(Q
     : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("SetOfflineConsultBaseInfoTableViewCell"),
                               parent) {
     const double W = kqtheme::screenWidth();
-    platform::View::setFrame(this, QRectF(0, 0, W, kBaseInfoHeight));
+    platform::View::setFrame(this, QRectF(0, 0, W, kApplyBaseInfoHeight));
     setBackgroundColor(Qt::transparent);
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     QWidget* host = contentView();
 
-    QWidget* people = whiteBlock(host, QRectF(0, 0, W, 88));
-    caption(people, QStringLiteral("申请人"), 0);
+    QWidget* people = applyWhiteBlock(host, QRectF(0, 0, W, 88));
+    applyCaption(people, QStringLiteral("申请人"), 0);
     m_applicantNameLabel = new platform::Label(people);
     m_applicantNameLabel->setObjectName(QStringLiteral("applicantNameLabel"));
     m_applicantNameLabel->setFont(ThemeFont::ThemeFont15());
     m_applicantNameLabel->setTextAlignment(Qt::AlignRight);
     m_applicantNameLabel->setFrame(QRectF(W - 135, 0, 120, 44));
     m_applicantNameLabel->show();
-    hairline(people, 44);
-    caption(people, QStringLiteral("邀请医生"), 44);
+    applyHairline(people, 44);
+    applyCaption(people, QStringLiteral("邀请医生"), 44);
     m_invitedDoctorNameLabel = new platform::Label(people);
     m_invitedDoctorNameLabel->setObjectName(QStringLiteral("invitedDoctorNameLabel"));
     m_invitedDoctorNameLabel->setFont(ThemeFont::ThemeFont15());
@@ -104,8 +104,8 @@ SetOfflineConsultBaseInfoTableViewCell::SetOfflineConsultBaseInfoTableViewCell(Q
     m_invitedDoctorNameLabel->setFrame(QRectF(W - 135, 44, 120, 44));
     m_invitedDoctorNameLabel->show();
 
-    QWidget* visit = whiteBlock(host, QRectF(0, 104, W, 132));
-    auto* notice = whiteBlock(visit, QRectF(0, 0, W, 44));
+    QWidget* visit = applyWhiteBlock(host, QRectF(0, 104, W, 132));
+    auto* notice = applyWhiteBlock(visit, QRectF(0, 0, W, 44));
     platform::View::setBackgroundColor(notice, QColor::fromRgbF(0.89f, 0.976f, 0.961f));
     auto* noticeLabel = new platform::Label(QStringLiteral("请您准确填写以下内容，%1将根据您的要求联系医生").arg(QStringLiteral("zezu")), notice);
     noticeLabel->setFont(ThemeFont::ThemeFont11());
@@ -113,11 +113,11 @@ SetOfflineConsultBaseInfoTableViewCell::SetOfflineConsultBaseInfoTableViewCell(Q
     noticeLabel->setNumberOfLines(0);
     noticeLabel->setFrame(QRectF(15, 0, W - 30, 44));
     noticeLabel->show();
-    caption(visit, QStringLiteral("会诊时间"), 44);
+    applyCaption(visit, QStringLiteral("会诊时间"), 44);
     m_expectTime = new platform::Button(visit);
     m_expectTime->setObjectName(QStringLiteral("expectTime"));
     m_expectTime->setTitle(QStringLiteral("点击选择"));
-    m_expectTime->setTitleColor(captionGrey());
+    m_expectTime->setTitleColor(applyCaptionGrey());
     m_expectTime->setTitleFont(ThemeFont::ThemeFont15());
     m_expectTime->setContentHorizontalAlignment(Qt::AlignRight);
     m_expectTime->setFrame(QRectF(W - 135, 44, 120, 44));
@@ -126,15 +126,15 @@ SetOfflineConsultBaseInfoTableViewCell::SetOfflineConsultBaseInfoTableViewCell(Q
     m_expectTime->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) {
         if (self) self->selectDateAction();
     });
-    hairline(visit, 88);
-    caption(visit, QStringLiteral("会诊地点"), 88);
-    m_expectAddressField = rightField(visit, QStringLiteral("请填写会诊地址"), 88, W);
+    applyHairline(visit, 88);
+    applyCaption(visit, QStringLiteral("会诊地点"), 88);
+    m_expectAddressField = applyRightField(visit, QStringLiteral("请填写会诊地址"), 88, W);
     m_expectAddressField->setObjectName(QStringLiteral("expectAddressField"));
     m_expectAddressField->setTextChangedHandler([self](platform::TextField*) { if (self) self->addressChanged(); });
 
-    QWidget* code = whiteBlock(host, QRectF(0, 250, W, 44));
-    caption(code, QStringLiteral("推荐医生"), 0);
-    m_kesiCodeField = rightField(code, QStringLiteral("填写邀请码"), 0, W);
+    QWidget* code = applyWhiteBlock(host, QRectF(0, 250, W, 44));
+    applyCaption(code, QStringLiteral("推荐医生"), 0);
+    m_kesiCodeField = applyRightField(code, QStringLiteral("填写邀请码"), 0, W);
     m_kesiCodeField->setObjectName(QStringLiteral("kesiCodeField"));
     m_kesiCodeField->setTextChangedHandler([self](platform::TextField*) { if (self) self->codeChanged(); });
 }
@@ -227,7 +227,7 @@ void SetOfflineConsultBaseInfoTableViewCell::lookUpDoctor(const QString& code) {
 OfflineConsultNeedsCell::OfflineConsultNeedsCell(QWidget* parent)
     : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("OfflineConsultNeedsCell"), parent) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    platform::View::setFrame(this, QRectF(0, 0, kqtheme::screenWidth(), kNeedsHeight));
+    platform::View::setFrame(this, QRectF(0, 0, kqtheme::screenWidth(), kApplyNeedsHeight));
     m_text = new platform::TextView(contentView());
     m_text->setObjectName(QStringLiteral("needsText"));
     m_text->setFont(ThemeFont::ThemeFont15());
@@ -235,7 +235,7 @@ OfflineConsultNeedsCell::OfflineConsultNeedsCell(QWidget* parent)
     m_text->show();
 }
 
-bool OfflineConsultNeedsCell::haveInputItem() const { return hasText(m_text->text()); }
+bool OfflineConsultNeedsCell::haveInputItem() const { return applyHasText(m_text->text()); }
 
 QJsonObject OfflineConsultNeedsCell::generateRemarkParams() const {
     QJsonObject o;
@@ -247,7 +247,7 @@ QJsonObject OfflineConsultNeedsCell::generateRemarkParams() const {
 
 void OfflineConsultNeedsCell::layoutSubviews() {
     platform::TableViewCell::layoutSubviews();
-    m_text->setFrame(QRectF(10, 5, contentView()->width() - 20, kNeedsHeight - 10));
+    m_text->setFrame(QRectF(10, 5, contentView()->width() - 20, kApplyNeedsHeight - 10));
 }
 
 // ---- the screen ---------------------------------------------------------------------------------------
@@ -305,7 +305,7 @@ platform::TableViewCell* ApplyConsultationViewController::cellForRow(platform::T
 }
 
 double ApplyConsultationViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
-    return ip.section == 0 ? kBaseInfoHeight : kNeedsHeight;
+    return ip.section == 0 ? kApplyBaseInfoHeight : kApplyNeedsHeight;
 }
 
 double ApplyConsultationViewController::heightForHeader(platform::TableView&, int section) { return section == 0 ? 0 : 43; }
@@ -330,9 +330,9 @@ void ApplyConsultationViewController::scrollViewWillBeginDragging(platform::Scro
 }
 
 QString ApplyConsultationViewController::validationMessage(const ConsultationModel& model, bool hasNeeds) {
-    if (!hasText(model.expertTime)) return QStringLiteral("请填写会诊时间");
-    if (!hasText(model.consultationAddress)) return QStringLiteral("请填写会诊地点");
-    if (!hasText(model.recommendDoctorId)) return QStringLiteral("请填写推荐医生");
+    if (!applyHasText(model.expertTime)) return QStringLiteral("请填写会诊时间");
+    if (!applyHasText(model.consultationAddress)) return QStringLiteral("请填写会诊地点");
+    if (!applyHasText(model.recommendDoctorId)) return QStringLiteral("请填写推荐医生");
     if (!hasNeeds) return QStringLiteral("请填写会诊需求");
     return QString();
 }

@@ -31,13 +31,13 @@ namespace {
 QColor confirmBackground() { return kqtheme::rgb(232, 236, 236); }
 
 // A value of the form shown as text (numbers as the server wrote them).
-QString formText(const QJsonValue& v) {
+QString feeFormText(const QJsonValue& v) {
     if (v.isString()) return v.toString();
     if (v.isDouble()) return model::describeNumber(v.toDouble());
     return QString();
 }
 
-QString yuanText(double yuan) { return platform::cformat("%.0f元", yuan); }
+QString feeYuanText(double yuan) { return platform::cformat("%.0f元", yuan); }
 } // namespace
 
 // ---- the fee row ------------------------------------------------------------------------------------
@@ -85,17 +85,17 @@ OfflineConsultConfirmCell::OfflineConsultConfirmCell(QWidget* parent)
 
 void OfflineConsultConfirmCell::setConsultInfo(const QJsonObject& info) {
     m_info = info;
-    if (info.contains(QStringLiteral("consultationTime"))) m_dateLabel->setText(formText(info.value(QStringLiteral("consultationTime"))));
+    if (info.contains(QStringLiteral("consultationTime"))) m_dateLabel->setText(feeFormText(info.value(QStringLiteral("consultationTime"))));
     if (info.contains(QStringLiteral("consultationAddress")))
-        m_addressLabel->setText(formText(info.value(QStringLiteral("consultationAddress"))));
+        m_addressLabel->setText(feeFormText(info.value(QStringLiteral("consultationAddress"))));
     const double fee = OfflineConsultConfirmViewController::feeOf(info, "finalConsultationPrice");
     const double other = OfflineConsultConfirmViewController::feeOf(info, "finalLogisticsPrice");
-    m_inquiryFeeLabel->setText(yuanText(fee));
-    m_otherFeeLabel->setText(yuanText(other));
+    m_inquiryFeeLabel->setText(feeYuanText(fee));
+    m_otherFeeLabel->setText(feeYuanText(other));
     m_doctorName = info.value(QStringLiteral("invitedExpertName")).toString();
     m_promptLabel->setText(platform::cformat(
         "恭喜您，您邀请的%@医生已经同意您的线下会诊申请，对于本次会诊服务的价格，经过协商，具体费用明细如下：", m_doctorName));
-    m_totleFeeLabel->setText(yuanText(fee + other));
+    m_totleFeeLabel->setText(feeYuanText(fee + other));
 }
 
 void OfflineConsultConfirmCell::serverAction() {

@@ -33,14 +33,14 @@ void pushNamedOnDisplayed(const QString& className, const QVariantMap& values) {
     nav->pushViewController(screen, true);
 }
 
-QString replyText(const QJsonObject& o, const char* key) {
+QString serviceReplyText(const QJsonObject& o, const char* key) {
     const QJsonValue v = o.value(QString::fromLatin1(key));
     if (v.isDouble()) return QString::number(v.toInteger());
     return v.toString();
 }
 
 // The number of a reply that is a bare number (or numeric text); -1 when it is none.
-qint64 replyCount(const QJsonValue& data) {
+qint64 serviceReplyCount(const QJsonValue& data) {
     if (data.isDouble() && std::isfinite(data.toDouble())) return qint64(std::floor(data.toDouble()));
     bool ok = false;
     const qint64 n = data.toString().trimmed().toLongLong(&ok);
@@ -112,7 +112,7 @@ void KQInquiryHelper::appointPlusWithDoctor(const Doctor& doctor, platform::Butt
             pushNamedOnDisplayed(QStringLiteral("AppointPlusViewController"),
                                  {{QStringLiteral("doctorName"), doctorName},
                                   {QStringLiteral("doctorId"), doctorId},
-                                  {QStringLiteral("hasVipRight"), replyCount(data) >= 1}});
+                                  {QStringLiteral("hasVipRight"), serviceReplyCount(data) >= 1}});
         },
         [pressed](const QJsonValue&) {
             if (pressed) pressed->setEnabled(true);
@@ -135,7 +135,7 @@ void KQInquiryHelper::offlineConsultationWithDoctor(const Doctor& doctor, platfo
         [pressed, doctorId, doctorName, userName](const QJsonValue& data) {
             platform::ProgressHUD::dismiss();
             if (pressed) pressed->setEnabled(true);
-            const QString consultationId = replyText(data.toObject(), "id");
+            const QString consultationId = serviceReplyText(data.toObject(), "id");
             if (consultationId.isEmpty()) return;
             pushNamedOnDisplayed(QStringLiteral("ApplyConsultationViewController"),
                                  {{QStringLiteral("consultationId"), consultationId},

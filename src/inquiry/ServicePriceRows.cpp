@@ -14,9 +14,9 @@
 #include <cmath>
 
 namespace {
-constexpr const char* kTagProperty = "kqTag";
+constexpr const char* kPriceRowTagProperty = "kqTag";
 
-platform::Label* rowLabel(QWidget* parent, const QColor& color, const QFont& font) {
+platform::Label* priceRowLabel(QWidget* parent, const QColor& color, const QFont& font) {
     auto* label = new platform::Label(parent);
     label->setTextColor(color);
     label->setFont(font);
@@ -40,8 +40,8 @@ InquiryServiceView::InquiryServiceView(QWidget* parent)
     m_selectButton->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) {
         if (self) self->selectButton();
     });
-    m_serviceNameLabel = rowLabel(contentView(), kqtheme::darkText(), ThemeFont::ThemeFont15());
-    m_discountLabel = rowLabel(contentView(), kqtheme::rgb(250, 171, 47), ThemeFont::ThemeFont14());
+    m_serviceNameLabel = priceRowLabel(contentView(), kqtheme::darkText(), ThemeFont::ThemeFont15());
+    m_discountLabel = priceRowLabel(contentView(), kqtheme::rgb(250, 171, 47), ThemeFont::ThemeFont14());
     m_discountLabel->setTextAlignment(Qt::AlignRight);
     platform::View::setFrame(this, QRectF(0, 0, kqtheme::screenWidth(), cellHeight()));
 }
@@ -87,13 +87,13 @@ InquiryPackageTableViewCell::InquiryPackageTableViewCell(const QString& reuseIde
         if (self) self->checkButtonAction();
     });
     const double left = 15 + 20 + 15;
-    m_nameLabel = rowLabel(contentView(), kqtheme::rgb(51, 51, 51), ThemeFont::ThemeFont15());
+    m_nameLabel = priceRowLabel(contentView(), kqtheme::rgb(51, 51, 51), ThemeFont::ThemeFont15());
     m_nameLabel->setFrame(QRectF(left, 12, 50, 15));
-    m_discountLabel = rowLabel(contentView(), kqtheme::rgb(250, 171, 47), ThemeFont::ThemeFont14());
+    m_discountLabel = priceRowLabel(contentView(), kqtheme::rgb(250, 171, 47), ThemeFont::ThemeFont14());
     m_discountLabel->setFrame(QRectF(left + 50 + 10, 12, 220, 15));
-    m_descrLabel = rowLabel(contentView(), kqtheme::rgb(102, 102, 102), ThemeFont::ThemeFont13());
+    m_descrLabel = priceRowLabel(contentView(), kqtheme::rgb(102, 102, 102), ThemeFont::ThemeFont13());
     m_descrLabel->setFrame(QRectF(left, 12 + 15 + 5, 250, 15));
-    m_priceLabel = rowLabel(contentView(), kqtheme::rgb(150, 128, 47), ThemeFont::ThemeFont17());
+    m_priceLabel = priceRowLabel(contentView(), kqtheme::rgb(150, 128, 47), ThemeFont::ThemeFont17());
     m_priceLabel->setFrame(QRectF(left, 32 + 15 + 5, 180, 20));
 }
 
@@ -120,14 +120,14 @@ void InquiryPackageTableViewCell::addCenterLineForView(QWidget* view, const QCol
     if (!view) return;
     const QList<QWidget*> children = view->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* child : children) {
-        if (child->property(kTagProperty).toInt() == kCenterLineTag) {
+        if (child->property(kPriceRowTagProperty).toInt() == kCenterLineTag) {
             child->hide();
             child->setParent(nullptr);
             child->deleteLater();
         }
     }
     auto* line = new QWidget(view);
-    line->setProperty(kTagProperty, kCenterLineTag);
+    line->setProperty(kPriceRowTagProperty, kCenterLineTag);
     line->setObjectName(QStringLiteral("centerLine"));
     line->setAttribute(Qt::WA_TransparentForMouseEvents);
     platform::View::setBackgroundColor(line, color);
