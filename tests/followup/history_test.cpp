@@ -4,6 +4,7 @@
 
 #include "followup/FollowUpHistoryViewController.h"
 #include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/Label.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
@@ -113,6 +114,30 @@ TEST_F(HistoryTest, OneDoctorsListsNameTheDoctorAndFollowUpsHaveOnePage) {
     followUps->refreshFooter();
     runEventLoop(20);
     EXPECT_EQ(sent("GET /ks-api/follow_up/records/list"), 1u) << "no second page";
+}
+
+TEST_F(HistoryTest, RunningMeansStatusOneForFollowUpsAndOpensTheirChat) {
+    server().script("QueryRecords", sandbox::Reply::ok(QJsonArray{record("s0", "2026-03-02 10:00:00", 0),
+                                                                  record("s1", "2026-03-01 10:00:00", 1)}));
+    FollowupHistoryViewController* screen = open(1, 2);
+    KS_TRY_VERIFY(screen->modelArray().size() == 2);
+    platform::TableView& table = *screen->tableView();
+    struct Row { int row; const char* state; bool finished; };
+    const Row rows[] = {{0, "已完结", true}, {1, "正在进行", false}};
+    for (const Row& r : rows) {
+        auto* cell = static_cast<CaseclipTableViewCell*>(screen->cellForRow(table, platform::IndexPath::forRow(r.row, 0)));
+        EXPECT_EQ(cell->stateLabel()->text(), QString::fromUtf8(r.state));
+        EXPECT_EQ(cell->nameLabel()->text(), "李明医生对您发起了一次专访");
+        screen->didSelectRow(table, platform::IndexPath::forRow(r.row, 0));
+        platform::NavigationController* nav = screen->navigationController();
+        KS_TRY_VERIFY(nav->topViewController() != screen);
+        platform::ViewController* chat = nav->topViewController();
+        EXPECT_EQ(chat->className(), "ChatViewController");
+        EXPECT_EQ(chat->property("recordType").toLongLong(), 3);
+        EXPECT_EQ(chat->property("isChatFinished").toBool(), r.finished) << r.row;
+        nav->popViewControllerAnimated(false);
+        KS_TRY_VERIFY(nav->topViewController() == screen);
+    }
 }
 
 TEST_F(HistoryTest, SandboxListsTheUsersInquiriesNewestFirst) {
