@@ -1,4 +1,4 @@
-// Contacting the plan doctor and the add-on numbers left.
+// Contacting the plan doctor.
 //
 // One status operation answers two readers, told apart by what they send: the plan task's
 // contact-doctor sends "userActionId" and reads 0 (the trial plan: no plan ordered), 1 (the plan
@@ -13,7 +13,6 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QTimeZone>
-#include <cmath>
 
 namespace sandbox {
 namespace inquiry_contact {
@@ -81,17 +80,6 @@ Registration contactStatus("GET", "/ks-api/recovery/contact_doctor/status", Auth
     const QJsonObject p = r.json();
     if (p.contains(QStringLiteral("userActionId"))) return planContact(ctx);
     return asthmaContact(p, ctx);
-});
-
-// The add-on numbers a membership has left with a doctor: a user profile's "plusRemaining"
-// ({doctorId: count}); none without a membership.
-Registration plusRemaining("QueryMemberPlusRemainingNumber", Auth::User, [](const Request& r, Context& ctx) {
-    const QString doctorId = textParam(r.json(), "doctorId");
-    if (doctorId.isEmpty() || !ctx.db.record(QString(), kDoctor, doctorId)) return refuse(QStringLiteral("医生不存在"));
-    const auto user = ctx.db.user(ctx.userId);
-    const QJsonValue left = user ? user->value(QStringLiteral("plusRemaining")).toObject().value(doctorId) : QJsonValue();
-    const double n = left.toDouble(0);
-    return Reply::ok(std::isfinite(n) && n > 0 ? qint64(n) : 0);
 });
 
 } // namespace

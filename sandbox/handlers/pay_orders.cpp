@@ -149,10 +149,10 @@ QJsonArray priceEntries(const QJsonObject& doctor) {
     qint64 inquiry = 0;
     if (doctor.value(QStringLiteral("inquiryOpen")).toInt() == 1 && centsOf(doctor.value(QStringLiteral("price")), inquiry))
         entry(0, inquiry, inquiry, QStringLiteral("在线咨询"), 1, "F");
+    entry(4, 0, 0, QStringLiteral("线下会诊"), 1, "F");   // the fee is agreed per consultation
     entry(11, 0, 0, QStringLiteral("优质就医"), 1, "F");
     entry(12, 120000, 99900, QStringLiteral("康复计划(年)"), 12, "M");
     entry(13, 40000, 29900, QStringLiteral("康复计划(季)"), 3, "M");
-    entry(4, 0, 0, QStringLiteral("线下会诊"), 1, "F");   // the fee is agreed per consultation
     return list;
 }
 

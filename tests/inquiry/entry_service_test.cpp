@@ -120,6 +120,7 @@ TEST_F(EntryServiceTest, AddOnAndOfflineConsultationEntries) {
     const Doctor doctor = Doctor::initWithDoctorId("2", "王芳");
     platform::Button button;
     button.setEnabled(false);
+    server().script("QueryMemberPlusRemainingNumber", sandbox::Reply::ok(0));
     KQInquiryHelper::appointPlusWithDoctor(doctor, &button);
     KS_TRY_VERIFY(button.isEnabled());
     EXPECT_EQ(server().received("QueryMemberPlusRemainingNumber").back().json(), (QJsonObject{{"doctorId", "2"}}));
