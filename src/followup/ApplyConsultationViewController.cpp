@@ -276,9 +276,9 @@ void ApplyConsultationViewController::viewDidLoad() {
                                                                      QStringLiteral("发送"), this));
     if (m_model->pubUserName.isEmpty()) m_model->pubUserName = KQUtils::currentUserName();
 
-    m_baseInfoCell = new SetOfflineConsultBaseInfoTableViewCell();
+    m_baseInfoCell = new SetOfflineConsultBaseInfoTableViewCell(view());
     m_baseInfoCell->setConsultationModel(m_model);
-    m_remarkCell = new OfflineConsultNeedsCell();
+    m_remarkCell = new OfflineConsultNeedsCell(view());
 
     m_tableView = new platform::TableView(view());
     m_tableView->setObjectName(QStringLiteral("applyTable"));

@@ -189,7 +189,7 @@ void OfflineConsultConfirmViewController::queryConsultationInfo() {
             const QJsonObject form = data.toObject();
             // Fees are kept as doubles: a fee with fractions keeps them in the total.
             self->m_sumPrice = feeOf(form, "finalConsultationPrice") + feeOf(form, "finalLogisticsPrice");
-            self->m_cell = new OfflineConsultConfirmCell();
+            self->m_cell = new OfflineConsultConfirmCell(self->m_tableView);
             self->m_cell->recordId = self->m_recordId;
             self->m_cell->setConsultInfo(form);
             self->m_doctorId = form.value(QStringLiteral("invitedExpertId")).toString();

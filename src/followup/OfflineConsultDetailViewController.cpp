@@ -235,7 +235,7 @@ void OfflineConsultDetailViewController::setupCells() {
 }
 
 void OfflineConsultDetailViewController::setupStateCell() {
-    auto* cell = new PlainTextTableViewCell();
+    auto* cell = new PlainTextTableViewCell(m_tableView);
     cell->setObjectName(QStringLiteral("stateCell"));
     const QString text = stateTextFor(m_stateText, m_offline ? m_offline->status : 0);
     if (!text.isEmpty()) cell->setPlainText(text);
@@ -244,7 +244,7 @@ void OfflineConsultDetailViewController::setupStateCell() {
 
 void OfflineConsultDetailViewController::setupUserBaseInfoCell() {
     if (!m_offline) return;
-    auto* cell = new PlainTextTableViewCell();
+    auto* cell = new PlainTextTableViewCell(m_tableView);
     cell->setObjectName(QStringLiteral("baseInfoCell"));
     cell->setPlainText(QStringLiteral("申请者：%1\n推荐医生：%2\n期望会诊时间：%3\n会诊地点：%4")
                            .arg(m_offline->pubUserName, m_offline->recommendDoctorName, m_offline->expertTime,
@@ -257,7 +257,7 @@ void OfflineConsultDetailViewController::setupUserRemarkCell() {
     if (m_offline) remarks = m_offline->userRemarks;
     else if (m_doctorRecord) remarks = m_doctorRecord->userRemarks;
     if (remarks.isEmpty()) return;
-    auto* cell = new PlainTextTableViewCell();
+    auto* cell = new PlainTextTableViewCell(m_tableView);
     cell->setObjectName(QStringLiteral("userRemarkCell"));
     cell->setPlainText(remarkText(remarks));
     addSection(QStringLiteral("咨询目的"), cell);
@@ -265,7 +265,7 @@ void OfflineConsultDetailViewController::setupUserRemarkCell() {
 
 void OfflineConsultDetailViewController::setupDoctorConclutionCell() {
     if (!m_doctorRecord || m_doctorRecord->doctorRemarks.isEmpty()) return;
-    auto* cell = new PlainTextTableViewCell();
+    auto* cell = new PlainTextTableViewCell(m_tableView);
     cell->setObjectName(QStringLiteral("doctorConclutionCell"));
     cell->setPlainText(remarkText(m_doctorRecord->doctorRemarks));
     addSection(QStringLiteral("咨询意见"), cell);
