@@ -133,21 +133,22 @@ void OfflineConsultDetailViewController::loadFailed() {
     if (navigationController()) navigationController()->popViewControllerAnimated(true);
 }
 
-void OfflineConsultDetailViewController::queryOffline() {
+void OfflineConsultDetailViewController::requestDetail(const QJsonObject& params, const QString& url, const QString& actionName,
+                                                       std::function<void(const QJsonObject&)> take) {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("offlineConsultationId"), m_recordId}},
-                                    KQWebHost::queryOfflineConsultationRecordDetailUrl(), QStringLiteral("查询线下会诊详情"));
+    auto api = KQNetWorkApi::create(params, url, actionName);
     api->setRequestMethod(QRNRequestMethodGet);
     QPointer<OfflineConsultDetailViewController> self(this);
     api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+        [self, take](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
+            // A reply that maps to no record closes the screen.
             if (!data.isObject() || data.toObject().isEmpty()) {
                 self->loadFailed();
                 return;
             }
-            self->m_offline = model::fromJson<ConsultationModel>(data.toObject());
+            take(data.toObject());
             platform::ProgressHUD::dismiss();
             self->setupCells();
         },
@@ -156,6 +157,12 @@ void OfflineConsultDetailViewController::queryOffline() {
             navigationItem::hideIndicatorView(self->navigationItem());
             self->loadFailed();
         });
+}
+
+void OfflineConsultDetailViewController::queryOffline() {
+    requestDetail(QJsonObject{{QStringLiteral("offlineConsultationId"), m_recordId}},
+                  KQWebHost::queryOfflineConsultationRecordDetailUrl(), QStringLiteral("查询线下会诊详情"),
+                  [this](const QJsonObject& o) { m_offline = model::fromJson<ConsultationModel>(o); });
 }
 
 void OfflineConsultDetailViewController::queryDoctorRecord(qint64 storedCount) {
@@ -167,28 +174,11 @@ void OfflineConsultDetailViewController::queryDoctorRecord(qint64 storedCount) {
         if (const std::optional<KQMessage> last = KQMessage::queryLastMessageWithRecordId(m_recordId))
             params.insert(QStringLiteral("lastModifyTime"), last->sendDate);
     }
-    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryDoctorConsultationRecordDetail(), QStringLiteral("查询医生咨询详情"));
-    api->setRequestMethod(QRNRequestMethodGet);
-    QPointer<OfflineConsultDetailViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
-            if (!self) return;
-            navigationItem::hideIndicatorView(self->navigationItem());
-            if (!data.isObject() || data.toObject().isEmpty()) {
-                self->loadFailed();
-                return;
-            }
-            self->m_doctorRecord = model::fromJson<DoctorConsultationRecordDetailModel>(data.toObject());
-            KQMessage::receiveMessages(KQMessage::fromServerJsonArray(self->m_doctorRecord->recordDetailDTOList), true);
-            platform::ProgressHUD::dismiss();
-            self->setupCells();
-        },
-        [self](const QJsonValue&) {
-            if (!self) return;
-            navigationItem::hideIndicatorView(self->navigationItem());
-            self->loadFailed();
-        });
+    requestDetail(params, KQWebHost::queryDoctorConsultationRecordDetail(), QStringLiteral("查询医生咨询详情"),
+                  [this](const QJsonObject& o) {
+                      m_doctorRecord = model::fromJson<DoctorConsultationRecordDetailModel>(o);
+                      KQMessage::receiveMessages(KQMessage::fromServerJsonArray(m_doctorRecord->recordDetailDTOList), true);
+                  });
 }
 
 void OfflineConsultDetailViewController::confirmReceive() {

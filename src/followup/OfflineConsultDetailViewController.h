@@ -104,6 +104,10 @@ public:
     void scrollViewWillBeginDragging(platform::ScrollView&) override;
 
 private:
+    // Loads one record: `take` keeps the reply's object, then the sections are built; a failure
+    // or an empty reply shows "加载失败" and closes the screen.
+    void requestDetail(const QJsonObject& params, const QString& url, const QString& actionName,
+                       std::function<void(const QJsonObject&)> take);
     void queryOffline();
     void queryDoctorRecord(qint64 storedCount);
     void loadFailed();
