@@ -225,6 +225,20 @@ TEST_F(OfflineFlowTest, DetailSectionsFollowTheStatusAndTheOpenersText) {
     }
     EXPECT_EQ(server().received("ConfirmMessageReceive").size(), 4u);
 
+    // A reply that maps to no consultation closes the screen, as a failed request does.
+    for (const sandbox::Reply& reply : {sandbox::Reply::ok(QJsonObject{}), sandbox::Reply::ok(QJsonArray{1}),
+                                        sandbox::Reply::fail("-500", "busy")}) {
+        server().script("GET /ks-api/offline_consultation/detail", reply);
+        auto* root = new platform::ViewController();
+        platform::NavigationController* nav = test::openInNavigation(root);
+        auto* detail = new OfflineConsultDetailViewController();
+        detail->setEventType(4);
+        detail->setRecordId("1");
+        nav->pushViewController(detail, false);
+        KS_TRY_VERIFY(nav->topViewController() == root);
+        test::resetUi();
+    }
+
     // A long text is measured in the font it is shown in: its label holds every line.
     PlainTextTableViewCell cell;
     const QString text = QString(200, QChar(0x4F1A));
