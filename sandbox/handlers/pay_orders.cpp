@@ -149,6 +149,7 @@ QJsonArray priceEntries(const QJsonObject& doctor) {
     qint64 inquiry = 0;
     if (doctor.value(QStringLiteral("inquiryOpen")).toInt() == 1 && centsOf(doctor.value(QStringLiteral("price")), inquiry))
         entry(0, inquiry, inquiry, QStringLiteral("在线咨询"), 1, "F");
+    entry(4, 0, 0, QStringLiteral("线下会诊"), 1, "F");   // the fee is agreed per consultation
     entry(11, 0, 0, QStringLiteral("优质就医"), 1, "F");
     entry(12, 120000, 99900, QStringLiteral("康复计划(年)"), 12, "M");
     entry(13, 40000, 29900, QStringLiteral("康复计划(季)"), 3, "M");
@@ -632,7 +633,14 @@ Reply doctorServices(const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
     const auto doctor = ctx.db.record(QString(), kDoctor, str(p, "doctorId"));
     if (!doctor) return refused("-25", QStringLiteral("医生不存在"));
-    return Reply::ok(priceEntries(*doctor));
+    // Only the classes asked for (all when none are named).
+    const QJsonArray classes = p.value(QStringLiteral("serviceClass")).toArray();
+    if (classes.isEmpty()) return Reply::ok(priceEntries(*doctor));
+    QJsonArray wanted;
+    for (const QJsonValue& e : priceEntries(*doctor))
+        for (const QJsonValue& c : classes)
+            if (c.toVariant().toLongLong() == e.toObject().value(QStringLiteral("serviceClass")).toInteger()) wanted.append(e);
+    return Reply::ok(wanted);
 }
 
 Registration rBooking("POST", "/ks-api/order/order_booking", Auth::User, orderBooking);

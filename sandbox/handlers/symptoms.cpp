@@ -466,13 +466,7 @@ Registration triggerDaySave("PUT", "/ks-api/asthma/incentive_info", Auth::User, 
     return Reply::ok();
 });
 
-// ---- contact-doctor status ----
-
-Registration contactStatus("GET", "/ks-api/recovery/contact_doctor/status", Auth::User, [](const Request&, Context&) {
-    // No consultation is open for the plan: the client writes a new one.
-    return Reply::ok(QJsonObject{{QStringLiteral("status"), 7}, {QStringLiteral("inquiryId"), QString()},
-                                 {QStringLiteral("content"), QString()}});
-});
+// The contact-doctor status lives in inquiry_contact.cpp.
 
 } // namespace
 } // namespace sandbox

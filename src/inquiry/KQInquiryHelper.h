@@ -14,6 +14,7 @@ class ViewController;
 }
 struct Doctor;
 struct CreateOrderModel;
+struct HealthActionModel;
 
 // Posted after a follow or unfollow succeeded.
 inline constexpr const char* kNotificationRefreshAttentionDoctorList = "kNotificationRefreshAttentionDoctorList";
@@ -95,5 +96,18 @@ public:
                                               int orderFromType, const QString& serviceName, const QString& doctorName,
                                               const QString& promptMessgae, platform::Button* button,
                                               platform::NavigationController* nav);
-};
 
+    // Orders the doctor's inquiry service for a help request: looks up the doctor's price list
+    // (class 0) and books the first entry for the record; the order confirmation opens (origin 5
+    // for a plan task action, else 4). No entry: "该医生未提供问诊服务"; any failure "创建订单失败".
+    static void askForHelpWithDoctor(const Doctor& doctor, const QString& recordId, const HealthActionModel& actionModel);
+    // The add-on booking of the doctor profile: a logged-out user gets the login; otherwise the
+    // free add-on numbers left decide the VIP right of the booking screen. Failure "请求失败".
+    static void appointPlusWithDoctor(const Doctor& doctor, platform::Button* button);
+    // Creates an offline consultation with the doctor and opens its application form.
+    // Failure: "创建表格失败".
+    static void offlineConsultationWithDoctor(const Doctor& doctor, platform::Button* button);
+    // Declared entry points that do nothing.
+    static void doctorConsultationWithDoctor(const Doctor& doctor);
+    static void doctorTeamTransferInquiryWithEventId(const QString& eventId, const QString& teamId, Block completionBlock);
+};

@@ -179,7 +179,9 @@ void KQInquiryHelper::healthPlanContactDoctor(const QString& recoveryPlanStreamF
                 break;
             }
         },
-        [failureBlock](const QJsonValue& reply) {
+        [pressed, failureBlock](const QJsonValue& reply) {
+            // A failed request leaves the button usable for another try, whatever the caller's block does.
+            if (pressed) pressed->setEnabled(true);
             if (failureBlock) failureBlock(reply);
             KQUtils::showHudError(QStringLiteral("加载失败！"));
         });

@@ -1,0 +1,243 @@
+// Offline consultations and doctor consultations.
+//
+// An offline consultation is a shared record of the kind "offlineConsultation" (both its patient
+// and its doctors read it) with the patient in "ownerUserId": created with an invited doctor
+// (status 1), applied for with date, place, recommended doctor and purpose, then accepted with a
+// date and a price range (the fee form appears; the patient's message-centre event goes to
+// status 8) or refused (status 5). A doctor consultation ("doctorConsultation") waits for the
+// consulted doctor's opinion (status 0), then has one (1).
+//
+// Doctors act through user accounts whose profile names their doctor record ("doctorId"): only
+// the invited doctor accepts or refuses, only the consulted doctor sends an opinion. A doctor's
+// invite code is 100000 + the doctor record's id.
+#include "chat_messages_state.h"
+
+#include "sandbox/Db.h"
+#include "sandbox/Sandbox.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <cmath>
+
+namespace sandbox {
+namespace followup_offline {
+namespace {
+
+const QString kOffline = QStringLiteral("offlineConsultation");
+const QString kDoctorConsultation = QStringLiteral("doctorConsultation");
+const QString kDoctor = QStringLiteral("doctor");
+constexpr qint64 kInviteCodeBase = 100000;
+constexpr qint64 kMaxPrice = 1000000;
+
+QString textOf(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble()) return QString::number(v.toInteger());
+    return v.toString().trimmed();
+}
+
+// A whole number of the request (numbers or numeric text); nullopt otherwise.
+std::optional<qint64> wholeOf(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 1e15) return std::nullopt;
+        return qint64(d);
+    }
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+Reply refuse(const QString& message) { return Reply::fail(QString::fromLatin1(codes::kBadRequest), message); }
+Reply forbidden() { return Reply::fail(QStringLiteral("-403"), QStringLiteral("无权操作")); }
+
+// The doctor record the signed-in account acts for ("" for a patient).
+QString actingDoctor(Context& ctx) {
+    const auto user = ctx.db.user(ctx.userId);
+    return user ? textOf(*user, "doctorId") : QString();
+}
+
+bool isOwner(const QJsonObject& c, Context& ctx) { return textOf(c, "ownerUserId") == ctx.userId; }
+
+// Tells the patient's message centre where the consultation stands (event type 4).
+void noteEvent(Context& ctx, const QJsonObject& c, int status, const QString& content) {
+    chatstate::ensureSchema(ctx.db);
+    chatstate::saveSession(ctx.db, textOf(c, "ownerUserId"),
+                           QJsonObject{{QStringLiteral("sessionId"), textOf(c, "consultationId")},
+                                       {QStringLiteral("sessionType"), 4}, {QStringLiteral("sessionStatus"), status},
+                                       {QStringLiteral("senderId"), textOf(c, "invitedExpertId")},
+                                       {QStringLiteral("senderName"), textOf(c, "invitedExpertName")},
+                                       {QStringLiteral("title"), textOf(c, "invitedExpertName")},
+                                       {QStringLiteral("content"), content},
+                                       {QStringLiteral("lastModifyTime"), chatstate::nowMs(ctx)}});
+}
+
+QJsonObject publicDoctor(const QJsonObject& seed) {
+    return QJsonObject{{QStringLiteral("doctorId"), textOf(seed, "doctorId")},
+                       {QStringLiteral("doctorName"), seed.value(QStringLiteral("name"))},
+                       {QStringLiteral("title"), seed.value(QStringLiteral("title"))},
+                       {QStringLiteral("hospitalName"), seed.value(QStringLiteral("hospitalName"))},
+                       {QStringLiteral("headUrl"), seed.value(QStringLiteral("headUrl"))}};
+}
+
+Registration create("POST", "/ks-api/offline_consultation", Auth::User, [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const auto doctor = ctx.db.record(QString(), kDoctor, textOf(p, "doctorId"));
+    if (!doctor) return refuse(QStringLiteral("医生不存在"));
+    const QString id = ctx.db.saveRecord(QString(), kOffline, QJsonObject{
+        {QStringLiteral("ownerUserId"), ctx.userId},
+        {QStringLiteral("invitedExpertId"), textOf(*doctor, "doctorId")},
+        {QStringLiteral("invitedExpertName"), doctor->value(QStringLiteral("name"))},
+        {QStringLiteral("pubUserName"), textOf(p, "userName")},
+        {QStringLiteral("type"), 2}, {QStringLiteral("status"), 1}, {QStringLiteral("applied"), false},
+    }, QStringLiteral("consultationId"));
+    if (id.isEmpty()) return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("创建失败"));
+    return Reply::ok(QJsonObject{{QStringLiteral("id"), id}});
+});
+
+Registration apply("POST", "/ks-api/offline_consultation/form", Auth::User, [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const QString id = textOf(p, "consultationId");
+    const auto c = id.isEmpty() ? std::nullopt : ctx.db.record(QString(), kOffline, id);
+    if (!c || !isOwner(*c, ctx)) return refuse(QStringLiteral("会诊不存在"));
+    if (c->value(QStringLiteral("applied")).toBool()) return refuse(QStringLiteral("会诊已申请"));
+    if (wholeOf(p, "type").value_or(0) != 2) return refuse(QStringLiteral("会诊类型有误"));
+    if (!QDate::fromString(textOf(p, "expertTime"), QStringLiteral("yyyy-MM-dd")).isValid())
+        return refuse(QStringLiteral("请填写会诊时间"));
+    if (textOf(p, "consultationAddress").isEmpty()) return refuse(QStringLiteral("请填写会诊地点"));
+    const auto recommended = ctx.db.record(QString(), kDoctor, textOf(p, "recommendDoctorId"));
+    if (!recommended) return refuse(QStringLiteral("请填写推荐医生"));
+    const QJsonObject purpose = p.value(QStringLiteral("purpose")).toObject();
+    if (textOf(purpose, "backup").isEmpty() && purpose.value(QStringLiteral("images")).toArray().isEmpty())
+        return refuse(QStringLiteral("请填写会诊需求"));
+    QJsonObject updated{{QStringLiteral("applied"), true},
+                        {QStringLiteral("expertTime"), textOf(p, "expertTime")},
+                        {QStringLiteral("consultationAddress"), textOf(p, "consultationAddress")},
+                        {QStringLiteral("recommendDoctorId"), textOf(*recommended, "doctorId")},
+                        {QStringLiteral("recommendDoctorName"), recommended->value(QStringLiteral("name"))},
+                        {QStringLiteral("userRemarks"), purpose}};
+    if (!textOf(p, "pubUserName").isEmpty()) updated.insert(QStringLiteral("pubUserName"), textOf(p, "pubUserName"));
+    if (!ctx.db.updateRecord(QString(), kOffline, id, updated))
+        return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("提交失败"));
+    noteEvent(ctx, *ctx.db.record(QString(), kOffline, id), 1, QStringLiteral("等待医生确认"));
+    return Reply::ok();
+});
+
+Registration detail("GET", "/ks-api/offline_consultation/detail", Auth::User, [](const Request& r, Context& ctx) {
+    const QString id = textOf(r.json(), "offlineConsultationId");
+    const auto c = id.isEmpty() ? std::nullopt : ctx.db.record(QString(), kOffline, id);
+    if (!c) return refuse(QStringLiteral("会诊不存在"));
+    const QString doctor = actingDoctor(ctx);
+    const bool involved = isOwner(*c, ctx) || (!doctor.isEmpty() && (doctor == textOf(*c, "invitedExpertId") ||
+                                                                     doctor == textOf(*c, "recommendDoctorId")));
+    if (!involved) return refuse(QStringLiteral("会诊不存在"));
+    QJsonObject out = *c;
+    out.remove(QStringLiteral("ownerUserId"));
+    out.remove(QStringLiteral("applied"));
+    return Reply::ok(out);
+});
+
+// Acceptance and refusal: the invited doctor alone.
+Registration decide("PUT", "/ks-api/event/offline_consultation", Auth::User, [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const QString id = textOf(p, "consultationId");
+    const auto c = id.isEmpty() ? std::nullopt : ctx.db.record(QString(), kOffline, id);
+    if (!c) return refuse(QStringLiteral("会诊不存在"));
+    const QString doctor = actingDoctor(ctx);
+    if (doctor.isEmpty() || doctor != textOf(*c, "invitedExpertId")) return forbidden();
+    if (!c->value(QStringLiteral("applied")).toBool() || wholeOf(*c, "status").value_or(0) != 1 ||
+        c->contains(QStringLiteral("finalConsultationPrice")))
+        return refuse(QStringLiteral("会诊状态有误"));
+    const QJsonValue accept = p.value(QStringLiteral("accept"));
+    const bool accepted = accept.isBool() ? accept.toBool() : textOf(p, "accept") == QStringLiteral("true");
+    if (!accepted) {
+        ctx.db.updateRecord(QString(), kOffline, id, QJsonObject{{QStringLiteral("status"), 5}});
+        noteEvent(ctx, *c, 5, QStringLiteral("医生已拒绝"));
+        return Reply::ok();
+    }
+    const QDate day = QDate::fromString(textOf(p, "finalDate"), QStringLiteral("yyyy-MM-dd"));
+    const auto bottom = wholeOf(p, "bottomPrice");
+    const auto expected = wholeOf(p, "expertedPrice");
+    if (!day.isValid()) return refuse(QStringLiteral("请选择日期"));
+    if (!bottom || *bottom < 0 || *bottom > kMaxPrice) return refuse(QStringLiteral("请填写最低价格"));
+    if (!expected || *expected < 0 || *expected > kMaxPrice) return refuse(QStringLiteral("请填写期望价格"));
+    if (*expected < *bottom) return refuse(QStringLiteral("最低价格必须小于期望价格"));
+    ctx.db.updateRecord(QString(), kOffline, id, QJsonObject{
+        {QStringLiteral("finalDate"), day.toString(QStringLiteral("yyyy-MM-dd"))},
+        {QStringLiteral("bottomPrice"), *bottom}, {QStringLiteral("expertedPrice"), *expected},
+        {QStringLiteral("finalConsultationPrice"), double(*expected)}, {QStringLiteral("finalLogisticsPrice"), 0.0},
+        {QStringLiteral("consultationTime"), day.toString(QStringLiteral("yyyy-MM-dd"))},
+        {QStringLiteral("consultationStreamFormId"), QStringLiteral("CSF") + id},
+    });
+    noteEvent(ctx, *c, 8, QStringLiteral("医生已同意，请确认费用"));
+    return Reply::ok();
+});
+
+Registration priceForm("GET", "/ks-api/offline_consultation/price_form", Auth::User, [](const Request& r, Context& ctx) {
+    const QString id = textOf(r.json(), "offlineConsultationId");
+    const auto c = id.isEmpty() ? std::nullopt : ctx.db.record(QString(), kOffline, id);
+    if (!c || !isOwner(*c, ctx)) return refuse(QStringLiteral("会诊不存在"));
+    if (!c->contains(QStringLiteral("finalConsultationPrice"))) return refuse(QStringLiteral("费用尚未确定"));
+    QJsonObject form;
+    for (const char* key : {"finalConsultationPrice", "finalLogisticsPrice", "invitedExpertId", "invitedExpertName",
+                            "consultationStreamFormId", "consultationTime", "consultationAddress"})
+        form.insert(QLatin1String(key), c->value(QLatin1String(key)));
+    return Reply::ok(form);
+});
+
+Registration byCode("QueryDoctorByCode", Auth::User, [](const Request& r, Context& ctx) {
+    const QString code = textOf(r.json(), "kesiCode");
+    bool ok = code.size() == 6;
+    const qint64 n = ok ? code.toLongLong(&ok) : 0;
+    if (!ok || n <= kInviteCodeBase) return refuse(QStringLiteral("无对应医生"));
+    const auto doctor = ctx.db.record(QString(), kDoctor, QString::number(n - kInviteCodeBase));
+    if (!doctor) return refuse(QStringLiteral("无对应医生"));
+    return Reply::ok(publicDoctor(*doctor));
+});
+
+// Receipt of a record's message-centre event: an offline consultation's (record type 5) must be
+// the user's own; the receipt changes nothing else here.
+Registration receipt("ConfirmMessageReceive", Auth::User, [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const QString id = textOf(p, "id");
+    if (id.isEmpty()) return refuse(QStringLiteral("缺少记录"));
+    if (wholeOf(p, "recordType").value_or(0) == 5) {
+        const auto c = ctx.db.record(QString(), kOffline, id);
+        if (!c || !isOwner(*c, ctx)) return refuse(QStringLiteral("会诊不存在"));
+    }
+    return Reply::ok();
+});
+
+// ---- doctor consultations ----
+
+Registration consultationDetail("GET", "/ks-api/consultation/detail", Auth::User, [](const Request& r, Context& ctx) {
+    const QString id = textOf(r.json(), "consultationId");
+    const auto c = id.isEmpty() ? std::nullopt : ctx.db.record(QString(), kDoctorConsultation, id);
+    const QString doctor = actingDoctor(ctx);
+    if (!c || !(isOwner(*c, ctx) || (!doctor.isEmpty() && doctor == textOf(*c, "consultaionedDoctorId"))))
+        return refuse(QStringLiteral("咨询不存在"));
+    QJsonObject out = *c;
+    out.remove(QStringLiteral("ownerUserId"));
+    out.insert(QStringLiteral("id"), QStringLiteral("CS") + id);
+    if (!out.contains(QStringLiteral("recordDetailDTOList"))) out.insert(QStringLiteral("recordDetailDTOList"), QJsonArray());
+    return Reply::ok(out);
+});
+
+Registration conclusion("POST", "/ks-api/consultation/form/conclusion", Auth::User, [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const QString id = textOf(p, "consultationId");
+    const auto c = id.isEmpty() ? std::nullopt : ctx.db.record(QString(), kDoctorConsultation, id);
+    if (!c) return refuse(QStringLiteral("咨询不存在"));
+    const QString doctor = actingDoctor(ctx);
+    if (doctor.isEmpty() || doctor != textOf(*c, "consultaionedDoctorId")) return forbidden();
+    if (wholeOf(*c, "status").value_or(-1) != 0) return refuse(QStringLiteral("咨询意见已提交"));
+    const QJsonObject opinion = p.value(QStringLiteral("conclusion")).toObject();
+    if (opinion.isEmpty()) return refuse(QStringLiteral("请填写咨询意见"));
+    ctx.db.updateRecord(QString(), kDoctorConsultation, id,
+                        QJsonObject{{QStringLiteral("doctorRemarks"), opinion}, {QStringLiteral("status"), 1}});
+    return Reply::ok();
+});
+
+} // namespace
+} // namespace followup_offline
+} // namespace sandbox

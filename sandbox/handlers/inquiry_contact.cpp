@@ -1,0 +1,87 @@
+// Contacting the plan doctor.
+//
+// One status operation answers two readers, told apart by what they send: the plan task's
+// contact-doctor sends "userActionId" and reads 0 (the trial plan: no plan ordered), 1 (the plan
+// is from a team, which this client version cannot contact: update) or 2 (open the plan's
+// conversation); the asthma consultation reads 5 (a consultation with the doctor waits for the
+// doctor), 6 (the doctor answered) or 7 (write one: a new consultation is opened for it, or the
+// one the user started and did not send). Consultations are the user's "inquiry" records of the
+// doctor pages, marked "asthma".
+#include "sandbox/Db.h"
+#include "sandbox/Sandbox.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QTimeZone>
+
+namespace sandbox {
+namespace inquiry_contact {
+namespace {
+
+const QString kInquiry = QStringLiteral("inquiry");
+const QString kRehabilitation = QStringLiteral("rehabilitation");
+const QString kDoctor = QStringLiteral("doctor");
+
+QString textParam(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble()) return QString::number(v.toInteger());
+    return v.toString().trimmed();
+}
+
+Reply refuse(const QString& message) { return Reply::fail(QString::fromLatin1(codes::kBadRequest), message); }
+
+Reply statusReply(int status, const QString& inquiryId = QString(), const QString& content = QString()) {
+    QJsonObject o{{QStringLiteral("status"), status}};
+    if (status >= 5) {
+        o.insert(QStringLiteral("inquiryId"), inquiryId);
+        o.insert(QStringLiteral("content"), content);
+    }
+    return Reply::ok(o);
+}
+
+Reply planContact(Context& ctx) {
+    const auto plans = ctx.db.listRecords(ctx.userId, kRehabilitation, 0, 1, true);
+    if (plans.empty()) return statusReply(0);
+    if (!textParam(plans.front(), "doctorTeamId").isEmpty() && textParam(plans.front(), "doctorId").isEmpty())
+        return statusReply(1);
+    return statusReply(2);
+}
+
+Reply asthmaContact(const QJsonObject& p, Context& ctx) {
+    const QString doctorId = textParam(p, "doctorId");
+    if (doctorId.isEmpty() || !ctx.db.record(QString(), kDoctor, doctorId)) return refuse(QStringLiteral("医生不存在"));
+    QString draftId;
+    for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, kInquiry, 0, -1, false)) {
+        if (textParam(q, "doctorId") != doctorId || !q.value(QStringLiteral("asthma")).toBool()) continue;
+        if (textParam(q, "state") != QStringLiteral("open")) continue;
+        const QString id = textParam(q, "inquiryId");
+        if (q.value(QStringLiteral("answered")).toBool()) return statusReply(6, id);
+        if (q.value(QStringLiteral("formSent")).toBool()) return statusReply(5, id);
+        draftId = id;
+    }
+    // What led here pre-fills the consultation's purpose.
+    QString content;
+    if (!textParam(p, "pefId").isEmpty()) content = QStringLiteral("峰流速异常，请医生评估");
+    else if (!textParam(p, "emergencyId").isEmpty()) content = QStringLiteral("哮喘急性发作，请医生评估");
+    else if (!textParam(p, "extraMedicineId").isEmpty()) content = QStringLiteral("额外用药，请医生评估");
+    if (draftId.isEmpty()) {
+        const QString now = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        draftId = ctx.db.saveRecord(ctx.userId, kInquiry, QJsonObject{
+            {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("state"), QStringLiteral("open")},
+            {QStringLiteral("asthma"), true}, {QStringLiteral("createTime"), now},
+            {QStringLiteral("recoveryPlanStreamFormId"), textParam(p, "recoveryPlanStreamFormId")},
+        }, QStringLiteral("inquiryId"));
+        if (draftId.isEmpty()) return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("创建失败"));
+    }
+    return statusReply(7, draftId, content);
+}
+
+Registration contactStatus("GET", "/ks-api/recovery/contact_doctor/status", Auth::User, [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    if (p.contains(QStringLiteral("userActionId"))) return planContact(ctx);
+    return asthmaContact(p, ctx);
+});
+
+} // namespace
+} // namespace inquiry_contact
+} // namespace sandbox

@@ -1,0 +1,373 @@
+#include "followup/OfflineConsultDetailViewController.h"
+
+#include "chat/KQMessage.h"
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/util/KQValidation.h"
+#include "core/util/KQViewHelpers.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/BlockButton.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/navigation/KQNavigationItemIndicator.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QPointer>
+
+KESTOVA_REGISTER_SCREEN(OfflineConsultDetailViewController)
+
+namespace {
+QColor detailBackground() { return kqtheme::rgb(232, 236, 236); }
+const QString kUrgeText = QStringLiteral("温馨提醒：为了更好的提供咨询服务，我们强烈建议您能在48小时内给予意见！");
+const QString kPromptText =
+    QStringLiteral("温馨提示：本次咨询将在收到咨询意见后24小时自动结束，若有疑问，请尽快通过下方聊天按钮进行实时沟通。");
+} // namespace
+
+// ---- the text cell ----------------------------------------------------------------------------------
+
+PlainTextTableViewCell::PlainTextTableViewCell(QWidget* parent)
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("PlainTextTableViewCell"), parent) {
+    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    m_label = new platform::Label(contentView());
+    m_label->setObjectName(QStringLiteral("plainTextLabel"));
+    m_label->setFont(ThemeFont::ThemeFont15());
+    m_label->setTextColor(Qt::black);
+    m_label->setNumberOfLines(0);
+    m_label->show();
+}
+
+void PlainTextTableViewCell::setPlainText(const QString& text) {
+    m_plainText = text;
+    m_label->setText(text);
+    const double W = kqtheme::screenWidth();
+    // Measured in the font the label shows, so that a long text is never cut off.
+    m_cellHeight = KQUtils::heightForText(text, W - 30, m_label->font()) + 22;
+    m_label->setFrame(QRectF(15, 0, W - 30, m_cellHeight));
+    platform::View::setFrame(this, QRectF(0, 0, W, m_cellHeight));
+}
+
+// ---- the record model -------------------------------------------------------------------------------
+
+const model::ModelTable<DoctorConsultationRecordDetailModel>& DoctorConsultationRecordDetailModel::table() {
+    using M = DoctorConsultationRecordDetailModel;
+    static const model::ModelTable<M> t{"DoctorConsultationRecordDetailModel", "", {
+        model::field("consultationId", &M::consultationId),
+        model::field("id", "consultationStreamId", &M::consultationStreamId),
+        model::field("consultaionedDoctorId", &M::consultaionedDoctorId),
+        model::field("status", &M::status),
+        model::field("userRemarks", &M::userRemarks),
+        model::field("doctorRemarks", &M::doctorRemarks),
+        model::field("recordDetailDTOList", &M::recordDetailDTOList),
+    }};
+    return t;
+}
+
+// ---- the screen ---------------------------------------------------------------------------------------
+
+OfflineConsultDetailViewController::OfflineConsultDetailViewController(QObject* parent) : platform::ViewController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+OfflineConsultDetailViewController::~OfflineConsultDetailViewController() {
+    if (m_tableView) {
+        m_tableView->setDataSource(nullptr);
+        m_tableView->setDelegate(nullptr);
+    }
+}
+
+QString OfflineConsultDetailViewController::remarkText(const QJsonObject& remarks) {
+    return remarks.value(QStringLiteral("backup")).toString();
+}
+
+QString OfflineConsultDetailViewController::stateTextFor(const QString& openerText, qint64 status) {
+    if (!openerText.isEmpty()) return openerText;
+    return ConsultationModel::statusText(status);
+}
+
+void OfflineConsultDetailViewController::viewDidLoad() {
+    platform::View::setBackgroundColor(view(), detailBackground());
+    navigationItem()->setTitle(QStringLiteral("%1 会诊").arg(m_userName));
+    QPointer<OfflineConsultDetailViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this, this));
+    m_tableView = new platform::TableView(view());
+    m_tableView->setObjectName(QStringLiteral("detailTable"));
+    m_tableView->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    m_tableView->setBackgroundColor(detailBackground());
+    KQUtils::processTableView(m_tableView);
+    m_tableView->show();
+    startQuery();
+    if (m_eventType == 4) confirmReceive();
+}
+
+void OfflineConsultDetailViewController::viewDidLayoutSubviews() {
+    if (m_tableView)
+        platform::View::setFrame(m_tableView, QRectF(0, 0, view()->width(), std::max(0.0, view()->height() - m_bottomInset)));
+}
+
+void OfflineConsultDetailViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    if (m_viewHeight == 0) m_viewHeight = view()->height() - m_topViewHeight;
+}
+
+void OfflineConsultDetailViewController::startQuery() {
+    if (m_eventType == 4) {
+        queryOffline();
+    } else if (m_eventType == 8 || m_eventType == 9) {
+        QPointer<OfflineConsultDetailViewController> self(this);
+        KQMessage::queryMessageCountWithRecordId(m_recordId, [self](qint64 count) {
+            if (self) self->queryDoctorRecord(count);
+        });
+    }
+}
+
+void OfflineConsultDetailViewController::loadFailed() {
+    platform::ProgressHUD::showError(QStringLiteral("加载失败"));
+    if (navigationController()) navigationController()->popViewControllerAnimated(true);
+}
+
+void OfflineConsultDetailViewController::requestDetail(const QJsonObject& params, const QString& url, const QString& actionName,
+                                                       std::function<void(const QJsonObject&)> take) {
+    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
+    auto api = KQNetWorkApi::create(params, url, actionName);
+    api->setRequestMethod(QRNRequestMethodGet);
+    QPointer<OfflineConsultDetailViewController> self(this);
+    api->requestWithSuccessBlock(
+        [self, take](const QJsonValue& data) {
+            if (!self) return;
+            navigationItem::hideIndicatorView(self->navigationItem());
+            // A reply that maps to no record closes the screen.
+            if (!data.isObject() || data.toObject().isEmpty()) {
+                self->loadFailed();
+                return;
+            }
+            take(data.toObject());
+            platform::ProgressHUD::dismiss();
+            self->setupCells();
+        },
+        [self](const QJsonValue&) {
+            if (!self) return;
+            navigationItem::hideIndicatorView(self->navigationItem());
+            self->loadFailed();
+        });
+}
+
+void OfflineConsultDetailViewController::queryOffline() {
+    requestDetail(QJsonObject{{QStringLiteral("offlineConsultationId"), m_recordId}},
+                  KQWebHost::queryOfflineConsultationRecordDetailUrl(), QStringLiteral("查询线下会诊详情"),
+                  [this](const QJsonObject& o) { m_offline = model::fromJson<ConsultationModel>(o); });
+}
+
+void OfflineConsultDetailViewController::queryDoctorRecord(qint64 storedCount) {
+    QJsonObject params{{QStringLiteral("consultationId"), m_recordId}};
+    if (storedCount == 0) {
+        params.insert(QStringLiteral("all"), true);
+    } else {
+        params.insert(QStringLiteral("all"), false);
+        if (const std::optional<KQMessage> last = KQMessage::queryLastMessageWithRecordId(m_recordId))
+            params.insert(QStringLiteral("lastModifyTime"), last->sendDate);
+    }
+    requestDetail(params, KQWebHost::queryDoctorConsultationRecordDetail(), QStringLiteral("查询医生咨询详情"),
+                  [this](const QJsonObject& o) {
+                      m_doctorRecord = model::fromJson<DoctorConsultationRecordDetailModel>(o);
+                      KQMessage::receiveMessages(KQMessage::fromServerJsonArray(m_doctorRecord->recordDetailDTOList), true);
+                  });
+}
+
+void OfflineConsultDetailViewController::confirmReceive() {
+    ConfirmMessageReceiveModel receipt;
+    receipt.recordId = m_recordId;
+    receipt.recordType = 5;
+    receipt.userType = 1;
+    QJsonObject body = model::toJson(receipt);
+    body.insert(QStringLiteral("messageIds"), QJsonArray());
+    auto api = KQNetWorkApi::create(body, KQWebHost::baseUrl(), QStringLiteral("ConfirmMessageReceive"));
+    api->setRequestMethod(QRNRequestMethodPost);
+    api->requestWithSuccessBlock([](const QJsonValue&) {}, [](const QJsonValue&) {});
+}
+
+void OfflineConsultDetailViewController::addSection(const QString& title, platform::TableViewCell* cell) {
+    m_sectionTitles.append(title);
+    m_cellArray.append(cell);
+}
+
+void OfflineConsultDetailViewController::setupCells() {
+    m_cellArray.clear();
+    m_sectionTitles.clear();
+    if (m_eventType == 4 && m_offline) {
+        if (m_offline->status == 4) {
+            // A paid consultation keeps a 60-point strip free at the bottom.
+            m_bottomInset = 60;
+            viewDidLayoutSubviews();
+        } else {
+            setupStateCell();
+        }
+        setupUserBaseInfoCell();
+        setupUserRemarkCell();
+    } else if ((m_eventType == 8 || m_eventType == 9) && m_doctorRecord) {
+        if (completeBlock) completeBlock(*m_doctorRecord);
+        setupUserRemarkCell();
+        setupDoctorConclutionCell();
+        if (m_doctorRecord->status == 0 && m_eventType == 9) addPromptView(kUrgeText);
+        else if (m_doctorRecord->status == 1) addPromptView(kPromptText);
+    }
+    if (!m_tableView) return;
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    m_tableView->reloadData();
+}
+
+void OfflineConsultDetailViewController::setupStateCell() {
+    auto* cell = new PlainTextTableViewCell(m_tableView);
+    cell->setObjectName(QStringLiteral("stateCell"));
+    const QString text = stateTextFor(m_stateText, m_offline ? m_offline->status : 0);
+    if (!text.isEmpty()) cell->setPlainText(text);
+    addSection(QStringLiteral("订单状态"), cell);
+}
+
+void OfflineConsultDetailViewController::setupUserBaseInfoCell() {
+    if (!m_offline) return;
+    auto* cell = new PlainTextTableViewCell(m_tableView);
+    cell->setObjectName(QStringLiteral("baseInfoCell"));
+    cell->setPlainText(QStringLiteral("申请者：%1\n推荐医生：%2\n期望会诊时间：%3\n会诊地点：%4")
+                           .arg(m_offline->pubUserName, m_offline->recommendDoctorName, m_offline->expertTime,
+                                m_offline->consultationAddress));
+    addSection(QStringLiteral("申请信息"), cell);
+}
+
+void OfflineConsultDetailViewController::setupUserRemarkCell() {
+    QJsonObject remarks;
+    if (m_offline) remarks = m_offline->userRemarks;
+    else if (m_doctorRecord) remarks = m_doctorRecord->userRemarks;
+    if (remarks.isEmpty()) return;
+    auto* cell = new PlainTextTableViewCell(m_tableView);
+    cell->setObjectName(QStringLiteral("userRemarkCell"));
+    cell->setPlainText(remarkText(remarks));
+    addSection(QStringLiteral("咨询目的"), cell);
+}
+
+void OfflineConsultDetailViewController::setupDoctorConclutionCell() {
+    if (!m_doctorRecord || m_doctorRecord->doctorRemarks.isEmpty()) return;
+    auto* cell = new PlainTextTableViewCell(m_tableView);
+    cell->setObjectName(QStringLiteral("doctorConclutionCell"));
+    cell->setPlainText(remarkText(m_doctorRecord->doctorRemarks));
+    addSection(QStringLiteral("咨询意见"), cell);
+}
+
+void OfflineConsultDetailViewController::addPromptView(const QString& text) {
+    if (!m_tableView) return;
+    const double W = kqtheme::screenWidth();
+    auto* notice = new QWidget();
+    notice->setObjectName(QStringLiteral("noticeView"));
+    platform::View::setBackgroundColor(notice, QColor::fromRgbF(0.902f, 0.957f, 0.98f));
+    platform::View::setFrame(notice, QRectF(0, 0, W, 50));
+    auto* label = new platform::Label(text, notice);
+    label->setFont(platform::Font::system(11));
+    label->setTextColor(QColor::fromRgbF(0.224f, 0.655f, 0.871f));
+    label->setNumberOfLines(0);
+    label->setFrame(QRectF(15, 5, W - 30, 40));
+    label->show();
+    m_tableView->setTableHeaderView(notice);
+}
+
+QWidget* OfflineConsultDetailViewController::noticeView() const { return m_tableView ? m_tableView->tableHeaderView() : nullptr; }
+
+QWidget* OfflineConsultDetailViewController::viewHeaderForName(const QString& title) const {
+    const double W = kqtheme::screenWidth();
+    auto* header = new QWidget();
+    platform::View::setBackgroundColor(header, Qt::white);
+    platform::View::setFrame(header, QRectF(0, 0, W, 40));
+    auto* bar = new platform::RoundedView(header);
+    bar->setBackgroundColor(kqtheme::appGreen());
+    bar->setCornerRadius(2);
+    platform::View::setFrame(bar, QRectF(15, 15, 4, 15));
+    bar->show();
+    auto* label = new platform::Label(title, header);
+    label->setFont(platform::Font::system(15));
+    label->setTextColor(kqtheme::appGreen());
+    label->setNumberOfLines(0);
+    const QSizeF size = kqtheme::sizeForText(title, W - 30, label->font());
+    label->setFrame(QRectF(15 + 4 + 6, 14, size.width() + 1, size.height()));
+    label->show();
+    KQUtils::addBottomAndTopLineForView(header);
+    return header;
+}
+
+platform::TableViewCell* OfflineConsultDetailViewController::cellForRow(platform::TableView&, platform::IndexPath ip) {
+    return m_cellArray.value(ip.section);
+}
+
+double OfflineConsultDetailViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
+    platform::TableViewCell* cell = m_cellArray.value(ip.section);
+    return cell ? cell->height() : 0;
+}
+
+double OfflineConsultDetailViewController::heightForHeader(platform::TableView&, int section) {
+    return section >= 0 && section < m_sectionTitles.size() ? 40 : 0;
+}
+
+QWidget* OfflineConsultDetailViewController::viewForHeader(platform::TableView&, int section) {
+    if (section < 0 || section >= m_sectionTitles.size()) return nullptr;
+    return viewHeaderForName(m_sectionTitles.at(section));
+}
+
+void OfflineConsultDetailViewController::scrollViewWillBeginDragging(platform::ScrollView&) {
+    if (QWidget* focused = view()->focusWidget()) focused->clearFocus();
+}
+
+void OfflineConsultDetailViewController::addChatIconView() {
+    if (m_chatView) return;
+    const qint64 status = m_doctorRecord ? m_doctorRecord->status : -1;
+    const bool finished = status != 0 && status != 1;
+    m_chatView = new QWidget(view());
+    m_chatView->setObjectName(QStringLiteral("chatView"));
+    platform::View::setFrame(m_chatView, QRectF(view()->width() - 60, view()->height() - 200 - 60, 60, 60));
+    auto* button = new BlockButton(m_chatView);
+    button->setObjectName(QStringLiteral("chatButton"));
+    button->setImage(platform::ImageView::namedImage(finished ? QStringLiteral("chatDetailIcon") : QStringLiteral("chatIcon")));
+    button->setFrame(QRectF(0, 0, 60, 60));
+    QPointer<OfflineConsultDetailViewController> self(this);
+    button->setActionBlock([self, finished](platform::Button*) {
+        if (!self || !self->navigationController()) return;
+        platform::ViewController* chat = platform::ScreenRegistry::shared().create(QStringLiteral("ChatViewController"));
+        if (!chat) return;
+        chat->setProperty("recordId", self->m_doctorRecord ? self->m_doctorRecord->consultationStreamId : QString());
+        chat->setProperty("recordType", 2);
+        if (self->m_eventType == 8 || self->m_eventType == 9) chat->setProperty("isChatFinished", finished);
+        chat->setTitle(self->m_userName);
+        self->navigationController()->pushViewController(chat, true);
+    });
+    button->show();
+    m_chatView->show();
+    m_chatView->raise();   // above the table
+}
+
+void OfflineConsultDetailViewController::acceptButtonAction() {
+    if (!m_offline || !navigationController()) return;
+    platform::ViewController* accept = platform::ScreenRegistry::shared().create(QStringLiteral("AcceptOfflineConsultViewController"));
+    if (!accept) return;
+    accept->setProperty("recordId", m_offline->consultationId);
+    navigationController()->pushViewController(accept, true);
+}
+
+void OfflineConsultDetailViewController::rejectButtonAction() {
+    if (!m_offline) return;
+    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("consultationId"), m_offline->consultationId},
+                                                {QStringLiteral("accept"), false}},
+                                    KQWebHost::confirmAcceptOfflineConsultationUrl(), QStringLiteral("医生拒绝线下会诊"));
+    api->setRequestMethod(QRNRequestMethodPut);
+    QPointer<OfflineConsultDetailViewController> self(this);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue&) {
+            if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+            KQUtils::showHudSuccess(QStringLiteral("拒绝成功"));
+        },
+        [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("拒绝失败")); });
+}

@@ -1,0 +1,301 @@
+// Offline consultations: the application's checks, body and invite code; the acceptance's price
+// checks; the sandbox's rule that only the invited doctor decides; the fee form and its order;
+// the detail's sections.
+#include "support/AppFixture.h"
+
+#include "followup/ApplyConsultationViewController.h"
+#include "followup/ConsultationAcceptViewController.h"
+#include "followup/OfflineConsultConfirmViewController.h"
+#include "followup/OfflineConsultDetailViewController.h"
+#include "pay/orders/OrderScreens.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextField.h"
+#include "shell/route/CKDispatcherCenter.h"
+#include "support/HttpClient.h"
+#include "support/SessionFixture.h"
+#include "support/UiHelpers.h"
+#include "ui/theme/KQTheme.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+namespace {
+
+using Apply = ApplyConsultationViewController;
+using Accept = AcceptOfflineConsultViewController;
+
+ConsultationModel filledModel() {
+    ConsultationModel m;
+    m.consultationId = "7";
+    m.consultationType = 2;
+    m.status = 1;
+    m.invitedExpertId = "2";
+    m.invitedExpertName = "王芳";
+    m.pubUserName = "演示用户";
+    m.expertTime = "2026-12-20";
+    m.consultationAddress = "第一人民医院";
+    m.recommendDoctorId = "1";
+    m.recommendDoctorName = "李明";
+    m.otherRequirement = "none";
+    return m;
+}
+
+TEST(OfflineApplication, ChecksRunInOrderAndTheBodyCarriesTypeButNeverStatus) {
+    struct Case { void (*change)(ConsultationModel&); bool needs; const char* message; };
+    const Case cases[] = {
+        {[](ConsultationModel& m) { m.expertTime.clear(); m.consultationAddress.clear(); }, true, "请填写会诊时间"},
+        {[](ConsultationModel& m) { m.consultationAddress = "  "; }, true, "请填写会诊地点"},
+        {[](ConsultationModel& m) { m.recommendDoctorId.clear(); }, true, "请填写推荐医生"},
+        {[](ConsultationModel&) {}, false, "请填写会诊需求"},
+        {[](ConsultationModel&) {}, true, ""},
+    };
+    for (const Case& c : cases) {
+        ConsultationModel m = filledModel();
+        c.change(m);
+        EXPECT_EQ(Apply::validationMessage(m, c.needs), QString::fromUtf8(c.message));
+    }
+    const QJsonObject purpose{{"backup", "请会诊"}, {"images", QJsonArray()}};
+    const QJsonObject body = Apply::applicationParams(filledModel(), purpose);
+    EXPECT_EQ(body, (QJsonObject{{"consultationId", "7"}, {"invitedExpertName", "王芳"}, {"invitedExpertId", "2"},
+                                 {"pubUserName", "演示用户"}, {"expertTime", "2026-12-20"}, {"consultationAddress", "第一人民医院"},
+                                 {"recommendDoctorId", "1"}, {"recommendDoctorName", "李明"}, {"type", 2}, {"purpose", purpose}}));
+}
+
+TEST(OfflineApplication, InviteCodesAndAcceptancePrices) {
+    struct Code { const char* text; bool code; };
+    const Code codes[] = {{"100001", true}, {" 100001 ", true}, {"10000", false}, {"10000a", false}, {"1000011", false}, {"+10000", false}};
+    for (const Code& c : codes) EXPECT_EQ(SetOfflineConsultBaseInfoTableViewCell::isInviteCode(c.text), c.code) << c.text;
+
+    struct Prices { const char* date; const char* low; const char* high; const char* message; };
+    const Prices prices[] = {
+        {" ", "100", "200", "请选择日期"},
+        {"2026/12/20", "", "200", "请填写最低价格"},
+        {"2026/12/20", "1a", "200", "请填写最低价格"},
+        {"2026/12/20", "100", "", "请填写期望价格"},
+        {"2026/12/20", "100", "99", "最低价格必须小于期望价格"},
+        {"2026/12/20", "100", "100", ""},
+    };
+    for (const Prices& p : prices)
+        EXPECT_EQ(Accept::validationMessage(p.date, p.low, p.high), QString::fromUtf8(p.message)) << p.low << "/" << p.high;
+    EXPECT_EQ(Accept::acceptParams("7", "2026/12/20", "100", "150"),
+              (QJsonObject{{"consultationId", "7"}, {"accept", true}, {"finalDate", "2026-12-20"}, {"bottomPrice", 100},
+                           {"expertedPrice", 150}}));
+
+    Accept screen;
+    platform::TextField field;
+    field.setText("12");
+    EXPECT_FALSE(screen.shouldChangeCharactersInRange(field, 2, 0, "a"));
+    EXPECT_TRUE(screen.shouldChangeCharactersInRange(field, 2, 0, "3"));
+    EXPECT_TRUE(screen.shouldChangeCharactersInRange(field, 1, 1, "")) << "deletions pass";
+}
+
+class OfflineFlowTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        testsupport::useSandboxSession(server().baseUrl());
+        patient = demoUser();
+        testsupport::logInOnSession(patient);
+    }
+    void TearDown() override {
+        testsupport::endUiSession();
+        AppTest::TearDown();
+    }
+    // A request of another account straight to the sandbox.
+    QJsonObject put(const QString& path, const QJsonObject& body, const QString& token) {
+        const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return testsupport::http("PUT", server().baseUrl() + path, text, testsupport::signedHeaders(text, {}, token))->json();
+    }
+    // A doctor's account acting for the doctor record `doctorId`.
+    QString doctorToken(const QString& mobile, const QString& doctorId) {
+        const QString id = server().createUser(mobile, "doctor123", QJsonObject{{"doctorId", doctorId}});
+        return server().issueToken(id);
+    }
+    QString applied() {
+        sandbox::Db& db = server().db();
+        return db.saveRecord(QString(), "offlineConsultation", QJsonObject{
+            {"ownerUserId", patient.userId}, {"invitedExpertId", "2"}, {"invitedExpertName", "王芳"}, {"pubUserName", "演示用户"},
+            {"type", 2}, {"status", 1}, {"applied", true}, {"expertTime", "2026-12-20"}, {"consultationAddress", "第一人民医院"},
+            {"recommendDoctorId", "1"}, {"recommendDoctorName", "李明"}, {"userRemarks", QJsonObject{{"backup", "请会诊"}}}},
+            "consultationId");
+    }
+    DemoUser patient;
+};
+
+TEST_F(OfflineFlowTest, ApplicationLooksUpTheDoctorAndDropsHimWhenTheCodeChanges) {
+    auto* screen = new Apply();
+    screen->setConsultationId("7");
+    screen->setInvitedExpertName("王芳");
+    test::openInNavigation(screen);
+    SetOfflineConsultBaseInfoTableViewCell* cell = screen->baseInfoCell();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->invitedDoctorNameLabel()->text(), "王芳");
+
+    test::typeText(cell->kesiCodeField(), " 10000");
+    runEventLoop(20);
+    EXPECT_TRUE(server().received("QueryDoctorByCode").empty()) << "five digits look nothing up";
+    test::typeText(cell->kesiCodeField(), "1");
+    KS_TRY_VERIFY(screen->consultationModel()->recommendDoctorId == "1");
+    EXPECT_EQ(server().received("QueryDoctorByCode").back().json(), (QJsonObject{{"kesiCode", "100001"}}));
+    EXPECT_EQ(cell->kesiCodeField()->text(), "李明");
+
+    // Editing the field again: nobody is recommended until a new look-up succeeds; an unknown code
+    // empties the field.
+    test::typeText(cell->kesiCodeField(), "x");
+    EXPECT_TRUE(screen->consultationModel()->recommendDoctorId.isEmpty());
+    cell->kesiCodeField()->clear();
+    test::typeText(cell->kesiCodeField(), "999999");
+    KS_TRY_VERIFY(cell->kesiCodeField()->placeholder() == "无对应医生，请确认号码");
+    EXPECT_TRUE(cell->kesiCodeField()->text().isEmpty());
+    EXPECT_TRUE(screen->consultationModel()->recommendDoctorName.isEmpty());
+
+    screen->sendAction();
+    EXPECT_TRUE(KQUtils::hudHistory().contains("error:请填写会诊时间"));
+    EXPECT_TRUE(server().received("POST /ks-api/offline_consultation/form").empty());
+}
+
+TEST_F(OfflineFlowTest, OnlyTheInvitedDoctorDecidesAndHisPriceMakesTheFeeForm) {
+    const QString id = applied();
+    const QJsonObject accept{{"consultationId", id}, {"accept", true}, {"finalDate", "2026-12-21"},
+                             {"bottomPrice", 300}, {"expertedPrice", 350}};
+    EXPECT_EQ(put("/ks-api/event/offline_consultation", accept, patient.accessToken)["result"].toString(), "-403");
+    EXPECT_EQ(put("/ks-api/event/offline_consultation", accept, doctorToken("13900000001", "1"))["result"].toString(), "-403")
+        << "the recommended doctor is not the invited one";
+    EXPECT_EQ(put("/ks-api/event/offline_consultation", QJsonObject{{"consultationId", id}, {"accept", false}},
+                  doctorToken("13900000003", "3"))["result"].toString(), "-403");
+    const QString invited = doctorToken("13900000002", "2");
+    QJsonObject low = accept;
+    low["expertedPrice"] = 299;
+    EXPECT_EQ(put("/ks-api/event/offline_consultation", low, invited)["result"].toString(), "-400");
+    EXPECT_EQ(put("/ks-api/event/offline_consultation", accept, invited)["result"].toString(), "1");
+    EXPECT_EQ(put("/ks-api/event/offline_consultation", accept, invited)["result"].toString(), "-400") << "decided once";
+
+    // The patient's confirmation shows the agreed fee and orders the doctor's offline service.
+    server().script("GET /ks-api/offline_consultation/price_form", [](const sandbox::Request&, sandbox::Context& ctx) {
+        Q_UNUSED(ctx);
+        return sandbox::Reply::ok(QJsonObject{{"finalConsultationPrice", 300.4}, {"finalLogisticsPrice", 50.3},
+                                              {"invitedExpertId", "2"}, {"invitedExpertName", "王芳"},
+                                              {"consultationStreamFormId", "CSF9"}});
+    });
+    auto* confirm = new OfflineConsultConfirmViewController();
+    confirm->setRecordId(id);
+    confirm->setDoctorName("王医生");
+    platform::NavigationController* nav = test::openInNavigation(confirm);
+    KS_TRY_VERIFY(confirm->aggreeButton() != nullptr);
+    EXPECT_DOUBLE_EQ(confirm->sumPrice(), 300.4 + 50.3) << "fees are doubles";
+    EXPECT_EQ(confirm->offlineConsultConfirmCell()->inquiryFeeLabel()->text(), "300元");
+    EXPECT_EQ(confirm->offlineConsultConfirmCell()->totleFeeLabel()->text(), "351元");
+    EXPECT_EQ(confirm->offlineConsultConfirmCell()->dateLabel()->text(), "待定") << "no time: the laid-out text stays";
+    EXPECT_EQ(confirm->aggreeButton()->title(), "同意并支付 351元");
+    confirm->agreeButton();
+    KS_TRY_VERIFY(nav->topViewController() != confirm);
+    EXPECT_EQ(server().received("QueryDoctorService").back().json()["serviceClass"].toArray(), QJsonArray{4});
+    EXPECT_EQ(server().received("POST /ks-api/order/order_booking").back().json(),
+              (QJsonObject{{"doctorServicePriceId", "2-4"}, {"consultationStreamFormId", "CSF9"}}));
+    EXPECT_NE(qobject_cast<ConfirmOrderViewController*>(nav->topViewController()), nullptr);
+}
+
+TEST_F(OfflineFlowTest, DetailSectionsFollowTheStatusAndTheOpenersText) {
+    struct Case { const char* stateText; int status; QStringList sections; const char* shown; };
+    const Case cases[] = {
+        {"医生已同意", 3, {"订单状态", "申请信息", "咨询目的"}, "医生已同意"},
+        {"", 3, {"订单状态", "申请信息", "咨询目的"}, "已超时"},
+        {"", 9, {"订单状态", "申请信息", "咨询目的"}, ""},
+        {"", 4, {"申请信息", "咨询目的"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString id = applied();
+        server().db().updateRecord(QString(), "offlineConsultation", id, QJsonObject{{"status", c.status}});
+        auto* detail = new OfflineConsultDetailViewController();
+        detail->setEventType(4);
+        detail->setRecordId(id);
+        detail->setStateText(QString::fromUtf8(c.stateText));
+        detail->setUserName("王芳");
+        test::openInNavigation(detail);
+        KS_TRY_VERIFY(!detail->sectionTitles().isEmpty());
+        EXPECT_EQ(detail->sectionTitles(), c.sections) << c.status;
+        if (c.shown) {
+            EXPECT_EQ(static_cast<PlainTextTableViewCell*>(detail->cellArray().front())->plainText(), QString::fromUtf8(c.shown));
+        }
+        test::resetUi();
+    }
+    EXPECT_EQ(server().received("ConfirmMessageReceive").size(), 4u);
+
+    // A reply that maps to no consultation closes the screen, as a failed request does.
+    for (const sandbox::Reply& reply : {sandbox::Reply::ok(QJsonObject{}), sandbox::Reply::ok(QJsonArray{1}),
+                                        sandbox::Reply::fail("-500", "busy")}) {
+        server().script("GET /ks-api/offline_consultation/detail", reply);
+        auto* root = new platform::ViewController();
+        platform::NavigationController* nav = test::openInNavigation(root);
+        auto* detail = new OfflineConsultDetailViewController();
+        detail->setEventType(4);
+        detail->setRecordId("1");
+        nav->pushViewController(detail, false);
+        KS_TRY_VERIFY(nav->topViewController() == root);
+        test::resetUi();
+    }
+
+    // A long text is measured in the font it is shown in: its label holds every line.
+    PlainTextTableViewCell cell;
+    const QString text = QString(200, QChar(0x4F1A));
+    cell.setPlainText(text);
+    const QSizeF needed = kqtheme::sizeForText(text, kqtheme::screenWidth() - 30, cell.plainTextLabel()->font());
+    EXPECT_GE(cell.plainTextLabel()->height() + 0.5, needed.height());
+    EXPECT_DOUBLE_EQ(cell.cellHeight(), cell.height());
+}
+
+TEST_F(OfflineFlowTest, DoctorConsultationAsksForAllMessagesFirstAndOnlyItsDoctorGivesTheOpinion) {
+    server().script("GET /ks-api/consultation/detail",
+                    sandbox::Reply::ok(QJsonObject{{"consultationId", "c1"}, {"id", "CS1"}, {"status", 0},
+                                                   {"userRemarks", QJsonObject{{"backup", "咳嗽两周"}}},
+                                                   {"doctorRemarks", QJsonObject{{"backup", "先做肺功能"}}}}));
+    auto* detail = new OfflineConsultDetailViewController();
+    detail->setEventType(9);
+    detail->setRecordId("c1");
+    test::openInNavigation(detail);
+    KS_TRY_VERIFY(!detail->sectionTitles().isEmpty());
+    EXPECT_EQ(detail->sectionTitles(), (QStringList{"咨询目的", "咨询意见"}));
+    ASSERT_NE(detail->noticeView(), nullptr);
+    EXPECT_TRUE(test::visibleTexts(detail->noticeView()).join("").contains("48小时"));
+    const QJsonObject sent = server().received("GET /ks-api/consultation/detail").back().json();
+    EXPECT_EQ(sent["all"].toString(), "1") << "no stored messages yet: the whole history";
+    EXPECT_FALSE(sent.contains("lastModifyTime"));
+    EXPECT_TRUE(server().received("ConfirmMessageReceive").empty()) << "receipts are for offline consultations";
+
+    // The sandbox takes the opinion from the consulted doctor only, once.
+    const QString id = server().db().saveRecord(QString(), "doctorConsultation", QJsonObject{
+        {"ownerUserId", patient.userId}, {"consultaionedDoctorId", "1"}, {"status", 0}}, "consultationId");
+    auto post = [&](const QString& token) {
+        const QByteArray body = QJsonDocument(QJsonObject{{"consultationId", id}, {"conclusion", QJsonObject{{"backup", "意见"}}}})
+                                    .toJson(QJsonDocument::Compact);
+        return testsupport::http("POST", server().baseUrl() + "/ks-api/consultation/form/conclusion", body,
+                                 testsupport::signedHeaders(body, {}, token))->result();
+    };
+    EXPECT_EQ(post(patient.accessToken), "-403");
+    EXPECT_EQ(post(doctorToken("13900000002", "2")), "-403");
+    const QString consulted = doctorToken("13900000001", "1");
+    EXPECT_EQ(post(consulted), "1");
+    EXPECT_EQ(post(consulted), "-400");
+}
+
+TEST(OfflineRoutes, LinksSetOnlyWhatTheyMay) {
+    // The verification page takes no value from a link; the application only its consultation.
+    EXPECT_TRUE(CKDispatcherCenter::isDispatchable("AppointPlusVerificationViewController"));
+    EXPECT_TRUE(CKDispatcherCenter::isDispatchable("ApplyConsultationViewController"));
+    EXPECT_TRUE(CKDispatcherCenter::isDispatchable("AcceptOfflineConsultViewController"));
+    EXPECT_TRUE(CKDispatcherCenter::isDispatchable("FollowupHistoryViewController"));
+    platform::ViewController* apply = CKDispatcherCenter::viewControllerWithParams(QJsonObject{
+        {"target", "ApplyConsultationViewController"},
+        {"propertyList", QJsonArray{QJsonObject{{"propertyName", "consultationId"}, {"propertyValue", "7"}},
+                                    QJsonObject{{"propertyName", "pubUserName"}, {"propertyValue", "冒名"}}}}});
+    ASSERT_NE(apply, nullptr);
+    EXPECT_EQ(apply->property("consultationId").toString(), "7");
+    EXPECT_TRUE(apply->property("pubUserName").toString().isEmpty());
+    delete apply;
+}
+
+} // namespace
