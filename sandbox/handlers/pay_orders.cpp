@@ -24,7 +24,12 @@
 #include <cmath>
 
 namespace sandbox {
+namespace inquiry_forms {
+void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId);
+}
 namespace pay_orders {
+QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, double price, const QString& goodsName,
+                              const QString& businessDataId);
 namespace {
 
 constexpr qint64 kPayLimitSeconds = 15 * 60;
@@ -243,6 +248,8 @@ void settleOrder(Context& ctx, Order& o, const QString& how) {
     storeOrder(ctx, o);
     addLedger(ctx, o.userId, -o.cents, o.line.value(QStringLiteral("goodsName")).toString(), how,
               o.line.value(QStringLiteral("doctorName")).toString());
+    // The record the order was for (a paid inquiry form) learns it is paid.
+    inquiry_forms::orderSettled(ctx, o.userId, o.line.value(QStringLiteral("businessDataId")).toString());
 }
 
 // The caller's order named by "orderGroupId" (or "orderGroupNo").
@@ -652,5 +659,24 @@ Registration rCards("POST", "/ks-api/payment/bind_card_infos", Auth::User, bound
 Registration rDoctorServices("QueryDoctorService", Auth::None, doctorServices);
 
 } // namespace
+
+// An unpaid order of the doctor's online inquiry at `price` for a business record of the user (an
+// inquiry's form): the create-order reply. Paying it settles the record (settleOrder).
+QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, double price, const QString& goodsName,
+                              const QString& businessDataId) {
+    ensureSchema(ctx.db);
+    const QJsonObject entry{{QStringLiteral("doctorServicePriceId"), str(doctor, "doctorId") + QStringLiteral("-0")},
+                            {QStringLiteral("serviceClass"), 0}, {QStringLiteral("serviceName"), goodsName},
+                            {QStringLiteral("price"), price}, {QStringLiteral("discountPrice"), price},
+                            {QStringLiteral("servicePeriod"), 1}, {QStringLiteral("servicePeriodUnit"), QStringLiteral("F")}};
+    Order o = newOrder(ctx, ctx.userId, PriceEntry{entry, doctor}, goodsName);
+    o.line.insert(QStringLiteral("businessDataId"), businessDataId);
+    storeOrder(ctx, o);
+    return QJsonObject{{QStringLiteral("orderGroupId"), o.groupId}, {QStringLiteral("orderGroupNo"), o.serialNumber},
+                       {QStringLiteral("orderId"), o.line.value(QStringLiteral("orderId"))},
+                       {QStringLiteral("orderNo"), o.serialNumber}, {QStringLiteral("price"), yuan(o.cents)},
+                       {QStringLiteral("ksCoin"), 0}, {QStringLiteral("needPay"), o.status == 0 ? 1 : 0}};
+}
+
 } // namespace pay_orders
 } // namespace sandbox
