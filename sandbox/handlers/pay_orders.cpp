@@ -157,6 +157,9 @@ QJsonArray priceEntries(const QJsonObject& doctor) {
     entry(11, 0, 0, QStringLiteral("优质就医"), 1, "F");
     entry(12, 120000, 99900, QStringLiteral("康复计划(年)"), 12, "M");
     entry(13, 40000, 29900, QStringLiteral("康复计划(季)"), 3, "M");
+    qint64 plus = 0;   // add-on outpatient numbers (followup_appoint.cpp)
+    if (doctor.value(QStringLiteral("plusService")).toBool() && centsOf(doctor.value(QStringLiteral("plusPrice")), plus))
+        entry(5, plus, plus, QStringLiteral("门诊加号"), 1, "F");
     return list;
 }
 
