@@ -11,8 +11,8 @@
 
 namespace sandbox {
 namespace pay_orders {
-QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, double price, const QString& goodsName,
-                              const QString& businessDataId);
+QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int serviceClass, double price,
+                              const QString& goodsName, const QString& businessDataId);
 }
 namespace inquiry_forms {
 void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId);
@@ -72,7 +72,7 @@ Registration subsequentForm("POST", "/ks-api/inquiry/form/subsequent", Auth::Use
                                          {QStringLiteral("form"), form}, {QStringLiteral("paid"), !needPay}}))
         return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("提交失败"));
 
-    if (needPay) return Reply::ok(pay_orders::bookBusinessOrder(ctx, *doctor, price, QStringLiteral("在线咨询"), id));
+    if (needPay) return Reply::ok(pay_orders::bookBusinessOrder(ctx, *doctor, 0, price, QStringLiteral("在线咨询"), id));
     openInquiryEvent(ctx, ctx.userId, id, *inquiry);
     return Reply::ok(QJsonObject{{QStringLiteral("needPay"), 0}});
 });

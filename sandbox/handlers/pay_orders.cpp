@@ -28,8 +28,8 @@ namespace inquiry_forms {
 void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId);
 }
 namespace pay_orders {
-QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, double price, const QString& goodsName,
-                              const QString& businessDataId);
+QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int serviceClass, double price,
+                              const QString& goodsName, const QString& businessDataId);
 namespace {
 
 constexpr qint64 kPayLimitSeconds = 15 * 60;
@@ -663,13 +663,13 @@ Registration rDoctorServices("QueryDoctorService", Auth::None, doctorServices);
 
 } // namespace
 
-// An unpaid order of the doctor's online inquiry at `price` for a business record of the user (an
-// inquiry's form): the create-order reply. Paying it settles the record (settleOrder).
-QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, double price, const QString& goodsName,
-                              const QString& businessDataId) {
+// An unpaid order of a doctor's service at `price` for a business record of the user (an inquiry's
+// form, an outpatient application): the create-order reply. Paying it settles the record (settleOrder).
+QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int serviceClass, double price,
+                              const QString& goodsName, const QString& businessDataId) {
     ensureSchema(ctx.db);
-    const QJsonObject entry{{QStringLiteral("doctorServicePriceId"), str(doctor, "doctorId") + QStringLiteral("-0")},
-                            {QStringLiteral("serviceClass"), 0}, {QStringLiteral("serviceName"), goodsName},
+    const QJsonObject entry{{QStringLiteral("doctorServicePriceId"), str(doctor, "doctorId") + QLatin1Char('-') + QString::number(serviceClass)},
+                            {QStringLiteral("serviceClass"), serviceClass}, {QStringLiteral("serviceName"), goodsName},
                             {QStringLiteral("price"), price}, {QStringLiteral("discountPrice"), price},
                             {QStringLiteral("servicePeriod"), 1}, {QStringLiteral("servicePeriodUnit"), QStringLiteral("F")}};
     Order o = newOrder(ctx, ctx.userId, PriceEntry{entry, doctor}, goodsName);
