@@ -50,9 +50,9 @@ void UseReadViewController::viewDidLoad() {
     scroll->setFrame(QRectF(QPointF(0, 0), QSizeF(view()->size())));
     scroll->show();
     double y = 0;
-    auto block = [&](const char* icon, const QString& heading, double iconY, double headingY, double headingH,
+    auto block = [&](const QPixmap& icon, const QString& heading, double iconY, double headingY, double headingH,
                      double boxGap, const QString& text, float spacing) {
-        auto* image = new platform::ImageView(kqtheme::imageNamed(QString::fromLatin1(icon)));
+        auto* image = new platform::ImageView(icon);
         scroll->addSubview(image);
         image->setFrame(QRectF(15, iconY, 20, 20));
         auto* title = new platform::Label();
@@ -77,9 +77,9 @@ void UseReadViewController::viewDidLoad() {
         for (QWidget* w : QList<QWidget*>{image, title, box, label}) w->show();
         y = boxY + fit.height() + 10;
     };
-    block("user_read_1", QStringLiteral("使用说明"), 15, 10, 30, 0, usageText(), 8);
+    block(kqtheme::imageNamed(QStringLiteral("user_read_1")), QStringLiteral("使用说明"), 15, 10, 30, 0, usageText(), 8);
     const double second = y + 13;
-    block("user_read_2", QStringLiteral("注意事项"), second, second, 20, 4, noticeText(), 10);
+    block(kqtheme::imageNamed(QStringLiteral("user_read_2")), QStringLiteral("注意事项"), second, second, 20, 4, noticeText(), 10);
     scroll->setContentSize(QSizeF(W, y + 20));
 }
 
