@@ -3,6 +3,7 @@
 #include "followup/form_fixture.h"
 
 #include "doctor/Doctor.h"
+#include "doctor/DoctorProfileViewController.h"
 #include "followup/AppointPlusModels.h"
 #include "followup/AppointPlusTableViewCell.h"
 #include "followup/AppointPlusViewController.h"
@@ -230,6 +231,61 @@ TEST_F(AppointPlusScreenTest, OrdersThatCannotBeMadeGiveTheButtonBack) {
         KS_TRY_VERIFY(cell->appointButton()->isEnabled());
         EXPECT_EQ(server().received("POST /ks-api/order/order_booking").size() > before, c.sends);
         EXPECT_EQ(nav->topViewController(), screen);
+    }
+}
+
+TEST_F(AppointPlusScreenTest, TheDoctorProfileOffersTheBookingOfADoctorWithAddOnNumbers) {
+    addSlot("2026-06-11 09:00:00", 2);
+    giveMemberRight(1);
+    for (bool plus : {false, true}) {
+        SCOPED_TRACE(plus);
+        server().script("GET /ks-api/doctor/improvised_info",
+                        sandbox::Reply::ok(QJsonObject{{"doctorId", doctorId}, {"name", "李明"}, {"plusService", plus}}));
+        auto* profile = new DoctorProfileViewController();
+        profile->setDoctorId(doctorId);
+        nav = test::openInNavigation(profile);
+        // The second visit shows the stored profile first, then the fresh one.
+        KS_TRY_VERIFY(profile->doctorProfile().has_value() && profile->doctorProfile()->plusService == plus);
+        ASSERT_EQ(profile->appointPlusButton() != nullptr, plus);
+        if (!plus) {
+            test::resetUi();
+            continue;
+        }
+        ASSERT_TRUE(test::tap(profile->appointPlusButton()));
+        auto* screen = waitForTop<AppointPlusViewController>(nav);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->doctorId(), doctorId);
+        EXPECT_EQ(screen->doctorName(), "李明");
+        EXPECT_TRUE(screen->hasVipRight());
+        EXPECT_TRUE(screen->hidesBottomBarWhenPushed());
+    }
+}
+
+TEST_F(AppointPlusScreenTest, InstructionsAndVerificationPagesShowTheirTexts) {
+    auto* read = new UseReadViewController();
+    test::openInNavigation(read);
+    const QStringList texts = test::visibleTexts(read->view());
+    EXPECT_TRUE(texts.contains("使用说明"));
+    EXPECT_TRUE(texts.contains("注意事项"));
+    EXPECT_TRUE(UseReadViewController::noticeText().endsWith("如有疑问可联系zezu！"));
+    test::resetUi();
+
+    struct Case { bool success; QString title, detail, button; };
+    for (const Case& c : {Case{true, "验证成功!", "验证成功后，请向医生展示此页面", "完成"},
+                          Case{false, "验证失败!", "抱歉，您未购买该医生的加号或者您购买的加号已过期", "确认"}}) {
+        SCOPED_TRACE(c.success);
+        root = new platform::ViewController();
+        nav = test::openInNavigation(root);
+        auto* page = new AppointPlusVerificationViewController();
+        page->setIsSuccess(c.success);
+        nav->pushViewController(page, false);
+        KS_TRY_VERIFY(nav->topViewController() == page);
+        EXPECT_EQ(page->navigationItem()->title(), "加号验证");
+        EXPECT_EQ(test::widgetText(test::findWidget(page->view(), "verificationTitle")), c.title);
+        EXPECT_EQ(test::widgetText(test::findWidget(page->view(), "verificationDetail")), c.detail);
+        ASSERT_TRUE(test::tap(c.button));
+        KS_TRY_VERIFY(nav->topViewController() == root);
+        test::resetUi();
     }
 }
 
