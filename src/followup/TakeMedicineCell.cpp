@@ -173,16 +173,19 @@ void TakeMedicineCell::chooseDate(bool start, const QDateTime& date) {
 
 void TakeMedicineCell::photoChosen(const QString& cacheKey) {
     m_uploadSuccess = false;
+    ++m_uploadGeneration;
     endEdit();
     const QImage image = KQImageCache::sharedImageCache().imageFromCache(cacheKey);
     // A picture that cannot be read back stays not ready, as after a failed upload.
     if (image.isNull()) return;
+    // Only the latest photograph's upload counts.
+    const quint64 upload = m_uploadGeneration;
     QPointer<TakeMedicineCell> self(this);
     KQOssHelper::sharedInstance().uploadData(
         medicinePhotoJpeg(image), KQOssHelper::Image,
-        [self](const QString& url) {
-            KQUtils::executeMainQueue([self, url] {
-                if (!self) return;
+        [self, upload](const QString& url) {
+            KQUtils::executeMainQueue([self, url, upload] {
+                if (!self || upload != self->m_uploadGeneration) return;
                 self->m_uploadSuccess = true;
                 self->m_medicineModel.setMedPicOriginalAddress(url);
             });

@@ -69,6 +69,7 @@ private:
     void sendCreateRequest();
 
     bool m_uploadSuccess = true;
+    quint64 m_uploadGeneration = 0;
     QString m_inquiryStreamFormId, m_startTimeString, m_endTimeString;
     DeleteBlock m_deleteBlock;
     SubsequentVisitMedicineModel m_medicineModel;
