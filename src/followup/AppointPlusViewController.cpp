@@ -63,7 +63,8 @@ void AppointPlusViewController::viewDidLoad() {
 
 void AppointPlusViewController::setUpSegmentControl() {
     const double W = kqtheme::screenWidth(), H = kqtheme::screenHeight();
-    m_segmentControl = new KQSegmentView({QStringLiteral("本周预约"), QStringLiteral("下周预约")}, QRectF(0, 64, W, H - 64), view());
+    m_segmentControl = new KQSegmentView({QStringLiteral("本周预约"), QStringLiteral("下周预约")}, QRectF(0, 64, W, H - 64));
+    m_segmentControl->setParent(view());
     m_segmentControl->show();
 }
 

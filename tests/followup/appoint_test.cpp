@@ -7,6 +7,7 @@
 #include "followup/AppointPlusModels.h"
 #include "followup/AppointPlusTableViewCell.h"
 #include "followup/AppointPlusViewController.h"
+#include "ui/navigation/KQSegmentView.h"
 #include "inquiry/KQInquiryHelperAppoint.h"
 #include "pay/orders/OrderScreens.h"
 #include "platform/foundation/Clock.h"
@@ -154,6 +155,8 @@ TEST_F(AppointPlusScreenTest, MemberBooksDirectlyOncePerSlotAndSeesTheListAgain)
     EXPECT_EQ(screen->weeks().first.dates, QStringList{"2026-06-11"});
     EXPECT_EQ(screen->tableView1()->numberOfRowsInSection(0), 2);
     EXPECT_EQ(screen->tableView1()->rectForHeaderInSection(0).height(), 50);
+    EXPECT_FALSE(screen->segmentControl()->bottomViewArray()[0]->isHidden()) << "this week's tab is chosen";
+    EXPECT_TRUE(screen->segmentControl()->bottomViewArray()[1]->isHidden());
     // Next week has nothing: one plain row with the empty picture and no header.
     EXPECT_EQ(screen->tableView2()->numberOfSections(), 1);
     EXPECT_EQ(screen->tableView2()->rectForHeaderInSection(0).height(), 0);
