@@ -104,7 +104,7 @@ TakeMedicineCell::~TakeMedicineCell() = default;
 void TakeMedicineCell::layoutSubviews() {
     platform::TableViewCell::layoutSubviews();
     const double W = width();
-    platform::View::setFrame(m_backView, QRectF(10, 5, W - 20, cellHeight() - 10));
+    platform::View::setFrame(m_backView, QRectF(10, 3, W - 20, cellHeight() - 6));
     const double inner = W - 20;
     const double x = kMedPad + kLabelW, fieldW = inner - x - kMedPad;
     for (int i = 0; i < m_labels.size(); ++i)
