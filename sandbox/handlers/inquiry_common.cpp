@@ -4,10 +4,13 @@
 
 #include "sandbox/Db.h"
 
-#include <QUuid>
 #include <cmath>
 
 namespace sandbox {
+namespace pay_orders {
+QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int serviceClass, double price,
+                              const QString& goodsName, const QString& businessDataId);
+}
 namespace inquiry_common {
 
 QString textOf(const QJsonObject& o, const char* key) {
@@ -43,24 +46,24 @@ Reply acceptForm(Context& ctx, const QString& id, qint64 inquiryType, const QJso
                                          {QStringLiteral("form"), form}, {QStringLiteral("paid"), !needPay}}))
         return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("提交失败"));
 
-    if (needPay) {
-        const QString group = QStringLiteral("G") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        return Reply::ok(QJsonObject{{QStringLiteral("needPay"), 1}, {QStringLiteral("orderGroupId"), group},
-                                     {QStringLiteral("orderGroupNo"), QStringLiteral("NO") + group.mid(1)},
-                                     {QStringLiteral("price"), price}, {QStringLiteral("ksCoin"), 0}});
-    }
-    // Free: the inquiry's conversation waits for the doctor.
+    // A priced form waits for an order of the order book, whose payment opens the conversation.
+    if (needPay) return Reply::ok(pay_orders::bookBusinessOrder(ctx, *doctor, 0, price, QStringLiteral("在线咨询"), id));
+    openInquiryEvent(ctx, ctx.userId, id, *inquiry);
+    return Reply::ok(QJsonObject{{QStringLiteral("needPay"), 0}});
+}
+
+void openInquiryEvent(Context& ctx, const QString& userId, const QString& id, const QJsonObject& inquiry) {
+    const auto doctor = ctx.db.record(QString(), QStringLiteral("doctor"), textOf(inquiry, "doctorId"));
     chatstate::ensureSchema(ctx.db);
     const qint64 now = chatstate::nowMs(ctx);
     const QString doctorName = doctor ? doctor->value(QStringLiteral("name")).toString() : QString();
-    chatstate::saveSession(ctx.db, ctx.userId,
+    chatstate::saveSession(ctx.db, userId,
                            QJsonObject{{QStringLiteral("sessionId"), id}, {QStringLiteral("sessionType"), 1},
                                        {QStringLiteral("sessionStatus"), 3},
-                                       {QStringLiteral("senderId"), textOf(*inquiry, "doctorId")},
+                                       {QStringLiteral("senderId"), textOf(inquiry, "doctorId")},
                                        {QStringLiteral("senderName"), doctorName}, {QStringLiteral("title"), doctorName},
                                        {QStringLiteral("content"), QStringLiteral("问诊表格已发送")},
                                        {QStringLiteral("lastModifyTime"), now}});
-    return Reply::ok(QJsonObject{{QStringLiteral("needPay"), 0}});
 }
 
 } // namespace inquiry_common

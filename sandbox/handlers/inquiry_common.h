@@ -20,5 +20,8 @@ Reply refuse(const QString& message);
 // inquiry and one whose form was already taken.
 Reply acceptForm(Context& ctx, const QString& id, qint64 inquiryType, const QJsonObject& form);
 
+// Opens the inquiry's conversation in the user's message centre, waiting for the doctor.
+void openInquiryEvent(Context& ctx, const QString& userId, const QString& id, const QJsonObject& inquiry);
+
 } // namespace inquiry_common
 } // namespace sandbox

@@ -1,6 +1,6 @@
 // Follow-up forms of an inquiry: one form per open inquiry, of types 2 to 12. A doctor with an
-// inquiry price makes the form wait for an order; a free one opens the inquiry's message-centre
-// event at once.
+// inquiry price makes the form wait for an order of the order book (pay_orders.cpp), whose payment
+// opens the inquiry's message-centre event; a free one opens it at once.
 #include "inquiry_common.h"
 
 #include "sandbox/Db.h"
@@ -10,6 +10,7 @@
 
 namespace sandbox {
 namespace inquiry_forms {
+void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId);
 namespace {
 
 using inquiry_common::integerOf;
@@ -25,5 +26,17 @@ Registration subsequentForm("POST", "/ks-api/inquiry/form/subsequent", Auth::Use
 });
 
 } // namespace
+
+// The order book's word that an order of the user was paid: a sent inquiry form waiting for its
+// payment (the order's business record) becomes paid, once, and its conversation opens.
+void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId) {
+    if (userId.isEmpty() || businessDataId.isEmpty()) return;
+    const QString kInquiry = QStringLiteral("inquiry");
+    const auto inquiry = ctx.db.record(userId, kInquiry, businessDataId);
+    if (!inquiry || !inquiry->value(QStringLiteral("formSent")).toBool() || inquiry->value(QStringLiteral("paid")).toBool())
+        return;
+    if (!ctx.db.updateRecord(userId, kInquiry, businessDataId, QJsonObject{{QStringLiteral("paid"), true}})) return;
+    inquiry_common::openInquiryEvent(ctx, userId, businessDataId, *inquiry);
+}
 } // namespace inquiry_forms
 } // namespace sandbox

@@ -24,7 +24,12 @@
 #include <cmath>
 
 namespace sandbox {
+namespace inquiry_forms {
+void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId);
+}
 namespace pay_orders {
+QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int serviceClass, double price,
+                              const QString& goodsName, const QString& businessDataId);
 namespace {
 
 constexpr qint64 kPayLimitSeconds = 15 * 60;
@@ -153,6 +158,9 @@ QJsonArray priceEntries(const QJsonObject& doctor) {
     entry(11, 0, 0, QStringLiteral("优质就医"), 1, "F");
     entry(12, 120000, 99900, QStringLiteral("康复计划(年)"), 12, "M");
     entry(13, 40000, 29900, QStringLiteral("康复计划(季)"), 3, "M");
+    qint64 plus = 0;   // add-on outpatient numbers (followup_appoint.cpp)
+    if (doctor.value(QStringLiteral("plusService")).toBool() && centsOf(doctor.value(QStringLiteral("plusPrice")), plus))
+        entry(5, plus, plus, QStringLiteral("门诊加号"), 1, "F");
     return list;
 }
 
@@ -244,6 +252,8 @@ void settleOrder(Context& ctx, Order& o, const QString& how) {
     storeOrder(ctx, o);
     addLedger(ctx, o.userId, -o.cents, o.line.value(QStringLiteral("goodsName")).toString(), how,
               o.line.value(QStringLiteral("doctorName")).toString());
+    // The record the order was for (a paid inquiry form) learns it is paid.
+    inquiry_forms::orderSettled(ctx, o.userId, o.line.value(QStringLiteral("businessDataId")).toString());
 }
 
 // The caller's order named by "orderGroupId" (or "orderGroupNo").
@@ -660,5 +670,24 @@ Registration rCards("POST", "/ks-api/payment/bind_card_infos", Auth::User, bound
 Registration rDoctorServices("QueryDoctorService", Auth::None, doctorServices);
 
 } // namespace
+
+// An unpaid order of a doctor's service at `price` for a business record of the user (an inquiry's
+// form, an outpatient application): the create-order reply. Paying it settles the record (settleOrder).
+QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int serviceClass, double price,
+                              const QString& goodsName, const QString& businessDataId) {
+    ensureSchema(ctx.db);
+    const QJsonObject entry{{QStringLiteral("doctorServicePriceId"), str(doctor, "doctorId") + QLatin1Char('-') + QString::number(serviceClass)},
+                            {QStringLiteral("serviceClass"), serviceClass}, {QStringLiteral("serviceName"), goodsName},
+                            {QStringLiteral("price"), price}, {QStringLiteral("discountPrice"), price},
+                            {QStringLiteral("servicePeriod"), 1}, {QStringLiteral("servicePeriodUnit"), QStringLiteral("F")}};
+    Order o = newOrder(ctx, ctx.userId, PriceEntry{entry, doctor}, goodsName);
+    o.line.insert(QStringLiteral("businessDataId"), businessDataId);
+    storeOrder(ctx, o);
+    return QJsonObject{{QStringLiteral("orderGroupId"), o.groupId}, {QStringLiteral("orderGroupNo"), o.serialNumber},
+                       {QStringLiteral("orderId"), o.line.value(QStringLiteral("orderId"))},
+                       {QStringLiteral("orderNo"), o.serialNumber}, {QStringLiteral("price"), yuan(o.cents)},
+                       {QStringLiteral("ksCoin"), 0}, {QStringLiteral("needPay"), o.status == 0 ? 1 : 0}};
+}
+
 } // namespace pay_orders
 } // namespace sandbox

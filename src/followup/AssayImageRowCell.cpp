@@ -1,4 +1,5 @@
 #include "followup/AssayImageRowCell.h"
+#include "followup/SetSubsequentVisitCells.h"
 
 #include "core/storage/KQImageCache.h"
 #include "core/util/KQQueueHelpers.h"
@@ -9,7 +10,7 @@
 #include <QUuid>
 
 AssayImageRowCell::AssayImageRowCell(QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent) {
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString::fromLatin1(kSubsequentVisitRowCellIdentifier), parent) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     m_tiles.reserve(5);
 }

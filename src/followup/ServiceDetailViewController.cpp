@@ -1,20 +1,26 @@
 #include "followup/ServiceDetailViewController.h"
 
-#include "doctor/Doctor.h"
-#include "inquiry/KQInquiryHelper.h"
-#include "platform/foundation/CFormat.h"
+#include "discover/CommonWebViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
-#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/WebView.h"
 #include "ui/buttons/KQBarButtons.h"
-#include "ui/theme/ThemeFont.h"
+#include "ui/theme/BottomButtonView.h"
+#include "ui/theme/KQTheme.h"
 
 #include <QPointer>
 
 KESTOVA_REGISTER_SCREEN(ServiceDetailViewController)
 
 ServiceDetailViewController::ServiceDetailViewController(QObject* parent) : platform::ViewController(parent) {}
+
+ServiceDetailViewController::~ServiceDetailViewController() {
+    m_strategy.reset();
+    // The web screen's view lives in this view; the screen itself is this screen's.
+    delete m_webView;
+}
 
 ServiceDetailViewController* ServiceDetailViewController::offlineServiceDetailViewControllerWithDoctorId(const QString& doctorId,
                                                                                                          qint64 type) {
@@ -34,67 +40,82 @@ ServiceDetailViewController* ServiceDetailViewController::inquiryServiceDetailVi
     return screen;
 }
 
-void ServiceDetailViewController::inquiryAction() {
-    KQInquiryHelper::createInquiryWithDoctor(Doctor::initWithDoctorId(m_doctorId, QString()), m_book);
+KQZServiceParams ServiceDetailViewController::paramsFor(qint64 fromType, const QString& doctorId, const QString& webUrl,
+                                                        double inquiryPrice, qint64* strategyType) {
+    auto params = std::make_shared<QVariantMap>();
+    if (!doctorId.isEmpty()) params->insert(QStringLiteral("doctorId"), doctorId);
+    qint64 type = 0;
+    if (fromType == 0 || fromType == 1) {
+        params->insert(QStringLiteral("requestType"), fromType);
+    } else if (fromType == 2) {
+        params->insert(QStringLiteral("webUrl"), webUrl);
+        params->insert(QStringLiteral("inquiryPrice"), inquiryPrice);
+        type = 1;
+    }
+    if (strategyType) *strategyType = type;
+    return params;
 }
 
 void ServiceDetailViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("优质就医"));
-    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    platform::View::setBackgroundColor(view(), kqtheme::rgb(232, 236, 236));
     QPointer<ServiceDetailViewController> self(this);
     navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
     }, this, this));
-    m_message = new platform::Label(view());
-    m_message->setObjectName(QStringLiteral("serviceMessage"));
-    m_message->setNumberOfLines(0);
-    m_message->setFont(ThemeFont::ThemeFont15());
-    m_message->setTextColor(QColor(74, 74, 74));
-    m_message->setTextAlignment(Qt::AlignHCenter);
-    m_message->setText(QStringLiteral("优质就医帮您快速安排线下就诊，该服务目前只对部分地区开放。"));
-    m_message->show();
-    m_book = new platform::Button(view());
-    m_book->setObjectName(QStringLiteral("bookButton"));
-    m_book->setTitle(QStringLiteral("立即预约"));
-    m_book->setTitleColor(Qt::white);
-    m_book->setTitleFont(ThemeFont::ThemeFont16());
-    m_book->setBackgroundColor(QColor(38, 177, 125));
-    m_book->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) {
-        if (!self) return;
-        if (self->m_fromType == 2) self->inquiryAction();
-        else self->bookAction();
+    if (m_fromType == 0 || m_fromType == 1) navigationItem()->setTitle(QStringLiteral("优质就医"));
+    else if (m_fromType == 2) navigationItem()->setTitle(QStringLiteral("在线咨询"));
+    // The page's view sits in this view; the web screen does not become a child screen.
+    m_webView = new CommonWebViewController();
+    QWidget* page = m_webView->view();
+    page->setParent(view());
+    page->show();
+    m_bottomButtonView = new HealthBottomButtonView(QStringLiteral("立即预约"), [self] { if (self) self->purchaseAction(); }, view());
+    m_bottomButtonView->show();
+    setupStrategyFactory();
+}
+
+void ServiceDetailViewController::setupStrategyFactory() {
+    qint64 type = 0;
+    m_params = paramsFor(m_fromType, m_doctorId, m_webUrl, m_inquiryPrice, &type);
+    QPointer<ServiceDetailViewController> self(this);
+    KQZServiceStrategyFactory factory;
+    m_strategy = factory.getStrategyWithType(type, m_params, [self](const QString& url, const QString& title) {
+        if (!self || !self->m_webView) return;
+        self->m_webView->setWebUrl(url);
+        self->m_webView->reloadWithWebUrl();
+        if (self->m_bottomButtonView) self->m_bottomButtonView->doneButton()->setTitle(title);
     });
-    m_book->show();
-    if (m_fromType == 2) {
-        navigationItem()->setTitle(QStringLiteral("在线咨询"));
-        m_message->setText(QStringLiteral("图文在线咨询，医生将在24小时内回复。"));
-        m_book->setTitle(platform::cformat("发起咨询(%.2f元)", m_inquiryPrice));
-        // The service's page, when there is one, opens in the web page screen.
-        if (!m_webUrl.isEmpty()) {
-            navigationItem()->setRightBarButtonItem(new KQTitleBarButtonItem([self] {
-                if (!self || !self->navigationController()) return;
-                platform::ViewController* web = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
-                if (!web) return;
-                web->setProperty("webUrl", self->m_webUrl);
-                web->setHidesBottomBarWhenPushed(true);
-                self->navigationController()->pushViewController(web, true);
-            }, QStringLiteral("服务说明"), this));
-        }
-    }
 }
 
 void ServiceDetailViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    if (m_message) m_message->setFrame(QRectF(20, 40, W - 40, 80));
-    if (m_book) m_book->setFrame(QRectF(0, H - 44, W, 44));
+    const double W = view()->width(), H = view()->height(), barH = HealthBottomButtonView::viewHeight();
+    if (m_webView) {
+        platform::View::setFrame(m_webView->view(), QRectF(0, 0, W, H - barH));
+        if (QWidget* web = m_webView->webView()) platform::View::setFrame(web, QRectF(0, 64, W, H - barH - 64));
+    }
+    if (m_bottomButtonView) platform::View::setFrame(m_bottomButtonView, QRectF(0, H - barH, W, barH));
 }
 
-void ServiceDetailViewController::bookAction() {
-    if (!navigationController()) return;
-    platform::ViewController* search = platform::ScreenRegistry::shared().create(QStringLiteral("SearchedDoctorAndTeamViewController"));
-    if (!search) return;
-    search->setProperty("title", QStringLiteral("找医生"));
-    search->setProperty("doctorId", m_doctorId);
-    search->setHidesBottomBarWhenPushed(true);
-    navigationController()->pushViewController(search, true);
+void ServiceDetailViewController::purchaseAction() {
+    if (m_strategy) m_strategy->submitStrategyWithParams(nullptr);
+}
+
+void ServiceDetailViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    if (m_webView) m_webView->beginAppearanceTransition(true, animated);
+}
+
+void ServiceDetailViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    if (m_webView) m_webView->endAppearanceTransition();
+}
+
+void ServiceDetailViewController::viewWillDisappear(bool animated) {
+    platform::ViewController::viewWillDisappear(animated);
+    if (m_webView) m_webView->beginAppearanceTransition(false, animated);
+}
+
+void ServiceDetailViewController::viewDidDisappear(bool animated) {
+    platform::ViewController::viewDidDisappear(animated);
+    if (m_webView) m_webView->endAppearanceTransition();
 }

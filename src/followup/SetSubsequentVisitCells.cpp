@@ -20,7 +20,7 @@ constexpr double kPad = 15;
 } // namespace
 
 SetSubsequentVisitSingleSelectCell::SetSubsequentVisitSingleSelectCell(QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent) {
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString::fromLatin1(kSubsequentVisitRowCellIdentifier), parent) {
     platform::View::setBackgroundColor(this, kqtheme::rgb(252, 252, 252));
     m_titleLabel = new platform::Label(contentView());
     m_titleLabel->setObjectName(QStringLiteral("cellTitleLabel"));
@@ -118,7 +118,7 @@ void SetSubsequentVisitSingleSelectCell::selectDate(const QDate& date) {
 }
 
 SetSubsequentVisitAddMedicineCell::SetSubsequentVisitAddMedicineCell(QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent) {
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString::fromLatin1(kSubsequentVisitRowCellIdentifier), parent) {
     m_button = new BlockButton(contentView());
     m_button->setObjectName(QStringLiteral("addMedicineButton"));
     m_button->setTitle(QStringLiteral("添加用药"));

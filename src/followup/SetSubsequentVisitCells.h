@@ -13,6 +13,11 @@ class Label;
 }
 class BlockButton;
 
+// The reuse identifier of the cells the form's row models own. The table keeps such a cell in its
+// pool when it leaves the screen instead of deleting it (a cell without an identifier is deleted),
+// so the row model's cell and what it holds live as long as the row. Nothing dequeues by it.
+inline constexpr const char* kSubsequentVisitRowCellIdentifier = "SetSubsequentVisitRowCell";
+
 class SetSubsequentVisitSingleSelectCell : public platform::TableViewCell, public SingleSelectionActionViewDelegate {
     Q_OBJECT
 public:

@@ -7,13 +7,24 @@
 #include "followup/SetSubsequentVisitCells.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "followup/SetSubsequentVisitFormAgent.h"
+#include "followup/TakeMedicineCell.h"
 
 #include <QJsonArray>
+
+namespace {
+// A row's cell may still be listed by the table that shows it: it goes once the current event is
+// done, never in the middle of the table's bookkeeping.
+void retireRowCell(QWidget* cell) {
+    if (!cell) return;
+    cell->hide();
+    cell->deleteLater();
+}
+} // namespace
 
 SetSubsequentVisitSingleSelectCellModel::SetSubsequentVisitSingleSelectCellModel(const QStringList& cellOptions, int cellType)
     : SetSubsequentVisitCellModel(cellType), m_options(cellOptions) {}
 
-SetSubsequentVisitSingleSelectCellModel::~SetSubsequentVisitSingleSelectCellModel() { delete m_cell.data(); }
+SetSubsequentVisitSingleSelectCellModel::~SetSubsequentVisitSingleSelectCellModel() { retireRowCell(m_cell.data()); }
 
 SetSubsequentVisitSingleSelectCell* SetSubsequentVisitSingleSelectCellModel::cell() {
     if (!m_cell) {
@@ -45,7 +56,7 @@ void SetSubsequentVisitSingleSelectCellModel::setSelectOption(const QString& opt
     m_selectScore = option.isEmpty() ? 0 : score;
 }
 
-SetSubsequentVisitAddMedicineModel::~SetSubsequentVisitAddMedicineModel() { delete m_cell.data(); }
+SetSubsequentVisitAddMedicineModel::~SetSubsequentVisitAddMedicineModel() { retireRowCell(m_cell.data()); }
 
 SetSubsequentVisitAddMedicineCell* SetSubsequentVisitAddMedicineModel::cell() {
     if (!m_cell) m_cell = new SetSubsequentVisitAddMedicineCell();
@@ -69,7 +80,7 @@ bool SetSubsequentVisitSingleSelectCellModel::selectOptionsAt(const QList<int>& 
     return true;
 }
 
-SetSubsequentVisitRemarkModel::~SetSubsequentVisitRemarkModel() { delete m_cell.data(); }
+SetSubsequentVisitRemarkModel::~SetSubsequentVisitRemarkModel() { retireRowCell(m_cell.data()); }
 
 SetSubsequentVisitRemarkCell* SetSubsequentVisitRemarkModel::cell() {
     if (!m_cell) {
@@ -99,15 +110,32 @@ QJsonObject SetSubsequentVisitRemarkModel::generateRemarkParams() const {
     return m_cell ? m_cell->generateRemarkParams() : QJsonObject();
 }
 
+SetSubsequentVisitMedicineModel::~SetSubsequentVisitMedicineModel() { retireRowCell(m_cell.data()); }
+
+bool SetSubsequentVisitMedicineModel::uploadSuccess() const {
+    return m_uploadSuccess && (!m_cell || m_cell->uploadSuccess());
+}
+
 QJsonObject SetSubsequentVisitMedicineModel::getMedicineParams() const {
+    if (m_cell) return m_cell->getMedicineParams().value_or(QJsonObject());
     if (!m_medicine) return {};
     return m_medicine->keyValues();
 }
 
+TakeMedicineCell* SetSubsequentVisitMedicineModel::cell() {
+    if (!m_cell) {
+        m_cell = new TakeMedicineCell(QString::fromLatin1(kSubsequentVisitRowCellIdentifier));
+        m_cell->setInquiryStreamFormId(inquiryStreamFormId());
+    }
+    return m_cell;
+}
+
+platform::TableViewCell* SetSubsequentVisitMedicineModel::tableCell() { return cell(); }
+
 SetSubsequentVisitInputPhotoModel::SetSubsequentVisitInputPhotoModel(const QString& titleName, int formPhotoType)
     : SetSubsequentVisitCellModel(SubsequentVisitCellType::kInputPhoto), m_title(titleName), m_photoType(formPhotoType) {}
 
-SetSubsequentVisitInputPhotoModel::~SetSubsequentVisitInputPhotoModel() { delete m_cell.data(); }
+SetSubsequentVisitInputPhotoModel::~SetSubsequentVisitInputPhotoModel() { retireRowCell(m_cell.data()); }
 
 SetSubsequentVisitAssayPhotoCell* SetSubsequentVisitInputPhotoModel::cell() {
     if (!m_cell) {

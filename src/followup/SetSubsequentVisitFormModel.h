@@ -3,6 +3,7 @@
 // Each row model keeps its answer as the row's cell leaves it; the form decides from them whether
 // it may be sent and builds the request parameters.
 #include "followup/SubsequentVisitMedicineModel.h"
+#include "followup/TakeMedicineCell.h"
 
 #include <QJsonObject>
 #include <QMetaType>
@@ -66,6 +67,7 @@ class SetSubsequentVisitAddMedicineCell;
 class SetSubsequentVisitAssayPhotoCell;
 class SetSubsequentVisitRemarkCell;
 class SetSubsequentVisitSingleSelectCell;
+class TakeMedicineCell;
 
 // Single choice (0), multiple choice (1, answers joined by ",") or a date (6, "yyyy-MM-dd").
 class SetSubsequentVisitSingleSelectCellModel : public SetSubsequentVisitCellModel {
@@ -134,15 +136,23 @@ private:
 class SetSubsequentVisitMedicineModel : public SetSubsequentVisitCellModel {
 public:
     SetSubsequentVisitMedicineModel() : SetSubsequentVisitCellModel(SubsequentVisitCellType::kMedicine) {}
-    bool uploadSuccess() const { return m_uploadSuccess; }
+    ~SetSubsequentVisitMedicineModel() override;
+    // False while the row's photograph uploads or after its upload failed.
+    bool uploadSuccess() const;
     void setUploadSuccess(bool s) { m_uploadSuccess = s; }
     std::optional<SubsequentVisitMedicineModel>& medicine() { return m_medicine; }
-    // The medicine's request form; empty when the row holds no medicine.
+    // The medicine's request form; empty when the row holds no medicine. Once the row has its
+    // cell, the entry is what the cell holds.
     QJsonObject getMedicineParams() const;
+    // The row's entry cell, made on first use with the form's id.
+    TakeMedicineCell* cell();
+    TakeMedicineCell* existingCell() const { return m_cell; }
+    platform::TableViewCell* tableCell() override;
 
 private:
     bool m_uploadSuccess = true;   // nothing to upload until a photograph is chosen
     std::optional<SubsequentVisitMedicineModel> m_medicine;
+    QPointer<TakeMedicineCell> m_cell;
 };
 
 // A titled row of photographs (lab results and the like), each sent with the row's photo type.

@@ -1,5 +1,6 @@
 #include "followup/SubsequentVisitMedicineModel.h"
 
+#include "core/model/Model.h"
 #include "core/upload/KQOssHelper.h"
 
 void SubsequentVisitMedicineModel::setMedPicOriginalAddress(const QString& address) {
@@ -22,7 +23,41 @@ QJsonObject SubsequentVisitMedicineModel::keyValues() const {
     put("medStartTime", startTime);
     put("medEndTime", endTime);
     put("createTime", createTime);
-    o.insert(QStringLiteral("scence"), scence);
+    if (scence) o.insert(QStringLiteral("scence"), *scence);
     put("image", image);
     return o;
+}
+
+SubsequentVisitMedicineModel SubsequentVisitMedicineModel::fromJson(const QJsonObject& json) {
+    SubsequentVisitMedicineModel m;
+    auto text = [&json](const char* key, QString& out) {
+        const QJsonValue v = json.value(QString::fromLatin1(key));
+        if (v.isUndefined() || v.isNull()) return;
+        QString s;
+        if (model::stringFromJson(v, s)) out = s;
+    };
+    text("inquiryId", m.inquiryId);
+    text("medicineInfoId", m.medicineInfoId);
+    text("medName", m.medicineName);
+    text("medFrequency", m.frequency);
+    text("medDose", m.dose);
+    text("medPicUrl", m.medPicThumbnailAddress);
+    QString original;
+    text("medPicThumbnail", original);
+    if (!original.isNull()) m.setMedPicOriginalAddress(original);
+    text("medStartTime", m.startTime);
+    text("medEndTime", m.endTime);
+    text("createTime", m.createTime);
+    qint64 scence = 0;
+    const QJsonValue s = json.value(QStringLiteral("scence"));
+    if (!s.isNull() && !s.isUndefined() && model::int64FromJson(s, scence)) m.scence = scence;
+    text("image", m.image);
+    return m;
+}
+
+QList<SubsequentVisitMedicineModel> SubsequentVisitMedicineModel::listFromJson(const QJsonArray& array) {
+    QList<SubsequentVisitMedicineModel> list;
+    for (const QJsonValue& v : array)
+        if (v.isObject()) list << fromJson(v.toObject());
+    return list;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // One medicine entry as the follow-up forms and the health file's medication records send it.
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <optional>
 
 struct SubsequentVisitMedicineModel {
     QString inquiryId;
@@ -14,13 +17,18 @@ struct SubsequentVisitMedicineModel {
     QString startTime;
     QString endTime;
     QString createTime;
-    qint64 scence = 0;
+    std::optional<qint64> scence;
     QString image;
 
     // Also sets the thumbnail address: the picture service's thumbnail of the new address.
     void setMedPicOriginalAddress(const QString& address);
     // The request form: "medName", "medFrequency", "medDose", "medPicUrl" (the thumbnail),
     // "medPicThumbnail" (the full-size address), "inquiryId", "medStartTime", "medEndTime", "image",
-    // "scence", "medicineInfoId", "createTime"; texts without a value are left out.
+    // "scence", "medicineInfoId", "createTime"; fields without a value are left out.
     QJsonObject keyValues() const;
+    // Reads the same keys; absent, null or unreadable values leave their fields unset. A
+    // "medPicThumbnail" (the full-size address) also sets the thumbnail, whatever "medPicUrl" said.
+    static SubsequentVisitMedicineModel fromJson(const QJsonObject& json);
+    // The objects of the array; other elements are skipped.
+    static QList<SubsequentVisitMedicineModel> listFromJson(const QJsonArray& array);
 };

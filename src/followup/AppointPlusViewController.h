@@ -1,0 +1,104 @@
+#pragma once
+// "预约加号": a doctor's add-on outpatient numbers of this week and next week, each bookable with
+// the member right ("ReservationPlus") or through a paid order and its confirmation screen.
+#include "followup/AppointPlusModels.h"
+#include "followup/AppointPlusTableViewCell.h"
+#include "platform/ui/screens/ViewController.h"
+#include "platform/ui/views/TableView.h"
+
+class KQSegmentView;
+struct ConfirmOrderModel;
+namespace platform { class RefreshHeader; }
+
+class AppointPlusViewController : public platform::ViewController,
+                                  public platform::TableViewDataSource,
+                                  public platform::TableViewDelegate,
+                                  public AppointPlusTableViewCellDelegate {
+    Q_OBJECT
+    Q_PROPERTY(QString doctorId READ doctorId WRITE setDoctorId)
+    Q_PROPERTY(QString doctorName READ doctorName WRITE setDoctorName)
+    Q_PROPERTY(bool hasVipRight READ hasVipRight WRITE setHasVipRight)
+public:
+    explicit AppointPlusViewController(QObject* parent = nullptr);
+    ~AppointPlusViewController() override;
+
+    QString doctorId() const { return m_doctorId; }
+    void setDoctorId(const QString& v) { m_doctorId = v; }
+    QString doctorName() const { return m_doctorName; }
+    void setDoctorName(const QString& v) { m_doctorName = v; }
+    bool hasVipRight() const { return m_hasVipRight; }
+    void setHasVipRight(bool v) { m_hasVipRight = v; }
+    QString doctorServicePriceId() const { return m_doctorServicePriceId; }
+    const QList<AppointmentOutpatientModel>& dataArray() const { return m_dataArray; }
+    const AppointPlusWeeks& weeks() const { return m_weeks; }
+    platform::TableView* tableView1() const { return m_tableView1; }
+    platform::TableView* tableView2() const { return m_tableView2; }
+    KQSegmentView* segmentControl() const { return m_segmentControl; }
+
+    // Loads the slots and rebuilds both weeks.
+    void refreshHeader();
+    void resortArray();
+
+    int numberOfSections(platform::TableView&) override;
+    int numberOfRowsInSection(platform::TableView&, int section) override;
+    platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath ip) override;
+    double heightForRow(platform::TableView&, platform::IndexPath ip) override;
+    double heightForHeader(platform::TableView&, int section) override;
+    QWidget* viewForHeader(platform::TableView&, int section) override;
+    void appointButtonClicked(platform::IndexPath indexPath, AppointPlusTableViewCell* cell, platform::Button* button) override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void setUpSegmentControl();
+    void setUpTableView();
+    const AppointPlusWeek& weekOf(const platform::TableView& table) const;
+    void endRefreshing();
+    void createOrder(const AppointmentOutpatientModel& slot, platform::Button* button);
+
+    QString m_doctorId, m_doctorName, m_doctorServicePriceId;
+    bool m_hasVipRight = false;
+    QList<AppointmentOutpatientModel> m_dataArray;
+    AppointPlusWeeks m_weeks;
+    KQSegmentView* m_segmentControl = nullptr;
+    platform::TableView* m_tableView1 = nullptr;
+    platform::TableView* m_tableView2 = nullptr;
+    platform::RefreshHeader* m_header1 = nullptr;
+    platform::RefreshHeader* m_header2 = nullptr;
+};
+
+// "使用必读": how an add-on number is used and what to keep in mind.
+class UseReadViewController : public platform::ViewController {
+    Q_OBJECT
+public:
+    explicit UseReadViewController(QObject* parent = nullptr);
+    static QString usageText();
+    static QString noticeText();
+
+protected:
+    void viewDidLoad() override;
+};
+
+// "加号验证": whether an add-on booking was verified.
+class AppointPlusVerificationViewController : public platform::ViewController {
+    Q_OBJECT
+    Q_PROPERTY(bool isSuccess READ isSuccess WRITE setIsSuccess)
+public:
+    explicit AppointPlusVerificationViewController(QObject* parent = nullptr);
+    bool isSuccess() const { return m_isSuccess; }
+    void setIsSuccess(bool v) { m_isSuccess = v; }
+    void setError(const QJsonObject& e) { m_error = e; }
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    bool m_isSuccess = false;
+    QJsonObject m_error;
+    QWidget* m_imageView = nullptr;
+    QWidget* m_upLabel = nullptr;
+    QWidget* m_downLabel = nullptr;
+    QWidget* m_sureButton = nullptr;
+};

@@ -1,0 +1,187 @@
+#include "followup/KQZServiceStrategy.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/model/Model.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/util/KQViewHelpers.h"
+#include "doctor/Doctor.h"
+#include "inquiry/KQInquiryHelper.h"
+#include "pay/PayModels.h"
+#include "pay/orders/OrderScreens.h"
+#include "platform/foundation/CFormat.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+
+namespace {
+std::optional<QString> presentText(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QString::fromLatin1(key));
+    QString s;
+    if (v.isNull() || v.isUndefined() || !model::stringFromJson(v, s)) return std::nullopt;
+    return s.isNull() ? QString(QLatin1String("")) : s;
+}
+qint64 integerIn(const QJsonObject& o, const char* key) {
+    qint64 n = 0;
+    return model::int64FromJson(o.value(QString::fromLatin1(key)), n) ? n : 0;
+}
+std::optional<OfflineMedicalCareDetailModel> detailIn(const QVariantMap& params) {
+    const QVariant v = params.value(QStringLiteral("detailModel"));
+    if (!v.canConvert<OfflineMedicalCareDetailModel>()) return std::nullopt;
+    return v.value<OfflineMedicalCareDetailModel>();
+}
+QString doctorIdIn(const QVariantMap& params) { return params.value(QStringLiteral("doctorId")).toString(); }
+qint64 requestTypeIn(const QVariantMap& params) { return params.value(QStringLiteral("requestType")).toLongLong(); }
+// The title's price: whole yuan, 0 included.
+QString bookTitle(qint64 price) { return platform::cformat("立即预约(%ld元)", static_cast<long long>(price)); }
+} // namespace
+
+OfflineMedicalCareDetailModel OfflineMedicalCareDetailModel::fromJson(const QJsonObject& json) {
+    OfflineMedicalCareDetailModel m;
+    m.discountPrice = integerIn(json, "discountPrice");
+    m.doctorName = presentText(json, "doctorName");
+    m.descUrl = presentText(json, "descUrl").value_or(QString());
+    m.doctorTeamName = presentText(json, "doctorTeamName");
+    m.doctorTeamRemainingNum = integerIn(json, "doctorTeamRemainingNum");
+    m.doctorId = presentText(json, "doctorId");
+    m.doctorRemainingNum = integerIn(json, "doctorRemainingNum");
+    m.doctorTeamId = presentText(json, "doctorTeamId").value_or(QString());
+    return m;
+}
+
+// ---- offline ----
+
+KQZServiceStrategyOffline::~KQZServiceStrategyOffline() { *m_alive = false; }
+
+QString KQZServiceStrategyOffline::titleFor(qint64 requestType, const std::optional<OfflineMedicalCareDetailModel>& model,
+                                            const QString& doctorId) {
+    if (!model) return {};
+    const OfflineMedicalCareDetailModel& m = *model;
+    const auto doctorTitle = [&m] {
+        return platform::cformatArgs("预约%@医生(剩余%ld次)", {m.doctorName.value_or(QString()), static_cast<long long>(m.doctorRemainingNum)});
+    };
+    if (requestType != 0) {
+        if (m.doctorName) return doctorTitle();
+        if (m.doctorTeamName)
+            return platform::cformatArgs("预约%@(剩余%ld次)", {*m.doctorTeamName, static_cast<long long>(m.doctorTeamRemainingNum)});
+        return bookTitle(m.discountPrice);
+    }
+    if (m.doctorId && *m.doctorId == doctorId) return doctorTitle();
+    return bookTitle(m.discountPrice);
+}
+
+QJsonObject KQZServiceStrategyOffline::applyParamsFor(qint64 requestType, const std::optional<OfflineMedicalCareDetailModel>& model,
+                                                      const QString& doctorId) {
+    const OfflineMedicalCareDetailModel m = model.value_or(OfflineMedicalCareDetailModel());
+    auto apply = [](const QString& receiver, int receiverType, int useType) {
+        QJsonObject p{{QStringLiteral("receiverType"), receiverType}, {QStringLiteral("useType"), useType}};
+        if (!receiver.isNull()) p.insert(QStringLiteral("receiverId"), receiver);
+        return p;
+    };
+    if (requestType != 0) {
+        if (m.doctorName) return apply(m.doctorId.value_or(QString()), 1, 1);
+        if (m.doctorTeamName) return apply(m.doctorTeamId, 2, 1);
+        return {};
+    }
+    if (m.doctorId && *m.doctorId == doctorId) return apply(*m.doctorId, 1, 1);
+    return apply(doctorId.isEmpty() ? QString() : doctorId, 1, 2);
+}
+
+void KQZServiceStrategyOffline::setStrategyWithParams(KQZServiceParams params, KQZServiceCallBack callBack) {
+    m_params = params ? std::move(params) : std::make_shared<QVariantMap>();
+    const qint64 requestType = requestTypeIn(*m_params);
+    std::weak_ptr<bool> alive = m_alive;
+    KQNetWorkApi::startRequestWithParams(
+        QJsonObject{{QStringLiteral("requestType"), requestType}}, KQWebHost::outpatientDetailUrl(),
+        QStringLiteral("线下就医申请加载接口"), QRNRequestMethodGet, -1,
+        [this, alive, callBack, requestType](const QJsonValue& data, bool isCache) {
+            if (alive.expired()) return;
+            const OfflineMedicalCareDetailModel model = OfflineMedicalCareDetailModel::fromJson(data.toObject());
+            m_params->insert(QStringLiteral("detailModel"), QVariant::fromValue(model));
+            // A stored answer only shows; applying waits for the server's own.
+            if (!isCache) m_fresh = true;
+            if (callBack) callBack(model.descUrl, titleFor(requestType, model, doctorIdIn(*m_params)));
+        },
+        [alive, callBack](const QJsonValue&) {
+            if (!alive.expired() && callBack) callBack(QString(), QString());
+        });
+}
+
+void KQZServiceStrategyOffline::submitStrategyWithParams(const KQZServiceParams&) {
+    if (!m_params || !m_fresh) return;
+    const QVariantMap& map = *m_params;
+    const QJsonObject apply = applyParamsFor(requestTypeIn(map), detailIn(map), doctorIdIn(map));
+    const bool paid = apply.value(QStringLiteral("useType")).toInt() == 2;
+    platform::ProgressHUD::setDefaultMaskType(platform::ProgressHUD::MaskType::Clear);
+    platform::ProgressHUD::show(QStringLiteral("申请中..."));
+    KQNetWorkApi::startRequestWithParams(
+        apply, KQWebHost::outpatientApplyUrl(), QStringLiteral("线下就医申请接口"), QRNRequestMethodPost, 0,
+        [paid](const QJsonValue& data, bool) {
+            platform::ProgressHUD::setDefaultMaskType(platform::ProgressHUD::MaskType::None);
+            const QJsonObject reply = data.toObject();
+            const QJsonValue created = reply.value(QStringLiteral("createOrder"));
+            // A paid visit needs its order: without one nothing was booked.
+            if (paid && !created.isObject()) {
+                KQUtils::showHudError(QStringLiteral("申请失败"));
+                return;
+            }
+            platform::ProgressHUD::dismiss();
+            const CreateOrderModel order = model::fromJson<CreateOrderModel>(created.toObject());
+            if (created.isObject() && order.needPay != 0) {
+                ConfirmOrderModel confirm = order.getConfirmOrderModel();
+                QString formId;
+                model::stringFromJson(reply.value(QStringLiteral("outpatientStreamFormId")), formId);
+                confirm.businessDatas = ConfirmOrderModel::createBusinessDatasWithBusinessDataId(formId, QString());
+                platform::NavigationController* nav = KQUtils::displayedNavigationController();
+                if (!nav) return;
+                auto* screen = new ConfirmOrderViewController();
+                screen->setConfirmOrderModel(confirm);
+                screen->setServiceName(QStringLiteral("优质就医"));
+                screen->setFromType(OrderFromType::kOutpatient);
+                screen->setHidesBottomBarWhenPushed(true);
+                nav->pushViewController(screen, true);
+                return;
+            }
+            platform::AlertController::showAlert(QStringLiteral("您已经成功完成优质就医的预约，zezu将会在第一时间联系您。"), QString(),
+                                                 QString(), {QStringLiteral("确定")}, [](int) {
+                                                     if (auto* nav = KQUtils::displayedNavigationController())
+                                                         nav->popViewControllerAnimated(true);
+                                                 });
+        },
+        [](const QJsonValue&) {
+            platform::ProgressHUD::setDefaultMaskType(platform::ProgressHUD::MaskType::None);
+            KQUtils::showHudError(QStringLiteral("申请失败"));
+        });
+}
+
+// ---- inquiry ----
+
+QString KQZServiceStrategyInquiryDoctor::titleFor(double inquiryPrice) { return platform::cformat("发起问诊(%.1f元)", inquiryPrice); }
+
+void KQZServiceStrategyInquiryDoctor::setStrategyWithParams(KQZServiceParams params, KQZServiceCallBack callBack) {
+    m_params = params ? std::move(params) : std::make_shared<QVariantMap>();
+    if (callBack)
+        callBack(m_params->value(QStringLiteral("webUrl")).toString(),
+                 titleFor(m_params->value(QStringLiteral("inquiryPrice")).toDouble()));
+}
+
+void KQZServiceStrategyInquiryDoctor::submitStrategyWithParams(const KQZServiceParams&) {
+    if (!m_params) return;
+    KQInquiryHelper::createInquiryWithDoctor(Doctor::initWithDoctorId(doctorIdIn(*m_params), QString()), nullptr);
+}
+
+// ---- factory ----
+
+void KQZServiceStrategyFactory::registStrategy() {
+    m_strategyMap.insert(platform::cformat("%ld", 0LL), [] { return std::make_unique<KQZServiceStrategyOffline>(); });
+    m_strategyMap.insert(platform::cformat("%ld", 1LL), [] { return std::make_unique<KQZServiceStrategyInquiryDoctor>(); });
+}
+
+std::unique_ptr<KQZServiceStrategy> KQZServiceStrategyFactory::getStrategyWithType(qint64 type, KQZServiceParams params,
+                                                                                   KQZServiceCallBack callBack) {
+    const auto it = m_strategyMap.constFind(platform::cformat("%ld", static_cast<long long>(type)));
+    if (it == m_strategyMap.constEnd()) return nullptr;
+    std::unique_ptr<KQZServiceStrategy> strategy = it.value()();
+    strategy->setStrategyWithParams(std::move(params), std::move(callBack));
+    return strategy;
+}

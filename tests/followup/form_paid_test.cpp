@@ -1,0 +1,78 @@
+// A sent follow-up form on the server: a priced doctor's form waits for a real order of the order
+// book, and paying that order opens the inquiry's conversation once; a free one opens it at once.
+#include "followup/form_fixture.h"
+
+#include "chat/KQEventModel.h"
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "sandbox/handlers/account_common.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+class FormPaymentTest : public FollowupScreenTest {
+protected:
+    struct Answer {
+        bool ok = false;
+        QJsonObject data;
+    };
+    Answer call(const QString& url, const QJsonObject& params) {
+        Answer a;
+        bool done = false;
+        auto api = KQNetWorkApi::create(params, url, QString());
+        api->requestWithSuccessBlock([&](const QJsonValue& d) { a = {true, d.toObject()}; done = true; },
+                                     [&](const QJsonValue& r) { a = {false, r.toObject()}; done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return a;
+    }
+    // Whether the server lists the inquiry's event in the message centre.
+    bool serverHasEvent(const QString& id) {
+        bool done = false, found = false;
+        KQEventModel::queryEventWithId(id, [&](std::optional<KQEventModel> e) { found = e.has_value(); done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return found;
+    }
+    Answer sendForm(const QString& inquiryId) {
+        return call(KQWebHost::confirmCreateSubsequentVisitUrl(),
+                    QJsonObject{{"inquiryStreamFormId", inquiryId}, {"inquiryType", 8}, {"purpose", QJsonObject{{"backup", "复查"}}}});
+    }
+};
+
+TEST_F(FormPaymentTest, PayingThePricedFormsOrderOpensItsConversationOnce) {
+    const QString doctorId = seededDoctorId(QStringLiteral("李明"));
+    const auto doctor = server().db().record(QString(), "doctor", doctorId);
+    ASSERT_TRUE(doctor);
+    const double price = doctor->value("price").toDouble();
+    ASSERT_GT(price, 0);
+    const QString inquiryId = openInquiry(doctorId);
+
+    const Answer order = sendForm(inquiryId);
+    ASSERT_TRUE(order.ok) << qPrintable(QJsonDocument(order.data).toJson());
+    EXPECT_EQ(order.data.value("needPay").toInt(), 1);
+    EXPECT_DOUBLE_EQ(order.data.value("price").toDouble(), price);
+    const QString group = order.data.value("orderGroupId").toString();
+    ASSERT_FALSE(group.isEmpty());
+    EXPECT_FALSE(serverHasEvent(inquiryId)) << "not before the order is paid";
+
+    server().db().updateProfile(user.userId, QJsonObject{{"accountBalance", price + 100}});
+    sandbox::account::setPayPassword(server().db(), user.userId, "123456");
+    const QJsonObject pay{{"orderGroupId", group}, {"financePassword", "123456"}};
+    ASSERT_TRUE(call(KQWebHost::confirmPaymentUrl(), pay).ok);
+    EXPECT_TRUE(serverHasEvent(inquiryId));
+    EXPECT_TRUE(server().db().record(user.userId, "inquiry", inquiryId)->value("paid").toBool());
+    EXPECT_FALSE(call(KQWebHost::confirmPaymentUrl(), pay).ok) << "paid once";
+    EXPECT_FALSE(sendForm(inquiryId).ok) << "the form is taken once";
+}
+
+TEST_F(FormPaymentTest, AFreeDoctorsFormOpensItsConversationAtOnce) {
+    const QString doctorId = seededDoctorId(QStringLiteral("李明"));
+    server().db().updateRecord(QString(), "doctor", doctorId, QJsonObject{{"price", 0}});
+    const QString inquiryId = openInquiry(doctorId);
+    const Answer reply = sendForm(inquiryId);
+    ASSERT_TRUE(reply.ok);
+    EXPECT_EQ(reply.data.value("needPay").toInt(), 0);
+    EXPECT_TRUE(serverHasEvent(inquiryId));
+}
+
+} // namespace
