@@ -1,11 +1,12 @@
 // First-visit forms of an inquiry (adult and children's questionnaires): the form is checked
-// (symptom list, symptom objects, purpose) and kept on the open inquiry like a follow-up form,
-// and charged the same way.
-#include "inquiry_common.h"
-
+// (symptom list, symptom objects, purpose), then taken, kept on the open inquiry and charged by the
+// follow-up form operation (inquiry_forms.cpp), so that both kinds of form share one way of being
+// taken and paid; the inquiry then records the first-visit type and form.
+#include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QSet>
@@ -15,9 +16,26 @@ namespace sandbox {
 namespace inquiry_firstvisit {
 namespace {
 
-using inquiry_common::integerOf;
-using inquiry_common::refuse;
-using inquiry_common::textOf;
+const char* const kFollowUpFormPath = "/ks-api/inquiry/form/subsequent";
+// A follow-up type the follow-up operation takes; the inquiry is set back to type 1 afterwards.
+const char* const kStandInType = "2";
+
+qint64 firstVisitType(const QJsonObject& o) {
+    const QJsonValue v = o.value(QStringLiteral("inquiryType"));
+    if (v.isDouble()) return v.toInteger(-1);
+    bool ok = false;
+    const qint64 n = v.toString().toLongLong(&ok);
+    return ok ? n : -1;
+}
+
+Reply refuse(const QString& message) { return Reply::fail(QString::fromLatin1(codes::kBadRequest), message); }
+
+// The follow-up form operation: takes the form once per open inquiry and charges for it.
+const Handler* followUpFormHandler() {
+    for (const Operation& op : builtInOperations())
+        if (op.method == QLatin1String("POST") && op.path == QLatin1String(kFollowUpFormPath)) return &op.handler;
+    return nullptr;
+}
 
 // The adult symptom objects and the answers each may carry.
 const QMap<QString, QStringList>& adultFields() {
@@ -77,7 +95,7 @@ QString checkPurpose(const QJsonValue& value) {
 Registration firstVisitForm("POST", "/ks-api/inquiry/form/first", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
     // The adult form sends the text "1", the children's the number 1.
-    if (integerOf(p, "inquiryType") != 1) return refuse(QStringLiteral("问诊类型无效"));
+    if (firstVisitType(p) != 1) return refuse(QStringLiteral("问诊类型无效"));
     const QJsonValue names = p.value(QStringLiteral("symptomName"));
     if (!names.isArray() || names.toArray().isEmpty()) return refuse(QStringLiteral("请选择症状"));
     QSet<QString> chosen;
@@ -96,7 +114,21 @@ Registration firstVisitForm("POST", "/ks-api/inquiry/form/first", Auth::User, []
     }
     const QString why = checkPurpose(p.value(QStringLiteral("purpose")));
     if (!why.isEmpty()) return refuse(why);
-    return inquiry_common::acceptForm(ctx, textOf(p, "inquiryStreamFormId"), 1, p);
+    const Handler* accept = followUpFormHandler();
+    if (!accept) return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("提交失败"));
+    Request forwarded = r;
+    QJsonObject standIn = p;
+    standIn.insert(QStringLiteral("inquiryType"), QString::fromLatin1(kStandInType));
+    forwarded.body = QJsonDocument(standIn).toJson(QJsonDocument::Compact);
+    const Reply reply = (*accept)(forwarded, ctx);
+    const QJsonObject envelope = QJsonDocument::fromJson(reply.body).object();
+    if (envelope.value(QStringLiteral("result")).toString() != QString::fromLatin1(codes::kOk)) return reply;
+    QJsonObject form = p;
+    form.remove(QStringLiteral("inquiryStreamFormId"));
+    const QString id = p.value(QStringLiteral("inquiryStreamFormId")).toVariant().toString();
+    ctx.db.updateRecord(ctx.userId, QStringLiteral("inquiry"), id,
+                        QJsonObject{{QStringLiteral("inquiryType"), 1}, {QStringLiteral("form"), form}});
+    return reply;
 });
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 using FirstVisitAnswer = std::optional<QString>;
 
@@ -16,4 +18,13 @@ namespace firstvisit {
 QString joinInOptionOrder(const QStringList& options, const QStringList& ticked);
 // Puts `answer` under `key` when the question was answered.
 void putAnswer(QJsonObject& object, const QString& key, const FirstVisitAnswer& answer);
+
+// The answered fields of a record as a form object: each form key with the member it comes from.
+template <class Model>
+QJsonObject answeredFields(const Model& model,
+                           std::initializer_list<std::pair<const char*, FirstVisitAnswer Model::*>> fields) {
+    QJsonObject object;
+    for (const auto& [key, member] : fields) putAnswer(object, QString::fromLatin1(key), model.*member);
+    return object;
+}
 } // namespace firstvisit

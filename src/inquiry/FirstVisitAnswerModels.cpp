@@ -20,66 +20,60 @@ void putAnswer(QJsonObject& object, const QString& key, const FirstVisitAnswer& 
 
 } // namespace firstvisit
 
-using firstvisit::putAnswer;
-
 QJsonObject CoughModel::formObject() const {
-    QJsonObject o;
-    putAnswer(o, QStringLiteral("reason"), reason);
-    putAnswer(o, QStringLiteral("coughTime"), coughTime);
-    putAnswer(o, QStringLiteral("breakUpCharacter"), breakUpCharacter);
-    putAnswer(o, QStringLiteral("hypotensorHistory"), hypotensorHistory);
-    putAnswer(o, QStringLiteral("noseThroatSymptom"), noseThroatSymptom);
-    putAnswer(o, QStringLiteral("tracheaLungSymptom"), tracheaLungSymptom);
-    putAnswer(o, QStringLiteral("esophagealSymptom"), esophagealSymptom);
-    return o;
+    return firstvisit::answeredFields(*this, {
+        {"reason", &CoughModel::reason},
+        {"coughTime", &CoughModel::coughTime},
+        {"breakUpCharacter", &CoughModel::breakUpCharacter},
+        {"hypotensorHistory", &CoughModel::hypotensorHistory},
+        {"noseThroatSymptom", &CoughModel::noseThroatSymptom},
+        {"tracheaLungSymptom", &CoughModel::tracheaLungSymptom},
+        {"esophagealSymptom", &CoughModel::esophagealSymptom}});
 }
 
 QJsonObject FeverModel::formObject() const {
-    QJsonObject o;
-    putAnswer(o, QStringLiteral("reason"), reason);
-    putAnswer(o, QStringLiteral("feverTime"), feverTime);
-    putAnswer(o, QStringLiteral("temperature"), temperature);
-    putAnswer(o, QStringLiteral("feverCharacter"), feverCharacter);
-    putAnswer(o, QStringLiteral("duringTime"), timeOfDuration);
-    putAnswer(o, QStringLiteral("incidentalSymptom"), incidentalSymptom);
-    putAnswer(o, QStringLiteral("breathSymptom"), breathSymptom);
-    putAnswer(o, QStringLiteral("digestiveSymptom"), digestiveSymptom);
-    putAnswer(o, QStringLiteral("urinarySymptom"), urinarySymptom);
-    putAnswer(o, QStringLiteral("nerviouseSymptom"), nerviouseSymptom);
-    putAnswer(o, QStringLiteral("rheumatologySymptom"), rheumatologySymptom);
-    return o;
+    return firstvisit::answeredFields(*this, {
+        {"reason", &FeverModel::reason},
+        {"feverTime", &FeverModel::feverTime},
+        {"temperature", &FeverModel::temperature},
+        {"feverCharacter", &FeverModel::feverCharacter},
+        {"duringTime", &FeverModel::timeOfDuration},
+        {"incidentalSymptom", &FeverModel::incidentalSymptom},
+        {"breathSymptom", &FeverModel::breathSymptom},
+        {"digestiveSymptom", &FeverModel::digestiveSymptom},
+        {"urinarySymptom", &FeverModel::urinarySymptom},
+        {"nerviouseSymptom", &FeverModel::nerviouseSymptom},
+        {"rheumatologySymptom", &FeverModel::rheumatologySymptom}});
 }
 
 QJsonObject ChestPainModel::formObject() const {
-    QJsonObject o;
-    putAnswer(o, QStringLiteral("reason"), reason);
-    putAnswer(o, QStringLiteral("firstPainTime"), firstPainTime);
+    QJsonObject o = firstvisit::answeredFields(*this, {
+        {"reason", &ChestPainModel::reason},
+        {"firstPainTime", &ChestPainModel::firstPainTime},
+        {"property", &ChestPainModel::property},
+        {"duringTime", &ChestPainModel::duringTime},
+        {"otherSite", &ChestPainModel::otherSite},
+        {"incidentalSymptom", &ChestPainModel::incidentalSymptom}});
     if (painSite && !painSite->isEmpty()) o.insert(QStringLiteral("painSite"), painSite->join(QLatin1Char(',')));
-    putAnswer(o, QStringLiteral("property"), property);
-    putAnswer(o, QStringLiteral("duringTime"), duringTime);
-    putAnswer(o, QStringLiteral("otherSite"), otherSite);
-    putAnswer(o, QStringLiteral("incidentalSymptom"), incidentalSymptom);
     return o;
 }
 
 QJsonObject DyspneaModel::formObject() const {
-    QJsonObject o;
-    putAnswer(o, QStringLiteral("reason"), reason);
-    putAnswer(o, QStringLiteral("duringTime"), duringTime);
-    putAnswer(o, QStringLiteral("painCharacter"), painCharacter);
-    putAnswer(o, QStringLiteral("incidentalSymptom"), incidentalSymptom);
-    putAnswer(o, QStringLiteral("breathSymptom"), breathSymptom);
-    putAnswer(o, QStringLiteral("nerviouseSymptom"), nerviouseSymptom);
-    putAnswer(o, QStringLiteral("cardiovascularSymptom"), cardiovascularSymptom);
-    return o;
+    return firstvisit::answeredFields(*this, {
+        {"reason", &DyspneaModel::reason},
+        {"duringTime", &DyspneaModel::duringTime},
+        {"painCharacter", &DyspneaModel::painCharacter},
+        {"incidentalSymptom", &DyspneaModel::incidentalSymptom},
+        {"breathSymptom", &DyspneaModel::breathSymptom},
+        {"nerviouseSymptom", &DyspneaModel::nerviouseSymptom},
+        {"cardiovascularSymptom", &DyspneaModel::cardiovascularSymptom}});
 }
 
 QJsonObject HemoptysisModel::formObject() const {
-    QJsonObject o;
-    putAnswer(o, QStringLiteral("bloodVolume"), bloodVolume);
-    putAnswer(o, QStringLiteral("hemoptysisTime"), hemoptysisTime);
-    putAnswer(o, QStringLiteral("colorStatus"), colorStatus);
-    putAnswer(o, QStringLiteral("incidentalSymptom"), incidentalSymptom);
-    putAnswer(o, QStringLiteral("personalHistory"), personalHistory);
-    return o;
+    return firstvisit::answeredFields(*this, {
+        {"bloodVolume", &HemoptysisModel::bloodVolume},
+        {"hemoptysisTime", &HemoptysisModel::hemoptysisTime},
+        {"colorStatus", &HemoptysisModel::colorStatus},
+        {"incidentalSymptom", &HemoptysisModel::incidentalSymptom},
+        {"personalHistory", &HemoptysisModel::personalHistory}});
 }

@@ -110,7 +110,10 @@ void FirstVisitQuestionPage::tapQuestion(int section) {
     if (section < 0 || section >= m_questions.size()) return;
     // The purpose keyboard closes before anything opens.
     if (m_remarkCell) platform::endEditing(m_remarkCell);
-    switch (m_questions[section].kind) {
+    const FirstVisitQuestion& q = m_questions[section];
+    // A choice or a date needs the model field its answer goes to.
+    if (q.kind != FirstVisitQuestion::Kind::Custom && !q.answer) return;
+    switch (q.kind) {
     case FirstVisitQuestion::Kind::SingleChoice: showSingleSheet(section); break;
     case FirstVisitQuestion::Kind::MultipleChoice: showMultipleSheet(section); break;
     case FirstVisitQuestion::Kind::Date: showDatePicker(section); break;

@@ -61,6 +61,8 @@ TEST_F(FirstVisitSandboxTest, RefusesMalformedFormsAndTakesAdultAndChildrensForm
     EXPECT_EQ(post(user, adult), "1");
     const QJsonObject kept = server().db().record(user.userId, "inquiry", id)->value("form").toObject();
     EXPECT_EQ(kept.value("fever").toObject().value("temperature").toString(), "38.5");
+    EXPECT_EQ(kept.value("inquiryType").toString(), "1");
+    EXPECT_EQ(server().db().record(user.userId, "inquiry", id)->value("inquiryType").toInt(), 1);
     EXPECT_EQ(post(user, adult), "-400") << "a form is taken once";
 
     // The children's form: a numeric type and answers under "c_" keywords.
