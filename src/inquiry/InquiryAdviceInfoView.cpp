@@ -2,6 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -149,7 +150,7 @@ void InquiryAdviceInfoView::finishInquiryWithInquiryId(const QString& inquiryId,
                     showEvaluateView(stack, inquiryId, 0);
                     KQUtils::skeletonPreviousNavigationController(stack);
                 },
-                [](const QJsonValue&) { platform::ProgressHUD::showError(QStringLiteral("结束问诊失败")); });
+                [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("结束问诊失败")); });
         });
 }
 

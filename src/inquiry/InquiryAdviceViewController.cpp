@@ -5,6 +5,7 @@
 #include "chat/KQMessageInputView.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "inquiry/InquiryAdviceInfoView.h"
 #include "inquiry/KQInquiryDetailDoctor.h"
@@ -154,7 +155,7 @@ void InquiryAdviceViewController::request(const QJsonObject& params) {
 }
 
 void InquiryAdviceViewController::failAndLeave() {
-    platform::ProgressHUD::showError(QStringLiteral("加载问诊详情失败"));
+    KQUtils::showHudError(QStringLiteral("加载问诊详情失败"));
     QPointer<InquiryAdviceViewController> self(this);
     KQUtils::executeMainQueue([self] {
         platform::NavigationController* nav = self ? self->navigationController() : nullptr;
