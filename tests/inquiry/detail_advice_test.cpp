@@ -308,3 +308,29 @@ TEST_F(InquiryDetailTest, SandboxCountsTheInquiryFromTheDoctorsFirstAnswer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InquiryDetailTest, PanelOpensTheFormOfTheLoadedInquiryOnly) {
+    auto& registry = platform::ScreenRegistry::shared();
+    if (!registry.contains("InquiryFormViewController"))
+        registry.registerScreen("InquiryFormViewController", [] { return new platform::ViewController(); });
+    server().script(kDetail, sandbox::Reply::ok(QJsonObject{{"inquiryStreamFormId", "inq-5"}, {"surplusTime", -1}}).after(1.0));
+    root = new platform::ViewController();
+    platform::NavigationController* nav = test::openInNavigation(root);
+    InquiryAdviceViewController* screen = openDetail(nav, "inq-5");
+    ASSERT_TRUE(test::waitUntil([&] { return screen->adviceView() != nullptr; }));
+    // Before the state has arrived there is no inquiry to open.
+    screen->adviceView()->formButton()->sendActions(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(nav->topViewController(), screen);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->inquiryModel().has_value(); }));
+    screen->adviceView()->formButton()->sendActions(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(test::waitUntil([&] { return nav->topViewController() != screen; }));
+    platform::ViewController* form = nav->topViewController();
+    EXPECT_EQ(form->property("inquiryStreamFormId").toString(), "inq-5");
+    const QVariantMap doctor = form->property("doctor").toMap();
+    EXPECT_EQ(doctor.value("doctorName").toString(), "问诊详情");
+    EXPECT_EQ(doctor.value("doctorId").toString(), "doc-1");
+}
+
+} // namespace
