@@ -1,8 +1,6 @@
 // A running inquiry's detail: the status panel's countdown and end-inquiry flow, and the screen's
 // incremental load of the inquiry's state into the stores.
-#include "support/AppFixture.h"
-#include "support/SessionFixture.h"
-#include "support/UiHelpers.h"
+#include "detail_fixture.h"
 
 #include "chat/KQMessage.h"
 #include "core/model/Store.h"
@@ -42,27 +40,8 @@ InquiryAdviceModel record(qint64 surplus, qint64 formStatus = 4, const QString& 
     return m;
 }
 
-class InquiryDetailTest : public AppTest {
+class InquiryDetailTest : public InquiryScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        test::resetUi();
-        user = demoUser();
-        testsupport::logInOnSession(user);
-    }
-    void TearDown() override {
-        platform::dispatch::waitForBackground();
-        runEventLoop(20);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        runEventLoop(10);
-        AppTest::TearDown();
-    }
-    static bool hudShowed(const QString& entry) {
-        return test::waitUntil([&] { return KQUtils::hudHistory().contains(entry); });
-    }
     // root -> middle -> the panel's own screen on top.
     platform::NavigationController* stackOfThree() {
         root = new platform::ViewController();
@@ -93,7 +72,6 @@ protected:
         m.content = QStringLiteral("早");
         return m;
     }
-    DemoUser user;
     platform::ViewController* root = nullptr;
     platform::ViewController* middle = nullptr;
     platform::ViewController* top = nullptr;
