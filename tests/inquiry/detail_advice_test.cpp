@@ -6,7 +6,10 @@
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "doctor/EvaluateViewController.h"
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
 #include "inquiry/InquiryAdviceInfoView.h"
+#include "inquiry/KQInquiryDetailModel.h"
 #include "inquiry/InquiryAdviceViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -309,6 +312,55 @@ TEST_F(InquiryDetailTest, PanelOpensTheFormOfTheLoadedInquiryOnly) {
     const QVariantMap doctor = form->property("doctor").toMap();
     EXPECT_EQ(doctor.value("doctorName").toString(), "问诊详情");
     EXPECT_EQ(doctor.value("doctorId").toString(), "doc-1");
+}
+
+} // namespace
+
+namespace {
+
+// The sandbox's whole record of an inquiry, as the form screen reads it, maps to the detail record.
+TEST_F(InquiryDetailTest, SandboxRecordOfASentFormMapsToTheDetailRecord) {
+    QString doctorId;
+    for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+        if (d.value("name").toString() == "李明") doctorId = d.value("doctorId").toString();
+    const QString id = server().db().saveRecord(
+        user.userId, "inquiry",
+        QJsonObject{{"doctorId", doctorId}, {"state", "open"}, {"inquiryType", 12}, {"createTime", "2026-12-17 10:00"},
+                    {"form", QJsonObject{{"purpose", QJsonObject{{"backup", "夜咳"}, {"images", QJsonArray{"http://x/1.png"}}}},
+                                         {"asthmaAct", QJsonObject{{"pointSum", 18}}},
+                                         {"medicineInfos", QJsonArray{QJsonObject{{"medName", "布地奈德"}}}}}}},
+        "inquiryId");
+    std::optional<KQInquiryDetailModel> record;
+    bool answered = false;
+    auto api = KQNetWorkApi::create(QJsonObject{{"inquiryStreamFormId", id}, {"all", true}},
+                                    KQWebHost::queryInquiryFormDetailUrl(), QString());
+    api->setRequestMethod(QRNRequestMethodGet);
+    api->requestWithSuccessBlock([&](const QJsonValue& data) { record = KQInquiryDetailModel::fromReply(data); answered = true; },
+                                 [&](const QJsonValue&) { answered = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return answered; }));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->inquiryStreamFormId, id);
+    EXPECT_EQ(record->status, 1);
+    EXPECT_EQ(record->statusText(), "等待医生回复");
+    EXPECT_EQ(record->inquiryType, 12);
+    EXPECT_EQ(record->doctorDTO.doctorId, doctorId);
+    EXPECT_EQ(record->doctorDTO.name, "李明");
+    EXPECT_EQ(record->userDTO.value("id").toString(), user.userId);
+    EXPECT_EQ(record->additionalInfo.value("word").toString(), "夜咳");
+    EXPECT_EQ(record->asthmaActPointSum(), 18);
+    ASSERT_EQ(record->medicineInfos.size(), 1);
+    EXPECT_EQ(record->medicineInfos[0].medicineName, "布地奈德");
+    // Someone else's inquiry is not handed out.
+    answered = false;
+    record.reset();
+    const QString foreign = server().db().saveRecord("someone-else", "inquiry", QJsonObject{{"state", "open"}}, "inquiryId");
+    auto other = KQNetWorkApi::create(QJsonObject{{"inquiryStreamFormId", foreign}, {"all", true}},
+                                      KQWebHost::queryInquiryFormDetailUrl(), QString());
+    other->setRequestMethod(QRNRequestMethodGet);
+    other->requestWithSuccessBlock([&](const QJsonValue& data) { record = KQInquiryDetailModel::fromReply(data); answered = true; },
+                                   [&](const QJsonValue&) { answered = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return answered; }));
+    EXPECT_FALSE(record);
 }
 
 } // namespace
