@@ -1,4 +1,5 @@
-// Follow-up forms of an inquiry: one form per open inquiry, of types 2 to 12. A doctor with an
+// Inquiry forms sent to the follow-up path: one form per open inquiry, of types 2 to 12 (follow-up),
+// 13 (simple inquiry) and 14 (asthma consultation). A doctor with an
 // inquiry price makes the form wait for an order of the order book (pay_orders.cpp), whose payment
 // opens the inquiry's message-centre event; a free one opens it at once.
 #include "inquiry_common.h"
@@ -21,7 +22,7 @@ Registration subsequentForm("POST", "/ks-api/inquiry/form/subsequent", Auth::Use
     const QJsonObject p = r.json();
     const QString id = textOf(p, "inquiryStreamFormId");
     const qint64 type = integerOf(p, "inquiryType");
-    if (type < 2 || type > 12) return refuse(QStringLiteral("问诊类型无效"));
+    if (type < 2 || type > 14) return refuse(QStringLiteral("问诊类型无效"));   // 13 simple, 14 asthma
     return inquiry_common::acceptForm(ctx, id, type, p);
 });
 
