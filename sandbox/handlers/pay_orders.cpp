@@ -652,5 +652,22 @@ Registration rCards("POST", "/ks-api/payment/bind_card_infos", Auth::User, bound
 Registration rDoctorServices("QueryDoctorService", Auth::None, doctorServices);
 
 } // namespace
+
+// A service priced by another operation (a free-clinic place): booked unpaid in the order book,
+// its line naming the business record. Answers what an order creation answers.
+QJsonObject bookPricedService(Context& ctx, const QString& userId, const QJsonObject& doctor, double price,
+                              const QString& goodsName, const QString& businessDataId) {
+    ensureSchema(ctx.db);
+    const QJsonObject entry{{QStringLiteral("price"), price}, {QStringLiteral("discountPrice"), price},
+                            {QStringLiteral("serviceClass"), 10}, {QStringLiteral("servicePeriod"), 1},
+                            {QStringLiteral("servicePeriodUnit"), QStringLiteral("F")}};
+    Order o = newOrder(ctx, userId, PriceEntry{entry, doctor}, goodsName);
+    o.line.insert(QStringLiteral("businessDataId"), businessDataId);
+    storeOrder(ctx, o);
+    return QJsonObject{{QStringLiteral("orderGroupId"), o.groupId}, {QStringLiteral("orderGroupNo"), o.serialNumber},
+                       {QStringLiteral("price"), yuan(o.cents)}, {QStringLiteral("ksCoin"), 0},
+                       {QStringLiteral("needPay"), o.status == 0 ? 1 : 0}};
+}
+
 } // namespace pay_orders
 } // namespace sandbox
