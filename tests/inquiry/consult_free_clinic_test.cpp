@@ -19,8 +19,8 @@
 
 namespace {
 
-const QString kList = QStringLiteral("GET /ks-api/free_clinic/list");
-const QString kTake = QStringLiteral("POST /ks-api/free_clinic");
+const QString kFreeList = QStringLiteral("GET /ks-api/free_clinic/list");
+const QString kFreeTake = QStringLiteral("POST /ks-api/free_clinic");
 
 QJsonArray doctorPage(int count, int first = 0) {
     QJsonArray rows;
@@ -72,7 +72,7 @@ TEST_F(FreeClinicTest, ListPagesKeepThePageOnAFailedMoreAndShowTheEmptyText) {
     logIn();
     std::vector<int> pages;
     int failOnce = 1;
-    server().script(kList, [&](const sandbox::Request& r, sandbox::Context&) {
+    server().script(kFreeList, [&](const sandbox::Request& r, sandbox::Context&) {
         const int page = r.query.queryItemValue("pageNo").toInt();
         pages.push_back(page);
         if (page == 2 && failOnce-- > 0) return sandbox::Reply::fail("-500", "忙");
@@ -92,7 +92,7 @@ TEST_F(FreeClinicTest, ListPagesKeepThePageOnAFailedMoreAndShowTheEmptyText) {
     EXPECT_EQ(list->doctors().size(), 20) << "an empty further page keeps the rows";
     EXPECT_FALSE(list->hasMoreData());
 
-    server().script(kList, sandbox::Reply::ok(QJsonArray{}));
+    server().script(kFreeList, sandbox::Reply::ok(QJsonArray{}));
     list->refreshHeaderView()->beginRefreshing();
     ASSERT_TRUE(waitUntil([&] { return list->doctors().isEmpty(); }));
     EXPECT_TRUE(waitUntil([&] { return test::visibleTexts(list->view()).contains("今天没有义诊医生呦~"); }));
@@ -124,7 +124,7 @@ TEST_F(FreeClinicTest, LoggedOutOrCancelledSendsNothing) {
     test::tapAlertButton("取消");
     test::processEvents();
     EXPECT_TRUE(button.isEnabled());
-    EXPECT_TRUE(server().received(kTake).empty());
+    EXPECT_TRUE(server().received(kFreeTake).empty());
 }
 
 TEST_F(FreeClinicTest, AFreePlaceOpensTheChatOnceAndAskingAgainOpensItWithoutTip) {
@@ -144,7 +144,7 @@ TEST_F(FreeClinicTest, AFreePlaceOpensTheChatOnceAndAskingAgainOpensItWithoutTip
     const QString recordId = chat->recordId();
     EXPECT_FALSE(recordId.isEmpty());
     EXPECT_EQ(storedMessages(recordId), 1) << "the welcome tip";
-    const auto sent = server().received(kTake).back().json();
+    const auto sent = server().received(kFreeTake).back().json();
     EXPECT_EQ(sent.value("doctorId").toString(), doctorId);
     EXPECT_EQ(sent.value("doctorName").toString(), "王芳");
     EXPECT_EQ(sent.value("userName").toString(), "张三");

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kDetail = QStringLiteral("GET /ks-api/recovery/inquiry/user/detail");
+const QString kHelpDetail = QStringLiteral("GET /ks-api/recovery/inquiry/user/detail");
 
 class HelpRequestTest : public AppTest {
 protected:
@@ -44,7 +44,7 @@ protected:
         return screen;
     }
     bool loaded() {
-        return waitUntil([&] { return !server().received(kDetail).empty() && screen->askForHelpModel().currentUserId == user.userId; });
+        return waitUntil([&] { return !server().received(kHelpDetail).empty() && screen->askForHelpModel().currentUserId == user.userId; });
     }
     DemoUser user;
     HealthAskForHelpViewController* screen = nullptr;
@@ -68,7 +68,7 @@ TEST_F(HelpRequestTest, RunningRequestCountsDownByTheClockAndStopsAtZero) {
     EXPECT_EQ(stored->surplusTime, 90);
     EXPECT_EQ(stored->recoveryPlanStreamFormId, "plan-1");
     // A first visit asks for the whole history.
-    const auto first = server().received(kDetail).front().json();
+    const auto first = server().received(kHelpDetail).front().json();
     EXPECT_EQ(first.value("sessionId").toString(), "h1");
     EXPECT_EQ(first.value("all").toString(), "1");
     EXPECT_FALSE(first.contains("lastModifyTime"));
@@ -77,7 +77,7 @@ TEST_F(HelpRequestTest, RunningRequestCountsDownByTheClockAndStopsAtZero) {
     server().db().exec("DELETE FROM records WHERE kind = 'askForHelp'");
     addRequest({{"surplusTimes", 5}, {"surplusTime", 1}});
     open();
-    ASSERT_TRUE(waitUntil([&] { return server().received(kDetail).size() == 2 && screen->statusText() == "剩余时间：0小时0分"; }));
+    ASSERT_TRUE(waitUntil([&] { return server().received(kHelpDetail).size() == 2 && screen->statusText() == "剩余时间：0小时0分"; }));
     EXPECT_FALSE(screen->timer()) << "no lasting timer at zero";
 }
 
@@ -116,11 +116,11 @@ TEST_F(HelpRequestTest, StoredRequestShowsFirstAndTheServersReplacesIt) {
     m.setSendDate(1765900000000);
     ASSERT_TRUE(KQMessage::saveMessage(m));
     addRequest({{"surplusTimes", 0}});
-    server().script(kDetail, sandbox::Reply::ok().never());
+    server().script(kHelpDetail, sandbox::Reply::ok().never());
     open();
     EXPECT_EQ(screen->statusText(), "剩余时间：1小时59分") << "the stored request at once";
-    ASSERT_TRUE(waitUntil([&] { return !server().received(kDetail).empty(); }));
-    const auto sent = server().received(kDetail).front().json();
+    ASSERT_TRUE(waitUntil([&] { return !server().received(kHelpDetail).empty(); }));
+    const auto sent = server().received(kHelpDetail).front().json();
     EXPECT_EQ(sent.value("all").toString(), "0");
     EXPECT_EQ(sent.value("lastModifyTime").toString(), "1765900000000");
 
@@ -139,16 +139,16 @@ TEST_F(HelpRequestTest, RepliesWithoutARecordOrPlanAndFailures) {
     test::resetUi();
 
     // A reply that is no record keeps the stored row and what is shown.
-    server().script(kDetail, sandbox::Reply::ok(QJsonArray{1, 2}));
+    server().script(kHelpDetail, sandbox::Reply::ok(QJsonArray{1, 2}));
     open();
-    ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "等待医生回复" && !server().received(kDetail).empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "等待医生回复" && !server().received(kHelpDetail).empty(); }));
     test::processEvents();
     EXPECT_TRUE(HealthAskForHelpViewController::cachedRequest("h1").has_value());
     EXPECT_TRUE(screen->topView()->isVisible());
     test::resetUi();
 
     // A record without a plan: only the background.
-    server().script(kDetail, sandbox::Reply::ok(QJsonObject{{"recordId", "h1"}, {"surplusTimes", 5}, {"surplusTime", 9}}));
+    server().script(kHelpDetail, sandbox::Reply::ok(QJsonObject{{"recordId", "h1"}, {"surplusTimes", 5}, {"surplusTime", 9}}));
     open();
     ASSERT_TRUE(waitUntil([&] { return HealthAskForHelpViewController::cachedRequest("h1")->surplusTime == 9; }));
     EXPECT_FALSE(screen->topView()->isVisible());
@@ -156,7 +156,7 @@ TEST_F(HelpRequestTest, RepliesWithoutARecordOrPlanAndFailures) {
     test::resetUi();
 
     // A failed load leaves the screen.
-    server().script(kDetail, sandbox::Reply::fail("-500", "忙"));
+    server().script(kHelpDetail, sandbox::Reply::fail("-500", "忙"));
     KQUtils::clearHudHistory();
     open();
     ASSERT_TRUE(waitUntil([&] { return nav->topViewController() != screen; }));
