@@ -138,18 +138,8 @@ void AsthmaInquiryViewController::viewDidDisappear(bool animated) {
 void AsthmaInquiryViewController::queryData() {
     if (m_chat) m_chat->setRecordType(kAsthmaChatType);
     QPointer<AsthmaInquiryViewController> self(this);
-    const QString recordId = m_recordId;
-    KQMessage::queryMessageCountWithRecordId(recordId, [self, recordId](qint64 count) {
-        if (!self) return;
-        QJsonObject params{{QStringLiteral("sessionId"), recordId}};
-        if (count > 0) {
-            params.insert(QStringLiteral("all"), false);
-            if (const auto last = KQMessage::queryLastMessageWithRecordId(recordId))
-                params.insert(QStringLiteral("lastModifyTime"), last->sendDate);
-        } else {
-            params.insert(QStringLiteral("all"), true);
-        }
-        self->sendQuery(params);
+    consultdetail::incrementalParams(m_recordId, QStringLiteral("sessionId"), [self](const QJsonObject& params) {
+        if (self) self->sendQuery(params);
     });
 }
 

@@ -64,6 +64,25 @@ QWidget* tile(QWidget* parent, const char* name, const QString& title, BlockButt
     return t;
 }
 
+void dropTimer(QPointer<platform::Timer>& timer) {
+    if (!timer) return;
+    timer->invalidate();
+    timer->deleteLater();
+    timer = nullptr;
+}
+
+// Pushes (animated, tab bar hidden) onto the stack that holds the view; nothing without one.
+void pushFromView(const QWidget* view, platform::ViewController* next) {
+    if (!next) return;
+    platform::NavigationController* nav = KQUtils::navigationControllerForView(view);
+    if (!nav) {
+        next->deleteLater();
+        return;
+    }
+    next->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(next, true);
+}
+
 const QStringList& fixedDiseases() {
     static const QStringList names{QStringLiteral("感冒"), QStringLiteral("慢性咳嗽"), QStringLiteral("哮喘"), QStringLiteral("慢阻肺")};
     return names;
@@ -189,12 +208,7 @@ void ConsultDoctorTopView::schedulTimer() {
     m_second->setText(parts.value(2));
 }
 
-void ConsultDoctorTopView::stopTimer() {
-    if (!m_timer) return;
-    m_timer->invalidate();
-    m_timer->deleteLater();
-    m_timer = nullptr;
-}
+void ConsultDoctorTopView::stopTimer() { dropTimer(m_timer); }
 
 void ConsultDoctorTopView::buildDiseaseButtons() {
     for (QWidget* w : m_diseaseNameView->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
@@ -240,16 +254,7 @@ void ConsultDoctorTopView::moreDiseaseButtonAction() {
     push(grid);
 }
 
-void ConsultDoctorTopView::push(platform::ViewController* next) {
-    if (!next) return;
-    platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
-    if (!nav) {
-        next->deleteLater();
-        return;
-    }
-    next->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(next, true);
-}
+void ConsultDoctorTopView::push(platform::ViewController* next) { pushFromView(this, next); }
 
 // ---- service cell --------------------------------------------------------------------------------
 
@@ -370,12 +375,7 @@ void ConsultDoctorServiceView::schedulTimer() {
     }
 }
 
-void ConsultDoctorServiceView::stopTimer() {
-    if (!m_timer) return;
-    m_timer->invalidate();
-    m_timer->deleteLater();
-    m_timer = nullptr;
-}
+void ConsultDoctorServiceView::stopTimer() { dropTimer(m_timer); }
 
 void ConsultDoctorServiceView::findDoctorAction() {
     platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("SearchedDoctorAndTeamViewController"));
@@ -389,16 +389,7 @@ void ConsultDoctorServiceView::freeInquiryAction() {
     push(platform::ScreenRegistry::shared().create(QStringLiteral("TodayFreeInquiryViewController")));
 }
 
-void ConsultDoctorServiceView::push(platform::ViewController* next) {
-    if (!next) return;
-    platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
-    if (!nav) {
-        next->deleteLater();
-        return;
-    }
-    next->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(next, true);
-}
+void ConsultDoctorServiceView::push(platform::ViewController* next) { pushFromView(this, next); }
 
 // ---- registry ------------------------------------------------------------------------------------
 

@@ -57,6 +57,22 @@ qint64 MinuteCount::now() const {
 }
 } // namespace consultcountdown
 
+namespace consultdetail {
+void incrementalParams(const QString& recordId, const QString& idKey, std::function<void(QJsonObject)> then) {
+    KQMessage::queryMessageCountWithRecordId(recordId, [recordId, idKey, then](qint64 count) {
+        QJsonObject params{{idKey, recordId}};
+        if (count > 0) {
+            params.insert(QStringLiteral("all"), false);
+            if (const auto last = KQMessage::queryLastMessageWithRecordId(recordId))
+                params.insert(QStringLiteral("lastModifyTime"), last->sendDate);
+        } else {
+            params.insert(QStringLiteral("all"), true);
+        }
+        if (then) then(params);
+    });
+}
+} // namespace consultdetail
+
 const model::ModelTable<HealthAskForHelpModel>& HealthAskForHelpModel::table() {
     static const model::ModelTable<HealthAskForHelpModel> t{"HealthAskForHelpModelTable", "", {
         model::local("currentUserId", &HealthAskForHelpModel::currentUserId),
@@ -174,18 +190,8 @@ void HealthAskForHelpViewController::loadCachedData() {
 
 void HealthAskForHelpViewController::queryData() {
     QPointer<HealthAskForHelpViewController> self(this);
-    const QString recordId = m_recordId;
-    KQMessage::queryMessageCountWithRecordId(recordId, [self, recordId](qint64 count) {
-        if (!self) return;
-        QJsonObject params{{QStringLiteral("sessionId"), recordId}};
-        if (count > 0) {
-            params.insert(QStringLiteral("all"), false);
-            if (const auto last = KQMessage::queryLastMessageWithRecordId(recordId))
-                params.insert(QStringLiteral("lastModifyTime"), last->sendDate);
-        } else {
-            params.insert(QStringLiteral("all"), true);
-        }
-        self->sendQuery(params);
+    consultdetail::incrementalParams(m_recordId, QStringLiteral("sessionId"), [self](const QJsonObject& params) {
+        if (self) self->sendQuery(params);
     });
 }
 

@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QJsonArray>
+#include <QJsonObject>
+#include <functional>
 #include <QPointer>
 
 #include "chat/ChatViewController.h"
@@ -44,6 +46,13 @@ private:
     bool m_started = false;
 };
 } // namespace consultcountdown
+
+namespace consultdetail {
+// The parameters of an incremental conversation load: {idKey: recordId} and "all" true when the
+// device holds none of its messages, else "all" false with the newest stored message's time.
+// `then` runs on the main queue.
+void incrementalParams(const QString& recordId, const QString& idKey, std::function<void(QJsonObject)> then);
+} // namespace consultdetail
 
 class HealthAskForHelpViewController : public platform::ViewController {
     Q_OBJECT
