@@ -11,6 +11,7 @@
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
 #include "sandbox/Db.h"
+#include "shell/KQShellServices.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
@@ -119,6 +120,11 @@ TEST_F(FreeClinicTest, LoggedOutOrCancelledSendsNothing) {
     EXPECT_FALSE(test::currentAlertTexts().shown) << "the login comes instead of the confirmation";
 
     logIn();
+    // The "clinic" link's doctor entry takes a place the same way.
+    ASSERT_TRUE(KQShellServices::shared().createFreeClinic);
+    KQShellServices::shared().createFreeClinic("1", "李明", nav);
+    ASSERT_TRUE(test::currentAlertTexts().shown);
+    test::tapAlertButton("取消");
     TodayFreeInquiryViewController::createFreeClinicWithDoctorId("1", "李明", &button, nav, nullptr);
     ASSERT_TRUE(test::currentAlertTexts().shown);
     test::tapAlertButton("取消");
@@ -157,6 +163,13 @@ TEST_F(FreeClinicTest, AFreePlaceOpensTheChatOnceAndAskingAgainOpensItWithoutTip
     EXPECT_EQ(qobject_cast<ChatViewController*>(nav->topViewController())->recordId(), recordId);
     EXPECT_FALSE(granted);
     EXPECT_EQ(storedMessages(recordId), 1);
+    // The doctor's places left went down by one.
+    server().clearScripts();
+    auto* list = new TodayFreeInquiryViewController();
+    test::openInNavigation(list);
+    ASSERT_TRUE(waitUntil([&] { return !list->doctors().isEmpty(); }));
+    for (const FreeInquiryDoctor& d : list->doctors())
+        EXPECT_EQ(d.remainderNum, d.doctorId == doctorId ? 2 : 3) << d.doctorName.toStdString();
     // The place shows in the record list under "义诊".
     const auto records = server().db().listRecords(user.userId, QStringLiteral("consultRecord"));
     ASSERT_EQ(records.size(), 1u);

@@ -5,7 +5,9 @@
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
 #include "inquiry/ConsultRecordListViewController.h"
+#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Label.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
@@ -214,6 +216,26 @@ TEST_F(ConsultRecordListTest, TheMeTabOpensItAndATapGoesToTheMessageCentreSessio
     list->didSelectRow(*table, platform::IndexPath{0, 0});
     test::processEvents();
     EXPECT_EQ(list->navigationController()->topViewController(), list);
+}
+
+TEST_F(ConsultRecordListTest, SandboxListsRecordsByCodeWithTheirTeamVariants) {
+    for (const auto& [id, type] : std::vector<std::pair<QString, int>>{{"a", 14}, {"b", 16}, {"c", 17}, {"d", 1}})
+        server().db().saveRecord(user.userId, QStringLiteral("consultRecord"),
+                                 QJsonObject{{"id", id}, {"type", type}, {"status", 1}, {"doctorName", "王"},
+                                             {"date", QStringLiteral("2026-12-1%1 09:00:00").arg(type % 10)}},
+                                 QStringLiteral("id"));
+    EXPECT_TRUE(platform::ScreenRegistry::shared().contains("ConsultRecordListViewController")) << "the Me tab opens it by name";
+    ConsultRecordListViewController* list = open();
+    ASSERT_TRUE(waitUntil([&] { return list->retainArray().size() == 4; }));
+    list->dropDownViewDidSelect(5);
+    ASSERT_TRUE(waitUntil([&] { return list->retainArray().size() == 2; }));
+    QStringList texts;
+    for (const CaseModel& m : list->retainArray()) texts << CaseListTableViewCell::detailText(m);
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{"我向王医生发起的哮喘咨询", "我向王发起的团队哮喘咨询"}));
+    list->dropDownViewDidSelect(2);   // 随访: none
+    ASSERT_TRUE(waitUntil([&] { return server().received(kRecords).size() == 3 && !platform::ProgressHUD::isVisible(); }));
+    EXPECT_TRUE(list->retainArray().isEmpty());
 }
 
 } // namespace
