@@ -214,7 +214,9 @@ TEST_F(ConsultRecordListTest, TheMeTabOpensItAndATapGoesToTheMessageCentreSessio
     EXPECT_EQ(cell->statusLabel()->text(), "正在进行");
     // The tap asks the message centre for the record's session (an unknown one opens nothing).
     list->didSelectRow(*table, platform::IndexPath{0, 0});
-    test::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !server().received("GET /ks-api/message_center").empty(); }));
+    EXPECT_EQ(server().received("GET /ks-api/message_center").front().query.queryItemValue("sessionId"), "x0");
+    runEventLoop(100);
     EXPECT_EQ(list->navigationController()->topViewController(), list);
 }
 
