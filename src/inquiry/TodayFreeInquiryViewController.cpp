@@ -174,18 +174,18 @@ void FreeInquiryTableViewCell::setDoctor(const FreeInquiryDoctor& d) {
         m_label->setFrame(QRectF(90, y + 8, W - 105, 15));
         y += 8 + 15;
     }
-    const double lineY = cellHeight(d) - 42;
+    const double lineY = std::min(y + 15, cellHeight(d) - 35);   // 15 under the speciality, within the row
     platform::View::setFrame(m_line, QRectF(15, lineY, W - 30, 0.5));
     platform::View::setFrame(m_priceIcon, QRectF(15, lineY + 13, 15, 15));
     m_price->setText(priceText(d.price));
-    m_price->setFrame(QRectF(33, lineY + 13, W / 2 - 33, 15));
+    m_price->setFrame(QRectF(33, lineY + 10, W / 2 - 33, 21));
     if (d.remainderNum <= 0) {
         m_places->setText(placesText(d.remainderNum));
     } else {
         const QString number = QString::number(d.remainderNum);
         m_places->setAttributedText(KQUtils::setTextColor(kqtheme::appGreen(), number, placesText(d.remainderNum)).toHtml());
     }
-    m_places->setFrame(QRectF(W / 2, lineY + 13, W / 2 - 15, 15));
+    m_places->setFrame(QRectF(W / 2, lineY + 10, W / 2 - 15, 21));
     platform::View::setFrame(this, QRectF(0, 0, W, cellHeight(d)));
     platform::View::setFrame(m_cellButton, QRectF(0, 0, W, cellHeight(d)));
     m_headButton->raise();
