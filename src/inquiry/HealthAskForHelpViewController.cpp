@@ -213,7 +213,7 @@ void HealthAskForHelpViewController::sendQuery(const QJsonObject& params) {
 void HealthAskForHelpViewController::replyArrived(const QJsonValue& data) {
     navigationItem::hideIndicatorView(navigationItem());
     // A reply that is no record keeps the stored one (and what is shown).
-    if (!data.isObject()) return;
+    if (!data.isObject() || data.toObject().isEmpty()) return;
     HealthAskForHelpModel fresh = model::fromJson<HealthAskForHelpModel>(data.toObject());
     if (fresh.recordId.isEmpty()) fresh.recordId = m_recordId;
     const QString uid = KQUtils::currentUserId();

@@ -139,13 +139,16 @@ TEST_F(HelpRequestTest, RepliesWithoutARecordOrPlanAndFailures) {
     test::resetUi();
 
     // A reply that is no record keeps the stored row and what is shown.
-    server().script(kHelpDetail, sandbox::Reply::ok(QJsonArray{1, 2}));
-    open();
-    ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "等待医生回复" && !server().received(kHelpDetail).empty(); }));
-    test::processEvents();
-    EXPECT_TRUE(HealthAskForHelpViewController::cachedRequest("h1").has_value());
-    EXPECT_TRUE(screen->topView()->isVisible());
-    test::resetUi();
+    for (const QJsonValue& reply : {QJsonValue(QJsonArray{1, 2}), QJsonValue(QJsonObject{}), QJsonValue()}) {
+        server().clearReceived();
+        server().script(kHelpDetail, sandbox::Reply::ok(reply));
+        open();
+        ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "等待医生回复" && !server().received(kHelpDetail).empty(); }));
+        runEventLoop(50);
+        EXPECT_TRUE(HealthAskForHelpViewController::cachedRequest("h1").has_value());
+        EXPECT_TRUE(screen->topView()->isVisible());
+        test::resetUi();
+    }
 
     // A record without a plan: only the background.
     server().script(kHelpDetail, sandbox::Reply::ok(QJsonObject{{"recordId", "h1"}, {"surplusTimes", 5}, {"surplusTime", 9}}));
