@@ -25,6 +25,7 @@ CaseModel::State CaseModel::state() const {
 
 void CaseModel::assignOwner(const QString& uid, qint64 filter) {
     currentUserId = uid;
+    loadedFilter = filter;
     consultRecordType = filter == consult::RecordAll ? type : filter;
     // Unit separators keep ("1", "23") apart from ("12", "3").
     cacheKey = uid + QChar(0x1f) + QString::number(filter) + QChar(0x1f) + formId;
@@ -47,6 +48,7 @@ const model::ModelTable<CaseModel>& CaseModel::table() {
         model::field("type", &CaseModel::type),
         model::local("consultRecordType", &CaseModel::consultRecordType),
         model::local("currentUserId", &CaseModel::currentUserId),
+        model::local("loadedFilter", &CaseModel::loadedFilter),
         model::local("cacheKey", &CaseModel::cacheKey),
     }, {"currentUserId"}};
     return t;

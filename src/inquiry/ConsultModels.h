@@ -45,6 +45,7 @@ struct CaseModel {
     qint64 type = 0;
     qint64 consultRecordType = 0;   // the filter it was loaded under (its own type under "all")
     QString currentUserId;
+    qint64 loadedFilter = 0;   // the filter code the row was loaded under (0 for "all")
     QString cacheKey;          // user, filter and record: one record under two filters keeps both rows
 
     enum class State { Running, Done, Cancelled };

@@ -1,0 +1,225 @@
+// Consultations of the user: today's free clinic, the consultation record list, and the help
+// requests and asthma consultations with their states.
+//
+// Free clinic: every seeded doctor offers "freeClinicPlaces" places a day (3 when the doctor record
+// does not say) at "freeClinicPrice" yuan (free when absent). A user gets one place per doctor and
+// day: asking again answers status 2 with the place already held; a doctor with no place left
+// refuses. A granted place (status 1) is a free-clinic conversation of the user's and, when priced,
+// an unpaid order of the order book.
+// Places taken: table consult_free_places (doctorId, day, userId, recordId), day in Asia/Shanghai.
+//
+// Records: the list is made of the user's records of kind "consultRecord" ({id, type, status, date,
+// doctorId, doctorName, doctorTeamId, ...}), newest first; a filter code takes the records of its
+// code and of its team variant (13 with 15, 14 with 16, 17 with 18). Free-clinic places add records
+// of type 10.
+//
+// Help requests and asthma consultations: records of kind "askForHelp" per user, keyed by
+// "recordId": {recordId, recoveryPlanStreamFormId, surplusTimes (10000 waiting, 0 paused, -1
+// ended, else running), endsAt (milliseconds on the server's clock) or surplusTime (minutes)}.
+// The detail answers the remaining whole minutes counted from endsAt and the conversation's
+// messages (records of kind "chatMessage" with the record id in "recordId").
+#include "sandbox/Db.h"
+#include "sandbox/Sandbox.h"
+#include "sandbox/handlers/chat_messages_state.h"
+#include "sandbox/handlers/chat_session.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+
+namespace sandbox {
+namespace pay_orders {
+// The order book's booking of a service priced outside the doctors' price entries (pay_orders.cpp).
+QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int serviceClass, double price,
+                              const QString& goodsName, const QString& businessDataId);
+}
+
+namespace inquiry_consult {
+namespace {
+
+const QString kDoctorKind = QStringLiteral("doctor");
+const QString kRecordKind = QStringLiteral("consultRecord");
+const QString kHelpKind = QStringLiteral("askForHelp");
+const QString kMessageKind = QStringLiteral("chatMessage");
+constexpr int kDefaultPlaces = 3;
+
+QString textParam(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble()) return QString::number(v.toInteger());
+    return v.toString();
+}
+
+qint64 intParam(const QJsonObject& o, const char* key, qint64 fallback) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble()) return v.toInteger(fallback);
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? n : fallback;
+}
+
+QDateTime serverNow(Context& ctx) { return ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")); }
+QString today(Context& ctx) { return serverNow(ctx).toString(QStringLiteral("yyyy-MM-dd")); }
+
+void ensureSchema(Db& db) {
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS consult_free_places (doctorId TEXT, day TEXT, userId TEXT, recordId TEXT,"
+                           " PRIMARY KEY (doctorId, day, userId))"));
+}
+
+int placesOf(const QJsonObject& doctor) {
+    const QJsonValue v = doctor.value(QStringLiteral("freeClinicPlaces"));
+    return v.isDouble() ? std::max(0, v.toInt()) : kDefaultPlaces;
+}
+double priceOf(const QJsonObject& doctor) {
+    const double p = doctor.value(QStringLiteral("freeClinicPrice")).toDouble(0);
+    return std::isfinite(p) && p > 0 ? p : 0;
+}
+int takenOn(Db& db, const QString& doctorId, const QString& day) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM consult_free_places WHERE doctorId = ? AND day = ?"), {doctorId, day}).toInt();
+}
+
+QJsonArray page(const std::vector<QJsonObject>& all, const QJsonObject& p) {
+    const qint64 pageNo = std::max<qint64>(1, intParam(p, "pageNo", 1));
+    const qint64 size = std::clamp<qint64>(intParam(p, "pageSize", 20), 1, 100);
+    QJsonArray out;
+    for (qint64 i = (pageNo - 1) * size; i < qint64(all.size()) && i < pageNo * size; ++i) out.append(all[size_t(i)]);
+    return out;
+}
+
+Reply freeClinicList(const Request& r, Context& ctx) {
+    ensureSchema(ctx.db);
+    const QString day = today(ctx);
+    std::vector<QJsonObject> rows;
+    for (const QJsonObject& d : ctx.db.listRecords(QString(), kDoctorKind, 0, -1, false)) {
+        const QString id = textParam(d, "doctorId");
+        const QString department = d.value(QStringLiteral("departmentName")).toString();
+        rows.push_back(QJsonObject{{QStringLiteral("doctorId"), id},
+                                   {QStringLiteral("doctorName"), d.value(QStringLiteral("name"))},
+                                   {QStringLiteral("doctorHeadUrl"), d.value(QStringLiteral("headUrl"))},
+                                   {QStringLiteral("clinicLevel"), d.value(QStringLiteral("title"))},
+                                   {QStringLiteral("keyword"), department},
+                                   {QStringLiteral("hospitalName"), d.value(QStringLiteral("hospitalName"))},
+                                   {QStringLiteral("drLabel"), d.value(QStringLiteral("goodAt"))},
+                                   {QStringLiteral("price"), priceOf(d)},
+                                   {QStringLiteral("remainderNum"), std::max(0, placesOf(d) - takenOn(ctx.db, id, day))},
+                                   {QStringLiteral("drType"), department == QLatin1String("儿科") ? 1 : 0}});
+    }
+    return Reply::ok(page(rows, r.json()));
+}
+
+Reply takeFreePlace(const Request& r, Context& ctx) {
+    ensureSchema(ctx.db);
+    const QJsonObject p = r.json();
+    const QString doctorId = textParam(p, "doctorId");
+    const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kDoctorKind, doctorId);
+    if (!doctor) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("医生不存在"));
+    const QString day = today(ctx);
+    const QString doctorName = doctor->value(QStringLiteral("name")).toString();
+
+    QJsonObject data;
+    const bool ok = ctx.db.transaction([&] {
+        const auto held = ctx.db.queryOne(QStringLiteral("SELECT recordId FROM consult_free_places WHERE doctorId = ? AND day = ? AND userId = ?"),
+                                          {doctorId, day, ctx.userId});
+        if (held) {   // one place per user, doctor and day: the conversation of the place held
+            data = QJsonObject{{QStringLiteral("status"), 2},
+                               {QStringLiteral("freeClinicStreamFormId"), held->value(QStringLiteral("recordId"))}};
+            return true;
+        }
+        if (takenOn(ctx.db, doctorId, day) >= placesOf(*doctor)) return false;
+        const QString now = serverNow(ctx).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString recordId = ctx.db.saveRecord(ctx.userId, kRecordKind,
+            QJsonObject{{QStringLiteral("type"), 10}, {QStringLiteral("status"), 1}, {QStringLiteral("date"), now},
+                        {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("doctorName"), doctorName},
+                        {QStringLiteral("userName"), textParam(p, "userName")}}, QStringLiteral("id"));
+        if (!ctx.db.exec(QStringLiteral("INSERT INTO consult_free_places (doctorId, day, userId, recordId) VALUES (?, ?, ?, ?)"),
+                         {doctorId, day, ctx.userId, recordId}))
+            return false;
+        addChatSession(ctx.db, ctx.userId,
+                       QJsonObject{{QStringLiteral("sessionId"), recordId}, {QStringLiteral("sessionKind"), QStringLiteral("freeClinic")},
+                                   {QStringLiteral("status"), 1}, {QStringLiteral("doctorName"), doctorName},
+                                   {QStringLiteral("clinicLevel"), doctor->value(QStringLiteral("title"))}});
+        chatstate::ensureSchema(ctx.db);
+        chatstate::saveSession(ctx.db, ctx.userId,
+                               QJsonObject{{QStringLiteral("sessionId"), recordId}, {QStringLiteral("sessionType"), 10},
+                                           {QStringLiteral("sessionStatus"), 1}, {QStringLiteral("senderId"), doctorId},
+                                           {QStringLiteral("senderName"), doctorName}, {QStringLiteral("title"), doctorName},
+                                           {QStringLiteral("content"), QStringLiteral("义诊已开始")},
+                                           {QStringLiteral("lastModifyTime"), double(chatstate::nowMs(ctx))}});
+        const double price = priceOf(*doctor);
+        const QJsonObject order = price > 0
+            ? pay_orders::bookBusinessOrder(ctx, *doctor, 10, price, QStringLiteral("义诊"), recordId)
+            : QJsonObject{{QStringLiteral("needPay"), 0}};
+        data = QJsonObject{{QStringLiteral("status"), 1}, {QStringLiteral("freeClinicStreamFormId"), recordId},
+                           {QStringLiteral("createOrder"), order}};
+        return true;
+    });
+    if (!ok) return Reply::fail(QStringLiteral("-30"), QStringLiteral("今日义诊名额已抢光"));
+    return Reply::ok(data);
+}
+
+qint64 filterOf(qint64 type) {
+    switch (type) {
+    case 15: return 13;
+    case 16: return 14;
+    case 18: return 17;
+    default: return type;
+    }
+}
+
+Reply recordList(const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const qint64 filter = intParam(p, "type", 0);
+    std::vector<QJsonObject> rows;
+    for (const QJsonObject& rec : ctx.db.listRecords(ctx.userId, kRecordKind, 0, -1, false)) {
+        const qint64 type = intParam(rec, "type", 0);
+        if (filter != 0 && filterOf(type) != filter) continue;
+        rows.push_back(rec);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return a.value(QStringLiteral("date")).toString() > b.value(QStringLiteral("date")).toString();
+    });
+    return Reply::ok(page(rows, p));
+}
+
+Reply helpDetail(const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const QString id = textParam(p, "sessionId");
+    std::optional<QJsonObject> rec;
+    for (const QJsonObject& h : ctx.db.listRecords(ctx.userId, kHelpKind, 0, -1, false))
+        if (!id.isEmpty() && textParam(h, "recordId") == id) rec = h;
+    if (!rec) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("求助不存在"));
+
+    qint64 state = intParam(*rec, "surplusTimes", 10000);
+    qint64 minutes = intParam(*rec, "surplusTime", 0);
+    if (rec->contains(QStringLiteral("endsAt")) && state != 10000 && state != 0 && state != -1) {
+        const double left = rec->value(QStringLiteral("endsAt")).toDouble() - double(ctx.server.now().toMSecsSinceEpoch());
+        minutes = left > 0 ? qint64(std::ceil(left / 60000.0)) : 0;
+        if (minutes == 0) state = -1;
+    }
+    const QString all = p.value(QStringLiteral("all")).toVariant().toString();
+    const qint64 after = (all == QLatin1String("1") || all == QLatin1String("true")) ? -1 : intParam(p, "lastModifyTime", -1);
+    std::vector<QJsonObject> found;
+    for (const QJsonObject& m : ctx.db.listRecords(ctx.userId, kMessageKind, 0, -1, false))
+        if (textParam(m, "recordId") == id && (after < 0 || qint64(m.value(QStringLiteral("sendDate")).toDouble()) > after))
+            found.push_back(m);
+    std::stable_sort(found.begin(), found.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return a.value(QStringLiteral("sendDate")).toDouble() < b.value(QStringLiteral("sendDate")).toDouble();
+    });
+    QJsonArray messages;
+    for (const QJsonObject& m : found) messages.append(m);
+    QJsonObject data{{QStringLiteral("recordId"), id}, {QStringLiteral("surplusTimes"), state},
+                     {QStringLiteral("surplusTime"), minutes}, {QStringLiteral("recordDetailDTOList"), messages}};
+    const QString plan = textParam(*rec, "recoveryPlanStreamFormId");
+    if (!plan.isEmpty()) data.insert(QStringLiteral("recoveryPlanStreamFormId"), plan);
+    return Reply::ok(data);
+}
+
+Registration rFreeList("GET", "/ks-api/free_clinic/list", Auth::None, freeClinicList);
+Registration rFreeTake("POST", "/ks-api/free_clinic", Auth::User, takeFreePlace);
+Registration rRecords("GET", "/ks-api/user/records/list", Auth::User, recordList);
+Registration rHelp("GET", "/ks-api/recovery/inquiry/user/detail", Auth::User, helpDetail);
+
+} // namespace
+} // namespace inquiry_consult
+} // namespace sandbox
