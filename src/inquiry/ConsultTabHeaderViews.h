@@ -13,7 +13,7 @@
 #include <memory>
 
 class BlockButton;
-namespace platform { class Button; class ImageView; class Label; }
+namespace platform { class Button; class ImageView; class Label; class ViewController; }
 
 // The ask-doctor tab's data as these views read it. The views count `countdown` down in place,
 // so a model handed to a second view goes on from where the first left it.

@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -162,6 +163,26 @@ struct Conv<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static QJsonValue toJson(F m) { return double(m); }
     static void bind(db::Statement& st, int i, F m) { bindDouble(st, i, double(m)); }
     static void read(F& out, const db::Statement& st, int c) { out = clampToFloating<F>(columnDouble(st, c)); }
+};
+
+// A value that may be absent: null or a missing key leaves it unset, and unset is written as null.
+template <typename V> struct Conv<std::optional<V>> {
+    static constexpr ColumnType column = Conv<V>::column;
+    static bool fromJson(std::optional<V>& out, const QJsonValue& v) {
+        if (v.isNull() || v.isUndefined()) { out.reset(); return true; }
+        V x{};
+        if (!Conv<V>::fromJson(x, v)) return false;
+        out = std::move(x);
+        return true;
+    }
+    static QJsonValue toJson(const std::optional<V>& m) { return m ? Conv<V>::toJson(*m) : QJsonValue(QJsonValue::Null); }
+    static void bind(db::Statement& st, int i, const std::optional<V>& m) { if (m) Conv<V>::bind(st, i, *m); else bindNull(st, i); }
+    static void read(std::optional<V>& out, const db::Statement& st, int c) {
+        if (columnIsNull(st, c)) { out.reset(); return; }
+        V x{};
+        Conv<V>::read(x, st, c);
+        out = std::move(x);
+    }
 };
 
 template <> struct Conv<QJsonObject> {
