@@ -100,7 +100,8 @@ const Registration querySlots("QueryAppointmentOutpatient", Auth::User, [](const
 
 const Registration memberPlaces("QueryMemberPlusRemainingNumber", Auth::User, [](const Request& r, Context& ctx) {
     const auto right = memberRight(ctx, textIn(r.json(), "doctorId"));
-    return Reply::ok(QJsonObject{{"remainingNumber", right ? right->value(QStringLiteral("remaining")).toInteger() : 0}});
+    // The reply is the number of free add-on places the membership has left.
+    return Reply::ok(right ? right->value(QStringLiteral("remaining")).toInteger() : 0);
 });
 
 const Registration reservePlus("ReservationPlus", Auth::User, [](const Request& r, Context& ctx) {

@@ -11,7 +11,6 @@
 #include "doctor/Doctor.h"
 #include "doctor/DoctorIntrudutionViewController.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "inquiry/KQInquiryHelperAppoint.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -302,8 +301,9 @@ void DoctorProfileViewController::refreshDoctorData() {
         m_appointPlusButton->setFrame(QRectF(15, platform::View::frame(m_bottom).bottom() + 15, W - 30, 44));
         QPointer<DoctorProfileViewController> self(this);
         m_appointPlusButton->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button* b) {
-            if (self && self->m_profile)
-                KQInquiryHelperAppoint::appointPlusWithDoctor(Doctor::initWithDoctorId(self->m_doctorId, self->m_profile->name), b);
+            if (!self || !self->m_profile) return;
+            b->setEnabled(false);   // until the request answers
+            KQInquiryHelper::appointPlusWithDoctor(Doctor::initWithDoctorId(self->m_doctorId, self->m_profile->name), b);
         });
         m_appointPlusButton->show();
     }

@@ -8,7 +8,7 @@
 #include "followup/AppointPlusTableViewCell.h"
 #include "followup/AppointPlusViewController.h"
 #include "ui/navigation/KQSegmentView.h"
-#include "inquiry/KQInquiryHelperAppoint.h"
+#include "inquiry/KQInquiryHelper.h"
 #include "pay/orders/OrderScreens.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/views/Button.h"
@@ -128,8 +128,8 @@ protected:
         root = new platform::ViewController();
         nav = test::openInNavigation(root);
         platform::Button button;
-        KQInquiryHelperAppoint::appointPlusWithDoctor(Doctor::initWithDoctorId(doctorId, "李明"), &button);
-        EXPECT_FALSE(button.isEnabled());
+        button.setEnabled(false);   // as the profile's button is while its request runs
+        KQInquiryHelper::appointPlusWithDoctor(Doctor::initWithDoctorId(doctorId, "李明"), &button);
         auto* screen = waitForTop<AppointPlusViewController>(nav);
         if (!screen) return nullptr;
         EXPECT_TRUE(button.isEnabled());

@@ -78,10 +78,10 @@ TEST_F(FormScreenTest, HeadersFoldAndOpenTheirWholeSection) {
     KS_TRY_VERIFY(rows(0) == 0);
     EXPECT_FALSE(arrowOpen(0));
 
-    // A row without a cell of its own (the purpose, until its cell is built) is an empty, flat row.
+    // The purpose row is the remark cell, without its own submit button.
     ASSERT_TRUE(test::tap(foldButton(2)));
     KS_TRY_VERIFY(rows(2) == 1);
-    EXPECT_EQ(screen->tableView()->rectForRow({2, 0}).height(), 0);
+    EXPECT_EQ(screen->tableView()->rectForRow({2, 0}).height(), 190);
 }
 
 TEST_F(FormScreenTest, MedicineRowsAreAddedUnderTheAddRowAndDeletedOneByOne) {

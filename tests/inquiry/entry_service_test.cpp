@@ -132,7 +132,7 @@ TEST_F(EntryServiceTest, AddOnAndOfflineConsultationEntries) {
 
     // The offline consultation is created on the server and its application opens for it.
     KQInquiryHelper::offlineConsultationWithDoctor(doctor, &button);
-    KS_TRY_VERIFY(nav->topViewController() != root);
+    KS_TRY_VERIFY(nav->topViewController()->className() == "ApplyConsultationViewController");
     platform::ViewController* apply = nav->topViewController();
     EXPECT_EQ(apply->className(), "ApplyConsultationViewController");
     const QJsonObject created = server().received("POST /ks-api/offline_consultation").back().json();
