@@ -10,6 +10,8 @@
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/Label.h"
 
+#include <QJsonArray>
+
 class NoticeCenterTest : public MessagesTest {
 protected:
     static KQEventModel event(const QString& id, qint64 type, qint64 status, qint64 time = 1000) {
@@ -114,9 +116,13 @@ TEST_F(NoticeCenterTest, LongPressPreviewsARowWithoutClearingItsUnreadCount) {
     KQEventModel system = event(QStringLiteral("sys-entry"), 5, 1, 900);
     system.unReceiveNum = 3;
     ASSERT_TRUE(KQEventModel::saveEvent(system));
+    // The screen pulls the server's events as it appears; with nothing new the rows stay where they
+    // are measured below, however late the answer comes.
+    server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::ok(QJsonArray{}));
     auto* screen = new NoticeCenterViewController();
     test::openInNavigation(screen);
     KS_TRY_VERIFY(!screen->eventList().isEmpty());
+    KS_TRY_VERIFY(!server().received(QStringLiteral("GET /ks-api/message_center/list")).empty());
     ASSERT_NE(screen->longPress(), nullptr);
     EXPECT_TRUE(screen->longPress()->isEnabled());
     int row = -1;
