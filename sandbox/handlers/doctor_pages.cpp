@@ -4,6 +4,8 @@
 // with a doctor and the rehabilitation-plan order. Doctors are the shared "doctor" records of the
 // seed; per-user state lives in records of the kinds "attention", "teamAttention", "inquiry", "rehabilitation" and
 // "doctorNotice"; evaluations are shared records of the kind "evaluation".
+#include "inquiry_common.h"
+
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
@@ -283,6 +285,7 @@ Registration createEvaluation("POST", "/ks-api/evaluation/comment/new", Auth::Us
         return ctx.db.updateRecord(ctx.userId, kInquiry, inquiryId, QJsonObject{{QStringLiteral("evaluated"), true}});
     });
     if (!saved) return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("评价失败"));
+    inquiry_common::setInquiryEventStatus(ctx, ctx.userId, inquiryId, 3);   // ended
     return Reply::ok();
 });
 
@@ -322,6 +325,7 @@ Registration finishInquiry("PUT", "/ks-api/inquiry/finish", Auth::User, [](const
     const auto inquiry = ctx.db.record(ctx.userId, kInquiry, id);
     if (!inquiry) return badRequest(QStringLiteral("问诊不存在"));
     ctx.db.updateRecord(ctx.userId, kInquiry, id, QJsonObject{{QStringLiteral("state"), QStringLiteral("finished")}});
+    inquiry_common::setInquiryEventStatus(ctx, ctx.userId, id, 2);   // waits for the evaluation
     return Reply::ok();
 });
 

@@ -59,11 +59,20 @@ void openInquiryEvent(Context& ctx, const QString& userId, const QString& id, co
     const QString doctorName = doctor ? doctor->value(QStringLiteral("name")).toString() : QString();
     chatstate::saveSession(ctx.db, userId,
                            QJsonObject{{QStringLiteral("sessionId"), id}, {QStringLiteral("sessionType"), 1},
-                                       {QStringLiteral("sessionStatus"), 3},
+                                       {QStringLiteral("sessionStatus"), 1},
                                        {QStringLiteral("senderId"), textOf(inquiry, "doctorId")},
                                        {QStringLiteral("senderName"), doctorName}, {QStringLiteral("title"), doctorName},
                                        {QStringLiteral("content"), QStringLiteral("问诊表格已发送")},
                                        {QStringLiteral("lastModifyTime"), now}});
+}
+
+void setInquiryEventStatus(Context& ctx, const QString& userId, const QString& id, qint64 status) {
+    chatstate::ensureSchema(ctx.db);
+    auto event = chatstate::session(ctx.db, userId, id);
+    if (!event) return;
+    event->insert(QStringLiteral("sessionStatus"), status);
+    event->insert(QStringLiteral("lastModifyTime"), chatstate::nowMs(ctx));
+    chatstate::saveSession(ctx.db, userId, *event);
 }
 
 } // namespace inquiry_common

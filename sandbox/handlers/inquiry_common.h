@@ -22,6 +22,9 @@ Reply acceptForm(Context& ctx, const QString& id, qint64 inquiryType, const QJso
 
 // Opens the inquiry's conversation in the user's message centre, waiting for the doctor.
 void openInquiryEvent(Context& ctx, const QString& userId, const QString& id, const QJsonObject& inquiry);
+// Moves the inquiry's message-centre event to `status` (1 waiting for the doctor, 2 waiting for the
+// evaluation, 3 ended); nothing when the inquiry has no event.
+void setInquiryEventStatus(Context& ctx, const QString& userId, const QString& id, qint64 status);
 
 } // namespace inquiry_common
 } // namespace sandbox

@@ -6,6 +6,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "sandbox/handlers/account_common.h"
+#include "sandbox/handlers/chat_messages_state.h"
 
 #include <QJsonDocument>
 
@@ -26,13 +27,15 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return done; }));
         return a;
     }
-    // Whether the server lists the inquiry's event in the message centre.
-    bool serverHasEvent(const QString& id) {
-        bool done = false, found = false;
-        KQEventModel::queryEventWithId(id, [&](std::optional<KQEventModel> e) { found = e.has_value(); done = true; });
+    // The inquiry's event as the server lists it in the message centre.
+    std::optional<KQEventModel> serverEvent(const QString& id) {
+        bool done = false;
+        std::optional<KQEventModel> found;
+        KQEventModel::queryEventWithId(id, [&](std::optional<KQEventModel> e) { found = e; done = true; });
         EXPECT_TRUE(waitUntil([&] { return done; }));
         return found;
     }
+    bool serverHasEvent(const QString& id) { return serverEvent(id).has_value(); }
     Answer sendForm(const QString& inquiryId) {
         return call(KQWebHost::confirmCreateSubsequentVisitUrl(),
                     QJsonObject{{"inquiryStreamFormId", inquiryId}, {"inquiryType", 8}, {"purpose", QJsonObject{{"backup", "复查"}}}});
@@ -72,7 +75,24 @@ TEST_F(FormPaymentTest, AFreeDoctorsFormOpensItsConversationAtOnce) {
     const Answer reply = sendForm(inquiryId);
     ASSERT_TRUE(reply.ok);
     EXPECT_EQ(reply.data.value("needPay").toInt(), 0);
-    EXPECT_TRUE(serverHasEvent(inquiryId));
+    const auto opened = serverEvent(inquiryId);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->eventStatus, 1) << "waiting for the doctor, not ended";
+
+    // Ending the inquiry makes it wait for the evaluation; the evaluation ends it.
+    auto status = [&] {
+        const auto e = sandbox::chatstate::session(server().db(), user.userId, inquiryId);
+        return e ? e->value("sessionStatus").toInteger() : -1;
+    };
+    bool done = false;
+    auto finish = KQNetWorkApi::create(QJsonObject{{"inquiryStreamFormId", inquiryId}}, KQWebHost::finishInquiryUrl(), QString());
+    finish->setRequestMethod(QRNRequestMethodPut);
+    finish->requestWithSuccessBlock([&](const QJsonValue&) { done = true; }, [&](const QJsonValue&) { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(status(), 2);
+    ASSERT_TRUE(call(KQWebHost::createEvaluationUrl(),
+                     QJsonObject{{"businessId", inquiryId}, {"evaluationLevel", 2}, {"content", "好"}}).ok);
+    EXPECT_EQ(status(), 3);
 }
 
 } // namespace
