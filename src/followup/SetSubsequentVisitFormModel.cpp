@@ -1,7 +1,11 @@
 #include "followup/SetSubsequentVisitFormModel.h"
 
 #include "core/session/KQUtilsUser.h"
+#include "core/util/KQViewHelpers.h"
+#include "followup/AssayImageView.h"
+#include "followup/SetSubsequentVisitAssayPhotoCell.h"
 #include "followup/SetSubsequentVisitCells.h"
+#include "followup/SetSubsequentVisitRemarkCell.h"
 #include "followup/SetSubsequentVisitFormAgent.h"
 
 #include <QJsonArray>
@@ -65,14 +69,34 @@ bool SetSubsequentVisitSingleSelectCellModel::selectOptionsAt(const QList<int>& 
     return true;
 }
 
+SetSubsequentVisitRemarkModel::~SetSubsequentVisitRemarkModel() { delete m_cell.data(); }
+
+SetSubsequentVisitRemarkCell* SetSubsequentVisitRemarkModel::cell() {
+    if (!m_cell) {
+        m_cell = new SetSubsequentVisitRemarkCell(true);
+        m_cell->setRemarkType(remarkType());
+        m_cell->setUploadScence(AssayImageScene::kRemark);
+        m_cell->setInquiryStreamFormId(inquiryStreamFormId());
+    }
+    return m_cell;
+}
+
+void SetSubsequentVisitRemarkModel::setInquiryStreamFormId(const QString& id) {
+    SetSubsequentVisitCellModel::setInquiryStreamFormId(id);
+    if (m_cell) m_cell->setInquiryStreamFormId(id);
+}
+
+void SetSubsequentVisitRemarkModel::setRemarkType(int t) {
+    SetSubsequentVisitCellModel::setRemarkType(t);
+    if (m_cell) m_cell->setRemarkType(t);
+}
+
+QString SetSubsequentVisitRemarkModel::text() const { return m_cell ? m_cell->textView()->text() : QString(); }
+void SetSubsequentVisitRemarkModel::setText(const QString& t) { cell()->textView()->setText(t); }
+QList<AssayImageView*>& SetSubsequentVisitRemarkModel::remarkImageViewList() { return cell()->remarkImageViewList(); }
+
 QJsonObject SetSubsequentVisitRemarkModel::generateRemarkParams() const {
-    QJsonObject params;
-    if (!m_text.isEmpty()) params.insert(QStringLiteral("backup"), m_text);
-    QJsonArray images;
-    for (const SubsequentVisitImageModel& m : m_images)
-        if (m.imageType != 1 && m.uploadSuccess) images.append(m.image);
-    if (!images.isEmpty()) params.insert(QStringLiteral("images"), images);
-    return params;
+    return m_cell ? m_cell->generateRemarkParams() : QJsonObject();
 }
 
 QJsonObject SetSubsequentVisitMedicineModel::getMedicineParams() const {
@@ -82,6 +106,27 @@ QJsonObject SetSubsequentVisitMedicineModel::getMedicineParams() const {
 
 SetSubsequentVisitInputPhotoModel::SetSubsequentVisitInputPhotoModel(const QString& titleName, int formPhotoType)
     : SetSubsequentVisitCellModel(SubsequentVisitCellType::kInputPhoto), m_title(titleName), m_photoType(formPhotoType) {}
+
+SetSubsequentVisitInputPhotoModel::~SetSubsequentVisitInputPhotoModel() { delete m_cell.data(); }
+
+SetSubsequentVisitAssayPhotoCell* SetSubsequentVisitInputPhotoModel::cell() {
+    if (!m_cell) {
+        m_cell = new SetSubsequentVisitAssayPhotoCell();
+        m_cell->setTitle(m_title);
+        m_cell->setFormPhotoType(m_photoType);
+        m_cell->setUploadScence(AssayImageScene::kLabSheet);
+        KQUtils::addBottomLineForView(m_cell);
+        m_cell->setInquiryStreamFormId(inquiryStreamFormId());
+    }
+    return m_cell;
+}
+
+void SetSubsequentVisitInputPhotoModel::setInquiryStreamFormId(const QString& id) {
+    SetSubsequentVisitCellModel::setInquiryStreamFormId(id);
+    if (m_cell) m_cell->setInquiryStreamFormId(id);
+}
+
+QList<AssayImageView*>& SetSubsequentVisitInputPhotoModel::photoViewList() { return cell()->photoViewList(); }
 
 void SetSubsequentVisitSectionModel::setInquiryStreamFormId(const QString& id) {
     m_inquiryStreamFormId = id;
@@ -104,9 +149,10 @@ void SetSubsequentVisitFormModel::setRemarkType(int t) {
 }
 
 namespace {
-bool tilesUploaded(const QList<SubsequentVisitImageModel>& tiles, bool (*counts)(const SubsequentVisitImageModel&)) {
-    for (const SubsequentVisitImageModel& m : tiles)
-        if (counts(m) && !m.uploadSuccess) return false;
+// Every picture tile (the add tile not counted) has finished uploading.
+bool tilesUploaded(const QList<AssayImageView*>& tiles) {
+    for (const AssayImageView* t : tiles)
+        if (t && t->assayImageModel().imageType != 1 && !t->uploadSuccess()) return false;
     return true;
 }
 } // namespace
@@ -118,13 +164,12 @@ bool SetSubsequentVisitFormModel::canSubmit() const {
         switch (section->sectionType()) {
         case SubsequentVisitSectionType::kPurpose: {
             if (cells.isEmpty()) break;
-            const auto* remark = dynamic_cast<const SetSubsequentVisitRemarkModel*>(cells.first().get());
+            auto* remark = dynamic_cast<SetSubsequentVisitRemarkModel*>(cells.first().get());
             if (!remark || remark->text().isEmpty()) {
                 KQUtils::showHudError(QStringLiteral("请填写问诊目的！"));
                 return false;
             }
-            if (!tilesUploaded(remark->remarkImageViewList(), [](const SubsequentVisitImageModel& m) { return m.imageType == 0; }))
-                uploaded = false;
+            if (!tilesUploaded(remark->remarkImageViewList())) uploaded = false;
             break;
         }
         case SubsequentVisitSectionType::kMedicines:
@@ -134,9 +179,8 @@ bool SetSubsequentVisitFormModel::canSubmit() const {
             break;
         case SubsequentVisitSectionType::kPhotos:
             for (const auto& cell : cells)
-                if (const auto* photos = dynamic_cast<const SetSubsequentVisitInputPhotoModel*>(cell.get()))
-                    if (!tilesUploaded(photos->photoViewList(), [](const SubsequentVisitImageModel& m) { return m.imageType != 1; }))
-                        uploaded = false;
+                if (auto* photos = dynamic_cast<SetSubsequentVisitInputPhotoModel*>(cell.get()))
+                    if (!tilesUploaded(photos->photoViewList())) uploaded = false;
             break;
         default:
             break;
@@ -198,13 +242,16 @@ QJsonObject SetSubsequentVisitFormModel::submitParamters() const {
             QJsonArray list;
             for (const auto& cell : cells) {
                 if (cell->cellType() != SubsequentVisitCellType::kInputPhoto) continue;
-                const auto* photos = dynamic_cast<const SetSubsequentVisitInputPhotoModel*>(cell.get());
+                auto* photos = dynamic_cast<SetSubsequentVisitInputPhotoModel*>(cell.get());
                 if (!photos) continue;
-                for (const SubsequentVisitImageModel& m : photos->photoViewList())
-                    if (m.imageType == 0 && m.uploadSuccess)
+                for (const AssayImageView* t : photos->photoViewList()) {
+                    if (!t) continue;
+                    const AssayImageModel& m = t->assayImageModel();
+                    if (m.imageType == 0 && t->uploadSuccess())
                         list.append(QJsonObject{{QStringLiteral("name"), m.name},
                                                 {QStringLiteral("originalUrl"), m.image},
                                                 {QStringLiteral("type"), m.formPhotoType}});
+                }
             }
             if (!list.isEmpty()) answers.insert(QStringLiteral("pictureList"), list);
             break;
@@ -219,3 +266,5 @@ QJsonObject SetSubsequentVisitFormModel::submitParamters() const {
 
 platform::TableViewCell* SetSubsequentVisitSingleSelectCellModel::tableCell() { return cell(); }
 platform::TableViewCell* SetSubsequentVisitAddMedicineModel::tableCell() { return cell(); }
+platform::TableViewCell* SetSubsequentVisitRemarkModel::tableCell() { return cell(); }
+platform::TableViewCell* SetSubsequentVisitInputPhotoModel::tableCell() { return cell(); }

@@ -36,16 +36,6 @@ inline constexpr int kPhotos = 3;
 inline constexpr int kPurpose = 4;
 }
 
-// One picture tile of a photo row or of the remark: imageType 1 is the add tile; a picture has
-// imageType 0 and, once uploaded, the address of the uploaded file in `image`.
-struct SubsequentVisitImageModel {
-    int imageType = 0;
-    bool uploadSuccess = false;
-    QString image;          // the uploaded file's address
-    QString name;           // the row's title
-    int formPhotoType = 0;
-};
-
 class SetSubsequentVisitCellModel {
 public:
     explicit SetSubsequentVisitCellModel(int cellType) : m_cellType(cellType) {}
@@ -58,9 +48,9 @@ public:
     QString keyword() const { return m_keyword; }
     virtual void setKeyword(const QString& k) { m_keyword = k; }
     QString inquiryStreamFormId() const { return m_inquiryStreamFormId; }
-    void setInquiryStreamFormId(const QString& id) { m_inquiryStreamFormId = id; }
+    virtual void setInquiryStreamFormId(const QString& id) { m_inquiryStreamFormId = id; }
     int remarkType() const { return m_remarkType; }
-    void setRemarkType(int t) { m_remarkType = t; }
+    virtual void setRemarkType(int t) { m_remarkType = t; }
     // The row's own cell, made on first use and kept while the model lives; none for a row kind
     // without a cell of its own.
     virtual platform::TableViewCell* tableCell() { return nullptr; }
@@ -71,8 +61,11 @@ private:
     int m_remarkType = 0;
 };
 
-class SetSubsequentVisitSingleSelectCell;
+class AssayImageView;
 class SetSubsequentVisitAddMedicineCell;
+class SetSubsequentVisitAssayPhotoCell;
+class SetSubsequentVisitRemarkCell;
+class SetSubsequentVisitSingleSelectCell;
 
 // Single choice (0), multiple choice (1, answers joined by ",") or a date (6, "yyyy-MM-dd").
 class SetSubsequentVisitSingleSelectCellModel : public SetSubsequentVisitCellModel {
@@ -104,21 +97,26 @@ private:
     QPointer<SetSubsequentVisitSingleSelectCell> m_cell;
 };
 
-// The purpose of the consultation: free text with photographs.
+// The purpose of the consultation: free text with photographs, kept by the row's remark cell.
 class SetSubsequentVisitRemarkModel : public SetSubsequentVisitCellModel {
 public:
     SetSubsequentVisitRemarkModel() : SetSubsequentVisitCellModel(SubsequentVisitCellType::kRemark) {}
-    QString text() const { return m_text; }
-    void setText(const QString& t) { m_text = t; }
-    QList<SubsequentVisitImageModel>& remarkImageViewList() { return m_images; }
-    const QList<SubsequentVisitImageModel>& remarkImageViewList() const { return m_images; }
+    ~SetSubsequentVisitRemarkModel() override;
+    // The row's own cell (without a submit button, pictures of the remark scene), made on first use.
+    SetSubsequentVisitRemarkCell* cell();
+    platform::TableViewCell* tableCell() override;
+    void setInquiryStreamFormId(const QString& id) override;
+    void setRemarkType(int t) override;
+    QString text() const;
+    void setText(const QString& t);
+    // The photo tiles; the add tile is the cell's last one.
+    QList<AssayImageView*>& remarkImageViewList();
     // {"backup": the text, "images": the addresses of the uploaded photographs}, each key only when
     // it has something; empty when neither has.
     QJsonObject generateRemarkParams() const;
 
 private:
-    QString m_text;
-    QList<SubsequentVisitImageModel> m_images;
+    QPointer<SetSubsequentVisitRemarkCell> m_cell;
 };
 
 class SetSubsequentVisitAddMedicineModel : public SetSubsequentVisitCellModel {
@@ -151,15 +149,20 @@ private:
 class SetSubsequentVisitInputPhotoModel : public SetSubsequentVisitCellModel {
 public:
     SetSubsequentVisitInputPhotoModel(const QString& titleName, int formPhotoType);
+    ~SetSubsequentVisitInputPhotoModel() override;
     QString titleName() const { return m_title; }
     int formPhotoType() const { return m_photoType; }
-    QList<SubsequentVisitImageModel>& photoViewList() { return m_photos; }
-    const QList<SubsequentVisitImageModel>& photoViewList() const { return m_photos; }
+    // The row's own cell (title, photo type, lab-sheet scene), made on first use.
+    SetSubsequentVisitAssayPhotoCell* cell();
+    platform::TableViewCell* tableCell() override;
+    void setInquiryStreamFormId(const QString& id) override;
+    // The photo tiles; the add tile is the last one.
+    QList<AssayImageView*>& photoViewList();
 
 private:
     QString m_title;
     int m_photoType = 0;
-    QList<SubsequentVisitImageModel> m_photos;
+    QPointer<SetSubsequentVisitAssayPhotoCell> m_cell;
 };
 
 using SubsequentVisitCellModelPtr = std::shared_ptr<SetSubsequentVisitCellModel>;

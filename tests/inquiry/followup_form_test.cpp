@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include "followup/AssayImageView.h"
 #include "followup/SetSubsequentVisitFormModel.h"
 
 #include <QJsonArray>
@@ -179,15 +180,18 @@ protected:
     static void answer(const SubsequentVisitCellModelPtr& row, int index) {
         ASSERT_TRUE(static_cast<SetSubsequentVisitSingleSelectCellModel*>(row.get())->selectOptionsAt({index}));
     }
-    static SubsequentVisitImageModel tile(int imageType, bool uploaded, const QString& url = {}) {
-        SubsequentVisitImageModel m;
+    // A tile that uploads nothing by itself, in the given upload state.
+    AssayImageView* tile(int imageType, bool uploaded, const QString& url = {}) {
+        AssayImageModel m;
         m.imageType = imageType;
-        m.uploadSuccess = uploaded;
         m.image = url;
         m.name = QStringLiteral("胸部CT");
         m.formPhotoType = 2;
-        return m;
+        auto* t = new AssayImageView(m, false, &tiles);
+        t->setUploadSuccess(uploaded);
+        return t;
     }
+    QWidget tiles;
     static std::shared_ptr<SetSubsequentVisitMedicineModel> medicine(const QString& name) {
         auto m = std::make_shared<SetSubsequentVisitMedicineModel>();
         SubsequentVisitMedicineModel med;

@@ -1,5 +1,7 @@
 #include "ui/photo/PZPhotoBrowser.h"
 
+#include "core/storage/KQImageCache.h"
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/services/PhotoPicker.h"
 #include "platform/ui/screens/Alert.h"
@@ -155,6 +157,17 @@ void PZOneScrollView::runOpening(QWidget* view, bool network) {
                 return;
             }
             self->m_mainImageView->setContentMode(platform::ContentMode::ScaleAspectFit);
+            // A picture taken in the app is addressed by its image-cache key until it is uploaded.
+            const bool remote = self->m_urlStr.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+                || self->m_urlStr.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+            if (!remote && !self->m_urlStr.isEmpty()) {
+                const QImage cached = KQImageCache::sharedImageCache().imageFromCache(self->m_urlStr);
+                if (cached.isNull()) return;
+                self->addDoubleTap();
+                self->m_mainImageView->setImage(QPixmap::fromImage(cached));
+                self->setFrameAndZoom(self->m_mainImageView);
+                return;
+            }
             auto* loader = platform::ImageLoading::shared();
             const QUrl url(self->m_urlStr);
             if (!loader || self->m_urlStr.isEmpty() || !url.isValid()) return;

@@ -1,0 +1,100 @@
+#pragma once
+// A photo tile of the forms: the add tile, a picture already on the server (shown from its
+// address) or a picture taken in the app (shown from the image cache, uploaded to object storage
+// by the tile itself, with a spinner, a retry badge after a failure and a delete badge). The owner
+// gives it a tap block and a delete block, lays it out, and reads uploadSuccess() and the model's
+// `image` when it builds its request.
+#include "core/model/Model.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class BlockButton;
+class KQNetWorkApi;
+namespace platform { class ActivityIndicator; class ImageView; }
+
+// Scene numbers of pictures ("scence").
+namespace AssayImageScene {
+inline constexpr qint64 kLabSheet = 2;
+inline constexpr qint64 kRemark = 3;
+inline constexpr qint64 kInquiryConclusion = 4;
+inline constexpr qint64 kConsultationApply = 7;
+inline constexpr qint64 kConsultationOpinion = 8;
+inline constexpr qint64 kHealthImage = 9;
+}
+
+struct AssayImageModel {
+    QString pictureId;      // the server's id of a stored picture
+    QString inquiryId;      // the form or record the picture belongs to
+    QString name;           // label (for lab photos the row's title)
+    QString originalUrl;    // full-size address, or the image-cache key of a local picture
+    QString thumbnailUrl;   // what the tile shows
+    QString createTime;
+    qint64 imageType = 0;   // 1: the add tile, 0: a picture
+    qint64 scence = 0;
+    qint64 formPhotoType = 0;   // JSON "type"
+    QString image;          // public address of the uploaded file
+
+    // Also sets thumbnailUrl to the thumbnail address of it (a cache key stays itself).
+    void setOriginalUrl(const QString& url);
+    bool isAddTile() const { return imageType == 1; }
+
+    // From a server object: a missing "thumbnailUrl" is derived from "originalUrl".
+    static AssayImageModel fromJson(const QJsonObject& o);
+    QJsonObject toJson() const { return model::toJson(*this); }
+    static const model::ModelTable<AssayImageModel>& table();
+};
+
+class AssayImageView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { Add, Server, Local };
+    AssayImageView(const AssayImageModel& model, bool upload, QWidget* parent = nullptr);
+
+    static QSizeF viewSize() { return {65, 65}; }
+    // A picture on the server is told by its scheme: http or https.
+    static bool isServerAddress(const QString& address);
+
+    Kind kind() const { return m_kind; }
+    bool uploadSuccess() const { return m_uploadSuccess; }
+    void setUploadSuccess(bool ok) { m_uploadSuccess = ok; }
+    AssayImageModel& assayImageModel() { return m_model; }
+    const AssayImageModel& assayImageModel() const { return m_model; }
+    platform::ImageView* imageView() const { return m_imageView; }
+    BlockButton* mainButton() const { return m_button; }
+    BlockButton* deleteButton() const { return m_deleteButton; }
+    BlockButton* retryButton() const { return m_retryButton; }
+    platform::ActivityIndicator* spinner() const { return m_spinner; }
+    bool isUploading() const;
+
+    std::function<void(AssayImageModel&, AssayImageView*)> buttonActionBlock;
+    std::function<void(AssayImageView*)> deleteBlock;
+    // A request an owner may hand over for undoUploadImage (no owner of the forms sets one).
+    std::shared_ptr<KQNetWorkApi> uploadImageApi;
+
+    // Uploads the cached picture at full JPEG quality as an image; success puts the address into
+    // the model's `image`. A picture missing from the cache uploads nothing.
+    void uploadImage();
+    // Withdraws the picture from the server when an upload request was handed over.
+    void undoUploadImage();
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void finishUpload(bool ok, const QString& address);
+
+    AssayImageModel m_model;
+    Kind m_kind = Kind::Local;
+    bool m_uploadSuccess = true;
+    platform::ImageView* m_imageView = nullptr;
+    BlockButton* m_button = nullptr;
+    BlockButton* m_deleteButton = nullptr;
+    BlockButton* m_retryButton = nullptr;
+    platform::ActivityIndicator* m_spinner = nullptr;
+};

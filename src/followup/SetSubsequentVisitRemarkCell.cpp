@@ -1,0 +1,394 @@
+#include "followup/SetSubsequentVisitRemarkCell.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/request/QRNBaseRequest.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/storage/KQImageCache.h"
+#include "core/util/KQQueueHelpers.h"
+#include "core/util/KQValidation.h"
+#include "core/util/KQViewHelpers.h"
+#include "followup/RemarkVoiceViews.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/PhotoPicker.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/BlockButton.h"
+#include "ui/buttons/ImageTitleButton.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QMouseEvent>
+#include <QUuid>
+
+namespace {
+constexpr double kRemarkTile = 50;
+constexpr double kTopHeight = 120;
+constexpr double kStripHeight = 70;
+
+QByteArray remarkJpegBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 100);
+    return bytes;
+}
+
+bool isPatientSide(qint64 type) {
+    return type == SetSubsequentVisitRemarkCell::PatientRemark || type == SetSubsequentVisitRemarkCell::ConsultationApply;
+}
+} // namespace
+
+QString SetSubsequentVisitRemarkCell::patientPlaceholder() { return QStringLiteral("请尽量详细描述您的疾病情况及问题"); }
+
+QString SetSubsequentVisitRemarkCell::doctorPlaceholder() {
+    return QStringLiteral("为了让患者更清晰的了解自身情况，建议您按从以下两方面给出咨询意见：\n1.给出诊断以及做出诊断的依据\n2.给出进一步治疗意见");
+}
+
+SetSubsequentVisitRemarkCell::SetSubsequentVisitRemarkCell(bool noSubmitButton, QWidget* parent)
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent), m_hasSubmitButton(!noSubmitButton) {
+    setObjectName(QStringLiteral("remarkCell"));
+    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    const double W = kqtheme::screenWidth();
+    platform::View::setFrame(this, QRectF(0, 0, W, m_hasSubmitButton ? 237 : 190));
+    m_tiles.reserve(4);
+
+    m_topView = new QWidget(contentView());
+    m_topView->setObjectName(QStringLiteral("remarkTopView"));
+    platform::View::setFrame(m_topView, QRectF(0, 0, W, kTopHeight));
+    KQUtils::addBottomAndTopLineForView(m_topView);
+    m_textView = new platform::TextView(m_topView);
+    m_textView->setObjectName(QStringLiteral("remarkTextView"));
+    m_textView->setFrame(QRectF(16, 10, W - 32, 109));
+    m_textView->setFont(ThemeFont::ThemeFont14());
+    m_textView->setTextColor(kqtheme::rgb(51, 51, 51));
+    m_textView->setDelegate(this);
+    m_textView->show();
+    m_topView->show();
+
+    m_quickReplyButton = new ImageTitleButton(ImageTitleButton::ImageAboveTitle, ThemeFont::ThemeFont11(),
+                                              QStringLiteral("快捷短语"), kqtheme::imageNamed(QStringLiteral("reply_quick_icon")),
+                                              QRectF(15, 130, 50, 50), contentView());
+    m_quickReplyButton->setObjectName(QStringLiteral("quickReplyButton"));
+    m_quickReplyButton->setTitleColor(kqtheme::appGreen());
+    QPointer<SetSubsequentVisitRemarkCell> self(this);
+    m_quickReplyButton->setActionBlock([self](QWidget*) { if (self) self->endEditing(); });
+    m_quickReplyButton->show();
+
+    m_photoView = new platform::ScrollView(contentView());
+    m_photoView->setObjectName(QStringLiteral("remarkPhotoView"));
+    m_photoView->show();
+
+    m_voiceButton = new VoiceButton(QRectF(15, 16, 100, 39), m_topView);
+    m_voiceButton->setCanDelete(true);
+    m_voiceButton->setDelegate(this);
+    m_voiceButton->hide();
+
+    if (m_hasSubmitButton) {
+        auto* bar = new QWidget(contentView());
+        platform::View::setBackgroundColor(bar, kqtheme::rgb(232, 236, 236));
+        platform::View::setFrame(bar, QRectF(0, 190, W, 47));
+        m_submitButton = new BlockButton(bar);
+        m_submitButton->setObjectName(QStringLiteral("remarkSubmitButton"));
+        m_submitButton->setTitle(QStringLiteral("发送意见"));
+        m_submitButton->setTitleColor(Qt::white);
+        m_submitButton->setTitleFont(ThemeFont::ThemeFont17());
+        platform::View::setBackgroundColor(m_submitButton, kqtheme::appGreen());
+        KQUtils::applyCornerAndBorderToView(m_submitButton, Qt::transparent);
+        platform::View::setFrame(m_submitButton, QRectF(15, 5, W - 30, 42));
+        m_submitButton->setActionBlock([self](platform::Button*) { if (self) self->submitAction(); });
+        m_submitButton->show();
+        bar->show();
+    }
+
+    AssayImageModel add;
+    add.imageType = 1;
+    addAssayImageView(add);
+    setRemarkType(m_remarkType);
+}
+
+SetSubsequentVisitRemarkCell::~SetSubsequentVisitRemarkCell() {
+    if (m_recordVoiceView) delete m_recordVoiceView.data();
+}
+
+void SetSubsequentVisitRemarkCell::setRemarkType(qint64 type) {
+    m_remarkType = type;
+    const bool patient = isPatientSide(type);
+    m_textView->setPlaceholder(patient ? patientPlaceholder() : doctorPlaceholder());
+    m_quickReplyButton->setVisible(!patient);
+    platform::View::setFrame(m_quickReplyButton, patient ? QRectF(15, 120, 0, 0) : QRectF(15, 130, 50, 50));
+    const double x = patient ? 15 : 65;
+    platform::View::setFrame(m_photoView, QRectF(x, kTopHeight, kqtheme::screenWidth() - x - 30, kStripHeight));
+    m_photoView->setScrollEnabled(type == ConsultationApply);
+    refreshRemarkImageView();
+}
+
+qint64 SetSubsequentVisitRemarkCell::pictureScence() const {
+    switch (m_remarkType) {
+    case PatientRemark: return AssayImageScene::kRemark;
+    case InquiryConclusion: return AssayImageScene::kInquiryConclusion;
+    case ConsultationApply: return AssayImageScene::kConsultationApply;
+    case ConsultationOpinion: return AssayImageScene::kConsultationOpinion;
+    default: return 0;
+    }
+}
+
+qint64 SetSubsequentVisitRemarkCell::voiceScene() const {
+    return m_remarkType >= 0 && m_remarkType <= 3 ? 5 + m_remarkType : 0;
+}
+
+QList<AssayImageView*> SetSubsequentVisitRemarkCell::pictureTiles() const {
+    QList<AssayImageView*> out;
+    for (AssayImageView* t : m_tiles)
+        if (t && t->assayImageModel().imageType != 1) out << t;
+    return out;
+}
+
+bool SetSubsequentVisitRemarkCell::haveInputItem() const {
+    return m_tiles.size() > 1 || !KQUtils::trimString(m_textView->text()).isEmpty();
+}
+
+bool SetSubsequentVisitRemarkCell::anyPictureUploading() const {
+    for (AssayImageView* t : pictureTiles())
+        if (!t->uploadSuccess()) return true;
+    return false;
+}
+
+bool SetSubsequentVisitRemarkCell::canSend() const {
+    if (KQUtils::trimString(m_textView->text()).isEmpty()) {
+        KQUtils::showHudError(QStringLiteral("咨询目的不能为空，请输入您的咨询目的！"));
+        return false;
+    }
+    if (anyPictureUploading()) {
+        KQUtils::showHudError(QStringLiteral("请等待图片上传完成！"));
+        return false;
+    }
+    return true;
+}
+
+QJsonObject SetSubsequentVisitRemarkCell::paramsWithTextKey(const QString& key) const {
+    QJsonObject params;
+    if (!m_textView->isHidden() && !m_textView->text().isEmpty()) params.insert(key, m_textView->text());
+    QJsonArray images;
+    for (AssayImageView* t : pictureTiles())
+        if (t->uploadSuccess()) images.append(t->assayImageModel().image);
+    if (!images.isEmpty()) params.insert(QStringLiteral("images"), images);
+    return params;
+}
+
+QJsonObject SetSubsequentVisitRemarkCell::generateRemarkParams() const { return paramsWithTextKey(QStringLiteral("backup")); }
+QJsonObject SetSubsequentVisitRemarkCell::generateConclusionParams() const { return paramsWithTextKey(QStringLiteral("content")); }
+
+void SetSubsequentVisitRemarkCell::cancelAllUploadImage() {
+    QJsonArray ids;
+    for (AssayImageView* t : m_tiles)
+        if (t && !t->assayImageModel().pictureId.isEmpty()) ids.append(t->assayImageModel().pictureId);
+    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("ids"), ids},
+                                                {QStringLiteral("sence"), m_uploadScence},
+                                                {QStringLiteral("type"), m_remarkType}},
+                                    KQWebHost::reomveFileUrl(), QString());
+    api->setRequestMethod(QRNRequestMethodPost);
+    api->requestWithSuccessBlock([](const QJsonValue&) {}, [](const QJsonValue&) {});
+}
+
+// ---- text --------------------------------------------------------------------------------------
+
+bool SetSubsequentVisitRemarkCell::shouldChangeTextInRange(platform::TextView& view, int location, int length,
+                                                           const QString& replacement) {
+    if (replacement.isEmpty()) return true;
+    const int current = int(view.text().size());
+    if (current > kTextLimit) return false;
+    // Typing at the limit still goes in (the text reaches one past it); a longer insertion, such
+    // as a paste, is cut to what fits there.
+    const int room = kTextLimit + 1 - (current - length);
+    if (int(replacement.size()) <= room) return true;
+    int cut = std::max(0, room);
+    if (cut > 0 && replacement.at(cut - 1).isHighSurrogate()) --cut;
+    if (cut > 0) view.replaceRange(location, length, replacement.left(cut));
+    return false;
+}
+
+void SetSubsequentVisitRemarkCell::textViewDidChange(platform::TextView&) { changeSubmitButtonState(); }
+
+void SetSubsequentVisitRemarkCell::changeSubmitButtonState() {
+    if (!m_submitButton) return;
+    const bool on = haveInputItem();
+    m_submitButton->setEnabled(on);
+    platform::View::setAlpha(m_submitButton, on ? 1.0 : 0.4);
+}
+
+void SetSubsequentVisitRemarkCell::endEditing() { m_textView->resignFirstResponder(); }
+
+void SetSubsequentVisitRemarkCell::mousePressEvent(QMouseEvent* e) {
+    endEditing();
+    platform::TableViewCell::mousePressEvent(e);
+}
+
+// ---- photos ------------------------------------------------------------------------------------
+
+AssayImageView* SetSubsequentVisitRemarkCell::addAssayImageView(const AssayImageModel& model) {
+    auto* tile = new AssayImageView(model, true, m_photoView->contentView());
+    QPointer<SetSubsequentVisitRemarkCell> self(this);
+    tile->deleteBlock = [self](AssayImageView* t) {
+        if (!self) return;
+        self->m_tiles.removeAll(t);
+        t->hide();
+        t->deleteLater();
+        self->refreshRemarkImageView();
+    };
+    tile->buttonActionBlock = [self](AssayImageModel& m, AssayImageView* t) {
+        if (!self) return;
+        self->endEditing();
+        if (m.imageType == 1) self->choosePhotoSource();
+        else self->selectPhotoWithImageView(t);
+    };
+    tile->show();
+    if (m_tiles.isEmpty()) m_tiles.append(tile);
+    else m_tiles.insert(m_tiles.size() - 1, tile);
+    refreshRemarkImageView();
+    return tile;
+}
+
+void SetSubsequentVisitRemarkCell::refreshRemarkImageView() {
+    if (!m_photoView) return;
+    const double gap = (m_photoView->width() - 200) / 5;
+    const qsizetype n = m_tiles.size();
+    for (qsizetype i = 0; i < n; ++i)
+        platform::View::setFrame(m_tiles[i], QRectF(double(i) * kRemarkTile + gap * double(i + 1), 10, kRemarkTile, kRemarkTile));
+    m_photoView->setContentSize(QSizeF(double(n) * kRemarkTile + gap * double(n + 1), kStripHeight));
+    changeSubmitButtonState();
+}
+
+void SetSubsequentVisitRemarkCell::choosePhotoSource() {
+    QPointer<SetSubsequentVisitRemarkCell> self(this);
+    platform::AlertController::showActionSheet(QStringLiteral("选择照片源"), QStringLiteral("取消"), QString(),
+        {QStringLiteral("相机"), QStringLiteral("相册")}, [self](int index) {
+            if (self && (index == 0 || index == 1)) self->choosePhoto(index == 0);
+        });
+}
+
+void SetSubsequentVisitRemarkCell::choosePhoto(bool camera) {
+    auto& picker = platform::PhotoPicker::shared();
+    const auto source = camera ? platform::PhotoPicker::SourceType::Camera : platform::PhotoPicker::SourceType::PhotoLibrary;
+    if (camera && !picker.isSourceTypeAvailable(source)) return;
+    if (!camera && albumLimit() <= 0) return;
+    QPointer<SetSubsequentVisitRemarkCell> self(this);
+    picker.pick(source, this, [self](std::optional<QImage> image) {
+        if (self && image && !image->isNull()) self->generateImageViewWithImage(*image);
+    });
+}
+
+void SetSubsequentVisitRemarkCell::generateImageViewWithImage(const QImage& image) {
+    if (image.isNull()) return;
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
+    KQImageCache::sharedImageCache().storeImage(image, remarkJpegBytes(image), key);
+    AssayImageModel m;
+    m.scence = pictureScence();
+    m.inquiryId = m_inquiryStreamFormId;
+    m.originalUrl = key;
+    m.thumbnailUrl = key;
+    QPointer<SetSubsequentVisitRemarkCell> self(this);
+    KQUtils::executeMainQueue([self, m] { if (self) self->addAssayImageView(m); });
+}
+
+void SetSubsequentVisitRemarkCell::selectPhotoWithImageView(AssayImageView* tile) {
+    QList<QWidget*> views;
+    QStringList urls;
+    for (AssayImageView* t : pictureTiles()) {
+        if (t->assayImageModel().originalUrl.isEmpty()) continue;
+        views << t;
+        urls << t->assayImageModel().originalUrl;
+    }
+    if (views.isEmpty() || !tile) return;
+    auto manager = PZPhotoManeger::maneger();
+    manager->setDelegate(this);
+    manager->showNetworkPhotoViewer(views, urls, tile);
+}
+
+// ---- voice -------------------------------------------------------------------------------------
+
+void SetSubsequentVisitRemarkCell::showVoiceView() {
+    if (!m_recordVoiceView) m_recordVoiceView = new RecordVoiceView();
+    QPointer<SetSubsequentVisitRemarkCell> self(this);
+    m_recordVoiceView->compeletBlock = [self](const RemarkVoiceModel& voice) { if (self) self->setRecordedVoice(voice); };
+    m_recordVoiceView->show();
+}
+
+void SetSubsequentVisitRemarkCell::setRecordedVoice(const RemarkVoiceModel& recorded) {
+    if (recorded.voiceLength < 1) {
+        KQUtils::showHudError(QStringLiteral("录音时间太短"));
+        return;
+    }
+    RemarkVoiceModel voice = recorded;
+    voice.scene = voiceScene();
+    voice.inquiryId = m_inquiryStreamFormId;
+    m_voiceButton->setVoiceModel(voice);
+    if (!voice.voiceFilePath.isEmpty()) {
+        QPointer<VoiceButton> button(m_voiceButton);
+        RemarkVoiceUpload::upload(voice.voiceFilePath, [button](const QString& address) {
+            if (button && button->voiceModel()) button->voiceModel()->voiceFilePath = address;
+        });
+    }
+    m_textView->setText(QString());
+    m_textView->hide();
+    m_voiceButton->show();
+    changeSubmitButtonState();
+}
+
+void SetSubsequentVisitRemarkCell::deleteVoice() {
+    m_voiceButton->clearVoiceModel();
+    m_voiceButton->hide();
+    m_textView->setText(QString());
+    m_textView->show();
+    changeSubmitButtonState();
+}
+
+// ---- a doctor's opinion --------------------------------------------------------------------------
+
+void SetSubsequentVisitRemarkCell::submitAction() {
+    endEditing();
+    if (!haveInputItem()) {
+        KQUtils::showHudError(QStringLiteral("请输入问诊意见！"));
+        return;
+    }
+    if (anyPictureUploading()) {
+        KQUtils::showHudError(QStringLiteral("请等待图片上传完成！"));
+        return;
+    }
+    QPointer<SetSubsequentVisitRemarkCell> self(this);
+    platform::AlertController::showAlert(
+        QStringLiteral("温馨提示"), QStringLiteral("请确认您是否已经给出最终的问诊意见，点击确定将立即发送最终意见给用户！"),
+        QStringLiteral("取消"), {QStringLiteral("确定")}, [self](int index) {
+            if (!self || index != 1) return;
+            QString url, idKey, label;
+            if (self->m_remarkType == InquiryConclusion) {
+                url = KQWebHost::createInquiryConclusionUrl();
+                idKey = QStringLiteral("inquiryStreamFormId");
+                label = QStringLiteral("提交问诊意见");
+            } else if (self->m_remarkType == ConsultationOpinion) {
+                url = KQWebHost::createDoctorConsultationConclusion();
+                idKey = QStringLiteral("consultationId");
+                label = QStringLiteral("提交医生咨询意见");
+            } else {
+                return;
+            }
+            platform::ProgressHUD::show(QStringLiteral("正在发送"));
+            auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("conclusion"), self->generateConclusionParams()},
+                                                        {idKey, self->m_inquiryStreamFormId}},
+                                            url, label);
+            api->setRequestMethod(QRNRequestMethodPost);
+            api->requestWithSuccessBlock(
+                [self](const QJsonValue&) {
+                    KQUtils::showHudSuccess(QStringLiteral("提交成功"));
+                    platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationRefreshRecordList"));
+                    if (!self) return;
+                    if (auto* nav = KQUtils::navigationControllerForView(self)) nav->popViewControllerAnimated(true);
+                },
+                [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("提交问诊意见失败，请重试")); });
+        });
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The free-text entry of the forms: a text view limited to a little over 400 characters, a strip
+// of up to four photographs that upload themselves, and (when the owner starts it) a recorded
+// voice in place of the text. Patient-side owners (remark types 0 and 2) read it through
+// haveInputItem(), canSend() and generateRemarkParams() and send the result themselves; a doctor's
+// opinion (types 1 and 3) can carry its own submit button that sends it.
+#include "followup/AssayImageView.h"
+#include "followup/RemarkVoiceViews.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/TextField.h"
+#include "ui/photo/PZPhotoBrowser.h"
+
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+
+class BlockButton;
+class ImageTitleButton;
+namespace platform { class ScrollView; }
+
+class SetSubsequentVisitRemarkCell : public platform::TableViewCell,
+                                     public platform::TextViewDelegate,
+                                     public VoiceButtonDelegte,
+                                     public PZPhotoDelegate {
+    Q_OBJECT
+public:
+    // Remark types.
+    enum : qint64 { PatientRemark = 0, InquiryConclusion = 1, ConsultationApply = 2, ConsultationOpinion = 3 };
+    static constexpr int kTextLimit = 400;
+    static QString patientPlaceholder();
+    static QString doctorPlaceholder();
+
+    // noSubmitButton true: 190 high without the submit button; false: 237 high with it.
+    explicit SetSubsequentVisitRemarkCell(bool noSubmitButton = false, QWidget* parent = nullptr);
+    ~SetSubsequentVisitRemarkCell() override;
+
+    platform::TextView* textView() const { return m_textView; }
+    VoiceButton* voiceButton() const { return m_voiceButton; }
+    QList<AssayImageView*>& remarkImageViewList() { return m_tiles; }
+    const QList<AssayImageView*>& remarkImageViewList() const { return m_tiles; }
+    QWidget* topView() const { return m_topView; }
+    platform::ScrollView* photoView() const { return m_photoView; }
+    BlockButton* submitButton() const { return m_submitButton; }
+    ImageTitleButton* quickReplyButton() const { return m_quickReplyButton; }
+    RecordVoiceView* recordVoiceView() const { return m_recordVoiceView; }
+    double cellHeight() const { return height(); }
+
+    qint64 remarkType() const { return m_remarkType; }
+    void setRemarkType(qint64 type);
+    qint64 uploadScence() const { return m_uploadScence; }
+    void setUploadScence(qint64 s) { m_uploadScence = s; }
+    QString inquiryStreamFormId() const { return m_inquiryStreamFormId; }
+    void setInquiryStreamFormId(const QString& id) { m_inquiryStreamFormId = id; }
+
+    // The scene of a picture and of a voice for the current remark type (0 when it has none).
+    qint64 pictureScence() const;
+    qint64 voiceScene() const;
+
+    // A picture tile (the add tile not counted) or text that is not blank.
+    bool haveInputItem() const;
+    // False after showing why: blank text, or a picture still uploading or failed.
+    bool canSend() const;
+    // {"backup": the text, "images": [uploaded addresses]}; each key only when it has something,
+    // empty when neither has.
+    QJsonObject generateRemarkParams() const;
+    // The same with "content" in place of "backup".
+    QJsonObject generateConclusionParams() const;
+    // Asks the server to delete the stored pictures of the cell (those with a picture id).
+    void cancelAllUploadImage();
+    // Picture tiles, the add tile left out.
+    QList<AssayImageView*> pictureTiles() const;
+
+    // Photos: the source choice, a new picture (stored in the image cache, its tile uploads at
+    // once), a tile added before the add tile, the layout, the photo browser.
+    void choosePhotoSource();
+    void choosePhoto(bool camera);
+    // How many more pictures the album may give: 5 − the tiles, the add tile counted.
+    int albumLimit() const { return 5 - int(m_tiles.size()); }
+    void generateImageViewWithImage(const QImage& image);
+    AssayImageView* addAssayImageView(const AssayImageModel& model);
+    void refreshRemarkImageView();
+    void selectPhotoWithImageView(AssayImageView* tile);
+    void photoViwerWilldealloc(qint64) override {}
+
+    // Voice: the recording overlay; a finished recording replaces the text.
+    void showVoiceView();
+    void setRecordedVoice(const RemarkVoiceModel& voice);
+    void deleteVoice() override;
+
+    void changeSubmitButtonState();
+    void submitAction();
+
+    bool shouldChangeTextInRange(platform::TextView&, int location, int length, const QString& replacement) override;
+    void textViewDidChange(platform::TextView&) override;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    void endEditing();
+    bool anyPictureUploading() const;
+    QJsonObject paramsWithTextKey(const QString& key) const;
+
+    bool m_hasSubmitButton = true;
+    qint64 m_remarkType = 0;
+    qint64 m_uploadScence = 0;
+    QString m_inquiryStreamFormId;
+    QList<AssayImageView*> m_tiles;
+    platform::TextView* m_textView = nullptr;
+    VoiceButton* m_voiceButton = nullptr;
+    QWidget* m_topView = nullptr;
+    platform::ScrollView* m_photoView = nullptr;
+    BlockButton* m_submitButton = nullptr;
+    ImageTitleButton* m_quickReplyButton = nullptr;
+    QPointer<RecordVoiceView> m_recordVoiceView;
+};
