@@ -74,7 +74,7 @@ QWidget* addTopSeparator(QWidget* cell) {
 // ---- question and answer ----------------------------------------------------------------------
 
 SubsequentVisitSymptomCell::SubsequentVisitSymptomCell(const QString& cellTitle, const QString& cellContent, QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent), m_title(cellTitle),
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, roform::kFormCellIdentifier, parent), m_title(cellTitle),
       m_content(cellContent) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     const double W = screenW();
@@ -100,7 +100,7 @@ SubsequentVisitSymptomCell::SubsequentVisitSymptomCell(const QString& cellTitle,
 // ---- medicine ---------------------------------------------------------------------------------
 
 SubsequentVisitTakeMedicineCell::SubsequentVisitTakeMedicineCell(QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent) {
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, roform::kFormCellIdentifier, parent) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     const double W = screenW();
     platform::View::setFrame(this, QRectF(0, 0, W, 98));
@@ -160,7 +160,7 @@ void SubsequentVisitTakeMedicineCell::imageClicked() {
 // ---- asthma control test ----------------------------------------------------------------------
 
 SubsequentVisitACTEvaluationCell::SubsequentVisitACTEvaluationCell(QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent) {
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, roform::kFormCellIdentifier, parent) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     setBackgroundColor(kqtheme::rgb(252, 252, 252));
     const double W = screenW();
@@ -225,7 +225,7 @@ void SubsequentVisitACTEvaluationCell::actDetailAction() {
 // ---- plain text -------------------------------------------------------------------------------
 
 SubsequentVisitPlainTextCell::SubsequentVisitPlainTextCell(const QString& contentText, QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent) {
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, roform::kFormCellIdentifier, parent) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     const double W = screenW();
     roform::addTopSeparator(contentView());

@@ -13,6 +13,9 @@ class BlockButton;
 class KQPasteLabel;
 
 namespace roform {
+// The reuse identifier of the form's own cells: a list keeps them when they scroll away (a cell
+// without one is deleted), and nobody dequeues them, so each row shows its own cell again.
+inline const QString kFormCellIdentifier = QStringLiteral("SubsequentVisitFormCell");
 // The answer of a form dictionary as text: strings unchanged, numbers in their decimal form,
 // booleans as "true"/"false", lists and objects as compact JSON, null as nothing.
 QString answerText(const QJsonValue& v);

@@ -2,6 +2,7 @@
 
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQUtils.h"
+#include "followup/SubsequentVisitReadOnlyCells.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
@@ -15,7 +16,7 @@
 #include <QUrl>
 
 InquiryDoctorDetailTableViewCell::InquiryDoctorDetailTableViewCell(QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent) {
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, roform::kFormCellIdentifier, parent) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     const double W = kqtheme::screenWidth();
     platform::View::setFrame(this, QRectF(0, 0, W, 97));

@@ -1,6 +1,7 @@
 #include "inquiry/InquiryUserDetailTableViewCell.h"
 
 #include "core/util/KQUtils.h"
+#include "followup/SubsequentVisitReadOnlyCells.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
@@ -22,7 +23,7 @@ bool hasFact(const QString& v) { return !v.isEmpty() && v != QLatin1String("0");
 } // namespace
 
 InquiryUserDetailTableViewCell::InquiryUserDetailTableViewCell(QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent) {
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, roform::kFormCellIdentifier, parent) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     setAccessoryType(platform::TableViewCellAccessoryType::DisclosureIndicator);
     platform::View::setFrame(this, QRectF(0, 0, kqtheme::screenWidth(), 72));
