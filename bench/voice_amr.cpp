@@ -1,6 +1,9 @@
-// Encoding one minute of recorded voice (8 kHz 16-bit mono CAF) to AMR-NB 12.2 kbit/s, against
-// copying the same PCM once, and decoding the result back to WAV.
+// Encoding one minute of recorded voice (8 kHz 16-bit mono CAF) to AMR-NB 12.2 kbit/s, as a chat
+// voice and as a remark voice is sent, against copying the same PCM once in the same run, and
+// decoding the result back to WAV. "audio_seconds" counts seconds of sound handled per second of
+// wall time: above 60 the work is faster than real time.
 #include "chat/voice/AmrConverter.h"
+#include "followup/RemarkVoiceViews.h"
 #include "platform/services/AudioFile.h"
 
 #include <QtEndian>
@@ -10,8 +13,10 @@
 
 namespace {
 
-QByteArray minuteOfSpeechLikeSound() {
-    const int samples = 60 * 8000;
+constexpr double kSeconds = 60;
+
+QByteArray minuteOfSpeechLikePcm() {
+    const int samples = int(kSeconds) * 8000;
     QByteArray pcm(samples * 2, '\0');
     for (int i = 0; i < samples; ++i) {
         const double t = i / 8000.0;
@@ -19,35 +24,54 @@ QByteArray minuteOfSpeechLikeSound() {
                          + 2000 * std::sin(2 * M_PI * 1250 * t);
         qToLittleEndian<qint16>(qint16(v), pcm.data() + 2 * i);
     }
-    return platform::audiofile::makeCaf(pcm);
+    return pcm;
+}
+
+void countAudio(benchmark::State& state, qint64 bytes) {
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["audio_seconds"] = benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_CopyMinutePcm(benchmark::State& state) {
-    const QByteArray caf = minuteOfSpeechLikeSound();
+    const QByteArray pcm = minuteOfSpeechLikePcm();
     for (auto _ : state) {
-        QByteArray copy(caf.constData(), caf.size());
+        QByteArray copy(pcm.constData(), pcm.size());
         benchmark::DoNotOptimize(copy.data());
     }
-    state.SetBytesProcessed(state.iterations() * caf.size());
+    countAudio(state, pcm.size());
 }
 BENCHMARK(BM_CopyMinutePcm)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeMinuteToAmr(benchmark::State& state) {
-    const QByteArray caf = minuteOfSpeechLikeSound();
+    const QByteArray pcm = minuteOfSpeechLikePcm();
+    const QByteArray caf = platform::audiofile::makeCaf(pcm);
     for (auto _ : state) {
         QByteArray amr = AmrConverter::encodeCafToAmr(caf);
         benchmark::DoNotOptimize(amr.data());
     }
-    state.SetBytesProcessed(state.iterations() * caf.size());
+    countAudio(state, pcm.size());
 }
 BENCHMARK(BM_EncodeMinuteToAmr)->Unit(benchmark::kMillisecond);
 
+void BM_EncodeMinuteRemarkVoice(benchmark::State& state) {
+    const QByteArray pcm = minuteOfSpeechLikePcm();
+    const QByteArray caf = platform::audiofile::makeCaf(pcm);
+    for (auto _ : state) {
+        QByteArray amr = RemarkVoiceUpload::encodeRecording(caf);
+        benchmark::DoNotOptimize(amr.data());
+    }
+    countAudio(state, pcm.size());
+}
+BENCHMARK(BM_EncodeMinuteRemarkVoice)->Unit(benchmark::kMillisecond);
+
 void BM_DecodeMinuteToWav(benchmark::State& state) {
-    const QByteArray amr = AmrConverter::encodeCafToAmr(minuteOfSpeechLikeSound());
+    const QByteArray pcm = minuteOfSpeechLikePcm();
+    const QByteArray amr = AmrConverter::encodeCafToAmr(platform::audiofile::makeCaf(pcm));
     for (auto _ : state) {
         QByteArray wav = AmrConverter::decodeAmrToWav(amr);
         benchmark::DoNotOptimize(wav.data());
     }
+    countAudio(state, pcm.size());
 }
 BENCHMARK(BM_DecodeMinuteToWav)->Unit(benchmark::kMillisecond);
 

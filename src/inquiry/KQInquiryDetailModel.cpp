@@ -108,6 +108,13 @@ const model::ModelTable<KQInquiryDetailModel>& KQInquiryDetailModel::table() {
     return t;
 }
 
+QList<AssayImageModel> KQInquiryDetailModel::laboratorySheetModels() const {
+    QList<AssayImageModel> out;
+    out.reserve(laboratorySheets.size());
+    for (const QJsonObject& o : laboratorySheets) out.append(AssayImageModel::fromJson(o));
+    return out;
+}
+
 qint64 KQInquiryDetailModel::asthmaActPointSum() const {
     qint64 v = 0;
     model::int64FromJson(asthmaAct.value(QStringLiteral("pointSum")), v);

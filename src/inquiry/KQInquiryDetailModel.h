@@ -7,6 +7,7 @@
 // primary key); the messages never go into the row: they belong to the message store.
 #include "chat/KQMessage.h"
 #include "core/model/Model.h"
+#include "followup/AssayImageView.h"
 #include "followup/SubsequentVisitMedicineModel.h"
 
 #include <QJsonObject>
@@ -82,6 +83,8 @@ struct KQInquiryDetailModel {
     static const model::ModelTable<KQInquiryDetailModel>& table();
 
     bool hasDoctor() const { return !doctorDTO.isEmpty(); }
+    // The laboratory sheets as picture entries.
+    QList<AssayImageModel> laboratorySheetModels() const;
     // The ACT total ("pointSum"), 0 when absent.
     qint64 asthmaActPointSum() const;
 

@@ -51,6 +51,9 @@ TEST_F(InquiryDetailModelTest, MapsNestedValuesByTheirKeys) {
     EXPECT_EQ(m->medicineInfos[0].medicineName, "M1");
     EXPECT_EQ(m->medicineInfos[0].medPicThumbnailAddress, "thumb");
     EXPECT_EQ(m->medicineInfos[0].medPicOriginalAddress, "orig");
+    ASSERT_EQ(m->laboratorySheetModels().size(), 1);
+    EXPECT_EQ(m->laboratorySheetModels()[0].name, "血常规");
+    EXPECT_EQ(m->laboratorySheetModels()[0].originalUrl, "http://x/a.png");
     ASSERT_EQ(m->recordDetailDTOList.size(), 1);
     EXPECT_EQ(m->recordDetailDTOList[0].messageId, "m1");
     EXPECT_EQ(m->recordDetailDTOList[0].sendDate, 1700000000000);

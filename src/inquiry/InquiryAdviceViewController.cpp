@@ -1,0 +1,172 @@
+#include "inquiry/InquiryAdviceViewController.h"
+
+#include "chat/ChatViewController.h"
+#include "chat/KQMessage.h"
+#include "chat/KQMessageInputView.h"
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/util/KQQueueHelpers.h"
+#include "inquiry/InquiryAdviceInfoView.h"
+#include "inquiry/KQInquiryDetailDoctor.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/navigation/KQNavigationItemIndicator.h"
+
+#include <QJsonArray>
+
+KESTOVA_REGISTER_SCREEN(InquiryAdviceViewController)
+
+namespace {
+constexpr double kBarArea = 64;
+}
+
+InquiryAdviceViewController::InquiryAdviceViewController(QObject* parent) : platform::ViewController(parent) {}
+
+InquiryAdviceViewController::~InquiryAdviceViewController() = default;
+
+qint64 InquiryAdviceViewController::chatRecordTypeForServiceType(qint64 serviceType) {
+    switch (serviceType) {
+    case 1: return 1;
+    case 2: return 3;
+    case 3: return 2;
+    default: return 0;
+    }
+}
+
+void InquiryAdviceViewController::viewDidLoad() {
+    platform::ViewController::viewDidLoad();
+    setExtendedLayoutIncludesOpaqueBars(true);
+    setAutomaticallyAdjustsScrollViewInsets(false);
+    const KQInquiryScreenDoctor doctor = KQInquiryScreenDoctor::fromVariant(m_doctor);
+    setTitle(doctor.doctorName);
+    platform::View::setBackgroundColor(view(), platform::Color::rgb(232, 236, 236));
+    QPointer<InquiryAdviceViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (!self) return;
+        self->endChatEditing();
+        if (self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this, this));
+
+    m_adviceView = new InquiryAdviceInfoView(view()->width() > 0 ? view()->width() : 375, view());
+    m_adviceView->setServiceType(m_serviceType);
+    m_adviceView->setFormButtonBlock([self] {
+        if (self) self->openForm();
+    });
+
+    m_chat = new ChatViewController();
+    m_chat->setRecordId(m_recordId);
+    m_chat->setTitle(doctor.doctorName);
+    m_chat->setIsInPreviewMode(false);
+    m_chat->setIsChatFinished(m_isChatFinished);
+    m_chat->setTopViewHeight(InquiryAdviceInfoView::viewHeight());
+    if (const qint64 type = chatRecordTypeForServiceType(m_serviceType)) m_chat->setRecordType(type);
+    // The chat's appearance follows this screen's.
+    addChildViewController(m_chat);
+    platform::View::addSubview(view(), m_chat->view());
+    m_chat->view()->lower();
+    viewDidLayoutSubviews();
+
+    load();
+}
+
+void InquiryAdviceViewController::viewDidLayoutSubviews() {
+    platform::ViewController::viewDidLayoutSubviews();
+    const double w = view()->width();
+    const double h = view()->height();
+    const double panel = InquiryAdviceInfoView::viewHeight();
+    if (m_adviceView) platform::View::setFrame(m_adviceView, QRectF(0, kBarArea, w, panel));
+    if (m_chat && m_chat->viewIfLoaded())
+        platform::View::setFrame(m_chat->viewIfLoaded(), QRectF(0, kBarArea + panel, w, std::max(0.0, h - kBarArea - panel)));
+}
+
+void InquiryAdviceViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    KQMessage::markReadWithRecordId(m_recordId);
+}
+
+void InquiryAdviceViewController::viewWillDisappear(bool animated) {
+    platform::ViewController::viewWillDisappear(animated);
+    platform::ProgressHUD::dismiss();
+}
+
+void InquiryAdviceViewController::endChatEditing() {
+    if (m_chat && m_chat->messageInputView()) m_chat->messageInputView()->kqtextView()->resignFirstResponder();
+}
+
+void InquiryAdviceViewController::openForm() {
+    endChatEditing();
+    // The form names the loaded inquiry; before the state has arrived there is nothing to open.
+    if (!m_inquiryModel || m_inquiryModel->inquiryStreamFormId.isEmpty() || !navigationController()) return;
+    platform::ViewController* form = platform::ScreenRegistry::shared().create(QStringLiteral("InquiryFormViewController"));
+    if (!form) return;
+    KQInquiryScreenDoctor formDoctor;
+    formDoctor.doctorId = KQInquiryScreenDoctor::fromVariant(m_doctor).doctorId;
+    formDoctor.doctorName = QStringLiteral("问诊详情");
+    form->setProperty("doctor", formDoctor.toVariant());
+    form->setProperty("inquiryStreamFormId", m_inquiryModel->inquiryStreamFormId);
+    form->setHidesBottomBarWhenPushed(true);
+    navigationController()->pushViewController(form, true);
+}
+
+void InquiryAdviceViewController::load() {
+    QPointer<InquiryAdviceViewController> self(this);
+    const QString recordId = m_recordId;
+    KQMessage::queryMessageCountWithRecordId(recordId, [self, recordId](qint64 count) {
+        if (!self) return;
+        QJsonObject params{{QStringLiteral("InquiryId"), recordId}};
+        if (count > 0) {
+            params.insert(QStringLiteral("all"), false);
+            if (const auto last = KQMessage::queryLastMessageWithRecordId(recordId))
+                params.insert(QStringLiteral("lastModifyTime"), last->sendDate);
+        } else {
+            params.insert(QStringLiteral("all"), true);
+        }
+        self->request(params);
+    });
+}
+
+void InquiryAdviceViewController::request(const QJsonObject& params) {
+    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
+    QPointer<InquiryAdviceViewController> self(this);
+    auto api = KQNetWorkApi::create(params, KQWebHost::queryInquiryRecordDetailUrl(), QString());
+    api->setRequestMethod(QRNRequestMethodGet);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue& data) {
+            if (!self) return;
+            navigationItem::hideIndicatorView(self->navigationItem());
+            auto record = InquiryAdviceModel::fromReply(data);
+            if (!record) {
+                self->failAndLeave();
+                return;
+            }
+            record->saveAsOnlyRowOfCurrentUser();
+            self->m_inquiryModel = *record;
+            self->refreshInterface();
+        },
+        [self](const QJsonValue&) {
+            if (!self) return;
+            navigationItem::hideIndicatorView(self->navigationItem());
+            self->failAndLeave();
+        });
+}
+
+void InquiryAdviceViewController::failAndLeave() {
+    KQUtils::showHudError(QStringLiteral("加载问诊详情失败"));
+    QPointer<InquiryAdviceViewController> self(this);
+    KQUtils::executeMainQueue([self] {
+        platform::NavigationController* nav = self ? self->navigationController() : nullptr;
+        if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);
+    }, 1.0);
+}
+
+void InquiryAdviceViewController::refreshInterface() {
+    if (!m_inquiryModel) return;
+    if (m_adviceView) m_adviceView->setInquiryModel(*m_inquiryModel);
+    QList<KQMessage> messages;
+    for (const QJsonObject& o : m_inquiryModel->recordDetailDTOList) messages.append(KQMessage::fromServerJson(o));
+    KQMessage::receiveMessages(messages, true);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A running inquiry: its status panel (remaining time, purpose, end-inquiry) above the
+// conversation with the doctor. The inquiry's state is loaded once, asking only for messages newer
+// than the newest one the device holds; the messages go to the message store, from which the
+// embedded chat shows them.
+#include "chat/ChatViewController.h"
+#include "inquiry/InquiryAdviceInfoView.h"
+#include "inquiry/InquiryAdviceModel.h"
+#include "platform/ui/screens/ViewController.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+
+class InquiryAdviceViewController : public platform::ViewController {
+    Q_OBJECT
+    Q_PROPERTY(qint64 serviceType READ serviceType WRITE setServiceType)
+    Q_PROPERTY(QString recordId READ recordId WRITE setRecordId)
+    Q_PROPERTY(QVariant doctor READ doctor WRITE setDoctor)
+    Q_PROPERTY(bool isChatFinished READ isChatFinished WRITE setIsChatFinished)
+public:
+    explicit InquiryAdviceViewController(QObject* parent = nullptr);
+    ~InquiryAdviceViewController() override;
+
+    qint64 serviceType() const { return m_serviceType; }
+    void setServiceType(qint64 t) { m_serviceType = t; }
+    QString recordId() const { return m_recordId; }
+    void setRecordId(const QString& id) { m_recordId = id; }
+    QVariant doctor() const { return m_doctor; }
+    void setDoctor(const QVariant& d) { m_doctor = d; }
+    bool isChatFinished() const { return m_isChatFinished; }
+    void setIsChatFinished(bool f) { m_isChatFinished = f; }
+
+    InquiryAdviceInfoView* adviceView() const { return m_adviceView; }
+    ChatViewController* chatTableView() const { return m_chat; }
+    const std::optional<InquiryAdviceModel>& inquiryModel() const { return m_inquiryModel; }
+
+    // The chat's record type for a service type (0: the chat's default).
+    static qint64 chatRecordTypeForServiceType(qint64 serviceType);
+
+    void refreshInterface();
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void openForm();
+    void endChatEditing();
+    void load();
+    void request(const QJsonObject& params);
+    void failAndLeave();
+
+    qint64 m_serviceType = 0;
+    QString m_recordId;
+    QVariant m_doctor;
+    bool m_isChatFinished = false;
+    QPointer<InquiryAdviceInfoView> m_adviceView;
+    QPointer<ChatViewController> m_chat;
+    std::optional<InquiryAdviceModel> m_inquiryModel;
+};

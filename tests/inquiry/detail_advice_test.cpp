@@ -1,0 +1,252 @@
+// A running inquiry's detail: the status panel's countdown and end-inquiry flow, and the screen's
+// incremental load of the inquiry's state into the stores.
+#include "support/AppFixture.h"
+#include "support/SessionFixture.h"
+#include "support/UiHelpers.h"
+
+#include "chat/KQMessage.h"
+#include "core/model/Store.h"
+#include "core/session/KQUtilsUser.h"
+#include "doctor/EvaluateViewController.h"
+#include "inquiry/InquiryAdviceInfoView.h"
+#include "inquiry/InquiryAdviceViewController.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Timer.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/screens/Window.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+const QString kFinish = QStringLiteral("PUT /ks-api/inquiry/finish");
+const QString kDetail = QStringLiteral("GET /ks-api/inquiry/detail");
+
+InquiryAdviceModel record(qint64 surplus, qint64 formStatus = 4, const QString& id = QStringLiteral("inq-1")) {
+    InquiryAdviceModel m;
+    m.inquiryStreamFormId = id;
+    m.backup = QStringLiteral("喘不上气");
+    m.createTime = QStringLiteral("2026-12-17 10:00");
+    m.surplusTime = surplus;
+    m.formStatus = formStatus;
+    return m;
+}
+
+class InquiryDetailTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        testsupport::useSandboxSession(server().baseUrl());
+        test::resetUi();
+        user = demoUser();
+        testsupport::logInOnSession(user);
+    }
+    void TearDown() override {
+        platform::dispatch::waitForBackground();
+        runEventLoop(20);
+        test::resetUi();
+        if (auto* w = platform::Window::shared()) w->reset();
+        platform::ProgressHUD::resetForTests();
+        runEventLoop(10);
+        AppTest::TearDown();
+    }
+    static bool hudShowed(const QString& entry) {
+        return test::waitUntil([&] { return KQUtils::hudHistory().contains(entry); });
+    }
+    // root -> middle -> the panel's own screen on top.
+    platform::NavigationController* stackOfThree() {
+        root = new platform::ViewController();
+        platform::NavigationController* nav = test::openInNavigation(root);
+        middle = new platform::ViewController();
+        top = new platform::ViewController();
+        nav->pushViewController(middle, false);
+        nav->pushViewController(top, false);
+        test::waitUntil([&] { return nav->topViewController() == top; });
+        return nav;
+    }
+    InquiryAdviceViewController* openDetail(platform::NavigationController* nav, const QString& id) {
+        auto* screen = new InquiryAdviceViewController();
+        screen->setRecordId(id);
+        screen->setServiceType(1);
+        screen->setDoctor(QVariantMap{{"doctorId", "doc-1"}, {"doctorName", "李明"}});
+        nav->pushViewController(screen, false);
+        return screen;
+    }
+    KQMessage storedMessage(const QString& id, const QString& recordId, qint64 sendDate) {
+        KQMessage m;
+        m.currentUserId = user.userId;
+        m.messageId = id;
+        m.recordId = recordId;
+        m.sendDate = sendDate;
+        m.content = QStringLiteral("早");
+        return m;
+    }
+    DemoUser user;
+    platform::ViewController* root = nullptr;
+    platform::ViewController* middle = nullptr;
+    platform::ViewController* top = nullptr;
+};
+
+TEST_F(InquiryDetailTest, PanelCountdownStates) {
+    struct Case { qint64 surplus; const char* shown; bool running; };
+    const Case cases[] = {{-1, "等待回复", false}, {0, "已结束", false}, {-5, "已结束", false},
+                          {60, "1小时0分", true}, {59, "0小时59分", true}, {125, "2小时5分", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surplus);
+        InquiryAdviceInfoView panel;
+        panel.setInquiryModel(record(c.surplus));
+        EXPECT_TRUE(panel.counterLabel()->text().contains(QString::fromUtf8(c.shown)));
+        EXPECT_EQ(panel.timer() != nullptr, c.running);
+        if (c.running) {
+            EXPECT_TRUE(panel.counterLabel()->text().contains(QStringLiteral("剩余时间：")));
+        }
+        EXPECT_EQ(panel.inquiryPurpuse()->text(), QStringLiteral("咨询目的：喘不上气"));
+        EXPECT_EQ(panel.inquiryDate()->text(), QStringLiteral("咨询时间：2026-12-17 10:00"));
+    }
+}
+
+TEST_F(InquiryDetailTest, PanelTicksDownToEndedAndANewRecordRestartsTheCount) {
+    InquiryAdviceInfoView panel;
+    panel.setInquiryModel(record(61));
+    ASSERT_TRUE(panel.timer());
+    EXPECT_DOUBLE_EQ(panel.timer()->timeInterval(), 60);
+    panel.timer()->fire();
+    EXPECT_TRUE(panel.counterLabel()->text().contains(QStringLiteral("1小时0分")));
+    panel.timer()->fire();
+    EXPECT_TRUE(panel.counterLabel()->text().contains(QStringLiteral("0小时59分")));
+    // A second record keeps the running timer and counts from its own value.
+    platform::Timer* running = panel.timer();
+    panel.setInquiryModel(record(1));
+    EXPECT_EQ(panel.timer(), running);
+    panel.timer()->fire();
+    EXPECT_EQ(panel.counterLabel()->text(), QStringLiteral("已结束"));
+    EXPECT_EQ(panel.timer(), nullptr);
+    // A waiting record after a running one stops the count too.
+    panel.setInquiryModel(record(30));
+    panel.setInquiryModel(record(-1));
+    EXPECT_EQ(panel.timer(), nullptr);
+    EXPECT_EQ(panel.counterLabel()->text(), QStringLiteral("等待回复"));
+}
+
+TEST_F(InquiryDetailTest, EndButtonFollowsFormStatusAlone) {
+    for (qint64 status : {0, 1, 2, 3, 4}) {
+        for (qint64 surplus : {-1, 30}) {
+            InquiryAdviceInfoView panel;
+            panel.setInquiryModel(record(surplus, status));
+            EXPECT_EQ(panel.evalutateButton()->isHidden(), status == 1) << status << " " << surplus;
+        }
+    }
+}
+
+TEST_F(InquiryDetailTest, EndingAsksFirstAndCancelSendsNothing) {
+    platform::NavigationController* nav = stackOfThree();
+    auto* panel = new InquiryAdviceInfoView(375, top->view());
+    // Before a record there is nothing to end.
+    panel->evalutateButton()->sendActions(platform::ControlEvent::TouchUpInside);
+    EXPECT_FALSE(test::currentAlertTexts().shown);
+
+    panel->setInquiryModel(record(30));
+    panel->evalutateButton()->sendActions(platform::ControlEvent::TouchUpInside);
+    const auto alert = test::currentAlertTexts();
+    ASSERT_TRUE(alert.shown);
+    EXPECT_EQ(alert.title, QStringLiteral("确认要结束问诊?"));
+    EXPECT_EQ(alert.buttons, (QStringList{"取消", "确定"}));
+    ASSERT_TRUE(test::tapAlertButton("取消"));
+    runEventLoop(20);
+    EXPECT_TRUE(server().received(kFinish).empty());
+    EXPECT_EQ(nav->viewControllers().size(), 3);
+}
+
+TEST_F(InquiryDetailTest, EndingOpensTheEvaluationAndTakesTheDetailOutOfTheWayBack) {
+    platform::NavigationController* nav = stackOfThree();
+    InquiryAdviceInfoView::finishInquiryWithInquiryId("inq-9", nav);
+    server().script(kFinish, sandbox::Reply::ok());
+    ASSERT_TRUE(test::tapAlertButton("确定"));
+    EvaluateViewController* eval = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (eval = qobject_cast<EvaluateViewController*>(nav->topViewController())); }));
+    EXPECT_EQ(server().received(kFinish).back().json().value("inquiryStreamFormId").toString(), "inq-9");
+    EXPECT_EQ(eval->property("inquiryId").toString(), "inq-9");
+    EXPECT_EQ(eval->property("inquiryType").toLongLong(), 0);
+    // The screen below the evaluation is gone; with only two screens nothing is removed.
+    EXPECT_EQ(nav->viewControllers(), (QList<platform::ViewController*>{root, middle, eval}));
+}
+
+TEST_F(InquiryDetailTest, FailedEndSaysSoAndLeavesTheStack) {
+    platform::NavigationController* nav = stackOfThree();
+    server().script(kFinish, sandbox::Reply::fail("-500", "x"));
+    InquiryAdviceInfoView::finishInquiryWithInquiryId("inq-9", nav);
+    ASSERT_TRUE(test::tapAlertButton("确定"));
+    ASSERT_TRUE(hudShowed(QStringLiteral("error:结束问诊失败")));
+    EXPECT_EQ(nav->viewControllers(), (QList<platform::ViewController*>{root, middle, top}));
+}
+
+TEST_F(InquiryDetailTest, FirstVisitAsksForAllThenLaterVisitsForNewerMessagesOnly) {
+    server().script(kDetail, sandbox::Reply::ok(QJsonObject{
+        {"inquiryStreamFormId", "inq-1"}, {"backup", "咳嗽"}, {"surplusTime", 90}, {"formStatus", 4},
+        {"recordDetailDTOList", QJsonArray{QJsonObject{{"id", "m-7"}, {"recordId", "inq-1"}, {"content", "你好"},
+                                                       {"sendDate", 1700000000500.0}, {"senderId", "doc-1"},
+                                                       {"receiverId", user.userId}}}}}));
+    root = new platform::ViewController();
+    platform::NavigationController* nav = test::openInNavigation(root);
+    InquiryAdviceViewController* screen = openDetail(nav, "inq-1");
+    ASSERT_TRUE(test::waitUntil([&] { return screen->inquiryModel().has_value(); }));
+    const auto first = server().received(kDetail).back();
+    EXPECT_EQ(first.query.queryItemValue("InquiryId"), "inq-1");
+    EXPECT_EQ(first.query.queryItemValue("all"), "1");
+    EXPECT_FALSE(first.query.hasQueryItem("lastModifyTime"));
+    EXPECT_TRUE(screen->adviceView()->counterLabel()->text().contains(QStringLiteral("1小时30分")));
+    EXPECT_EQ(screen->chatTableView()->recordType(), 1);
+    // The reply's messages reach the message store.
+    ASSERT_TRUE(test::waitUntil([&] { return KQMessage::queryMessageWithId("m-7").has_value(); }));
+
+    // Next visit: the newest stored message's time.
+    KQMessage::saveMessage(storedMessage("m-8", "inq-1", 1700000009000));
+    nav->popViewControllerAnimated(false);
+    InquiryAdviceViewController* again = openDetail(nav, "inq-1");
+    ASSERT_TRUE(test::waitUntil([&] { return again->inquiryModel().has_value(); }));
+    const auto second = server().received(kDetail).back();
+    EXPECT_EQ(second.query.queryItemValue("all"), "0");
+    EXPECT_EQ(second.query.queryItemValue("lastModifyTime"), "1700000009000");
+}
+
+TEST_F(InquiryDetailTest, EachLoadLeavesOneStoredRowPerUser) {
+    root = new platform::ViewController();
+    platform::NavigationController* nav = test::openInNavigation(root);
+    for (const QString& id : {QStringLiteral("inq-1"), QStringLiteral("inq-2")}) {
+        server().script(kDetail, sandbox::Reply::ok(QJsonObject{{"inquiryStreamFormId", id}, {"surplusTime", -1}}));
+        InquiryAdviceViewController* screen = openDetail(nav, id);
+        ASSERT_TRUE(test::waitUntil([&] { return screen->inquiryModel().has_value(); }));
+        nav->popViewControllerAnimated(false);
+    }
+    const auto rows = model::Store::search<InquiryAdviceModel>();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].inquiryStreamFormId, "inq-2");
+    EXPECT_EQ(rows[0].currentUserId, user.userId);
+    EXPECT_EQ(rows[0].surplusTime, -1);
+}
+
+TEST_F(InquiryDetailTest, ReplyWithoutStateSaysSoAndLeavesKeepingTheStoredRow) {
+    InquiryAdviceModel kept = record(10);
+    ASSERT_TRUE(kept.saveAsOnlyRowOfCurrentUser());
+    for (const sandbox::Reply& reply : {sandbox::Reply::ok(), sandbox::Reply::fail("-500", "x")}) {
+        server().script(kDetail, reply);
+        root = new platform::ViewController();
+        platform::NavigationController* nav = test::openInNavigation(root);
+        InquiryAdviceViewController* screen = openDetail(nav, "inq-1");
+        QPointer<InquiryAdviceViewController> guard(screen);
+        ASSERT_TRUE(hudShowed(QStringLiteral("error:加载问诊详情失败")));
+        ASSERT_TRUE(test::waitUntil([&] { return nav->topViewController() == root; }));
+        EXPECT_FALSE(guard && guard->inquiryModel().has_value());
+        KQUtils::clearHudHistory();
+        test::resetUi();
+    }
+    const auto stored = InquiryAdviceModel::storedForCurrentUser();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->surplusTime, 10);
+}
+
+} // namespace
