@@ -8,6 +8,7 @@
 #include "doctor/Doctor.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "followup/SubsequentVisitReadOnlyCells.h"
+#include "inquiry/InquiryStatusBanner.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -323,6 +324,21 @@ void InquiryFormViewController::queryUnreadMessageCount() {
     KQBadgeModelPtr badge = KQBadgeModel::badgeModelWithType(KQBadgeModel::Number);
     badge->badgeNumber = count;
     UIView::kq_showWithBadgeModel(icon, badge);
+}
+
+void InquiryFormViewController::addStatusView() {
+    if (!m_table) return;
+    const qint64 status = m_form ? m_form->inquiryDetailModel.status : 0;
+    m_table->setTableHeaderView(new InquiryStatusBanner(status, kqtheme::screenWidth()));
+}
+
+void InquiryFormViewController::addRemindButton(bool reminded) {
+    InquiryOrderCancel::installMoreButton(this, m_inquiryStreamFormId);
+    const QString doctor = m_form ? m_form->inquiryDetailModel.doctorDTO.name : QString();
+    auto* bar = new InquiryRemindView(m_inquiryStreamFormId, doctor, reminded, kqtheme::screenWidth());
+    bar->setObjectName(QStringLiteral("remindBar"));
+    platform::View::setFrame(bar, QRectF(0, 0, kqtheme::screenWidth(), InquiryRemindView::kHeight));
+    setRemindView(bar, InquiryRemindView::kListBottomInset);
 }
 
 void InquiryFormViewController::setRemindView(QWidget* remind, double gap) {

@@ -70,6 +70,11 @@ public:
     void chatButtonAction();
     void reInquiryAction(platform::Button* sender);
     void queryUnreadMessageCount();
+    // The grey status banner as the list's header (no caller in this application).
+    void addStatusView();
+    // The "more" button with its order cancellation and the remind bar of a waiting inquiry (no
+    // caller in this application); a refresh takes both away again.
+    void addRemindButton(bool reminded);
     // Places a view over the list's bottom (the remind bar of a waiting inquiry); the list then
     // ends `gap` points above the bottom. Null removes it.
     void setRemindView(QWidget* view, double gap);

@@ -256,7 +256,7 @@ TEST_F(InquiryRoutingTest, AFollowUpFormToAPricedDoctorWaitsForItsOrderAndIsTake
 TEST_F(InquiryRoutingTest, VisitTypeCardsCarryTheInquiryOnAndLookPlainAgainOnReturn) {
     // Stand-ins for the next screens record what they were handed.
     auto& registry = platform::ScreenRegistry::shared();
-    // (The simple inquiry form has none: other tests of this program rely on it not being built.)
+    // (The simple inquiry form is built: it is opened as it is.)
     const QStringList next{"FirstVisitViewController", "SelectSubsequentVisitViewController"};
     for (const QString& name : next)
         if (!registry.contains(name))
@@ -274,8 +274,8 @@ TEST_F(InquiryRoutingTest, VisitTypeCardsCarryTheInquiryOnAndLookPlainAgainOnRet
     platform::Button* taps[3] = {choice->firstVisitButton(), choice->subsequentVisitButton(), choice->simpleVisitButton()};
     platform::Button* cards[3] = {choice->firstVisitViewButton(), choice->subsequentVisitViewButton(),
                                   choice->simpleVisitViewButton()};
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(next[i].toStdString());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
         ASSERT_TRUE(test::tap(taps[i]));
         KS_TRY_VERIFY(nav->viewControllers().size() == 2);
         platform::ViewController* opened = nav->topViewController();
@@ -287,10 +287,6 @@ TEST_F(InquiryRoutingTest, VisitTypeCardsCarryTheInquiryOnAndLookPlainAgainOnRet
         KS_TRY_VERIFY(nav->topViewController() == choice);
         EXPECT_FALSE(cards[i]->isSelected()) << "the plain choice again";
     }
-    // A screen that is not built opens nothing; the card still shows the choice.
-    ASSERT_TRUE(test::tap(taps[2]));
-    EXPECT_TRUE(cards[2]->isSelected());
-    EXPECT_EQ(nav->viewControllers().size(), 1);
     // "返回初诊" from the disease choice lands on the first-visit choice of the same inquiry.
     platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationGoToFirstVisit));
     KS_TRY_VERIFY(nav->viewControllers().size() == 2);

@@ -7,6 +7,8 @@
 #include "core/session/NimbUser.h"
 #include "followup/SubsequentVisitFormModel.h"
 #include "inquiry/InquiryFormViewController.h"
+#include "inquiry/InquiryStatusBanner.h"
+#include "platform/ui/views/Label.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/screens/Keyboard.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -257,6 +259,31 @@ TEST_F(RoFormScreenTest, KeyboardModeAddsOneSpacerSectionAndTakesItAway) {
     center.post(platform::kKeyboardDidHideNotification, info);
     EXPECT_FALSE(screen->canResignFirstResponsder());
     delete container;
+}
+
+TEST_F(RoFormScreenTest, WaitingInquiryPartsArePlacedAndARefreshTakesThemAway) {
+    server().script(kPath, sandbox::Reply::ok(detail("inq-7", 1)));
+    open("inq-7");
+    KS_TRY_VERIFY(screen->formModel() && screen->formModel()->inquiryDetailModel.status == 1);
+    EXPECT_EQ(screen->bottomButtonView(), nullptr);
+
+    screen->addStatusView();
+    auto* banner = qobject_cast<InquiryStatusBanner*>(screen->tableView()->tableHeaderView());
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->label()->text(), "等待医生回复");
+
+    screen->addRemindButton(false);
+    ASSERT_NE(screen->remindView(), nullptr);
+    const double h = screen->view()->height();
+    EXPECT_EQ(screen->remindView()->geometry().bottom() + 1, h);
+    EXPECT_EQ(screen->tableView()->geometry().bottom() + 1, h - InquiryRemindView::kListBottomInset);
+    EXPECT_TRUE(screen->remindView()->isVisible());
+    EXPECT_NE(screen->navigationItem()->rightBarButtonItem(), nullptr);
+
+    screen->refreshFormTableView();
+    EXPECT_EQ(screen->remindView(), nullptr);
+    EXPECT_EQ(screen->tableView()->geometry().bottom() + 1, h) << "the list reaches the bottom again";
+    EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), nullptr);
 }
 
 } // namespace
