@@ -21,7 +21,7 @@ void releaseCell(QWidget* cell) {
 }
 
 template <class T>
-T* as(platform::TableViewCell* c) {
+T* rowCellAs(platform::TableViewCell* c) {
     return qobject_cast<T*>(c);
 }
 
@@ -60,14 +60,14 @@ SubsequentVisitUserInfoCellModel::SubsequentVisitUserInfoCellModel() : Subsequen
     setCell(new InquiryUserDetailTableViewCell());
 }
 InquiryUserDetailTableViewCell* SubsequentVisitUserInfoCellModel::userCell() const {
-    return as<InquiryUserDetailTableViewCell>(cell());
+    return rowCellAs<InquiryUserDetailTableViewCell>(cell());
 }
 
 SubsequentVisitDoctorInfoCellModel::SubsequentVisitDoctorInfoCellModel() : SubsequentVisitCellModel(DoctorInfo) {
     setCell(new InquiryDoctorDetailTableViewCell());
 }
 InquiryDoctorDetailTableViewCell* SubsequentVisitDoctorInfoCellModel::doctorCell() const {
-    return as<InquiryDoctorDetailTableViewCell>(cell());
+    return rowCellAs<InquiryDoctorDetailTableViewCell>(cell());
 }
 
 SubsequentVisitDoctorConclutionCellModel::SubsequentVisitDoctorConclutionCellModel()
@@ -75,7 +75,7 @@ SubsequentVisitDoctorConclutionCellModel::SubsequentVisitDoctorConclutionCellMod
     setCell(new SetSubsequentVisitRemarkCell());
 }
 SetSubsequentVisitRemarkCell* SubsequentVisitDoctorConclutionCellModel::remarkCell() const {
-    return as<SetSubsequentVisitRemarkCell>(cell());
+    return rowCellAs<SetSubsequentVisitRemarkCell>(cell());
 }
 
 SubsequentVisitUserRemarkCellModel::SubsequentVisitUserRemarkCellModel(const SubsequentVisitRemarkModel& remark)
@@ -83,7 +83,7 @@ SubsequentVisitUserRemarkCellModel::SubsequentVisitUserRemarkCellModel(const Sub
     setCell(new SubsequentVisitUserRemarkCell(remark));
 }
 SubsequentVisitUserRemarkCell* SubsequentVisitUserRemarkCellModel::remarkCell() const {
-    return as<SubsequentVisitUserRemarkCell>(cell());
+    return rowCellAs<SubsequentVisitUserRemarkCell>(cell());
 }
 
 void SubsequentVisitPlainTextCellModel::setCellContent(const QString& text) {
@@ -98,7 +98,7 @@ void SubsequentVisitSymptomCellModel::setCellContent(const QString& c) {
     if (!cell()) setCell(new SubsequentVisitSymptomCell(m_title, m_content));
 }
 SubsequentVisitSymptomCell* SubsequentVisitSymptomCellModel::symptomCell() const {
-    return as<SubsequentVisitSymptomCell>(cell());
+    return rowCellAs<SubsequentVisitSymptomCell>(cell());
 }
 
 void SubsequentVisitTakeMedicineCellModel::setMedicineModel(const SubsequentVisitMedicineModel& m) {
@@ -107,7 +107,7 @@ void SubsequentVisitTakeMedicineCellModel::setMedicineModel(const SubsequentVisi
     if (auto* c = medicineCell()) c->setMedicineModel(m);
 }
 SubsequentVisitTakeMedicineCell* SubsequentVisitTakeMedicineCellModel::medicineCell() const {
-    return as<SubsequentVisitTakeMedicineCell>(cell());
+    return rowCellAs<SubsequentVisitTakeMedicineCell>(cell());
 }
 
 SubsequentVisitAssayPhotoCellModel::SubsequentVisitAssayPhotoCellModel(const QList<AssayImageModel>& photos)
@@ -121,7 +121,7 @@ void SubsequentVisitAssayPhotoCellModel::setCellName(const QString& name) {
     if (auto* c = photoCell()) c->titleLabel()->setText(name);
 }
 SubsequentVisitAssayPhotoCell* SubsequentVisitAssayPhotoCellModel::photoCell() const {
-    return as<SubsequentVisitAssayPhotoCell>(cell());
+    return rowCellAs<SubsequentVisitAssayPhotoCell>(cell());
 }
 
 SubsequentVisitActEvaluationCellModel::SubsequentVisitActEvaluationCellModel(const QJsonObject& act)
@@ -137,7 +137,7 @@ SubsequentVisitActEvaluationCellModel::SubsequentVisitActEvaluationCellModel(con
     setCell(c);
 }
 SubsequentVisitACTEvaluationCell* SubsequentVisitActEvaluationCellModel::actCell() const {
-    return as<SubsequentVisitACTEvaluationCell>(cell());
+    return rowCellAs<SubsequentVisitACTEvaluationCell>(cell());
 }
 
 // ---- sections ---------------------------------------------------------------------------------

@@ -16,6 +16,19 @@
 namespace {
 constexpr int kColumns = 4;
 double tileGap() { return (kqtheme::screenWidth() - 260) / 5; }
+
+// A read-only photo tile (a server picture only shows itself) whose tap opens the owner's browser.
+template <class Cell>
+AssayImageView* makeTile(const AssayImageModel& m, QWidget* parent, Cell* owner) {
+    auto* tile = new AssayImageView(m, true, parent);
+    KQUtils::applyCornerAndBorderToView(tile);
+    QPointer<Cell> self(owner);
+    tile->buttonActionBlock = [self](AssayImageModel&, AssayImageView* t) {
+        if (self) self->selectPhotoWithImageView(t);
+    };
+    tile->show();
+    return tile;
+}
 } // namespace
 
 SubsequentVisitRemarkModel SubsequentVisitRemarkModel::fromJson(const QJsonObject& o) {
@@ -93,13 +106,7 @@ SubsequentVisitUserRemarkCell::SubsequentVisitUserRemarkCell(const SubsequentVis
 
 void SubsequentVisitUserRemarkCell::addImageWithRemarkImageModel(const AssayImageModel& m) {
     if (!m_photoView) return;
-    auto* tile = new AssayImageView(m, true, m_photoView);
-    KQUtils::applyCornerAndBorderToView(tile);
-    QPointer<SubsequentVisitUserRemarkCell> self(this);
-    tile->buttonActionBlock = [self](AssayImageModel&, AssayImageView* t) {
-        if (self) self->selectPhotoWithImageView(t);
-    };
-    m_tiles.append(tile);
+    m_tiles.append(makeTile(m, m_photoView, this));
 }
 
 void SubsequentVisitUserRemarkCell::refreshRemarkImageView() {
@@ -141,14 +148,7 @@ void SubsequentVisitAssayPhotoCell::setAssayImageModelList(const QList<AssayImag
 }
 
 void SubsequentVisitAssayPhotoCell::addAssayImageView(const AssayImageModel& m) {
-    auto* tile = new AssayImageView(m, true, m_photoView);
-    KQUtils::applyCornerAndBorderToView(tile);
-    QPointer<SubsequentVisitAssayPhotoCell> self(this);
-    tile->buttonActionBlock = [self](AssayImageModel&, AssayImageView* t) {
-        if (self) self->selectPhotoWithImageView(t);
-    };
-    tile->show();
-    m_tiles.append(tile);
+    m_tiles.append(makeTile(m, m_photoView, this));
     refreshAssayImageView();
 }
 
