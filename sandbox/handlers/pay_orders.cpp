@@ -430,11 +430,26 @@ Reply orderList(const Request& r, Context& ctx) {
 }
 
 // {"orderGroupId", "orderId", "businessDataId"}: the buyer's paid, refundable line, once.
+// An inquiry's order may be named by its record instead: {"streamFormId", "streamFormType": 0}.
 Reply refund(const Request& r, Context& ctx) {
     ensureSchema(ctx.db);
     const QJsonObject p = r.json();
-    auto o = callersOrder(ctx, p);
-    if (!o || o->line.value(QStringLiteral("orderId")).toString() != str(p, "orderId")) return refused("-30", QStringLiteral("订单不存在"));
+    std::optional<Order> o;
+    if (str(p, "orderGroupId").isEmpty() && !str(p, "streamFormId").isEmpty()) {
+        if (str(p, "streamFormType") != QStringLiteral("0")) return bad(QStringLiteral("退单类型无效"));
+        const QString business = str(p, "streamFormId");
+        for (const QJsonObject& row : ctx.db.query(QStringLiteral("SELECT groupId FROM pay_orders WHERE userId = ? ORDER BY rowid DESC"), {ctx.userId})) {
+            auto candidate = orderOf(ctx, row.value(QStringLiteral("groupId")).toString());
+            if (candidate && candidate->line.value(QStringLiteral("businessDataId")).toString() == business) {
+                o = candidate;
+                break;
+            }
+        }
+        if (!o || o->userId != ctx.userId) return refused("-30", QStringLiteral("订单不存在"));
+    } else {
+        o = callersOrder(ctx, p);
+        if (!o || o->line.value(QStringLiteral("orderId")).toString() != str(p, "orderId")) return refused("-30", QStringLiteral("订单不存在"));
+    }
     if (o->status == 9) return refused("-36", QStringLiteral("该订单已退款"));
     if (o->status != 7 || o->cents <= 0) return refused("-37", QStringLiteral("该订单不可退款"));
     const bool ok = ctx.db.transaction([&] {

@@ -17,6 +17,11 @@
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "platform/foundation/Clock.h"
+#include "sandbox/handlers/chat_messages_state.h"
+
+#include <QPointer>
+#include <QTimeZone>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -247,6 +252,47 @@ TEST_F(InquiryDetailTest, ReplyWithoutStateSaysSoAndLeavesKeepingTheStoredRow) {
     const auto stored = InquiryAdviceModel::storedForCurrentUser();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->surplusTime, 10);
+}
+
+} // namespace
+
+namespace {
+
+// Against the sandbox's own inquiry state: waiting until the doctor answers, then the remaining
+// minutes on the shared clock, and only newer messages on a later visit.
+TEST_F(InquiryDetailTest, SandboxCountsTheInquiryFromTheDoctorsFirstAnswer) {
+    useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(10, 0), QTimeZone("Asia/Shanghai")));
+    const QString id = server().db().saveRecord(user.userId, "inquiry",
+                                                QJsonObject{{"doctorId", "1"}, {"state", "open"}, {"createTime", "2026-12-17 10:00"},
+                                                            {"form", QJsonObject{{"purpose", QJsonObject{{"backup", "夜咳"}}}}}},
+                                                "inquiryId");
+    root = new platform::ViewController();
+    platform::NavigationController* nav = test::openInNavigation(root);
+    InquiryAdviceViewController* screen = openDetail(nav, id);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->inquiryModel().has_value(); }));
+    EXPECT_EQ(screen->adviceView()->counterLabel()->text(), "等待回复");
+    EXPECT_EQ(screen->adviceView()->inquiryPurpuse()->text(), "咨询目的：夜咳");
+    nav->popViewControllerAnimated(false);
+
+    // The doctor answers now; 90 minutes later 22 hours 30 minutes are left.
+    const qint64 now = platform::Clock::millisecondsSince1970();
+    sandbox::Context ctx{server(), server().db(), user.userId};
+    sandbox::chatstate::storeMessage(ctx, user.userId,
+                                     QJsonObject{{"id", "d-1"}, {"recordId", id}, {"senderId", "1"}, {"receiverId", user.userId},
+                                                 {"content", "您好"}, {"sendDate", now}, {"recordType", 1}},
+                                     false);
+    advanceClock(90 * 60);
+    screen = openDetail(nav, id);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->inquiryModel().has_value(); }));
+    EXPECT_TRUE(screen->adviceView()->counterLabel()->text().contains("22小时30分"));
+    ASSERT_EQ(screen->inquiryModel()->recordDetailDTOList.size(), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return KQMessage::queryMessageWithId("d-1").has_value(); }));
+    nav->popViewControllerAnimated(false);
+
+    // Held messages are not sent again.
+    screen = openDetail(nav, id);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->inquiryModel().has_value(); }));
+    EXPECT_TRUE(screen->inquiryModel()->recordDetailDTOList.isEmpty());
 }
 
 } // namespace

@@ -256,8 +256,8 @@ TEST_F(InquiryRoutingTest, AFollowUpFormToAPricedDoctorWaitsForItsOrderAndIsTake
 TEST_F(InquiryRoutingTest, VisitTypeCardsCarryTheInquiryOnAndLookPlainAgainOnReturn) {
     // Stand-ins for the next screens record what they were handed.
     auto& registry = platform::ScreenRegistry::shared();
-    // (The simple inquiry form is built: it is opened as it is.)
-    const QStringList next{"FirstVisitViewController", "SelectSubsequentVisitViewController"};
+    // (The simple inquiry form has none: other tests of this program rely on it not being built.)
+    const QStringList next{"FirstVisitViewController", "SelectSubsequentVisitViewController", "SimpleInquiryViewController"};
     for (const QString& name : next)
         if (!registry.contains(name))
             registry.registerScreen(name, [name] {
@@ -275,7 +275,7 @@ TEST_F(InquiryRoutingTest, VisitTypeCardsCarryTheInquiryOnAndLookPlainAgainOnRet
     platform::Button* cards[3] = {choice->firstVisitViewButton(), choice->subsequentVisitViewButton(),
                                   choice->simpleVisitViewButton()};
     for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
+        SCOPED_TRACE(next[i].toStdString());
         ASSERT_TRUE(test::tap(taps[i]));
         KS_TRY_VERIFY(nav->viewControllers().size() == 2);
         platform::ViewController* opened = nav->topViewController();
