@@ -8,6 +8,8 @@
 // section deletes only what no list adopted, so an adopted cell lives as long as its list.
 #include "inquiry/KQInquiryDetailModel.h"
 #include "followup/AssayImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -17,7 +19,6 @@
 #include <optional>
 #include <vector>
 
-namespace platform { class ImageView; class Label; class TableViewCell; }
 class InquiryDoctorDetailTableViewCell;
 class InquiryUserDetailTableViewCell;
 class SetSubsequentVisitRemarkCell;

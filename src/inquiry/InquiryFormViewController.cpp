@@ -8,6 +8,7 @@
 #include "doctor/Doctor.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "followup/SubsequentVisitReadOnlyCells.h"
+#include "inquiry/InquiryResultViewController.h"
 #include "inquiry/InquiryStatusBanner.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -62,6 +63,14 @@ QVariantMap InquiryFormViewController::doctorMap() const {
 void InquiryFormViewController::setDoctorMap(const QVariantMap& doctor) {
     m_doctorName = doctor.value(QStringLiteral("doctorName")).toString();
     m_doctorId = doctor.value(QStringLiteral("doctorId")).toString();
+}
+
+QVariant InquiryFormViewController::formLoadedBlockVariant() const {
+    return QVariant::fromValue(InquiryFormLoadedBlock(formLoadedBlock));
+}
+
+void InquiryFormViewController::setFormLoadedBlockVariant(const QVariant& v) {
+    formLoadedBlock = v.canConvert<InquiryFormLoadedBlock>() ? v.value<InquiryFormLoadedBlock>() : InquiryFormLoadedBlock();
 }
 
 double InquiryFormViewController::spacerRowHeight() { return std::max(0.0, kqtheme::screenHeight() - 237 - 192); }
@@ -214,6 +223,7 @@ void InquiryFormViewController::showForm(std::unique_ptr<SubsequentVisitFormMode
     m_remarkCell = nullptr;
     refreshFormTableView();
     if (queryCompletionBlock) queryCompletionBlock(*m_form);
+    if (formLoadedBlock) formLoadedBlock(m_form->inquiryDetailModel.status);
 }
 
 void InquiryFormViewController::refreshFormTableView() {

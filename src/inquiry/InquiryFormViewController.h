@@ -26,6 +26,9 @@ class InquiryFormViewController : public platform::ViewController,
     Q_PROPERTY(QString doctorName READ doctorName WRITE setDoctorName)
     Q_PROPERTY(QString doctorId READ doctorId WRITE setDoctorId)
     Q_PROPERTY(double topViewHeight READ topViewHeight WRITE setTopViewHeight)
+    Q_PROPERTY(QObject* segmentView READ segmentViewObject WRITE setSegmentViewObject)
+    // An embedding container's report of the loaded inquiry's state (a std::function<void(qint64)>).
+    Q_PROPERTY(QVariant formLoadedBlock READ formLoadedBlockVariant WRITE setFormLoadedBlockVariant)
 public:
     explicit InquiryFormViewController(QObject* parent = nullptr);
     ~InquiryFormViewController() override;
@@ -42,9 +45,14 @@ public:
     void setDoctorId(const QString& id) { m_doctorId = id; }
     KQSegmentView* segmentView() const { return m_segmentView; }
     void setSegmentView(KQSegmentView* v) { m_segmentView = v; }
+    QObject* segmentViewObject() const { return m_segmentView.data(); }
+    void setSegmentViewObject(QObject* o) { m_segmentView = qobject_cast<KQSegmentView*>(o); }
+    QVariant formLoadedBlockVariant() const;
+    void setFormLoadedBlockVariant(const QVariant& v);
     double topViewHeight() const { return m_topViewHeight; }
     void setTopViewHeight(double h) { m_topViewHeight = h; }
     std::function<void(const SubsequentVisitFormModel&)> queryCompletionBlock;
+    std::function<void(qint64 status)> formLoadedBlock;
 
     // ---- state ----
     const SubsequentVisitFormModel* formModel() const { return m_form.get(); }
