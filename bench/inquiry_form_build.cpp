@@ -97,6 +97,11 @@ void BM_BuildReadOnlyForm(benchmark::State& state) {
     for (auto _ : state) {
         auto form = SubsequentVisitFormModel::getFormModelInquiryDetailModel(*record);
         benchmark::DoNotOptimize(form);
+        // Taking the widgets down again, and the events they posted, is not the build.
+        state.PauseTiming();
+        form.reset();
+        QCoreApplication::sendPostedEvents();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_BuildReadOnlyForm)->Unit(benchmark::kMicrosecond);
