@@ -37,7 +37,7 @@ Registration subsequentForm("POST", "/ks-api/inquiry/form/subsequent", Auth::Use
     const QJsonObject p = r.json();
     const QString id = textOf(p, "inquiryStreamFormId");
     const qint64 type = integerOf(p, "inquiryType");
-    if (type < 2 || type > 12) return refuse(QStringLiteral("问诊类型无效"));
+    if (type < 2 || type > 14) return refuse(QStringLiteral("问诊类型无效"));   // 13 simple, 14 asthma
     const auto inquiry = id.isEmpty() ? std::nullopt : ctx.db.record(ctx.userId, kInquiry, id);
     if (!inquiry) return refuse(QStringLiteral("问诊不存在"));
     if (textOf(*inquiry, "state") != QStringLiteral("open") || inquiry->value(QStringLiteral("formSent")).toBool())

@@ -41,7 +41,7 @@ void InquiryAdviceViewController::viewDidLoad() {
     platform::ViewController::viewDidLoad();
     setExtendedLayoutIncludesOpaqueBars(true);
     setAutomaticallyAdjustsScrollViewInsets(false);
-    const KQInquiryScreenDoctor doctor = KQInquiryScreenDoctor::fromVariant(m_doctor);
+    const KQInquiryScreenDoctor& doctor = m_doctor;
     setTitle(doctor.doctorName);
     platform::View::setBackgroundColor(view(), platform::Color::rgb(232, 236, 236));
     QPointer<InquiryAdviceViewController> self(this);
@@ -104,7 +104,7 @@ void InquiryAdviceViewController::openForm() {
     platform::ViewController* form = platform::ScreenRegistry::shared().create(QStringLiteral("InquiryFormViewController"));
     if (!form) return;
     KQInquiryScreenDoctor formDoctor;
-    formDoctor.doctorId = KQInquiryScreenDoctor::fromVariant(m_doctor).doctorId;
+    formDoctor.doctorId = m_doctor.doctorId;
     formDoctor.doctorName = QStringLiteral("问诊详情");
     form->setProperty("doctor", formDoctor.toVariant());
     form->setProperty("inquiryStreamFormId", m_inquiryModel->inquiryStreamFormId);

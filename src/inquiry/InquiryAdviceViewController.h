@@ -6,6 +6,7 @@
 #include "chat/ChatViewController.h"
 #include "inquiry/InquiryAdviceInfoView.h"
 #include "inquiry/InquiryAdviceModel.h"
+#include "inquiry/KQInquiryDetailDoctor.h"
 #include "platform/ui/screens/ViewController.h"
 
 #include <QJsonObject>
@@ -20,6 +21,8 @@ class InquiryAdviceViewController : public platform::ViewController {
     Q_PROPERTY(qint64 serviceType READ serviceType WRITE setServiceType)
     Q_PROPERTY(QString recordId READ recordId WRITE setRecordId)
     Q_PROPERTY(QVariant doctor READ doctor WRITE setDoctor)
+    Q_PROPERTY(QString doctorId READ doctorId WRITE setDoctorId)
+    Q_PROPERTY(QString doctorName READ doctorName WRITE setDoctorName)
     Q_PROPERTY(bool isChatFinished READ isChatFinished WRITE setIsChatFinished)
 public:
     explicit InquiryAdviceViewController(QObject* parent = nullptr);
@@ -29,8 +32,13 @@ public:
     void setServiceType(qint64 t) { m_serviceType = t; }
     QString recordId() const { return m_recordId; }
     void setRecordId(const QString& id) { m_recordId = id; }
-    QVariant doctor() const { return m_doctor; }
-    void setDoctor(const QVariant& d) { m_doctor = d; }
+    // The doctor: a Doctor value or a map (KQInquiryScreenDoctor); or its id and name one by one.
+    QVariant doctor() const { return m_doctor.toVariant(); }
+    void setDoctor(const QVariant& d) { m_doctor = KQInquiryScreenDoctor::fromVariant(d); }
+    QString doctorId() const { return m_doctor.doctorId; }
+    void setDoctorId(const QString& id) { m_doctor.doctorId = id; }
+    QString doctorName() const { return m_doctor.doctorName; }
+    void setDoctorName(const QString& name) { m_doctor.doctorName = name; }
     bool isChatFinished() const { return m_isChatFinished; }
     void setIsChatFinished(bool f) { m_isChatFinished = f; }
 
@@ -57,7 +65,7 @@ private:
 
     qint64 m_serviceType = 0;
     QString m_recordId;
-    QVariant m_doctor;
+    KQInquiryScreenDoctor m_doctor;
     bool m_isChatFinished = false;
     QPointer<InquiryAdviceInfoView> m_adviceView;
     QPointer<ChatViewController> m_chat;

@@ -11,6 +11,7 @@
 #include "inquiry/InquiryAdviceInfoView.h"
 #include "inquiry/InquiryAdviceViewController.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -73,11 +74,13 @@ protected:
         test::waitUntil([&] { return nav->topViewController() == top; });
         return nav;
     }
+    // Opened as the message centre opens it: by class name, with the event's doctor as a map.
     InquiryAdviceViewController* openDetail(platform::NavigationController* nav, const QString& id) {
-        auto* screen = new InquiryAdviceViewController();
-        screen->setRecordId(id);
-        screen->setServiceType(1);
-        screen->setDoctor(QVariantMap{{"doctorId", "doc-1"}, {"doctorName", "李明"}});
+        auto* screen = qobject_cast<InquiryAdviceViewController*>(
+            platform::ScreenRegistry::shared().create(QStringLiteral("InquiryAdviceViewController")));
+        screen->setProperty("recordId", id);
+        screen->setProperty("serviceType", 1);
+        screen->setProperty("doctor", QVariantMap{{"doctorId", "doc-1"}, {"doctorName", "李明"}});
         nav->pushViewController(screen, false);
         return screen;
     }
@@ -227,6 +230,15 @@ TEST_F(InquiryDetailTest, EachLoadLeavesOneStoredRowPerUser) {
         ASSERT_TRUE(test::waitUntil([&] { return screen->inquiryModel().has_value(); }));
         nav->popViewControllerAnimated(false);
     }
+    // The inquiry helper names the doctor alone.
+    auto* named = new InquiryAdviceViewController();
+    named->setProperty("doctorName", "王芳");
+    named->setProperty("recordId", "inq-2");
+    nav->pushViewController(named, false);
+    EXPECT_EQ(named->title(), "王芳");
+    EXPECT_EQ(named->chatTableView()->title(), "王芳");
+    ASSERT_TRUE(test::waitUntil([&] { return named->inquiryModel().has_value(); }));
+
     const auto rows = model::Store::search<InquiryAdviceModel>();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].inquiryStreamFormId, "inq-2");

@@ -142,3 +142,23 @@ TEST_F(SimpleInquiryTest, AReplyWithoutDataOrAFailureSaysSendFailedAndKeepsTheTe
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SimpleInquiryTest, TheSandboxTakesASimpleInquiryOfItsOpenInquiry) {
+    QString doctorId;
+    for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+        if (d.value("name").toString() == "李明") doctorId = d.value("doctorId").toString();
+    ASSERT_FALSE(doctorId.isEmpty());
+    const QString id = server().db().saveRecord(demoUser().userId, "inquiry",
+                                                QJsonObject{{"doctorId", doctorId}, {"state", "open"}}, "inquiryId");
+    SimpleInquiryViewController* screen = open(false);
+    screen->setInquiryStreamFormId(id);
+    screen->remarkCell()->textView()->setText("咳嗽两周");
+    screen->sendFormAction();
+    ASSERT_TRUE(test::tapAlertButton("发送"));
+    ASSERT_TRUE(test::waitUntil([&] { return server().db().record(demoUser().userId, "inquiry", id)->value("formSent").toBool(); }));
+    EXPECT_EQ(server().db().record(demoUser().userId, "inquiry", id)->value("inquiryType").toInt(), 13);
+}
+
+} // namespace
