@@ -16,15 +16,13 @@
 #include <QJsonArray>
 #include <QUrl>
 
-namespace {
-QByteArray assayJpegBytes(const QImage& image) {
+QByteArray AssayImageView::jpegData(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 100);
     return bytes;
 }
-} // namespace
 
 const model::ModelTable<AssayImageModel>& AssayImageModel::table() {
     static const model::ModelTable<AssayImageModel> t{"AssayImageModelTable", "", {
@@ -143,7 +141,7 @@ void AssayImageView::uploadImage() {
     // Without a picture there is nothing to send: the storage client reports neither outcome.
     if (picture.isNull()) return;
     QPointer<AssayImageView> self(this);
-    KQOssHelper::sharedInstance().uploadData(assayJpegBytes(picture), KQOssHelper::Image,
+    KQOssHelper::sharedInstance().uploadData(jpegData(picture), KQOssHelper::Image,
         [self](const QString& address) {
             KQUtils::executeMainQueue([self, address] { if (self) self->finishUpload(true, address); });
         },

@@ -6,6 +6,7 @@
 // `image` when it builds its request.
 #include "core/model/Model.h"
 
+#include <QImage>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSizeF>
@@ -57,6 +58,8 @@ public:
     AssayImageView(const AssayImageModel& model, bool upload, QWidget* parent = nullptr);
 
     static QSizeF viewSize() { return {65, 65}; }
+    // Full-quality JPEG bytes of a picture.
+    static QByteArray jpegData(const QImage& image);
     // A picture on the server is told by its scheme: http or https.
     static bool isServerAddress(const QString& address);
 

@@ -29,12 +29,12 @@
 #include <cmath>
 
 namespace {
-constexpr double kPanelHeight = 235;
-constexpr int kWaveStepMs = 800 / 3;
+constexpr double kVoicePanelHeight = 235;
+constexpr int kVoiceWaveStepMs = 800 / 3;
 
 QColor voiceGreen() { return kqtheme::rgb(38, 177, 125); }
 
-QByteArray cachedBytes(const QVariant& v) { return v.toByteArray(); }
+QByteArray cachedVoiceBytes(const QVariant& v) { return v.toByteArray(); }
 
 QPixmap recordWaveFrame(int i) {
     switch (i) {
@@ -53,7 +53,7 @@ QPixmap playingWaveFrame(int i) {
 }
 
 // Whole seconds with any fraction counting as one more.
-int roundedUpSeconds(float t) { return int(std::ceil(double(t) - 1e-6)); }
+int voiceRoundedUpSeconds(float t) { return int(std::ceil(double(t) - 1e-6)); }
 } // namespace
 
 bool RemarkVoiceModel::isServerVoice() const {
@@ -76,7 +76,7 @@ QByteArray RemarkVoiceUpload::encodeRecording(const QByteArray& recording) {
 
 void RemarkVoiceUpload::upload(const QString& cacheKey, std::function<void(const QString&)> done) {
     KQCacheHelper::sharedInstance().objectForKey(cacheKey, [done](const QString&, const QVariant& object) {
-        const QByteArray amr = encodeRecording(cachedBytes(object));
+        const QByteArray amr = encodeRecording(cachedVoiceBytes(object));
         if (amr.isEmpty()) return;
         KQOssHelper::sharedInstance().uploadData(amr, KQOssHelper::Voice,
             [done](const QString& address) {
@@ -84,6 +84,39 @@ void RemarkVoiceUpload::upload(const QString& cacheKey, std::function<void(const
                 KQUtils::executeMainQueue([done, address] { if (done) done(address); });
             },
             [](const QString&) {});
+    });
+}
+
+namespace {
+void readCachedVoice(const QString& key, QPointer<const QObject> guard, std::function<void(const QByteArray&)> play) {
+    KQCacheHelper::sharedInstance().objectForKey(key, [guard, play](const QString&, const QVariant& object) {
+        const QByteArray data = cachedVoiceBytes(object);
+        if (data.isEmpty()) return;
+        KQUtils::executeMainQueue([guard, play, data] { if (guard) play(data); });
+    });
+}
+} // namespace
+
+void RemarkVoiceUpload::loadPlayableVoice(const RemarkVoiceModel& voice, const QObject* guard,
+                                          std::function<void(const QByteArray&)> play) {
+    QPointer<const QObject> alive(guard);
+    if (!voice.isServerVoice()) {
+        readCachedVoice(voice.voiceFilePath, alive, std::move(play));
+        return;
+    }
+    const QString address = voice.voiceFilePath;
+    const QString key = KQVoiceHelper::cacheKeyForUrl(address);
+    KQCacheHelper::sharedInstance().containsObjectForKey(key, [alive, key, address, play](const QString&, bool contains) {
+        KQUtils::executeMainQueue([alive, key, address, play, contains] {
+            if (!alive) return;
+            if (contains) {
+                readCachedVoice(key, alive, play);
+                return;
+            }
+            KQVoiceHelper::downloadVoiceWithFile(address, [alive, play](const QString& cached) {
+                if (alive && !cached.isEmpty()) readCachedVoice(cached, alive, play);
+            });
+        });
     });
 }
 
@@ -105,7 +138,7 @@ RecordVoiceView::RecordVoiceView() : QWidget(nullptr) {
 
     m_recordVoiceButton = new BlockButton(m_backgroundView);
     m_recordVoiceButton->setObjectName(QStringLiteral("recordVoiceButton"));
-    platform::View::setBackgroundColor(m_recordVoiceButton, voiceGreen());
+    m_recordVoiceButton->setBackgroundColor(voiceGreen());
     m_recordVoiceButton->setTitleColor(Qt::white);
     KQUtils::applyCornerAndBorderToView(m_recordVoiceButton, voiceGreen(), 52.5f);
     QPointer<RecordVoiceView> self(this);
@@ -123,7 +156,7 @@ RecordVoiceView::RecordVoiceView() : QWidget(nullptr) {
     const QSizeF wave = first.isNull() ? QSizeF(40, 20) : QSizeF(first.deviceIndependentSize());
     platform::View::setFrame(m_voiceImageView, QRectF((105 - wave.width()) / 2, 105 - 22 - wave.height(), wave.width(), wave.height()));
     m_voiceImageView->hide();
-    m_wave.setInterval(kWaveStepMs);
+    m_wave.setInterval(kVoiceWaveStepMs);
     connect(&m_wave, &QTimer::timeout, this, [this] {
         m_waveFrame = (m_waveFrame + 1) % 3;
         m_voiceImageView->setImage(recordWaveFrame(m_waveFrame));
@@ -140,7 +173,7 @@ RecordVoiceView::~RecordVoiceView() {
 
 void RecordVoiceView::layoutPanel(bool shown) {
     const double W = width(), H = height();
-    platform::View::setFrame(m_backgroundView, QRectF(0, shown ? H - kPanelHeight : H, W, kPanelHeight));
+    platform::View::setFrame(m_backgroundView, QRectF(0, shown ? H - kVoicePanelHeight : H, W, kVoicePanelHeight));
     platform::View::setFrame(m_backgroundImageView, QRectF(W / 2 - 60, 57, 120, 120));
     platform::View::setFrame(m_recordVoiceButton, QRectF(W / 2 - 52, 65, 105, 105));
     m_dim = shown ? 0.5 : 0;
@@ -276,10 +309,10 @@ QString VoiceButton::lengthText(float t) {
     if (!(t > 0)) return QStringLiteral("0″");
     if (t / 60 > 1) {
         const int minutes = int(t / 60);
-        const int seconds = roundedUpSeconds(t - float(minutes * 60));
+        const int seconds = voiceRoundedUpSeconds(t - float(minutes * 60));
         return QStringLiteral("%1′%2″").arg(minutes).arg(seconds);
     }
-    return QStringLiteral("%1″").arg(roundedUpSeconds(t));
+    return QStringLiteral("%1″").arg(voiceRoundedUpSeconds(t));
 }
 
 VoiceButton::VoiceButton(const QRectF& frame, QWidget* parent) : QWidget(parent) {
@@ -287,7 +320,7 @@ VoiceButton::VoiceButton(const QRectF& frame, QWidget* parent) : QWidget(parent)
     platform::View::setFrame(this, frame);
     m_playButton = new BlockButton(this);
     m_playButton->setObjectName(QStringLiteral("voicePlayButton"));
-    platform::View::setBackgroundColor(m_playButton, Qt::white);
+    m_playButton->setBackgroundColor(Qt::white);
     KQUtils::applyCornerAndBorderToView(m_playButton, voiceGreen());
     m_playButton->setTitleColor(voiceGreen());
     m_playButton->setTitleFont(ThemeFont::ThemeFont12());
@@ -311,7 +344,7 @@ VoiceButton::VoiceButton(const QRectF& frame, QWidget* parent) : QWidget(parent)
         self->m_voiceImageView->setImage(kqtheme::imageNamed(QStringLiteral("voice_play_3")));
         if (self->m_delegate) self->m_delegate->deleteVoice();
     });
-    m_wave.setInterval(kWaveStepMs);
+    m_wave.setInterval(kVoiceWaveStepMs);
     connect(&m_wave, &QTimer::timeout, this, [this] {
         m_waveFrame = (m_waveFrame + 1) % 3;
         m_voiceImageView->setImage(playingWaveFrame(m_waveFrame));
@@ -357,41 +390,16 @@ void VoiceButton::startPlay() {
     m_waveFrame = 0;
     m_wave.start();
     if (!m_voiceModel) return;
-    if (!m_voiceModel->isServerVoice()) {
-        playKey(m_voiceModel->voiceFilePath);
-        return;
-    }
-    const QString address = m_voiceModel->voiceFilePath;
-    const QString key = KQVoiceHelper::cacheKeyForUrl(address);
-    QPointer<VoiceButton> self(this);
-    KQCacheHelper::sharedInstance().containsObjectForKey(key, [self, key, address](const QString&, bool contains) {
-        KQUtils::executeMainQueue([self, key, address, contains] {
-            if (!self) return;
-            if (contains) {
-                self->playKey(key);
-                return;
-            }
-            KQVoiceHelper::downloadVoiceWithFile(address, [self](const QString& cached) {
-                if (self && !cached.isEmpty()) self->playKey(cached);
-            });
-        });
-    });
+    RemarkVoiceUpload::loadPlayableVoice(*m_voiceModel, this, [this](const QByteArray& data) { playData(data); });
 }
 
-void VoiceButton::playKey(const QString& key) {
-    QPointer<VoiceButton> self(this);
-    KQCacheHelper::sharedInstance().objectForKey(key, [self](const QString&, const QVariant& object) {
-        const QByteArray data = cachedBytes(object);
-        if (data.isEmpty()) return;
-        KQUtils::executeMainQueue([self, data] {
-            if (!self || !self->m_animating) return;
-            if (!self->m_player) self->m_player = platform::AudioEngines::createPlayer();
-            if (!self->m_player) return;
-            QPointer<VoiceButton> guard(self);
-            self->m_player->onFinished = [guard](bool) { if (guard) guard->playbackEnded(); };
-            if (!self->m_player->play(data, 0.9)) self->playbackEnded();
-        });
-    });
+void VoiceButton::playData(const QByteArray& data) {
+    if (!m_animating) return;
+    if (!m_player) m_player = platform::AudioEngines::createPlayer();
+    if (!m_player) return;
+    QPointer<VoiceButton> guard(this);
+    m_player->onFinished = [guard](bool) { if (guard) guard->playbackEnded(); };
+    if (!m_player->play(data, 0.9)) playbackEnded();
 }
 
 void VoiceButton::playbackEnded() {
@@ -454,7 +462,8 @@ void PlayVoiceButton::setVoiceModel(const RemarkVoiceModel& model) {
 void PlayVoiceButton::playAction() {
     switch (m_voicePlayState) {
     case 2:
-        if (m_player) m_player->play(QByteArray(), 0.9);
+        // The audio engine has no pause: the sound starts again, the bar goes on where it stopped.
+        if (m_player) m_player->play(m_playingData, 0.9);
         m_playView->setImage(kqtheme::imageNamed(QStringLiteral("voiceButtonStop")));
         if (m_timer) m_timer->start();
         m_voicePlayState = 1;
@@ -470,55 +479,31 @@ void PlayVoiceButton::playAction() {
 
 void PlayVoiceButton::startPlay() {
     if (!m_voiceModel) return;
-    if (!m_voiceModel->isServerVoice()) {
-        playKey(m_voiceModel->voiceFilePath);
-        return;
-    }
-    const QString address = m_voiceModel->voiceFilePath;
-    const QString key = KQVoiceHelper::cacheKeyForUrl(address);
-    QPointer<PlayVoiceButton> self(this);
-    KQCacheHelper::sharedInstance().containsObjectForKey(key, [self, key, address](const QString&, bool contains) {
-        KQUtils::executeMainQueue([self, key, address, contains] {
-            if (!self) return;
-            if (contains) {
-                self->playKey(key);
-                return;
-            }
-            KQVoiceHelper::downloadVoiceWithFile(address, [self](const QString& cached) {
-                if (self && !cached.isEmpty()) self->playKey(cached);
-            });
-        });
-    });
+    RemarkVoiceUpload::loadPlayableVoice(*m_voiceModel, this, [this](const QByteArray& data) { playData(data); });
 }
 
-void PlayVoiceButton::playKey(const QString& key) {
-    QPointer<PlayVoiceButton> self(this);
-    KQCacheHelper::sharedInstance().objectForKey(key, [self](const QString&, const QVariant& object) {
-        const QByteArray data = cachedBytes(object);
-        if (data.isEmpty()) return;
-        KQUtils::executeMainQueue([self, data] {
-            if (!self || !self->m_voiceModel) return;
-            if (!self->m_player) self->m_player = platform::AudioEngines::createPlayer();
-            if (!self->m_player) return;
-            QPointer<PlayVoiceButton> guard(self);
-            self->m_player->onFinished = [guard](bool completed) { if (guard) guard->playbackEnded(completed); };
-            if (!self->m_player->play(data, 0.9)) {
-                self->playbackEnded(false);
-                return;
-            }
-            self->m_playView->setImage(kqtheme::imageNamed(QStringLiteral("voiceButtonStop")));
-            self->m_voicePlayState = 1;
-            self->m_voiceModel->voiceLength = RecordAudio::getAudioTime(data);
-            self->m_progressActor = 0;
-            if (!self->m_timer) {
-                self->m_timer = new QTimer(self);
-                self->m_timer->setInterval(100);
-                connect(self->m_timer, &QTimer::timeout, self, &PlayVoiceButton::tick);
-            }
-            self->m_timer->start();
-            self->tick();
-        });
-    });
+void PlayVoiceButton::playData(const QByteArray& data) {
+    if (!m_voiceModel) return;
+    if (!m_player) m_player = platform::AudioEngines::createPlayer();
+    if (!m_player) return;
+    QPointer<PlayVoiceButton> guard(this);
+    m_player->onFinished = [guard](bool completed) { if (guard) guard->playbackEnded(completed); };
+    if (!m_player->play(data, 0.9)) {
+        playbackEnded(false);
+        return;
+    }
+    m_playingData = data;
+    m_playView->setImage(kqtheme::imageNamed(QStringLiteral("voiceButtonStop")));
+    m_voicePlayState = 1;
+    m_voiceModel->voiceLength = RecordAudio::getAudioTime(data);
+    m_progressActor = 0;
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(100);
+        connect(m_timer, &QTimer::timeout, this, &PlayVoiceButton::tick);
+    }
+    m_timer->start();
+    tick();
 }
 
 void PlayVoiceButton::tick() {
@@ -566,7 +551,7 @@ void PlayVoiceButton::uploadVoiceAction() {
     const QString key = m_voiceModel->voiceFilePath;
     QPointer<PlayVoiceButton> self(this);
     KQCacheHelper::sharedInstance().objectForKey(key, [self](const QString&, const QVariant& object) {
-        const QByteArray amr = RemarkVoiceUpload::encodeRecording(cachedBytes(object));
+        const QByteArray amr = RemarkVoiceUpload::encodeRecording(cachedVoiceBytes(object));
         if (amr.isEmpty()) {
             KQUtils::executeMainQueue([self] { if (self && self->m_voiceModel) self->m_voiceModel->uploaded = false; });
             return;

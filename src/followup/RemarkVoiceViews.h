@@ -40,6 +40,10 @@ namespace RemarkVoiceUpload {
 void upload(const QString& cacheKey, std::function<void(const QString& address)> done);
 // The recording as AMR-NB: CAF and WAVE files are read, raw PCM is taken as it is.
 QByteArray encodeRecording(const QByteArray& recording);
+// The playable sound of a voice, on the main thread while `guard` lives: a local voice from the
+// object cache under its key; a server voice from the cache under the MD5 of its address, after
+// downloading and decoding it once when it is not there. Nothing is called without data.
+void loadPlayableVoice(const RemarkVoiceModel& voice, const QObject* guard, std::function<void(const QByteArray& data)> play);
 }
 
 // The recording overlay. recordState: 0 idle, 1 recording, 2 stopped and waiting for the file.
@@ -120,7 +124,7 @@ public:
     void stopPlay();
 
 private:
-    void playKey(const QString& key);
+    void playData(const QByteArray& data);
     void playbackEnded();
     void layoutButtons();
 
@@ -170,7 +174,7 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
 
 private:
-    void playKey(const QString& key);
+    void playData(const QByteArray& data);
     void playbackEnded(bool completed);
     void endTimer();
 
@@ -184,5 +188,6 @@ private:
     platform::ImageView* m_progressView = nullptr;
     QTimer* m_timer = nullptr;
     std::unique_ptr<platform::AudioPlayerEngine> m_player;
+    QByteArray m_playingData;
     std::shared_ptr<KQNetWorkApi> m_uploadVoiceApi;
 };

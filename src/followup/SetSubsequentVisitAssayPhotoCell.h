@@ -2,16 +2,11 @@
 // The follow-up form's row of lab-sheet photographs: a title bar and one row of 65-point tiles
 // ending in the add tile. Each new picture uploads itself at once; a tap on a picture opens the
 // photo browser; the form reads the tiles when it is sent.
-#include "followup/AssayImageView.h"
-#include "platform/ui/views/TableView.h"
-#include "ui/photo/PZPhotoBrowser.h"
-
-#include <QImage>
-#include <QList>
+#include "followup/AssayImageRowCell.h"
 
 namespace platform { class Label; }
 
-class SetSubsequentVisitAssayPhotoCell : public platform::TableViewCell, public PZPhotoDelegate {
+class SetSubsequentVisitAssayPhotoCell : public AssayImageRowCell {
     Q_OBJECT
 public:
     explicit SetSubsequentVisitAssayPhotoCell(QWidget* parent = nullptr);
@@ -28,27 +23,23 @@ public:
     void setInquiryStreamFormId(const QString& id) { m_inquiryStreamFormId = id; }
     qint64 formPhotoType() const { return m_formPhotoType; }
     void setFormPhotoType(qint64 t) { m_formPhotoType = t; }
-    QList<AssayImageView*>& photoViewList() { return m_tiles; }
-    const QList<AssayImageView*>& photoViewList() const { return m_tiles; }
+    QList<AssayImageView*>& photoViewList() { return tileList(); }
+    const QList<AssayImageView*>& photoViewList() const { return tileList(); }
     QWidget* topView() const { return m_topView; }
     QWidget* photoView() const { return m_photoView; }
 
-    // How many more pictures the album may give: 5 − the tiles, the add tile counted.
-    int albumLimit() const { return 5 - int(m_tiles.size()); }
-    AssayImageView* addAssayImageView(const AssayImageModel& model);
     void refreshAssayImageView();
-    void choosePhotoSource();
-    void choosePhoto(bool camera);
-    void generateImageViewWithImage(const QImage& image);
-    void selectPhotoWithImageView(AssayImageView* tile);
-    void photoViwerWilldealloc(qint64) override {}
+
+protected:
+    QWidget* tileParent() override { return m_photoView; }
+    void layoutTiles() override { refreshAssayImageView(); }
+    AssayImageModel newPictureModel() const override;
 
 private:
     platform::Label* m_titleLabel = nullptr;
     qint64 m_uploadScence = AssayImageScene::kLabSheet;
     QString m_inquiryStreamFormId;
     qint64 m_formPhotoType = 0;
-    QList<AssayImageView*> m_tiles;
     QWidget* m_topView = nullptr;
     QWidget* m_photoView = nullptr;
 };

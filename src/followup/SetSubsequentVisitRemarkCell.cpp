@@ -4,13 +4,11 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/request/QRNBaseRequest.h"
 #include "core/session/KQUtilsUser.h"
-#include "core/storage/KQImageCache.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
 #include "followup/RemarkVoiceViews.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/services/PhotoPicker.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -21,25 +19,15 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QMouseEvent>
-#include <QUuid>
 
 namespace {
 constexpr double kRemarkTile = 50;
-constexpr double kTopHeight = 120;
-constexpr double kStripHeight = 70;
+constexpr double kRemarkTopHeight = 120;
+constexpr double kRemarkStripHeight = 70;
 
-QByteArray remarkJpegBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 100);
-    return bytes;
-}
-
-bool isPatientSide(qint64 type) {
+bool isPatientRemark(qint64 type) {
     return type == SetSubsequentVisitRemarkCell::PatientRemark || type == SetSubsequentVisitRemarkCell::ConsultationApply;
 }
 } // namespace
@@ -51,16 +39,14 @@ QString SetSubsequentVisitRemarkCell::doctorPlaceholder() {
 }
 
 SetSubsequentVisitRemarkCell::SetSubsequentVisitRemarkCell(bool noSubmitButton, QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, QString(), parent), m_hasSubmitButton(!noSubmitButton) {
+    : AssayImageRowCell(parent), m_hasSubmitButton(!noSubmitButton) {
     setObjectName(QStringLiteral("remarkCell"));
-    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     const double W = kqtheme::screenWidth();
     platform::View::setFrame(this, QRectF(0, 0, W, m_hasSubmitButton ? 237 : 190));
-    m_tiles.reserve(4);
 
     m_topView = new QWidget(contentView());
     m_topView->setObjectName(QStringLiteral("remarkTopView"));
-    platform::View::setFrame(m_topView, QRectF(0, 0, W, kTopHeight));
+    platform::View::setFrame(m_topView, QRectF(0, 0, W, kRemarkTopHeight));
     KQUtils::addBottomAndTopLineForView(m_topView);
     m_textView = new platform::TextView(m_topView);
     m_textView->setObjectName(QStringLiteral("remarkTextView"));
@@ -98,7 +84,7 @@ SetSubsequentVisitRemarkCell::SetSubsequentVisitRemarkCell(bool noSubmitButton, 
         m_submitButton->setTitle(QStringLiteral("发送意见"));
         m_submitButton->setTitleColor(Qt::white);
         m_submitButton->setTitleFont(ThemeFont::ThemeFont17());
-        platform::View::setBackgroundColor(m_submitButton, kqtheme::appGreen());
+        m_submitButton->setBackgroundColor(kqtheme::appGreen());
         KQUtils::applyCornerAndBorderToView(m_submitButton, Qt::transparent);
         platform::View::setFrame(m_submitButton, QRectF(15, 5, W - 30, 42));
         m_submitButton->setActionBlock([self](platform::Button*) { if (self) self->submitAction(); });
@@ -118,12 +104,12 @@ SetSubsequentVisitRemarkCell::~SetSubsequentVisitRemarkCell() {
 
 void SetSubsequentVisitRemarkCell::setRemarkType(qint64 type) {
     m_remarkType = type;
-    const bool patient = isPatientSide(type);
+    const bool patient = isPatientRemark(type);
     m_textView->setPlaceholder(patient ? patientPlaceholder() : doctorPlaceholder());
     m_quickReplyButton->setVisible(!patient);
     platform::View::setFrame(m_quickReplyButton, patient ? QRectF(15, 120, 0, 0) : QRectF(15, 130, 50, 50));
     const double x = patient ? 15 : 65;
-    platform::View::setFrame(m_photoView, QRectF(x, kTopHeight, kqtheme::screenWidth() - x - 30, kStripHeight));
+    platform::View::setFrame(m_photoView, QRectF(x, kRemarkTopHeight, kqtheme::screenWidth() - x - 30, kRemarkStripHeight));
     m_photoView->setScrollEnabled(type == ConsultationApply);
     refreshRemarkImageView();
 }
@@ -142,15 +128,8 @@ qint64 SetSubsequentVisitRemarkCell::voiceScene() const {
     return m_remarkType >= 0 && m_remarkType <= 3 ? 5 + m_remarkType : 0;
 }
 
-QList<AssayImageView*> SetSubsequentVisitRemarkCell::pictureTiles() const {
-    QList<AssayImageView*> out;
-    for (AssayImageView* t : m_tiles)
-        if (t && t->assayImageModel().imageType != 1) out << t;
-    return out;
-}
-
 bool SetSubsequentVisitRemarkCell::haveInputItem() const {
-    return m_tiles.size() > 1 || !KQUtils::trimString(m_textView->text()).isEmpty();
+    return tileList().size() > 1 || !KQUtils::trimString(m_textView->text()).isEmpty();
 }
 
 bool SetSubsequentVisitRemarkCell::anyPictureUploading() const {
@@ -186,7 +165,7 @@ QJsonObject SetSubsequentVisitRemarkCell::generateConclusionParams() const { ret
 
 void SetSubsequentVisitRemarkCell::cancelAllUploadImage() {
     QJsonArray ids;
-    for (AssayImageView* t : m_tiles)
+    for (AssayImageView* t : tileList())
         if (t && !t->assayImageModel().pictureId.isEmpty()) ids.append(t->assayImageModel().pictureId);
     auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("ids"), ids},
                                                 {QStringLiteral("sence"), m_uploadScence},
@@ -231,83 +210,24 @@ void SetSubsequentVisitRemarkCell::mousePressEvent(QMouseEvent* e) {
 
 // ---- photos ------------------------------------------------------------------------------------
 
-AssayImageView* SetSubsequentVisitRemarkCell::addAssayImageView(const AssayImageModel& model) {
-    auto* tile = new AssayImageView(model, true, m_photoView->contentView());
-    QPointer<SetSubsequentVisitRemarkCell> self(this);
-    tile->deleteBlock = [self](AssayImageView* t) {
-        if (!self) return;
-        self->m_tiles.removeAll(t);
-        t->hide();
-        t->deleteLater();
-        self->refreshRemarkImageView();
-    };
-    tile->buttonActionBlock = [self](AssayImageModel& m, AssayImageView* t) {
-        if (!self) return;
-        self->endEditing();
-        if (m.imageType == 1) self->choosePhotoSource();
-        else self->selectPhotoWithImageView(t);
-    };
-    tile->show();
-    if (m_tiles.isEmpty()) m_tiles.append(tile);
-    else m_tiles.insert(m_tiles.size() - 1, tile);
-    refreshRemarkImageView();
-    return tile;
+QWidget* SetSubsequentVisitRemarkCell::tileParent() { return m_photoView->contentView(); }
+
+AssayImageModel SetSubsequentVisitRemarkCell::newPictureModel() const {
+    AssayImageModel m;
+    m.scence = pictureScence();
+    m.inquiryId = m_inquiryStreamFormId;
+    return m;
 }
 
 void SetSubsequentVisitRemarkCell::refreshRemarkImageView() {
     if (!m_photoView) return;
     const double gap = (m_photoView->width() - 200) / 5;
-    const qsizetype n = m_tiles.size();
+    const auto& tiles = tileList();
+    const qsizetype n = tiles.size();
     for (qsizetype i = 0; i < n; ++i)
-        platform::View::setFrame(m_tiles[i], QRectF(double(i) * kRemarkTile + gap * double(i + 1), 10, kRemarkTile, kRemarkTile));
-    m_photoView->setContentSize(QSizeF(double(n) * kRemarkTile + gap * double(n + 1), kStripHeight));
+        platform::View::setFrame(tiles[i], QRectF(double(i) * kRemarkTile + gap * double(i + 1), 10, kRemarkTile, kRemarkTile));
+    m_photoView->setContentSize(QSizeF(double(n) * kRemarkTile + gap * double(n + 1), kRemarkStripHeight));
     changeSubmitButtonState();
-}
-
-void SetSubsequentVisitRemarkCell::choosePhotoSource() {
-    QPointer<SetSubsequentVisitRemarkCell> self(this);
-    platform::AlertController::showActionSheet(QStringLiteral("选择照片源"), QStringLiteral("取消"), QString(),
-        {QStringLiteral("相机"), QStringLiteral("相册")}, [self](int index) {
-            if (self && (index == 0 || index == 1)) self->choosePhoto(index == 0);
-        });
-}
-
-void SetSubsequentVisitRemarkCell::choosePhoto(bool camera) {
-    auto& picker = platform::PhotoPicker::shared();
-    const auto source = camera ? platform::PhotoPicker::SourceType::Camera : platform::PhotoPicker::SourceType::PhotoLibrary;
-    if (camera && !picker.isSourceTypeAvailable(source)) return;
-    if (!camera && albumLimit() <= 0) return;
-    QPointer<SetSubsequentVisitRemarkCell> self(this);
-    picker.pick(source, this, [self](std::optional<QImage> image) {
-        if (self && image && !image->isNull()) self->generateImageViewWithImage(*image);
-    });
-}
-
-void SetSubsequentVisitRemarkCell::generateImageViewWithImage(const QImage& image) {
-    if (image.isNull()) return;
-    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
-    KQImageCache::sharedImageCache().storeImage(image, remarkJpegBytes(image), key);
-    AssayImageModel m;
-    m.scence = pictureScence();
-    m.inquiryId = m_inquiryStreamFormId;
-    m.originalUrl = key;
-    m.thumbnailUrl = key;
-    QPointer<SetSubsequentVisitRemarkCell> self(this);
-    KQUtils::executeMainQueue([self, m] { if (self) self->addAssayImageView(m); });
-}
-
-void SetSubsequentVisitRemarkCell::selectPhotoWithImageView(AssayImageView* tile) {
-    QList<QWidget*> views;
-    QStringList urls;
-    for (AssayImageView* t : pictureTiles()) {
-        if (t->assayImageModel().originalUrl.isEmpty()) continue;
-        views << t;
-        urls << t->assayImageModel().originalUrl;
-    }
-    if (views.isEmpty() || !tile) return;
-    auto manager = PZPhotoManeger::maneger();
-    manager->setDelegate(this);
-    manager->showNetworkPhotoViewer(views, urls, tile);
 }
 
 // ---- voice -------------------------------------------------------------------------------------
@@ -320,7 +240,7 @@ void SetSubsequentVisitRemarkCell::showVoiceView() {
 }
 
 void SetSubsequentVisitRemarkCell::setRecordedVoice(const RemarkVoiceModel& recorded) {
-    if (recorded.voiceLength < 1) {
+    if (!(recorded.voiceLength >= 1)) {   // also a length that could not be read
         KQUtils::showHudError(QStringLiteral("录音时间太短"));
         return;
     }

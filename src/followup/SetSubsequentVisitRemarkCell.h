@@ -4,13 +4,10 @@
 // voice in place of the text. Patient-side owners (remark types 0 and 2) read it through
 // haveInputItem(), canSend() and generateRemarkParams() and send the result themselves; a doctor's
 // opinion (types 1 and 3) can carry its own submit button that sends it.
-#include "followup/AssayImageView.h"
+#include "followup/AssayImageRowCell.h"
 #include "followup/RemarkVoiceViews.h"
-#include "platform/ui/views/TableView.h"
 #include "platform/ui/views/TextField.h"
-#include "ui/photo/PZPhotoBrowser.h"
 
-#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -19,10 +16,9 @@ class BlockButton;
 class ImageTitleButton;
 namespace platform { class ScrollView; }
 
-class SetSubsequentVisitRemarkCell : public platform::TableViewCell,
+class SetSubsequentVisitRemarkCell : public AssayImageRowCell,
                                      public platform::TextViewDelegate,
-                                     public VoiceButtonDelegte,
-                                     public PZPhotoDelegate {
+                                     public VoiceButtonDelegte {
     Q_OBJECT
 public:
     // Remark types.
@@ -37,8 +33,8 @@ public:
 
     platform::TextView* textView() const { return m_textView; }
     VoiceButton* voiceButton() const { return m_voiceButton; }
-    QList<AssayImageView*>& remarkImageViewList() { return m_tiles; }
-    const QList<AssayImageView*>& remarkImageViewList() const { return m_tiles; }
+    QList<AssayImageView*>& remarkImageViewList() { return tileList(); }
+    const QList<AssayImageView*>& remarkImageViewList() const { return tileList(); }
     QWidget* topView() const { return m_topView; }
     platform::ScrollView* photoView() const { return m_photoView; }
     BlockButton* submitButton() const { return m_submitButton; }
@@ -68,20 +64,8 @@ public:
     QJsonObject generateConclusionParams() const;
     // Asks the server to delete the stored pictures of the cell (those with a picture id).
     void cancelAllUploadImage();
-    // Picture tiles, the add tile left out.
-    QList<AssayImageView*> pictureTiles() const;
-
-    // Photos: the source choice, a new picture (stored in the image cache, its tile uploads at
-    // once), a tile added before the add tile, the layout, the photo browser.
-    void choosePhotoSource();
-    void choosePhoto(bool camera);
-    // How many more pictures the album may give: 5 − the tiles, the add tile counted.
-    int albumLimit() const { return 5 - int(m_tiles.size()); }
-    void generateImageViewWithImage(const QImage& image);
-    AssayImageView* addAssayImageView(const AssayImageModel& model);
+    // Places the tiles in the strip, sets its content size and the submit button.
     void refreshRemarkImageView();
-    void selectPhotoWithImageView(AssayImageView* tile);
-    void photoViwerWilldealloc(qint64) override {}
 
     // Voice: the recording overlay; a finished recording replaces the text.
     void showVoiceView();
@@ -96,6 +80,10 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    QWidget* tileParent() override;
+    void layoutTiles() override { refreshRemarkImageView(); }
+    AssayImageModel newPictureModel() const override;
+    void willTapTile() override { endEditing(); }
 
 private:
     void endEditing();
@@ -106,7 +94,6 @@ private:
     qint64 m_remarkType = 0;
     qint64 m_uploadScence = 0;
     QString m_inquiryStreamFormId;
-    QList<AssayImageView*> m_tiles;
     platform::TextView* m_textView = nullptr;
     VoiceButton* m_voiceButton = nullptr;
     QWidget* m_topView = nullptr;

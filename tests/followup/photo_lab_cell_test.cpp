@@ -4,6 +4,8 @@
 
 #include "followup/SetSubsequentVisitAssayPhotoCell.h"
 #include "followup/SetSubsequentVisitFormModel.h"
+#include "platform/ui/screens/ViewController.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
@@ -62,6 +64,24 @@ TEST_F(LabPhotoCellTest, TilesFillOneRowAndPicturesCarryTheRow) {
     ASSERT_EQ(cell.photoViewList().size(), 4);
     EXPECT_EQ(cell.photoViewList().first(), second);
     EXPECT_NEAR(left(cell.photoViewList().last()), SetSubsequentVisitAssayPhotoCell::tileLeft(3, W), 1);
+}
+
+TEST_F(LabPhotoCellTest, TappingAPictureOpensTheBrowserOnAllPicturesFromTheCache) {
+    auto* screen = new platform::ViewController;
+    test::openInNavigation(screen);
+    auto* cell = new SetSubsequentVisitAssayPhotoCell(screen->view());
+    cell->show();
+    for (QColor c : {QColor(Qt::red), QColor(Qt::blue), QColor(Qt::green)}) ASSERT_TRUE(addPicture(*cell, c));
+    QPointer<PZMainScrollView> pager = cell->selectPhotoWithImageView(cell->photoViewList()[1]);
+    ASSERT_TRUE(pager);
+    ASSERT_EQ(pager->oneScrolArr().size(), 3) << "the add tile is left out";
+    EXPECT_EQ(pager->currentIndex(), 1);
+    PZOneScrollView* page = pager->oneScrolArr()[1];
+    // The full picture comes from the image cache under the tile's key (double tap once it is there).
+    KS_TRY_VERIFY(page->hasDoubleTap());
+    EXPECT_EQ(page->mainImageView()->image().toImage().pixelColor(5, 5), QColor(Qt::blue));
+    page->goBack();
+    KS_TRY_VERIFY(pager.isNull());
 }
 
 TEST_F(LabPhotoCellTest, TheFormSendsUploadedPicturesOnlyAndWaitsForTheRest) {

@@ -2,6 +2,8 @@
 // retry, success), deletion, and the picture record's JSON form.
 #include "photo_fixture.h"
 
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
 #include "core/upload/KQOssHelper.h"
 #include "platform/ui/views/Controls.h"
 #include "platform/ui/views/ImageView.h"
@@ -99,6 +101,21 @@ TEST_F(PhotoTileTest, DeletingAnUploadedPictureOnlyTellsTheOwner) {
     EXPECT_EQ(deleted, &tile);
     runEventLoop(20);
     EXPECT_EQ(deletions(), 0u) << "no request without a handed-over upload request";
+
+    // With a handed-over request and a stored picture's id, the server is asked to delete it.
+    AssayImageModel stored = localPicture(cachedPicture());
+    stored.pictureId = QStringLiteral("pic-4");
+    stored.scence = 2;
+    stored.formPhotoType = 6;
+    AssayImageView withId(stored, false);
+    withId.uploadImageApi = KQNetWorkApi::create(QJsonObject(), KQWebHost::baseUrl(), QStringLiteral("Nothing"));
+    withId.deleteButton()->buttonAction(withId.deleteButton());
+    KS_TRY_VERIFY(deletions() == 1u);
+    for (const auto& r : server().received()) {
+        if (r.path.contains(QLatin1String("file/batch"))) {
+            EXPECT_EQ(r.json(), (QJsonObject{{"ids", QJsonArray{"pic-4"}}, {"sence", 2}, {"type", 6}}));
+        }
+    }
 }
 
 TEST_F(PhotoTileTest, APictureMissingFromTheCacheNeverFinishes) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-QByteArray tonePcm(double seconds) {
+QByteArray voiceTonePcm(double seconds) {
     const int samples = int(seconds * 8000);
     QByteArray pcm(samples * 2, '\0');
     for (int i = 0; i < samples; ++i)
@@ -50,20 +50,20 @@ TEST(VoiceButtonLook, WidthAndLengthTextFollowTheLength) {
 }
 
 // A recorder that writes `seconds` of tone when it stops or is interrupted.
-struct Recording {
+struct VoiceRecording {
     double seconds = 2.5;
-    class Engine* last = nullptr;
+    class ScriptedVoiceRecorder* last = nullptr;
 };
-class Engine : public platform::AudioRecorderEngine {
+class ScriptedVoiceRecorder : public platform::AudioRecorderEngine {
 public:
-    explicit Engine(Recording& r) : m_r(r) { m_r.last = this; }
-    ~Engine() override { if (m_r.last == this) m_r.last = nullptr; }
+    explicit ScriptedVoiceRecorder(VoiceRecording& r) : m_r(r) { m_r.last = this; }
+    ~ScriptedVoiceRecorder() override { if (m_r.last == this) m_r.last = nullptr; }
     bool record(const QString& path) override { m_path = path; m_recording = true; return true; }
     void stop() override {
         if (!m_recording) return;
         m_recording = false;
         QFile f(m_path);
-        if (f.open(QIODevice::WriteOnly)) f.write(platform::audiofile::makeCaf(tonePcm(m_r.seconds)));
+        if (f.open(QIODevice::WriteOnly)) f.write(platform::audiofile::makeCaf(voiceTonePcm(m_r.seconds)));
         f.close();
         QTimer::singleShot(0, [cb = onFinished] { if (cb) cb(true); });
     }
@@ -71,22 +71,22 @@ public:
     double averagePower() override { return -20; }
 
 private:
-    Recording& m_r;
+    VoiceRecording& m_r;
     QString m_path;
     bool m_recording = false;
 };
 
 // A player that plays nothing but tells how often it was asked and ends when told.
-struct Playback {
+struct VoicePlayback {
     int plays = 0;
-    class Player* last = nullptr;
+    class CountingVoicePlayer* last = nullptr;
 };
-class Player : public platform::AudioPlayerEngine {
+class CountingVoicePlayer : public platform::AudioPlayerEngine {
 public:
-    explicit Player(Playback& p) : m_p(p) { m_p.last = this; }
-    ~Player() override { if (m_p.last == this) m_p.last = nullptr; }
+    explicit CountingVoicePlayer(VoicePlayback& p) : m_p(p) { m_p.last = this; }
+    ~CountingVoicePlayer() override { if (m_p.last == this) m_p.last = nullptr; }
     bool play(const QByteArray& data, double) override {
-        if (data.isEmpty()) return m_playing;   // resuming
+        if (data.isEmpty()) return false;
         ++m_p.plays;
         m_playing = true;
         return true;
@@ -99,7 +99,7 @@ public:
     }
 
 private:
-    Playback& m_p;
+    VoicePlayback& m_p;
     bool m_playing = false;
 };
 
@@ -107,8 +107,8 @@ class VoiceRemarkTest : public PhotoTest {
 protected:
     void SetUp() override {
         PhotoTest::SetUp();
-        platform::AudioEngines::setRecorderFactory([this] { return std::make_unique<Engine>(recording); });
-        platform::AudioEngines::setPlayerFactory([this] { return std::make_unique<Player>(playback); });
+        platform::AudioEngines::setRecorderFactory([this] { return std::make_unique<ScriptedVoiceRecorder>(recording); });
+        platform::AudioEngines::setPlayerFactory([this] { return std::make_unique<CountingVoicePlayer>(playback); });
         test::showPhoneWindow();
     }
     void TearDown() override {
@@ -120,7 +120,7 @@ protected:
     static QString cachedRecording(double seconds) {
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
         bool stored = false;
-        KQCacheHelper::sharedInstance().setObject(platform::audiofile::makeCaf(tonePcm(seconds)), key, [&] { stored = true; });
+        KQCacheHelper::sharedInstance().setObject(platform::audiofile::makeCaf(voiceTonePcm(seconds)), key, [&] { stored = true; });
         waitUntil([&] { return stored; });
         return key;
     }
@@ -130,8 +130,8 @@ protected:
             if (r.method == QLatin1String("PUT") && r.path.startsWith(QLatin1String("/oss/"))) out << r.body;
         return out;
     }
-    Recording recording;
-    Playback playback;
+    VoiceRecording recording;
+    VoicePlayback playback;
 };
 
 TEST_F(VoiceRemarkTest, TheOverlayHandsOverStoppedAndInterruptedRecordingsOnly) {
