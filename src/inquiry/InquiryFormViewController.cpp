@@ -466,7 +466,7 @@ void InquiryFormViewController::keyboardWillHide(const QVariantMap&) {
     m_textViewEditing = false;
     if (m_segmentView) {
         m_segmentView->scrollView()->setScrollEnabled(true);
-        if (platform::ViewController* container = KQUtils::viewControllerForView(m_segmentView->parentWidget()))
+        if (platform::ViewController* container = KQUtils::viewControllerForView(m_segmentView))
             container->setTitle(QStringLiteral("%1 咨询").arg(m_doctorName));
     }
     if (m_table) {

@@ -7,6 +7,7 @@
 #include "core/session/NimbUser.h"
 #include "followup/SubsequentVisitFormModel.h"
 #include "inquiry/InquiryFormViewController.h"
+#include "inquiry/InquiryResultViewController.h"
 #include "inquiry/InquiryStatusBanner.h"
 #include "platform/ui/views/Label.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -284,6 +285,31 @@ TEST_F(RoFormScreenTest, WaitingInquiryPartsArePlacedAndARefreshTakesThemAway) {
     EXPECT_EQ(screen->remindView(), nullptr);
     EXPECT_EQ(screen->tableView()->geometry().bottom() + 1, h) << "the list reaches the bottom again";
     EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), nullptr);
+}
+
+TEST_F(RoFormScreenTest, EmbeddedFormReportsTheStateAndRetitlesItsContainer) {
+    server().script(kPath, sandbox::Reply::ok(detail("inq-8", 3)));
+    auto* root = new platform::ViewController();
+    nav = test::openInNavigation(root);
+    auto* container = new InquiryResultViewController();
+    container->setInquiryStreamFormId("inq-8");
+    container->setDoctor(QVariantMap{{"doctorName", "王医生"}, {"doctorId", "doc-rec"}});
+    nav->pushViewController(container, false);
+    KS_TRY_VERIFY(nav->topViewController() == container && container->inquiryFormVc());
+    auto* form = qobject_cast<InquiryFormViewController*>(container->inquiryFormVc());
+    ASSERT_NE(form, nullptr) << "the container embeds this screen";
+    EXPECT_EQ(form->segmentView(), container->segmentView());
+    KS_TRY_VERIFY(form->formModel() != nullptr);
+    ASSERT_NE(container->chatVc(), nullptr);
+    KS_TRY_VERIFY(container->chatVc()->isChatFinished()) << "an ended inquiry closes the conversation's input";
+
+    // The keyboard's will-hide names the container after the doctor again.
+    auto& center = platform::NotificationCenter::defaultCenter();
+    container->setTitle(QString());
+    center.post(platform::kKeyboardWillShowNotification, {});
+    EXPECT_TRUE(form->textViewEditing());
+    center.post(platform::kKeyboardWillHideNotification, {});
+    EXPECT_EQ(container->title(), "王医生 咨询");
 }
 
 } // namespace
