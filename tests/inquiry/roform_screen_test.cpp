@@ -15,6 +15,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
+#include "sandbox/handlers/chat_messages_state.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/badges/KQBadgeView.h"
@@ -310,6 +311,42 @@ TEST_F(RoFormScreenTest, EmbeddedFormReportsTheStateAndRetitlesItsContainer) {
     EXPECT_TRUE(form->textViewEditing());
     center.post(platform::kKeyboardWillHideNotification, {});
     EXPECT_EQ(container->title(), "王医生 咨询");
+}
+
+// Against the sandbox's own inquiry: the stored form, the doctor's messages into the message store,
+// and a second visit that asks only for what came after them.
+TEST_F(RoFormScreenTest, SandboxInquiryShowsItsFormAndLaterAsksOnlyForNewerMessages) {
+    const DemoUser user = demoUser();
+    const QString id = server().db().saveRecord(
+        user.userId, "inquiry",
+        QJsonObject{{"doctorId", "1"}, {"state", "closed"}, {"createTime", "2026-12-17 10:00"},
+                    {"form", QJsonObject{{"purpose", QJsonObject{{"backup", "夜咳"}}},
+                                         {"asthmaAct", QJsonObject{{"pointSum", 22}, {"breathTrouble", "从不"}}}}}},
+        "inquiryId");
+    const qint64 sent = 1765936800000;
+    sandbox::Context ctx{server(), server().db(), user.userId};
+    sandbox::chatstate::storeMessage(ctx, user.userId,
+                                     QJsonObject{{"id", "d-1"}, {"recordId", id}, {"senderId", "1"}, {"receiverId", user.userId},
+                                                 {"content", "您好"}, {"sendDate", sent}, {"recordType", 1}},
+                                     false);
+    open(id);
+    KS_TRY_VERIFY(screen->formModel() && screen->formModel()->inquiryDetailModel.status == 3);
+    QStringList names;
+    for (const auto& section : screen->formModel()->sectionModelList) names << section->sectionName();
+    EXPECT_EQ(names, (QStringList{"", "问诊目的", "ACT测评"}));
+    EXPECT_NE(screen->bottomButtonView(), nullptr);
+    ASSERT_TRUE(waitUntil([] { return KQMessage::queryMessageWithId("d-1").has_value(); }));
+    ASSERT_TRUE(KQInquiryDetailModel::queryStored(id).has_value());
+    test::resetUi();
+
+    completions = 0;
+    open(id);
+    ASSERT_TRUE(requested(2));
+    const QJsonObject again = server().received(kPath).back().json();
+    EXPECT_EQ(again.value("all").toString(), "0");
+    EXPECT_EQ(again.value("lastModifyTime").toString(), QString::number(sent));
+    KS_TRY_VERIFY(completions == 2) << "the stored copy, then the reply";
+    EXPECT_TRUE(screen->formModel()->inquiryDetailModel.recordDetailDTOList.isEmpty());
 }
 
 } // namespace
