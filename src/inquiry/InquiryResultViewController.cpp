@@ -54,7 +54,7 @@ void InquiryResultViewController::viewDidLoad() {
     m_inquiryFormVc = platform::ScreenRegistry::shared().create(QStringLiteral("InquiryFormViewController"));
     if (m_inquiryFormVc) {
         m_inquiryFormVc->setProperty("inquiryStreamFormId", m_inquiryStreamFormId);
-        m_inquiryFormVc->setProperty("doctor", m_doctor);
+        m_inquiryFormVc->setProperty("doctor", doctor.toVariant());
         m_inquiryFormVc->setProperty("topViewHeight", kSegmentBarHeight);
         m_inquiryFormVc->setProperty("segmentView", QVariant::fromValue(static_cast<QObject*>(m_segmentView.data())));
         m_inquiryFormVc->setProperty("formLoadedBlock", QVariant::fromValue(InquiryFormLoadedBlock([self](qint64 status) {

@@ -1,14 +1,15 @@
 // A running inquiry's detail: the status panel's countdown and end-inquiry flow, and the screen's
 // incremental load of the inquiry's state into the stores.
-#include "support/AppFixture.h"
-#include "support/SessionFixture.h"
-#include "support/UiHelpers.h"
+#include "detail_fixture.h"
 
 #include "chat/KQMessage.h"
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "doctor/EvaluateViewController.h"
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
 #include "inquiry/InquiryAdviceInfoView.h"
+#include "inquiry/KQInquiryDetailModel.h"
 #include "inquiry/InquiryAdviceViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -42,27 +43,8 @@ InquiryAdviceModel record(qint64 surplus, qint64 formStatus = 4, const QString& 
     return m;
 }
 
-class InquiryDetailTest : public AppTest {
+class InquiryDetailTest : public InquiryScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        test::resetUi();
-        user = demoUser();
-        testsupport::logInOnSession(user);
-    }
-    void TearDown() override {
-        platform::dispatch::waitForBackground();
-        runEventLoop(20);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        runEventLoop(10);
-        AppTest::TearDown();
-    }
-    static bool hudShowed(const QString& entry) {
-        return test::waitUntil([&] { return KQUtils::hudHistory().contains(entry); });
-    }
     // root -> middle -> the panel's own screen on top.
     platform::NavigationController* stackOfThree() {
         root = new platform::ViewController();
@@ -93,7 +75,6 @@ protected:
         m.content = QStringLiteral("早");
         return m;
     }
-    DemoUser user;
     platform::ViewController* root = nullptr;
     platform::ViewController* middle = nullptr;
     platform::ViewController* top = nullptr;
@@ -305,6 +286,81 @@ TEST_F(InquiryDetailTest, SandboxCountsTheInquiryFromTheDoctorsFirstAnswer) {
     screen = openDetail(nav, id);
     ASSERT_TRUE(test::waitUntil([&] { return screen->inquiryModel().has_value(); }));
     EXPECT_TRUE(screen->inquiryModel()->recordDetailDTOList.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InquiryDetailTest, PanelOpensTheFormOfTheLoadedInquiryOnly) {
+    auto& registry = platform::ScreenRegistry::shared();
+    if (!registry.contains("InquiryFormViewController"))
+        registry.registerScreen("InquiryFormViewController", [] { return new platform::ViewController(); });
+    server().script(kDetail, sandbox::Reply::ok(QJsonObject{{"inquiryStreamFormId", "inq-5"}, {"surplusTime", -1}}).after(1.0));
+    root = new platform::ViewController();
+    platform::NavigationController* nav = test::openInNavigation(root);
+    InquiryAdviceViewController* screen = openDetail(nav, "inq-5");
+    ASSERT_TRUE(test::waitUntil([&] { return screen->adviceView() != nullptr; }));
+    // Before the state has arrived there is no inquiry to open.
+    screen->adviceView()->formButton()->sendActions(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(nav->topViewController(), screen);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->inquiryModel().has_value(); }));
+    screen->adviceView()->formButton()->sendActions(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(test::waitUntil([&] { return nav->topViewController() != screen; }));
+    platform::ViewController* form = nav->topViewController();
+    EXPECT_EQ(form->property("inquiryStreamFormId").toString(), "inq-5");
+    const QVariantMap doctor = form->property("doctor").toMap();
+    EXPECT_EQ(doctor.value("doctorName").toString(), "问诊详情");
+    EXPECT_EQ(doctor.value("doctorId").toString(), "doc-1");
+}
+
+} // namespace
+
+namespace {
+
+// The sandbox's whole record of an inquiry, as the form screen reads it, maps to the detail record.
+TEST_F(InquiryDetailTest, SandboxRecordOfASentFormMapsToTheDetailRecord) {
+    QString doctorId;
+    for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+        if (d.value("name").toString() == "李明") doctorId = d.value("doctorId").toString();
+    const QString id = server().db().saveRecord(
+        user.userId, "inquiry",
+        QJsonObject{{"doctorId", doctorId}, {"state", "open"}, {"inquiryType", 12}, {"createTime", "2026-12-17 10:00"},
+                    {"form", QJsonObject{{"purpose", QJsonObject{{"backup", "夜咳"}, {"images", QJsonArray{"http://x/1.png"}}}},
+                                         {"asthmaAct", QJsonObject{{"pointSum", 18}}},
+                                         {"medicineInfos", QJsonArray{QJsonObject{{"medName", "布地奈德"}}}}}}},
+        "inquiryId");
+    std::optional<KQInquiryDetailModel> record;
+    bool answered = false;
+    auto api = KQNetWorkApi::create(QJsonObject{{"inquiryStreamFormId", id}, {"all", true}},
+                                    KQWebHost::queryInquiryFormDetailUrl(), QString());
+    api->setRequestMethod(QRNRequestMethodGet);
+    api->requestWithSuccessBlock([&](const QJsonValue& data) { record = KQInquiryDetailModel::fromReply(data); answered = true; },
+                                 [&](const QJsonValue&) { answered = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return answered; }));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->inquiryStreamFormId, id);
+    EXPECT_EQ(record->status, 1);
+    EXPECT_EQ(record->statusText(), "等待医生回复");
+    EXPECT_EQ(record->inquiryType, 12);
+    EXPECT_EQ(record->doctorDTO.doctorId, doctorId);
+    EXPECT_EQ(record->doctorDTO.name, "李明");
+    EXPECT_EQ(record->userDTO.value("id").toString(), user.userId);
+    EXPECT_EQ(record->additionalInfo.value("word").toString(), "夜咳");
+    EXPECT_EQ(record->asthmaActPointSum(), 18);
+    ASSERT_EQ(record->medicineInfos.size(), 1);
+    EXPECT_EQ(record->medicineInfos[0].medicineName, "布地奈德");
+    // Someone else's inquiry is not handed out.
+    answered = false;
+    record.reset();
+    const QString foreign = server().db().saveRecord("someone-else", "inquiry", QJsonObject{{"state", "open"}}, "inquiryId");
+    auto other = KQNetWorkApi::create(QJsonObject{{"inquiryStreamFormId", foreign}, {"all", true}},
+                                      KQWebHost::queryInquiryFormDetailUrl(), QString());
+    other->setRequestMethod(QRNRequestMethodGet);
+    other->requestWithSuccessBlock([&](const QJsonValue& data) { record = KQInquiryDetailModel::fromReply(data); answered = true; },
+                                   [&](const QJsonValue&) { answered = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return answered; }));
+    EXPECT_FALSE(record);
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 // The inquiry form's state parts: the status banner, the remind bar and the order cancellation,
 // against the sandbox's inquiry records and order book.
-#include "support/AppFixture.h"
-#include "support/SessionFixture.h"
-#include "support/UiHelpers.h"
+#include "detail_fixture.h"
 
 #include "core/session/KQUtilsUser.h"
 #include "inquiry/InquiryStatusBanner.h"
@@ -25,27 +23,8 @@ namespace {
 const QString kRemind = QStringLiteral("POST /ks-api/event/notice/inquiry");
 const QString kRefund = QStringLiteral("POST /ks-api/order/refund");
 
-class InquiryBannerTest : public AppTest {
+class InquiryBannerTest : public InquiryScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        test::resetUi();
-        user = demoUser();
-        testsupport::logInOnSession(user);
-    }
-    void TearDown() override {
-        platform::dispatch::waitForBackground();
-        runEventLoop(20);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        runEventLoop(10);
-        AppTest::TearDown();
-    }
-    static bool hudShowed(const QString& entry) {
-        return test::waitUntil([&] { return KQUtils::hudHistory().contains(entry); });
-    }
     QString openInquiry(const QString& userId, const QString& state = QStringLiteral("open")) {
         return server().db().saveRecord(userId, "inquiry", QJsonObject{{"doctorId", "1"}, {"state", state}}, "inquiryId");
     }
@@ -72,7 +51,6 @@ protected:
         test::waitUntil([&] { return nav->topViewController() == form; });
         return form;
     }
-    DemoUser user;
     platform::ViewController* root = nullptr;
 };
 

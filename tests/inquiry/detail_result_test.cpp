@@ -1,8 +1,6 @@
 // The two-page inquiry container: the page it opens on, the unread mark of the conversation tab
 // and the conversation's input following the form's reports.
-#include "support/AppFixture.h"
-#include "support/SessionFixture.h"
-#include "support/UiHelpers.h"
+#include "detail_fixture.h"
 
 #include "chat/KQMessage.h"
 #include "inquiry/InquiryResultViewController.h"
@@ -15,24 +13,8 @@
 
 namespace {
 
-class InquiryResultTest : public AppTest {
+class InquiryResultTest : public InquiryScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        test::resetUi();
-        user = demoUser();
-        testsupport::logInOnSession(user);
-    }
-    void TearDown() override {
-        platform::dispatch::waitForBackground();
-        runEventLoop(20);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        runEventLoop(10);
-        AppTest::TearDown();
-    }
     KQMessage message(const QString& id, const QString& recordId, qint64 isRead) {
         KQMessage m;
         m.currentUserId = user.userId;
@@ -59,7 +41,6 @@ protected:
         platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeIMIntoDb),
                                                            {{QStringLiteral("object"), QVariant::fromValue(list)}});
     }
-    DemoUser user;
     platform::NavigationController* nav = nullptr;
 };
 

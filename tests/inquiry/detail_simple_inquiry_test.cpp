@@ -1,8 +1,6 @@
 // The simple inquiry and asthma consultation form: its two faces, the checks before sending, the
 // sent parameters and what follows the reply.
-#include "support/AppFixture.h"
-#include "support/SessionFixture.h"
-#include "support/UiHelpers.h"
+#include "detail_fixture.h"
 
 #include "core/session/KQUtilsUser.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
@@ -22,23 +20,8 @@ namespace {
 
 const QString kSend = QStringLiteral("POST /ks-api/inquiry/form/subsequent");
 
-class SimpleInquiryTest : public AppTest {
+class SimpleInquiryTest : public InquiryScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        test::resetUi();
-        testsupport::logInOnSession(demoUser());
-    }
-    void TearDown() override {
-        platform::dispatch::waitForBackground();
-        runEventLoop(20);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        runEventLoop(10);
-        AppTest::TearDown();
-    }
     // Opened as the callers open it: through the registry with their properties.
     SimpleInquiryViewController* open(bool asthma, const QString& content = {}) {
         root = new platform::ViewController();
@@ -55,9 +38,6 @@ protected:
         nav->pushViewController(screen, false);
         test::waitUntil([&] { return screen->isVisible(); });
         return screen;
-    }
-    static bool hudShowed(const QString& entry) {
-        return test::waitUntil([&] { return KQUtils::hudHistory().contains(entry); });
     }
     platform::ViewController* root = nullptr;
     platform::NavigationController* nav = nullptr;
@@ -150,15 +130,15 @@ TEST_F(SimpleInquiryTest, TheSandboxTakesASimpleInquiryOfItsOpenInquiry) {
     for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
         if (d.value("name").toString() == "李明") doctorId = d.value("doctorId").toString();
     ASSERT_FALSE(doctorId.isEmpty());
-    const QString id = server().db().saveRecord(demoUser().userId, "inquiry",
+    const QString id = server().db().saveRecord(user.userId, "inquiry",
                                                 QJsonObject{{"doctorId", doctorId}, {"state", "open"}}, "inquiryId");
     SimpleInquiryViewController* screen = open(false);
     screen->setInquiryStreamFormId(id);
     screen->remarkCell()->textView()->setText("咳嗽两周");
     screen->sendFormAction();
     ASSERT_TRUE(test::tapAlertButton("发送"));
-    ASSERT_TRUE(test::waitUntil([&] { return server().db().record(demoUser().userId, "inquiry", id)->value("formSent").toBool(); }));
-    EXPECT_EQ(server().db().record(demoUser().userId, "inquiry", id)->value("inquiryType").toInt(), 13);
+    ASSERT_TRUE(test::waitUntil([&] { return server().db().record(user.userId, "inquiry", id)->value("formSent").toBool(); }));
+    EXPECT_EQ(server().db().record(user.userId, "inquiry", id)->value("inquiryType").toInt(), 13);
 }
 
 } // namespace
