@@ -3,7 +3,9 @@
 // badge, and keyboard mode's spacer section.
 #include "support/UiFixture.h"
 
+#include "chat/KQEventModel.h"
 #include "chat/KQMessage.h"
+#include "chat/NoticeCenterViewController.h"
 #include "core/session/NimbUser.h"
 #include "followup/SubsequentVisitFormModel.h"
 #include "inquiry/InquiryFormViewController.h"
@@ -347,6 +349,20 @@ TEST_F(RoFormScreenTest, SandboxInquiryShowsItsFormAndLaterAsksOnlyForNewerMessa
     EXPECT_EQ(again.value("lastModifyTime").toString(), QString::number(sent));
     KS_TRY_VERIFY(completions == 2) << "the stored copy, then the reply";
     EXPECT_TRUE(screen->formModel()->inquiryDetailModel.recordDetailDTOList.isEmpty());
+}
+
+TEST_F(RoFormScreenTest, MessageCentreOpensTheFormOfAnEndedInquiry) {
+    KQEventModel event;
+    event.eventType = 1;
+    event.eventStatus = 3;
+    event.eventId = QStringLiteral("inq-9");
+    event.senderId = QStringLiteral("doc-9");
+    event.senderName = QStringLiteral("赵医生");
+    std::unique_ptr<platform::ViewController> vc(NoticeCenterViewController::viewControllerForEventModel(event));
+    auto* form = qobject_cast<InquiryFormViewController*>(vc.get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->inquiryStreamFormId(), "inq-9");
+    EXPECT_EQ(form->doctorName(), "赵医生");
 }
 
 } // namespace
