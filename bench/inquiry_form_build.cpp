@@ -1,7 +1,10 @@
 // An inquiry's read-only form from a large detail reply (every answer dictionary, 30 medicines,
 // 40 lab photos): mapping the reply's data to the record alone here; building the form from the
 // same record sits beside it so both are measured in one run.
+#include "followup/SubsequentVisitFormModel.h"
 #include "inquiry/KQInquiryDetailModel.h"
+
+#include <QApplication>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -84,6 +87,34 @@ void BM_MapInquiryDetail(benchmark::State& state) {
 }
 BENCHMARK(BM_MapInquiryDetail)->Unit(benchmark::kMicrosecond);
 
+// The read-only form of the same record: every section with its finished, measured cells.
+void BM_BuildReadOnlyForm(benchmark::State& state) {
+    const auto record = KQInquiryDetailModel::fromReply(inquirybench::largeInquiryDetail());
+    if (!record) {
+        state.SkipWithError("the fixture does not map");
+        return;
+    }
+    for (auto _ : state) {
+        auto form = SubsequentVisitFormModel::getFormModelInquiryDetailModel(*record);
+        benchmark::DoNotOptimize(form);
+        // Taking the widgets down again, and the events they posted, is not the build.
+        state.PauseTiming();
+        form.reset();
+        QCoreApplication::sendPostedEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildReadOnlyForm)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Cells are widgets: an application on the offscreen platform.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

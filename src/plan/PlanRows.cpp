@@ -1,5 +1,7 @@
 #include "plan/PlanRows.h"
 
+#include "followup/SubsequentVisitReadOnlyCells.h"
+
 #include "plan/HealthPlanDetailViewController.h"
 
 #include "core/util/KQViewHelpers.h"
@@ -199,7 +201,6 @@ void ACTEvaluationViewController::getActList() {
     m_list.clear();
     for (auto* c : m_cells) c->deleteLater();
     m_cells.clear();
-    const double W = kqtheme::screenWidth();
     for (auto it = m_dict.begin(); it != m_dict.end(); ++it) {
         if (it.key() == QLatin1String("pointSum")) continue;
         QString answer;
@@ -207,23 +208,8 @@ void ACTEvaluationViewController::getActList() {
         else if (it.value().isDouble()) answer = QString::number(it.value().toDouble());
         const ACTModel m{questionForKeyword(it.key()), answer};
         m_list.append(m);
-        // A read-only row: a hairline, the question and the answer under it.
-        auto* cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QString());
-        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-        auto* line = new QWidget(cell->contentView());
-        platform::View::setBackgroundColor(line, kqtheme::lineGrey());
-        platform::View::setFrame(line, QRectF(15, 0, W - 15, 0.5));
-        const double th = std::ceil(KQUtils::sizeForText(m.actName, W - 30, ThemeFont::ThemeFont14()).height());
-        const double ch = std::ceil(KQUtils::sizeForText(m.actContent, W - 30, ThemeFont::ThemeFont14()).height());
-        auto* title = planLabel(cell->contentView(), ThemeFont::ThemeFont14(), kqtheme::darkText());
-        title->setNumberOfLines(0);
-        title->setText(m.actName);
-        title->setFrame(QRectF(15, 15, W - 30, th));
-        auto* content = planLabel(cell->contentView(), ThemeFont::ThemeFont14(), QColor(104, 104, 104));
-        content->setNumberOfLines(0);
-        content->setText(m.actContent);
-        content->setFrame(QRectF(15, 15 + th + 15, W - 30, ch));
-        platform::View::setFrame(cell, QRectF(0, 0, W, th + ch + 45));
+        // The read-only question row of the inquiry forms.
+        auto* cell = new SubsequentVisitSymptomCell(m.actName, m.actContent);
         m_cells.append(cell);
     }
 }
