@@ -20,7 +20,12 @@
 #include <cmath>
 
 namespace sandbox {
+namespace pay_orders {
+QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int serviceClass, double price,
+                              const QString& goodsName, const QString& businessDataId);
+}
 namespace followup_offline {
+std::optional<Reply> bookConsultationOrder(Context& ctx, const QJsonObject& request, const QJsonObject& doctor, qint64 serviceClass);
 namespace {
 
 const QString kOffline = QStringLiteral("offlineConsultation");
@@ -28,6 +33,8 @@ const QString kDoctorConsultation = QStringLiteral("doctorConsultation");
 const QString kDoctor = QStringLiteral("doctor");
 constexpr qint64 kInviteCodeBase = 100000;
 constexpr qint64 kMaxPrice = 1000000;
+constexpr qint64 kOfflineServiceClass = 4;
+const QString kStreamFormPrefix = QStringLiteral("CSF");
 
 QString textOf(const QJsonObject& o, const char* key) {
     const QJsonValue v = o.value(QLatin1String(key));
@@ -167,7 +174,7 @@ Registration decide("PUT", "/ks-api/event/offline_consultation", Auth::User, [](
         {QStringLiteral("bottomPrice"), *bottom}, {QStringLiteral("expertedPrice"), *expected},
         {QStringLiteral("finalConsultationPrice"), double(*expected)}, {QStringLiteral("finalLogisticsPrice"), 0.0},
         {QStringLiteral("consultationTime"), day.toString(QStringLiteral("yyyy-MM-dd"))},
-        {QStringLiteral("consultationStreamFormId"), QStringLiteral("CSF") + id},
+        {QStringLiteral("consultationStreamFormId"), kStreamFormPrefix + id},
     });
     noteEvent(ctx, *c, 8, QStringLiteral("医生已同意，请确认费用"));
     return Reply::ok();
@@ -231,7 +238,10 @@ Registration conclusion("POST", "/ks-api/consultation/form/conclusion", Auth::Us
     const QString doctor = actingDoctor(ctx);
     if (doctor.isEmpty() || doctor != textOf(*c, "consultaionedDoctorId")) return forbidden();
     if (wholeOf(*c, "status").value_or(-1) != 0) return refuse(QStringLiteral("咨询意见已提交"));
-    const QJsonObject opinion = p.value(QStringLiteral("conclusion")).toObject();
+    // The opinion is sent with its text under "content" and kept in the remark form ("backup").
+    QJsonObject opinion = p.value(QStringLiteral("conclusion")).toObject();
+    if (opinion.contains(QStringLiteral("content")) && !opinion.contains(QStringLiteral("backup")))
+        opinion.insert(QStringLiteral("backup"), opinion.take(QStringLiteral("content")));
     if (opinion.isEmpty()) return refuse(QStringLiteral("请填写咨询意见"));
     ctx.db.updateRecord(QString(), kDoctorConsultation, id,
                         QJsonObject{{QStringLiteral("doctorRemarks"), opinion}, {QStringLiteral("status"), 1}});
@@ -239,5 +249,24 @@ Registration conclusion("POST", "/ks-api/consultation/form/conclusion", Auth::Us
 });
 
 } // namespace
+
+// The order of the offline service: only for the patient's own consultation that its invited doctor
+// has priced and that is still open, at the agreed fees. Other services' orders are not ours (nullopt).
+std::optional<Reply> bookConsultationOrder(Context& ctx, const QJsonObject& request, const QJsonObject& doctor, qint64 serviceClass) {
+    const QString formId = textOf(request, "consultationStreamFormId");
+    if (serviceClass != kOfflineServiceClass && formId.isEmpty()) return std::nullopt;
+    if (serviceClass != kOfflineServiceClass || !formId.startsWith(kStreamFormPrefix))
+        return refuse(QStringLiteral("会诊不存在"));
+    const QString id = formId.mid(kStreamFormPrefix.size());
+    const auto c = id.isEmpty() ? std::nullopt : ctx.db.record(QString(), kOffline, id);
+    if (!c || !isOwner(*c, ctx) || textOf(*c, "invitedExpertId") != textOf(doctor, "doctorId"))
+        return refuse(QStringLiteral("会诊不存在"));
+    if (!c->contains(QStringLiteral("finalConsultationPrice")) || wholeOf(*c, "status").value_or(0) != 1)
+        return refuse(QStringLiteral("会诊状态有误"));
+    const double price = c->value(QStringLiteral("finalConsultationPrice")).toDouble() +
+                         c->value(QStringLiteral("finalLogisticsPrice")).toDouble();
+    return Reply::ok(pay_orders::bookBusinessOrder(ctx, doctor, int(kOfflineServiceClass), price, QStringLiteral("线下会诊"), id));
+}
+
 } // namespace followup_offline
 } // namespace sandbox

@@ -27,6 +27,9 @@ namespace sandbox {
 namespace inquiry_forms {
 void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId);
 }
+namespace followup_offline {
+std::optional<Reply> bookConsultationOrder(Context& ctx, const QJsonObject& request, const QJsonObject& doctor, qint64 serviceClass);
+}
 namespace pay_orders {
 QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int serviceClass, double price,
                               const QString& goodsName, const QString& businessDataId);
@@ -275,6 +278,10 @@ Reply orderBooking(const Request& r, Context& ctx) {
     if (priceId.isEmpty()) return bad(QStringLiteral("缺少参数 doctorServicePriceId"));
     const auto entry = findEntry(ctx.db, priceId);
     if (!entry) return refused("-25", QStringLiteral("该服务不存在"));
+    // An agreed offline consultation is priced at its own fees (followup_offline.cpp).
+    if (auto booked = followup_offline::bookConsultationOrder(ctx, p, entry->doctor,
+                                                              entry->entry.value(QStringLiteral("serviceClass")).toInteger()))
+        return *booked;
     const Order o = newOrder(ctx, ctx.userId, *entry, entry->entry.value(QStringLiteral("serviceName")).toString());
     return Reply::ok(QJsonObject{{QStringLiteral("orderGroupId"), o.groupId}, {QStringLiteral("orderGroupNo"), o.serialNumber},
                                  {QStringLiteral("orderId"), o.line.value(QStringLiteral("orderId"))},

@@ -36,7 +36,6 @@ const bool g_applyRoute = [] {
 }();
 
 constexpr double kApplyBaseInfoHeight = 310;
-constexpr double kApplyNeedsHeight = 150;
 QColor applyCaptionGrey() { return kqtheme::rgb(110, 112, 114); }
 
 QWidget* applyWhiteBlock(QWidget* parent, const QRectF& frame) {
@@ -222,34 +221,6 @@ void SetOfflineConsultBaseInfoTableViewCell::lookUpDoctor(const QString& code) {
         });
 }
 
-// ---- the needs cell -----------------------------------------------------------------------------------
-
-OfflineConsultNeedsCell::OfflineConsultNeedsCell(QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("OfflineConsultNeedsCell"), parent) {
-    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    platform::View::setFrame(this, QRectF(0, 0, kqtheme::screenWidth(), kApplyNeedsHeight));
-    m_text = new platform::TextView(contentView());
-    m_text->setObjectName(QStringLiteral("needsText"));
-    m_text->setFont(ThemeFont::ThemeFont15());
-    m_text->setPlaceholder(QStringLiteral("请描述本次会诊的需求"));
-    m_text->show();
-}
-
-bool OfflineConsultNeedsCell::haveInputItem() const { return applyHasText(m_text->text()); }
-
-QJsonObject OfflineConsultNeedsCell::generateRemarkParams() const {
-    QJsonObject o;
-    const QString text = m_text->text().trimmed();
-    if (!text.isEmpty()) o.insert(QStringLiteral("backup"), text);
-    o.insert(QStringLiteral("images"), QJsonArray());
-    return o;
-}
-
-void OfflineConsultNeedsCell::layoutSubviews() {
-    platform::TableViewCell::layoutSubviews();
-    m_text->setFrame(QRectF(10, 5, contentView()->width() - 20, kApplyNeedsHeight - 10));
-}
-
 // ---- the screen ---------------------------------------------------------------------------------------
 
 ApplyConsultationViewController::ApplyConsultationViewController(QObject* parent) : platform::ViewController(parent) {
@@ -278,7 +249,11 @@ void ApplyConsultationViewController::viewDidLoad() {
 
     m_baseInfoCell = new SetOfflineConsultBaseInfoTableViewCell(view());
     m_baseInfoCell->setConsultationModel(m_model);
-    m_remarkCell = new OfflineConsultNeedsCell(view());
+    // The needs: text, voice and photos, sent with the application rather than by the cell.
+    m_remarkCell = new SetSubsequentVisitRemarkCell(true, view());
+    m_remarkCell->setRemarkType(SetSubsequentVisitRemarkCell::ConsultationApply);
+    m_remarkCell->setUploadScence(7);
+    m_remarkCell->setInquiryStreamFormId(m_model->consultationId);
 
     m_tableView = new platform::TableView(view());
     m_tableView->setObjectName(QStringLiteral("applyTable"));
@@ -305,7 +280,8 @@ platform::TableViewCell* ApplyConsultationViewController::cellForRow(platform::T
 }
 
 double ApplyConsultationViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
-    return ip.section == 0 ? kApplyBaseInfoHeight : kApplyNeedsHeight;
+    if (ip.section == 0) return kApplyBaseInfoHeight;
+    return m_remarkCell ? m_remarkCell->height() : 0;
 }
 
 double ApplyConsultationViewController::heightForHeader(platform::TableView&, int section) { return section == 0 ? 0 : 43; }

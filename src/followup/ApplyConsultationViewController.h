@@ -1,8 +1,9 @@
 #pragma once
 // "线下会诊": the patient's application for an offline consultation the server has created with
 // an invited doctor: expected date and place, a recommended doctor found by invite code, and the
-// consultation needs. Also the editable application cell and the needs cell.
+// consultation needs (text, voice and photos in a remark cell). Also the editable application cell.
 #include "doctor/Doctor.h"
+#include "followup/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/ConsultModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
@@ -58,22 +59,6 @@ private:
     platform::TextField* m_kesiCodeField = nullptr;
 };
 
-// The consultation needs: free text sent as the application's purpose.
-class OfflineConsultNeedsCell : public platform::TableViewCell {
-    Q_OBJECT
-public:
-    explicit OfflineConsultNeedsCell(QWidget* parent = nullptr);
-    platform::TextView* textView() const { return m_text; }
-    bool haveInputItem() const;
-    bool canSend() const { return true; }
-    // {"backup": the text, "images": the picture addresses}.
-    QJsonObject generateRemarkParams() const;
-    void layoutSubviews() override;
-
-private:
-    platform::TextView* m_text = nullptr;
-};
-
 class ApplyConsultationViewController : public platform::ViewController,
                                         public platform::TableViewDataSource,
                                         public platform::TableViewDelegate {
@@ -88,7 +73,10 @@ public:
     ~ApplyConsultationViewController() override;
 
     QString consultationId() const { return m_model->consultationId; }
-    void setConsultationId(const QString& v) { m_model->consultationId = v; }
+    void setConsultationId(const QString& v) {
+        m_model->consultationId = v;
+        if (m_remarkCell) m_remarkCell->setInquiryStreamFormId(v);
+    }
     qint64 consultationType() const { return m_model->consultationType; }
     void setConsultationType(qint64 v) { m_model->consultationType = v; }
     QString invitedExpertName() const { return m_model->invitedExpertName; }
@@ -102,7 +90,7 @@ public:
     const Doctor& doctor() const { return m_doctor; }
     void setDoctor(const Doctor& d) { m_doctor = d; }
     SetOfflineConsultBaseInfoTableViewCell* baseInfoCell() const { return m_baseInfoCell; }
-    OfflineConsultNeedsCell* remarkCell() const { return m_remarkCell; }
+    SetSubsequentVisitRemarkCell* remarkCell() const { return m_remarkCell; }
 
     // The first check that fails ("请填写会诊时间", "请填写会诊地点", "请填写推荐医生", "请填写会诊需求"),
     // empty when the application may go.
@@ -128,6 +116,6 @@ private:
     Doctor m_doctor;
     platform::TableView* m_tableView = nullptr;
     SetOfflineConsultBaseInfoTableViewCell* m_baseInfoCell = nullptr;
-    OfflineConsultNeedsCell* m_remarkCell = nullptr;
+    SetSubsequentVisitRemarkCell* m_remarkCell = nullptr;
     bool m_sending = false;
 };

@@ -6,6 +6,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
+#include "followup/SetSubsequentVisitRemarkCell.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -201,6 +202,7 @@ void OfflineConsultDetailViewController::addSection(const QString& title, platfo
 void OfflineConsultDetailViewController::setupCells() {
     m_cellArray.clear();
     m_sectionTitles.clear();
+    m_doctorRemarkCell = nullptr;
     if (m_eventType == 4 && m_offline) {
         if (m_offline->status == 4) {
             // A paid consultation keeps a 60-point strip free at the bottom.
@@ -215,8 +217,12 @@ void OfflineConsultDetailViewController::setupCells() {
         if (completeBlock) completeBlock(*m_doctorRecord);
         setupUserRemarkCell();
         setupDoctorConclutionCell();
-        if (m_doctorRecord->status == 0 && m_eventType == 9) addPromptView(kUrgeText);
-        else if (m_doctorRecord->status == 1) addPromptView(kPromptText);
+        if (m_doctorRecord->status == 0 && m_eventType == 9) {
+            setupDoctorRemarkCell();
+            addPromptView(kUrgeText);
+        } else if (m_doctorRecord->status == 1) {
+            addPromptView(kPromptText);
+        }
     }
     if (!m_tableView) return;
     m_tableView->setDataSource(this);
@@ -258,6 +264,17 @@ void OfflineConsultDetailViewController::setupDoctorConclutionCell() {
     auto* cell = new PlainTextTableViewCell(m_tableView);
     cell->setObjectName(QStringLiteral("doctorConclutionCell"));
     cell->setPlainText(remarkText(m_doctorRecord->doctorRemarks));
+    addSection(QStringLiteral("咨询意见"), cell);
+}
+
+void OfflineConsultDetailViewController::setupDoctorRemarkCell() {
+    if (!m_doctorRecord) return;
+    // The cell's own button sends the opinion for this record.
+    auto* cell = new SetSubsequentVisitRemarkCell(false, m_tableView);
+    cell->setRemarkType(SetSubsequentVisitRemarkCell::ConsultationOpinion);
+    cell->setUploadScence(8);
+    cell->setInquiryStreamFormId(m_doctorRecord->consultationId);
+    m_doctorRemarkCell = cell;
     addSection(QStringLiteral("咨询意见"), cell);
 }
 

@@ -15,6 +15,7 @@
 namespace platform {
 class Label;
 }
+class SetSubsequentVisitRemarkCell;
 
 // A cell with one wrapped text; its height follows the text.
 class PlainTextTableViewCell : public platform::TableViewCell {
@@ -78,6 +79,8 @@ public:
     QStringList sectionTitles() const { return m_sectionTitles; }
     const QList<platform::TableViewCell*>& cellArray() const { return m_cellArray; }
     QWidget* noticeView() const;
+    // The opinion entry (event type 9 while the record waits for the opinion), else null.
+    SetSubsequentVisitRemarkCell* doctorRemarkCell() const { return m_doctorRemarkCell; }
 
     void startQuery();
     void confirmReceive();
@@ -116,6 +119,7 @@ private:
     void setupUserBaseInfoCell();
     void setupUserRemarkCell();
     void setupDoctorConclutionCell();
+    void setupDoctorRemarkCell();
     void addPromptView(const QString& text);
     QWidget* viewHeaderForName(const QString& title) const;
 
@@ -129,5 +133,6 @@ private:
     std::optional<ConsultationModel> m_offline;
     std::optional<DoctorConsultationRecordDetailModel> m_doctorRecord;
     QList<platform::TableViewCell*> m_cellArray;
+    SetSubsequentVisitRemarkCell* m_doctorRemarkCell = nullptr;
     QStringList m_sectionTitles;
 };

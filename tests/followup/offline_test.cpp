@@ -1,16 +1,19 @@
-// Offline consultations: the application's checks, body and invite code; the acceptance's price
-// checks; the sandbox's rule that only the invited doctor decides; the fee form and its order;
-// the detail's sections.
+// Offline consultations: the application's checks, body, invite code and needs cell; the
+// acceptance's price checks; the sandbox's rule that only the invited doctor decides; the fee form
+// and its order at the agreed fee; the detail's sections and the consulted doctor's opinion entry.
 #include "support/AppFixture.h"
 
 #include "followup/ApplyConsultationViewController.h"
 #include "followup/ConsultationAcceptViewController.h"
 #include "followup/OfflineConsultConfirmViewController.h"
 #include "followup/OfflineConsultDetailViewController.h"
+#include "followup/SetSubsequentVisitRemarkCell.h"
 #include "pay/orders/OrderScreens.h"
+#include "platform/foundation/Clock.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
 #include "platform/ui/views/TextField.h"
 #include "shell/route/CKDispatcherCenter.h"
 #include "support/HttpClient.h"
@@ -158,6 +161,50 @@ TEST_F(OfflineFlowTest, ApplicationLooksUpTheDoctorAndDropsHimWhenTheCodeChanges
     EXPECT_TRUE(server().received("POST /ks-api/offline_consultation/form").empty());
 }
 
+TEST_F(OfflineFlowTest, ApplicationNeedsComeFromTheRemarkCell) {
+    const QString id = server().db().saveRecord(QString(), "offlineConsultation", QJsonObject{
+        {"ownerUserId", patient.userId}, {"invitedExpertId", "2"}, {"invitedExpertName", "王芳"},
+        {"type", 2}, {"status", 1}, {"applied", false}}, "consultationId");
+    auto* root = new platform::ViewController();
+    platform::NavigationController* nav = test::openInNavigation(root);
+    auto* screen = new Apply();
+    screen->setConsultationId(id);
+    screen->setInvitedExpertName("王芳");
+    screen->setInvitedExpertId("2");
+    nav->pushViewController(screen, false);
+    SetSubsequentVisitRemarkCell* needs = screen->remarkCell();
+    ASSERT_NE(needs, nullptr);
+    EXPECT_EQ(needs->submitButton(), nullptr) << "the application sends the needs";
+    EXPECT_EQ(needs->remarkType(), SetSubsequentVisitRemarkCell::ConsultationApply);
+    EXPECT_EQ(needs->uploadScence(), 7);
+    EXPECT_EQ(needs->inquiryStreamFormId(), id);
+    EXPECT_DOUBLE_EQ(screen->heightForRow(*screen->findChild<platform::TableView*>(), {1, 0}), needs->height());
+
+    SetOfflineConsultBaseInfoTableViewCell* cell = screen->baseInfoCell();
+    cell->dateChosen(platform::Clock::now().addDays(2));
+    cell->expectAddressField()->setText("第一人民医院");
+    cell->addressChanged();
+    test::typeText(cell->kesiCodeField(), "100001");
+    KS_TRY_VERIFY(screen->consultationModel()->recommendDoctorId == "1");
+
+    // No needs, then blank needs: both count as none; nothing is sent.
+    screen->sendAction();
+    needs->textView()->setText("   ");
+    screen->sendAction();
+    EXPECT_EQ(KQUtils::hudHistory().count("error:请填写会诊需求"), 2);
+    EXPECT_TRUE(server().received("POST /ks-api/offline_consultation/form").empty());
+
+    needs->textView()->setText("请会诊哮喘控制方案");
+    screen->sendAction();
+    KS_TRY_VERIFY(nav->topViewController() == root);
+    const QJsonObject body = server().received("POST /ks-api/offline_consultation/form").back().json();
+    EXPECT_EQ(body["purpose"].toObject(), (QJsonObject{{"backup", "请会诊哮喘控制方案"}}));
+    EXPECT_EQ(body["type"].toInt(), 2);
+    EXPECT_FALSE(body.contains("status"));
+    EXPECT_EQ(server().db().record(QString(), "offlineConsultation", id)->value("userRemarks").toObject()["backup"].toString(),
+              "请会诊哮喘控制方案");
+}
+
 TEST_F(OfflineFlowTest, OnlyTheInvitedDoctorDecidesAndHisPriceMakesTheFeeForm) {
     const QString id = applied();
     const QJsonObject accept{{"consultationId", id}, {"accept", true}, {"finalDate", "2026-12-21"},
@@ -175,11 +222,11 @@ TEST_F(OfflineFlowTest, OnlyTheInvitedDoctorDecidesAndHisPriceMakesTheFeeForm) {
     EXPECT_EQ(put("/ks-api/event/offline_consultation", accept, invited)["result"].toString(), "-400") << "decided once";
 
     // The patient's confirmation shows the agreed fee and orders the doctor's offline service.
-    server().script("GET /ks-api/offline_consultation/price_form", [](const sandbox::Request&, sandbox::Context& ctx) {
+    server().script("GET /ks-api/offline_consultation/price_form", [id](const sandbox::Request&, sandbox::Context& ctx) {
         Q_UNUSED(ctx);
         return sandbox::Reply::ok(QJsonObject{{"finalConsultationPrice", 300.4}, {"finalLogisticsPrice", 50.3},
                                               {"invitedExpertId", "2"}, {"invitedExpertName", "王芳"},
-                                              {"consultationStreamFormId", "CSF9"}});
+                                              {"consultationStreamFormId", "CSF" + id}});
     });
     auto* confirm = new OfflineConsultConfirmViewController();
     confirm->setRecordId(id);
@@ -195,8 +242,29 @@ TEST_F(OfflineFlowTest, OnlyTheInvitedDoctorDecidesAndHisPriceMakesTheFeeForm) {
     KS_TRY_VERIFY(nav->topViewController() != confirm);
     EXPECT_EQ(server().received("QueryDoctorService").back().json()["serviceClass"].toArray(), QJsonArray{4});
     EXPECT_EQ(server().received("POST /ks-api/order/order_booking").back().json(),
-              (QJsonObject{{"doctorServicePriceId", "2-4"}, {"consultationStreamFormId", "CSF9"}}));
-    EXPECT_NE(qobject_cast<ConfirmOrderViewController*>(nav->topViewController()), nullptr);
+              (QJsonObject{{"doctorServicePriceId", "2-4"}, {"consultationStreamFormId", "CSF" + id}}));
+    auto* order = qobject_cast<ConfirmOrderViewController*>(nav->topViewController());
+    ASSERT_NE(order, nullptr);
+    EXPECT_DOUBLE_EQ(order->confirmOrderModel().price, 350) << "the agreed fee, not the service's 0";
+
+    // The offline service is ordered only for the patient's own priced consultation of that doctor.
+    const QString unpriced = applied();
+    struct Booking { QString priceId, formId, token; const char* result; };
+    const Booking bookings[] = {
+        {"2-4", QString(), patient.accessToken, "-400"},
+        {"2-4", "CSF" + unpriced, patient.accessToken, "-400"},
+        {"1-4", "CSF" + id, patient.accessToken, "-400"},
+        {"2-4", "CSF" + id, doctorToken("13900000004", "4"), "-400"},
+        {"2-4", "CSF" + id, patient.accessToken, "1"},
+    };
+    for (const Booking& b : bookings) {
+        QJsonObject body{{"doctorServicePriceId", b.priceId}};
+        if (!b.formId.isEmpty()) body.insert("consultationStreamFormId", b.formId);
+        const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        const QJsonObject reply = testsupport::http("POST", server().baseUrl() + "/ks-api/order/order_booking", text,
+                                                    testsupport::signedHeaders(text, {}, b.token))->json();
+        EXPECT_EQ(reply["result"].toString(), b.result) << b.priceId.toStdString() << " " << b.formId.toStdString();
+    }
 }
 
 TEST_F(OfflineFlowTest, DetailSectionsFollowTheStatusAndTheOpenersText) {
@@ -258,7 +326,14 @@ TEST_F(OfflineFlowTest, DoctorConsultationAsksForAllMessagesFirstAndOnlyItsDocto
     detail->setRecordId("c1");
     test::openInNavigation(detail);
     KS_TRY_VERIFY(!detail->sectionTitles().isEmpty());
-    EXPECT_EQ(detail->sectionTitles(), (QStringList{"咨询目的", "咨询意见"}));
+    EXPECT_EQ(detail->sectionTitles(), (QStringList{"咨询目的", "咨询意见", "咨询意见"})) << "opinion, then its entry";
+    SetSubsequentVisitRemarkCell* entry = detail->doctorRemarkCell();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(detail->cellArray().back(), entry);
+    EXPECT_NE(entry->submitButton(), nullptr);
+    EXPECT_EQ(entry->remarkType(), SetSubsequentVisitRemarkCell::ConsultationOpinion);
+    EXPECT_EQ(entry->uploadScence(), 8);
+    EXPECT_EQ(entry->inquiryStreamFormId(), "c1");
     ASSERT_NE(detail->noticeView(), nullptr);
     EXPECT_TRUE(test::visibleTexts(detail->noticeView()).join("").contains("48小时"));
     const QJsonObject sent = server().received("GET /ks-api/consultation/detail").back().json();
@@ -280,6 +355,30 @@ TEST_F(OfflineFlowTest, DoctorConsultationAsksForAllMessagesFirstAndOnlyItsDocto
     const QString consulted = doctorToken("13900000001", "1");
     EXPECT_EQ(post(consulted), "1");
     EXPECT_EQ(post(consulted), "-400");
+}
+
+TEST_F(OfflineFlowTest, TheConsultedDoctorSendsHisOpinionFromTheEntryCell) {
+    const QString id = server().db().saveRecord(QString(), "doctorConsultation", QJsonObject{
+        {"ownerUserId", patient.userId}, {"consultaionedDoctorId", "1"}, {"status", 0},
+        {"userRemarks", QJsonObject{{"backup", "咳嗽两周"}}}}, "consultationId");
+    const QString doctorId = server().createUser("13900000005", "doctor123", QJsonObject{{"doctorId", "1"}});
+    testsupport::logInOnSession(DemoUser{doctorId, "13900000005", "doctor123", server().issueToken(doctorId), QString()});
+    auto* root = new platform::ViewController();
+    platform::NavigationController* nav = test::openInNavigation(root);
+    auto* detail = new OfflineConsultDetailViewController();
+    detail->setEventType(9);
+    detail->setRecordId(id);
+    nav->pushViewController(detail, false);
+    KS_TRY_VERIFY(detail->doctorRemarkCell() != nullptr);
+    EXPECT_EQ(detail->sectionTitles(), (QStringList{"咨询目的", "咨询意见"})) << "no opinion yet: the entry alone";
+
+    detail->doctorRemarkCell()->textView()->setText("先做肺功能检查");
+    detail->doctorRemarkCell()->submitAction();
+    ASSERT_TRUE(test::tapAlertButton("确定"));
+    KS_TRY_VERIFY(server().db().record(QString(), "doctorConsultation", id)->value("status").toInt() == 1);
+    EXPECT_EQ(server().db().record(QString(), "doctorConsultation", id)->value("doctorRemarks").toObject()["backup"].toString(),
+              "先做肺功能检查") << "kept in the remark form the detail reads";
+    KS_TRY_VERIFY(nav->topViewController() == root);
 }
 
 TEST(OfflineRoutes, LinksSetOnlyWhatTheyMay) {
