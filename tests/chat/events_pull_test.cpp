@@ -4,6 +4,8 @@
 #include "core/model/Store.h"
 #include "support/HttpClient.h"
 
+#include <QThreadPool>
+
 class EventsPullTest : public MessagesTest {
 protected:
     static QJsonObject event(const QString& id, qint64 type, qint64 status, qint64 time) {
@@ -115,6 +117,12 @@ TEST_F(EventsPullTest, GroupsDeletionsAndTeamEventsShapeListsAndCounts) {
     // receipt is still sent.
     QJsonObject deleted = event("e1", 2, 2, 9000);
     deleted.insert(QStringLiteral("operationType"), 3);
+    // The first pull's stores and counts run in the background: they are done before the next
+    // pull, as they are long before a real one.
+    for (int round = 0; round < 3; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        runEventLoop(10);
+    }
     server().clearReceived();
     server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::ok(QJsonArray{deleted}));
     ASSERT_TRUE(pull());
