@@ -26,6 +26,7 @@ QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int servi
 }
 namespace followup_offline {
 std::optional<Reply> bookConsultationOrder(Context& ctx, const QJsonObject& request, const QJsonObject& doctor, qint64 serviceClass);
+void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId);
 namespace {
 
 const QString kOffline = QStringLiteral("offlineConsultation");
@@ -266,6 +267,15 @@ std::optional<Reply> bookConsultationOrder(Context& ctx, const QJsonObject& requ
     const double price = c->value(QStringLiteral("finalConsultationPrice")).toDouble() +
                          c->value(QStringLiteral("finalLogisticsPrice")).toDouble();
     return Reply::ok(pay_orders::bookBusinessOrder(ctx, doctor, int(kOfflineServiceClass), price, QStringLiteral("线下会诊"), id));
+}
+
+// The order book's word that an order of the user was paid: the user's running offline consultation
+// it was for becomes paid (status 4), once.
+void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId) {
+    if (userId.isEmpty() || businessDataId.isEmpty()) return;
+    const auto c = ctx.db.record(QString(), kOffline, businessDataId);
+    if (!c || textOf(*c, "ownerUserId") != userId || wholeOf(*c, "status").value_or(0) != 1) return;
+    ctx.db.updateRecord(QString(), kOffline, businessDataId, QJsonObject{{QStringLiteral("status"), 4}});
 }
 
 } // namespace followup_offline

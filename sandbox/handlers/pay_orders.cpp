@@ -29,6 +29,7 @@ void orderSettled(Context& ctx, const QString& userId, const QString& businessDa
 }
 namespace followup_offline {
 std::optional<Reply> bookConsultationOrder(Context& ctx, const QJsonObject& request, const QJsonObject& doctor, qint64 serviceClass);
+void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId);
 }
 namespace pay_orders {
 QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int serviceClass, double price,
@@ -255,8 +256,10 @@ void settleOrder(Context& ctx, Order& o, const QString& how) {
     storeOrder(ctx, o);
     addLedger(ctx, o.userId, -o.cents, o.line.value(QStringLiteral("goodsName")).toString(), how,
               o.line.value(QStringLiteral("doctorName")).toString());
-    // The record the order was for (a paid inquiry form) learns it is paid.
-    inquiry_forms::orderSettled(ctx, o.userId, o.line.value(QStringLiteral("businessDataId")).toString());
+    // The record the order was for (a paid inquiry form, an offline consultation) learns it is paid.
+    const QString business = o.line.value(QStringLiteral("businessDataId")).toString();
+    inquiry_forms::orderSettled(ctx, o.userId, business);
+    followup_offline::orderSettled(ctx, o.userId, business);
 }
 
 // The caller's order named by "orderGroupId" (or "orderGroupNo").

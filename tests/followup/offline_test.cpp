@@ -9,6 +9,7 @@
 #include "followup/OfflineConsultDetailViewController.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "pay/orders/OrderScreens.h"
+#include "sandbox/handlers/account_common.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -257,6 +258,7 @@ TEST_F(OfflineFlowTest, OnlyTheInvitedDoctorDecidesAndHisPriceMakesTheFeeForm) {
         {"2-4", "CSF" + id, doctorToken("13900000004", "4"), "-400"},
         {"2-4", "CSF" + id, patient.accessToken, "1"},
     };
+    QString group;
     for (const Booking& b : bookings) {
         QJsonObject body{{"doctorServicePriceId", b.priceId}};
         if (!b.formId.isEmpty()) body.insert("consultationStreamFormId", b.formId);
@@ -264,7 +266,18 @@ TEST_F(OfflineFlowTest, OnlyTheInvitedDoctorDecidesAndHisPriceMakesTheFeeForm) {
         const QJsonObject reply = testsupport::http("POST", server().baseUrl() + "/ks-api/order/order_booking", text,
                                                     testsupport::signedHeaders(text, {}, b.token))->json();
         EXPECT_EQ(reply["result"].toString(), b.result) << b.priceId.toStdString() << " " << b.formId.toStdString();
+        if (QLatin1String(b.result) == QLatin1String("1")) group = reply["data"].toObject()["orderGroupId"].toString();
     }
+
+    // Paying that order makes the consultation paid.
+    ASSERT_FALSE(group.isEmpty());
+    server().db().updateProfile(patient.userId, QJsonObject{{"accountBalance", 1000}});
+    sandbox::account::setPayPassword(server().db(), patient.userId, "123456");
+    const QByteArray pay = QJsonDocument(QJsonObject{{"orderGroupId", group}, {"financePassword", "123456"}}).toJson(QJsonDocument::Compact);
+    const QJsonObject paid = testsupport::http("POST", server().baseUrl() + "/ks-api/payment/balance_payment", pay,
+                                               testsupport::signedHeaders(pay, {}, patient.accessToken))->json();
+    EXPECT_EQ(paid["result"].toString(), "1");
+    EXPECT_EQ(server().db().record(QString(), "offlineConsultation", id)->value("status").toInteger(), 4);
 }
 
 TEST_F(OfflineFlowTest, DetailSectionsFollowTheStatusAndTheOpenersText) {
