@@ -1,7 +1,7 @@
 // The first-visit questionnaire: the symptom choice, the pages (sections with and without tabs,
 // answers from sheets and the temperature wheels), the adult form body, and sending it from the
 // questionnaire or from the purpose page to the sandbox.
-#include "support/AppFixture.h"
+#include "support/SignedInFixture.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
@@ -43,24 +43,11 @@ namespace {
 
 const QString kFirstForm = QStringLiteral("POST /ks-api/inquiry/form/first");
 
-class FirstVisitTest : public AppTest {
+class FirstVisitTest : public SignedInScreenTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        test::resetUi();
-        user = demoUser();
-        testsupport::logInOnSession(user);
+        SignedInScreenTest::SetUp();
         KQUtils::clearHudHistory();
-    }
-    void TearDown() override {
-        platform::dispatch::waitForBackground();
-        runEventLoop(20);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        runEventLoop(10);
-        AppTest::TearDown();
     }
     // An open inquiry of the demo user with a doctor (priced or free) from the seed data.
     QString openInquiry(bool priced) {
@@ -124,7 +111,6 @@ protected:
         page->tableView()->layoutIfNeeded();
         return qobject_cast<TitileDetailCell*>(page->tableView()->cellForRowAtIndexPath({section, 0}));
     }
-    DemoUser user;
     platform::ViewController* root = nullptr;
     platform::NavigationController* nav = nullptr;
 };

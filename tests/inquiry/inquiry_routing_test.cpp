@@ -1,6 +1,6 @@
 // Starting an inquiry from a doctor (the create statuses and the confirmation of a new inquiry),
 // routing the reply of a sent form (order, conversation, prompt), and the visit-type choice.
-#include "support/AppFixture.h"
+#include "support/SignedInFixture.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
@@ -31,32 +31,8 @@ namespace {
 
 const QString kCreate = QStringLiteral("POST /ks-api/inquiry");
 
-class InquiryRoutingTest : public AppTest {
+class InquiryRoutingTest : public SignedInScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        test::resetUi();
-        user = demoUser();
-        testsupport::logInOnSession(user);
-    }
-    void TearDown() override {
-        platform::dispatch::waitForBackground();
-        runEventLoop(20);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        runEventLoop(10);
-        AppTest::TearDown();
-    }
-    QString seededDoctorId(const QString& name) {
-        for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
-            if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toString();
-        return {};
-    }
-    static bool hudShowed(const QString& entry) {
-        return test::waitUntil([&] { return KQUtils::hudHistory().contains(entry); });
-    }
     platform::NavigationController* openRoot() {
         root = new platform::ViewController();
         return test::openInNavigation(root);
@@ -67,7 +43,6 @@ protected:
         test::waitUntil([&] { return (top = qobject_cast<T*>(nav->topViewController())) != nullptr; });
         return top;
     }
-    DemoUser user;
     platform::ViewController* root = nullptr;
 };
 
