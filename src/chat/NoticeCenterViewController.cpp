@@ -366,6 +366,9 @@ void NoticeCenterViewController::check3DTouch() {
         m_longPress = platform::addLongPressGesture(tableView(), [self](platform::LongPressGesture& g) {
             if (self && g.state() == platform::GestureState::Began) self->showPeek(g.locationInView());
         });
+        // The press still reaches the table, so a short tap selects its row; only a recognised
+        // long press keeps the release from it.
+        if (m_longPress) m_longPress->setCancelsTouchesInView(false);
     }
     m_longPress->setEnabled(true);
 }

@@ -144,6 +144,24 @@ TEST_F(NoticeCenterTest, LongPressPreviewsARowWithoutClearingItsUnreadCount) {
     EXPECT_EQ(KQEventModel::queryEventWithEventId(QStringLiteral("sys-entry"))->unReceiveNum, 3);
 }
 
+TEST_F(NoticeCenterTest, TappingARowOpensItsScreen) {
+    logIn();
+    ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("sys-tap"), 5, 1, 900)));
+    server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::ok(QJsonArray{}));
+    auto* screen = new NoticeCenterViewController();
+    test::openInNavigation(screen);
+    KS_TRY_VERIFY(!screen->eventList().isEmpty());
+    KS_TRY_VERIFY(!server().received(QStringLiteral("GET /ks-api/message_center/list")).empty());
+    int row = -1;
+    for (int i = 0; i < screen->eventList().size(); ++i)
+        if (screen->eventList()[i].eventId == QLatin1String("sys-tap")) row = i;
+    ASSERT_GE(row, 0);
+    platform::TableViewCell* cell = screen->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(row, 0));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(test::tap(cell));
+    KS_TRY_VERIFY(qobject_cast<SystemMessageViewController*>(screen->navigationController()->topViewController()) != nullptr);
+}
+
 TEST_F(NoticeCenterTest, OpeningAHelpRequestTwiceLeavesOneTipAndClearsTheUnreadCount) {
     actAs(QStringLiteral("u1"));
     KQEventModel help = event(QStringLiteral("help-1"), 14, 1);
