@@ -139,6 +139,18 @@ void KQMessage::queryLastMessageWithRecordId(const QString& recordId,
     });
 }
 
+void KQMessage::querySyncParameters(const QString& recordId, const QString& idKey, std::function<void(QJsonObject)> then) {
+    const QString uid = chatstore::currentUser();
+    KQUtils::executeGlobalQueue([recordId, idKey, uid, then] {
+        QJsonObject params{{idKey, recordId}};
+        const QString where = QStringLiteral("recordId = ? AND currentUserId = ?");
+        const auto last = firstMessage(where, {recordId, uid});   // the newest
+        params.insert(QStringLiteral("all"), !last.has_value());
+        if (last) params.insert(QStringLiteral("lastModifyTime"), last->sendDate);
+        if (then) KQUtils::executeMainQueue([then, params] { then(params); });
+    });
+}
+
 std::optional<KQMessage> KQMessage::queryLastMessageWithRecordId(const QString& recordId) {
     return firstMessage(QStringLiteral("recordId = ? AND currentUserId = ?"), {recordId, chatstore::currentUser()});
 }

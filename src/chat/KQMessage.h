@@ -72,6 +72,11 @@ struct KQMessage {
     static void queryLastMessageWithRecordId(const QString& recordId,
                                              std::function<void(std::optional<KQMessage>)> resultBlock);
     static std::optional<KQMessage> queryLastMessageWithRecordId(const QString& recordId);
+    // The parameters of an incremental load of a record's conversation: {idKey: recordId} with
+    // "all" true when the device holds none of its messages for the current user, else "all" false
+    // and "lastModifyTime" = the send time of the newest stored one. Read in the background;
+    // `then` runs on the main queue.
+    static void querySyncParameters(const QString& recordId, const QString& idKey, std::function<void(QJsonObject)> then);
     static std::optional<KQMessage> queryLastConclusionMessageWithRecordId(const QString& recordId);
     static std::optional<KQMessage> getLastMessageWithRecordType(qint64 recordType);
     static qint64 getUnreadMessagesCountWithRecordTypes(const QList<qint64>& recordTypes);

@@ -123,8 +123,8 @@ void OfflineConsultDetailViewController::startQuery() {
         queryOffline();
     } else if (m_eventType == 8 || m_eventType == 9) {
         QPointer<OfflineConsultDetailViewController> self(this);
-        KQMessage::queryMessageCountWithRecordId(m_recordId, [self](qint64 count) {
-            if (self) self->queryDoctorRecord(count);
+        KQMessage::querySyncParameters(m_recordId, QStringLiteral("consultationId"), [self](const QJsonObject& params) {
+            if (self) self->queryDoctorRecord(params);
         });
     }
 }
@@ -166,15 +166,7 @@ void OfflineConsultDetailViewController::queryOffline() {
                   [this](const QJsonObject& o) { m_offline = model::fromJson<ConsultationModel>(o); });
 }
 
-void OfflineConsultDetailViewController::queryDoctorRecord(qint64 storedCount) {
-    QJsonObject params{{QStringLiteral("consultationId"), m_recordId}};
-    if (storedCount == 0) {
-        params.insert(QStringLiteral("all"), true);
-    } else {
-        params.insert(QStringLiteral("all"), false);
-        if (const std::optional<KQMessage> last = KQMessage::queryLastMessageWithRecordId(m_recordId))
-            params.insert(QStringLiteral("lastModifyTime"), last->sendDate);
-    }
+void OfflineConsultDetailViewController::queryDoctorRecord(const QJsonObject& params) {
     requestDetail(params, KQWebHost::queryDoctorConsultationRecordDetail(), QStringLiteral("查询医生咨询详情"),
                   [this](const QJsonObject& o) {
                       m_doctorRecord = model::fromJson<DoctorConsultationRecordDetailModel>(o);

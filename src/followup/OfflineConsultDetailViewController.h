@@ -112,7 +112,7 @@ private:
     void requestDetail(const QJsonObject& params, const QString& url, const QString& actionName,
                        std::function<void(const QJsonObject&)> take);
     void queryOffline();
-    void queryDoctorRecord(qint64 storedCount);
+    void queryDoctorRecord(const QJsonObject& params);   // the incremental load's parameters
     void loadFailed();
     void addSection(const QString& title, platform::TableViewCell* cell);
     void setupStateCell();

@@ -138,7 +138,7 @@ void AsthmaInquiryViewController::viewDidDisappear(bool animated) {
 void AsthmaInquiryViewController::queryData() {
     if (m_chat) m_chat->setRecordType(kAsthmaChatType);
     QPointer<AsthmaInquiryViewController> self(this);
-    consultdetail::incrementalParams(m_recordId, QStringLiteral("sessionId"), [self](const QJsonObject& params) {
+    KQMessage::querySyncParameters(m_recordId, QStringLiteral("sessionId"), [self](const QJsonObject& params) {
         if (self) self->sendQuery(params);
     });
 }

@@ -57,22 +57,6 @@ qint64 MinuteCount::now() const {
 }
 } // namespace consultcountdown
 
-namespace consultdetail {
-void incrementalParams(const QString& recordId, const QString& idKey, std::function<void(QJsonObject)> then) {
-    KQMessage::queryMessageCountWithRecordId(recordId, [recordId, idKey, then](qint64 count) {
-        QJsonObject params{{idKey, recordId}};
-        if (count > 0) {
-            params.insert(QStringLiteral("all"), false);
-            if (const auto last = KQMessage::queryLastMessageWithRecordId(recordId))
-                params.insert(QStringLiteral("lastModifyTime"), last->sendDate);
-        } else {
-            params.insert(QStringLiteral("all"), true);
-        }
-        if (then) then(params);
-    });
-}
-} // namespace consultdetail
-
 const model::ModelTable<HealthAskForHelpModel>& HealthAskForHelpModel::table() {
     static const model::ModelTable<HealthAskForHelpModel> t{"HealthAskForHelpModelTable", "", {
         model::local("currentUserId", &HealthAskForHelpModel::currentUserId),
@@ -190,7 +174,7 @@ void HealthAskForHelpViewController::loadCachedData() {
 
 void HealthAskForHelpViewController::queryData() {
     QPointer<HealthAskForHelpViewController> self(this);
-    consultdetail::incrementalParams(m_recordId, QStringLiteral("sessionId"), [self](const QJsonObject& params) {
+    KQMessage::querySyncParameters(m_recordId, QStringLiteral("sessionId"), [self](const QJsonObject& params) {
         if (self) self->sendQuery(params);
     });
 }

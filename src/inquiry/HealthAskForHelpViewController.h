@@ -47,13 +47,6 @@ private:
 };
 } // namespace consultcountdown
 
-namespace consultdetail {
-// The parameters of an incremental conversation load: {idKey: recordId} and "all" true when the
-// device holds none of its messages, else "all" false with the newest stored message's time.
-// `then` runs on the main queue.
-void incrementalParams(const QString& recordId, const QString& idKey, std::function<void(QJsonObject)> then);
-} // namespace consultdetail
-
 class HealthAskForHelpViewController : public platform::ViewController {
     Q_OBJECT
     Q_PROPERTY(QString recordId READ recordId WRITE setRecordId)

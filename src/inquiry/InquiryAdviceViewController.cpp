@@ -115,17 +115,8 @@ void InquiryAdviceViewController::openForm() {
 void InquiryAdviceViewController::load() {
     QPointer<InquiryAdviceViewController> self(this);
     const QString recordId = m_recordId;
-    KQMessage::queryMessageCountWithRecordId(recordId, [self, recordId](qint64 count) {
-        if (!self) return;
-        QJsonObject params{{QStringLiteral("InquiryId"), recordId}};
-        if (count > 0) {
-            params.insert(QStringLiteral("all"), false);
-            if (const auto last = KQMessage::queryLastMessageWithRecordId(recordId))
-                params.insert(QStringLiteral("lastModifyTime"), last->sendDate);
-        } else {
-            params.insert(QStringLiteral("all"), true);
-        }
-        self->request(params);
+    KQMessage::querySyncParameters(recordId, QStringLiteral("InquiryId"), [self](const QJsonObject& params) {
+        if (self) self->request(params);
     });
 }
 

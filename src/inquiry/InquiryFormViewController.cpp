@@ -168,16 +168,8 @@ void InquiryFormViewController::loadCachedData() {
 void InquiryFormViewController::queryFormData() {
     QPointer<InquiryFormViewController> self(this);
     const QString inquiryId = m_inquiryStreamFormId;
-    KQMessage::queryMessageCountWithRecordId(inquiryId, [self, inquiryId](qint64 count) {
+    KQMessage::querySyncParameters(inquiryId, QStringLiteral("inquiryStreamFormId"), [self, inquiryId](const QJsonObject& params) {
         if (!self) return;
-        QJsonObject params{{QStringLiteral("inquiryStreamFormId"), inquiryId}};
-        if (count != 0) {
-            params.insert(QStringLiteral("all"), false);
-            if (std::optional<KQMessage> last = KQMessage::queryLastMessageWithRecordId(inquiryId))
-                params.insert(QStringLiteral("lastModifyTime"), last->sendDate);
-        } else {
-            params.insert(QStringLiteral("all"), true);
-        }
         navigationItem::showIndicatorViewWithStatus(self->navigationItem(), QStringLiteral("加载中..."));
         auto api = KQNetWorkApi::create(params, KQWebHost::queryInquiryFormDetailUrl(), QString());
         api->setRequestMethod(QRNRequestMethodGet);
