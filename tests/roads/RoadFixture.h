@@ -1,0 +1,205 @@
+#pragma once
+// Road tests: the whole program in its phone-sized window (offscreen), started as `kestova` starts
+// it, against the in-process sandbox with its seed data. A road is driven only through what a user
+// sees: taps on the widgets that show a text, typing into the visible fields, the tab bar and the
+// back button of the real navigation stack. Each road checks what the screens show and what the
+// sandbox stored.
+//
+//   class PefRoad : public RoadTest {};
+//   TEST_F(PefRoad, TypedReadingIsStored) {
+//       startApp();                 // nobody signed in: the guide, then the tabs
+//       ASSERT_TRUE(tapText("我的"));
+//       ...
+//   }
+#include "support/AppFixture.h"
+#include "support/SessionFixture.h"
+#include "support/UiHelpers.h"
+
+#include "core/session/NimbUser.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/outside/OutsideClients.h"
+#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/Animation.h"
+#include "platform/ui/screens/MessageBar.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/screens/ViewController.h"
+#include "platform/ui/screens/Window.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/KQApplicationConfiguration.h"
+#include "shell/launch/GuidanceView.h"
+#include "shell/launch/LaunchAdView.h"
+#include "shell/tabbar/MainTabBarViewController.h"
+
+#include <QAbstractButton>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+
+class RoadTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        testsupport::useSandboxSession(server().baseUrl());
+        test::resetUi();
+        test::showPhoneWindow();
+    }
+    void TearDown() override {
+        platform::dispatch::waitForBackground();
+        runEventLoop(30);
+        QWidget* root = platform::Window::shared()->widget();
+        for (QWidget* w : root->findChildren<GuidanceView*>()) delete w;
+        for (QWidget* w : root->findChildren<LaunchAdView*>()) delete w;
+        test::resetUi();
+        MainTabBarViewController::resetSharedInstanceForTesting();
+        platform::Window::shared()->reset();
+        AppDelegate::resetForTesting();
+        KQApplicationConfiguration::resetForTesting();
+        platform::ProgressHUD::resetForTests();
+        platform::MessageBar::resetForTests();
+        NimbUser::sharedInstance().clearNimbUser();
+        runEventLoop(10);
+        AppTest::TearDown();
+    }
+
+    // Starts the program as `kestova` does. A visitor's guide is skipped the way a user skips it.
+    void startApp() {
+        AppDelegate& app = AppDelegate::sharedInstance();
+        app.applicationDidFinishLaunchingWithOptions({});
+        app.applicationDidBecomeActive();
+        runEventLoop(20);
+        for (GuidanceView* g : platform::Window::shared()->widget()->findChildren<GuidanceView*>())
+            g->skipAction();
+        for (LaunchAdView* a : platform::Window::shared()->widget()->findChildren<LaunchAdView*>())
+            a->hide();
+        test::waitUntil([] { return topScreen() != nullptr && topScreen()->isVisible(); });
+        settle();
+    }
+    // Starts the program with the demo user already signed in on this device (a start after an
+    // earlier login): its tokens are in the user defaults before the launch.
+    AppTest::DemoUser startSignedInAsDemo() {
+        DemoUser u = demoUser();
+        testsupport::logInOnSession(u);
+        NimbUser::sharedInstance().setMobilNumber(u.mobile);
+        startApp();
+        return u;
+    }
+
+    // The screen on top of the shown tab's navigation stack (or a presented screen over it).
+    static platform::ViewController* topScreen() { return platform::Window::shared()->topViewController(); }
+    static QString topClass() {
+        platform::ViewController* s = topScreen();
+        return s ? s->className() : QString();
+    }
+    // Waits until the screen on top is of that class.
+    static bool waitForScreen(const QString& className, int ms = testsupport::kWaitMs) {
+        return test::waitUntil([&] { return topClass() == className; }, ms);
+    }
+    // Lets replies, animations and deferred work settle.
+    static void settle(int ms = 30) {
+        platform::Animation::finishAll();
+        runEventLoop(ms);
+        platform::dispatch::waitForBackground();
+        runEventLoop(0);
+    }
+
+    // The visible widget showing exactly `text` (labels, buttons, fields; tab buttons by name),
+    // the topmost one first (alerts and presented screens cover the screens below them).
+    static QWidget* shown(const QString& text) {
+        QWidget* root = platform::Window::keyWindow()->widget();
+        QList<QWidget*> all = root->findChildren<QWidget*>();
+        for (int i = all.size() - 1; i >= 0; --i) {
+            QWidget* w = all.at(i);
+            if (!w->isVisible() || !isReallyVisible(w)) continue;
+            if (w->objectName() == text || test::widgetText(w) == text) return w;
+        }
+        return nullptr;
+    }
+    // Whether some visible widget shows a text containing `part`.
+    static bool showsTextContaining(const QString& part) {
+        for (const QString& t : test::visibleTexts(nullptr))
+            if (t.contains(part)) return true;
+        return false;
+    }
+    static bool waitForText(const QString& text, int ms = testsupport::kWaitMs) {
+        return test::waitUntil([&] { return shown(text) != nullptr; }, ms);
+    }
+    // Waits for the text, taps it where a user would (its middle) and lets the screen react.
+    static bool tapText(const QString& text, int ms = testsupport::kWaitMs) {
+        if (!waitForText(text, ms)) return false;
+        QWidget* w = shown(text);
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+        settle();
+        return true;
+    }
+    // The visible line edit whose placeholder (or name) is `placeholder`.
+    static QLineEdit* field(const QString& placeholder) {
+        QWidget* root = platform::Window::keyWindow()->widget();
+        QList<QLineEdit*> all = root->findChildren<QLineEdit*>();
+        for (int i = all.size() - 1; i >= 0; --i) {
+            QLineEdit* e = all.at(i);
+            if (e->isVisible() && isReallyVisible(e) && (e->placeholderText() == placeholder || e->objectName() == placeholder))
+                return e;
+        }
+        return nullptr;
+    }
+    // Clicks into the field and types the text as key presses.
+    static bool typeInto(const QString& placeholder, const QString& text) {
+        if (!test::waitUntil([&] { return field(placeholder) != nullptr; })) return false;
+        QLineEdit* e = field(placeholder);
+        QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, e->rect().center());
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        runEventLoop(0);
+        return true;
+    }
+    // Goes back one screen with the navigation bar's back button.
+    static bool tapBack() {
+        auto* nav = MainTabBarViewController::displayedNavigationController();
+        if (!nav) return false;
+        const int depth = nav->viewControllers().size();
+        // The screen's own back item (a custom left button) or the bar's back button.
+        QWidget* back = nullptr;
+        for (const char* name : {"leftBarButton0", "backButton"}) {
+            for (QWidget* w : nav->view()->findChildren<QWidget*>(QString::fromLatin1(name)))
+                if (w->isVisible()) back = w;
+            if (back) break;
+        }
+        if (back) {
+            QTest::mouseClick(back, Qt::LeftButton, Qt::NoModifier, back->rect().center());
+        } else {
+            nav->popViewControllerAnimated(false);
+        }
+        settle();
+        return nav->viewControllers().size() < depth;
+    }
+    // Selects a tab by its title, as a tap on the tab bar does.
+    static bool tapTab(const QString& title) { return tapText(title); }
+
+    // The alert on top and its buttons.
+    static bool waitForAlert(int ms = testsupport::kWaitMs) {
+        return test::waitUntil([] { return test::currentAlertTexts().shown; }, ms);
+    }
+    static bool tapAlertButton(const QString& title) {
+        if (!waitForAlert()) return false;
+        const bool ok = test::tapAlertButton(title);
+        settle();
+        return ok;
+    }
+
+    // Requests the sandbox received under that name ("QueryUserMe", "POST /ks-api/...").
+    std::size_t receivedCount(const QString& name) { return server().received(name).size(); }
+
+private:
+    // Visible and inside the window's shown area (not scrolled away or under a sibling's clip).
+    static bool isReallyVisible(QWidget* w) {
+        QWidget* top = platform::Window::keyWindow()->widget();
+        const QRect inTop(w->mapTo(top, QPoint(0, 0)), w->size());
+        return inTop.intersects(top->rect()) && !w->visibleRegion().isEmpty();
+    }
+};
