@@ -1,8 +1,11 @@
 // The app's script bridge for its own pages: window.kestova.postMessage(name, body) hands a message
 // (a name and a JSON-able body) to the app. Messages posted before the channel is up are queued.
-// On a page the app does not trust there is no channel, and nothing here runs.
+// On a page the app does not trust (no channel, or a document of another origin than the trusted
+// one, as after a link or a redirect) nothing here runs.
 (function () {
     'use strict';
+    if (typeof kestovaTrustedOrigin !== 'string' || !kestovaTrustedOrigin || location.origin !== kestovaTrustedOrigin)
+        return;
     if (window.kestova || typeof qt === 'undefined' || !qt.webChannelTransport || typeof QWebChannel === 'undefined')
         return;
     var queue = [];

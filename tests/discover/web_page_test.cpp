@@ -180,6 +180,52 @@ TEST_F(WebPageTest, APageOfAnotherOriginGetsNoBridgeNorCookie) {
         EXPECT_FALSE(r.header(QStringLiteral("cookie")).contains(QStringLiteral("kestova_token")));
 }
 
+// A trusted page that leaves for another origin (here another port of the same host) by a link, by
+// a script or by a redirect: the app goes on, the new page has no bridge and gets no session cookie,
+// and a message it posts anyway opens nothing.
+TEST_F(WebPageTest, LeavingForAnotherOriginDropsTheBridgeSafely) {
+    logIn();
+    sandbox::Server other;
+    ASSERT_TRUE(other.listen(0));
+    const QString target = demoPage(other.baseUrl(), "openDoctor", QJsonObject{{"doctorId", "1"}});
+    auto page = [&](const QString& script) {
+        return sandbox::Reply::raw("<!DOCTYPE html><html><head><title>leaving</title></head><body><a id=\"out\" href=\""
+                                       + target.toUtf8() + "\">out</a><script>" + script.toUtf8() + "</script></body></html>",
+                                   200, "text/html;charset=utf-8");
+    };
+    server().script(QStringLiteral("GET /pages/leave_link.html"), page(QStringLiteral("document.getElementById('out').click();")));
+    server().script(QStringLiteral("GET /pages/leave_script.html"), page(QStringLiteral("setTimeout(function(){location.href=document.getElementById('out').href;},0);")));
+    sandbox::Reply redirect = sandbox::Reply::raw("", 302);
+    redirect.headers.emplace_back("Location", target.toUtf8());
+    server().script(QStringLiteral("GET /pages/leave_redirect.html"), redirect);
+
+    for (const char* how : {"link", "script", "redirect"}) {
+        SCOPED_TRACE(how);
+        other.clearReceived();
+        CommonWebViewController* shown = nullptr;
+        if (!openPage(server().baseUrl() + QStringLiteral("/pages/leave_%1.html").arg(QString::fromLatin1(how)), &shown))
+            GTEST_SKIP() << "the web engine cannot run here";
+        ASSERT_TRUE(waitForTitle("no-bridge"));
+        EXPECT_EQ(top(), shown);
+        // Even a message pushed at the screen's view for that page is dropped.
+        shown->webView()->deliverBridgeMessage(QUrl(target), "openDoctor", QJsonObject{{"doctorId", "1"}});
+        runEventLoop(50);
+        EXPECT_EQ(top(), shown);
+        const auto got = other.received(QStringLiteral("GET /pages/bridge_demo.html"));
+        ASSERT_FALSE(got.empty());
+        for (const auto& r : got) {
+            EXPECT_FALSE(r.header(QStringLiteral("cookie")).contains(QStringLiteral("kestova_token"))) << r.header("cookie").toStdString();
+            EXPECT_FALSE(r.header(QStringLiteral("cookie")).contains(QStringLiteral("kestova_uid")));
+        }
+        test::resetUi();
+    }
+    // The trusted origin itself still got the session with its page.
+    bool cookie = false;
+    for (const auto& r : server().received(QStringLiteral("GET /pages/leave_link.html")))
+        cookie = cookie || r.header(QStringLiteral("cookie")).contains(QStringLiteral("kestova_token="));
+    EXPECT_TRUE(cookie);
+}
+
 TEST_F(WebPageTest, APageOpensAgainWhereItWasLeft) {
     const QString address = server().baseUrl() + QStringLiteral("/pages/knowledge_article.html");
     CommonWebViewController* page = nullptr;

@@ -1,10 +1,21 @@
 // The web engine module (Qt WebEngine with its web channel), loaded by platform::WebView when the
-// first page opens. It links Qt only and reaches the view through the callbacks it is given. The
-// bridge object is handed to a page only while its address passes the owner's check; a page that
-// navigates elsewhere loses it.
+// first page opens. It links Qt only and reaches the view through the callbacks it is given.
+//
+// The bridge: a page the owner trusts gets the channel when it is loaded, and keeps it for the
+// view's life. Taking the channel away while a navigation is under way brings the engine down, so a
+// page that navigates to another origin (a link, a script, a redirect) is refused otherwise: the
+// glue script offers `window.kestova` only on the trusted origin, and every message is checked
+// against the address of the page that posts it.
+//
+// The session cookies: set for the trusted page's host, but given only to its own origin (scheme,
+// host and port): cookies ignore ports, so a page on another port of the same host would get them.
 #include "platform/ui/views/WebView.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <QSet>
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +26,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+
+#include <mutex>
 
 namespace {
 
@@ -27,15 +40,56 @@ QString resourceText(const QString& path) {
 
 // The channel's client library and our small glue that offers `window.kestova.postMessage`; the
 // glue does nothing on a page without the channel (one the owner did not allow).
-QWebEngineScript bridgeScript() {
+// `trustedOrigin` is the only origin whose documents get `window.kestova` ("" for none).
+QWebEngineScript bridgeScript(const QString& trustedOrigin) {
     QWebEngineScript script;
     script.setName(QStringLiteral("kestova_bridge"));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + QLatin1Char('\n')
+    const QString origin = QString::fromUtf8(QJsonDocument(QJsonArray{trustedOrigin}).toJson(QJsonDocument::Compact));
+    script.setSourceCode(QStringLiteral("var kestovaTrustedOrigin = %1[0];\n").arg(origin)
+                         + resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + QLatin1Char('\n')
                          + resourceText(QStringLiteral(":/kestova/web/kestova_bridge.js")));
     return script;
+}
+
+// The origin of an address as a page's script sees it ("http://127.0.0.1:8080"; default ports left out).
+QString originOf(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) return QString();
+    QUrl o;
+    o.setScheme(url.scheme());
+    o.setHost(url.host());
+    o.setPort(url.port());
+    return o.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
+int portOf(const QUrl& url) {
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : url.scheme() == QLatin1String("http") ? 80 : -1);
+}
+
+// The origins the session cookies were set for, by scheme and host: one port each. The engine may
+// ask the filter from another thread.
+struct CookieOrigins {
+    std::mutex lock;
+    QMap<QString, int> ports;
+};
+CookieOrigins& cookieOrigins() {
+    static CookieOrigins origins;
+    return origins;
+}
+QString schemeAndHost(const QUrl& url) { return url.scheme().toLower() + QStringLiteral("://") + url.host().toLower(); }
+
+void installCookieFilter(QWebEngineProfile* profile) {
+    static QSet<QWebEngineProfile*> installed;
+    if (installed.contains(profile)) return;
+    installed.insert(profile);
+    profile->cookieStore()->setCookieFilter([](const QWebEngineCookieStore::FilterRequest& request) {
+        CookieOrigins& o = cookieOrigins();
+        std::lock_guard<std::mutex> guard(o.lock);
+        const auto it = o.ports.constFind(schemeAndHost(request.origin));
+        return it == o.ports.constEnd() || it.value() == portOf(request.origin);
+    });
 }
 
 class Bridge : public QObject {
@@ -58,10 +112,9 @@ public:
     KWebView(QWidget* parent, const platform::WebCallbacks& cb) : QWebEngineView(parent), m_cb(cb) {
         m_channel = new QWebChannel(this);
         m_channel->registerObject(QStringLiteral("kestova"), new Bridge(this, cb));
-        page()->scripts().insert(bridgeScript());
+        installCookieFilter(page()->profile());
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { stop(); });
-        QObject::connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl& u) { guard(u); });
         QObject::connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
             m_timer.stop();
             if (m_cb.loadFinished) m_cb.loadFinished(ok);
@@ -81,19 +134,35 @@ public:
         origin.setScheme(url.scheme());
         origin.setHost(url.host());
         origin.setPort(url.port());
+        {
+            std::lock_guard<std::mutex> guard(cookieOrigins().lock);
+            cookieOrigins().ports.insert(schemeAndHost(url), portOf(url));
+        }
         page()->profile()->cookieStore()->setCookie(cookie, origin);
     }
+    // Loads a page; no navigation is under way here, so the bridge is set up for it now.
     void start(const QUrl& url, int timeoutMsecs, bool ignoreCache) {
-        guard(url);
+        trust(url);
         load(url);
         if (ignoreCache) page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
         if (timeoutMsecs > 0) m_timer.start(timeoutMsecs);
     }
 private:
-    void guard(const QUrl& u) {
+    void trust(const QUrl& u) {
         const bool allowed = m_cb.allowed && m_cb.allowed(u);
-        page()->setWebChannel(allowed ? m_channel : nullptr);
+        const QString origin = allowed ? originOf(u) : QString();
+        if (m_channelSet && origin == m_trustedOrigin) return;
+        m_trustedOrigin = origin;
+        const QList<QWebEngineScript> old = page()->scripts().find(QStringLiteral("kestova_bridge"));
+        for (const QWebEngineScript& script : old) page()->scripts().remove(script);
+        page()->scripts().insert(bridgeScript(origin));
+        if (allowed && !m_channelSet) {
+            page()->setWebChannel(m_channel);
+            m_channelSet = true;
+        }
     }
+    QString m_trustedOrigin;
+    bool m_channelSet = false;
     platform::WebCallbacks m_cb;
     QWebChannel* m_channel = nullptr;
     QTimer m_timer;
