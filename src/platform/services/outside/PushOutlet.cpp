@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -70,7 +71,28 @@ void PushOutlet::poll() {
     request.setTransferTimeout(int((m_wait + 15) * 1000));
     QNetworkReply* reply = m_manager->get(request);
     m_reply = reply;
+    m_body.clear();
+    m_tooLarge = false;
     const quint64 generation = m_generation;
+    // The body is taken out as it arrives and the read stops at the limit: a reply larger than
+    // kMaxOutletReply is never held whole (nor its declared length waited for).
+    reply->setReadBufferSize(256 * 1024);
+    auto refuse = [this, reply] {
+        if (m_tooLarge || reply->isFinished()) return;
+        m_tooLarge = true;
+        m_body = QByteArray();
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, refuse] {
+        bool ok = false;
+        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if (ok && declared > kMaxOutletReply) refuse();
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, refuse, generation] {
+        if (generation != m_generation || m_tooLarge) return;
+        if (m_body.size() + reply->bytesAvailable() > kMaxOutletReply) { refuse(); return; }
+        m_body += reply->readAll();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, generation] { finished(reply, generation); });
 }
 
@@ -78,12 +100,20 @@ void PushOutlet::finished(QNetworkReply* reply, quint64 generation) {
     reply->deleteLater();
     if (generation != m_generation || !m_running) return;
     m_reply = nullptr;
-    const bool failed = reply->error() != QNetworkReply::NoError;
-    const QByteArray body = failed ? QByteArray() : reply->read(kMaxOutletReply);
-    const QJsonObject envelope = QJsonDocument::fromJson(body).object();
+    const bool tooLarge = m_tooLarge;
+    const bool failed = tooLarge || reply->error() != QNetworkReply::NoError;
+    QByteArray body;
+    if (!failed) {
+        body = std::exchange(m_body, QByteArray());
+        if (reply->isOpen()) body += reply->read(kMaxOutletReply + 1 - body.size());
+    }
+    m_body = QByteArray();
+    const bool overLimit = tooLarge || body.size() > kMaxOutletReply;
+    const QJsonObject envelope = overLimit ? QJsonObject() : QJsonDocument::fromJson(body).object();
     const QJsonValue data = envelope.value(QStringLiteral("data"));
+    if (overLimit) ++m_dropped;
     if (failed || envelope.value(QStringLiteral("result")).toString() != QLatin1String("1") || !data.isArray()) {
-        if (!failed) ++m_dropped;
+        if (!failed && !overLimit) ++m_dropped;
         // Back off while the outlet is away: 1 s, 2 s, ... at most 30 s.
         m_failures = std::min(m_failures + 1, 30);
         QTimer::singleShot(m_failures * 1000, this, [this, generation] { if (generation == m_generation) poll(); });

@@ -3,6 +3,7 @@
 // ("<base>/ks-api/push/outlet?registrationId=..&wait=..") and hands each custom message it gets to
 // LocalPushClient::deliverCustomMessage, as the push service delivers them while the app runs.
 // Only addresses on the loopback interface are polled; any other address is refused.
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -47,6 +48,8 @@ private:
     int m_delivered = 0;
     int m_dropped = 0;
     int m_failures = 0;
+    QByteArray m_body;        // the current reply's body, read as it arrives
+    bool m_tooLarge = false;  // the current reply passed the limit and was aborted
 };
 
 } // namespace platform
