@@ -96,7 +96,7 @@ TEST_F(RequestEnvelopeTest, UnparsableReplyIsLoggedUnderTheActionNameOrTheUrl) {
     QStringList expected{QStringLiteral("接口：查询账户余额 返回值解析失败"), QStringLiteral("接口：") + url() + QStringLiteral(" 返回值解析失败")};
     expected.sort();
     EXPECT_EQ(names, expected);
-    EXPECT_TRUE(entries[0].detail.startsWith(QStringLiteral("返回值：abc\n错误：")));
+    EXPECT_TRUE(entries[0].detail.startsWith(QStringLiteral("返回值：3 characters: text(3)\n错误："))) << entries[0].detail.toStdString();
 }
 
 TEST_F(RequestEnvelopeTest, UnparsableReplyGoesToTheGeneralLogFile) {
@@ -110,7 +110,29 @@ TEST_F(RequestEnvelopeTest, UnparsableReplyGoesToTheGeneralLogFile) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("接口：QueryDoctorDetail 返回值解析失败"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("返回值：abc"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("返回值：3 characters: text(3)"))) << text.toStdString();
+}
+
+// A reply that cannot be read reaches the uploaded log by its shape alone: health data, chat text,
+// an identity number, a bank card or a mobile number under any key never do.
+TEST_F(RequestEnvelopeTest, UnparsableReplyIsLoggedByItsShapeNeverItsValues) {
+    KQNetWorkApi::setLogWriter(nullptr);
+    platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWWAN);   // no log upload
+    const QByteArray reply = R"({"result":"1","data":{"medicalHistory":"慢性阻塞性肺病十年","allergen":"青霉素过敏",)"
+                             R"("diag":"重度哮喘","msg":"医生您好我最近胸闷","no1":"110101199001021234",)"
+                             R"("acct":"6222020200112233445","m":"13912345678","13912345678":1,"list":[12.5,true,null]})";
+    server().script(QStringLiteral("/ks-api/envelope/test"), sandbox::Reply::raw(reply + "garbage"));
+    auto out = run(KQNetWorkApi::create(QJsonObject{}, url(), QStringLiteral("QueryHealthFile")));
+    ASSERT_TRUE(waitUntil([&] { return out->done(); }));
+    KQFileHelper::waitForLogQueue();
+    QFile log(KQFileHelper::logFilePath(QStringLiteral("logFilePath.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    for (const char* secret : {"慢性阻塞性肺病", "青霉素", "重度哮喘", "胸闷", "110101199001021234", "6222020200112233445", "13912345678"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(secret))) << secret << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"medicalHistory\": string(9)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("key(11): number"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"list\": [number, bool, null]"))) << text.toStdString();
 }
 
 TEST_F(RequestEnvelopeTest, TimeOutFailsWithNull) {

@@ -142,7 +142,7 @@ TEST_F(RequestGuardTest, OversizePicturesLoadAsMissing) {
     }
 }
 
-TEST_F(RequestGuardTest, UnparsableReplyIsLoggedAsAMaskedExcerpt) {
+TEST_F(RequestGuardTest, UnparsableReplyIsLoggedByItsBoundedShape) {
     QByteArray page = QStringLiteral(R"(<html><script>var u = {"mobile":"13800138000","realName":"张三",)"
                                      R"("birthDate":"1990-01-02","sex":"男","hospitalName":"协和医院"};</script>)").toUtf8();
     page += QByteArray(1024 * 1024, 'z') + "</html>";
@@ -154,8 +154,8 @@ TEST_F(RequestGuardTest, UnparsableReplyIsLoggedAsAMaskedExcerpt) {
     ASSERT_EQ(entries.size(), 1u);
     const QString detail = entries[0].detail;
     EXPECT_LT(detail.size(), KQFileHelper::kLogExcerptChars + 200);
-    EXPECT_TRUE(detail.contains(QStringLiteral("\"hospitalName\":\"协和医院\"")));
-    for (const char* personal : {"13800138000", "张三", "1990-01-02", "男"})
+    EXPECT_TRUE(detail.contains(QStringLiteral("\"hospitalName\": string(4)"))) << detail.toStdString();
+    for (const char* personal : {"13800138000", "张三", "1990-01-02", "男", "协和医院"})
         EXPECT_FALSE(detail.contains(QString::fromUtf8(personal))) << personal;
 }
 

@@ -108,6 +108,66 @@ QString KQFileHelper::logExcerpt(const QString& text, int maxChars) {
     return text.left(cut) + QStringLiteral("…(%1 characters in all)").arg(text.size());
 }
 
+QString KQFileHelper::replyShape(const QString& text, int maxChars) {
+    static const QRegularExpression plainKey(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]{0,39}$"));
+    QString out = QStringLiteral("%1 characters: ").arg(text.size());
+    const qsizetype start = out.size();
+    const qsizetype n = text.size();
+    auto isDelimiter = [](QChar c) {
+        return c == QLatin1Char('{') || c == QLatin1Char('}') || c == QLatin1Char('[') || c == QLatin1Char(']')
+               || c == QLatin1Char(',') || c == QLatin1Char(':') || c == QLatin1Char('"') || c.isSpace();
+    };
+    qsizetype i = 0;
+    while (i < n && out.size() - start < maxChars) {
+        const QChar c = text.at(i);
+        if (c.isSpace()) { ++i; continue; }
+        if (c == QLatin1Char('{') || c == QLatin1Char('}') || c == QLatin1Char('[') || c == QLatin1Char(']')) {
+            out += c;
+            ++i;
+        } else if (c == QLatin1Char(',')) {
+            out += QStringLiteral(", ");
+            ++i;
+        } else if (c == QLatin1Char(':')) {
+            out += QStringLiteral(": ");
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            // A string: a key when a colon follows it, else a value shown by its length alone.
+            qsizetype j = i + 1, length = 0;
+            bool closed = false;
+            while (j < n) {
+                const QChar d = text.at(j);
+                if (d == QLatin1Char('\\')) { j += 2; ++length; continue; }
+                if (d == QLatin1Char('"')) { closed = true; break; }
+                ++j;
+                ++length;
+            }
+            const QString body = text.mid(i + 1, std::min(j, n) - i - 1);
+            qsizetype k = closed ? j + 1 : n;
+            while (k < n && text.at(k).isSpace()) ++k;
+            if (closed && k < n && text.at(k) == QLatin1Char(':'))
+                out += plainKey.match(body).hasMatch() ? QLatin1Char('"') + body + QLatin1Char('"')
+                                                       : QStringLiteral("key(%1)").arg(length);
+            else
+                out += closed ? QStringLiteral("string(%1)").arg(length) : QStringLiteral("string(%1, unterminated)").arg(length);
+            i = closed ? j + 1 : n;
+        } else {
+            // A bare word: a number, a literal, or text that is no JSON at all.
+            qsizetype j = i;
+            while (j < n && !isDelimiter(text.at(j))) ++j;
+            const QString word = text.mid(i, j - i);
+            bool number = false;
+            word.toDouble(&number);
+            if (number) out += QStringLiteral("number");
+            else if (word == QLatin1String("true") || word == QLatin1String("false")) out += QStringLiteral("bool");
+            else if (word == QLatin1String("null")) out += QStringLiteral("null");
+            else out += QStringLiteral("text(%1)").arg(word.size());
+            i = j;
+        }
+    }
+    if (i < n) out += QStringLiteral("…");
+    return out;
+}
+
 namespace {
 // Keeps the newest part of an over-long log file, starting at an entry (or at least a line).
 void trimLogFile(const QString& path) {

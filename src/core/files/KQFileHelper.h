@@ -27,6 +27,11 @@ public:
     // when it was cut.
     static QString logExcerpt(const QString& text, int maxChars = kLogExcerptChars);
     static constexpr int kLogExcerptChars = 2048;
+    // The shape of a reply text bound for a log, never its values: its length, then its structure
+    // with keys, the type of each value and the length of each string, e.g.
+    // `38 characters: {"result": string(1), "data": [number, null, string(12)]}`. Keys that look like
+    // data (not a short identifier) show as key(N). Works on text that is not valid JSON too.
+    static QString replyShape(const QString& text, int maxChars = kLogExcerptChars);
     // A log file never grows past this: when an entry takes it over, the oldest entries go and the
     // newest part (about three quarters of the limit) stays.
     static constexpr qint64 kMaxLogFileBytes = 1024 * 1024;

@@ -127,7 +127,8 @@ void KQNetWorkApi::handleSuccessText(const QString& text, const SuccessBlock& su
     if (error.error != QJsonParseError::NoError) {
         const QString label = m_actionName.isNull() ? m_requestUrl : m_actionName;
         writeLog(QStringLiteral("接口：") + label + QStringLiteral(" 返回值解析失败"),
-                 QStringLiteral("返回值：") + KQFileHelper::logExcerpt(text) + QStringLiteral("\n错误：") + error.errorString());
+                 QStringLiteral("返回值：") + KQFileHelper::replyShape(text) + QStringLiteral("\n错误：") + error.errorString()
+                     + QStringLiteral("（第 %1 个字符）").arg(error.offset));
         fail();
         return;
     }
