@@ -1,5 +1,7 @@
 #include "sandbox/Db.h"
 
+#include <QFile>
+
 #include "sandbox/Crypto.h"
 
 #include <QDateTime>
@@ -127,6 +129,13 @@ QVariant columnValue(sqlite3_stmt* s, int i) {
 
 Db::Db(const QString& file) : file_(file) {
     const QByteArray path = file.toUtf8();
+    // Every user's records, chats, cards and the payment secret: for the server's own user alone,
+    // also a file an earlier run left readable to others (SQLite gives its journals the same mode).
+    {
+        QFile f(file);
+        if (!f.exists() && f.open(QIODevice::WriteOnly)) f.close();
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("cannot open database");

@@ -133,8 +133,14 @@ Reply put(const QString& dataDir, Db& db, const Request& request, const QDateTim
         return Reply::raw("access denied: the upload signature does not match", 403);
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return Reply::raw("cannot store the object", 500);
+    // Stored objects are users' pictures and voices: folders and files for the server's user alone.
+    const QString root = QDir(dataDir).absolutePath();
+    for (QString folder = QFileInfo(file).absolutePath(); folder.startsWith(root + QLatin1Char('/'));
+         folder = QFileInfo(folder).absolutePath())
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(request.body) != request.body.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || out.write(request.body) != request.body.size() || !out.commit())
         return Reply::raw("cannot store the object", 500);
     Reply r = Reply::raw({}, 200, "text/plain");
     r.headers.emplace_back("ETag",

@@ -7,6 +7,7 @@
 #include <QAbstractHttpServer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -87,8 +88,10 @@ QString normalisedPath(QString path) {
 // The object-storage credentials are fetched by the upload client with only a "version" header:
 // no signature, as the platform's server accepts.
 bool isUnsignedOperation(const Request& r) {
-    // The payment provider's notification carries the trade's own signature, checked by its handler.
+    // The payment provider's notification and the payment service are not the app's requests: each
+    // is checked by its handler against its own signatures.
     if (r.method == QLatin1String("POST") && normalisedPath(r.path) == QLatin1String("/ks-api/payment/alipay_notify")) return true;
+    if (r.method == QLatin1String("POST") && normalisedPath(r.path) == QLatin1String("/ks-api/paysvc/pay")) return true;
     return r.method == QLatin1String("GET") && normalisedPath(r.path) == QLatin1String("/ks-api/aliyun_oss/osstoken");
 }
 
@@ -767,6 +770,7 @@ Server::Server(const QString& dataDir, bool seed) : d(std::make_unique<Impl>()) 
         d->dataDir = QDir(dataDir).absolutePath();
     }
     QDir().mkpath(d->dataDir);
+    QFile::setPermissions(d->dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     d->db = std::make_unique<Db>(d->dataDir + QStringLiteral("/sandbox.db"));
     if (!d->db->isOpen())
         qWarning("sandbox: cannot open its database: %s", qPrintable(d->db->lastError()));

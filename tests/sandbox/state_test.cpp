@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using testsupport::http;
 
 namespace {
@@ -185,6 +187,36 @@ TEST_F(SandboxStateTest, ObjectsArePutAndServedBack) {
     auto page = http("GET", server().baseUrl() + "/pages/about.html");
     EXPECT_EQ(page->status(), 200);
     EXPECT_TRUE(page->body().contains("<html"));
+}
+
+// The state holds every user's health records, chats, cards and the payment secret: its folder,
+// database and stored objects are for the server's own user alone, whatever the process's umask,
+// and a database an earlier run left open to others is closed at the next start.
+TEST_F(SandboxStateTest, StateAndObjectsAreReadableByTheOwnerAlone) {
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/state";
+    const mode_t before = ::umask(0);
+    {
+        sandbox::Server s(data);
+        ASSERT_TRUE(s.listen(0));
+        ASSERT_EQ(signedPut(s, "/kestova/userdata/7/voice/a.amr", "#!AMR\n")->status(), 200);
+    }
+    ::umask(before);
+    auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(modeOf(data), 0700);
+    EXPECT_EQ(modeOf(data + "/sandbox.db"), 0600);
+    for (const QString& folder : {QString("/oss"), QString("/oss/kestova"), QString("/oss/kestova/userdata/7/voice")})
+        EXPECT_EQ(modeOf(data + folder), 0700) << folder.toStdString();
+    const QStringList objects = filesUnder(data + "/oss");
+    ASSERT_EQ(objects.size(), 1);
+    EXPECT_EQ(modeOf(objects.front()), 0600);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(data + "/sandbox.db").constData(), 0644), 0);
+    { sandbox::Server again(data); }
+    EXPECT_EQ(modeOf(data + "/sandbox.db"), 0600);
 }
 
 TEST_F(SandboxStateTest, HostileObjectKeysAreRefused) {
