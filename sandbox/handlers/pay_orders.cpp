@@ -2,8 +2,9 @@
 //
 // Orders: a group per purchase of one price entry of a seeded doctor ("<doctorId>-<serviceClass>"),
 // booked unpaid (status 0), paid (7) only when the payment provider's notification for a booked
-// trade arrives with the trade's own signature (or by the balance with the payment password, or by
-// a bound card), cancelled (6) when still unpaid after kPayLimitSeconds, refunded (9) once, only
+// trade arrives signed with the provider's own key (or by the balance with the payment password, or
+// by a card the bank issued to the buyer), cancelled (6) when still unpaid after kPayLimitSeconds,
+// refunded (9) once, only
 // when refundable and asked by the buyer; the refund goes to the buyer's wallet.
 // Wallet: available and frozen amounts and coins per user; a withdrawal moves money from available
 // to frozen until it arrives. No figure ever goes below zero. The figures are mirrored into the
@@ -85,17 +86,21 @@ void ensureSchema(Db& db) {
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pay_secret (id INTEGER PRIMARY KEY, secret TEXT)"));
 }
 
-QByteArray secret(Db& db) {
+// Two keys, made once per state: 1 signs the order strings the app hands to the payment app (the
+// app sees those signatures); 2 signs the provider's notifications to the platform, and never leaves
+// the server.
+QByteArray secret(Db& db, int which = 1) {
     ensureSchema(db);
-    QString s = db.scalar(QStringLiteral("SELECT secret FROM pay_secret WHERE id = 1")).toString();
+    QString s = db.scalar(QStringLiteral("SELECT secret FROM pay_secret WHERE id = ?"), {which}).toString();
     if (s.isEmpty()) {
         QByteArray raw(32, Qt::Uninitialized);
         for (char& c : raw) c = char(QRandomGenerator::system()->bounded(256));
         s = QString::fromLatin1(raw.toHex());
-        db.exec(QStringLiteral("INSERT OR REPLACE INTO pay_secret (id, secret) VALUES (1, ?)"), {s});
+        db.exec(QStringLiteral("INSERT OR REPLACE INTO pay_secret (id, secret) VALUES (?, ?)"), {which, s});
     }
     return s.toLatin1();
 }
+constexpr int kNotifyKey = 2;
 
 QString newId(const char* prefix) {
     return QString::fromLatin1(prefix) + QString::number(QDateTime::currentMSecsSinceEpoch()) +
@@ -364,20 +369,60 @@ bool settleTrade(Context& ctx, const QJsonObject& trade, const QString& how) {
     });
 }
 
-// The provider's asynchronous notification: {"out_trade_no", "total_fee", "sign", "trade_status"}.
+// The provider's signature of a notification: over the trade, its amount and its state.
+QString signNotification(Db& db, const QString& tradeNo, const QString& totalFee, const QString& status) {
+    return QString::fromLatin1(QMessageAuthenticationCode::hash((tradeNo + QLatin1Char('|') + totalFee + QLatin1Char('|') + status).toUtf8(),
+                                                                secret(db, kNotifyKey), QCryptographicHash::Sha256).toHex());
+}
+
+bool sameText(const QString& a, const QString& b) {
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    return x.size() == y.size() && QMessageAuthenticationCode::hash(x, "cmp", QCryptographicHash::Sha256)
+                                       == QMessageAuthenticationCode::hash(y, "cmp", QCryptographicHash::Sha256);
+}
+
+// The provider's asynchronous notification: {"out_trade_no", "total_fee", "trade_status", "sign"},
+// signed with the provider's key. The order string's signature (which the buyer holds) is no proof.
 Reply alipayNotify(const Request& r, Context& ctx) {
     ensureSchema(ctx.db);
     const QJsonObject p = r.json();
     const auto trade = ctx.db.queryOne(QStringLiteral("SELECT * FROM pay_trades WHERE tradeNo = ?"), {str(p, "out_trade_no")});
     if (!trade) return refused("-30", QStringLiteral("交易不存在"));
     qint64 fee = -1;
-    const QString sign = trade->value(QStringLiteral("sign")).toString();
-    if (str(p, "sign") != sign || !centsOf(p.value(QStringLiteral("total_fee")), fee)
+    const QString expected = signNotification(ctx.db, str(p, "out_trade_no"), str(p, "total_fee"), str(p, "trade_status"));
+    if (!sameText(str(p, "sign"), expected) || !centsOf(p.value(QStringLiteral("total_fee")), fee)
         || fee != trade->value(QStringLiteral("cents")).toInteger())
         return refused("-1", QStringLiteral("签名错误"));
     if (str(p, "trade_status") != QLatin1String("TRADE_SUCCESS")) return Reply::ok();
     if (!settleTrade(ctx, *trade, QStringLiteral("支付宝支付"))) return refused("-33", QStringLiteral("订单已失效"));
     return Reply::ok();
+}
+
+// The payment service itself (what the payment app talks to): {"orderString": the signed order
+// string the platform made}. A payment the user confirmed there is checked against the platform's
+// order signature and amount, and the provider then notifies the platform, signed with its own key.
+Reply paymentServicePay(const Request& r, Context& ctx) {
+    ensureSchema(ctx.db);
+    const QString order = str(r.json(), "orderString");
+    auto value = [&order](const char* key) {
+        const QRegularExpression re(QStringLiteral("(?:^|&)") + QString::fromLatin1(key) + QStringLiteral("=\"([^\"]*)\""));
+        const QRegularExpressionMatch m = re.match(order);
+        return m.hasMatch() ? m.captured(1) : QString();
+    };
+    const QString tradeNo = value("out_trade_no"), totalFee = value("total_fee");
+    const auto trade = ctx.db.queryOne(QStringLiteral("SELECT * FROM pay_trades WHERE tradeNo = ?"), {tradeNo});
+    if (!trade) return refused("-30", QStringLiteral("交易不存在"));
+    qint64 fee = -1;
+    if (!sameText(value("sign"), trade->value(QStringLiteral("sign")).toString()) || !centsOf(QJsonValue(totalFee), fee)
+        || fee != trade->value(QStringLiteral("cents")).toInteger())
+        return refused("-1", QStringLiteral("订单签名错误"));
+    Request notify = r;
+    const QString status = QStringLiteral("TRADE_SUCCESS");
+    notify.body = QJsonDocument(QJsonObject{{QStringLiteral("out_trade_no"), tradeNo}, {QStringLiteral("total_fee"), totalFee},
+                                            {QStringLiteral("trade_status"), status},
+                                            {QStringLiteral("sign"), signNotification(ctx.db, tradeNo, totalFee, status)}})
+                      .toJson(QJsonDocument::Compact);
+    return alipayNotify(notify, ctx);
 }
 
 // Card payment of a booked trade: {"outTradeNo", "cardNo" | "bankInfoId", "bankCode", "bankName"}.
@@ -398,10 +443,20 @@ Reply bankCardPayment(const Request& r, Context& ctx) {
     static const QRegularExpression digits(QStringLiteral("^\\d{12,19}$"));
     if (!digits.match(cardNo).hasMatch()) return bad(QStringLiteral("银行卡号不正确"));
     if (bankInfoId.isEmpty()) {
-        ctx.db.exec(QStringLiteral("INSERT OR REPLACE INTO pay_cards (bankInfoId, userId, bankCode, bankName, cardNo, cardType, lastUseTime)"
-                                   " VALUES (?, ?, ?, ?, ?, 1, ?)"),
-                    {newId("C"), ctx.userId, str(p, "bankCode").isEmpty() ? QStringLiteral("ICBC") : str(p, "bankCode"),
-                     str(p, "bankName").isEmpty() ? QStringLiteral("工商银行") : str(p, "bankName"), cardNo, nowSecs(ctx)});
+        // A number typed in pays only when it is one of the buyer's cards: bound already, or issued
+        // to the buyer by the bank (the seed's "bankCard" records), which binds it now.
+        const bool bound = ctx.db.queryOne(QStringLiteral("SELECT cardNo FROM pay_cards WHERE cardNo = ? AND userId = ?"),
+                                           {cardNo, ctx.userId}).has_value();
+        if (!bound) {
+            std::optional<QJsonObject> issued;
+            for (const QJsonObject& c : ctx.db.listRecords(ctx.userId, QStringLiteral("bankCard"), 0, -1, false))
+                if (c.value(QStringLiteral("cardNo")).toString() == cardNo) issued = c;
+            if (!issued) return refused("-34", QStringLiteral("银行卡不存在"));
+            ctx.db.exec(QStringLiteral("INSERT INTO pay_cards (bankInfoId, userId, bankCode, bankName, cardNo, cardType, lastUseTime)"
+                                       " VALUES (?, ?, ?, ?, ?, 1, ?)"),
+                        {newId("C"), ctx.userId, issued->value(QStringLiteral("bankCode")).toString(QStringLiteral("ICBC")),
+                         issued->value(QStringLiteral("bankName")).toString(QStringLiteral("工商银行")), cardNo, nowSecs(ctx)});
+        }
     }
     if (!settleTrade(ctx, *trade, QStringLiteral("银行卡支付"))) return refused("-33", QStringLiteral("订单已失效"));
     return Reply::ok();
@@ -681,6 +736,7 @@ Reply doctorServices(const Request& r, Context& ctx) {
 Registration rBooking("POST", "/ks-api/order/order_booking", Auth::User, orderBooking);
 Registration rDeposit("POST", "/ks-api/payment/deposit_booking", Auth::User, depositBooking);
 Registration rNotify("POST", kNotifyPath, Auth::None, alipayNotify);
+Registration rPaymentService("POST", "/ks-api/paysvc/pay", Auth::None, paymentServicePay);
 Registration rCard("POST", "/ks-api/payment/bank_card_payment", Auth::User, bankCardPayment);
 Registration rBalance("POST", "/ks-api/payment/balance_payment", Auth::User, balancePayment);
 Registration rOrders("GET", "/ks-api/order/order_list", Auth::User, orderList);

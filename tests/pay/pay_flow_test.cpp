@@ -57,7 +57,7 @@ TEST_F(PayFlowTest, AlipayOrderIsPaidOnlyByTheProvidersNotificationAndOnlyOnce) 
     standIn().confirmPending();
     ASSERT_TRUE(waitForTop<PurchaseResultViewController>());
     EXPECT_EQ(statusOf(group), 7);
-    EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/payment/alipay_notify")).size(), 1u);
+    EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/paysvc/pay")).size(), 1u);
 
     // The same notification again, and a second booking, change nothing.
     const int rows = ledgerRows();
@@ -66,7 +66,7 @@ TEST_F(PayFlowTest, AlipayOrderIsPaidOnlyByTheProvidersNotificationAndOnlyOnce) 
     replay.payOrder(orderString, "ksqxnimb", [&](const QVariantMap&) { reported = true; });
     replay.confirmPending();
     ASSERT_TRUE(waitUntil([&] { return reported; }));
-    EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/payment/alipay_notify")).size(), 2u);
+    EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/paysvc/pay")).size(), 2u);
     EXPECT_EQ(ledgerRows(), rows);
     const Answer second = call(KQWebHost::createRechargeUrl(), {{"orderGroupId", group}, {"channel", 0}});
     EXPECT_FALSE(second.ok);
@@ -94,7 +94,46 @@ TEST_F(PayFlowTest, ForgedOrWrongNotificationsPayNothing) {
         const Answer a = call(server().baseUrl() + "/ks-api/payment/alipay_notify", c.body);
         EXPECT_FALSE(a.ok) << c.what;
     }
+    // The buyer holds the order string and its signature: sent as the provider's notification, it
+    // is no proof of payment.
+    const Answer forged = call(server().baseUrl() + "/ks-api/payment/alipay_notify",
+                               {{"out_trade_no", trade}, {"total_fee", "299.00"}, {"trade_status", "TRADE_SUCCESS"},
+                                {"sign", platform::PaymentStandIn::orderValue(orderString, "sign")}});
+    EXPECT_FALSE(forged.ok);
+    // Nor does the payment service take an order string whose amount was changed.
+    QString cheaper = orderString;
+    cheaper.replace(QStringLiteral("total_fee=\"299.00\""), QStringLiteral("total_fee=\"0.01\""));
+    EXPECT_FALSE(call(server().baseUrl() + "/ks-api/paysvc/pay", {{"orderString", cheaper}}).ok);
     EXPECT_EQ(statusOf(group), 0);
+    // A recharge is paid the same way: never by a notification the buyer made up.
+    const Answer recharge = call(KQWebHost::createRechargeUrl(), {{"rechargeType", 1}, {"channel", 0}, {"paymentAmount", 5000}});
+    ASSERT_TRUE(recharge.ok);
+    const QString rechargeOrder = recharge.data.toObject().value("alipayRequestParam").toString();
+    EXPECT_FALSE(call(server().baseUrl() + "/ks-api/payment/alipay_notify",
+                      {{"out_trade_no", platform::PaymentStandIn::orderValue(rechargeOrder, "out_trade_no")}, {"total_fee", "5000.00"},
+                       {"trade_status", "TRADE_SUCCESS"}, {"sign", platform::PaymentStandIn::orderValue(rechargeOrder, "sign")}}).ok);
+    EXPECT_EQ(server().db().query(QStringLiteral("SELECT count(*) AS n FROM pay_trades WHERE paid = 1")).front().value("n").toInt(), 0);
+}
+
+// Only a card of the buyer pays: one bound earlier, or one the bank issued to the buyer; an invented
+// number is refused and the order stays unpaid.
+TEST_F(PayFlowTest, OnlyTheBuyersOwnCardPays) {
+    const DemoUser buyer = logIn();
+    const QJsonObject order = book();
+    const QString group = order.value("orderGroupId").toString();
+    const Answer booking = call(KQWebHost::createRechargeUrl(), {{"orderGroupId", group}, {"channel", 1}});
+    ASSERT_TRUE(booking.ok);
+    const QString trade = booking.data.toObject().value("outTradeNo").toString();
+    for (const char* invented : {"000000000000", "6222020200112233445"}) {
+        const Answer a = call(KQWebHost::bankCardPaymentUrl(), {{"outTradeNo", trade}, {"cardNo", invented}});
+        EXPECT_FALSE(a.ok) << invented;
+        EXPECT_EQ(a.result(), "-34") << invented;
+    }
+    EXPECT_EQ(statusOf(group), 0);
+    server().db().saveRecord(buyer.userId, QStringLiteral("bankCard"),
+                             QJsonObject{{"cardNo", "6222020200112233445"}, {"bankCode", "ICBC"}, {"bankName", "工商银行"}});
+    EXPECT_TRUE(call(KQWebHost::bankCardPaymentUrl(), {{"outTradeNo", trade}, {"cardNo", "6222020200112233445"}}).ok);
+    EXPECT_EQ(statusOf(group), 7);
 }
 
 TEST_F(PayFlowTest, CancelledOrUnreportedPaymentShowsNoSuccess) {

@@ -21,6 +21,7 @@ QNetworkAccessManager& network() {
     return *manager;
 }
 constexpr int kNotifyTimeoutMs = 15000;
+constexpr const char* kServicePath = "/ks-api/paysvc/pay";
 } // namespace
 
 QString PaymentStandIn::orderValue(const QString& orderString, const QString& key) {
@@ -57,15 +58,15 @@ void PaymentStandIn::confirmPending() {
         report(true);
         return;
     }
-    QNetworkRequest request(notify);
+    // The payment is made at the payment service beside the platform (on the notify address's
+    // server); the service, not this app, then tells the platform, signed with its own key.
+    QUrl service = notify;
+    service.setPath(QString::fromLatin1(kServicePath));
+    service.setQuery(QString());
+    QNetworkRequest request(service);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(kNotifyTimeoutMs);
-    const QJsonObject body{
-        {QStringLiteral("out_trade_no"), orderValue(order, QStringLiteral("out_trade_no"))},
-        {QStringLiteral("total_fee"), orderValue(order, QStringLiteral("total_fee"))},
-        {QStringLiteral("sign"), orderValue(order, QStringLiteral("sign"))},
-        {QStringLiteral("trade_status"), QStringLiteral("TRADE_SUCCESS")},
-    };
+    const QJsonObject body{{QStringLiteral("orderString"), order}};
     const quint64 serial = m_serial;
     QNetworkReply* reply = network().post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     QObject::connect(reply, &QNetworkReply::finished, &m_guard, [this, reply, serial] {
