@@ -179,7 +179,9 @@ TEST_F(OfflineFlowTest, ApplicationNeedsComeFromTheRemarkCell) {
     EXPECT_EQ(needs->remarkType(), SetSubsequentVisitRemarkCell::ConsultationApply);
     EXPECT_EQ(needs->uploadScence(), 7);
     EXPECT_EQ(needs->inquiryStreamFormId(), id);
-    EXPECT_DOUBLE_EQ(screen->heightForRow(*screen->findChild<platform::TableView*>(), {1, 0}), needs->height());
+    auto* table = screen->view()->findChild<platform::TableView*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_DOUBLE_EQ(screen->heightForRow(*table, {1, 0}), needs->height());
 
     SetOfflineConsultBaseInfoTableViewCell* cell = screen->baseInfoCell();
     cell->dateChosen(platform::Clock::now().addDays(2));

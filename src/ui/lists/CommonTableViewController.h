@@ -5,6 +5,7 @@
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/TableView.h"
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -53,7 +54,8 @@ public:
     virtual void refreshHeader() {}
     virtual void refreshFooter() {}
 
-    platform::TableView* tableView() const { return m_tableView; }
+    // Null once the view (and the table with it) is gone, also while a subclass is destroyed.
+    platform::TableView* tableView() const { return m_tableView.data(); }
     void setTableView(platform::TableView* t) { m_tableView = t; }
     QVariantList& tableArray() { return m_tableArray; }
     const QVariantList& tableArray() const { return m_tableArray; }
@@ -80,7 +82,7 @@ public:
     double heightForRow(platform::TableView&, platform::IndexPath) override { return 0; }
 
 private:
-    platform::TableView* m_tableView = nullptr;
+    QPointer<platform::TableView> m_tableView;
     QVariantList m_tableArray;
     QString m_noDataString;
     bool m_hasHeader = false;

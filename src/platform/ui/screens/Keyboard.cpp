@@ -63,7 +63,10 @@ bool KeyboardObserver::eventFilter(QObject* obj, QEvent* e) {
     auto* w = qobject_cast<QWidget*>(obj);
     if (!w)
         return false;
-    auto* fe = static_cast<QFocusEvent*>(e);
+    // Not every event of these types is a QFocusEvent (the web engine's widgets send plain ones).
+    auto* fe = dynamic_cast<QFocusEvent*>(e);
+    if (!fe)
+        return false;
     if (e->type() == QEvent::FocusIn) {
         if (isTextInput(w) && !(fe->reason() == Qt::ActiveWindowFocusReason && g_visible))
             show(w);

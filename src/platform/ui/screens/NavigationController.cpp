@@ -329,6 +329,15 @@ NavigationController::NavigationController(ViewController* root, QObject* parent
 }
 
 NavigationController::~NavigationController() {
+    // The screens (children) outlive this part of the object: whatever they signal while they go
+    // (a bar item destroyed, a title set) must not reach it.
+    if (m_topItemConn)
+        disconnect(m_topItemConn);
+    if (m_connectedTop)
+        disconnect(m_connectedTop, nullptr, this, nullptr);
+    for (ViewController* screen : std::as_const(m_stack))
+        if (screen) disconnect(screen, nullptr, this, nullptr);
+    m_connectedTop = nullptr;
     if (m_anim)
         delete m_anim.data();
     if (m_barAnim)
