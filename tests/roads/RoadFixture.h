@@ -25,6 +25,7 @@
 #include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/screens/Window.h"
 #include "shell/app/AppDelegate.h"
@@ -90,8 +91,23 @@ protected:
         return u;
     }
 
-    // The screen on top of the shown tab's navigation stack (or a presented screen over it).
-    static platform::ViewController* topScreen() { return platform::Window::shared()->topViewController(); }
+    // The screen a user sees on top: the last presented screen, and inside a tab bar or a
+    // navigation stack the screen on top of the shown one.
+    static platform::ViewController* topScreen() {
+        platform::ViewController* v = platform::Window::shared()->topViewController();
+        for (int depth = 0; v && depth < 8; ++depth) {
+            if (auto* nav = qobject_cast<platform::NavigationController*>(v)) {
+                if (!nav->topViewController()) break;
+                v = nav->topViewController();
+            } else if (auto* tabs = qobject_cast<platform::TabBarController*>(v)) {
+                if (!tabs->selectedViewController()) break;
+                v = tabs->selectedViewController();
+            } else {
+                break;
+            }
+        }
+        return v;
+    }
     static QString topClass() {
         platform::ViewController* s = topScreen();
         return s ? s->className() : QString();
