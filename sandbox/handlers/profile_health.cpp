@@ -117,8 +117,12 @@ bool isCount(const QJsonValue& v) {
     return re.match(textOf(v)).hasMatch();
 }
 
+// The file saved by the user, else the one the seed data gives (a seeded user arrives with a file).
 QJsonObject asthmaFileOf(Context& ctx) {
-    return ctx.db.user(ctx.userId).value_or(QJsonObject()).value(QStringLiteral("asthmaFile")).toObject();
+    const QJsonObject profile = ctx.db.user(ctx.userId).value_or(QJsonObject());
+    if (profile.contains(QStringLiteral("asthmaFile"))) return profile.value(QStringLiteral("asthmaFile")).toObject();
+    const auto seeded = ctx.db.listRecords(ctx.userId, QStringLiteral("asthmaFile"), 0, 1);
+    return seeded.empty() ? QJsonObject() : seeded.front();
 }
 
 QJsonArray seasonList() {

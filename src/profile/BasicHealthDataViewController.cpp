@@ -215,11 +215,12 @@ QWidget* BasicHealthDataViewController::viewForHeader(platform::TableView&, int 
 }
 
 void BasicHealthDataViewController::editSection(const QString& title) {
+    // The titles are Chinese: compared as UTF-16 text (a Latin-1 view of their UTF-8 bytes never matches).
     QString cls;
-    if (title == QLatin1String("哮喘史")) cls = QStringLiteral("AthsmaHistoryViewController");
-    else if (title == QLatin1String("吸烟史")) cls = QStringLiteral("AsthmaSmokeHistoryViewController");
-    else if (title == QLatin1String("过敏史")) cls = QStringLiteral("AsthmaAllergiesViewController");
-    else if (title == QLatin1String("诱发类型")) cls = QStringLiteral("AsthmaSeizureTypeViewController");
+    if (title == QStringLiteral("哮喘史")) cls = QStringLiteral("AthsmaHistoryViewController");
+    else if (title == QStringLiteral("吸烟史")) cls = QStringLiteral("AsthmaSmokeHistoryViewController");
+    else if (title == QStringLiteral("过敏史")) cls = QStringLiteral("AsthmaAllergiesViewController");
+    else if (title == QStringLiteral("诱发类型")) cls = QStringLiteral("AsthmaSeizureTypeViewController");
     if (cls.isEmpty()) return;
     profile::pushByClassName(this, cls, {{QStringLiteral("fromBasicHealthData"), true}});
 }
