@@ -41,7 +41,11 @@ platform::Label* chipLabel(QWidget* parent, const QString& text) {
 }
 } // namespace
 
-BasicHealthDataViewController::BasicHealthDataViewController(QObject* parent) : CommonTableViewController(true, false, parent) {}
+BasicHealthDataViewController::BasicHealthDataViewController(QObject* parent) : CommonTableViewController(true, false, parent) {
+    // Laid out below the navigation bar, so a section header pinned at the top (with its edit
+    // button) stays in view.
+    setEdgesForExtendedLayout(RectEdgeNone);
+}
 
 BasicHealthDataViewController::~BasicHealthDataViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
