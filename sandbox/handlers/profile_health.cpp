@@ -206,7 +206,10 @@ Registration initInfoSave("PUT", "/ks-api/asthma/initInfo", Auth::User, [](const
     } else {
         return Reply::fail(codes::kBadRequest, QStringLiteral("保存类型有误"));
     }
-    ctx.db.updateProfile(ctx.userId, QJsonObject{{QStringLiteral("asthmaFile"), file}});
+    QJsonObject update{{QStringLiteral("asthmaFile"), file}};
+    // The type is the set-up's last step: from then on the home record says the file is set up.
+    if (saveType == 4) update.insert(QStringLiteral("initBaseInfo"), true);
+    ctx.db.updateProfile(ctx.userId, update);
     return Reply::ok(reply);
 });
 

@@ -96,6 +96,7 @@ TEST_F(ProfileScreensTest, SetUpRunsItsStepsInOrderAndChecksEachStep) {
     test::tap(type->doneButton());
     ASSERT_TRUE(waitUntil([&] { return dynamic_cast<AsthmaTypeResultViewController*>(top(nav)) != nullptr; }));
     EXPECT_EQ(bodies(kInitPut).at(2), (QJsonObject{{"asthmaType", "3"}, {"saveType", 4}}));
+    EXPECT_TRUE(server().db().user(user.userId)->value("initBaseInfo").toBool());   // the home record's flag
     EXPECT_EQ(static_cast<AsthmaTypeResultViewController*>(top(nav))->resultMode().asthmaType, QStringLiteral("过敏源诱发型哮喘"));
 }
 
