@@ -117,8 +117,12 @@ bool isCount(const QJsonValue& v) {
     return re.match(textOf(v)).hasMatch();
 }
 
+// The file saved by the user, else the one the seed data gives (a seeded user arrives with a file).
 QJsonObject asthmaFileOf(Context& ctx) {
-    return ctx.db.user(ctx.userId).value_or(QJsonObject()).value(QStringLiteral("asthmaFile")).toObject();
+    const QJsonObject profile = ctx.db.user(ctx.userId).value_or(QJsonObject());
+    if (profile.contains(QStringLiteral("asthmaFile"))) return profile.value(QStringLiteral("asthmaFile")).toObject();
+    const auto seeded = ctx.db.listRecords(ctx.userId, QStringLiteral("asthmaFile"), 0, 1);
+    return seeded.empty() ? QJsonObject() : seeded.front();
 }
 
 QJsonArray seasonList() {
@@ -202,7 +206,10 @@ Registration initInfoSave("PUT", "/ks-api/asthma/initInfo", Auth::User, [](const
     } else {
         return Reply::fail(codes::kBadRequest, QStringLiteral("保存类型有误"));
     }
-    ctx.db.updateProfile(ctx.userId, QJsonObject{{QStringLiteral("asthmaFile"), file}});
+    QJsonObject update{{QStringLiteral("asthmaFile"), file}};
+    // The type is the set-up's last step: from then on the home record says the file is set up.
+    if (saveType == 4) update.insert(QStringLiteral("initBaseInfo"), true);
+    ctx.db.updateProfile(ctx.userId, update);
     return Reply::ok(reply);
 });
 

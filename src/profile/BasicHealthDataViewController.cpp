@@ -41,7 +41,11 @@ platform::Label* chipLabel(QWidget* parent, const QString& text) {
 }
 } // namespace
 
-BasicHealthDataViewController::BasicHealthDataViewController(QObject* parent) : CommonTableViewController(true, false, parent) {}
+BasicHealthDataViewController::BasicHealthDataViewController(QObject* parent) : CommonTableViewController(true, false, parent) {
+    // Laid out below the navigation bar, so a section header pinned at the top (with its edit
+    // button) stays in view.
+    setEdgesForExtendedLayout(RectEdgeNone);
+}
 
 BasicHealthDataViewController::~BasicHealthDataViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
@@ -215,11 +219,12 @@ QWidget* BasicHealthDataViewController::viewForHeader(platform::TableView&, int 
 }
 
 void BasicHealthDataViewController::editSection(const QString& title) {
+    // The titles are Chinese: compared as UTF-16 text (a Latin-1 view of their UTF-8 bytes never matches).
     QString cls;
-    if (title == QLatin1String("哮喘史")) cls = QStringLiteral("AthsmaHistoryViewController");
-    else if (title == QLatin1String("吸烟史")) cls = QStringLiteral("AsthmaSmokeHistoryViewController");
-    else if (title == QLatin1String("过敏史")) cls = QStringLiteral("AsthmaAllergiesViewController");
-    else if (title == QLatin1String("诱发类型")) cls = QStringLiteral("AsthmaSeizureTypeViewController");
+    if (title == QStringLiteral("哮喘史")) cls = QStringLiteral("AthsmaHistoryViewController");
+    else if (title == QStringLiteral("吸烟史")) cls = QStringLiteral("AsthmaSmokeHistoryViewController");
+    else if (title == QStringLiteral("过敏史")) cls = QStringLiteral("AsthmaAllergiesViewController");
+    else if (title == QStringLiteral("诱发类型")) cls = QStringLiteral("AsthmaSeizureTypeViewController");
     if (cls.isEmpty()) return;
     profile::pushByClassName(this, cls, {{QStringLiteral("fromBasicHealthData"), true}});
 }

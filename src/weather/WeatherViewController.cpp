@@ -31,6 +31,8 @@ constexpr double kPictureHeight = 138;
 
 QString orText(const QString& s, const QString& fallback) { return s.isEmpty() ? fallback : s; }
 double weatherViewRight(const QWidget* w) { return platform::View::frame(w).right(); }
+// Without a chosen city the city button invites the choice.
+QString cityTitle(const QString& name) { return name.isEmpty() ? QStringLiteral("选择城市") : name; }
 } // namespace
 
 WeatherViewController::WeatherViewController(QObject* parent) : platform::ViewController(parent) {
@@ -123,7 +125,7 @@ void WeatherViewController::setUpHeadView() {
 
     const auto selected = KQLocationManager::getSelectedCity();
     m_cityButton = new ImageTitleButton(ImageTitleButton::ImageLeftOfTitle, ThemeFont::ThemeFont15(),
-                                        selected ? selected->name : QString(),
+                                        cityTitle(selected ? selected->name : QString()),
                                         kqtheme::imageNamed(QStringLiteral("weather_city_location")),
                                         QRectF(20, 10, 100, 30), m_headView);
     m_cityButton->setObjectName(QStringLiteral("cityButton"));
@@ -176,9 +178,11 @@ void WeatherViewController::setUpHeadView() {
     reloadKesiLevel();
     layoutScoreAndBadge();
 
+    // The header carries the city choice, so it is shown in every state: also before any index
+    // arrived (no city chosen yet, no location, a failed request), with "N-A" as its score.
+    m_tableView->setTableHeaderView(m_headView);
     const QString index = m_weather ? m_weather->kesiIndex : QString();
     if (index.isEmpty() || index == QStringLiteral("N-A")) return;
-    m_tableView->setTableHeaderView(m_headView);
     reloadWeatherHead();
 }
 
@@ -222,7 +226,7 @@ void WeatherViewController::cityChangedNotification() {
         m_weather->cityCode = selected->cityId;
     }
     if (m_cityButton) {
-        m_cityButton->setTitle(m_weather->cityName);
+        m_cityButton->setTitle(cityTitle(m_weather->cityName));
         m_cityButton->sizeToFitImageTitleButton();
         m_rangeLabel->move(int(weatherViewRight(m_cityButton) + 5), 10);
         m_switchButton->setFrame(QRectF(20, 10, weatherViewRight(m_rangeLabel) - 20, 30));

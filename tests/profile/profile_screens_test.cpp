@@ -20,6 +20,7 @@
 #include "ui/controls/HealthFactorView.h"
 
 #include <QDate>
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +33,7 @@ const QString kResultPost = QStringLiteral("POST /ks-api/disease_self_test/user"
 class ProfileScreensTest : public ProfileTest {};
 
 TEST_F(ProfileScreensTest, SetUpRunsItsStepsInOrderAndChecksEachStep) {
+    server().db().updateProfile(user.userId, QJsonObject{{"asthmaFile", QJsonObject{}}});   // a user without a file
     auto* history = new AthsmaHistoryViewController;
     auto* nav = test::openInNavigation(history);
     ASSERT_TRUE(waitUntil([&] { return !history->asthmaInitInfoModel().moreSymptomSeasonList.isEmpty(); }));
@@ -94,6 +96,7 @@ TEST_F(ProfileScreensTest, SetUpRunsItsStepsInOrderAndChecksEachStep) {
     test::tap(type->doneButton());
     ASSERT_TRUE(waitUntil([&] { return dynamic_cast<AsthmaTypeResultViewController*>(top(nav)) != nullptr; }));
     EXPECT_EQ(bodies(kInitPut).at(2), (QJsonObject{{"asthmaType", "3"}, {"saveType", 4}}));
+    EXPECT_TRUE(server().db().user(user.userId)->value("initBaseInfo").toBool());   // the home record's flag
     EXPECT_EQ(static_cast<AsthmaTypeResultViewController*>(top(nav))->resultMode().asthmaType, QStringLiteral("过敏源诱发型哮喘"));
 }
 
@@ -237,6 +240,41 @@ TEST_F(ProfileScreensTest, BasicHealthSummarySections) {
     EXPECT_EQ(rows.at(2).toMap().value("value").toString(), QStringLiteral("无"));
     EXPECT_EQ(smoker.at(2).toMap().value("list").toList(), (QVariantList{QStringLiteral("花粉")}));
     EXPECT_EQ(smoker.at(3).toMap().value("list").toString(), QStringLiteral("病毒诱发型哮喘"));
+}
+
+// The file shows the stored asthma history, and each section's edit button opens that section's
+// editor in edit mode.
+TEST_F(ProfileScreensTest, BasicHealthEditButtonsOpenTheirEditors) {
+    test::showPhoneWindow();
+    auto* basic = new BasicHealthDataViewController;
+    auto* nav = test::openInNavigation(basic);
+    ASSERT_TRUE(waitUntil([&] { return basic->tableArray().size() == 4; }));
+    const QVariantList history = basic->tableArray().at(0).toMap().value("list").toList();
+    EXPECT_EQ(history.at(0).toMap().value("value").toString(), QStringLiteral("2012-04-08"));
+    EXPECT_EQ(history.at(2).toMap().value("value").toString(), QStringLiteral("3"));
+    EXPECT_EQ(history.at(5).toMap().value("value").toString(), QStringLiteral("春季"));
+
+    const std::pair<const char*, const char*> editors[] = {{"哮喘史", "AthsmaHistoryViewController"},
+                                                           {"吸烟史", "AsthmaSmokeHistoryViewController"},
+                                                           {"过敏史", "AsthmaAllergiesViewController"},
+                                                           {"诱发类型", "AsthmaSeizureTypeViewController"}};
+    for (const auto& [section, editor] : editors) {
+        SCOPED_TRACE(section);
+        const int index = int(std::find_if(basic->tableArray().begin(), basic->tableArray().end(), [&](const QVariant& v) {
+                                  return v.toMap().value("section").toString() == QString::fromUtf8(section);
+                              }) - basic->tableArray().begin());
+        basic->tableView()->scrollToRow({index, 0}, platform::TableViewScrollPosition::Middle, false);
+        QWidget* edit = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            edit = basic->view()->findChild<QWidget*>(QStringLiteral("edit:") + QString::fromUtf8(section));
+            return edit && edit->isVisible();
+        }));
+        test::tap(edit);
+        ASSERT_TRUE(waitUntil([&] { return top(nav)->className() == QString::fromLatin1(editor); }));
+        EXPECT_TRUE(top(nav)->property("fromBasicHealthData").toBool());
+        nav->popViewControllerAnimated(false);
+        ASSERT_TRUE(waitUntil([&] { return top(nav) == basic; }));
+    }
 }
 
 TEST_F(ProfileScreensTest, SelfTestPagesGetTheBridgeOnlyOnPlatformHosts) {

@@ -147,6 +147,33 @@ TEST_F(WeatherScreensTest, MissingValuesShowPlaceholdersAndFailureKeepsTheRecord
     }
 }
 
+// With no location and no chosen city the request is refused, yet the header with the city
+// choice is there; choosing a city from it brings that city's index.
+TEST_F(WeatherScreensTest, CityChoiceIsOfferedBeforeAnyIndexAndLeadsToTheChosenCity) {
+    loadCities();
+    ASSERT_FALSE(KQLocationManager::getSelectedCity().has_value());
+    WeatherViewController* screen = openWeather(std::nullopt);
+    platform::NavigationController* nav = screen->navigationController();
+    ASSERT_TRUE(test::waitUntil([] { return KQUtils::hudHistory().contains(QStringLiteral("error:加载失败")); }));
+    EXPECT_EQ(screen->tableView()->tableHeaderView(), screen->headView());
+    EXPECT_TRUE(screen->cityButton()->isVisible());
+    EXPECT_EQ(screen->cityButton()->titleButton()->title(), "选择城市");
+    EXPECT_EQ(screen->scoreLabel()->text(), "N-A");
+    EXPECT_EQ(screen->tableView()->numberOfSections(), 0);
+
+    test::tap(screen->cityButton()->titleButton());
+    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<KQWeatherCityListViewController*>(nav->topViewController()) != nullptr; }));
+    auto* list = static_cast<KQWeatherCityListViewController*>(nav->topViewController());
+    list->selectCity(QStringLiteral("成都"));
+    ASSERT_TRUE(test::waitUntil([&] { return nav->topViewController() == screen && screen->weather() && !screen->firstAppear(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->navigationBar()->isLoading(); }));
+    EXPECT_EQ(screen->cityButton()->titleButton()->title(), "成都");
+    EXPECT_EQ(screen->weather()->cityName, "成都");
+    EXPECT_NE(screen->scoreLabel()->text(), "N-A");
+    EXPECT_EQ(screen->scoreLabel()->text(), screen->weather()->kesiIndex);
+    EXPECT_EQ(screen->tableView()->numberOfSections(), 4);
+}
+
 TEST(WeatherRows, DiseaseTagsDetailTextsAndArticles) {
     WeatherDiseaseTableViewCell diseases;
     const auto d = [](const char* name, const char* id) {
