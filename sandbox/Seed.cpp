@@ -26,7 +26,10 @@ int load(Db& db, const QString& dir) {
     int failures = 0;
     QDir folder(dir);
     QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-    // Users first: other files may name their owner by mobile.
+    // Users first: other files may name their owner by mobile. Then the doctors, whose ids are their
+    // records' numbers: they keep them whatever other seed files are added.
+    if (files.removeAll(QStringLiteral("doctors.json")) > 0)
+        files.prepend(QStringLiteral("doctors.json"));
     if (files.removeAll(QStringLiteral("users.json")) > 0)
         files.prepend(QStringLiteral("users.json"));
     for (const QString& name : files) {
