@@ -153,7 +153,7 @@ TEST_F(ReportsRoad, HomeRecordsShowInTheReportsAndTodaysTasks) {
     ASSERT_TRUE(tapWhere(QStringLiteral("哮喘报表")));
     ASSERT_TRUE(waitForText(QStringLiteral("健康管理数据")));
     ASSERT_TRUE(waitForText(QStringLiteral("未控制")));
-    // Today is the last day of the week shown (the plan's weeks end today).
+    // Today's column in the day rows under the charts.
     ASSERT_TRUE(scrollUntilShown(QStringLiteral("weekReportTable"), QStringLiteral("感冒情况")));
     const QString todayShown = QDate::fromString(today(), QStringLiteral("yyyy-MM-dd")).toString(QStringLiteral("MM/dd"));
     int column = -1;
