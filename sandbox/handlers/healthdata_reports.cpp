@@ -1,8 +1,14 @@
 // The plan's day and week reports. Every user follows the same two plan periods of 14 days: "20001"
-// ends 14 days before today and "20002" ends today (server clock, Asia/Shanghai). A day's answers
-// are stored per user as records of kind "dayReport" ({formId, date, answers: {key: codes}}); its
-// peak-flow readings are the user's "pef" records of that day. Option lists are served by category
-// under "/ks-api/code_entry/<category>".
+// ends 14 days before today and "20002" ends today (server clock, Asia/Shanghai). A plan day's id
+// ("asthmaPlanDailyDataId") is its day, "yyyy-MM-dd" (an id "<period>-<day>" of earlier replies is
+// still read). A day's answers are stored per user as records of kind "dayReport" ({formId, date,
+// answers: {key: codes}}); option lists are served by category under "/ks-api/code_entry/<category>".
+//
+// Every figure of a report is computed from what the user stored for that day, wherever it was
+// entered (home, a plan day, a history screen): peak-flow readings ("pef"), symptom records
+// ("symptom") and attacks ("seizure", symptoms.cpp), the day's trigger exposure ("exposure"), the
+// symptom questionnaire ("symptomQuestionnaire"), doses taken and extra medicines ("medicineDose",
+// "medicineExtra", medicine_plans.cpp), steps ("step") and the day's answers.
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
@@ -11,10 +17,17 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace sandbox {
+namespace symptoms_read {
+QJsonObject storedSymptomShown(const QJsonObject& rec);   // symptoms.cpp
+QJsonObject storedSeizureShown(const QJsonObject& rec);
+} // namespace symptoms_read
+
 namespace healthreports {
 namespace {
 
@@ -43,8 +56,31 @@ int periodIndex(Context& ctx, const QString& formId) {
     return -1;
 }
 
+int periodOfDay(Context& ctx, const QDate& d) {
+    const auto ps = periods(ctx);
+    for (size_t i = 0; i < ps.size(); ++i)
+        if (d >= ps[i].first && d <= ps[i].last) return int(i);
+    return -1;
+}
+
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-QDate readDay(const QString& s) { return QDate::fromString(s, QStringLiteral("yyyy-MM-dd")); }
+QDate readDay(const QString& s) {
+    return s.size() == 10 ? QDate::fromString(s, QStringLiteral("yyyy-MM-dd")) : QDate();
+}
+// The day a plan day id names: the id itself, or the day after the period of an "<period>-<day>" id.
+QDate dayOfDailyId(const QString& id) { return id.size() >= 10 ? readDay(id.right(10)) : QDate(); }
+
+QString text(const QJsonValue& v) { return v.isDouble() ? QString::number(v.toInteger()) : v.toString(); }
+QStringList texts(const QJsonValue& v) {
+    QStringList out;
+    for (const QJsonValue& e : v.toArray()) out << text(e);
+    return out;
+}
+bool flag(const QJsonValue& v) {
+    if (v.isBool()) return v.toBool();
+    if (v.isDouble()) return v.toDouble() != 0;
+    return v.toString() == QLatin1String("true") || v.toString() == QLatin1String("1");
+}
 
 struct Choice {
     const char* key;
@@ -89,13 +125,16 @@ std::optional<QJsonObject> dayRecord(Context& ctx, const QString& formId, const 
     return std::nullopt;
 }
 
+template <typename Key>
+void sortBy(std::vector<QJsonObject>& list, Key key) {
+    std::stable_sort(list.begin(), list.end(), [&](const QJsonObject& a, const QJsonObject& b) { return key(a) < key(b); });
+}
+
 std::vector<QJsonObject> readingsOf(Context& ctx, const QString& date) {
     std::vector<QJsonObject> out;
     for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kPefKind, 0, -1, false))
         if (r.value(QStringLiteral("day")).toString() == date) out.push_back(r);
-    std::stable_sort(out.begin(), out.end(), [](const QJsonObject& a, const QJsonObject& b) {
-        return a.value(QStringLiteral("date")).toString() < b.value(QStringLiteral("date")).toString();
-    });
+    sortBy(out, [](const QJsonObject& r) { return r.value(QStringLiteral("date")).toString(); });
     return out;
 }
 
@@ -104,45 +143,366 @@ QJsonObject answersOf(Context& ctx, const QString& formId, const QString& date) 
     return rec ? rec->value(QStringLiteral("answers")).toObject() : QJsonObject();
 }
 
+QStringList answerCodes(const QJsonObject& answers, const char* key) {
+    return answers.value(QLatin1String(key)).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// ---- what the user stored, by day ----
+
+// Option codes of the symptom and attack records (symptoms.cpp) that the figures read.
+const QStringList kActivityLimited = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3")};
+const QString kNightWaking = QStringLiteral("N5");
+const QString kEmergencyMedicine = QStringLiteral("D1");
+const QString kEmergencyVisit = QStringLiteral("D2");
+
+struct Dose {
+    QString time;
+    QString name;
+    QString amount;
+    bool emergency = false;
+};
+
+struct DayFacts {
+    std::vector<QJsonObject> readings;         // in time order
+    std::vector<QJsonObject> symptoms;         // in time order
+    std::vector<QJsonObject> seizures;         // every attack, those of symptom records too
+    std::vector<QJsonObject> questionnaires;
+    std::vector<Dose> medicines;               // doses taken and extra medicines, in time order
+    QStringList triggers;                      // names of the triggers met
+    QJsonObject answers;                       // the day report's own answers
+    std::optional<qint64> steps;
+};
+
+class StoredDays {
+public:
+    StoredDays(Context& ctx, const QDate& first, const QDate& last);
+    const DayFacts& day(const QDate& d) const {
+        const auto it = days_.find(d);
+        return it == days_.end() ? none_ : it->second;
+    }
+
+private:
+    DayFacts* at(const QJsonObject& r, const char* key) { return at(readDay(r.value(QLatin1String(key)).toString())); }
+    DayFacts* at(const QDate& d) {
+        if (!d.isValid() || d < first_ || d > last_) return nullptr;
+        return &days_[d];
+    }
+
+    QDate first_, last_;
+    std::map<QDate, DayFacts> days_;
+    DayFacts none_;
+};
+
+QString amountOf(const QJsonValue& num, const QJsonValue& unit) {
+    const QString n = num.isDouble() ? QString::number(num.toDouble(), 'g', 15) : num.toString();
+    return n + unit.toString();
+}
+
+StoredDays::StoredDays(Context& ctx, const QDate& first, const QDate& last) : first_(first), last_(last) {
+    const QString& uid = ctx.userId;
+    for (const QJsonObject& r : ctx.db.listRecords(uid, kPefKind, 0, -1, false))
+        if (DayFacts* f = at(r, "day")) f->readings.push_back(r);
+    for (const QJsonObject& r : ctx.db.listRecords(uid, QStringLiteral("symptom"), 0, -1, false))
+        if (DayFacts* f = at(r, "day")) {
+            f->symptoms.push_back(r);
+            for (const QJsonValue& c : r.value(QStringLiteral("contacts")).toArray())
+                f->triggers << c.toObject().value(QStringLiteral("name")).toString();
+        }
+    // An attack entered for a plan day belongs to that day, whenever it was entered.
+    for (const QJsonObject& r : ctx.db.listRecords(uid, QStringLiteral("seizure"), 0, -1, false)) {
+        const QDate planDay = dayOfDailyId(r.value(QStringLiteral("asthmaPlanDailyDataId")).toString());
+        if (DayFacts* f = planDay.isValid() ? at(planDay) : at(r, "day")) f->seizures.push_back(r);
+    }
+    for (const QJsonObject& r : ctx.db.listRecords(uid, QStringLiteral("symptomQuestionnaire"), 0, -1, false))
+        if (DayFacts* f = at(r, "day")) f->questionnaires.push_back(r);
+    for (const QJsonObject& r : ctx.db.listRecords(uid, QStringLiteral("step"), 0, -1, false))
+        if (DayFacts* f = at(r, "day")) f->steps = r.value(QStringLiteral("step")).toInteger();
+
+    // The day's exposure names the user's own triggers by code.
+    const QJsonObject profile = ctx.db.user(uid).value_or(QJsonObject());
+    std::map<QString, QString> triggerNames;
+    for (const QJsonValue& v : profile.value(QStringLiteral("triggerList")).toArray())
+        triggerNames[text(v.toObject().value(QStringLiteral("code")))] = v.toObject().value(QStringLiteral("name")).toString();
+    for (const QJsonObject& r : ctx.db.listRecords(uid, QStringLiteral("exposure"), 0, -1, false))
+        if (DayFacts* f = at(r, "day"))
+            for (const QString& code : texts(r.value(QStringLiteral("codes"))))
+                if (triggerNames.count(code)) f->triggers << triggerNames[code];
+
+    // Doses of the medication plans that were taken, and extra medicines.
+    std::map<QString, QJsonObject> plans;
+    for (const QJsonObject& p : ctx.db.listRecords(uid, QStringLiteral("medicinePlan"), 0, -1, false))
+        plans[text(p.value(QStringLiteral("medicineInfoId")))] = p;
+    for (const QJsonObject& r : ctx.db.listRecords(uid, QStringLiteral("medicineDose"), 0, -1, false)) {
+        if (!flag(r.value(QStringLiteral("token")))) continue;
+        DayFacts* f = at(r, "day");
+        const QStringList parts = r.value(QStringLiteral("planId")).toString().split(QLatin1Char('-'));
+        if (!f || parts.size() != 3 || !plans.count(parts[0])) continue;
+        const QJsonObject& plan = plans[parts[0]];
+        const QJsonArray list = plan.value(QStringLiteral("medicineList")).toArray();
+        const int index = parts[2].toInt();
+        if (index < 0 || index >= list.size()) continue;
+        const QJsonObject dose = list.at(index).toObject();
+        const QString moved = r.value(QStringLiteral("time")).toString();
+        f->medicines.push_back({moved.isEmpty() ? dose.value(QStringLiteral("medicineTokenTime")).toString() : moved,
+                                plan.value(QStringLiteral("medicineName")).toString(),
+                                amountOf(dose.value(QStringLiteral("medicineNum")), dose.value(QStringLiteral("medicineUnit"))), false});
+    }
+    for (const QJsonObject& r : ctx.db.listRecords(uid, QStringLiteral("medicineExtra"), 0, -1, false))
+        if (DayFacts* f = at(r, "day"))
+            f->medicines.push_back({r.value(QStringLiteral("medicineTokenTime")).toString(), r.value(QStringLiteral("medicineName")).toString(),
+                                    amountOf(r.value(QStringLiteral("medicineNum")), r.value(QStringLiteral("medicineUnit"))),
+                                    r.value(QStringLiteral("type")).toInteger() == 3});
+
+    // The day report's own answers, by the period each day belongs to.
+    const auto ps = periods(ctx);
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        const int pi = periodOfDay(ctx, d);
+        if (pi < 0) continue;
+        const QJsonObject answers = answersOf(ctx, ps[size_t(pi)].formId, dayText(d));
+        if (answers.isEmpty()) continue;
+        DayFacts& f = days_[d];
+        f.answers = answers;
+        const QStringList chosen = answerCodes(answers, "incentives");
+        for (const Choice& c : choices())
+            if (QLatin1String(c.key) == QLatin1String("incentives"))
+                for (const auto& [code, name] : c.options)
+                    if (chosen.contains(QString::fromLatin1(code))) f.triggers << QString::fromUtf8(name);
+    }
+
+    for (auto& [d, f] : days_) {
+        sortBy(f.readings, [](const QJsonObject& r) { return r.value(QStringLiteral("date")).toString(); });
+        sortBy(f.symptoms, [](const QJsonObject& r) { return r.value(QStringLiteral("time")).toString(); });
+        sortBy(f.seizures, [](const QJsonObject& r) { return r.value(QStringLiteral("date")).toString(); });
+        std::stable_sort(f.medicines.begin(), f.medicines.end(), [](const Dose& a, const Dose& b) { return a.time < b.time; });
+        f.triggers.removeAll(QString());
+        f.triggers.removeDuplicates();
+    }
+}
+
+// ---- the figures of a day or a week ----
+
+struct Figures {
+    bool recorded = false;          // anything at all was stored
+    int symptoms = 0;               // times symptoms were noted
+    int symptomDays = 0;
+    bool nightSymptoms = false;
+    int attacks = 0;
+    bool attackNotControlled = false;
+    int attackPenalty = 0;          // what the day's attacks take off its score
+    int activityLimited = 0;
+    int emergencyMedicine = 0;
+    int emergencyVisits = 0;
+    bool medicine = false;
+    bool triggers = false;
+    bool cold = false;
+    bool muchExercise = false;
+    std::optional<qint64> lowestPef, highestPef;
+
+    void add(const Figures& o) {
+        recorded = recorded || o.recorded;
+        symptoms += o.symptoms;
+        symptomDays += o.symptomDays;
+        nightSymptoms = nightSymptoms || o.nightSymptoms;
+        attacks += o.attacks;
+        attackNotControlled = attackNotControlled || o.attackNotControlled;
+        attackPenalty += o.attackPenalty;
+        activityLimited += o.activityLimited;
+        emergencyMedicine += o.emergencyMedicine;
+        emergencyVisits += o.emergencyVisits;
+        medicine = medicine || o.medicine;
+        triggers = triggers || o.triggers;
+        cold = cold || o.cold;
+        muchExercise = muchExercise || o.muchExercise;
+        if (o.lowestPef) lowestPef = lowestPef ? std::min(*lowestPef, *o.lowestPef) : *o.lowestPef;
+        if (o.highestPef) highestPef = highestPef ? std::max(*highestPef, *o.highestPef) : *o.highestPef;
+    }
+};
+
+Figures figuresOf(const DayFacts& f) {
+    Figures g;
+    g.recorded = !f.readings.empty() || !f.symptoms.empty() || !f.seizures.empty() || !f.questionnaires.empty()
+        || !f.medicines.empty() || !f.triggers.isEmpty() || !f.answers.isEmpty();
+    for (const QJsonObject& s : f.symptoms) {
+        const QStringList codes = texts(s.value(QStringLiteral("nightCodes")));
+        if (!codes.isEmpty()) ++g.symptoms;
+        if (codes.contains(kNightWaking)) g.nightSymptoms = true;
+        if (s.value(QStringLiteral("cold")).toBool()) g.cold = true;
+        if (s.value(QStringLiteral("muchExercise")).toBool()) g.muchExercise = true;
+    }
+    for (const QJsonObject& q : f.questionnaires) {
+        if (!q.value(QStringLiteral("dayTimeOptionList")).toArray().isEmpty()) ++g.symptoms;
+        if (!q.value(QStringLiteral("nightOptionList")).toArray().isEmpty()) { ++g.symptoms; g.nightSymptoms = true; }
+    }
+    // The day's answers count once when no record noted the symptoms.
+    const bool answeredDay = !answerCodes(f.answers, "symptomsDay").isEmpty();
+    const bool answeredNight = !answerCodes(f.answers, "symptomsNight").isEmpty();
+    if (g.symptoms == 0 && (answeredDay || answeredNight)) g.symptoms = 1;
+    g.nightSymptoms = g.nightSymptoms || answeredNight;
+    g.symptomDays = g.symptoms > 0 ? 1 : 0;
+
+    int treatedWithReliever = 0, emergencyExtras = 0;
+    for (const QJsonObject& a : f.seizures) {
+        ++g.attacks;
+        const QString level = a.value(QStringLiteral("level")).toString();
+        if (!level.isEmpty() && level != QStringLiteral("控制")) g.attackNotControlled = true;
+        g.attackPenalty += level == QStringLiteral("危重") ? 40 : level == QStringLiteral("重度") ? 30
+                         : level == QStringLiteral("中度") ? 20 : level == QStringLiteral("控制") ? 0 : 10;
+        if (kActivityLimited.contains(a.value(QStringLiteral("activityCode")).toString())) ++g.activityLimited;
+        const QStringList dispose = texts(a.value(QStringLiteral("disposeCodes")));
+        if (dispose.contains(kEmergencyMedicine)) ++treatedWithReliever;
+        if (dispose.contains(kEmergencyVisit)) ++g.emergencyVisits;
+    }
+    for (const Dose& d : f.medicines)
+        if (d.emergency) ++emergencyExtras;
+    // An attack treated with the reliever and the reliever entered as an extra medicine are one use.
+    g.emergencyMedicine = std::max(treatedWithReliever, emergencyExtras);
+    g.medicine = !f.medicines.empty() || treatedWithReliever > 0;
+    g.triggers = !f.triggers.isEmpty();
+    for (const QJsonObject& r : f.readings) {
+        const qint64 v = r.value(QStringLiteral("estimatePEF")).toInteger();
+        g.lowestPef = g.lowestPef ? std::min(*g.lowestPef, v) : v;
+        g.highestPef = g.highestPef ? std::max(*g.highestPef, v) : v;
+    }
+    return g;
+}
+
+bool pefBelow(const Figures& g, qint64 predicted, double share) {
+    return predicted > 0 && g.lowestPef && double(*g.lowestPef) < double(predicted) * share;
+}
+
+// 0 controlled, 1 partly controlled, 2 uncontrolled; none when nothing was recorded. An attack worse
+// than "控制" makes the time uncontrolled; otherwise each of: symptoms on more than two days, night
+// symptoms, limited activity, the reliever more than twice, peak flow under 80 % of the predicted
+// value; none of them is controlled, one or two partly, three or more uncontrolled.
+std::optional<int> controlLevelOf(const Figures& g, qint64 predicted) {
+    if (!g.recorded) return std::nullopt;
+    if (g.attackNotControlled) return 2;
+    const int signs = int(g.symptomDays > 2) + int(g.nightSymptoms) + int(g.activityLimited > 0)
+        + int(g.emergencyMedicine > 2) + int(pefBelow(g, predicted, 0.8));
+    return signs >= 3 ? 2 : signs > 0 ? 1 : 0;
+}
+
+// The day's recovery score out of 100; none when nothing was recorded.
+std::optional<int> scoreOf(const Figures& g, qint64 predicted) {
+    if (!g.recorded) return std::nullopt;
+    int s = 100 - 10 * std::min(g.symptoms, 3) - g.attackPenalty - 10 * g.emergencyMedicine;
+    if (g.triggers) s -= 5;
+    if (g.cold) s -= 5;
+    if (pefBelow(g, predicted, 0.6)) s -= 20;
+    else if (pefBelow(g, predicted, 0.8)) s -= 10;
+    return std::clamp(s, 0, 100);
+}
+
+double variability(const Figures& g) {
+    if (!g.lowestPef || !g.highestPef) return 0;
+    const double mean = (double(*g.highestPef) + double(*g.lowestPef)) / 2;
+    return mean > 0 ? std::round((double(*g.highestPef) - double(*g.lowestPef)) / mean * 10000) / 10000 : 0.0;
+}
+
+qint64 predictedPef(Context& ctx) {
+    return ctx.db.user(ctx.userId).value_or(QJsonObject()).value(QStringLiteral("pefPredicted")).toInteger();
+}
+
+// The day's symptom and attack records as the day report lists them: each symptom record, and each
+// attack entered on its own (an attack of a symptom record is shown with that record).
+QJsonArray symptomEntries(const DayFacts& f) {
+    std::set<QString> ofSymptoms;
+    std::vector<std::pair<QString, QJsonObject>> entries;
+    for (const QJsonObject& s : f.symptoms) {
+        ofSymptoms.insert(s.value(QStringLiteral("seizureId")).toString());
+        entries.push_back({s.value(QStringLiteral("time")).toString(), symptoms_read::storedSymptomShown(s)});
+    }
+    for (const QJsonObject& a : f.seizures) {
+        if (ofSymptoms.count(a.value(QStringLiteral("seizureId")).toString())) continue;
+        const QJsonObject shown = symptoms_read::storedSeizureShown(a);
+        entries.push_back({a.value(QStringLiteral("date")).toString(),
+                           QJsonObject{{QStringLiteral("symptomId"), shown.value(QStringLiteral("seizureId"))},
+                                       {QStringLiteral("date"), a.value(QStringLiteral("day"))},
+                                       {QStringLiteral("time"), shown.value(QStringLiteral("date"))},
+                                       {QStringLiteral("level"), shown.value(QStringLiteral("level"))},
+                                       {QStringLiteral("activityLimitSym"), shown.value(QStringLiteral("activityLimitSymOption"))},
+                                       {QStringLiteral("emotionSym"), shown.value(QStringLiteral("emotionSymOption"))},
+                                       {QStringLiteral("breathRateSym"), shown.value(QStringLiteral("breathRateSymOption"))},
+                                       {QStringLiteral("dispose"), shown.value(QStringLiteral("disposeOption"))},
+                                       {QStringLiteral("symptom"), QString()}, {QStringLiteral("reason"), QString()}}});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QJsonArray out;
+    for (const auto& e : entries) out.append(e.second);
+    return out;
+}
+
+// One line per medicine taken: "HH:mm name" and the amount, the reliever marked; and the reliever
+// an attack was treated with, unless it was also entered as a medicine.
+QJsonObject medicineLines(const DayFacts& f) {
+    QJsonObject out;
+    auto add = [&out](const QString& time, const QString& name, const QString& value) {
+        const QString base = (time + QLatin1Char(' ') + name).trimmed();
+        QString key = base;
+        for (int n = 2; out.contains(key); ++n) key = QStringLiteral("%1 (%2)").arg(base).arg(n);
+        out.insert(key, value);
+    };
+    int emergencyExtras = 0;
+    for (const Dose& d : f.medicines) {
+        add(d.time, d.name, d.emergency ? d.amount + QStringLiteral("（急救）") : d.amount);
+        if (d.emergency) ++emergencyExtras;
+    }
+    int treated = 0;
+    for (const QJsonObject& a : f.seizures)
+        if (texts(a.value(QStringLiteral("disposeCodes"))).contains(kEmergencyMedicine) && ++treated > emergencyExtras)
+            add(a.value(QStringLiteral("date")).toString(), QStringLiteral("急救药物"), QStringLiteral("急性发作时使用"));
+    return out;
+}
+
 QJsonObject dayReport(Context& ctx, int pi, const QDate& date) {
     const auto ps = periods(ctx);
     const Period& p = ps[size_t(pi)];
     const QString d = dayText(date);
-    const QJsonObject answers = answersOf(ctx, p.formId, d);
+    const StoredDays stored(ctx, date, date);
+    const DayFacts& facts = stored.day(date);
+    const QJsonObject& answers = facts.answers;
     QJsonObject items;
     for (const Choice& c : choices()) {
         if (QLatin1String(c.key) == QLatin1String("symptomsDay") || QLatin1String(c.key) == QLatin1String("symptomsNight")) continue;
-        const QStringList chosen = answers.value(QString::fromLatin1(c.key)).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QStringList chosen = answerCodes(answers, c.key);
         QStringList names;
-        for (const auto& [code, name] : c.options)
+        const bool triggers = QLatin1String(c.key) == QLatin1String("incentives");
+        for (const auto& [code, name] : c.options) {
+            const bool met = triggers && facts.triggers.contains(QString::fromUtf8(name));
+            if (met && !chosen.contains(QString::fromLatin1(code))) chosen << QString::fromLatin1(code);
             if (chosen.contains(QString::fromLatin1(code))) names << QString::fromUtf8(name);
+        }
+        if (triggers)   // triggers met that the day's options do not list
+            for (const QString& t : facts.triggers)
+                if (!names.contains(t)) names << t;
         QJsonObject item{{QStringLiteral("name"), QString::fromLatin1(c.key)}, {QStringLiteral("iconUrl"), QString()},
                          {QStringLiteral("optionList"), optionList(c, chosen)}};
         if (!names.isEmpty()) item.insert(QStringLiteral("value"), names.join(QLatin1Char(';')));
         items.insert(QString::fromLatin1(c.key), item);
     }
     QJsonArray pefs;
-    for (const QJsonObject& r : readingsOf(ctx, d))
+    for (const QJsonObject& r : facts.readings)
         pefs.append(QJsonObject{{QStringLiteral("date"), r.value(QStringLiteral("date"))},
                                 {QStringLiteral("estimatePEF"), r.value(QStringLiteral("estimatePEF"))},
                                 {QStringLiteral("pefId"), r.value(QStringLiteral("pefId"))}});
     items.insert(QStringLiteral("pef"), QJsonObject{{QStringLiteral("value"), pefs}});
-    items.insert(QStringLiteral("dailyAsthmaSymptomList"), QJsonObject{{QStringLiteral("dailyAsthmaSymptom"), QJsonArray()}});
-    items.insert(QStringLiteral("medTakestate"), QJsonObject{{QStringLiteral("value"), QJsonObject()}});
-    items.insert(QStringLiteral("step"), QJsonObject{{QStringLiteral("value"), QStringLiteral("0")}});
+    items.insert(QStringLiteral("dailyAsthmaSymptomList"), QJsonObject{{QStringLiteral("dailyAsthmaSymptom"), symptomEntries(facts)}});
+    items.insert(QStringLiteral("medTakestate"), QJsonObject{{QStringLiteral("value"), medicineLines(facts)}});
+    items.insert(QStringLiteral("step"), QJsonObject{{QStringLiteral("value"), QString::number(facts.steps.value_or(0))}});
     items.insert(QStringLiteral("breathExercise"),
                  QJsonObject{{QStringLiteral("value"), QJsonObject{{QStringLiteral("缩唇呼吸"), QStringLiteral("0")}}}});
+    const std::optional<int> level = controlLevelOf(figuresOf(facts), predictedPef(ctx));
     QJsonObject out{{QStringLiteral("date"), d},
                     {QStringLiteral("day"), qint64(p.first.daysTo(date) + 1)},
                     {QStringLiteral("totalDay"), kPeriodDays},
                     {QStringLiteral("recoveryPlanStreamFormId"), p.formId},
-                    {QStringLiteral("asthmaPlanDailyDataId"), p.formId + QLatin1Char('-') + d},
+                    {QStringLiteral("asthmaPlanDailyDataId"), d},
                     {QStringLiteral("isEdit"), true},
-                    {QStringLiteral("controlLevel"), 0},
                     {QStringLiteral("planName"), QStringLiteral("哮喘管理")},
                     {QStringLiteral("productType"), 1},
                     {QStringLiteral("remainingTimes"), QStringLiteral("3")},
                     {QStringLiteral("dailyDatas"), items}};
+    if (level) out.insert(QStringLiteral("controlLevel"), *level);
     if (pi > 0) {
         out.insert(QStringLiteral("preRecoveryPlanStreamFormId"), ps[size_t(pi - 1)].formId);
         out.insert(QStringLiteral("preRecoveryPlanStreamLastDay"), dayText(ps[size_t(pi - 1)].last));
@@ -172,13 +532,11 @@ Registration dayRead("GET", "/ks-api/user/recovery/report/day", Auth::User, [](c
 Registration daySave("PUT", "/ks-api/user/recovery/report/day", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject body = req.json();
     const QString id = body.value(QStringLiteral("asthmaPlanDailyDataId")).toString();
-    const int dash = int(id.indexOf(QLatin1Char('-')));
-    const QString formId = dash > 0 ? id.left(dash) : QString();
-    const QDate date = dash > 0 ? readDay(id.mid(dash + 1)) : QDate();
-    const int pi = periodIndex(ctx, formId);
-    if (pi < 0 || !date.isValid()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少日报告"));
-    const Period period = periods(ctx)[size_t(pi)];
-    if (date < period.first || date > period.last) return badDay();
+    const QDate date = dayOfDailyId(id);
+    const int pi = date.isValid() ? periodOfDay(ctx, date) : -1;
+    if (!date.isValid()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少日报告"));
+    if (pi < 0) return badDay();
+    const QString formId = periods(ctx)[size_t(pi)].formId;
     const QJsonObject data = body.value(QStringLiteral("dailyData")).toObject();
     QJsonObject answers = answersOf(ctx, formId, dayText(date));
     for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
@@ -214,7 +572,7 @@ Registration daySave("PUT", "/ks-api/user/recovery/report/day", Auth::User, [](c
             QJsonObject rec{{QStringLiteral("estimatePEF"), qint64(r.value(QStringLiteral("estimatePEF")).toDouble())},
                             {QStringLiteral("date"), r.value(QStringLiteral("date")).toString()},
                             {QStringLiteral("day"), dayText(date)}, {QStringLiteral("level"), QStringLiteral("控制")},
-                            {QStringLiteral("asthmaPlanDailyDataId"), id}};
+                            {QStringLiteral("asthmaPlanDailyDataId"), dayText(date)}};
             if (r.contains(QStringLiteral("pefId")))
                 ctx.db.updateRecord(ctx.userId, kPefKind, r.value(QStringLiteral("pefId")).toString(), rec, true);
             else
@@ -233,6 +591,11 @@ Registration daySave("PUT", "/ks-api/user/recovery/report/day", Auth::User, [](c
     return Reply::ok(dayReport(ctx, pi, date));
 });
 
+QJsonObject dayValue(const QString& day, const QString& value) {
+    return QJsonObject{{QStringLiteral("date"), day}, {QStringLiteral("value"), value}};
+}
+QString yesNo(bool b) { return b ? QStringLiteral("有") : QStringLiteral("无"); }
+
 Registration weekRead("GET", "/ks-api/user/recovery/report/week", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const auto ps = periods(ctx);
@@ -244,7 +607,7 @@ Registration weekRead("GET", "/ks-api/user/recovery/report/week", Auth::User, []
     const QDate t = today(ctx);
     QDate first;
     const QString asked = p.value(QStringLiteral("firstDayOfWeek")).toString();
-    if (p.value(QStringLiteral("week")).toString() == QLatin1String("1")) {
+    if (p.value(QStringLiteral("week")).toString() == QLatin1String("1") || p.value(QStringLiteral("week")).toInteger() == 1) {
         first = period.first;
     } else if (!asked.isEmpty()) {
         const QDate d = readDay(asked);
@@ -257,43 +620,37 @@ Registration weekRead("GET", "/ks-api/user/recovery/report/week", Auth::User, []
     }
     const QDate last = std::min({first.addDays(6), period.last, t});
     const bool firstWeek = first == period.first, lastWeek = first.addDays(7) > period.last;
+    const qint64 predicted = predictedPef(ctx);
+    const StoredDays stored(ctx, first, last);
+    Figures week;
     QJsonArray health, pef, incentive, medicine, cold, exercise;
-    qint64 symptomDays = 0;
     for (QDate d = first; d <= last; d = d.addDays(1)) {
         const QString day = dayText(d);
-        const QJsonObject answers = answersOf(ctx, period.formId, day);
-        const bool exposed = !answers.value(QStringLiteral("incentives")).toString().isEmpty();
-        if (!answers.value(QStringLiteral("symptomsDay")).toString().isEmpty()) ++symptomDays;
-        health.append(QJsonObject{{QStringLiteral("date"), day}, {QStringLiteral("value"), exposed ? 80 : 100}});
-        const auto readings = readingsOf(ctx, day);
+        const Figures g = figuresOf(stored.day(d));
+        week.add(g);
+        QJsonObject score{{QStringLiteral("date"), day}};
+        if (const auto s = scoreOf(g, predicted)) score.insert(QStringLiteral("value"), *s);
+        health.append(score);
         QJsonObject pefDay{{QStringLiteral("date"), day}};
-        if (!readings.empty()) {
-            qint64 hi = 0, lo = 0;
-            for (size_t i = 0; i < readings.size(); ++i) {
-                const qint64 v = readings[i].value(QStringLiteral("estimatePEF")).toInteger();
-                hi = i ? std::max(hi, v) : v;
-                lo = i ? std::min(lo, v) : v;
-            }
-            pefDay.insert(QStringLiteral("value"), lo);
-            pefDay.insert(QStringLiteral("maxValue"), hi);
-            const double mean = (double(hi) + double(lo)) / 2;
-            pefDay.insert(QStringLiteral("pefDailyVariationRate"), mean > 0 ? std::round((hi - lo) / mean * 100) / 100 : 0.0);
+        if (g.lowestPef) {
+            pefDay.insert(QStringLiteral("value"), *g.lowestPef);
+            pefDay.insert(QStringLiteral("maxValue"), *g.highestPef);
+            pefDay.insert(QStringLiteral("pefDailyVariationRate"), variability(g));
         }
         pef.append(pefDay);
-        incentive.append(QJsonObject{{QStringLiteral("date"), day}, {QStringLiteral("value"), exposed ? QStringLiteral("有") : QStringLiteral("无")}});
-        for (QJsonArray* a : {&medicine, &cold, &exercise})
-            a->append(QJsonObject{{QStringLiteral("date"), day}, {QStringLiteral("value"), QStringLiteral("无")}});
+        incentive.append(dayValue(day, yesNo(g.triggers)));
+        medicine.append(dayValue(day, yesNo(g.medicine)));
+        cold.append(dayValue(day, yesNo(g.cold)));
+        exercise.append(dayValue(day, yesNo(g.muchExercise)));
     }
-    const QJsonObject profile = ctx.db.user(ctx.userId).value_or(QJsonObject());
     QJsonObject pefChart{{QStringLiteral("dataList"), pef}};
-    if (profile.value(QStringLiteral("pefPredicted")).toInteger() > 0)
-        pefChart.insert(QStringLiteral("estimatePEF"), profile.value(QStringLiteral("pefPredicted")).toInteger());
+    if (predicted > 0) pefChart.insert(QStringLiteral("estimatePEF"), predicted);
     const QDateTime firstMs(first, QTime(0, 0), QTimeZone("Asia/Shanghai"));
+    auto count = [](int n) { return QJsonObject{{QStringLiteral("num"), n}}; };
     QJsonObject out{{QStringLiteral("recoveryPlanStreamFormId"), period.formId},
                     {QStringLiteral("firstDayOfWeek"), firstMs.toMSecsSinceEpoch()},
                     {QStringLiteral("firstRecoveryPlanStreamForm"), pi == 0 && firstWeek},
                     {QStringLiteral("lastRecoveryPlanStreamForm"), size_t(pi + 1) == ps.size() && lastWeek},
-                    {QStringLiteral("controlLevel"), symptomDays > 2 ? 1 : 0},
                     {QStringLiteral("chartList"), QJsonObject{
                         {QStringLiteral("healthIndex"), QJsonObject{{QStringLiteral("dataList"), health}}},
                         {QStringLiteral("pefIndex"), pefChart},
@@ -302,11 +659,12 @@ Registration weekRead("GET", "/ks-api/user/recovery/report/week", Auth::User, []
                         {QStringLiteral("cold"), QJsonObject{{QStringLiteral("dataList"), cold}}},
                         {QStringLiteral("muchExercise"), QJsonObject{{QStringLiteral("dataList"), exercise}}}}},
                     {QStringLiteral("symptomList"), QJsonObject{
-                        {QStringLiteral("emergency"), QJsonObject{{QStringLiteral("num"), 0}}},
-                        {QStringLiteral("symptom"), QJsonObject{{QStringLiteral("num"), symptomDays}}},
-                        {QStringLiteral("activityLimit"), QJsonObject{{QStringLiteral("num"), 0}}},
-                        {QStringLiteral("emergencyTokenMedicine"), QJsonObject{{QStringLiteral("num"), 0}}},
-                        {QStringLiteral("emergencyTreatment"), QJsonObject{{QStringLiteral("num"), 0}}}}}};
+                        {QStringLiteral("emergency"), count(week.attacks)},
+                        {QStringLiteral("symptom"), count(week.symptoms)},
+                        {QStringLiteral("activityLimit"), count(week.activityLimited)},
+                        {QStringLiteral("emergencyTokenMedicine"), count(week.emergencyMedicine)},
+                        {QStringLiteral("emergencyTreatment"), count(week.emergencyVisits)}}}};
+    if (const auto level = controlLevelOf(week, predicted)) out.insert(QStringLiteral("controlLevel"), *level);
     if (firstWeek && pi > 0) out.insert(QStringLiteral("preRecoveryPlanStreamFormId"), ps[size_t(pi - 1)].formId);
     if (lastWeek && size_t(pi + 1) < ps.size()) out.insert(QStringLiteral("nextRecoveryPlanStreamFormId"), ps[size_t(pi + 1)].formId);
     if (firstWeek)

@@ -206,8 +206,12 @@ Registration dailyList("GET", "/ks-api/pef/list/v2", Auth::User, [](const Reques
     const auto all = readingsOf(ctx);
     std::vector<QJsonObject> day;
     for (const auto& r : all) {
+        // A plan day's readings: those saved for it and every other reading of the day it names (its
+        // id ends with "yyyy-MM-dd"), such as one entered from home.
+        const QString named = dailyId.right(10);
         const bool match = dailyId.isEmpty() ? r.value(QStringLiteral("day")).toString() == today
-                                             : r.value(QStringLiteral("asthmaPlanDailyDataId")).toString() == dailyId;
+                                             : r.value(QStringLiteral("asthmaPlanDailyDataId")).toString() == dailyId
+                                                   || (isDay(named) && r.value(QStringLiteral("day")).toString() == named);
         if (match) day.push_back(r);
     }
     qint64 best = 0;

@@ -3,6 +3,7 @@
 // and today's task list. State per user: records of kind "planActionDone" {actionId, day} and
 // "planCheckIn" {day} (one per check-in day).
 #include "sandbox/Db.h"
+#include "sandbox/handlers/account_common.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDate>
@@ -194,12 +195,27 @@ Registration planCheckIn("POST", "/ks-api/signed/sign", Auth::User, [](const Req
                                  {QStringLiteral("ksExp"), type * 10}, {QStringLiteral("ksExpRandom"), random}});
 });
 
+// Today's task list. A task is complete when the user did it today, wherever: the plan's PEF and
+// symptom tasks by their reported action or by a reading or a symptom record stored today, the
+// beginner tasks by the complete personal information and a stored self-test.
+bool planStoredToday(Context& ctx, const QString& kind, const QString& today) {
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind))
+        if (r.value(QStringLiteral("day")).toString() == today) return true;
+    return false;
+}
+
 Registration planDailyTasks("GET", "/ks-api/user/task/daily", Auth::User, [](const Request&, Context& ctx) {
     bool checkedIn = false;
     const QString today = planToday(ctx);
     for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kPlanCheckInKind))
         if (r.value(QStringLiteral("day")).toString() == today) checkedIn = true;
     const std::set<QString> done = planDoneToday(ctx);
+    const bool pefToday = planStoredToday(ctx, QStringLiteral("pef"), today);
+    const bool symptomsToday = planStoredToday(ctx, QStringLiteral("symptom"), today)
+        || planStoredToday(ctx, QStringLiteral("symptomQuestionnaire"), today);
+    const QJsonObject profile = ctx.db.user(ctx.userId).value_or(QJsonObject());
+    const bool selfTested = profile.value(QStringLiteral("actTest")).toBool()
+        || ctx.db.countRecords(ctx.userId, QStringLiteral("selfTestResult")) > 0;
     auto task = [](const QString& name, bool complete) {
         return QJsonObject{{QStringLiteral("taskName"), name}, {QStringLiteral("complete"), complete},
                            {QStringLiteral("taskStatus"), complete ? 1 : 0}};
@@ -210,13 +226,17 @@ Registration planDailyTasks("GET", "/ks-api/user/task/daily", Auth::User, [](con
         for (const auto& g : t.groups)
             for (const PlanAction& a : g)
                 if (!done.count(QString::fromLatin1(a.id))) all = false;
+        const QLatin1String id(t.id);
+        if (id == QLatin1String("t-pef")) all = all || pefToday;
+        if (id == QLatin1String("t-night")) all = all || symptomsToday;
         recovery.append(task(QString::fromUtf8(t.content), all));
     }
     return Reply::ok(QJsonObject{
         {QStringLiteral("taskStatus"), 1},
         {QStringLiteral("dailyTaskVOList"), QJsonArray{task(QStringLiteral("每日签到"), checkedIn), task(QStringLiteral("分享给好友"), false)}},
         {QStringLiteral("recoveryPlanTaskVOList"), recovery},
-        {QStringLiteral("beginnerMissionVOList"), QJsonArray{task(QStringLiteral("完善个人信息"), false), task(QStringLiteral("完成哮喘自测"), false)}}});
+        {QStringLiteral("beginnerMissionVOList"), QJsonArray{task(QStringLiteral("完善个人信息"), account::isProfileComplete(profile)),
+                                                             task(QStringLiteral("完成哮喘自测"), selfTested)}}});
 });
 
 } // namespace

@@ -282,9 +282,13 @@ std::vector<QJsonObject> symRecords(Context& ctx, const QString& kind) {
     return all;
 }
 
+// The records of a plan day are those saved for it and every other record of the day it names
+// (a plan day id ends with its day, "yyyy-MM-dd"): a record entered from home carries no plan day.
 bool symOfDay(const QJsonObject& r, const QString& dailyId, const QString& today) {
-    return dailyId.isEmpty() ? r.value(QStringLiteral("day")).toString() == today
-                             : r.value(QStringLiteral("asthmaPlanDailyDataId")).toString() == dailyId;
+    if (dailyId.isEmpty()) return r.value(QStringLiteral("day")).toString() == today;
+    if (r.value(QStringLiteral("asthmaPlanDailyDataId")).toString() == dailyId) return true;
+    const QString named = dailyId.right(10);
+    return symIsDay(named) && r.value(QStringLiteral("day")).toString() == named;
 }
 
 Registration symList("GET", "/ks-api/asthma/symptom/list", Auth::User, [](const Request& req, Context& ctx) {
@@ -469,4 +473,12 @@ Registration triggerDaySave("PUT", "/ks-api/asthma/incentive_info", Auth::User, 
 // The contact-doctor status lives in inquiry_contact.cpp.
 
 } // namespace
+
+// Read-only views of stored records for the plan reports (healthdata_reports.cpp): a symptom record
+// and an attack record as the day lists show them.
+namespace symptoms_read {
+QJsonObject storedSymptomShown(const QJsonObject& rec) { return symShown(rec); }
+QJsonObject storedSeizureShown(const QJsonObject& rec) { return seizureShown(rec); }
+} // namespace symptoms_read
+
 } // namespace sandbox

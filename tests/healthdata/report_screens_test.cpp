@@ -182,7 +182,7 @@ TEST_F(ReportScreens, EditorSavesChoicesAndDropsAbandonedEdits) {
     editor->save();
     ASSERT_TRUE(waitUntil([&] { return count(opSave()) == 1 && nav_->topViewController() == page; }));
     const QJsonObject sent = QJsonDocument::fromJson(server().received(opSave()).back().body).object();
-    EXPECT_EQ(sent.value(QStringLiteral("asthmaPlanDailyDataId")).toString(), kPeriod2 + QLatin1Char('-') + serverDay(-2));
+    EXPECT_EQ(sent.value(QStringLiteral("asthmaPlanDailyDataId")).toString(), serverDay(-2));
     EXPECT_EQ(sent.value(QStringLiteral("dailyData")).toObject().value(QStringLiteral("feeling")).toObject().value(QStringLiteral("value")),
               QStringLiteral("1"));
     bool shown = false;

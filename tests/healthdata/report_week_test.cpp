@@ -9,6 +9,7 @@
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
 
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,48 @@ TEST_F(WeekReport, BarColoursAndAxisFollowThePredictedValue) {
     EXPECT_EQ(d.dataSets[0].entries[0].color, rgb(37, 182, 164));
     EXPECT_DOUBLE_EQ(d.leftAxis.limitLines[0].limit, 0);
     EXPECT_DOUBLE_EQ(d.leftAxis.maximum, 401);   // scaled by the bars alone
+}
+
+// The bars of each day stand over that day's column of the day rows below the chart, the last
+// day's too (not pushed against the right edge).
+TEST_F(WeekReport, PefBarsStandOverTheirDayColumns) {
+    QList<GraphDisplayModel> days;
+    for (int i = 0; i < 7; ++i)
+        days.append({QString::number(300 + i * 10), QStringLiteral("2016-03-%1").arg(7 + i, 2, 10, QLatin1Char('0')),
+                     QString::number(350 + i * 10), QStringLiteral("0.1")});
+    HealthDataPEFTableViewCell bars;
+    bars.setEstimatePEF(QStringLiteral("500"), days);
+    bars.show();
+    HealthDataTextGraphTableViewCell rows;
+    rows.setTitle(QStringLiteral("PEF日变异率"), days);
+    rows.show();
+    runEventLoop(20);
+    platform::ChartView* chart = bars.graphChartView();
+    ASSERT_TRUE(chart->isDrawn());
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        const auto low = chart->entryPosition(0, i), high = chart->entryPosition(1, i);
+        ASSERT_TRUE(low && high);
+        const double barsAt = chart->mapTo(&bars, ((*low + *high) / 2).toPoint()).x();
+        auto* label = rows.graphView()->findChild<platform::Label*>(QStringLiteral("value%1").arg(i));
+        ASSERT_TRUE(label);
+        const double columnAt = label->mapTo(&rows, label->rect().center()).x();
+        EXPECT_NEAR(barsAt, columnAt, 2.0);
+    }
+}
+
+// The explanation under the control level shows whole, inside the header.
+TEST_F(WeekReport, ExplanationLineIsShownWhole) {
+    KQRecoveryDataHelper helper;
+    helper.setUpViews();
+    helper.AnalyticalDataWithParams(QJsonObject{{QStringLiteral("controlLevel"), 1}}, [] {});
+    helper.reloadHealthDataHead();
+    platform::Label* prompt = helper.promptLabel();
+    ASSERT_TRUE(prompt);
+    EXPECT_LE(prompt->sizeThatFits(QSizeF(prompt->width(), 0)).height(), prompt->height());
+    EXPECT_GE(prompt->sizeThatFits(QSizeF(prompt->width(), 0)).height(), 2 * QFontMetricsF(prompt->font()).height() - 1);
+    EXPECT_LE(prompt->geometry().bottom(), helper.tableHeaderView()->height());
+    EXPECT_EQ(helper.scoreLabel()->text(), QStringLiteral("部分控制"));
 }
 
 TEST_F(WeekReport, BuilderPadsTheWeekAndMakesRowsInKeyOrder) {

@@ -14,6 +14,8 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QJsonArray>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 using platform::View::setFrame;
@@ -292,6 +294,13 @@ void KQRecoveryDataHelper::setUpViews() {
     promptLabel_->setNumberOfLines(0);
     promptLabel_->setText(QStringLiteral("该评估根据您记录的数据得出，若记录数据与真实数据不符，则不可被参考。"));
     promptLabel_->setFrame(QRectF(15 * s, 10 + 160 + 15, W - 30 * s, 40));
+    promptLabel_->sizeToFit();   // as many lines as the text needs at that width
+}
+
+// The header holds the ring and the whole explanation line under it.
+double KQRecoveryDataHelper::headerHeight() const {
+    const double promptBottom = promptLabel_ ? promptLabel_->geometry().bottom() + 1 : 0;
+    return std::max(233.0, std::ceil(promptBottom) + 8);
 }
 
 void KQRecoveryDataHelper::reloadHealthDataHead() {
@@ -299,7 +308,7 @@ void KQRecoveryDataHelper::reloadHealthDataHead() {
     if (circularProgressView_) circularProgressView_->setProgress(1);
     if (tableHeaderView_ && scoreLabel_) {
         if (model_ && model_->controlLevel) {
-            setFrame(tableHeaderView_, QRectF(0, 0, W, 233));
+            setFrame(tableHeaderView_, QRectF(0, 0, W, headerHeight()));
             tableHeaderView_->show();
             const double level = *model_->controlLevel;
             if (level == 0) {

@@ -35,6 +35,7 @@ public:
     void AnalyticalDataWithParams(const QJsonObject& data, const std::function<void()>& success);
     void setUpViews();
     void reloadHealthDataHead();
+    double headerHeight() const;   // the shown header: the ring and the explanation under it
     void previousAction();
     void nextAction();
 

@@ -156,7 +156,12 @@ platform::ChartDescription HealthDataPEFTableViewCell::setDataS() const {
     d.leftAxis.drawLabels = d.leftAxis.drawGridLines = d.leftAxis.drawAxisLine = false;
     d.leftAxis.forceZeroInRange = false;
     d.leftAxis.limitLinesBehindData = true;
-    d.xAxis.minimum = -2.5;
+    // The chart spans the cell; its columns stand over the day rows' columns below it, which fill
+    // the width between 20-point margins (the limit-line labels sit in the left one).
+    const double columns = double(std::max<qsizetype>(models_.size(), 1));
+    const double margin = 20 / ((kqtheme::screenWidth() - 40) / columns);
+    d.xAxis.minimum = -0.5 - margin;
+    d.xAxis.maximum = columns - 0.5 + margin;
     d.xAxis.labels = monthDays(models_);
     d.barGroupSpace = 0.3;
     d.barSpace = 0.05;

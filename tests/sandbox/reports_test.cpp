@@ -1,0 +1,214 @@
+// The plan's day and week reports and today's task list, computed by the sandbox from what each user
+// stored through its own operations (readings, symptom and attack records, medicines).
+#include "support/AppFixture.h"
+#include "support/HttpClient.h"
+
+#include "sandbox/Db.h"
+#include "sandbox/Sandbox.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimeZone>
+#include <QUrlQuery>
+
+using testsupport::http;
+using testsupport::signedHeaders;
+
+namespace {
+
+QByteArray reportBody(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+class SandboxReportsTest : public AppTest {
+public:
+    // One signed request as the app sends it: GET and DELETE parameters in the query string, the
+    // others as a JSON body. Returns the envelope's data; fails the test on a refusal.
+    QJsonValue call(const QString& method, const QString& path, const QJsonObject& params, const QString& token) {
+        QString url = server().baseUrl() + path;
+        QByteArray body;
+        if (method == QLatin1String("GET") || method == QLatin1String("DELETE")) {
+            QUrlQuery q;
+            for (auto it = params.begin(); it != params.end(); ++it)
+                q.addQueryItem(it.key(), it.value().isString() ? it.value().toString() : QString::number(it.value().toDouble()));
+            if (!params.isEmpty()) url += QLatin1Char('?') + q.toString(QUrl::FullyEncoded);
+        } else {
+            body = reportBody(params);
+        }
+        // A GET signs an empty body; the others their parameters as JSON.
+        const QByteArray signedBody = method == QLatin1String("GET") ? QByteArray() : reportBody(params);
+        const auto reply = http(method, url, body, signedHeaders(signedBody, {}, token));
+        EXPECT_EQ(reply->result(), QStringLiteral("1")) << method.toStdString() << ' ' << path.toStdString() << ' '
+                                                       << reply->body().toStdString();
+        return reply->json().value(QStringLiteral("data"));
+    }
+
+    QString newUser(const QString& mobile) {
+        const QString id = server().createUser(mobile, QStringLiteral("kestova123"));
+        EXPECT_FALSE(id.isEmpty());
+        return server().issueToken(id);
+    }
+
+    QString today(int add = 0) {
+        return server().now().toTimeZone(QTimeZone("Asia/Shanghai")).date().addDays(add).toString(QStringLiteral("yyyy-MM-dd"));
+    }
+
+    // Stores through the operations the record screens use.
+    void reading(const QString& token, int value) {
+        call("PUT", "/ks-api/pef", {{"estimatePEF", value}, {"date", "00:00"}}, token);
+    }
+    void symptom(const QString& token, const QJsonObject& fields) {
+        QJsonObject body{{"date", today() + QStringLiteral(" 00:00")}, {"disposeOption", ""}, {"cold", 0}, {"muchExercise", 0}};
+        for (auto it = fields.begin(); it != fields.end(); ++it) body.insert(it.key(), it.value());
+        call("PUT", "/ks-api/asthma/symptom", body, token);
+    }
+
+    static QJsonObject dayOf(const QJsonObject& chart, const QString& date) {
+        for (const QJsonValue& v : chart.value("dataList").toArray())
+            if (v.toObject().value("date").toString() == date) return v.toObject();
+        return {};
+    }
+    static int count(const QJsonObject& week, const char* key) {
+        return week.value("symptomList").toObject().value(QLatin1String(key)).toObject().value("num").toInt(-1);
+    }
+    static QJsonObject chart(const QJsonObject& week, const char* key) {
+        return week.value("chartList").toObject().value(QLatin1String(key)).toObject();
+    }
+    static bool taskDone(const QJsonObject& tasks, const char* list, const QString& name) {
+        for (const QJsonValue& v : tasks.value(QLatin1String(list)).toArray())
+            if (v.toObject().value("taskName").toString() == name) return v.toObject().value("complete").toBool();
+        ADD_FAILURE() << "no task " << name.toStdString();
+        return false;
+    }
+};
+
+// A severe attack with pollen, a cold and the reliever, entered from home (no plan day), with the
+// reliever also entered as an emergency medicine, two readings and an attack entered on its own:
+// the week and the day report show exactly these, for their owner only.
+TEST_F(SandboxReportsTest, ReportsShowWhatTheUserStoredForThatUserOnly) {
+    const QString demo = demoUser().accessToken;
+    const QString other = newUser(QStringLiteral("13900000031"));
+    call("POST", "/ks-api/pef/init", {{"height", 170}}, demo);
+    reading(demo, 300);
+    reading(demo, 400);
+    symptom(demo, {{"nightOptionList", QJsonArray{"N2"}}, {"activityLimitSym", "A2"}, {"disposeOption", "D1"}, {"cold", 1},
+                   {"incentiveInfoList", QJsonArray{QJsonObject{{"createType", 0}, {"effectType", 0},
+                                                                {"incentiveInfoListId", "I1"}, {"name", "花粉"}}}}});
+    call("POST", "/ks-api/token_medicine/more",
+         {{"medicineName", "沙丁胺醇"}, {"medicineTokenTime", "00:00"}, {"medicineNum", 2}, {"medicineUnit", "喷"}, {"type", 3}}, demo);
+    call("PUT", "/ks-api/seizure", {{"date", "00:00"}, {"pef", 0}, {"breathRateSym", "B4"}, {"disposeOption", "D3"}}, demo);
+    symptom(other, {{"activityLimitSym", "A1"}, {"disposeOption", "D1;D2"}});
+
+    const QJsonObject week = call("GET", "/ks-api/user/recovery/report/week", {}, demo).toObject();
+    EXPECT_EQ(week.value("controlLevel").toInt(-1), 2);   // an attack worse than 控制 leaves the week uncontrolled
+    EXPECT_EQ(count(week, "emergency"), 2);
+    EXPECT_EQ(count(week, "symptom"), 1);
+    EXPECT_EQ(count(week, "activityLimit"), 1);
+    EXPECT_EQ(count(week, "emergencyTokenMedicine"), 1);   // the attack's reliever and the medicine entry are one use
+    EXPECT_EQ(count(week, "emergencyTreatment"), 0);
+    for (const char* key : {"incentiveInfoWeekReport", "tokenMedicineWeekReport", "cold"})
+        EXPECT_EQ(dayOf(chart(week, key), today()).value("value").toString(), QStringLiteral("有")) << key;
+    EXPECT_EQ(dayOf(chart(week, "muchExercise"), today()).value("value").toString(), QStringLiteral("无"));
+    const QJsonObject pef = dayOf(chart(week, "pefIndex"), today());
+    EXPECT_EQ(pef.value("value").toInt(), 300);
+    EXPECT_EQ(pef.value("maxValue").toInt(), 400);
+    EXPECT_NEAR(pef.value("pefDailyVariationRate").toDouble(), 100.0 / 350.0, 1e-4);
+    EXPECT_GT(chart(week, "pefIndex").value("estimatePEF").toInt(), 0);
+    const QJsonValue score = dayOf(chart(week, "healthIndex"), today()).value("value");
+    ASSERT_TRUE(score.isDouble());
+    EXPECT_LT(score.toInt(), 50);
+    EXPECT_GE(score.toInt(), 0);
+    if (week.value("firstDayOfWeek").toDouble() < QDateTime(QDate::fromString(today(), "yyyy-MM-dd"), QTime(0, 0),
+                                                             QTimeZone("Asia/Shanghai")).toMSecsSinceEpoch()) {
+        // An earlier day of the week without records: no score, nothing met.
+        EXPECT_FALSE(dayOf(chart(week, "healthIndex"), today(-1)).contains("value"));
+        EXPECT_EQ(dayOf(chart(week, "cold"), today(-1)).value("value").toString(), QStringLiteral("无"));
+    }
+
+    // The day lists the symptom record once (with its attack) and the attack entered on its own.
+    const QJsonObject day = call("GET", "/ks-api/user/recovery/report/day", {}, demo).toObject();
+    EXPECT_EQ(day.value("asthmaPlanDailyDataId").toString(), today());
+    const QJsonObject items = day.value("dailyDatas").toObject();
+    const QJsonArray entries = items.value("dailyAsthmaSymptomList").toObject().value("dailyAsthmaSymptom").toArray();
+    ASSERT_EQ(entries.size(), 2);
+    QStringList levels;
+    for (const QJsonValue& e : entries) levels << e.toObject().value("level").toString();
+    EXPECT_TRUE(levels.contains(QStringLiteral("重度")));
+    EXPECT_EQ(items.value("pef").toObject().value("value").toArray().size(), 2);
+    EXPECT_EQ(items.value("medTakestate").toObject().value("value").toObject().value("00:00 沙丁胺醇").toString(),
+              QStringLiteral("2喷（急救）"));
+    EXPECT_TRUE(items.value("incentives").toObject().value("value").toString().contains(QStringLiteral("花粉")));
+    EXPECT_EQ(day.value("controlLevel").toInt(-1), 2);
+
+    // A plan day's symptom list holds the records of its day entered elsewhere.
+    EXPECT_EQ(call("GET", "/ks-api/asthma/symptom/list", {{"asthmaPlanDailyDataId", today()}}, demo).toArray().size(), 1);
+    EXPECT_EQ(call("GET", "/ks-api/pef/list/v2", {{"asthmaPlanDailyDataId", today()}}, demo)
+                  .toObject().value("value").toArray().size(), 2);
+
+    // The other user sees only their own attack.
+    const QJsonObject theirs = call("GET", "/ks-api/user/recovery/report/week", {}, other).toObject();
+    EXPECT_EQ(count(theirs, "emergency"), 1);
+    EXPECT_EQ(count(theirs, "emergencyTreatment"), 1);
+    EXPECT_EQ(count(theirs, "symptom"), 0);
+    EXPECT_FALSE(dayOf(chart(theirs, "pefIndex"), today()).contains("value"));
+    EXPECT_EQ(dayOf(chart(theirs, "cold"), today()).value("value").toString(), QStringLiteral("无"));
+}
+
+// The week's control level from the signs it shows; a week with nothing recorded has no assessment.
+TEST_F(SandboxReportsTest, ControlLevelFollowsTheRecordedSigns) {
+    struct Case {
+        const char* what;
+        std::function<void(SandboxReportsTest&, const QString&)> store;
+        int level;   // -1: none
+    };
+    const Case cases[] = {
+        {"nothing", [](SandboxReportsTest&, const QString&) {}, -1},
+        {"a good reading", [](SandboxReportsTest& t, const QString& u) { t.reading(u, 2000); }, 0},
+        {"waking at night", [](SandboxReportsTest& t, const QString& u) { t.symptom(u, {{"nightOptionList", QJsonArray{"N5"}}}); }, 1},
+        {"waking at night and a low reading",
+         [](SandboxReportsTest& t, const QString& u) {
+             t.reading(u, 10);
+             t.symptom(u, {{"nightOptionList", QJsonArray{"N5"}}});
+         }, 1},
+        {"waking at night, a low reading, the reliever three times, an attack graded 控制",
+         [](SandboxReportsTest& t, const QString& u) {
+             t.reading(u, 10);
+             t.symptom(u, {{"nightOptionList", QJsonArray{"N5"}}});
+             for (int i = 0; i < 3; ++i)
+                 t.call("POST", "/ks-api/token_medicine/more", {{"medicineName", "沙丁胺醇"}, {"medicineTokenTime", "00:00"},
+                                                                {"medicineNum", 1}, {"medicineUnit", "喷"}, {"type", 3}}, u);
+             t.call("PUT", "/ks-api/seizure", {{"date", "00:00"}, {"pef", 0}, {"activityLimitSym", "A4"}}, u);
+         }, 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString token = newUser(QStringLiteral("1390000005%1").arg(n++));
+        call("POST", "/ks-api/pef/init", {{"height", 170}}, token);
+        c.store(*this, token);
+        const QJsonObject week = call("GET", "/ks-api/user/recovery/report/week", {}, token).toObject();
+        EXPECT_EQ(week.contains("controlLevel") ? week.value("controlLevel").toInt() : -1, c.level);
+    }
+}
+
+TEST_F(SandboxReportsTest, TodaysTasksAreDoneWhenTheUserDidThem) {
+    const QString demo = demoUser().accessToken;
+    const QString bare = newUser(QStringLiteral("13900000041"));
+    QJsonObject tasks = call("GET", "/ks-api/user/task/daily", {}, demo).toObject();
+    EXPECT_FALSE(taskDone(tasks, "recoveryPlanTaskVOList", QStringLiteral("记录今天的PEF值")));
+    EXPECT_FALSE(taskDone(tasks, "recoveryPlanTaskVOList", QStringLiteral("睡前记录症状")));
+    EXPECT_TRUE(taskDone(tasks, "beginnerMissionVOList", QStringLiteral("完善个人信息")));   // the seeded profile is complete
+    EXPECT_FALSE(taskDone(call("GET", "/ks-api/user/task/daily", {}, bare).toObject(), "beginnerMissionVOList",
+                          QStringLiteral("完善个人信息")));
+
+    call("POST", "/ks-api/pef/init", {{"height", 170}}, demo);
+    reading(demo, 420);
+    symptom(demo, {{"nightOptionList", QJsonArray{"N1"}}});
+    tasks = call("GET", "/ks-api/user/task/daily", {}, demo).toObject();
+    EXPECT_TRUE(taskDone(tasks, "recoveryPlanTaskVOList", QStringLiteral("记录今天的PEF值")));
+    EXPECT_TRUE(taskDone(tasks, "recoveryPlanTaskVOList", QStringLiteral("睡前记录症状")));
+    EXPECT_FALSE(taskDone(tasks, "recoveryPlanTaskVOList", QStringLiteral("按时服药")));
+    // Another user's records do not count.
+    tasks = call("GET", "/ks-api/user/task/daily", {}, bare).toObject();
+    EXPECT_FALSE(taskDone(tasks, "recoveryPlanTaskVOList", QStringLiteral("记录今天的PEF值")));
+}
+
+} // namespace
