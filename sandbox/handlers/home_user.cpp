@@ -18,6 +18,11 @@
 #include <QTimeZone>
 
 namespace sandbox {
+namespace medicine_sb {
+// The doses the medication plans schedule for a day, with their states (medicine_plans.cpp).
+std::vector<QJsonObject> dosesOf(Context& ctx, const QDate& day);
+} // namespace medicine_sb
+
 namespace {
 
 QDateTime homeNow() { return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")); }
@@ -44,17 +49,18 @@ QJsonObject weatherDigest(const Request& req, Context& ctx) {
     return {};
 }
 
-// Milliseconds to the next open dose today; 0 all taken; -1 no plan; -2 reminders off; -3 a dose due.
+// Milliseconds to the next open dose today; 0 all taken (or none today); -1 no plan; -2 reminders
+// off; -3 a dose due. Today's doses are those the plans schedule for the day, with the states the
+// user gave them (a dose nobody has touched yet is still open).
 qint64 medicineCountdown(Context& ctx, const QJsonObject& profile) {
     if (ctx.db.countRecords(ctx.userId, QStringLiteral("medicinePlan")) == 0) return -1;
     if (profile.contains(QStringLiteral("medicineNotice")) && !homeFlag(profile.value(QStringLiteral("medicineNotice")))) return -2;
-    const QDateTime now = homeNow();
-    const QString today = now.date().toString(Qt::ISODate);
+    const QDateTime now = ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai"));
     qint64 next = -1;
     bool due = false;
-    for (const QJsonObject& d : ctx.db.listRecords(ctx.userId, QStringLiteral("medicineDose"))) {
-        if (d.value(QStringLiteral("day")).toString() != today || homeFlag(d.value(QStringLiteral("token")))) continue;
-        const QTime t = QTime::fromString(d.value(QStringLiteral("time")).toString(), QStringLiteral("HH:mm"));
+    for (const QJsonObject& d : medicine_sb::dosesOf(ctx, now.date())) {
+        if (homeFlag(d.value(QStringLiteral("token")))) continue;
+        const QTime t = QTime::fromString(d.value(QStringLiteral("medicineTokenTime")).toString(), QStringLiteral("HH:mm"));
         if (!t.isValid()) continue;
         const qint64 ms = now.time().msecsTo(t);
         if (ms <= 0) due = true;
