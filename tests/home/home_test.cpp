@@ -447,7 +447,7 @@ TEST_F(HomeTest, SandboxComputesTheRecordFromTheUsersStoredData) {
 
 TEST_F(HomeTest, SandboxCountsDownToTodaysOpenDoses) {
     // A plan of two doses a day: doses nobody has touched yet are open, so the tile counts down to
-    // the next one or says one is due; it reads "已完成" only once both are taken.
+    // the next one or says one is due; "已完成" only once today's doses are taken.
     const auto user = demoUser();
     testsupport::logInOnSession(user);
     server().db().saveRecord(user.userId, QStringLiteral("medicinePlan"),
@@ -473,7 +473,18 @@ TEST_F(HomeTest, SandboxCountsDownToTodaysOpenDoses) {
                                  QJsonObject{{QStringLiteral("planId"), QStringLiteral("%1-20261217-%2").arg(planId).arg(i)},
                                              {QStringLiteral("day"), QStringLiteral("2026-12-17")}, {QStringLiteral("token"), true}},
                                  QStringLiteral("rowId"));
-    EXPECT_EQ(countdownAt(QTime(12, 0)), 0);
+    EXPECT_EQ(countdownAt(QTime(12, 0)), 0);   // both taken: "已完成"
+    // A plan that starts on a later day (as a new plan does): no "已完成" before its first dose.
+    server().db().saveRecord(user.userId, QStringLiteral("medicinePlan"),
+        QJsonObject{{QStringLiteral("medicineName"), QStringLiteral("孟鲁司特")}, {QStringLiteral("frequencyType"), 1},
+                    {QStringLiteral("planStartTime"), QStringLiteral("2026-12-19")},
+                    {QStringLiteral("medicineList"), QJsonArray{QJsonObject{{QStringLiteral("medicineTokenTime"), QStringLiteral("07:00")},
+                                                                            {QStringLiteral("medicineNum"), 1}, {QStringLiteral("medicineUnit"), QStringLiteral("片")}}}}},
+        QStringLiteral("medicineInfoId"));
+    for (const auto& plan : server().db().listRecords(user.userId, QStringLiteral("medicinePlan")))
+        if (plan.value(QStringLiteral("medicineName")).toString() == QStringLiteral("布地奈德"))
+            server().db().deleteRecord(user.userId, QStringLiteral("medicinePlan"), plan.value(QStringLiteral("medicineInfoId")).toString());
+    EXPECT_EQ(countdownAt(QTime(12, 0)), (12 + 24 + 7) * qint64(3600000));
 }
 
 TEST_F(HomeTest, EntriesAreRegistered) {
