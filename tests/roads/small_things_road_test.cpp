@@ -139,10 +139,13 @@ TEST_F(SmallThingsRoad, DosePickerOpensAtTheDoseAndTheEmergencyRowReadsApart) {
     EXPECT_EQ(dose.value(QStringLiteral("medicineNum")).toDouble(), 1.5);
     EXPECT_EQ(dose.value(QStringLiteral("medicineUnit")).toString(), QStringLiteral("粒"));
 
-    // Back home; the tile now leads to the day's record.
+    // Back home; the plan starts tomorrow, so the tile counts down to its first dose (nothing
+    // is "done" today) and leads to the day's record.
     while (shownScreen() != QStringLiteral("NimbHomeViewController") && tapBack()) {}
     ASSERT_TRUE(waitForShown(QStringLiteral("NimbHomeViewController")));
-    ASSERT_TRUE(tapOn(QStringLiteral("用药提醒")));
+    ASSERT_TRUE(waitForText(QStringLiteral("用药倒计时")));
+    EXPECT_FALSE(showsTextContaining(QStringLiteral("已完成")));
+    ASSERT_TRUE(tapOn(QStringLiteral("用药倒计时")));
     ASSERT_TRUE(waitForText(QStringLiteral("紧急用药")));
     ASSERT_TRUE(tapText(QStringLiteral("紧急用药")));
     ASSERT_TRUE(waitForShown(QStringLiteral("AddMedicineViewController")));
