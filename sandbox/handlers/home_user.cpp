@@ -18,6 +18,11 @@
 #include <QTimeZone>
 
 namespace sandbox {
+namespace medicine_sb {
+// The doses the medication plans schedule for a day, with their states (medicine_plans.cpp).
+std::vector<QJsonObject> dosesOf(Context& ctx, const QDate& day);
+} // namespace medicine_sb
+
 namespace {
 
 QDateTime homeNow() { return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")); }
@@ -44,24 +49,34 @@ QJsonObject weatherDigest(const Request& req, Context& ctx) {
     return {};
 }
 
-// Milliseconds to the next open dose today; 0 all taken; -1 no plan; -2 reminders off; -3 a dose due.
+// Milliseconds to the next open dose; 0 today's doses all taken; -1 no plan; -2 reminders off;
+// -3 a dose of today due. The doses are those the plans schedule, with the states the user gave
+// them (a dose nobody has touched is open). A day without doses (a plan that starts tomorrow, a
+// day off) is not "done": the countdown runs to the first dose of the next day that has one.
 qint64 medicineCountdown(Context& ctx, const QJsonObject& profile) {
     if (ctx.db.countRecords(ctx.userId, QStringLiteral("medicinePlan")) == 0) return -1;
     if (profile.contains(QStringLiteral("medicineNotice")) && !homeFlag(profile.value(QStringLiteral("medicineNotice")))) return -2;
-    const QDateTime now = homeNow();
-    const QString today = now.date().toString(Qt::ISODate);
-    qint64 next = -1;
-    bool due = false;
-    for (const QJsonObject& d : ctx.db.listRecords(ctx.userId, QStringLiteral("medicineDose"))) {
-        if (d.value(QStringLiteral("day")).toString() != today || homeFlag(d.value(QStringLiteral("token")))) continue;
-        const QTime t = QTime::fromString(d.value(QStringLiteral("time")).toString(), QStringLiteral("HH:mm"));
-        if (!t.isValid()) continue;
-        const qint64 ms = now.time().msecsTo(t);
-        if (ms <= 0) due = true;
-        else if (next < 0 || ms < next) next = ms;
+    const QTimeZone zone("Asia/Shanghai");
+    const QDateTime now = ctx.server.now().toTimeZone(zone);
+    constexpr int kDaysAhead = 60;
+    for (int ahead = 0; ahead <= kDaysAhead; ++ahead) {
+        const QDate day = now.date().addDays(ahead);
+        const std::vector<QJsonObject> doses = medicine_sb::dosesOf(ctx, day);
+        qint64 next = -1;
+        bool due = false;
+        for (const QJsonObject& d : doses) {
+            if (homeFlag(d.value(QStringLiteral("token")))) continue;
+            const QTime t = QTime::fromString(d.value(QStringLiteral("medicineTokenTime")).toString(), QStringLiteral("HH:mm"));
+            if (!t.isValid()) continue;
+            const qint64 ms = now.msecsTo(QDateTime(day, t, zone));
+            if (ms <= 0) due = true;
+            else if (next < 0 || ms < next) next = ms;
+        }
+        if (due) return -3;
+        if (next > 0) return next;
+        if (ahead == 0 && !doses.empty()) return 0;
     }
-    if (due) return -3;
-    return next > 0 ? next : 0;
+    return 0;
 }
 
 QJsonArray homeBanners(const Request& req) {

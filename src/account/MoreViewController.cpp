@@ -2,6 +2,7 @@
 
 #include "account/AccountScreenKit.h"
 #include <kestova/BuildConfig.h>
+#include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -110,7 +111,9 @@ QWidget* MoreViewController::viewForHeader(platform::TableView&, int) {
 
 void MoreViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
     if (ip.section == 0) {
-        platform::UrlOpener::shared().open(QString::fromUtf8(buildconfig::kStorePageUrl));
+        // Where nothing can open the store page (no browser on this machine), say so.
+        if (!platform::UrlOpener::shared().open(QString::fromUtf8(buildconfig::kStorePageUrl)))
+            KQUtils::showHudError(QStringLiteral("无法打开应用商店页面，未找到可以打开链接的浏览器"));
     } else if (ip.section == 1 && navigationController()) {
         navigationController()->pushViewController(new AboutUsViewController(), true);
     }

@@ -32,6 +32,7 @@ QList<KQEventModel> searchEvents(const QString& where, const QVariantList& args,
 
 qint64 unreadCountForEventIds(const QStringList& ids, const QString& uid) {
     if (ids.isEmpty() || uid.isEmpty()) return 0;
+    chatstore::ensure<KQMessage>(QStringLiteral("messageId"));
     QVariantList args;
     QStringList marks;
     for (const QString& id : ids) {
@@ -107,6 +108,8 @@ bool KQEventModel::saveEvent(const KQEventModel& event) { return chatstore::save
 
 void KQEventModel::createEventIndex() {
     KQUtils::executeGlobalQueue([] {
+        // The table first: on a fresh start nothing has made it yet, and an index needs its table.
+        if (!chatstore::ensure<KQEventModel>(kEventIdColumn)) return;
         chatstore::executeStatements(QStringLiteral(
             "CREATE INDEX IF NOT EXISTS event_deleteflag_userId_index ON KQEventModelTable (currentUserId, deleteFlag);"
             "CREATE INDEX IF NOT EXISTS event_eventType_userId_deleteflag_index ON KQEventModelTable "

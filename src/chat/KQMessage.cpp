@@ -101,7 +101,8 @@ bool KQMessage::deleteMessageWithId(const QString& messageId) {
 
 void KQMessage::createMessageIndex() {
     KQUtils::executeGlobalQueue([] {
-        // Without the table yet, these fail quietly; they are asked for again at the next start.
+        // The table first: on a fresh start nothing has made it yet, and an index needs its table.
+        if (!chatstore::ensure<KQMessage>(kMessageIdColumn)) return;
         chatstore::executeStatements(QStringLiteral(
             "CREATE INDEX IF NOT EXISTS message_recordId_userId_index ON KQMessageTable (recordId, currentUserId);"
             "CREATE INDEX IF NOT EXISTS message_recordType_userId_index ON KQMessageTable (recordType, currentUserId);"

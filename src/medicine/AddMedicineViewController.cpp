@@ -20,7 +20,6 @@
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
-#include "ui/pickers/KQPickerView.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -145,8 +144,9 @@ void AddMedicineViewController::setupInterface() {
         amount->actionButton()->setActionBlock([self](platform::Button*) {
             if (!self) return;
             medicineui::endEditing(self->view());
-            KQPickerView::showPickerViewWithTitle(QStringLiteral("选择用量"), {medicine::doseTitles(), medicine::unitTitles()},
-                [self](const QStringList& c) { if (self && c.size() == 2) self->chooseDose(c.at(0), c.at(1)); }, {});
+            medicineui::showAmountPicker(self->m_dose, self->m_unit, [self](const QString& amount, const QString& unit) {
+                if (self) self->chooseDose(amount, unit);
+            });
         });
     }
 

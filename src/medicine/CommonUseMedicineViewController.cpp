@@ -14,6 +14,7 @@
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/navigation/KQNavigationBar.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
 
 #include <QUrl>
 #include <numbers>
@@ -36,19 +37,19 @@ CommonUseMedicineTableViewCell::CommonUseMedicineTableViewCell(platform::TableVi
     platform::View::setFrame(m_image, QRectF(15, 15, 50, 50));
     m_name = new platform::Label(c);
     m_name->setObjectName(QStringLiteral("medicineNameLabel"));
-    m_name->setFont(QFont(QString(), 16));
+    m_name->setFont(ThemeFont::fontWithSize(16));
     m_name->setTextColor(QColor::fromRgbF(0.2f, 0.2f, 0.2f));
     m_name->setFrame(QRectF(85, 15, W - 175, 18));
     m_detail = new platform::Label(c);
     m_detail->setObjectName(QStringLiteral("detailLabel"));
-    m_detail->setFont(QFont(QString(), 14));
+    m_detail->setFont(ThemeFont::fontWithSize(14));
     m_detail->setTextColor(QColor::fromRgbF(0.4f, 0.4f, 0.4f));
     m_detail->setFrame(QRectF(85, 15 + 18 + 12, W - 175, 15));
     m_add = new BlockButton(c);
     m_add->setObjectName(QStringLiteral("addButton"));
     m_add->setTitle(QStringLiteral("添加"));
     m_add->setTitleColor(Qt::white);
-    m_add->setTitleFont(QFont(QString(), 16));
+    m_add->setTitleFont(ThemeFont::fontWithSize(16));
     m_add->setBackgroundColor(medicineui::green());
     m_add->setCornerRadius(4);
     m_add->setFrame(QRectF(W - 80, 27, 64, 26));
@@ -102,7 +103,7 @@ void CommonUseMedicineViewController::viewDidLoad() {
     loadCachedData();
     queryData();
 
-    m_typeButton = new ImageTitleButton(ImageTitleButton::TitleLeftOfImage, QFont(QString(), 15), m_selectedType,
+    m_typeButton = new ImageTitleButton(ImageTitleButton::TitleLeftOfImage, ThemeFont::fontWithSize(15), m_selectedType,
                                         kqtheme::imageNamed(QStringLiteral("down_white")), QRectF(100, 20, W - 200, 44),
                                         m_navigationView);
     m_typeButton->setObjectName(QStringLiteral("medicineTypeButton"));

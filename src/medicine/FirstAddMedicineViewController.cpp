@@ -22,7 +22,6 @@
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
-#include "ui/pickers/KQPickerView.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -339,10 +338,9 @@ void FirstAddMedicineViewController::wireDoseRow(HealthMedicinePlanCell* row) {
     row->doseButton()->setActionBlock([self, r](platform::Button*) {
         if (!self || !r) return;
         medicineui::endEditing(self->view());
-        KQPickerView::showPickerViewWithTitle(QStringLiteral("选择用量"), {medicine::doseTitles(), medicine::unitTitles()},
-            [self, r](const QStringList& chosen) {
-                if (self && r && chosen.size() == 2) self->chooseDose(r, chosen.at(0), chosen.at(1));
-            }, {});
+        medicineui::showAmountPicker(r->medicineNum, r->medicineUnit, [self, r](const QString& amount, const QString& unit) {
+            if (self && r) self->chooseDose(r, amount, unit);
+        });
     });
     row->deleteButton()->setActionBlock([self, r](platform::Button*) {
         if (!self) return;

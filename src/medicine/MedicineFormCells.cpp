@@ -33,7 +33,7 @@ HealthMedicinePlanCell::HealthMedicinePlanCell(QWidget* parent)
     const QString now = platform::Clock::now().toTimeZone(platform::Clock::timeZone()).toString(QStringLiteral("HH:mm"));
     m_time = boxedButton(c, now, QStringLiteral("timeButton"));
     m_dose = boxedButton(c, QStringLiteral("1粒"), QStringLiteral("doseButton"));
-    m_dose->setTitleFont(QFont(QString(), 14));
+    m_dose->setTitleFont(ThemeFont::systemFontOfSize(14));
     m_delete = new BlockButton(c);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     m_delete->setImage(platform::imageNamed(QStringLiteral("health_medicine_minus")));

@@ -3,6 +3,8 @@
 #include "medicine/MedicineAmountField.h"
 #include "platform/foundation/CFormat.h"
 
+#include <algorithm>
+
 using model::field;
 using model::local;
 
@@ -48,6 +50,19 @@ QStringList unitTitles() {
     return {QStringLiteral("粒"), QStringLiteral("喷"), QStringLiteral("包"), QStringLiteral("片"), QStringLiteral("袋"),
             QStringLiteral("瓶"), QStringLiteral("盒"), QStringLiteral("支"), QStringLiteral("ml"), QStringLiteral("桶"),
             QStringLiteral("杯"), QStringLiteral("板"), QStringLiteral("套"), QStringLiteral("g"), QStringLiteral("吸")};
+}
+
+DoseRows doseRows(double amount, const QString& unit) {
+    DoseRows rows;
+    const QStringList amounts = doseTitles();
+    for (int i = 0; i < amounts.size(); ++i) {
+        if (qFuzzyCompare(amounts.at(i).toDouble(), amount)) {
+            rows.amount = i;
+            break;
+        }
+    }
+    rows.unit = std::max(0, int(unitTitles().indexOf(unit)));
+    return rows;
 }
 
 QStringList dayCountTitles() {

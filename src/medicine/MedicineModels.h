@@ -31,6 +31,10 @@ FrequencyCounts frequencyCounts(qint64 type, qint64 rowStopDays, qint64 rowToken
 QStringList doseTitles();       // "0.1" ... "4.5", then 5 ... 100
 QStringList unitTitles();       // "粒", "喷", ... "吸"
 QStringList dayCountTitles();   // "1" ... "10", "15", "20", "30", "50"
+// The rows of the amount picker's two columns that show a dose: the amount whose value equals
+// `amount` and the unit `unit`; a column without a match gives its first row.
+struct DoseRows { int amount = 0, unit = 0; };
+DoseRows doseRows(double amount, const QString& unit);
 
 // A request body: the record's JSON with every empty text left out (numbers always written).
 QJsonObject bodyOf(const QJsonObject& json);

@@ -2,10 +2,13 @@
 
 #include "core/util/KQQueueHelpers.h"
 #include "medicine/HealthMedicineCell.h"
+#include "medicine/MedicineModels.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/Pickers.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/pickers/KQPickerView.h"
 
 #include <QApplication>
 
@@ -55,6 +58,17 @@ void confirm(const QString& title, const QString& cancel, const QString& ok, std
         if (index == 1) { if (yes) yes(); }
         else if (no) no();
     });
+}
+
+void showAmountPicker(double amount, const QString& unit, std::function<void(const QString&, const QString&)> done) {
+    KQPickerView* picker = KQPickerView::showPickerViewWithTitle(
+        QStringLiteral("选择用量"), {medicine::doseTitles(), medicine::unitTitles()},
+        [done](const QStringList& chosen) { if (done && chosen.size() == 2) done(chosen.at(0), chosen.at(1)); }, {});
+    const medicine::DoseRows rows = medicine::doseRows(amount, unit);
+    if (picker && picker->pickView()) {
+        picker->pickView()->selectRow(rows.amount, 0);
+        picker->pickView()->selectRow(rows.unit, 1);
+    }
 }
 
 } // namespace medicineui

@@ -27,4 +27,8 @@ HealthMedicineCell* cellByName(const QList<QPointer<platform::TableViewCell>>& c
 void confirm(const QString& title, const QString& cancel, const QString& ok, std::function<void()> yes,
              std::function<void()> no = {});
 
+// The amount picker "选择用量" (amounts and units), opened on the dose the row shows now; `done`
+// receives the chosen amount and unit texts.
+void showAmountPicker(double amount, const QString& unit, std::function<void(const QString&, const QString&)> done);
+
 } // namespace medicineui

@@ -29,11 +29,8 @@ const QString kNotTaken = QStringLiteral("未服用");
 const QString kToTake = QStringLiteral("待服用");
 const QString kTaken = QStringLiteral("已服用");
 
-QFont lantinghei(double size) {
-    QFont f = ThemeFont::ThemeFont15();
-    f.setPointSizeF(size);
-    return f;
-}
+// Sizes are points (device-independent pixels), like every other font of the app.
+QFont lantinghei(double size) { return ThemeFont::fontWithSize(size); }
 
 void refreshHome() {
     platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(medicine::kNotificationRefreshNimbHome));

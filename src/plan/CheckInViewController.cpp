@@ -107,7 +107,8 @@ void CheckInViewController::setUp() {
     m_scroll->setContentSize(QSizeF(W, W * 1.1330357 + 140));
     QWidget* content = m_scroll->contentView();
     m_header = new QWidget(content);
-    platform::View::setFrame(m_header, QRectF(0, 0, W, kBannerRatio * W + 53));
+    // Tall enough for the second line: a widget shows nothing outside its parent.
+    platform::View::setFrame(m_header, QRectF(0, 0, W, kBannerRatio * W + 60));
     m_banner = new platform::ImageView(m_header);
     m_banner->setImageNamed(QStringLiteral("checkin_banner"));
     platform::View::setFrame(m_banner, QRectF(0, 0, W, kBannerRatio * W));
@@ -121,6 +122,7 @@ void CheckInViewController::setUp() {
     m_coinsLabel = new platform::Label(m_header);
     platform::View::setFrame(m_coinsLabel, QRectF(0, kBannerRatio * W + 38, W, 22));
     m_coinsLabel->setTextAlignment(Qt::AlignHCenter);
+    m_coinsLabel->setFont(ThemeFont::fontWithSize(17));
     m_coinsLabel->hide();
     m_checkInView = new QWidget(content);
     platform::View::setFrame(m_checkInView, QRectF(0, kBannerRatio * W + 79, W, W * 5 / 7 + 60));

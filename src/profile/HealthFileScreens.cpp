@@ -9,10 +9,13 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
+#include "profile/ProfileModels.h"
+#include "profile/ProfileRequests.h"
 #include "profile/ProfileSupport.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
+#include <QJsonObject>
 #include <QPointer>
 
 KESTOVA_REGISTER_SCREEN(HealthProfileViewController)
@@ -67,6 +70,7 @@ platform::TableViewCell* menuCell(platform::TableView& table, const QString& tex
     cell->imageView()->setImage(image.isEmpty() ? QPixmap() : kqtheme::imageNamed(image));
     cell->setAccessoryType(platform::TableViewCellAccessoryType::None);
     cell->setObjectName(QStringLiteral("menu:") + text.trimmed());
+    if (cell->detailTextLabel()) cell->detailTextLabel()->setText(QString());
     return cell;
 }
 } // namespace
@@ -258,12 +262,41 @@ void PastHistoryViewController::viewDidLoad() {
     m_table->show();
 }
 
+void PastHistoryViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    queryStoredValues();
+}
+
+void PastHistoryViewController::queryStoredValues() {
+    const int scenes[] = {1, 2, 4};
+    QPointer<PastHistoryViewController> self(this);
+    for (int row = 0; row < 3; ++row) {
+        const int scene = scenes[row];
+        profile::queryUserHealth(scene, QString(), [self, row, scene](const QJsonValue& data) {
+            if (!self) return;
+            // Marital status and career come as the text itself; drinking inside its record.
+            QString value;
+            if (data.isString()) value = data.toString();
+            else if (data.isObject()) value = data.toObject().value(profile::sceneFieldKey(scene)).toString();
+            if (scene < 3 && !data.isString()) value.clear();
+            self->m_values[row] = value;
+            if (self->m_table) self->m_table->reloadData();
+        }, {});
+    }
+}
+
 void PastHistoryViewController::viewDidLayoutSubviews() { m_table->setFrame(QRectF(0, 0, view()->width(), view()->height())); }
 
 platform::TableViewCell* PastHistoryViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
     if (ip.section == 0) {
         const char* const texts[] = {"婚姻状况", "职业状况", "饮酒史"};
-        return menuCell(table, QString::fromUtf8(texts[ip.row % 3]), QStringLiteral("health_edit"));
+        auto* cell = menuCell(table, QString::fromUtf8(texts[ip.row % 3]), QStringLiteral("health_edit"));
+        if (cell->detailTextLabel()) {
+            cell->detailTextLabel()->setFont(ThemeFont::fontWithSize(15));
+            cell->detailTextLabel()->setTextColor(QColor(153, 153, 153));
+            cell->detailTextLabel()->setText(m_values[ip.row % 3]);
+        }
+        return cell;
     }
     if (ip.row == 0)
         return menuCell(table, ip.section == 1 ? QStringLiteral("疾病史") : QStringLiteral("手术史"), QStringLiteral("healthdocument_add"));

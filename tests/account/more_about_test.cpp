@@ -73,8 +73,15 @@ TEST_F(MeTabScreens, MoreRowsRateTheAppAndOpenAbout) {
     EXPECT_EQ(row->cellName()->text(), QStringLiteral("关于我们"));
     EXPECT_FALSE(row->cellImageView()->image().isNull());   // the image resource exists
 
+    KQUtils::clearHudHistory();
     more->didSelectRow(*more->tableView(), {0, 0});
     EXPECT_EQ(platform::UrlOpener::shared().opened().size(), 1);
+    EXPECT_TRUE(KQUtils::hudHistory().isEmpty());
+    // Nothing on the machine opens the store page: the user is told so.
+    platform::UrlOpener::shared().setHandler([](const QString&) { return false; });
+    more->didSelectRow(*more->tableView(), {0, 0});
+    EXPECT_EQ(platform::UrlOpener::shared().opened().size(), 2);
+    EXPECT_TRUE(KQUtils::hudHistory().join(u'|').contains(QStringLiteral("无法打开应用商店页面")));
     more->didSelectRow(*more->tableView(), {1, 0});
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<AboutUsViewController*>(nav->topViewController()) != nullptr; }));
 }

@@ -127,6 +127,25 @@ TEST_F(MessagesStoreTest, TipsWithAnIdReplaceEachOtherAndHostileIdsStayData) {
     EXPECT_FALSE(KQMessage::existMessageWithId(QStringLiteral("nothing")));
 }
 
+TEST_F(MessagesStoreTest, StartUpIndexesAreMadeOnAFreshDatabase) {
+    // Nothing has made the tables yet (a first start): the indexes come with their tables.
+    actAs(QStringLiteral("u1"));
+    KQMessage::createMessageIndex();
+    KQEventModel::createEventIndex();
+    KS_TRY_VERIFY([] {
+        qint64 n = 0;
+        model::Store::queue().inDatabase([&](db::Database& d) {
+            auto rs = d.executeQuery(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name IN "
+                                                    "('message_recordId_userId_index','message_recordType_userId_index',"
+                                                    "'message_recordType_userId_isread_index','message_recordId_userId_sendDate_index',"
+                                                    "'event_deleteflag_userId_index','event_eventType_userId_deleteflag_index')"));
+            if (rs.next()) n = rs.statement().columnInt64(0);
+        });
+        return n == 6;
+    }());
+    EXPECT_EQ(KQMessage::getMessageCountWithRecordTypes({1}), 0);
+}
+
 TEST_F(MessagesStoreTest, StartUpIndexesExist) {
     actAs(QStringLiteral("u1"));
     KQMessage::saveMessage(message("m1", "s1", "d1", "u1", 1));

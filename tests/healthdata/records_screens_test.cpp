@@ -14,7 +14,9 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/Pickers.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/pickers/ActionSheetPickers.h"
 
 #include <QImage>
@@ -90,6 +92,21 @@ TEST_F(RecordScreensTest, VitalSheetsOfferTheirRangeAndStartAtTheRecord) {
     ASSERT_NE(bp2->numberSheet(0), nullptr);
     EXPECT_EQ(bp2->numberSheet(0)->bigNumber(), 199);
     EXPECT_EQ(bp2->numberSheet(0)->selectedNumber(), 110);
+
+    // A reading lies in the past: the date sheet's year wheel ends at this year.
+    test::resetUi();
+    useFixedClock(at(2026, 12, 17, 9, 30));
+    auto* bp3 = new BloodPressAddViewController();
+    test::openInNavigation(bp3);
+    bp3->didSelectRow(*bp3->tableView(), {0, 0});
+    ASSERT_NE(ActionSheetDatePicker::current(), nullptr);
+    platform::DatePicker* dates = ActionSheetDatePicker::current()->datePicker();
+    ASSERT_NE(dates, nullptr);
+    EXPECT_EQ(dates->maximumDate(), at(2026, 12, 17, 9, 30));
+    platform::PickerView* wheels = dates->pickerView();
+    const int years = wheels->numberOfRowsInComponent(0);
+    ASSERT_GT(years, 0);
+    EXPECT_EQ(wheels->titleForRow(years - 1, 0), QStringLiteral("2026年"));
 }
 
 TEST_F(RecordScreensTest, DeleteAsksFirstAndSendsTheDeleteCode) {

@@ -27,6 +27,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimeZone>
 
 namespace {
 const QString kHome = QStringLiteral("GET /ks-api/home/user");
@@ -442,6 +443,48 @@ TEST_F(HomeTest, SandboxComputesTheRecordFromTheUsersStoredData) {
     EXPECT_EQ(sent.back().query.queryItemValue("cityName", QUrl::FullyDecoded), "杭州");
     EXPECT_GE(m.promotionPageTopList.size(), 1);
     EXPECT_EQ(screen->headerCell()->controlButton()->text(), "未控制");
+}
+
+TEST_F(HomeTest, SandboxCountsDownToTodaysOpenDoses) {
+    // A plan of two doses a day: doses nobody has touched yet are open, so the tile counts down to
+    // the next one or says one is due; "已完成" only once today's doses are taken.
+    const auto user = demoUser();
+    testsupport::logInOnSession(user);
+    server().db().saveRecord(user.userId, QStringLiteral("medicinePlan"),
+        QJsonObject{{QStringLiteral("medicineName"), QStringLiteral("布地奈德")}, {QStringLiteral("frequencyType"), 1},
+                    {QStringLiteral("planStartTime"), QStringLiteral("2026-12-01")},
+                    {QStringLiteral("medicineList"), QJsonArray{
+                        QJsonObject{{QStringLiteral("medicineTokenTime"), QStringLiteral("08:00")}, {QStringLiteral("medicineNum"), 1}, {QStringLiteral("medicineUnit"), QStringLiteral("粒")}},
+                        QJsonObject{{QStringLiteral("medicineTokenTime"), QStringLiteral("18:00")}, {QStringLiteral("medicineNum"), 1}, {QStringLiteral("medicineUnit"), QStringLiteral("粒")}}}}},
+        QStringLiteral("medicineInfoId"));
+    const QString planId = server().db().listRecords(user.userId, QStringLiteral("medicinePlan")).front().value(QStringLiteral("medicineInfoId")).toString();
+    // The value the reply carried, as cached (the tile's own countdown ticks on the screen's copy).
+    auto countdownAt = [&](QTime now) -> qint64 {
+        useFixedClock(QDateTime(QDate(2026, 12, 17), now, QTimeZone("Asia/Shanghai")));
+        model::Store::removeWhere<NimbHomeModel>();
+        openHome();
+        if (!waitUntil([&] { return home::cachedHomeModel(user.userId).has_value(); })) return 12345;
+        return home::cachedHomeModel(user.userId)->tokenMedicineCountDown;
+    };
+    EXPECT_EQ(countdownAt(QTime(7, 0)), 3600000);
+    EXPECT_EQ(countdownAt(QTime(12, 0)), -3);
+    for (int i : {0, 1})
+        server().db().saveRecord(user.userId, QStringLiteral("medicineDose"),
+                                 QJsonObject{{QStringLiteral("planId"), QStringLiteral("%1-20261217-%2").arg(planId).arg(i)},
+                                             {QStringLiteral("day"), QStringLiteral("2026-12-17")}, {QStringLiteral("token"), true}},
+                                 QStringLiteral("rowId"));
+    EXPECT_EQ(countdownAt(QTime(12, 0)), 0);   // both taken: "已完成"
+    // A plan that starts on a later day (as a new plan does): no "已完成" before its first dose.
+    server().db().saveRecord(user.userId, QStringLiteral("medicinePlan"),
+        QJsonObject{{QStringLiteral("medicineName"), QStringLiteral("孟鲁司特")}, {QStringLiteral("frequencyType"), 1},
+                    {QStringLiteral("planStartTime"), QStringLiteral("2026-12-19")},
+                    {QStringLiteral("medicineList"), QJsonArray{QJsonObject{{QStringLiteral("medicineTokenTime"), QStringLiteral("07:00")},
+                                                                            {QStringLiteral("medicineNum"), 1}, {QStringLiteral("medicineUnit"), QStringLiteral("片")}}}}},
+        QStringLiteral("medicineInfoId"));
+    for (const auto& plan : server().db().listRecords(user.userId, QStringLiteral("medicinePlan")))
+        if (plan.value(QStringLiteral("medicineName")).toString() == QStringLiteral("布地奈德"))
+            server().db().deleteRecord(user.userId, QStringLiteral("medicinePlan"), plan.value(QStringLiteral("medicineInfoId")).toString());
+    EXPECT_EQ(countdownAt(QTime(12, 0)), (12 + 24 + 7) * qint64(3600000));
 }
 
 TEST_F(HomeTest, EntriesAreRegistered) {

@@ -36,6 +36,19 @@ TEST(MedicineAmountText, IsSetWhereverAnAmountArrives) {
     EXPECT_EQ(bad.medicineName, QStringLiteral("x"));
 }
 
+TEST(MedicineAmountPicker, OpensOnTheRowsOfTheDoseShown) {
+    // An amount or unit the lists do not hold falls back to the first row of its column.
+    struct Case { double amount; const char* unit; int amountRow, unitRow; };
+    const Case cases[] = {{1, "粒", 4, 0}, {0.5, "片", 2, 3}, {0.25, "吸", 1, 14}, {1.5, "ml", 5, 8},
+                          {100, "g", 107, 13}, {0.3, "粒", 0, 0}, {2, "瓶子", 6, 0}, {0, "", 0, 0}};
+    for (const Case& c : cases) {
+        const medicine::DoseRows rows = medicine::doseRows(c.amount, QString::fromUtf8(c.unit));
+        EXPECT_EQ(rows.amount, c.amountRow) << c.amount;
+        EXPECT_EQ(rows.unit, c.unitRow) << c.unit;
+        EXPECT_EQ(medicine::doseTitles().at(rows.amount).toDouble(), rows.amount == 0 ? 0.1 : c.amount);
+    }
+}
+
 TEST(MedicineFrequencyRule, SendsTheCountsOfItsType) {
     struct Case { qint64 type, rowStop, rowToken, stop, token; };
     const std::vector<Case> cases{

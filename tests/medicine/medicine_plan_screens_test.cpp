@@ -12,7 +12,10 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TextField.h"
 #include "ui/buttons/BlockButton.h"
+#include "ui/pickers/KQPickerView.h"
 #include "ui/theme/BottomButtonView.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -27,6 +30,11 @@ protected:
         auto* add = editor->getMedicineCellByName(QStringLiteral("用药计划"))->findChild<BlockButton*>(QStringLiteral("addDoseButton"));
         ASSERT_NE(add, nullptr);
         add->actionBlock()(add);
+    }
+    static KQPickerView* shownAmountPicker() {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* p = qobject_cast<KQPickerView*>(w); p && p->isVisible()) return p;
+        return nullptr;
     }
     static void tapDone(FirstAddMedicineViewController* editor) {
         auto* b = editor->bottomBar()->doneButton();
@@ -133,6 +141,11 @@ TEST_F(MedicinePlanScreensTest, StoredPlanKeepsItsStartDateAndDayCounts) {
     EXPECT_EQ(lastSent(QStringLiteral("GET /ks-api/token_medicine/plan/detail")),
               (QJsonObject{{"recoveryPlanStreamFormId", "form-1"}, {"medicineInfoId", "5"}}));
     EXPECT_EQ(editor->doseRows().first()->doseButton()->title(), QStringLiteral("0.5片"));
+    // The dose's picker opens on the stored amount and unit, not on the lists' first entries.
+    editor->doseRows().first()->doseButton()->click();
+    KS_TRY_VERIFY(shownAmountPicker() != nullptr);
+    EXPECT_EQ(shownAmountPicker()->selectedStrings(), (QStringList{QStringLiteral("0.5"), QStringLiteral("片")}));
+    shownAmountPicker()->cancleButtonAction();
     EXPECT_EQ(editor->getMedicineCellByName(QStringLiteral("开始提醒日期"))->valueLabel()->text(), QStringLiteral("2020-01-01"));
     ASSERT_NE(editor->frequencyCell()->chopEatButton(), nullptr);
     EXPECT_EQ(editor->frequencyCell()->chopEatButton()->title(), QStringLiteral("吃5天"));

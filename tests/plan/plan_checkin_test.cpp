@@ -97,6 +97,9 @@ TEST_F(PlanCheckInTest, AutomaticCheckInRunsOnceADayAndStampsTheSlot) {
     EXPECT_EQ(screen->cardText(), "获得5金币和10经验值");
     EXPECT_EQ(screen->slotImageNameAt(0), "checkin_done_diamond");
     EXPECT_EQ(screen->getCoinsLabel()->objectName(), "获得5个科思币,10个经验值");
+    // Both lines lie wholly inside the header that holds them (nothing shows outside it).
+    for (QWidget* line : {static_cast<QWidget*>(screen->checkInDoneLabel()), static_cast<QWidget*>(screen->getCoinsLabel())})
+        EXPECT_LE(line->geometry().bottom(), line->parentWidget()->height() - 1);
 
     // Appearing again, or another screen in automatic mode the same day: no second request.
     auto* other = new CheckInViewController();

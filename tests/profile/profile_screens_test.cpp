@@ -215,6 +215,24 @@ TEST_F(ProfileScreensTest, SingleChoiceSavesTheTurnedOption) {
     EXPECT_EQ(bodies(QStringLiteral("ModifyUserHealth")).at(0), (QJsonObject{{"scence", "1"}, {"maritalStatus", "已婚"}}));
 }
 
+TEST_F(ProfileScreensTest, PastHistoryMenuShowsTheChosenValue) {
+    auto* menu = new PastHistoryViewController;
+    auto* nav = test::openInNavigation(menu);
+    menu->didSelectRow(*menu->tableView(), {0, 0});
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<UserHealthSinleHistoryAddViewController*>(top(nav)) != nullptr; }));
+    auto* single = static_cast<UserHealthSinleHistoryAddViewController*>(top(nav));
+    ASSERT_TRUE(waitUntil([&] { return single->loaded(); }));
+    single->pickerDidSelectRow(1);
+    single->rightBarButton()->buttonAction();
+    ASSERT_TRUE(waitUntil([&] { return top(nav) == menu; }));
+    // Back on the menu, the row shows what was chosen; rows with nothing stored show nothing.
+    ASSERT_TRUE(waitUntil([&] { return menu->storedValue(0) == QStringLiteral("已婚"); }));
+    platform::TableViewCell* row = menu->cellForRow(*menu->tableView(), {0, 0});
+    ASSERT_NE(row->detailTextLabel(), nullptr);
+    EXPECT_EQ(row->detailTextLabel()->text(), QStringLiteral("已婚"));
+    EXPECT_TRUE(menu->cellForRow(*menu->tableView(), {0, 2})->detailTextLabel()->text().isEmpty());
+}
+
 TEST_F(ProfileScreensTest, HubOpensTheMembersRecords) {
     auto* hub = new HealthProfileViewController;
     hub->setMemberId(QStringLiteral("member-3"));

@@ -155,6 +155,6 @@ void RecordEntryViewController::showDatePicker() {
     }
     QPointer<RecordEntryViewController> self(this);
     m_datePicker = ActionSheetDatePicker::showPickerWithTitle(QStringLiteral("选择日期"), platform::DatePicker::Mode::DateAndTime,
-        m_selectDate.isValid() ? m_selectDate : platform::Clock::now(), {}, {},
+        m_selectDate.isValid() ? m_selectDate : platform::Clock::now(), {}, latestDate(),
         [self](ActionSheetDatePicker*, const QDateTime& d) { if (self) self->chooseDate(d); }, {}, view());
 }

@@ -57,6 +57,8 @@ protected:
     virtual QFont deleteButtonFont() const;
     // Copies what is typed into the record before a save.
     virtual void prepareSave() {}
+    // The latest moment the date sheet offers (none: no limit).
+    virtual QDateTime latestDate() const { return {}; }
 
     // A value-one form row (title left, value right) and how a value or its hint is shown in it.
     platform::TableViewCell* valueCell(platform::TableView& table, const QString& reuseIdentifier);

@@ -1,6 +1,7 @@
 #include "healthdata/records/VitalSignAddViewController.h"
 
 #include "core/util/KQViewHelpers.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/Label.h"
 #include "ui/pickers/ActionSheetPickers.h"
@@ -34,6 +35,8 @@ VitalSignAddViewController::VitalSignAddViewController(Kind kind, QObject* paren
 ActionSheetNumberPicker* VitalSignAddViewController::numberSheet(int row) const {
     return row >= 0 && row < m_sheets.size() ? m_sheets.at(row).data() : nullptr;
 }
+
+QDateTime VitalSignAddViewController::latestDate() const { return platform::Clock::now(); }
 
 QFont VitalSignAddViewController::deleteButtonFont() const {
     return m_kind.systemFontDelete ? ThemeFont::systemFontOfSize(15) : ThemeFont::ThemeFont15();

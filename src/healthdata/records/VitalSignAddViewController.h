@@ -44,6 +44,8 @@ protected:
     QString screenTitle() const override { return m_kind.title; }
     QString refreshNotification() const override { return m_kind.notification; }
     QFont deleteButtonFont() const override;
+    // A reading has been taken: the sheet offers no moment (and so no year) after now.
+    QDateTime latestDate() const override;
 
 private:
     Kind m_kind;

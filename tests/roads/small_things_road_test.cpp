@@ -1,0 +1,181 @@
+#include "RoadFixture.h"
+
+#include "medicine/TakeMedicineRecordViewController.h"
+#include "platform/ui/views/Pickers.h"
+#include "ui/pickers/KQPickerView.h"
+
+#include <QFontMetricsF>
+#include <QMutex>
+#include <QTimeZone>
+
+namespace {
+
+// The amount picker on display.
+KQPickerView* shownAmountPicker() {
+    for (KQPickerView* p : platform::Window::keyWindow()->widget()->findChildren<KQPickerView*>())
+        if (p->isVisible()) return p;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (KQPickerView* p : top->findChildren<KQPickerView*>())
+            if (p->isVisible()) return p;
+    return nullptr;
+}
+
+// Messages the program logs while a test runs.
+QMutex gLogMutex;
+QStringList gLog;
+QtMessageHandler gPreviousHandler = nullptr;
+void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    {
+        QMutexLocker lock(&gLogMutex);
+        gLog << message;
+    }
+    if (gPreviousHandler) gPreviousHandler(type, context, message);
+}
+
+class SmallThingsRoad : public RoadTest {
+protected:
+    void TearDown() override {
+        if (gPreviousHandler || m_capturing) qInstallMessageHandler(gPreviousHandler);
+        gPreviousHandler = nullptr;
+        RoadTest::TearDown();
+    }
+    void captureLog() {
+        {
+            QMutexLocker lock(&gLogMutex);
+            gLog.clear();
+        }
+        gPreviousHandler = qInstallMessageHandler(collect);
+        m_capturing = true;
+    }
+    static QStringList logged() {
+        QMutexLocker lock(&gLogMutex);
+        return gLog;
+    }
+    // The screen a user sees: the top of the shown tab's stack, or a screen presented over it.
+    static QString shownScreen() {
+        platform::ViewController* top = topScreen();
+        if (top && top->className() != QStringLiteral("MainTabBarViewController")) return top->className();
+        auto* nav = MainTabBarViewController::displayedNavigationController();
+        return nav && nav->topViewController() ? nav->topViewController()->className() : QString();
+    }
+    static bool waitForShown(const QString& className) {
+        return test::waitUntil([&] { return shownScreen() == className; });
+    }
+    // Taps a text where a user would: the widget under its middle receives the click (a label that
+    // lets clicks through leaves it to the button below).
+    static bool tapOn(const QString& text) {
+        if (!waitForText(text)) return false;
+        QWidget* w = shown(text);
+        QWidget* top = w->window();
+        const QPoint at = w->mapTo(top, w->rect().center());
+        QWidget* target = top->childAt(at);
+        if (!target) target = w;
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(top, at));
+        settle();
+        return true;
+    }
+    bool m_capturing = false;
+};
+
+// A fresh start (nothing on the device yet) queries no table before it exists.
+TEST_F(SmallThingsRoad, FreshStartLogsNoMissingTable) {
+    captureLog();
+    startSignedInAsDemo();
+    ASSERT_TRUE(tapTab(QStringLiteral("我的")));
+    ASSERT_TRUE(tapTab(QStringLiteral("首页")));
+    settle(100);
+    for (const QString& line : logged()) EXPECT_FALSE(line.contains(QStringLiteral("no such table"))) << line.toStdString();
+}
+
+// Home → the medicine tile → a new plan: its dose picker opens on the dose the row shows; then the
+// day's record → "紧急用药": the emergency row shows its time and the medicine apart.
+TEST_F(SmallThingsRoad, DosePickerOpensAtTheDoseAndTheEmergencyRowReadsApart) {
+    useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(10, 0), QTimeZone("Asia/Shanghai")));
+    const DemoUser demo = demoUser();
+    // A user who has done the basic assessment reaches the medicine tile's screens.
+    server().db().updateProfile(demo.userId, QJsonObject{{QStringLiteral("actTest"), true}});
+    startSignedInAsDemo();
+    // The first start's hint over the home screen.
+    if (waitForText(QStringLiteral("点击继续"), 3000)) {
+        ASSERT_TRUE(tapText(QStringLiteral("点击继续")));
+    }
+
+    ASSERT_TRUE(tapOn(QStringLiteral("去设置")));
+    ASSERT_TRUE(waitForShown(QStringLiteral("FirstAddMedicineViewController"))) << shownScreen().toStdString();
+
+    // The name from the common-medicine catalogue.
+    ASSERT_TRUE(tapText(QStringLiteral("常用药")));
+    ASSERT_TRUE(waitForShown(QStringLiteral("CommonUseMedicineViewController")));
+    ASSERT_TRUE(waitForText(QStringLiteral("布地奈德混悬液")));
+    QWidget* name = shown(QStringLiteral("布地奈德混悬液"));
+    EXPECT_EQ(name->font().pixelSize(), 16);   // sizes are points, not typographic points
+    ASSERT_TRUE(tapText(QStringLiteral("添加")));
+    ASSERT_TRUE(waitForShown(QStringLiteral("FirstAddMedicineViewController")));
+
+    // One dose row at 08:00 with "1粒"; its picker opens on 1 粒.
+    ASSERT_TRUE(tapText(QStringLiteral("addDoseButton")));
+    ASSERT_TRUE(tapText(QStringLiteral("1粒")));
+    ASSERT_TRUE(test::waitUntil([] { return shownAmountPicker() != nullptr; }));
+    KQPickerView* picker = shownAmountPicker();
+    EXPECT_EQ(picker->selectedStrings(), (QStringList{QStringLiteral("1"), QStringLiteral("粒")}));
+    // A tap on the row below the middle band of the amounts: 1.5.
+    QWidget* amounts = picker->pickView()->wheelForComponent(0);
+    QTest::mouseClick(amounts, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(amounts->width() / 2, amounts->height() / 2 + int(picker->pickView()->rowHeight())));
+    settle();
+    ASSERT_TRUE(tapText(QStringLiteral("确定")));
+    ASSERT_TRUE(waitForText(QStringLiteral("1.5粒")));
+    // Opened again, it shows 1.5 粒, not the first entry.
+    ASSERT_TRUE(tapText(QStringLiteral("1.5粒")));
+    ASSERT_TRUE(test::waitUntil([] { return shownAmountPicker() != nullptr; }));
+    EXPECT_EQ(shownAmountPicker()->selectedStrings(), (QStringList{QStringLiteral("1.5"), QStringLiteral("粒")}));
+    ASSERT_TRUE(tapText(QStringLiteral("取消")));
+
+    ASSERT_TRUE(tapText(QStringLiteral("完成")));
+    ASSERT_TRUE(waitForShown(QStringLiteral("TakeMedicinePlanViewController")));
+    const auto plans = server().db().listRecords(demo.userId, QStringLiteral("medicinePlan"));
+    ASSERT_EQ(plans.size(), 1u);
+    const QJsonObject dose = plans.front().value(QStringLiteral("medicineList")).toArray().at(0).toObject();
+    EXPECT_EQ(dose.value(QStringLiteral("medicineNum")).toDouble(), 1.5);
+    EXPECT_EQ(dose.value(QStringLiteral("medicineUnit")).toString(), QStringLiteral("粒"));
+
+    // Back home; the plan starts tomorrow, so the tile counts down to its first dose (nothing
+    // is "done" today) and leads to the day's record.
+    while (shownScreen() != QStringLiteral("NimbHomeViewController") && tapBack()) {}
+    ASSERT_TRUE(waitForShown(QStringLiteral("NimbHomeViewController")));
+    ASSERT_TRUE(waitForText(QStringLiteral("用药倒计时")));
+    EXPECT_FALSE(showsTextContaining(QStringLiteral("已完成")));
+    ASSERT_TRUE(tapOn(QStringLiteral("用药倒计时")));
+    ASSERT_TRUE(waitForText(QStringLiteral("紧急用药")));
+    ASSERT_TRUE(tapText(QStringLiteral("紧急用药")));
+    ASSERT_TRUE(waitForShown(QStringLiteral("AddMedicineViewController")));
+    ASSERT_TRUE(tapText(QStringLiteral("常用药")));
+    ASSERT_TRUE(waitForShown(QStringLiteral("CommonUseMedicineViewController")));
+    ASSERT_TRUE(tapText(QStringLiteral("添加")));
+    ASSERT_TRUE(waitForShown(QStringLiteral("AddMedicineViewController")));
+    ASSERT_NE(field(QStringLiteral("textField")), nullptr);
+    const QString medicine = field(QStringLiteral("textField"))->text();
+    ASSERT_FALSE(medicine.isEmpty());
+    // The amount picker of this form opens on its amount as well.
+    ASSERT_TRUE(tapOn(QStringLiteral("1 粒")));
+    ASSERT_TRUE(test::waitUntil([] { return shownAmountPicker() != nullptr; }));
+    EXPECT_EQ(shownAmountPicker()->selectedStrings(), (QStringList{QStringLiteral("1"), QStringLiteral("粒")}));
+    ASSERT_TRUE(tapText(QStringLiteral("取消")));
+    ASSERT_TRUE(tapText(QStringLiteral("完成")));
+    // Stored; without a health plan there is no doctor to ask, and the form closes.
+    ASSERT_TRUE(test::waitUntil([] { return shownScreen() != QStringLiteral("AddMedicineViewController"); }));
+    const auto extras = server().db().listRecords(demo.userId, QStringLiteral("medicineExtra"));
+    ASSERT_EQ(extras.size(), 1u);
+    EXPECT_EQ(extras.front().value(QStringLiteral("medicineName")).toString(), medicine);
+    ASSERT_TRUE(waitForText(medicine));
+
+    // The row: "10:00" and the name with a gap between them.
+    QWidget* nameLabel = shown(medicine);
+    auto* row = qobject_cast<TodayMedicineCell*>(nameLabel->parentWidget() ? nameLabel->parentWidget()->parentWidget() : nullptr);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->timeLabel()->text(), QStringLiteral("10:00"));
+    const double timeEnds = row->timeLabel()->x() + QFontMetricsF(row->timeLabel()->font()).horizontalAdvance(QStringLiteral("10:00"));
+    EXPECT_LT(timeEnds + 3, row->nameLabel()->x());
+}
+
+} // namespace
