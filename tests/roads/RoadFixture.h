@@ -148,10 +148,19 @@ protected:
     // Waits for the text, taps it where a user would (its middle) and lets the screen react.
     static bool tapText(const QString& text, int ms = testsupport::kWaitMs) {
         if (!waitForText(text, ms)) return false;
-        QWidget* w = shown(text);
-        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+        tapAt(shown(text));
         settle();
         return true;
+    }
+    // A click in the middle of `w` as the window delivers it: to the topmost widget under that
+    // point that takes mouse input (a label that lets clicks through passes them to its parent;
+    // a widget covering `w` gets the click instead).
+    static void tapAt(QWidget* w) {
+        QWidget* win = w->window();
+        const QPoint p = w->mapTo(win, w->rect().center());
+        QWidget* target = win->childAt(p);
+        if (!target) target = win;
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(win, p));
     }
     // The visible line edit whose placeholder (or name) is `placeholder`.
     static QLineEdit* field(const QString& placeholder) {
