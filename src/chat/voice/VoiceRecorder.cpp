@@ -25,8 +25,8 @@ double VoiceRecorder::levelForPower(double decibels) {
     return (std::max(decibels, -45.0) + 45.0) / 45.0;
 }
 
-QString VoiceRecorder::noRecorderText() { return QStringLiteral("无法录音：本机不支持录音"); }
-QString VoiceRecorder::noSoundInputText() { return QStringLiteral("无法录音：未找到可用的麦克风"); }
+QString VoiceRecorder::noRecorderText() { return QStringLiteral("无法录音\n本机不支持录音"); }
+QString VoiceRecorder::noSoundInputText() { return QStringLiteral("无法录音\n未找到可用的麦克风"); }
 
 bool VoiceRecorder::startRecordVoice() {
     if (isRecording()) return true;
