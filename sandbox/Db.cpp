@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace sandbox {
@@ -270,10 +271,14 @@ QString Db::createUser(const QString& mobile, const QString& password, const QJs
     const QString m = mobile.trimmed();
     if (m.isEmpty() || !userIdForMobile(m).isEmpty())
         return {};
-    if (!exec(QStringLiteral("INSERT INTO users (mobile, password, profile, created) VALUES (?, ?, ?, ?)"),
-              {m, crypto::hashPassword(password), profile, nowMillis()}))
+    // Patients are numbered from kFirstPatientId on, far above the shared records (doctors among
+    // them), so a patient's id is never a doctor's id, as on the platform.
+    const QVariant last = scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'users'"));
+    const qint64 id = std::max(last.isValid() && !last.isNull() ? last.toLongLong() : 0, kFirstPatientId - 1) + 1;
+    if (!exec(QStringLiteral("INSERT INTO users (id, mobile, password, profile, created) VALUES (?, ?, ?, ?, ?)"),
+              {id, m, crypto::hashPassword(password), profile, nowMillis()}))
         return {};
-    return QString::number(lastInsertId());
+    return QString::number(id);
 }
 
 QString Db::userIdForMobile(const QString& mobile) {

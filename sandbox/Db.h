@@ -39,6 +39,9 @@ public:
     bool transaction(const std::function<bool()>& body);
 
     // ---- users: (id, mobile unique, password hash, profile JSON) ----
+    // The first patient's id. Records (the seeded doctors included) count from 1, patients from
+    // here: the two never meet.
+    static constexpr qint64 kFirstPatientId = 10000001;
     // Returns the new user id, or empty when the mobile is taken or empty.
     QString createUser(const QString& mobile, const QString& password, const QJsonObject& profile = {});
     QString userIdForMobile(const QString& mobile);

@@ -55,16 +55,31 @@ void seedUser(Context& ctx) {
     db.exec(QStringLiteral("INSERT OR IGNORE INTO chat_seeded (user_id) VALUES (?)"), {ctx.userId});
     const qint64 now = nowMs(ctx);
     const QString u = ctx.userId;
+    // The follow-up runs with a seeded doctor (李明 where the seed has him), under the doctor's own
+    // id: a patient's id is never a doctor's, so his messages are never taken for the patient's.
+    QString doctorId = QStringLiteral("doctor-li"), doctorName = QStringLiteral("李医生"), doctorHead;
+    const auto doctors = db.listRecords(QString(), QStringLiteral("doctor"), 0, -1, false);
+    const QJsonObject* chosen = doctors.empty() ? nullptr : &doctors.front();
+    for (const QJsonObject& d : doctors)
+        if (d.value(QStringLiteral("name")).toString() == QLatin1String("李明")) {
+            chosen = &d;
+            break;
+        }
+    if (chosen && !textOf(chosen->value(QStringLiteral("doctorId"))).isEmpty()) {
+        doctorId = textOf(chosen->value(QStringLiteral("doctorId")));
+        doctorName = chosen->value(QStringLiteral("name")).toString();
+        doctorHead = chosen->value(QStringLiteral("headUrl")).toString();
+    }
     const QJsonObject followUp{{QStringLiteral("sessionId"), QStringLiteral("fu-") + u},
                                {QStringLiteral("sessionType"), 3}, {QStringLiteral("sessionStatus"), 2},
-                               {QStringLiteral("senderId"), QStringLiteral("doctor-li")},
-                               {QStringLiteral("senderName"), QStringLiteral("李医生")},
-                               {QStringLiteral("senderHeadUrl"), QString()},
+                               {QStringLiteral("senderId"), doctorId},
+                               {QStringLiteral("senderName"), doctorName},
+                               {QStringLiteral("senderHeadUrl"), doctorHead},
                                {QStringLiteral("title"), QStringLiteral("随访")},
                                {QStringLiteral("content"), QString()},
                                {QStringLiteral("lastModifyTime"), now - 3600 * 1000},
-                               {QStringLiteral("serviceDoctorId"), QStringLiteral("doctor-li")},
-                               {QStringLiteral("serviceDoctorName"), QStringLiteral("李医生")}};
+                               {QStringLiteral("serviceDoctorId"), doctorId},
+                               {QStringLiteral("serviceDoctorName"), doctorName}};
     const QJsonObject assistant{{QStringLiteral("sessionId"), QStringLiteral("xms-") + u},
                                 {QStringLiteral("sessionType"), 6}, {QStringLiteral("sessionStatus"), 1},
                                 {QStringLiteral("senderId"), QStringLiteral("assistant")},
@@ -83,8 +98,9 @@ void seedUser(Context& ctx) {
     // The doctor's greeting, waiting for the first pull.
     storeMessage(ctx, u,
                  QJsonObject{{QStringLiteral("id"), newId("m")}, {QStringLiteral("recordId"), followUp.value(QStringLiteral("sessionId"))},
-                             {QStringLiteral("senderId"), QStringLiteral("doctor-li")},
-                             {QStringLiteral("senderName"), QStringLiteral("李医生")},
+                             {QStringLiteral("senderId"), doctorId},
+                             {QStringLiteral("senderName"), doctorName},
+                             {QStringLiteral("senderPhotoUrl"), doctorHead},
                              {QStringLiteral("receiverId"), u}, {QStringLiteral("content"), QStringLiteral("您好，最近症状如何？")},
                              {QStringLiteral("contentType"), 0}, {QStringLiteral("recordType"), 3},
                              {QStringLiteral("sendDate"), now - 3600 * 1000},
@@ -234,6 +250,9 @@ QStringList usersOfPushId(Db& db, const QString& pushId) {
 
 void queuePush(Context& ctx, const QString& userId, const QJsonObject& customMessage) {
     ensureSchema(ctx.db);
+    // A user signed out everywhere has no device to push to: the messages wait for the next pull.
+    if (!ctx.db.scalar(QStringLiteral("SELECT 1 FROM tokens WHERE user_id = ? LIMIT 1"), {userId.toLongLong()}).isValid())
+        return;
     QStringList ids;
     for (const QVariantMap& r : ctx.db.queryMaps(QStringLiteral("SELECT push_id FROM chat_push_ids WHERE user_id = ?"), {userId}))
         ids << r.value(QStringLiteral("push_id")).toString();
@@ -259,6 +278,8 @@ QJsonArray takePushes(Context& ctx, const QString& pushId) {
 }
 
 namespace {
+
+constexpr double kOutletHoldSeconds = 2.0;
 
 Reply sendMessage(const Request& r, Context& ctx) {
     notePushId(r, ctx);
@@ -308,7 +329,8 @@ Reply messageReceipt(const Request& r, Context& ctx) {
 }
 
 // The local push client's outlet: the deliveries queued for a push id, oldest first, taken once.
-// With none waiting the answer comes after "wait" seconds (at most 25), so the client polls slowly.
+// With none waiting the answer comes after "wait" seconds, at most kOutletHoldSeconds: the answer
+// cannot be woken early, so a short hold keeps a doctor's message live within a couple of seconds.
 Reply pushOutlet(const Request& r, Context& ctx) {
     const QString pushId = r.query.queryItemValue(QStringLiteral("registrationId")).trimmed();
     if (pushId.isEmpty() || pushId.size() > 128)
@@ -318,7 +340,7 @@ Reply pushOutlet(const Request& r, Context& ctx) {
         deliverDueReplies(userCtx, user);
     }
     const QJsonArray pushes = takePushes(ctx, pushId);
-    const double wait = std::clamp(r.query.queryItemValue(QStringLiteral("wait")).toDouble(), 0.0, 25.0);
+    const double wait = std::clamp(r.query.queryItemValue(QStringLiteral("wait")).toDouble(), 0.0, kOutletHoldSeconds);
     Reply reply = Reply::ok(pushes);
     return pushes.isEmpty() && wait > 0 ? reply.after(wait) : reply;
 }

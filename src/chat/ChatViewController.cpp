@@ -332,12 +332,19 @@ void ChatViewController::handleInputEvent(int event) {
     case KQInputViewEventStateRecordStart: {
         if (!display) break;
         display->setStartRecordState();
-        display->show();
-        display->raise();
         QPointer<ChatViewController> self(this);
-        display->startRecordWithCompeletionBlock([self](std::optional<KQMessage> message) {
+        const bool recording = display->startRecordWithCompeletionBlock([self](std::optional<KQMessage> message) {
             if (self && message) self->packageSendableMessage(*message);
         });
+        if (!recording) {
+            // Nothing records on this machine: say why instead of showing a silent overlay.
+            display->hide();
+            display->setCanSendMessage(false);
+            platform::ProgressHUD::showError(display->recordFailureReason());
+            break;
+        }
+        display->show();
+        display->raise();
         display->setCanSendMessage(true);
         break;
     }

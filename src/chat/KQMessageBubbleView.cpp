@@ -170,7 +170,10 @@ void KQMessageBubbleView::setupPicture() {
     m_photoImageView = new platform::ImageView(this);
     m_photoImageView->setObjectName(QStringLiteral("bubblePhoto"));
     m_photoImageView->setFrame(QRectF(0, 0, m_frame.width(), m_frame.height()));
-    m_photoImageView->setContentMode(platform::ContentMode::ScaleAspectFill);
+    // The whole picture, scaled to fit the bubble on a white ground: a picture of another shape
+    // than the bubble (a QR code, a landscape photo) loses nothing at its edges.
+    m_photoImageView->setContentMode(platform::ContentMode::ScaleAspectFit);
+    m_photoImageView->setBackgroundColor(Qt::white);
     m_photoImageView->setClipsToBounds(true);
     m_photoImageView->setCornerRadius(3);
     m_photoImageView->setBorderWidth(0.5);

@@ -4,6 +4,8 @@
 
 #include "chat/KQMessageBubbleView.h"
 #include "chat/KQQuickNoteCells.h"
+#include "core/storage/KQImageCache.h"
+#include "platform/ui/views/ImageView.h"
 #include "ui/categories/KQLabels.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Controls.h"
@@ -88,6 +90,40 @@ TEST_F(ChatBubbleTest, FramesBySideAndKind) {
     EXPECT_EQ(tip->tipBox()->y(), 0);
     EXPECT_NEAR(tip->tipBox()->geometry().center().x(), W / 2, 1);
     EXPECT_EQ(KQMessageBubbleCell::cellHeightForMessage(tip->kqMessage()), tip->tipBox()->height() - 20 + 30);
+}
+
+// A picture of another shape than the bubble (a QR code, a landscape photo) is shown whole: the
+// marks in its four corners are all inside the bubble, on either side.
+TEST_F(ChatBubbleTest, PicturesAreShownWholeInsideTheBubble) {
+    const struct { const char* name; QSize size; bool mine; } cases[] = {
+        {"square code", QSize(300, 300), true}, {"landscape photo", QSize(600, 200), false}, {"tall strip", QSize(200, 800), true},
+    };
+    for (const auto& c : cases) {
+        QImage picture(c.size, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        const int mark = std::max(4, std::min(c.size.width(), c.size.height()) / 10);
+        for (const QPoint corner : {QPoint(0, 0), QPoint(c.size.width() - mark, 0), QPoint(0, c.size.height() - mark),
+                                    QPoint(c.size.width() - mark, c.size.height() - mark)})
+            for (int y = 0; y < mark; ++y)
+                for (int x = 0; x < mark; ++x) picture.setPixel(corner + QPoint(x, y), qRgb(255, 0, 0));
+        const QString key = QStringLiteral("bubble-%1").arg(QString::fromLatin1(c.name));
+        KQImageCache::sharedImageCache().storeImage(picture, {}, key, false);
+        KQMessage m = message("p", "r1", kBase, c.mine, KQMessage::Picture, QString());
+        m.imageFilePath = key;
+        auto bubble = cell(m);
+        platform::ImageView* photo = bubble->bubbleView()->photoImageView();
+        ASSERT_FALSE(photo->isHidden()) << c.name;
+        const QImage shown = photo->grab().toImage().scaled(photo->size());
+        // Where the whole picture lands when fitted into the bubble, centred.
+        const QSizeF fitted = QSizeF(c.size).scaled(QSizeF(photo->size()), Qt::KeepAspectRatio);
+        const QRectF at(QPointF((photo->width() - fitted.width()) / 2, (photo->height() - fitted.height()) / 2), fitted);
+        const double inset = std::max(1.5, mark * fitted.width() / c.size.width() / 2);
+        for (const QPointF p : {at.topLeft() + QPointF(inset, inset), at.topRight() + QPointF(-inset, inset),
+                                at.bottomLeft() + QPointF(inset, -inset), at.bottomRight() + QPointF(-inset, -inset)}) {
+            const QColor px = shown.pixelColor(p.toPoint());
+            EXPECT_TRUE(px.red() > 200 && px.blue() < 80) << c.name << " at " << p.x() << "," << p.y();
+        }
+    }
 }
 
 TEST_F(ChatBubbleTest, TextBubblesHaveAFloorAndWrapBeforeTheAvatar) {

@@ -13,6 +13,7 @@
 #include "chat/KQMessageBubbleView.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Controls.h"
 #include "sandbox/handlers/chat_messages_state.h"
 #include "sandbox/handlers/chat_session.h"
@@ -165,6 +166,33 @@ TEST_F(ChatScreenTest, HoldToTalkSendsOnlyWholeSecondsLiftedInside) {
     EXPECT_TRUE(voice.voiceFilePath.endsWith(QStringLiteral(".caf")));
     EXPECT_EQ(voice.isPlayed, KQMessage::PlayPlayed);
     EXPECT_TRUE(chat->voiceRecordDisplayView()->isHidden());
+}
+
+// A machine without sound input (or without audio support): holding the button says why nothing
+// records, shows no recording overlay, and releasing sends nothing.
+TEST_F(ChatScreenTest, HoldToTalkWithoutSoundInputSaysWhy) {
+    ChatViewController* chat = openChat(QStringLiteral("inq-1"), 1);
+    ASSERT_TRUE(waitUntil([&] { return chat->isInputOpen(); }));
+    class NoInput : public ClipRecorder {
+    public:
+        NoInput() : ClipRecorder(2) {}
+        bool record(const QString&) override { return false; }
+    };
+    const struct { const char* name; platform::AudioEngines::RecorderFactory factory; QString text; } cases[] = {
+        {"no sound input", [] { return std::make_unique<NoInput>(); }, VoiceRecorder::noSoundInputText()},
+        {"no audio support", [] { return std::unique_ptr<platform::AudioRecorderEngine>(); }, VoiceRecorder::noRecorderText()},
+    };
+    for (const auto& c : cases) {
+        platform::ProgressHUD::resetForTests();
+        platform::AudioEngines::setRecorderFactory(c.factory);
+        chat->handleInputEvent(KQInputViewEventStateRecordStart);
+        EXPECT_EQ(platform::ProgressHUD::currentText(), c.text) << c.name;
+        EXPECT_FALSE(c.text.isEmpty());
+        EXPECT_TRUE(chat->voiceRecordDisplayView()->isHidden()) << c.name;
+        chat->handleInputEvent(KQInputViewEventStateRecordFinish);
+        runEventLoop(100);
+        EXPECT_TRUE(chat->chatTableView()->cellArray().isEmpty()) << c.name;
+    }
 }
 
 TEST_F(ChatScreenTest, StoredArrivalsOfThisSessionOnly) {

@@ -262,11 +262,19 @@ TEST_F(VoiceRecorderTest, WithoutSoundInputNothingStartsAndNothingEnds) {
     recording.available = false;
     int calls = 0;
     VoiceRecorder recorder([&](const QString&, VoiceRecorder*, double) { ++calls; });
-    recorder.startRecordVoice();
+    EXPECT_FALSE(recorder.startRecordVoice());
     EXPECT_FALSE(recorder.isRecording());
+    EXPECT_EQ(recorder.failureReason(), VoiceRecorder::noSoundInputText());
+    recording.available = true;
+    EXPECT_TRUE(recorder.startRecordVoice());
+    EXPECT_TRUE(recorder.failureReason().isEmpty());
+    recorder.stopRecordVoice();
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    recording.available = false;
+    EXPECT_FALSE(recorder.startRecordVoice());
     recorder.stopRecordVoice();
     runEventLoop(50);
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(calls, 1);
 }
 
 // ---- downloads of received clips ------------------------------------------------------------

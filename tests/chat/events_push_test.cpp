@@ -6,6 +6,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/services/outside/PushOutlet.h"
+#include "sandbox/Db.h"
 #include "support/HttpClient.h"
 
 class EventsPushTest : public MessagesTest {
@@ -114,6 +115,34 @@ TEST_F(EventsPushTest, TheLocalPushClientPollsTheOutletAndADoctorsMessageArrives
     runEventLoop(100);
     for (const auto& r : server().received(QStringLiteral("PUT /ks-api/message_center")))
         for (const QJsonValue& v : bodyArrayOf(r)) EXPECT_FALSE(v.toObject().contains(QStringLiteral("ids"))) << r.body.constData();
+}
+
+// The server pushes only to a user who is signed in somewhere: after the logout a doctor's message
+// waits, undelivered, for the next login's pull.
+TEST_F(EventsPushTest, ASignedOutUserIsPushedNothing) {
+    const DemoUser u = logIn();
+    platform::UserDefaults::standard().setValue(QStringLiteral("pushDeviceToken"), QStringLiteral("reg-out-1"));
+    Spy<bool> pulled;
+    KQEventModel::queryUnrecievedEventWithCompletionBlock(pulled.callback());
+    ASSERT_TRUE(pulled.wait());
+    auto queued = [&] {
+        return server().db().scalar(QStringLiteral("SELECT count(*) FROM chat_push_queue WHERE push_id = 'reg-out-1'")).toInt();
+    };
+    auto doctorWrites = [&](const QString& text) {
+        testsupport::HttpCall write(QStringLiteral("GET"), server().baseUrl() + QStringLiteral("/ks-api/debug/doctor_write?sessionId=fu-")
+                                                           + u.userId + QStringLiteral("&content=") + text);
+        EXPECT_TRUE(write.wait());
+        return write.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString();
+    };
+    doctorWrites(QStringLiteral("before"));
+    EXPECT_EQ(queued(), 1);
+
+    NimbUser::sharedInstance().userLogoutWithBlock(nullptr);
+    KS_TRY_VERIFY(!server().received(QStringLiteral("Logout")).empty());
+    const QString after = doctorWrites(QStringLiteral("after"));
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_EQ(queued(), 1);
+    EXPECT_EQ(server().db().scalar(QStringLiteral("SELECT delivered FROM chat_messages WHERE message_id = ?"), {after}).toInt(), 0);
 }
 
 TEST_F(EventsPushTest, NotificationReminderShowsAtMostOnceAWeek) {

@@ -88,7 +88,7 @@ TEST_F(NoticeCenterTest, ListDeletesFinishedConversationsAndOpensTheirScreens) {
     auto* followUpCell = qobject_cast<DoctorBacklogCell*>(table.cellForRowAtIndexPath(platform::IndexPath::forRow(followUp, 0)));
     ASSERT_NE(followUpCell, nullptr);
     KS_TRY_VERIFY(followUpCell->badgeValue() == 1);
-    EXPECT_EQ(followUpCell->titleLabel()->text(), QStringLiteral("李医生"));
+    EXPECT_EQ(followUpCell->titleLabel()->text(), QStringLiteral("李明"));   // the seeded doctor
 
     screen->commitEditing(table, platform::TableViewCellEditingStyle::Delete, platform::IndexPath::forRow(finished, 0));
     EXPECT_EQ(screen->eventList().size(), 4);

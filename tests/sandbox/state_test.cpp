@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -148,6 +149,28 @@ TEST_F(SandboxStateTest, FreshStateIsSeededOnceAndKept) {
     }
     sandbox::Server empty(QString(), false);
     EXPECT_TRUE(empty.db().userIdForMobile("13800000000").isEmpty());
+}
+
+// A message is the user's own by its sender id, so a patient and a doctor never share an id:
+// neither the seeded ones nor those that come later (registrations, doctors added as records).
+TEST_F(SandboxStateTest, PatientsAndDoctorsNeverShareAnId) {
+    sandbox::Db& db = server().db();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_FALSE(db.createUser(QStringLiteral("1370000000%1").arg(i), "pw-123456").isEmpty());
+        db.saveRecord(QString(), "doctor", {{"name", QStringLiteral("医生%1").arg(i)}}, "doctorId");
+    }
+    QSet<QString> doctors;
+    for (const QJsonObject& d : db.listRecords(QString(), "doctor"))
+        doctors.insert(d.value("doctorId").toString());
+    ASSERT_GE(doctors.size(), 4);
+    const auto users = db.query("SELECT id FROM users");
+    ASSERT_GE(users.size(), 4u);
+    for (const QJsonObject& u : users) {
+        const QString id = QString::number(u.value("id").toInteger());
+        EXPECT_FALSE(doctors.contains(id)) << "patient and doctor " << id.toStdString();
+    }
+    // The demo user in particular is none of the seeded doctors, 李明 among them.
+    EXPECT_FALSE(doctors.contains(db.userIdForMobile("13800000000")));
 }
 
 // An upload signed as the app signs it, with credentials fetched from the server.

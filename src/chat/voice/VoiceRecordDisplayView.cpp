@@ -99,7 +99,7 @@ void VoiceRecordDisplayView::setCancelRecordState() {
     m_promptLabel->setText(QStringLiteral("松开手指，取消发送"));
 }
 
-void VoiceRecordDisplayView::startRecordWithCompeletionBlock(CompeletionBlock block) {
+bool VoiceRecordDisplayView::startRecordWithCompeletionBlock(CompeletionBlock block) {
     m_compeletionBlock = std::move(block);
     if (m_voiceRecorder) m_voiceRecorder->deleteLater();
     QPointer<VoiceRecordDisplayView> self(this);
@@ -109,7 +109,7 @@ void VoiceRecordDisplayView::startRecordWithCompeletionBlock(CompeletionBlock bl
     m_voiceRecorder->setChangedBlock([self](double level, double) {
         if (self) self->setLevel(level);
     });
-    m_voiceRecorder->startRecordVoice();
+    return m_voiceRecorder->startRecordVoice();
 }
 
 void VoiceRecordDisplayView::stopRecord() {

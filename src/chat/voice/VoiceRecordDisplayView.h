@@ -29,7 +29,9 @@ public:
     // The block gets a voice message, or nothing for a clip shorter than one second. A recording
     // that ends while canSendMessage is false calls nothing.
     using CompeletionBlock = std::function<void(std::optional<KQMessage>)>;
-    void startRecordWithCompeletionBlock(CompeletionBlock block);
+    // False when nothing records; recordFailureReason() then says why.
+    bool startRecordWithCompeletionBlock(CompeletionBlock block);
+    QString recordFailureReason() const { return m_voiceRecorder ? m_voiceRecorder->failureReason() : QString(); }
     void stopRecord();
     void setStartRecordState();
     void setCancelRecordState();

@@ -25,14 +25,21 @@ double VoiceRecorder::levelForPower(double decibels) {
     return (std::max(decibels, -45.0) + 45.0) / 45.0;
 }
 
-void VoiceRecorder::startRecordVoice() {
-    if (isRecording()) return;
+QString VoiceRecorder::noRecorderText() { return QStringLiteral("无法录音\n本机不支持录音"); }
+QString VoiceRecorder::noSoundInputText() { return QStringLiteral("无法录音\n未找到可用的麦克风"); }
+
+bool VoiceRecorder::startRecordVoice() {
+    if (isRecording()) return true;
     m_path = QDir(platform::paths::caches())
                  .filePath(QStringLiteral("audioFile%1.caf").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
     m_elapsed = 0;
-    // No sound input (or no audio module): the recording does not start and no end follows.
+    m_failureReason.clear();
+    // No audio module, or no sound input: the recording does not start and no end follows.
     m_engine = platform::AudioEngines::createRecorder();
-    if (!m_engine) return;
+    if (!m_engine) {
+        m_failureReason = noRecorderText();
+        return false;
+    }
     QFile::remove(m_path);
     QPointer<VoiceRecorder> self(this);
     m_engine->onFinished = [self](bool written) {
@@ -40,9 +47,11 @@ void VoiceRecorder::startRecordVoice() {
     };
     if (!m_engine->record(m_path)) {
         m_engine.reset();
-        return;
+        m_failureReason = noSoundInputText();
+        return false;
     }
     m_timer = platform::Timer::scheduled(0.1, true, [this] { updateMeters(); }, this);
+    return true;
 }
 
 void VoiceRecorder::updateMeters() {

@@ -24,7 +24,13 @@ public:
     ~VoiceRecorder() override;
 
     void setChangedBlock(ChangedBlock block) { m_changedBlock = std::move(block); }
-    void startRecordVoice();
+    // False when nothing records (no audio support, no sound input): failureReason() says why,
+    // and no end follows.
+    bool startRecordVoice();
+    // Why the last start recorded nothing, as the user is told; empty after a start that recorded.
+    QString failureReason() const { return m_failureReason; }
+    static QString noRecorderText();
+    static QString noSoundInputText();
     void stopRecordVoice();
     bool isRecording() const;
     double elapsedTime() const { return m_elapsed; }
@@ -45,5 +51,6 @@ private:
     std::unique_ptr<platform::AudioRecorderEngine> m_engine;
     QPointer<platform::Timer> m_timer;
     QString m_path;
+    QString m_failureReason;
     double m_elapsed = 0;
 };

@@ -148,6 +148,12 @@ void KQApplicationConfiguration::setupNoticationCenterWithOptions(const QVariant
                            [this](const QString&, const QVariantMap&) { networkDidLogin(); });
         center.addObserver(this, QString::fromLatin1(platform::kPushServiceError),
                            [this](const QString&, const QVariantMap&) { serviceErrorNotification(); });
+        // The push registration follows the user: a login after the start reports it (the start
+        // dropped it while nobody was logged in), a logout forgets it.
+        center.addObserver(this, QString::fromLatin1(kNotificationLoginSuccess),
+                           [this](const QString&, const QVariantMap&) { userDidLogin(); });
+        center.addObserver(this, QString::fromLatin1(kNotificationHasLogout),
+                           [this](const QString&, const QVariantMap&) { userDidLogout(); });
         center.addObserver(this, QString::fromLatin1(platform::kReachabilityDidChangeNotification),
                            [this](const QString&, const QVariantMap& info) {
                                networkDidChanged(info.value(QStringLiteral("status"), -1).toInt());
@@ -212,6 +218,16 @@ void KQApplicationConfiguration::networkDidLogin() {
     KQUtils::modifyPushToken();
     if (auto& start = KQShellServices::shared().startPushOutlet)
         start();
+}
+
+void KQApplicationConfiguration::userDidLogin() {
+    // A push client that has not registered yet reports its id itself when it does.
+    networkDidLogin();
+}
+
+void KQApplicationConfiguration::userDidLogout() {
+    // Nobody is logged in any more: this removes the stored id, so later requests carry none.
+    KQUtils::modifyPushToken();
 }
 
 void KQApplicationConfiguration::networkDidChanged(int status) {

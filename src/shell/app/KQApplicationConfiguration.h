@@ -20,6 +20,10 @@ public:
 
     void networkDidReceiveMessage(const QVariantMap& userInfo);
     void networkDidLogin();
+    // A user logged in: the push registration id is stored and reported for that user.
+    void userDidLogin();
+    // The user logged out: the stored push registration id is removed.
+    void userDidLogout();
     void serviceErrorNotification() {}
     void networkDidChanged(int status);
 
