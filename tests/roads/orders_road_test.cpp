@@ -118,7 +118,8 @@ TEST_F(OrdersRoad, AHealthPlanIsBoughtFromTheTeamPageThroughPayment) {
     ASSERT_TRUE(touch(QStringLiteral("哮喘管理团队")));
     ASSERT_TRUE(onTop(QStringLiteral("DoctorTeamDetailViewController"))) << qPrintable(screenOnTop());
     ASSERT_TRUE(waitForText(QStringLiteral("      加入康复计划")));
-    EXPECT_FALSE(showsTextContaining(QStringLiteral("暂时停诊")));
+    // The team's plan is open (the page says "暂时停诊" only until the team's prices arrive).
+    ASSERT_TRUE(test::waitUntil([] { return !showsTextContaining(QStringLiteral("暂时停诊")); }));
     ASSERT_TRUE(touch(QStringLiteral("      加入康复计划")));
     ASSERT_TRUE(onTop(QStringLiteral("PurchaseRehabilitationViewController"))) << qPrintable(screenOnTop());
     ASSERT_TRUE(waitForText(QStringLiteral("康复计划(年)  ￥999"))) << "the price is shown";
