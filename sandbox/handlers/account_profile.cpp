@@ -5,6 +5,10 @@
 
 #include <QDate>
 
+namespace sandbox::pay_orders {
+bool creditReward(Context& ctx, const QString& userId, qint64 coins, qint64 exp, int trigerType, const QString& trigerTypeName);
+}
+
 namespace sandbox::account {
 namespace {
 
@@ -142,14 +146,11 @@ Registration baseInfo("PUT", "/ks-api/user/baseinfo", Auth::User, [](const Reque
         exp += 5;
         change.insert(QStringLiteral("photoRewarded"), true);
     }
-    if (coin || exp) {
-        change.insert(QStringLiteral("ksCoin"), before.value(QStringLiteral("ksCoin")).toInt() + coin);
-        change.insert(QStringLiteral("ksExp"), before.value(QStringLiteral("ksExp")).toInt() + exp);
-    }
-
     bool ok = false;
     ctx.db.transaction([&] {
-        ok = ctx.db.updateProfile(ctx.userId, change) && (!withMobile || ctx.db.setMobile(ctx.userId, mobile));
+        ok = ctx.db.updateProfile(ctx.userId, change) && (!withMobile || ctx.db.setMobile(ctx.userId, mobile)) &&
+             // The reward goes where every reward goes: the coins to the wallet, the experience to the profile.
+             pay_orders::creditReward(ctx, ctx.userId, coin, exp, 4, QStringLiteral("完善资料"));
         return ok;
     });
     if (!ok)

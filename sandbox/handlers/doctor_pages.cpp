@@ -329,30 +329,7 @@ Registration finishInquiry("PUT", "/ks-api/inquiry/finish", Auth::User, [](const
     return Reply::ok();
 });
 
-// ---- the rehabilitation plan -------------------------------------------------------------------
-// One running plan per user; a new order replaces it. Plans of 12/13 come from doctors, 14/15 from
-// teams. "createOrder" tells whether the order waits for payment.
-Registration rehabilitationOrder("POST", "/ks-api/recovery/rehabilitation_order", Auth::User,
-                                 [](const Request& r, Context& ctx) {
-    const QJsonObject p = r.json();
-    const QString doctorId = text(p, "doctorId");
-    const QString teamId = text(p, "doctorTeamId");
-    const qint64 serviceClass = integer(p, "serviceClass", 0);
-    if (doctorId.isEmpty() && teamId.isEmpty()) return badRequest(QStringLiteral("请选择医生或团队"));
-    if (!doctorId.isEmpty() && !seededDoctor(ctx, doctorId)) return badRequest(QStringLiteral("医生不存在"));
-    if (serviceClass != 0 && (serviceClass < 12 || serviceClass > 15)) return badRequest(QStringLiteral("服务不存在"));
-    QString orderId;
-    ctx.db.transaction([&] {
-        for (const QJsonObject& old : ctx.db.listRecords(ctx.userId, kRehabilitation))
-            ctx.db.deleteRecord(ctx.userId, kRehabilitation, text(old, "orderId"));
-        orderId = ctx.db.saveRecord(ctx.userId, kRehabilitation, QJsonObject{
-            {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("doctorTeamId"), teamId},
-            {QStringLiteral("serviceClass"), serviceClass}, {QStringLiteral("createTime"), nowText()},
-        }, QStringLiteral("orderId"));
-        return !orderId.isEmpty();
-    });
-    return Reply::ok(QJsonObject{{QStringLiteral("createOrder"), false}, {QStringLiteral("orderId"), orderId}});
-});
+// ---- the rehabilitation plan: bought through plan_purchase.cpp ---------------------------------
 
 // ---- the user's own notice (doctors' accounts) ---------------------------------------------------
 Registration queryNotice("QueryDoctorNotice", Auth::User, [](const Request&, Context& ctx) {

@@ -12,6 +12,9 @@
 #include <cmath>
 
 namespace sandbox {
+namespace plan_purchase {
+QJsonArray teamPlanPrices(const QString& teamId);
+}
 namespace doctor_search {
 namespace {
 
@@ -246,6 +249,7 @@ const Registration teamDetail("GET", "/ks-api/doctor_team/get_doctor_team_info/u
         t.insert(QStringLiteral("selectServiceClass"), 14);
         t.insert(QStringLiteral("selectServiceName"), QStringLiteral("康复计划(年)"));
         t.insert(QStringLiteral("selectServiceDiscountPrices"), 999);
+        t.insert(QStringLiteral("mainServicePrices"), plan_purchase::teamPlanPrices(id));   // the plans the team sells
         return Reply::ok(t);
     }
     return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("团队不存在"));

@@ -2,11 +2,15 @@
 // of the user: {doctorId, doctorName, remaining} for a doctor or {doctorTeamId, doctorTeamName,
 // remaining} for a care team. The entitlement names the first doctor and the first team with
 // visits left; an application uses one of them (use type 1) or books an order of the doctor's
-// outpatient price (use type 2); every application is kept as an "outpatientApply" record.
+// outpatient price (use type 2); every application is kept as an "outpatientApply" record, "paid"
+// once the visit is the user's (at once for a free visit, when its order is paid otherwise).
+#include "chat_messages_state.h"
+
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
 #include <QJsonObject>
+#include <QTimeZone>
 
 namespace sandbox {
 namespace pay_orders {
@@ -14,6 +18,7 @@ QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int servi
                               const QString& goodsName, const QString& businessDataId);
 }
 namespace followup_service {
+void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId);
 namespace {
 
 const QString kRight = QStringLiteral("outpatientRight");
@@ -31,6 +36,23 @@ std::optional<QJsonObject> rightWith(Context& ctx, const char* idKey, const QStr
         if (id.isEmpty() || serviceText(r, idKey) == id) return r;
     }
     return std::nullopt;
+}
+
+// The visit is the user's (paid, or taken from a free visit): it joins the consultation records
+// and its report session opens in the message centre, once.
+void visitTaken(Context& ctx, const QString& userId, const QString& formId) {
+    const auto apply = ctx.db.record(userId, kApply, formId);
+    if (!apply || apply->value(QStringLiteral("paid")).toBool()) return;
+    ctx.db.updateRecord(userId, kApply, formId, QJsonObject{{"paid", true}});
+    const bool team = apply->value(QStringLiteral("receiverType")).toInteger() == 2;
+    const QString name = apply->value(QStringLiteral("receiverName")).toString();
+    chatstate::ensureSchema(ctx.db);
+    chatstate::saveSession(ctx.db, userId,
+                           QJsonObject{{QStringLiteral("sessionId"), formId}, {QStringLiteral("sessionType"), team ? 18 : 17},
+                                       {QStringLiteral("sessionStatus"), 1}, {QStringLiteral("senderId"), serviceText(*apply, "receiverId")},
+                                       {QStringLiteral("senderName"), name}, {QStringLiteral("title"), name},
+                                       {QStringLiteral("content"), QStringLiteral("优质就医已预约")},
+                                       {QStringLiteral("lastModifyTime"), double(chatstate::nowMs(ctx))}});
 }
 
 const Registration loadEntitlement("GET", "/ks-api/outpatient/apply/load", Auth::User, [](const Request&, Context& ctx) {
@@ -54,23 +76,40 @@ const Registration applyVisit("POST", "/ks-api/outpatient/apply", Auth::User, []
     const qint64 receiverType = p.value(QStringLiteral("receiverType")).toInteger(), useType = p.value(QStringLiteral("useType")).toInteger();
     if (receiver.isEmpty() || (receiverType != 1 && receiverType != 2) || (useType != 1 && useType != 2))
         return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("请选择就医的医生"));
+    std::optional<QJsonObject> right, doctor;
+    if (useType == 1) {
+        right = rightWith(ctx, receiverType == 1 ? "doctorId" : "doctorTeamId", receiver);
+        if (!right) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("没有剩余的就医次数"));
+    } else {
+        doctor = receiverType == 1 ? ctx.db.record(QString(), QStringLiteral("doctor"), receiver) : std::nullopt;
+        if (!doctor) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("医生不存在"));
+    }
+    const QString receiverName = right ? right->value(QLatin1String(receiverType == 1 ? "doctorName" : "doctorTeamName")).toString()
+                                       : doctor->value(QStringLiteral("name")).toString();
+    const QString now = ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString formId = ctx.db.saveRecord(ctx.userId, kApply,
-                                             QJsonObject{{"receiverId", receiver}, {"receiverType", receiverType}, {"useType", useType}},
+                                             QJsonObject{{"receiverId", receiver}, {"receiverType", receiverType}, {"useType", useType},
+                                                         {"receiverName", receiverName}, {"createTime", now}, {"paid", false}},
                                              QStringLiteral("outpatientStreamFormId"));
     if (useType == 1) {
-        const auto right = rightWith(ctx, receiverType == 1 ? "doctorId" : "doctorTeamId", receiver);
-        if (!right) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("没有剩余的就医次数"));
         if (!ctx.db.updateRecord(ctx.userId, kRight, serviceText(*right, "outpatientRightId"),
                                  QJsonObject{{"remaining", right->value(QStringLiteral("remaining")).toInteger() - 1}}))
             return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("申请失败"));
+        visitTaken(ctx, ctx.userId, formId);   // a free visit is the user's at once
         return Reply::ok(QJsonObject{{"outpatientStreamFormId", formId}, {"createOrder", QJsonObject{{"needPay", 0}}}});
     }
-    const auto doctor = receiverType == 1 ? ctx.db.record(QString(), QStringLiteral("doctor"), receiver) : std::nullopt;
-    if (!doctor) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("医生不存在"));
     const QJsonObject order = pay_orders::bookBusinessOrder(ctx, *doctor, 11, double(kOutpatientPrice), QStringLiteral("优质就医"), formId);
     return Reply::ok(QJsonObject{{"outpatientStreamFormId", formId}, {"createOrder", order}});
 });
 
 } // namespace
+
+// The order book's word that an order of the user was paid: a visit waiting for its payment (the
+// order's business record) is the user's.
+void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId) {
+    if (userId.isEmpty() || businessDataId.isEmpty()) return;
+    visitTaken(ctx, userId, businessDataId);
+}
+
 } // namespace followup_service
 } // namespace sandbox

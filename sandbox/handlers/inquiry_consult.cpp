@@ -11,7 +11,8 @@
 // Records: the list is made of the user's records of kind "consultRecord" ({id, type, status, date,
 // doctorId, doctorName, doctorTeamId, ...}), newest first; a filter code takes the records of its
 // code and of its team variant (13 with 15, 14 with 16, 17 with 18). Free-clinic places add records
-// of type 10.
+// of type 10; the inquiries, quality-care visits and offline consultations the user paid for (or
+// had free) are listed from their own books.
 //
 // Help requests and asthma consultations: records of kind "askForHelp" per user, keyed by
 // "recordId": {recordId, recoveryPlanStreamFormId, surplusTimes (10000 waiting, 0 paused, -1
@@ -167,11 +168,61 @@ qint64 filterOf(qint64 type) {
     }
 }
 
+// "yyyy-MM-dd HH:mm" of the other books, to the list's "yyyy-MM-dd HH:mm:ss".
+QString listDate(const QString& t) {
+    if (t.size() == 16) return t + QStringLiteral(":00");
+    if (t.size() == 10) return t + QStringLiteral(" 00:00:00");   // a day alone
+    return t;
+}
+
+QString doctorNameOf(Context& ctx, const QString& doctorId) {
+    const auto d = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kDoctorKind, doctorId);
+    return d ? d->value(QStringLiteral("name")).toString() : QString();
+}
+
+// The consultations the user started and paid for (or had free) in the other books, as list
+// records: the inquiries whose form was sent and paid (type 1), the quality-care visits applied
+// for and paid or taken from a free visit (17), the offline consultations paid or held (4).
+std::vector<QJsonObject> paidConsultations(Context& ctx) {
+    std::vector<QJsonObject> out;
+    for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, QStringLiteral("inquiry"), 0, -1, false)) {
+        if (!q.value(QStringLiteral("formSent")).toBool() || !q.value(QStringLiteral("paid")).toBool()) continue;
+        const QString state = textParam(q, "state");
+        const bool done = state == QStringLiteral("closed") || (state == QStringLiteral("finished") && q.value(QStringLiteral("evaluated")).toBool());
+        const QString doctorId = textParam(q, "doctorId");
+        out.push_back(QJsonObject{{QStringLiteral("id"), textParam(q, "inquiryId")}, {QStringLiteral("type"), 1},
+                                  {QStringLiteral("status"), done ? 2 : 1}, {QStringLiteral("date"), listDate(textParam(q, "createTime"))},
+                                  {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("doctorName"), doctorNameOf(ctx, doctorId)}});
+    }
+    for (const QJsonObject& a : ctx.db.listRecords(ctx.userId, QStringLiteral("outpatientApply"), 0, -1, false)) {
+        if (!a.value(QStringLiteral("paid")).toBool()) continue;
+        const bool team = intParam(a, "receiverType", 1) == 2;
+        QJsonObject rec{{QStringLiteral("id"), textParam(a, "outpatientStreamFormId")}, {QStringLiteral("type"), team ? 18 : 17},
+                        {QStringLiteral("status"), 1}, {QStringLiteral("date"), listDate(textParam(a, "createTime"))},
+                        {QStringLiteral("doctorName"), a.value(QStringLiteral("receiverName")).toString()}};
+        rec.insert(team ? QStringLiteral("doctorTeamId") : QStringLiteral("doctorId"), textParam(a, "receiverId"));
+        out.push_back(rec);
+    }
+    for (const QJsonObject& c : ctx.db.listRecords(QString(), QStringLiteral("offlineConsultation"), 0, -1, false)) {
+        if (textParam(c, "ownerUserId") != ctx.userId) continue;
+        const qint64 status = intParam(c, "status", 0);
+        if (status != 4 && status != 2) continue;   // paid, or held and ended
+        out.push_back(QJsonObject{{QStringLiteral("id"), textParam(c, "consultationId")}, {QStringLiteral("type"), 4},
+                                  {QStringLiteral("status"), status == 2 ? 2 : 1},
+                                  {QStringLiteral("date"), listDate(textParam(c, "expertTime"))},
+                                  {QStringLiteral("doctorId"), textParam(c, "invitedExpertId")},
+                                  {QStringLiteral("doctorName"), c.value(QStringLiteral("invitedExpertName")).toString()}});
+    }
+    return out;
+}
+
 Reply recordList(const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
     const qint64 filter = intParam(p, "type", 0);
     std::vector<QJsonObject> rows;
-    for (const QJsonObject& rec : ctx.db.listRecords(ctx.userId, kRecordKind, 0, -1, false)) {
+    std::vector<QJsonObject> all = ctx.db.listRecords(ctx.userId, kRecordKind, 0, -1, false);
+    for (QJsonObject& rec : paidConsultations(ctx)) all.push_back(std::move(rec));
+    for (const QJsonObject& rec : all) {
         const qint64 type = intParam(rec, "type", 0);
         if (filter != 0 && filterOf(type) != filter) continue;
         rows.push_back(rec);

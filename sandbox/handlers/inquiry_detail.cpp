@@ -144,10 +144,32 @@ Registration form("GET", "/ks-api/inquiry/form", Auth::User, [](const Request& r
         out.insert(QStringLiteral("additionalInfo"), QJsonObject{{QStringLiteral("word"), purpose.value(QStringLiteral("backup"))},
                                                                  {QStringLiteral("picture"), pictures}});
     }
+    // A follow-up form sends one answers object under each of its answer sections' keywords, with
+    // the medicines ("medicineInfoList") and photos ("pictureList") inside it and "pointSum" when
+    // the ACT test was taken: the record gives the lists their own keys and the ACT answers only
+    // for a test taken.
+    const QString kMedicines = QStringLiteral("medicineInfoList"), kPictures = QStringLiteral("pictureList");
+    const QString kPointSum = QStringLiteral("pointSum"), kAct = QStringLiteral("asthmaAct");
+    QJsonArray medicines, pictures;
     for (const char* key : kFormKeys) {
         const QString k = QString::fromLatin1(key);
-        if (sent.contains(k)) out.insert(k, sent.value(k));
+        if (!sent.contains(k)) continue;
+        QJsonValue v = sent.value(k);
+        if (v.isObject()) {
+            QJsonObject answers = v.toObject();
+            if (medicines.isEmpty() && answers.value(kMedicines).isArray()) medicines = answers.value(kMedicines).toArray();
+            if (pictures.isEmpty() && answers.value(kPictures).isArray()) pictures = answers.value(kPictures).toArray();
+            answers.remove(kMedicines);
+            answers.remove(kPictures);
+            if (k == kAct && !answers.contains(kPointSum)) continue;   // no test taken
+            if (k != kAct) answers.remove(kPointSum);
+            if (answers.isEmpty()) continue;
+            v = answers;
+        }
+        out.insert(k, v);
     }
+    if (!out.contains(QStringLiteral("medicineInfos")) && !medicines.isEmpty()) out.insert(QStringLiteral("medicineInfos"), medicines);
+    if (!out.contains(QStringLiteral("laboratorySheets")) && !pictures.isEmpty()) out.insert(QStringLiteral("laboratorySheets"), pictures);
     if (q.contains(QStringLiteral("conclusion"))) out.insert(QStringLiteral("conclusion"), q.value(QStringLiteral("conclusion")));
     return Reply::ok(out);
 });

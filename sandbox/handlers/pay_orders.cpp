@@ -32,6 +32,12 @@ namespace followup_offline {
 std::optional<Reply> bookConsultationOrder(Context& ctx, const QJsonObject& request, const QJsonObject& doctor, qint64 serviceClass);
 void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId);
 }
+namespace followup_service {
+void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId);
+}
+namespace plan_purchase {
+void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId);
+}
 namespace pay_orders {
 QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int serviceClass, double price,
                               const QString& goodsName, const QString& businessDataId);
@@ -265,6 +271,8 @@ void settleOrder(Context& ctx, Order& o, const QString& how) {
     const QString business = o.line.value(QStringLiteral("businessDataId")).toString();
     inquiry_forms::orderSettled(ctx, o.userId, business);
     followup_offline::orderSettled(ctx, o.userId, business);
+    followup_service::orderSettled(ctx, o.userId, business);
+    plan_purchase::orderSettled(ctx, o.userId, business);
 }
 
 // The caller's order named by "orderGroupId" (or "orderGroupNo").
@@ -768,6 +776,57 @@ QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int servi
                        {QStringLiteral("orderId"), o.line.value(QStringLiteral("orderId"))},
                        {QStringLiteral("orderNo"), o.serialNumber}, {QStringLiteral("price"), yuan(o.cents)},
                        {QStringLiteral("ksCoin"), 0}, {QStringLiteral("needPay"), o.status == 0 ? 1 : 0}};
+}
+
+// An unpaid order of a rehabilitation plan of a doctor or (with a team id) of a team, for the plan
+// purchase record `businessDataId` (plan_purchase.cpp): the create-order reply.
+QJsonObject bookPlanOrder(Context& ctx, const QJsonObject& doctor, const QString& teamId, const QString& teamName,
+                          int serviceClass, double price, double originalPrice, const QString& goodsName,
+                          const QString& businessDataId) {
+    ensureSchema(ctx.db);
+    const QString owner = teamId.isEmpty() ? str(doctor, "doctorId") : teamId;
+    const QJsonObject entry{{QStringLiteral("doctorServicePriceId"), owner + QLatin1Char('-') + QString::number(serviceClass)},
+                            {QStringLiteral("serviceClass"), serviceClass}, {QStringLiteral("serviceName"), goodsName},
+                            {QStringLiteral("price"), originalPrice}, {QStringLiteral("discountPrice"), price},
+                            {QStringLiteral("servicePeriod"), serviceClass % 2 == 0 ? 12 : 3},
+                            {QStringLiteral("servicePeriodUnit"), QStringLiteral("M")}};
+    Order o = newOrder(ctx, ctx.userId, PriceEntry{entry, doctor}, goodsName);
+    o.line.insert(QStringLiteral("businessDataId"), businessDataId);
+    if (!teamId.isEmpty()) {
+        o.line.insert(QStringLiteral("doctorTeamId"), teamId);
+        o.line.insert(QStringLiteral("doctorTeamName"), teamName);
+        o.line.insert(QStringLiteral("doctorTeamHeadUrl"), QString());
+        o.line.insert(QStringLiteral("doctorName"), teamName);
+    }
+    storeOrder(ctx, o);
+    return QJsonObject{{QStringLiteral("orderGroupId"), o.groupId}, {QStringLiteral("orderGroupNo"), o.serialNumber},
+                       {QStringLiteral("orderId"), o.line.value(QStringLiteral("orderId"))},
+                       {QStringLiteral("orderNo"), o.serialNumber}, {QStringLiteral("price"), yuan(o.cents)},
+                       {QStringLiteral("ksCoin"), 0}, {QStringLiteral("needPay"), o.status == 0 ? 1 : 0}};
+}
+
+// Credits a reward the user earned (a check-in, a share): the coins reach the wallet and its coin
+// ledger, the experience the profile. Both figures only grow; false when nothing could be stored.
+bool creditReward(Context& ctx, const QString& userId, qint64 coins, qint64 exp, int trigerType, const QString& trigerTypeName) {
+    if (userId.isEmpty() || coins < 0 || exp < 0) return false;
+    if (coins == 0 && exp == 0) return true;
+    ensureSchema(ctx.db);
+    return ctx.db.transaction([&] {
+        if (coins > 0) {
+            Wallet w = wallet(ctx.db, userId);
+            w.coins += coins;
+            if (!storeWallet(ctx.db, userId, w)) return false;
+            ctx.db.exec(QStringLiteral("INSERT INTO pay_coins (userId, trigerType, trigerTypeName, changeTime, changeCoin) VALUES (?, ?, ?, ?, ?)"),
+                        {userId, trigerType, trigerTypeName, nowText(ctx), coins});
+        }
+        if (exp > 0) {
+            const QJsonObject profile = ctx.db.user(userId).value_or(QJsonObject());
+            const qint64 before = qint64(profile.value(QStringLiteral("ksExp")).toDouble());
+            if (!ctx.db.updateProfile(userId, QJsonObject{{QStringLiteral("ksExp"), double(std::max<qint64>(0, before) + exp)}}))
+                return false;
+        }
+        return true;
+    });
 }
 
 } // namespace pay_orders

@@ -1,7 +1,8 @@
 // Health plans, second part: the plan's assessments and visit reports, the read receipt of a
 // message-centre event, the asthma control test history (27 tests, paged), the daily health goals
 // (kept per user and plan, record kind "planHealthTarget"), the asthma management service: its
-// introduction and the trial order, and the bought service's detail.
+// introduction, the trial order and the paid order ("type" 1, paid through the order book; the
+// record "planAsthmaOrder" gets "paid" when it is), and the bought service's detail.
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
@@ -11,9 +12,15 @@
 #include <QJsonDocument>
 
 namespace sandbox {
+namespace pay_orders {
+QJsonObject bookPlanOrder(Context& ctx, const QJsonObject& doctor, const QString& teamId, const QString& teamName,
+                          int serviceClass, double price, double originalPrice, const QString& goodsName,
+                          const QString& businessDataId);
+}
 namespace {
 
 const QString kTargetKind = QStringLiteral("planHealthTarget");
+constexpr double kAsthmaServicePrice = 199;   // the introduction's "discountPrice"
 constexpr int kActTests = 27;
 
 QString fbParam(const Request& req, const char* key) { return req.json().value(QString::fromLatin1(key)).toString(); }
@@ -121,7 +128,7 @@ Registration fbIntro("GET", "/ks-api/asthma/asthmaGuarderIntro", Auth::User, [](
         {QStringLiteral("canAffordAsthmaTrialService"), true}, {QStringLiteral("canUseAsthmaTrialService"), 1},
         {QStringLiteral("doctorHasTrialService"), true}, {QStringLiteral("ksCoinNeed"), 0},
         {QStringLiteral("pageUrl"), ctx.server.baseUrl() + QStringLiteral("/page/asthma/service.html")},
-        {QStringLiteral("serviceClass"), 1}, {QStringLiteral("discountPrice"), 199.0},
+        {QStringLiteral("serviceClass"), 1}, {QStringLiteral("discountPrice"), kAsthmaServicePrice},
         {QStringLiteral("doctorServicePriceId"), QStringLiteral("price-1")},
     });
 });
@@ -129,6 +136,16 @@ Registration fbIntro("GET", "/ks-api/asthma/asthmaGuarderIntro", Auth::User, [](
 Registration fbTrialOrder("POST", "/ks-api/recovery/asthma_order", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject body = req.json();
     const QString id = ctx.db.saveRecord(ctx.userId, QStringLiteral("planAsthmaOrder"), body);
+    // The paid version ("type" 1) is an order of the order book at the service's price, to be paid.
+    if (body.value(QStringLiteral("type")).toVariant().toInt() == 1) {
+        const QString doctorId = body.value(QStringLiteral("doctorId")).toVariant().toString();
+        const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), QStringLiteral("doctor"), doctorId);
+        const QJsonObject order = pay_orders::bookPlanOrder(ctx, doctor.value_or(QJsonObject()),
+                                                            body.value(QStringLiteral("doctorTeamId")).toVariant().toString(), QString(), 1,
+                                                            kAsthmaServicePrice, kAsthmaServicePrice, QStringLiteral("哮喘管理服务"),
+                                                            QStringLiteral("asthma-") + id);
+        return Reply::ok(QJsonObject{{QStringLiteral("needPay"), 1}, {QStringLiteral("createOrder"), order}});
+    }
     return Reply::ok(QJsonObject{{QStringLiteral("needPay"), 0},
                                  {QStringLiteral("createOrder"), QJsonObject{{QStringLiteral("orderGroupId"), QStringLiteral("og-") + id},
                                                                              {QStringLiteral("orderGroupNo"), QStringLiteral("NO") + id},

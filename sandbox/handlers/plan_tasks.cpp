@@ -1,7 +1,8 @@
 // Health plans: today's plan tasks with their actions, the action reports (each action id of the
 // day is accepted once a day and earns its coins), the asthma index, the monthly check-in ladder
 // and today's task list. State per user: records of kind "planActionDone" {actionId, day} and
-// "planCheckIn" {day} (one per check-in day).
+// "planCheckIn" {day} (one per check-in day). The coins and experience a reply announces are
+// credited (pay_orders::creditReward).
 #include "sandbox/Db.h"
 #include "sandbox/handlers/account_common.h"
 #include "sandbox/Sandbox.h"
@@ -13,6 +14,9 @@
 #include <set>
 
 namespace sandbox {
+namespace pay_orders {
+bool creditReward(Context& ctx, const QString& userId, qint64 coins, qint64 exp, int trigerType, const QString& trigerTypeName);
+}
 namespace {
 
 const QString kPlanDoneKind = QStringLiteral("planActionDone");
@@ -131,7 +135,8 @@ Registration planReport("PUT", "/ks-api/user/recovery/task", Auth::User, [](cons
                 ctx.db.saveRecord(ctx.userId, kPlanDoneKind, QJsonObject{{QStringLiteral("actionId"), id},
                                                                          {QStringLiteral("day"), planToday(ctx)}});
                 done.insert(id);
-                content = QStringLiteral("恭喜您获得%1个金币 %2经验值").arg(a->coins).arg(a->exp);
+                if (pay_orders::creditReward(ctx, ctx.userId, a->coins, a->exp, 3, QStringLiteral("完成任务")))
+                    content = QStringLiteral("恭喜您获得%1个金币 %2经验值").arg(a->coins).arg(a->exp);
             }
             out.append(QJsonObject{{QStringLiteral("success"), a != nullptr}, {QStringLiteral("actionId"), id},
                                    {QStringLiteral("content"), content}});
@@ -188,9 +193,16 @@ Registration planCheckIn("POST", "/ks-api/signed/sign", Auth::User, [](const Req
         if (d == day) return Reply::fail(QStringLiteral("-2"), QStringLiteral("今天已经签到过了"));
         if (d.left(7) == day.left(7)) ++before;
     }
-    ctx.db.saveRecord(ctx.userId, kPlanCheckInKind, QJsonObject{{QStringLiteral("day"), day}});
     const int type = planRewardType(before);
     const int random = type == 1 ? 0 : 3;
+    // What the reply announces is credited: the coins to the wallet, the experience to the profile.
+    bool credited = false;
+    ctx.db.transaction([&] {
+        ctx.db.saveRecord(ctx.userId, kPlanCheckInKind, QJsonObject{{QStringLiteral("day"), day}});
+        credited = pay_orders::creditReward(ctx, ctx.userId, type * 5 + random, type * 10 + random, 1, QStringLiteral("签到"));
+        return credited;
+    });
+    if (!credited) return Reply::fail(codes::kServerError, QStringLiteral("签到失败"));
     return Reply::ok(QJsonObject{{QStringLiteral("ksCoin"), type * 5}, {QStringLiteral("ksCoinRandom"), random},
                                  {QStringLiteral("ksExp"), type * 10}, {QStringLiteral("ksExpRandom"), random}});
 });

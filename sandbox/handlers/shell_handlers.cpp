@@ -130,10 +130,6 @@ DebugPage debugPatch("/ks-api/debug/patch", [](const Request& request, Context& 
         {"version", published.empty() ? QString() : published.front().value("version").toVariant().toString()}});
 });
 
-Registration share("POST", "/ks-api/user/share", Auth::User, [](const Request&, Context&) {
-    return Reply::ok(QJsonObject{{"shareTimes", 1}, {"ksCoin", 5}, {"ksExp", 10}});
-});
-
 Registration pushToken("ModifyPushToken", Auth::User, [](const Request&, Context&) { return Reply::ok(); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "account/CompleteInfoViewController.h"
 
 #include "account/AccountPickerSheets.h"
+#include "account/AccountRules.h"
 #include "account/AccountScreenKit.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -545,6 +546,24 @@ void CompleteInfoViewController::completeNimbInfoWithButton(platform::Button* bu
         });
 }
 
+// What the server took is the session's at once: the user query that follows does not carry the
+// age, and the questionnaires and plans choose by it (a child's parent gets the children's forms).
+void CompleteInfoViewController::storeSavedInfo(const QJsonObject& params) {
+    NimbUser& user = NimbUser::sharedInstance();
+    const QString birth = params.value(QStringLiteral("birthDate")).toString();
+    const QDate born = QDate::fromString(birth, account::kStoredDateFormat);
+    if (born.isValid()) {
+        const int age = account::ageOnDate(born, account::today());
+        user.setBirthDate(birth);
+        user.setAge(age);
+        user.setAgeString(QString::number(age));
+    }
+    const QString sex = params.value(QStringLiteral("sex")).toString();
+    if (!sex.isEmpty()) user.setGender(sex);
+    if (params.value(QStringLiteral("height")).isDouble()) user.setHeight(params.value(QStringLiteral("height")).toInteger());
+    if (params.value(QStringLiteral("weight")).isDouble()) user.setWeight(params.value(QStringLiteral("weight")).toInteger());
+}
+
 void CompleteInfoViewController::completeNimbInfoWithParams(QJsonObject params, std::function<void(const QJsonValue&)> success,
                                                             std::function<void(const QJsonValue&)> failure) {
     platform::ProgressHUD::show(QStringLiteral("完善资料中..."));
@@ -553,7 +572,8 @@ void CompleteInfoViewController::completeNimbInfoWithParams(QJsonObject params, 
     auto api = KQNetWorkApi::create(params, KQWebHost::modifyUserInfoUrl(), QStringLiteral("修改用户基本信息"));
     api->setRequestMethod(3);
     api->requestWithSuccessBlock(
-        [success](const QJsonValue& data) {
+        [success, params](const QJsonValue& data) {
+            storeSavedInfo(params);
             NimbUser::sharedInstance().queryUserWithCompletionBlock();
             if (success) success(data);
         },

@@ -73,6 +73,8 @@ public:
 
     // The base-information request (PUT .../user/baseinfo); the success block gets the reply's data,
     // the failure block the whole reply or nothing.
+    // Puts the saved birth date (and the age from it), sex, height and weight into the session.
+    static void storeSavedInfo(const QJsonObject& params);
     static void completeNimbInfoWithParams(QJsonObject params, std::function<void(const QJsonValue&)> success,
                                            std::function<void(const QJsonValue&)> failure);
     void completeNimbInfoWithButton(platform::Button* button, const QJsonObject& codeInfo, const QJsonObject& nimbInfo);

@@ -180,6 +180,26 @@ void KQInquiryHelper::createInquiryWithDoctor(const Doctor& doctor, platform::Bu
         });
 }
 
+namespace {
+// The inquiry's conversation (its message-centre event) once its form is sent and paid; the visit-
+// type choice and the form pages leave the stack. Without an event: the prompt, then the root.
+void openSentInquiry(const QString& recordId, platform::NavigationController* nav, const QString& promptMessgae) {
+    QPointer<platform::NavigationController> stack(nav);
+    KQEventModel::queryEventWithId(recordId, [stack, promptMessgae](std::optional<KQEventModel> event) {
+        platform::ProgressHUD::dismiss();
+        if (event) {
+            NoticeCenterViewController::navigationWithEventModel(*event, stack);
+            if (stack) KQUtils::skeletonNavigationController(stack);
+            return;
+        }
+        platform::AlertController::showAlert(promptMessgae, QString(), QString(), {QStringLiteral("确定")},
+                                             [stack](int) {
+                                                 if (stack) stack->popToRootViewControllerAnimated(true);
+                                             });
+    });
+}
+} // namespace
+
 void KQInquiryHelper::submitInquiryFormWithRecordId(const QString& recordId, const CreateOrderModel& orderModel,
                                                     int orderFromType, const QString& serviceName,
                                                     const QString& doctorName, const QString& promptMessgae,
@@ -195,6 +215,11 @@ void KQInquiryHelper::submitInquiryFormWithRecordId(const QString& recordId, con
         confirm->setServiceName(serviceName);
         confirm->setDoctorName(doctorName);
         confirm->setConfirmOrderModel(order);
+        // Paid: "完成" opens the inquiry's conversation.
+        confirm->setFinishBlock([recordId, promptMessgae](platform::NavigationController* stack) {
+            platform::ProgressHUD::show(QStringLiteral("加载中..."));
+            openSentInquiry(recordId, stack, promptMessgae);
+        });
         platform::NavigationController* target = nav ? nav : KQUtils::displayedNavigationController();
         if (!target) {
             delete confirm;
@@ -205,21 +230,5 @@ void KQInquiryHelper::submitInquiryFormWithRecordId(const QString& recordId, con
     }
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
     QPointer<platform::NavigationController> stack(nav);
-    KQUtils::executeMainQueue(
-        [recordId, stack, promptMessgae] {
-            KQEventModel::queryEventWithId(recordId, [stack, promptMessgae](std::optional<KQEventModel> event) {
-                platform::ProgressHUD::dismiss();
-                if (event) {
-                    NoticeCenterViewController::navigationWithEventModel(*event, stack);
-                    // The visit-type choice and the form pages leave the stack.
-                    if (stack) KQUtils::skeletonNavigationController(stack);
-                    return;
-                }
-                platform::AlertController::showAlert(promptMessgae, QString(), QString(), {QStringLiteral("确定")},
-                                                     [stack](int) {
-                                                         if (stack) stack->popToRootViewControllerAnimated(true);
-                                                     });
-            });
-        },
-        0.6);
+    KQUtils::executeMainQueue([recordId, stack, promptMessgae] { openSentInquiry(recordId, stack, promptMessgae); }, 0.6);
 }

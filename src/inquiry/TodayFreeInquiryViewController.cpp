@@ -122,7 +122,12 @@ FreeInquiryTableViewCell::FreeInquiryTableViewCell(const QString& reuseIdentifie
         if (self && self->cellButtonAction) self->cellButtonAction(self->m_cellButton, self->m_doctor);
     });
     QObject::connect(m_headButton, &platform::Button::clicked, this, [self] { if (self) self->headButtonAction(); });
-    for (QWidget* w : c->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->show();
+    // What the row shows is for show only: a tap anywhere takes a place (the row's button), a tap on
+    // the photo opens the doctor's page.
+    for (QWidget* w : c->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w != m_cellButton && w != m_headButton) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        w->show();
+    }
 }
 
 QString FreeInquiryTableViewCell::priceText(double price) {
@@ -347,6 +352,15 @@ void TodayFreeInquiryViewController::createFreeClinicWithDoctorId(const QString&
                         confirm->setServiceName(QStringLiteral("义诊"));
                         confirm->setDoctorName(doctorName);
                         confirm->setFromType(2);
+                        // Paid: "完成" leaves the confirmation and the result for the conversation.
+                        confirm->setFinishBlock([recordId, doctorName](platform::NavigationController* nav) {
+                            QList<platform::ViewController*> screens = nav->viewControllers();
+                            if (screens.size() > 2) {
+                                screens.resize(screens.size() - 2);
+                                nav->setViewControllers(screens, false);
+                            }
+                            openFreeClinicChat(recordId, doctorName, nav);
+                        });
                         if (stack) stack->pushViewController(confirm, true);
                         else confirm->deleteLater();
                         return;

@@ -6,6 +6,8 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
+#include <QJsonArray>
+#include <QJsonObject>
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -119,6 +121,49 @@ void PurchaseRehabilitationViewController::viewDidLoad() {
     m_buy->setEnabled(!m_doctorId.isEmpty() || !m_teamId.isEmpty());
     m_buy->show();
     selectClass(offeredClasses().value(0));
+    loadOffer();
+}
+
+// The plans on offer with their prices, for the doctor or team chosen (or in general).
+void PurchaseRehabilitationViewController::loadOffer() {
+    QJsonObject params;
+    if (!m_doctorId.isEmpty()) params.insert(QStringLiteral("doctorId"), m_doctorId);
+    if (!m_teamId.isEmpty()) params.insert(QStringLiteral("doctorTeamId"), m_teamId);
+    platform::ProgressHUD::show(QStringLiteral("加载中..."));
+    QPointer<PurchaseRehabilitationViewController> self(this);
+    auto api = KQNetWorkApi::create(params, KQWebHost::queryRehabilitationServiceInfoUrl(), QStringLiteral("沐家端查询康复管理服务"));
+    api->setRequestMethod(QRNRequestMethodGet);
+    api->requestWithSuccessBlock(
+        [self](const QJsonValue& data) {
+            platform::ProgressHUD::dismiss();
+            if (self) self->applyOffer(data);
+        },
+        [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("加载失败")); });
+}
+
+void PurchaseRehabilitationViewController::applyOffer(const QJsonValue& data) {
+    const QJsonArray infos = data.toObject().value(QStringLiteral("infos")).toArray();
+    for (const QJsonValue& v : infos) {
+        const QJsonObject info = v.toObject();
+        qint64 serviceClass = 0;
+        if (!model::int64FromJson(info.value(QStringLiteral("serviceClass")), serviceClass) || !offeredClasses().contains(int(serviceClass)))
+            continue;
+        QString price, name;
+        model::stringFromJson(info.value(QStringLiteral("discountPrices")), price);
+        model::stringFromJson(info.value(QStringLiteral("serviceName")), name);
+        if (!price.isEmpty()) m_prices.insert(int(serviceClass), price);
+        if (!name.isEmpty()) m_names.insert(int(serviceClass), name);
+    }
+    refreshOptions();
+}
+
+void PurchaseRehabilitationViewController::refreshOptions() {
+    for (platform::Button* b : m_options) {
+        const int c = int(b->tag());
+        const QString name = m_names.value(c, planName(c));
+        const QString price = m_prices.value(c);
+        b->setTitle(price.isEmpty() ? name : name + QStringLiteral("  ￥") + price);
+    }
 }
 
 void PurchaseRehabilitationViewController::viewDidLayoutSubviews() {
@@ -155,16 +200,17 @@ void PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoct
     api->requestWithSuccessBlock(
         [pressed, stack](const QJsonValue& data) {
             if (pressed) pressed->setEnabled(true);
-            const QJsonObject d = data.toObject();
-            bool needsPayment = false;
-            model::boolFromJson(d.value(QStringLiteral("createOrder")), needsPayment);
-            if (needsPayment) {
+            // "createOrder" is the order booked for the plan; it waits for payment when "needPay" says so.
+            const QJsonObject order = data.toObject().value(QStringLiteral("createOrder")).toObject();
+            qint64 needPay = 0;
+            model::int64FromJson(order.value(QStringLiteral("needPay")), needPay);
+            if (needPay != 0) {
                 platform::ProgressHUD::dismiss();
                 platform::ViewController* confirm = platform::ScreenRegistry::shared().create(QStringLiteral("ConfirmOrderViewController"));
                 if (!confirm) return;
                 if (!stack) { delete confirm; return; }
                 confirm->setProperty("serviceName", QStringLiteral("康复计划"));
-                confirm->setProperty("orderData", d.toVariantMap());
+                confirm->setProperty("orderData", order.toVariantMap());
                 confirm->setHidesBottomBarWhenPushed(true);
                 stack->pushViewController(confirm, true);
                 return;

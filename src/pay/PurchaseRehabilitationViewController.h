@@ -3,6 +3,8 @@
 // or from a doctor team (14 and 15), or with no doctor chosen yet.
 #include "platform/ui/screens/ViewController.h"
 
+#include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QPointer>
 
@@ -48,16 +50,23 @@ public:
     void selectClass(int serviceClass);
     void purchaseAction();
     platform::Button* purchaseButton() const { return m_buy; }
+    // The offer's price text of a class ("" until the offer arrived).
+    QString priceOf(int serviceClass) const { return m_prices.value(serviceClass); }
+    // Takes the offer reply's "infos": each plan's name and price go on its option.
+    void applyOffer(const QJsonValue& data);
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
 
 private:
+    void loadOffer();
+    void refreshOptions();
     QString m_doctorId, m_doctorName, m_teamId, m_teamName;
     qint64 m_doing = 0;
     int m_selected = 0;
     platform::Label* m_who = nullptr;
     platform::Label* m_state = nullptr;
     QList<platform::Button*> m_options;
+    QHash<int, QString> m_prices, m_names;
     platform::Button* m_buy = nullptr;
 };

@@ -9,6 +9,8 @@
 #include "platform/ui/screens/Window.h"
 #include "ui/theme/KQTheme.h"
 
+#include <QTimeZone>
+
 namespace {
 
 const QString kCompleteBaseInfo = QStringLiteral("PUT /ks-api/user/baseinfo");
@@ -288,6 +290,29 @@ TEST_F(CompletionForm, ThePresenterOpensItOnlyWhenNothingIsPresented) {
     runEventLoop(50);
     EXPECT_EQ(root->presentedViewController(), stack);
     EXPECT_EQ(stack->viewControllers().size(), 1);
+}
+
+// The age chooses the questionnaires (a child's parent gets the children's forms): it is the
+// session's as soon as the server took the birth date, not after a restart.
+TEST_F(CompletionForm, TheSavedBirthDateGivesTheSessionItsAgeAtOnce) {
+    useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(10, 0), QTimeZone("Asia/Shanghai")));
+    logInNewUser();
+    open();
+    ASSERT_TRUE(waitUntil([&] { return !server().received(QStringLiteral("QueryUserInfo")).empty(); }));
+    EXPECT_EQ(NimbUser::sharedInstance().age(), 0);
+    pickBirthday(QDate(2020, 12, 18));   // six tomorrow
+    pickRow(&CompleteInfoViewController::heightButton, 20);
+    pickRow(&CompleteInfoViewController::weightButton, 10);
+    screen->comButtonAction();
+    ASSERT_TRUE(answerCard(1));
+    ASSERT_TRUE(waitForHud(QStringLiteral("success:完善资料成功")));
+    EXPECT_EQ(NimbUser::sharedInstance().age(), 5);
+    EXPECT_EQ(NimbUser::sharedInstance().birthDate(), QStringLiteral("2020-12-18"));
+    // A user query (it carries no age) leaves it.
+    bool queried = false;
+    NimbUser::sharedInstance().queryUserWithCompletionBlock([&](bool) { queried = true; });
+    ASSERT_TRUE(waitUntil([&] { return queried; }));
+    EXPECT_EQ(NimbUser::sharedInstance().age(), 5);
 }
 
 } // namespace

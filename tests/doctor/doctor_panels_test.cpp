@@ -333,7 +333,11 @@ TEST_F(TeamPageTest, PurchaseBarBuysTheTeamPlanAndAsksOnceItRuns) {
     EXPECT_EQ(open->bottomButton()->titleString(), "购买康复计划(年)(999)");
     ASSERT_TRUE(open->bottomButton()->customButton()->isEnabled());
     open->bottomButton()->customButtonAction();
-    ASSERT_TRUE(test::waitUntil([&] { return server().db().countRecords(user.userId, QStringLiteral("rehabilitation")) == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !server().received(QStringLiteral("POST /ks-api/recovery/rehabilitation_order")).empty(); }));
+    ASSERT_TRUE(test::waitUntil([] { return !platform::ProgressHUD::isVisible(); }));
+    EXPECT_EQ(server().db().countRecords(user.userId, QStringLiteral("rehabilitation")), 0) << "the order waits for its payment";
+    ASSERT_TRUE(payNewestOrder(user));
+    EXPECT_EQ(server().db().countRecords(user.userId, QStringLiteral("rehabilitation")), 1);
     const auto order = server().received(QStringLiteral("POST /ks-api/recovery/rehabilitation_order")).back().json();
     EXPECT_EQ(order.value("doctorTeamId").toString(), "team-1");
     EXPECT_EQ(order.value("serviceClass").toInt(), 14);

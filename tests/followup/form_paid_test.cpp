@@ -5,9 +5,12 @@
 #include "chat/KQEventModel.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "followup/SubsequentVisitFormModel.h"
+#include "inquiry/KQInquiryDetailModel.h"
 #include "sandbox/handlers/account_common.h"
 #include "sandbox/handlers/chat_messages_state.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -93,6 +96,46 @@ TEST_F(FormPaymentTest, AFreeDoctorsFormOpensItsConversationAtOnce) {
     ASSERT_TRUE(call(KQWebHost::createEvaluationUrl(),
                      QJsonObject{{"businessId", inquiryId}, {"evaluationLevel", 2}, {"content", "好"}}).ok);
     EXPECT_EQ(status(), 3);
+}
+
+// A follow-up form sends one answers object (with the medicines and photos inside) under each answer
+// section's keyword; read back, the inquiry shows every medicine entered, the symptoms without the
+// lists, and an ACT section only when the test was taken.
+TEST_F(FormPaymentTest, TheSentFormReadsBackWithItsMedicinesAndActOnlyForATestTaken) {
+    const QString doctorId = seededDoctorId(QStringLiteral("李明"));
+    const QJsonArray medicines{QJsonObject{{"medName", "布地奈德"}, {"medDose", "1吸"}},
+                               QJsonObject{{"medName", "孟鲁司特"}, {"medDose", "1片"}}};
+    struct Case { bool actTaken; };
+    for (const Case c : {Case{false}, Case{true}}) {
+        const QString inquiryId = openInquiry(doctorId);
+        QJsonObject answers{{"cough", "有"}, {"medicineInfoList", medicines},
+                            {"pictureList", QJsonArray{QJsonObject{{"name", "胸部CT"}, {"originalUrl", "u/ct.jpg"}, {"type", 2}}}}};
+        if (c.actTaken) answers.insert("pointSum", 18);
+        const Answer sent = call(KQWebHost::confirmCreateSubsequentVisitUrl(),
+                                 QJsonObject{{"inquiryStreamFormId", inquiryId}, {"inquiryType", 8},
+                                             {"purpose", QJsonObject{{"backup", "复查"}}}, {"copdSYM", answers}, {"asthmaAct", answers}});
+        ASSERT_TRUE(sent.ok) << c.actTaken;
+
+        bool done = false;
+        QJsonObject read;
+        auto api = KQNetWorkApi::create(QJsonObject{{"inquiryStreamFormId", inquiryId}}, KQWebHost::queryInquiryFormDetailUrl(), QString());
+        api->setRequestMethod(QRNRequestMethodGet);
+        api->requestWithSuccessBlock([&](const QJsonValue& d) { read = d.toObject(); done = true; }, [&](const QJsonValue&) { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        EXPECT_EQ(read.value("copdSYM").toObject(), (QJsonObject{{"cough", "有"}}));
+        EXPECT_EQ(read.contains("asthmaAct"), c.actTaken);
+
+        const auto form = SubsequentVisitFormModel::getFormModelInquiryDetailModel(model::fromJson<KQInquiryDetailModel>(read));
+        QStringList sections;
+        qsizetype medicineRows = 0;
+        for (const auto& section : form->sectionModelList) {
+            sections << section->sectionName();
+            if (section->sectionName() == QStringLiteral("服药情况")) medicineRows = section->cellModelList.size();
+        }
+        EXPECT_EQ(sections.contains(QStringLiteral("ACT测评")), c.actTaken) << qPrintable(sections.join(','));
+        EXPECT_EQ(medicineRows, 2) << qPrintable(sections.join(','));
+        EXPECT_TRUE(sections.contains(QStringLiteral("化验检查")));
+    }
 }
 
 } // namespace

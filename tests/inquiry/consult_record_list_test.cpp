@@ -2,13 +2,16 @@
 // and users.
 #include "support/AppFixture.h"
 
+#include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
+#include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
 #include "inquiry/ConsultRecordListViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Label.h"
+#include "sandbox/handlers/account_common.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/buttons/ImageTitleButton.h"
@@ -238,6 +241,65 @@ TEST_F(ConsultRecordListTest, SandboxListsRecordsByCodeWithTheirTeamVariants) {
     list->dropDownViewDidSelect(2);   // 随访: none
     ASSERT_TRUE(waitUntil([&] { return server().received(kRecords).size() == 3 && !platform::ProgressHUD::isVisible(); }));
     EXPECT_TRUE(list->retainArray().isEmpty());
+}
+
+// Every consultation the user paid for (or had free) is a record: a sent and paid inquiry, a
+// quality-care visit once its order is paid; an inquiry still waiting for its payment is not.
+TEST_F(ConsultRecordListTest, SandboxListsThePaidConsultationsOfTheOtherBooks) {
+    const QString doctorId = server().db().listRecords(QString(), QStringLiteral("doctor"), 0, 1, false).front().value("doctorId").toString();
+    auto inquiry = [&](bool paid, const char* state, bool evaluated) {
+        return server().db().saveRecord(user.userId, QStringLiteral("inquiry"),
+                                        QJsonObject{{"doctorId", doctorId}, {"state", state}, {"formSent", true}, {"paid", paid},
+                                                    {"evaluated", evaluated}, {"createTime", "2026-12-10 09:30"}},
+                                        QStringLiteral("inquiryId"));
+    };
+    const QString running = inquiry(true, "open", false);
+    const QString done = inquiry(true, "finished", true);
+    inquiry(false, "open", false);
+
+    auto post = [&](const QString& url, const QJsonObject& params) {
+        QJsonValue out;
+        bool finished = false;
+        auto api = KQNetWorkApi::create(params, url, QString());
+        api->setRequestMethod(QRNRequestMethodPost);
+        api->requestWithSuccessBlock([&](const QJsonValue& d) { out = d; finished = true; }, [&](const QJsonValue&) { finished = true; });
+        EXPECT_TRUE(waitUntil([&] { return finished; }));
+        return out.toObject();
+    };
+    const QJsonObject visit = post(KQWebHost::outpatientApplyUrl(), {{"receiverId", doctorId}, {"receiverType", 1}, {"useType", 2}});
+    const QString visitId = visit.value("outpatientStreamFormId").toString();
+    ASSERT_FALSE(visitId.isEmpty());
+    auto listed = [&] {
+        std::map<QString, QJsonObject> byId;
+        bool finished = false;
+        auto api = KQNetWorkApi::create(QJsonObject{{"pageNo", 1}, {"pageSize", 20}}, KQWebHost::userRecordsListUrl(), QString());
+        api->setRequestMethod(QRNRequestMethodGet);
+        api->requestWithSuccessBlock([&](const QJsonValue& d) {
+            for (const QJsonValue& v : d.toArray()) byId[v.toObject().value("id").toString()] = v.toObject();
+            finished = true;
+        }, [&](const QJsonValue&) { finished = true; });
+        EXPECT_TRUE(waitUntil([&] { return finished; }));
+        return byId;
+    };
+    auto rows = listed();
+    EXPECT_EQ(rows.size(), 2u) << "the unpaid inquiry and the unpaid visit are not listed";
+    EXPECT_EQ(rows[running].value("type").toInt(), 1);
+    EXPECT_EQ(rows[running].value("status").toInt(), 1);
+    EXPECT_EQ(rows[running].value("date").toString(), "2026-12-10 09:30:00");
+    EXPECT_FALSE(rows[running].value("doctorName").toString().isEmpty());
+    EXPECT_EQ(rows[done].value("status").toInt(), 2);
+
+    server().db().updateProfile(user.userId, QJsonObject{{"accountBalance", 500}});
+    sandbox::account::setPayPassword(server().db(), user.userId, QStringLiteral("123456"));
+    post(KQWebHost::confirmPaymentUrl(), {{"orderGroupId", visit.value("createOrder").toObject().value("orderGroupId")},
+                                          {"financePassword", "123456"}});
+    rows = listed();
+    ASSERT_TRUE(rows.count(visitId));
+    EXPECT_EQ(rows[visitId].value("type").toInt(), 17);
+    CaseModel visitRow = model::fromJson<CaseModel>(rows[visitId]);
+    visitRow.consultRecordType = visitRow.type;   // as listed under "全部"
+    EXPECT_EQ(CaseListTableViewCell::detailText(visitRow), QStringLiteral("我向")
+              + rows[visitId].value("doctorName").toString() + QStringLiteral("医生发起的优质就医"));
 }
 
 } // namespace

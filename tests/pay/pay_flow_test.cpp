@@ -7,6 +7,7 @@
 #include "pay/gift/GiftScreens.h"
 #include "pay/orders/OrderCells.h"
 #include "pay/orders/OrderScreens.h"
+#include "pay/PurchaseRehabilitationViewController.h"
 #include "pay/wallet/WalletScreens.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -365,6 +366,70 @@ TEST_F(PayFlowTest, PlanOrderGoesToPaymentOnlyWhenTheServerAsksForIt) {
             ASSERT_TRUE(waitForTop<PurchaseResultViewController>());
         }
         EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/recovery/asthma_order")).back().json().value("doctorTeamId").toString(), "T1");
+        test::resetUi();
+    }
+}
+
+// A team's plan: the offer shows each plan's price, the order waits for its payment, and only the
+// paid order makes the plan the user's (stored on the server) and lists it under the team.
+TEST_F(PayFlowTest, TeamPlanShowsItsPricesAndIsTheUsersOnlyOncePaid) {
+    const DemoUser u = logIn();
+    auto* purchase = PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorTeamId("team-1", QStringLiteral("哮喘管理团队"), 0);
+    nav_ = test::openInNavigation(purchase);
+    ASSERT_TRUE(waitUntil([&] { return !purchase->priceOf(15).isEmpty(); }));
+    EXPECT_EQ(purchase->priceOf(14), "999");
+    EXPECT_TRUE(test::visibleTexts(purchase->view()).contains(QStringLiteral("康复计划(季)  ￥299")));
+    purchase->selectClass(15);
+    ASSERT_TRUE(test::tap(purchase->purchaseButton()));
+    ASSERT_TRUE(waitForTop<ConfirmOrderViewController>());
+    auto* confirm = static_cast<ConfirmOrderViewController*>(nav_->topViewController());
+    EXPECT_DOUBLE_EQ(confirm->confirmOrderModel().price, 299);
+    const QString group = confirm->confirmOrderModel().orderGroupId;
+    EXPECT_EQ(statusOf(group), 0);
+    EXPECT_TRUE(server().db().listRecords(u.userId, QStringLiteral("rehabilitation")).empty()) << "not the user's before it is paid";
+
+    ASSERT_TRUE(test::tap(confirm->channelView()->paymentButton()));
+    ASSERT_TRUE(waitUntil([&] { return standIn().hasPendingOrder(); }));
+    standIn().confirmPending();
+    ASSERT_TRUE(waitForTop<PurchaseResultViewController>());
+    EXPECT_EQ(statusOf(group), 7);
+    const auto plans = server().db().listRecords(u.userId, QStringLiteral("rehabilitation"));
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans.front().value("doctorTeamId").toString(), "team-1");
+    EXPECT_EQ(plans.front().value("serviceClass").toInt(), 15);
+    const QJsonObject line = call(KQWebHost::queryOrderListUrl(), {{"orderGroupId", group}}, QRNRequestMethodGet)
+                                 .data.toArray().first().toObject().value("orderInfoVOs").toArray().first().toObject();
+    EXPECT_EQ(line.value("doctorTeamName").toString(), QStringLiteral("哮喘管理团队"));
+
+    // Without a step of its own, "完成" returns to the root.
+    static_cast<PurchaseResultViewController*>(nav_->topViewController())->finishAction();
+    EXPECT_TRUE(waitUntil([&] { return nav_->viewControllers().size() == 1; }));
+}
+
+// An order paid for something that goes on (an inquiry's conversation): "完成" runs the caller's step
+// with the stack, from the Alipay and the card payments alike.
+TEST_F(PayFlowTest, FinishAfterPaymentRunsTheCallersStep) {
+    logIn();
+    for (bool byCard : {false, true}) {
+        ConfirmOrderViewController* confirm = openConfirmation(book());
+        platform::NavigationController* finishedOn = nullptr;
+        confirm->setFinishBlock([&](platform::NavigationController* nav) { finishedOn = nav; });
+        if (byCard) {
+            confirm->channelView()->selectChannelAt(1);
+            ASSERT_TRUE(test::tap(confirm->channelView()->paymentButton()));
+            ASSERT_TRUE(waitForTop<PaymentOrderViewController>());
+            auto* card = static_cast<PaymentOrderViewController*>(nav_->topViewController());
+            test::typeText(card->cardNumberField(), "6222020200001234567");
+            ASSERT_TRUE(test::tap(QStringLiteral("cardPayButton")));
+        } else {
+            ASSERT_TRUE(test::tap(confirm->channelView()->paymentButton()));
+            ASSERT_TRUE(waitUntil([&] { return standIn().hasPendingOrder(); }));
+            standIn().confirmPending();
+        }
+        ASSERT_TRUE(waitForTop<PurchaseResultViewController>()) << byCard;
+        ASSERT_TRUE(test::tap(QStringLiteral("purchaseResultDone")));
+        EXPECT_EQ(finishedOn, nav_.data()) << byCard;
+        EXPECT_GT(nav_->viewControllers().size(), 1) << "the step decides where the stack goes";
         test::resetUi();
     }
 }

@@ -460,4 +460,27 @@ TEST_F(PayScreensTest, OrderListShowsTheUsersGroupsWithoutRefund) {
     EXPECT_TRUE(test::visibleTexts(orders->view()).contains(QStringLiteral("未支付")));
 }
 
+// Each order opens by a tap in the middle of its row, where the struck-through price lies across
+// the row: the price is for show and lets the tap through to the list.
+TEST_F(PayScreensTest, EveryOrderOpensByATapInTheMiddleOfItsRow) {
+    logIn();
+    for (int i = 0; i < 3; ++i) book();
+    auto* orders = new OrderViewController();
+    nav_ = test::openInNavigation(orders);
+    ASSERT_TRUE(waitUntil([&] { return orders->orders().size() == 3; }));
+    for (int section = 0; section < 3; ++section) {
+        platform::TableView* table = orders->tableView();
+        platform::TableViewCell* cell = table->cellForRowAtIndexPath({section, 0});
+        ASSERT_NE(cell, nullptr) << section;
+        QWidget* target = cell->window()->childAt(cell->mapTo(cell->window(), cell->rect().center()));
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(cell, cell->rect().center()));
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<OrderDetailViewController*>(nav_->topViewController()) != nullptr; })) << section;
+        EXPECT_EQ(static_cast<OrderDetailViewController*>(nav_->topViewController())->orderModel().orderGroupId,
+                  orders->orders().at(section).orderGroupId);
+        nav_->popViewControllerAnimated(false);
+        runEventLoop(10);
+    }
+}
+
 } // namespace

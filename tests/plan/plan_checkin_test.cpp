@@ -1,6 +1,8 @@
 // The daily check-in's ladder and rewards, its once-a-day automatic mode, and today's task list.
 #include "plan_fixture.h"
 
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
 #include "plan/CheckInViewController.h"
 #include "plan/CustomSuccessViewController.h"
 #include "plan/TodayTaskViewController.h"
@@ -212,6 +214,42 @@ TEST_F(PlanCheckInTest, CustomSuccessShowsTheMessage) {
     EXPECT_EQ(screen->shareButton()->title(), "分享");
     const double gap = screen->confirmButton()->x();
     EXPECT_DOUBLE_EQ(gap, (screen->view()->width() - 275) / 3);
+}
+
+// What a check-in or a share announces is credited on the server: coins to the wallet (and its coin
+// ledger), experience to the profile; a second share the same day announces and credits nothing.
+TEST_F(PlanCheckInTest, CheckInAndShareRewardsAreCredited) {
+    const DemoUser u = logIn();
+    useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(9, 0), QTimeZone("Asia/Shanghai")));
+    auto profile = [&] { return server().db().user(u.userId).value_or(QJsonObject()); };
+    const qint64 coins0 = qint64(profile().value("ksCoin").toDouble()), exp0 = qint64(profile().value("ksExp").toDouble());
+    open(true);
+    ASSERT_TRUE(waitUntil([&] { return qint64(profile().value("ksExp").toDouble()) == exp0 + 10; }));
+    EXPECT_EQ(qint64(profile().value("ksCoin").toDouble()), coins0 + 5);
+
+    auto share = [&] {
+        QJsonObject reply;
+        bool done = false;
+        auto api = KQNetWorkApi::create(QJsonObject{{"shareChannel", "weixin"}}, KQWebHost::userShareUrl(), QStringLiteral("分享接口"));
+        api->requestWithSuccessBlock([&](const QJsonValue& d) { reply = d.toObject(); done = true; }, [&](const QJsonValue&) { done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return reply;
+    };
+    const QJsonObject first = share();
+    EXPECT_EQ(first.value("ksCoin").toInt(), 5);
+    EXPECT_EQ(first.value("ksExp").toInt(), 10);
+    EXPECT_EQ(qint64(profile().value("ksCoin").toDouble()), coins0 + 10);
+    EXPECT_EQ(qint64(profile().value("ksExp").toDouble()), exp0 + 20);
+    const QJsonObject second = share();
+    EXPECT_EQ(second.value("shareTimes").toInt(), 2);
+    EXPECT_EQ(second.value("ksCoin").toInt(), 0);
+    EXPECT_EQ(qint64(profile().value("ksCoin").toDouble()), coins0 + 10);
+
+    // The user's figures as the Me tab reads them.
+    bool done = false;
+    NimbUser::sharedInstance().queryUserWithCompletionBlock([&](bool) { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(NimbUser::sharedInstance().ksExp(), exp0 + 20);
 }
 
 } // namespace

@@ -166,6 +166,7 @@ QSizeF fuwenbenLabel(QLabel* label, float lineSpacing) {
     format.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
     cursor.mergeBlockFormat(format);
     label->setTextFormat(Qt::RichText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);   // for show: a press goes to what is beneath
     label->setText(doc.toHtml());
     label->setWordWrap(true);
     constexpr double kScreenWidth = 375;   // the phone-sized window

@@ -80,6 +80,7 @@ void ConfirmOrderViewController::payWithChannel(int channel) {
         card->setServiceName(m_serviceName);
         card->setDoctorName(m_doctorName);
         card->setFromType(m_fromType);
+        card->setFinishBlock(m_finish);
         paywidgets::push(this, card);
         break;
     }
@@ -149,7 +150,9 @@ void ConfirmOrderViewController::confirmPaid() {
         }
         platform::ProgressHUD::dismiss();
         platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationRefreshOrderList));
-        paywidgets::push(self.data(), PurchaseResultViewController::resultFor(self->m_serviceName, self->m_doctorName, self->m_fromType));
+        auto* result = PurchaseResultViewController::resultFor(self->m_serviceName, self->m_doctorName, self->m_fromType);
+        result->setFinishBlock(self->m_finish);
+        paywidgets::push(self.data(), result);
     });
 }
 
@@ -247,7 +250,9 @@ void PaymentOrderViewController::finish() {
         platform::ProgressHUD::dismiss();
         if (self->m_order.bankCardPaymentFromType == BankCardPaymentFrom::kOrder) {
             platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationRefreshOrderList));
-            paywidgets::push(self.data(), PurchaseResultViewController::resultFor(self->m_serviceName, self->m_doctorName, self->m_fromType));
+            auto* result = PurchaseResultViewController::resultFor(self->m_serviceName, self->m_doctorName, self->m_fromType);
+            result->setFinishBlock(self->m_finish);
+            paywidgets::push(self.data(), result);
             return;
         }
         platform::AlertController::showAlert(QStringLiteral("充值成功"), QString(), QStringLiteral("确定"), {}, [self](int) {
@@ -278,9 +283,7 @@ void PurchaseResultViewController::viewDidLoad() {
     const double W = kqtheme::screenWidth();
     // Back returns to the screen the purchase started from.
     QPointer<PurchaseResultViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
-    }, this, this));
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] { if (self) self->finishAction(); }, this, this));
     auto* title = paywidgets::label(view(), QStringLiteral("支付成功"), 20, kqtheme::appGreen(), QStringLiteral("purchaseResultTitle"));
     title->setTextAlignment(Qt::AlignHCenter);
     title->setFrame(QRectF(15, 110, W - 30, 26));
@@ -292,9 +295,19 @@ void PurchaseResultViewController::viewDidLoad() {
     text->setFrame(QRectF(15, 150, W - 30, 44));
     auto* done = paywidgets::greenButton(view(), QStringLiteral("完成"), QStringLiteral("purchaseResultDone"));
     done->setFrame(QRectF(15, 230, W - 30, 45));
-    done->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) {
-        if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
-    });
+    done->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->finishAction(); });
+}
+
+void PurchaseResultViewController::finishAction() {
+    platform::NavigationController* nav = navigationController();
+    if (!nav) return;
+    if (m_finish) {
+        // Copied first: the block may take this screen off the stack.
+        const auto finish = m_finish;
+        finish(nav);
+        return;
+    }
+    nav->popToRootViewControllerAnimated(true);
 }
 
 // ---- order list ----

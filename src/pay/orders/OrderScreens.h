@@ -5,10 +5,11 @@
 #include "ui/lists/CommonTableViewController.h"
 
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class PaymentChannelView;
-namespace platform { class Label; class TextField; class Button; }
+namespace platform { class Label; class TextField; class Button; class NavigationController; }
 
 class ConfirmOrderViewController : public platform::ViewController {
     Q_OBJECT
@@ -32,6 +33,11 @@ public:
 
     PaymentChannelView* channelView() const { return m_channels; }
     void payWithChannel(int channel);
+    // What "完成" on the purchase result does after this order was paid (the stack that shows the
+    // result is passed); without one the stack returns to its root.
+    using FinishBlock = std::function<void(platform::NavigationController*)>;
+    void setFinishBlock(FinishBlock b) { m_finish = std::move(b); }
+    const FinishBlock& finishBlock() const { return m_finish; }
 
     void viewDidLoad() override;
 private:
@@ -45,6 +51,7 @@ private:
     PaymentChannelView* m_channels = nullptr;
     platform::Label* m_amount = nullptr;
     bool m_paying = false;
+    FinishBlock m_finish;
 };
 
 // The bank-card payment: books the payment, then pays it with the card given.
@@ -57,6 +64,7 @@ public:
     void setServiceName(const QString& v) { m_serviceName = v; }
     void setDoctorName(const QString& v) { m_doctorName = v; }
     void setFromType(qint64 v) { m_fromType = v; }
+    void setFinishBlock(std::function<void(platform::NavigationController*)> b) { m_finish = std::move(b); }
     platform::TextField* cardNumberField() const { return m_card; }
     void payAction();
     void viewDidLoad() override;
@@ -68,6 +76,7 @@ private:
     qint64 m_fromType = 0;
     double m_balanceBefore = 0;
     BankCardModel m_boundCard;
+    std::function<void(platform::NavigationController*)> m_finish;
     platform::TextField* m_card = nullptr;
     platform::Button* m_pay = nullptr;
 };
@@ -86,10 +95,14 @@ public:
     void setDoctorName(const QString& v) { m_doctorName = v; }
     qint64 fromType() const { return m_fromType; }
     void setFromType(qint64 v) { m_fromType = v; }
+    // "完成" (and back) run it with the stack when set, else return the stack to its root.
+    void setFinishBlock(std::function<void(platform::NavigationController*)> b) { m_finish = std::move(b); }
+    void finishAction();
     void viewDidLoad() override;
 private:
     QString m_serviceName, m_doctorName;
     qint64 m_fromType = 0;
+    std::function<void(platform::NavigationController*)> m_finish;
 };
 
 // The user's orders, twenty groups a page; each group's lines without the refund button.

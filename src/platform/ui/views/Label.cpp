@@ -38,6 +38,10 @@ void Label::setAttributedText(const QString& html) {
     m_text = html;
     m_rich = true;
     QLabel::setTextFormat(Qt::RichText);
+    // Rich text is for show: without a link it takes no press, so the tap reaches the row or
+    // control beneath it as with plain text.
+    const bool hasLink = html.contains(QStringLiteral("<a "), Qt::CaseInsensitive);
+    setTextInteractionFlags(hasLink ? Qt::LinksAccessibleByMouse : Qt::NoTextInteraction);
     QLabel::setText(html);
     update();
 }

@@ -1,0 +1,218 @@
+// Roads of orders and payments: every order of the list opens by a tap in its middle; a health
+// plan is bought from a team's page through order confirmation and payment; a check-in's reward
+// reaches the user's figures.
+#include "RoadFixture.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "platform/services/outside/PaymentStandIn.h"
+#include "platform/ui/views/TableView.h"
+
+#include <QJsonArray>
+#include <memory>
+
+namespace {
+
+class OrdersRoad : public RoadTest {
+protected:
+    void SetUp() override {
+        RoadTest::SetUp();
+        // The payment app as the program has it: an alert asks to confirm.
+        standIn_ = std::make_unique<platform::PaymentStandIn>(
+            [](const QString& subject, const QString& amount, std::function<void(bool)> answer) {
+                platform::AlertController::showAlert(QStringLiteral("支付宝（本地模拟）"), subject + QStringLiteral("\n￥") + amount,
+                                                     QStringLiteral("取消"), {QStringLiteral("确认支付")},
+                                                     [answer](int index) { answer(index == 1); });
+            });
+        platform::PaymentClient::setShared(standIn_.get());
+    }
+    void TearDown() override {
+        RoadTest::TearDown();
+        platform::PaymentClient::setShared(nullptr);
+        standIn_.reset();
+    }
+
+    // One request as the signed-in user; its data (or nothing on failure).
+    QJsonValue call(const QString& url, const QJsonObject& params, qint64 method = QRNRequestMethodPost) {
+        QJsonValue out;
+        bool done = false;
+        auto api = KQNetWorkApi::create(params, url, QString());
+        api->setRequestMethod(method);
+        api->requestWithSuccessBlock([&](const QJsonValue& d) { out = d; done = true; }, [&](const QJsonValue&) { done = true; });
+        EXPECT_TRUE(test::waitUntil([&] { return done; }));
+        return out;
+    }
+    QString seededDoctorId() {
+        const auto doctors = server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false);
+        return doctors.empty() ? QString() : doctors.front().value(QStringLiteral("doctorId")).toString();
+    }
+    // Taps the middle of a widget as a finger would: whatever lies on top there takes the tap.
+    static void tapMiddleOf(QWidget* w) {
+        QWidget* window = w->window();
+        const QPoint at = w->mapTo(window, w->rect().center());
+        QWidget* top = window->childAt(at);
+        if (!top) top = window;
+        QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, top->mapFrom(window, at));
+        settle();
+    }
+    // The screen the user sees: the top of a presented stack, else of the shown tab's stack.
+    static QString screenOnTop() {
+        platform::ViewController* top = topScreen();
+        auto* nav = qobject_cast<platform::NavigationController*>(top);
+        if (!nav && top && top->className() == QStringLiteral("MainTabBarViewController"))
+            nav = MainTabBarViewController::displayedNavigationController();
+        if (nav && nav->topViewController()) return nav->topViewController()->className();
+        return top ? top->className() : QString();
+    }
+    static bool onTop(const QString& className) {
+        return test::waitUntil([&] { return screenOnTop() == className; });
+    }
+    // Waits for the text and taps its middle as a finger would (the control over a label takes it).
+    static bool touch(const QString& text) {
+        if (!waitForText(text)) return false;
+        tapMiddleOf(shown(text));
+        return true;
+    }
+    // Pays the confirmed order with the payment app (the first channel) and waits for the result.
+    bool payInTheApp() {
+        QWidget* pay = nullptr;
+        test::waitUntil([&] {
+            for (QWidget* w : platform::Window::keyWindow()->widget()->findChildren<QAbstractButton*>())
+                if (w->isVisible() && test::widgetText(w).endsWith(QStringLiteral("确认支付"))) pay = w;
+            return pay != nullptr;
+        });
+        if (!pay) return false;
+        QTest::mouseClick(pay, Qt::LeftButton, Qt::NoModifier, pay->rect().center());
+        settle();
+        return tapAlertButton(QStringLiteral("确认支付")) && waitForText(QStringLiteral("支付成功"));
+    }
+    std::unique_ptr<platform::PaymentStandIn> standIn_;
+};
+
+TEST_F(OrdersRoad, EveryOrderOpensByATapInTheMiddleOfItsRow) {
+    startSignedInAsDemo();
+    const QString doctorId = seededDoctorId();
+    for (const char* cls : {"-12", "-13", "-11"})
+        ASSERT_TRUE(call(KQWebHost::orderBookingUrl(), {{"doctorServicePriceId", doctorId + QLatin1String(cls)}}).isObject());
+    ASSERT_TRUE(tapTab(QStringLiteral("我的")));
+    ASSERT_TRUE(touch(QStringLiteral("订单管理")));
+    ASSERT_TRUE(onTop(QStringLiteral("OrderViewController"))) << qPrintable(screenOnTop());
+    for (int section = 0; section < 3; ++section) {
+        platform::TableViewCell* row = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] {
+            for (auto* t : topScreen()->view()->findChildren<platform::TableView*>())
+                if ((row = t->cellForRowAtIndexPath({section, 0}))) return true;
+            return false;
+        })) << section;
+        tapMiddleOf(row);
+        ASSERT_TRUE(onTop(QStringLiteral("OrderDetailViewController"))) << section;
+        ASSERT_TRUE(waitForText(QStringLiteral("订单详情")));
+        ASSERT_TRUE(tapBack());
+        ASSERT_TRUE(onTop(QStringLiteral("OrderViewController"))) << qPrintable(screenOnTop());
+    }
+}
+
+TEST_F(OrdersRoad, AHealthPlanIsBoughtFromTheTeamPageThroughPayment) {
+    const AppTest::DemoUser u = startSignedInAsDemo();
+    ASSERT_TRUE(tapTab(QStringLiteral("问医")));
+    ASSERT_TRUE(touch(QStringLiteral("哮喘管理团队")));
+    ASSERT_TRUE(onTop(QStringLiteral("DoctorTeamDetailViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForText(QStringLiteral("      加入康复计划")));
+    // The team's plan is open (the page says "暂时停诊" only until the team's prices arrive).
+    ASSERT_TRUE(test::waitUntil([] { return !showsTextContaining(QStringLiteral("暂时停诊")); }));
+    ASSERT_TRUE(touch(QStringLiteral("      加入康复计划")));
+    ASSERT_TRUE(onTop(QStringLiteral("PurchaseRehabilitationViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForText(QStringLiteral("康复计划(年)  ￥999"))) << "the price is shown";
+    ASSERT_TRUE(touch(QStringLiteral("立即购买")));
+    ASSERT_TRUE(onTop(QStringLiteral("ConfirmOrderViewController"))) << qPrintable(screenOnTop());
+    EXPECT_TRUE(waitForText(QStringLiteral("999.00元")));
+    EXPECT_TRUE(server().db().listRecords(u.userId, QStringLiteral("rehabilitation")).empty());
+    ASSERT_TRUE(payInTheApp());
+    const auto plans = server().db().listRecords(u.userId, QStringLiteral("rehabilitation"));
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans.front().value(QStringLiteral("doctorTeamId")).toString(), QStringLiteral("team-1"));
+    ASSERT_TRUE(touch(QStringLiteral("完成")));
+    ASSERT_TRUE(onTop(QStringLiteral("ConsultDoctorViewController"))) << qPrintable(screenOnTop());
+
+    // The order list holds it, paid, under the team.
+    ASSERT_TRUE(tapTab(QStringLiteral("我的")));
+    ASSERT_TRUE(touch(QStringLiteral("订单管理")));
+    EXPECT_TRUE(waitForText(QStringLiteral("服务团队: 哮喘管理团队")));
+    EXPECT_TRUE(waitForText(QStringLiteral("已付款")));
+}
+
+TEST_F(OrdersRoad, ACheckInRewardReachesTheUsersFigures) {
+    const AppTest::DemoUser u = startSignedInAsDemo();
+    ASSERT_TRUE(tapTab(QStringLiteral("我的")));
+    ASSERT_TRUE(waitForText(QStringLiteral("经验值 0")));
+    ASSERT_TRUE(touch(QStringLiteral("今日任务")));
+    ASSERT_TRUE(touch(QStringLiteral("每日签到")));
+    ASSERT_TRUE(onTop(QStringLiteral("CheckInViewController"))) << qPrintable(screenOnTop());
+    auto exp = [&] { return qint64(server().db().user(u.userId).value_or(QJsonObject()).value(QStringLiteral("ksExp")).toDouble()); };
+    ASSERT_TRUE(test::waitUntil([&] { return exp() > 0; }));
+    const qint64 coins = qint64(server().db().user(u.userId)->value(QStringLiteral("ksCoin")).toDouble());
+    EXPECT_GT(coins, 0);
+    while (screenOnTop() != QStringLiteral("MyInfoViewController") && tapBack()) {}
+    ASSERT_TRUE(onTop(QStringLiteral("MyInfoViewController"))) << qPrintable(screenOnTop());
+    EXPECT_TRUE(waitForText(QStringLiteral("经验值 ") + QString::number(exp())));
+    ASSERT_TRUE(touch(QStringLiteral("我的资产")));
+    ASSERT_TRUE(onTop(QStringLiteral("MyPropertyViewController")));
+    // The coin card, as the user sees it after a swipe to the left.
+    QWidget* page = MainTabBarViewController::displayedNavigationController()->topViewController()->view();
+    QTest::mousePress(page, Qt::LeftButton, Qt::NoModifier, QPoint(320, 400));
+    for (int x = 300; x >= 40; x -= 40) QTest::mouseMove(page, QPoint(x, 400), 5);
+    QTest::mouseRelease(page, Qt::LeftButton, Qt::NoModifier, QPoint(40, 400), 5);
+    settle(300);
+    QLabel* shownCoins = page->findChild<QLabel*>(QStringLiteral("kesiCoinLabel"));
+    ASSERT_NE(shownCoins, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return test::widgetText(shownCoins) == QString::number(coins); })) << qPrintable(test::widgetText(shownCoins));
+}
+
+// Find a doctor, inquire, pay: "完成" opens the inquiry's conversation, and the inquiry is in the
+// consultation records and its order in the order list.
+TEST_F(OrdersRoad, APaidInquiryOpensItsConversationAndIsInTheRecordsAndOrders) {
+    const AppTest::DemoUser u = startSignedInAsDemo();
+    ASSERT_TRUE(tapTab(QStringLiteral("问医")));
+    ASSERT_TRUE(touch(QStringLiteral("李明")));
+    ASSERT_TRUE(onTop(QStringLiteral("DoctorDetailedViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(touch(QStringLiteral("在线咨询")));
+    ASSERT_TRUE(touch(QStringLiteral("发起问诊(30.0元)")));   // the service's page with its price
+    ASSERT_TRUE(onTop(QStringLiteral("SelectVisitTypeViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(touch(QStringLiteral("简易问诊")));
+    ASSERT_TRUE(onTop(QStringLiteral("SimpleInquiryViewController"))) << qPrintable(screenOnTop());
+    QPlainTextEdit* box = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (QPlainTextEdit* e : topScreen()->view()->findChildren<QPlainTextEdit*>())
+            if (e->isVisible()) box = e;
+        return box != nullptr;
+    }));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, box->viewport()->rect().center());
+    QTest::keyClicks(box, QStringLiteral("cough at night"));
+    settle();
+    ASSERT_TRUE(touch(QStringLiteral("发送")));
+    ASSERT_TRUE(tapAlertButton(QStringLiteral("发送")));
+    ASSERT_TRUE(onTop(QStringLiteral("ConfirmOrderViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(payInTheApp());
+    ASSERT_TRUE(touch(QStringLiteral("完成")));
+    ASSERT_TRUE(test::waitUntil([] {
+        const QString top = screenOnTop();
+        return top != QStringLiteral("PurchaseResultViewController") && top != QStringLiteral("ConfirmOrderViewController") &&
+               top != QStringLiteral("ConsultDoctorViewController") && !top.isEmpty();
+    }));
+    const QString conversation = screenOnTop();
+    EXPECT_EQ(conversation, QStringLiteral("InquiryAdviceViewController"))
+        << qPrintable(conversation);
+    EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("cough at night")); }));
+
+    while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
+    ASSERT_TRUE(tapTab(QStringLiteral("我的")));
+    ASSERT_TRUE(touch(QStringLiteral("咨询记录")));
+    EXPECT_TRUE(waitForText(QStringLiteral("我向李明医生发起了一次问诊")));
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(touch(QStringLiteral("订单管理")));
+    EXPECT_TRUE(waitForText(QStringLiteral("在线咨询")));
+    EXPECT_TRUE(waitForText(QStringLiteral("服务医生: 李明医生")));
+    EXPECT_FALSE(server().db().listRecords(u.userId, QStringLiteral("inquiry")).empty());
+}
+
+} // namespace
