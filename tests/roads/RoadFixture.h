@@ -155,12 +155,24 @@ protected:
     // A click in the middle of `w` as the window delivers it: to the topmost widget under that
     // point that takes mouse input (a label that lets clicks through passes them to its parent;
     // a widget covering `w` gets the click instead).
+    // Coach marks shown over the screen are tapped away first, as a user taps through them.
     static void tapAt(QWidget* w) {
         QWidget* win = w->window();
         const QPoint p = w->mapTo(win, w->rect().center());
         QWidget* target = win->childAt(p);
+        for (int marks = 0; target && coachMarkOf(target) && marks < 10; ++marks) {
+            QWidget* mark = coachMarkOf(target);
+            QTest::mouseClick(mark, Qt::LeftButton, Qt::NoModifier, mark->rect().center());
+            settle();
+            target = win->childAt(p);
+        }
         if (!target) target = win;
         QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(win, p));
+    }
+    static QWidget* coachMarkOf(QWidget* w) {
+        for (; w; w = w->parentWidget())
+            if (w->objectName() == QLatin1String("VTCoachMarksView")) return w;
+        return nullptr;
     }
     // The visible line edit whose placeholder (or name) is `placeholder`.
     static QLineEdit* field(const QString& placeholder) {
