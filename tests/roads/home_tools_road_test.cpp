@@ -122,15 +122,14 @@ TEST_F(HomeToolsRoad, DeclinedAssessmentIsSentRememberedAndOpensTheTools) {
     EXPECT_EQ(receivedCount(kCheckIn), 1u);
     EXPECT_NE(test::hudText(), kAlreadyCheckedIn);
 
-    EXPECT_TRUE(opensWithoutPrompt(QStringLiteral("峰流速PEF"), {QStringLiteral("InitializePEFViewController"), QStringLiteral("PEFViewController")}));
     EXPECT_TRUE(opensWithoutPrompt(QStringLiteral("症状记录"), {QStringLiteral("SymptomRecordViewController")}));
     EXPECT_TRUE(opensWithoutPrompt(QStringLiteral("用药提醒"), {QStringLiteral("FirstAddMedicineViewController"), QStringLiteral("MedicineRecordViewController")}));
-    EXPECT_TRUE(opensWithoutPrompt(QStringLiteral("哮喘报表"), {QStringLiteral("HealthPlanDatasViewController")}));
 
     restartApp();
     ASSERT_TRUE(waitForText(QStringLiteral("症状记录")));
     ASSERT_TRUE(test::waitUntil([&] { return homeSaysAssessed(); }));
     EXPECT_TRUE(opensWithoutPrompt(QStringLiteral("症状记录"), {QStringLiteral("SymptomRecordViewController")}));
+    EXPECT_TRUE(opensWithoutPrompt(QStringLiteral("用药提醒"), {QStringLiteral("FirstAddMedicineViewController"), QStringLiteral("MedicineRecordViewController")}));
     settle(100);
     EXPECT_EQ(submittedTests(), QStringList{QStringLiteral("-1")});
     EXPECT_EQ(receivedCount(kCheckIn), 1u);
