@@ -56,7 +56,9 @@ void visitTaken(Context& ctx, const QString& userId, const QString& formId) {
 }
 
 const Registration loadEntitlement("GET", "/ks-api/outpatient/apply/load", Auth::User, [](const Request&, Context& ctx) {
-    QJsonObject data{{"discountPrice", kOutpatientPrice}};
+    // The service's description page, served with the seed pages.
+    QJsonObject data{{"discountPrice", kOutpatientPrice},
+                     {"descUrl", ctx.server.baseUrl() + QStringLiteral("/pages/outpatient_service.html")}};
     if (const auto d = rightWith(ctx, "doctorId")) {
         data.insert("doctorId", serviceText(*d, "doctorId"));
         data.insert("doctorName", d->value(QStringLiteral("doctorName")).toString());

@@ -1,13 +1,19 @@
 // The home record of a user: computed on each request from what the server holds for the user
 // (the health plan, the last PEF reading, the medication plans and today's doses, today's symptom,
-// today's check-in, the basic assessment, banners) and the weather of the named city, as the
-// weather operation computes it. A request without a valid session gets the logged-out record
-// ("login" false, no personal data). Also the control-test address and the step upload.
+// today's check-in, the basic assessment, banners) and the weather of the named city (Beijing when
+// none is named), as the weather operation computes it. A request without a valid session gets the
+// logged-out record ("login" false, no personal data). Also the control-test address and the step upload.
 //
 // Per-user inputs beside the other operations' records: records of kind "healthPlan" (the newest is
-// the current plan, sent as it is stored, with "controlGraphs" as the weekly control points), of
-// kind "checkIn" ({day}), and the profile flags "actTest" and the profile values "lastAsthmaOrder"
-// ({orderId, doctorId, doctorName}); records of kind "step" are written by the upload.
+// the current plan, sent as it is stored, with "controlGraphs" as the weekly control points), the
+// check-ins the check-in operation saves (kind "planCheckIn", {day}), the self-test results (a
+// declined basic assessment "-1" or a finished control test counts as the basic assessment), the
+// profile flag "actTest" and the profile values "lastAsthmaOrder" ({orderId, doctorId,
+// doctorName}); records of kind "step" are written by the upload. Days are the server clock's, in
+// Asia/Shanghai, as the check-in counts them.
+//
+// Pages and pictures the record names are served from seed/pages/ ("/pages/..."): the banners'
+// pictures and articles and the control test with its bridge call that submits the result.
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
@@ -25,12 +31,27 @@ std::vector<QJsonObject> dosesOf(Context& ctx, const QDate& day);
 
 namespace {
 
-QDateTime homeNow() { return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")); }
+QDateTime homeNow(const Context& ctx) { return ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")); }
 
 bool homeFlag(const QJsonValue& v) {
     if (v.isBool()) return v.toBool();
     if (v.isDouble()) return v.toDouble() != 0;
     return v.toString() == QLatin1String("1") || v.toString() == QLatin1String("true");
+}
+
+// The kind of record the check-in operation saves.
+const QString kCheckInKind = QStringLiteral("planCheckIn");
+// The control test among the self-tests; "-1" is a declined basic assessment.
+const QString kControlTestId = QStringLiteral("1");
+const QString kDeclinedAssessmentId = QStringLiteral("-1");
+
+bool basicAssessmentDone(Context& ctx, const QJsonObject& profile) {
+    if (homeFlag(profile.value(QStringLiteral("actTest")))) return true;
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, QStringLiteral("selfTestResult"), 0, -1)) {
+        const QString id = r.value(QStringLiteral("selfExamInfoId")).toString();
+        if (id == kDeclinedAssessmentId || id == kControlTestId) return true;
+    }
+    return false;
 }
 
 // The weather digest of the city, from the server's own weather operation.
@@ -39,11 +60,17 @@ QJsonObject weatherDigest(const Request& req, Context& ctx) {
         if (op.method != QLatin1String("GET") || op.path != QLatin1String("/ks-api/weather/detail")) continue;
         Request inner = req;
         inner.path = op.path;
+        // No city chosen yet (a first start where the device cannot be located): the server answers
+        // for its default city, and the app takes that city over.
+        if (req.query.queryItemValue(QStringLiteral("cityCode")).isEmpty() && req.query.queryItemValue(QStringLiteral("cityName")).isEmpty()) {
+            inner.query.addQueryItem(QStringLiteral("cityCode"), QStringLiteral("1110100"));
+            inner.query.addQueryItem(QStringLiteral("cityName"), QStringLiteral("北京"));
+        }
         Reply r = op.handler(inner, ctx);
         const QJsonObject data = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("data")).toObject();
         QJsonObject digest;
         for (const char* k : {"cityName", "kesiIndex", "kesiLevel", "tip"}) digest.insert(QLatin1String(k), data.value(QLatin1String(k)));
-        digest.insert(QStringLiteral("cityCode"), req.query.queryItemValue(QStringLiteral("cityCode")));
+        digest.insert(QStringLiteral("cityCode"), inner.query.queryItemValue(QStringLiteral("cityCode")));
         return digest;
     }
     return {};
@@ -85,10 +112,10 @@ QJsonArray homeBanners(const Request& req) {
     QJsonArray list;
     const char* titles[] = {"春季哮喘防护指南", "峰流速仪使用方法", "哮喘康复计划"};
     for (int i = 0; i < 3; ++i)
-        list.append(QJsonObject{{QStringLiteral("mediaUrl"), base + QStringLiteral("/ks-api/static/banner%1.png").arg(i + 1)},
+        list.append(QJsonObject{{QStringLiteral("mediaUrl"), base + QStringLiteral("/pages/home/banner%1.png").arg(i + 1)},
                                 {QStringLiteral("title"), QString::fromUtf8(titles[i])},
-                                {QStringLiteral("detailUrl"), base + QStringLiteral("/ks-api/h5/banner.html?id=%1").arg(i + 1)}});
-    list.append(QJsonObject{{QStringLiteral("mediaUrl"), base + QStringLiteral("/ks-api/static/banner4.png")},
+                                {QStringLiteral("detailUrl"), base + QStringLiteral("/pages/home/banner%1.html").arg(i + 1)}});
+    list.append(QJsonObject{{QStringLiteral("mediaUrl"), base + QStringLiteral("/pages/home/banner4.png")},
                             {QStringLiteral("title"), QStringLiteral("找医生")},
                             {QStringLiteral("detailUrl"), QStringLiteral("ksqxnimb://open?scene=doctor&action=doctorList&disease=%E8%82%BA%E7%82%8E")}});
     return list;
@@ -97,7 +124,7 @@ QJsonArray homeBanners(const Request& req) {
 Reply homeUser(const Request& req, Context& ctx) {
     QJsonObject data{
         {QStringLiteral("asthmaSickId"), QStringLiteral("1")},
-        {QStringLiteral("actUrl"), QStringLiteral("/ks-api/h5/act.html")},
+        {QStringLiteral("actUrl"), QStringLiteral("/pages/home/act.html")},
         {QStringLiteral("promotionPageTopList"), homeBanners(req)},
         {QStringLiteral("weatherDigestInfo"), weatherDigest(req, ctx)},
         {QStringLiteral("login"), !ctx.userId.isEmpty()},
@@ -105,7 +132,7 @@ Reply homeUser(const Request& req, Context& ctx) {
     if (ctx.userId.isEmpty()) return Reply::ok(data);
 
     const QJsonObject profile = ctx.db.user(ctx.userId).value_or(QJsonObject());
-    const QString today = homeNow().date().toString(Qt::ISODate);
+    const QString today = homeNow(ctx).date().toString(Qt::ISODate);
     // Plan.
     const auto plans = ctx.db.listRecords(ctx.userId, QStringLiteral("healthPlan"), 0, 1);
     const bool service = !plans.empty();
@@ -134,10 +161,10 @@ Reply homeUser(const Request& req, Context& ctx) {
     }
     data.insert(QStringLiteral("symptom"), symptom);
     bool signedToday = false;
-    for (const QJsonObject& c : ctx.db.listRecords(ctx.userId, QStringLiteral("checkIn"), 0, 5))
+    for (const QJsonObject& c : ctx.db.listRecords(ctx.userId, kCheckInKind, 0, 5))
         if (c.value(QStringLiteral("day")).toString() == today) signedToday = true;
     data.insert(QStringLiteral("currentDaySign"), signedToday);
-    data.insert(QStringLiteral("actTest"), homeFlag(profile.value(QStringLiteral("actTest"))));
+    data.insert(QStringLiteral("actTest"), basicAssessmentDone(ctx, profile));
     data.insert(QStringLiteral("initBaseInfo"), homeFlag(profile.value(QStringLiteral("initBaseInfo"))));
     const QJsonObject last = profile.value(QStringLiteral("lastAsthmaOrder")).toObject();
     if (!service && !last.isEmpty()) {
@@ -152,13 +179,13 @@ Registration homeUserPath("GET", "/ks-api/home/user", Auth::None, homeUser);
 
 Registration actExamUrl("GET", "/ks-api/home/actExamUrl", Auth::None, [](const Request& req, Context&) {
     const QString host = req.header(QStringLiteral("host")).isEmpty() ? QStringLiteral("127.0.0.1") : req.header(QStringLiteral("host"));
-    return Reply::ok(QStringLiteral("http://%1/ks-api/h5/act.html").arg(host));
+    return Reply::ok(QStringLiteral("http://%1/pages/home/act.html").arg(host));
 });
 
 Registration stepUpload("PUT", "/ks-api/recovery/asthmaPlanDailyData/step", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     ctx.db.saveRecord(ctx.userId, QStringLiteral("step"),
-                      QJsonObject{{QStringLiteral("day"), homeNow().date().addDays(-1).toString(Qt::ISODate)},
+                      QJsonObject{{QStringLiteral("day"), homeNow(ctx).date().addDays(-1).toString(Qt::ISODate)},
                                   {QStringLiteral("step"), p.value(QStringLiteral("step")).toInteger()},
                                   {QStringLiteral("recoveryPlanStreamFormId"), p.value(QStringLiteral("recoveryPlanStreamFormId")).toString()}});
     return Reply::ok();

@@ -126,7 +126,11 @@ void CommonWebViewController::viewDidLoad() {
                              if (self) self->didReceiveBridgeMessage(name, body);
                          });
     QObject::connect(m_webView, &platform::WebView::titleChanged, this, [self](const QString& t) {
-        if (self && self->title().isEmpty()) self->setTitle(t);
+        if (!self || !self->title().isEmpty() || self->m_webView == nullptr) return;
+        // Until the document names itself the engine reports its address as the title: not a title.
+        const QUrl u = self->m_webView->url();
+        if (t == u.toString() || t == u.toString(QUrl::RemoveScheme).mid(2)) return;
+        self->setTitle(t);
     });
     QObject::connect(m_webView, &platform::WebView::loadFinished, this, [self](bool ok) {
         if (self && ok) self->restoreScrollOffset();

@@ -12,7 +12,8 @@ struct NimbHomeServices {
     static NimbHomeServices& shared();   // starts as linked()
     static NimbHomeServices linked();     // the entries of the subsystems built in
 
-    // Checks the user in for the day; success gets the reply dictionary.
+    // Checks the user in for the day in the background (a refusal shows nothing); success gets the
+    // reply dictionary.
     std::function<void(std::function<void(const QJsonObject&)> success, std::function<void()> failure)> checkIn;
     // Yesterday's step count (-1 when motion data may not be read); may answer on another queue.
     std::function<void(std::function<void(qint64)>)> queryYesterdayStepCount;

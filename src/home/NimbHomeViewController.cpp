@@ -105,8 +105,10 @@ void NimbHomeViewController::viewDidLoad() {
     m_tableView->setShowsVerticalScrollIndicator(false);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
+    // Room below the last row for the floating emergency button (side 70/375 of the width, 10 above
+    // the table's bottom), so that the tool row scrolls clear of it.
     auto* footer = new QWidget;
-    footer->resize(int(home::screenWidth()), 8);
+    footer->resize(int(home::screenWidth()), 8 + int(home::screenWidth() * 70.0 / 375) + 10);
     m_tableView->setTableFooterView(footer);
     m_refreshHeader = new platform::RefreshHeader(m_tableView, [this] { refreshHeader(); });
 

@@ -47,9 +47,10 @@ QString span(const QString& text, const QColor& color, int px) {
 }
 
 void postCheckIn(const QJsonObject& params, bool notify, CheckInViewController::SuccessBlock success,
-                 CheckInViewController::FailureBlock failure) {
+                 CheckInViewController::FailureBlock failure, bool showsFailure = true) {
     auto api = KQNetWorkApi::create(params, KQWebHost::checkInUrl(), QStringLiteral("签到接口"));
     api->setRequestMethod(QRNRequestMethodPost);
+    api->setShowsFailure(showsFailure);
     api->requestWithSuccessBlock(
         [notify, success](const QJsonValue& data) {
             if (notify) platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationHealthCenterCheckInComplete));
@@ -73,8 +74,8 @@ QString CheckInViewController::getCheckInImage(const CheckInDetailsModel& m, qin
     return QString::fromLatin1(s->done ? icons.claimed : (large ? icons.large : icons.small));
 }
 
-void CheckInViewController::checkInActionWithSuccessBlock(SuccessBlock success, FailureBlock failure) {
-    postCheckIn(QJsonObject(), true, std::move(success), std::move(failure));
+void CheckInViewController::checkInActionWithSuccessBlock(SuccessBlock success, FailureBlock failure, bool showsFailure) {
+    postCheckIn(QJsonObject(), true, std::move(success), std::move(failure), showsFailure);
 }
 
 void CheckInViewController::checkInActionWithDataString(const QString& date, SuccessBlock success, FailureBlock failure) {

@@ -24,7 +24,8 @@ public:
     using SuccessBlock = std::function<void(const QJsonObject& data)>;
     using FailureBlock = std::function<void(const QJsonValue& reply)>;
     // Checks in for today; success posts kNotificationHealthCenterCheckInComplete first.
-    static void checkInActionWithSuccessBlock(SuccessBlock success, FailureBlock failure);
+    // With showsFailure off (the automatic check-in nobody asked for) a refusal shows nothing.
+    static void checkInActionWithSuccessBlock(SuccessBlock success, FailureBlock failure, bool showsFailure = true);
     // Checks in for a given day ("signedDate"); posts nothing.
     static void checkInActionWithDataString(const QString& date, SuccessBlock success, FailureBlock failure);
 

@@ -3,6 +3,7 @@
 #include "account/MyInfoViewController.h"
 #include "core/files/KQFileHelper.h"
 #include "inquiry/KQInquiryHelper.h"
+#include "plan/CachedActionModel.h"
 #include "weather/KQLocationManager.h"
 
 KQShellServices& KQShellServices::shared() {
@@ -26,4 +27,6 @@ void KQShellServices::connectLinkedServices() {
         s.loadAllCityFromFile = [] { KQLocationManager::sharedInstance().loadAllCityFromFile(); };
     if (!s.loadLocalHospital)
         s.loadLocalHospital = [] { KQFileHelper::loadLocalHospital(); };
+    if (!s.submitAllCachedAction)
+        s.submitAllCachedAction = [] { CachedActionModel::submitAllCachedAction(); };
 }

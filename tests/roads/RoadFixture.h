@@ -232,6 +232,36 @@ protected:
     // Requests the sandbox received under that name ("QueryUserMe", "POST /ks-api/...").
     std::size_t receivedCount(const QString& name) { return server().received(name).size(); }
 
+    // Taps the point in the middle of the widget showing `text`, as a finger would: whatever lies
+    // on top there gets the tap (a button over a label, or a floating button over both).
+    static bool tapOnScreen(const QString& text, int ms = testsupport::kWaitMs) {
+        if (!waitForText(text, ms)) return false;
+        QWidget* w = shown(text);
+        QWidget* root = platform::Window::keyWindow()->widget();
+        const QPoint at = w->mapTo(root, w->rect().center());
+        QWidget* hit = root->childAt(at);
+        if (!hit) return false;
+        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(root, at));
+        settle();
+        return true;
+    }
+    // Ends the program's window and starts it again on the same device (its stored session, user
+    // defaults and caches stay), as a user who closes and reopens the app.
+    void restartApp() {
+        platform::dispatch::waitForBackground();
+        runEventLoop(30);
+        test::resetUi();
+        MainTabBarViewController::resetSharedInstanceForTesting();
+        platform::Window::shared()->reset();
+        AppDelegate::resetForTesting();
+        KQApplicationConfiguration::resetForTesting();
+        platform::ProgressHUD::resetForTests();
+        platform::MessageBar::resetForTests();
+        runEventLoop(10);
+        test::showPhoneWindow();
+        startApp();
+    }
+
 private:
     // Visible and inside the window's shown area (not scrolled away or under a sibling's clip).
     static bool isReallyVisible(QWidget* w) {

@@ -140,7 +140,7 @@ void KQNetWorkApi::handleSuccessText(const QString& text, const SuccessBlock& su
         return;
     }
     if (faliure) faliure(reply);
-    KQUtils::handleErrorResultCode(reply);
+    if (m_showsFailure) KQUtils::handleErrorResultCode(reply);
 }
 
 void KQNetWorkApi::baseRequestWithSuccessBlock(BaseBlock success, BaseBlock faliure) {

@@ -50,6 +50,10 @@ public:
     QString actionName() const { return m_actionName; }
     void setActionName(const QString& name) { m_actionName = name; }
     void setRequestMethod(qint64 method) { m_requestMethod = method; }
+    // Work the user did not ask for (an automatic check-in) sets this off: a failing result then
+    // reaches the failure block only, not the central handling that shows its message.
+    void setShowsFailure(bool shows) { m_showsFailure = shows; }
+    bool showsFailure() const { return m_showsFailure; }
     qint64 storedRequestMethod() const { return m_requestMethod; }
     KQNetWorkCache& netWorkCache() { return *m_netWorkCache; }
     void setNetWorkCache(std::shared_ptr<KQNetWorkCache> cache) { m_netWorkCache = std::move(cache); }
@@ -83,6 +87,7 @@ private:
     QJsonValue m_params;
     QString m_requestUrl;
     qint64 m_requestMethod = -1;
+    bool m_showsFailure = true;
     QString m_actionName;
     std::shared_ptr<KQNetWorkCache> m_netWorkCache;
     SuccessBlock m_successBlock;
