@@ -27,6 +27,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 #include <vector>
 
@@ -36,11 +37,20 @@ std::vector<InitializePEFViewController*>& liveScreens() {
     return screens;
 }
 
-// Created by class name (the home screen pushes it; a "-5011" answer presents it). While a set-up
-// screen is already on show, a second copy is not made: its own requests answer "-5011" until the
-// set-up is done, and each answer would otherwise stack another copy over it.
+// Users whose PEF was set up in this run.
+QSet<QString>& setUpUsers() {
+    static QSet<QString> users;
+    return users;
+}
+
+// Created by class name (the home screen pushes it; a "-5011" answer presents it). No copy is made
+// while a set-up screen is already on show, nor for a user who has just set PEF up: requests sent
+// before the set-up was done answer "-5011" afterwards, and each answer would otherwise stack
+// another copy over the screens.
 const platform::detail::ScreenRegistration kRegistration("InitializePEFViewController", []() -> platform::ViewController* {
     if (InitializePEFViewController::isShown()) return nullptr;
+    const QString user = KQUtils::currentUserId();
+    if (!user.isEmpty() && setUpUsers().contains(user)) return nullptr;
     return new InitializePEFViewController();
 });
 } // namespace
@@ -53,6 +63,8 @@ InitializePEFViewController::~InitializePEFViewController() {
     auto& all = liveScreens();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
+
+void InitializePEFViewController::resetForTesting() { setUpUsers().clear(); }
 
 bool InitializePEFViewController::isShown() {
     for (InitializePEFViewController* s : liveScreens()) {
@@ -292,8 +304,10 @@ void InitializePEFViewController::submitHeight(qint64 height) {
     platform::ProgressHUD::show(QStringLiteral("正在提交初始化PEF值"));
     m_bottom->doneButton()->setEnabled(false);
     QPointer<InitializePEFViewController> self(this);
+    const QString user = KQUtils::currentUserId();
     pef::initPef(height, m_formId,
-        [self](const QJsonValue&) {
+        [self, user](const QJsonValue&) {
+            if (!user.isEmpty()) setUpUsers().insert(user);
             auto& nc = platform::NotificationCenter::defaultCenter();
             nc.post(QString::fromLatin1(pef::kNotificationRefreshNimbHome));
             nc.post(QString::fromLatin1(pef::kNotificationInitPefSuccess));

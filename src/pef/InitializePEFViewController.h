@@ -22,6 +22,8 @@ public:
     ~InitializePEFViewController() override;
     // Whether a set-up screen is on show in a navigation stack now.
     static bool isShown();
+    // Forgets which users set PEF up in this run.
+    static void resetForTesting();
     // Pops the screen, or closes the stack it was presented in as its root.
     void goBack();
 

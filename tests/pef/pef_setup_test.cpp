@@ -17,6 +17,10 @@ namespace {
 
 class PefSetupTest : public PefTest {
 protected:
+    void SetUp() override {
+        PefTest::SetUp();
+        InitializePEFViewController::resetForTesting();
+    }
     // A user the server knows without PEF and without a height.
     DemoUser newUser() {
         const DemoUser u = otherUser(QStringLiteral("13900000077"));
@@ -85,6 +89,9 @@ TEST_F(PefSetupTest, PushedFormIsUsableWithoutAPredictedValueAndLeadsToThePefScr
     KS_TRY_VERIFY(qobject_cast<PEFViewController*>(nav->topViewController()) != nullptr);
     EXPECT_EQ(nav->viewControllers().size(), 2) << "going back from the PEF screen returns to the opener";
     EXPECT_EQ(nav->viewControllers().first(), root);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    // A "-5011" answer to a request sent before the set-up was done presents no set-up any more.
+    KQUtils::showInitPefViewController();
     EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
 
