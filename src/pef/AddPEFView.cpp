@@ -151,6 +151,11 @@ void AddPEFView::paintEvent(QPaintEvent*) {
 }
 
 void AddPEFView::scrollViewDidScroll(platform::ScrollView&) {
+    // While the scale slides to a typed value the values it passes are not the reading.
+    if (m_scrollingToTyped) {
+        if (m_scrollView->isScrollAnimating()) return;
+        m_scrollingToTyped = false;   // the slide was cut short: from here on the scale reports again
+    }
     const double v = currentValue();
     const double max = double(m_scrollView->count()) * m_scrollView->division();
     if (v >= 0 && v <= max && m_delegate) {
@@ -164,8 +169,14 @@ void AddPEFView::rebound() {
     scrollToValue(v, 200);
 }
 
+void AddPEFView::scrollViewWillBeginDragging(platform::ScrollView&) { m_scrollingToTyped = false; }
 void AddPEFView::scrollViewDidEndDragging(platform::ScrollView&, bool) { rebound(); }
 void AddPEFView::scrollViewDidEndDecelerating(platform::ScrollView&) { rebound(); }
+void AddPEFView::scrollViewDidEndScrollingAnimation(platform::ScrollView& s) {
+    if (!m_scrollingToTyped) return;
+    m_scrollingToTyped = false;
+    scrollViewDidScroll(s);
+}
 
 void AddPEFView::scrollToValue(double value, int durationMs) {
     m_scrollView->setAnimationDuration(durationMs);
@@ -174,7 +185,17 @@ void AddPEFView::scrollToValue(double value, int durationMs) {
 
 void AddPEFView::pefEditingDidEnd() {
     if (!m_pefTextField) return;
-    const QString text = pef::rulerTypedText(m_pefTextField->text(), m_scrollView->value());
+    QString text = pef::rulerTypedText(m_pefTextField->text(), m_scrollView->value());
+    bool ok = false;
+    const float typed = text.trimmed().toFloat(&ok);
+    if (!ok) text = pef::rulerTypedText(QString(), m_scrollView->value());   // no number: the value stays
     if (text != m_pefTextField->text()) m_pefTextField->setText(text);
-    scrollToValue(double(text.toFloat()), 600);
+    const double value = ok ? double(typed) : double(text.toFloat());
+    // The typed value is the reading: it is reported at once, so a save that follows right away sends
+    // it, and the slide of the scale to it reports nothing on the way.
+    m_scrollView->setValue(value);
+    if (m_delegate) m_delegate->getPEF(*m_scrollView);
+    m_scrollingToTyped = true;
+    scrollToValue(value, 600);
+    if (!m_scrollView->isScrollAnimating()) m_scrollingToTyped = false;
 }

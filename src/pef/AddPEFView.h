@@ -63,6 +63,8 @@ public:
     void scrollViewDidScroll(platform::ScrollView&) override;
     void scrollViewDidEndDragging(platform::ScrollView&, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(platform::ScrollView&) override;
+    void scrollViewWillBeginDragging(platform::ScrollView&) override;
+    void scrollViewDidEndScrollingAnimation(platform::ScrollView&) override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -76,4 +78,5 @@ private:
     platform::TextField* m_pefTextField = nullptr;
     double m_width = 0;
     bool m_built = false;
+    bool m_scrollingToTyped = false;
 };

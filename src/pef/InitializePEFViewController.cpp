@@ -25,11 +25,54 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
+#include <QEvent>
 #include <QPointer>
+#include <QSet>
+#include <algorithm>
+#include <vector>
 
-KESTOVA_REGISTER_SCREEN(InitializePEFViewController)
+namespace {
+std::vector<InitializePEFViewController*>& liveScreens() {
+    static std::vector<InitializePEFViewController*> screens;
+    return screens;
+}
 
-InitializePEFViewController::InitializePEFViewController(QObject* parent) : platform::ViewController(parent) {}
+// Users whose PEF was set up in this run.
+QSet<QString>& setUpUsers() {
+    static QSet<QString> users;
+    return users;
+}
+
+// Created by class name (the home screen pushes it; a "-5011" answer presents it). No copy is made
+// while a set-up screen is already on show, nor for a user who has just set PEF up: requests sent
+// before the set-up was done answer "-5011" afterwards, and each answer would otherwise stack
+// another copy over the screens.
+const platform::detail::ScreenRegistration kRegistration("InitializePEFViewController", []() -> platform::ViewController* {
+    if (InitializePEFViewController::isShown()) return nullptr;
+    const QString user = KQUtils::currentUserId();
+    if (!user.isEmpty() && setUpUsers().contains(user)) return nullptr;
+    return new InitializePEFViewController();
+});
+} // namespace
+
+InitializePEFViewController::InitializePEFViewController(QObject* parent) : platform::ViewController(parent) {
+    liveScreens().push_back(this);
+}
+
+InitializePEFViewController::~InitializePEFViewController() {
+    auto& all = liveScreens();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void InitializePEFViewController::resetForTesting() { setUpUsers().clear(); }
+
+bool InitializePEFViewController::isShown() {
+    for (InitializePEFViewController* s : liveScreens()) {
+        platform::NavigationController* nav = s->navigationController();
+        if (nav && nav->viewControllers().contains(s) && nav->isViewLoaded() && nav->view()->isVisible()) return true;
+    }
+    return false;
+}
 
 qint64 InitializePEFViewController::calculatePEFMeasureDataWithHeight(qint64 height) {
     const NimbUser& u = NimbUser::sharedInstance();
@@ -45,13 +88,11 @@ void InitializePEFViewController::viewDidLoad() {
     NimbUser::sharedInstance().queryNimbUserDetailWithCompletionBlock([self](bool) { if (self) self->queryData(); });
     navigationItem()->setTitle(QStringLiteral("初始化PEF"));
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
-    if (navigationController() && navigationController()->viewControllers().size() > 1) {
-        navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-            if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-        }, this, this));
-    } else {
-        navigationItem()->setHidesBackButton(true);
-    }
+    // There is always a way back: pushed, the back button pops the screen; as the root of a stack
+    // presented on its own (after a "-5011" answer), it closes that stack.
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self) self->goBack();
+    }, this, this));
     m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
     m_table->setObjectName(QStringLiteral("initPEFTable"));
     m_table->setBackgroundColor(platform::Color::clear());
@@ -67,6 +108,8 @@ void InitializePEFViewController::viewDidLoad() {
     m_tip->setText(QStringLiteral("根据您填写的个人资料，系统得出您的PEF预测值为，若您修改个人资料中的身高值，PEF预测值也会相应的变化"));
     m_tip->setFrame(QRectF(15, 0, kqtheme::screenWidth() - 30, 80));
     m_table->setTableHeaderView(header);
+    m_table->installEventFilter(this);
+    view()->installEventFilter(this);
     m_table->setDataSource(this);
     m_table->setDelegate(this);
     m_table->show();
@@ -89,6 +132,16 @@ void InitializePEFViewController::viewDidLayoutSubviews() {
 }
 
 void InitializePEFViewController::loginSuccess() { queryData(); }
+
+void InitializePEFViewController::goBack() {
+    platform::NavigationController* nav = navigationController();
+    if (!nav) return;
+    if (nav->viewControllers().size() > 1) {
+        nav->popViewControllerAnimated(true);
+    } else if (platform::ViewController* presenter = nav->presentingViewController()) {
+        presenter->dismissViewControllerAnimated(true);
+    }
+}
 
 void InitializePEFViewController::showAlertView() {
     auto* alert = new KQCustomAlertView(QStringLiteral("什么是PEF?"),
@@ -113,8 +166,27 @@ void InitializePEFViewController::queryData() {
             self->m_tip->setText(tipText(self->m_pef->text()));
         },
         [self](const QJsonValue&) {
-            if (self) navigationItem::hideIndicatorView(self->navigationItem());
+            if (!self) return;
+            navigationItem::hideIndicatorView(self->navigationItem());
+            // Not set up yet ("-5011") or not reachable: the form is still built from the session,
+            // so the height can be entered; rows already there keep what the user typed.
+            if (self->m_cells.isEmpty()) {
+                self->setupInterface();
+                self->showPreview();
+            }
         });
+}
+
+void InitializePEFViewController::showPreview() {
+    if (!m_height || !m_pef) return;
+    const QString height = m_height->text().trimmed();
+    if (height.isEmpty()) {
+        m_pef->clear();
+        m_tip->setText(tipText(QStringLiteral("-")));
+        return;
+    }
+    m_pef->setText(platform::cformat("%ld", calculatePEFMeasureDataWithHeight(height.toLongLong())));
+    m_tip->setText(tipText(m_pef->text()));
 }
 
 void InitializePEFViewController::setupInterface() {
@@ -150,7 +222,8 @@ void InitializePEFViewController::setupInterface() {
     m_height->setTextAlignment(Qt::AlignRight);
     m_height->setKeyboardType(platform::KeyboardType::NumberPad);
     m_height->setDelegate(this);
-    m_height->setText(platform::cformat("%ld", u.height()));
+    // No height known yet (a new user): the field stays empty for the user to fill.
+    m_height->setText(u.height() > 0 ? platform::cformat("%ld", u.height()) : QString());
     m_height->setFrame(QRectF(W - 15 - 25 - 3 - 100, 9, 100, 30));
 
     auto* pefCell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("pefCell"));
@@ -210,7 +283,16 @@ void InitializePEFViewController::textFieldDidEndEditing(platform::TextField& fi
     m_tip->setText(tipText(m_pef->text()));
 }
 
+bool InitializePEFViewController::eventFilter(QObject* watched, QEvent* event) {
+    // A touch on the view (outside the fields) ends editing, which previews the typed height.
+    if (event->type() == QEvent::MouseButtonPress && isViewLoaded())
+        if (QWidget* f = view()->focusWidget()) f->clearFocus();
+    return platform::ViewController::eventFilter(watched, event);
+}
+
 void InitializePEFViewController::doneAction() {
+    // The tap on the button ends editing too: the typed height is previewed before it is sent.
+    if (QWidget* f = view()->focusWidget()) f->clearFocus();
     if (!m_height || m_height->text().isEmpty()) {
         platform::AlertController::showAlert(QStringLiteral("请填写身高"), QString(), QString(), {QStringLiteral("确定")});
         return;
@@ -222,8 +304,10 @@ void InitializePEFViewController::submitHeight(qint64 height) {
     platform::ProgressHUD::show(QStringLiteral("正在提交初始化PEF值"));
     m_bottom->doneButton()->setEnabled(false);
     QPointer<InitializePEFViewController> self(this);
+    const QString user = KQUtils::currentUserId();
     pef::initPef(height, m_formId,
-        [self](const QJsonValue&) {
+        [self, user](const QJsonValue&) {
+            if (!user.isEmpty()) setUpUsers().insert(user);
             auto& nc = platform::NotificationCenter::defaultCenter();
             nc.post(QString::fromLatin1(pef::kNotificationRefreshNimbHome));
             nc.post(QString::fromLatin1(pef::kNotificationInitPefSuccess));

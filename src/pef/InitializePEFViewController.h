@@ -19,6 +19,13 @@ class InitializePEFViewController : public platform::ViewController,
     Q_OBJECT
 public:
     explicit InitializePEFViewController(QObject* parent = nullptr);
+    ~InitializePEFViewController() override;
+    // Whether a set-up screen is on show in a navigation stack now.
+    static bool isShown();
+    // Forgets which users set PEF up in this run.
+    static void resetForTesting();
+    // Pops the screen, or closes the stack it was presented in as its root.
+    void goBack();
 
     QString recoveryPlanStreamFormId() const { return m_formId; }
     void setRecoveryPlanStreamFormId(const QString& v) { m_formId = v; }
@@ -30,6 +37,8 @@ public:
     void queryData();
     void setupInterface();
     void showAlertView();
+    // The local preview of the predicted value for the height in the field ("-" without a height).
+    void showPreview();
     void doneAction();
     void submitHeight(qint64 height);
 
@@ -52,6 +61,7 @@ public slots:
     void loginSuccess();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;

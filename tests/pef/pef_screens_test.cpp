@@ -19,6 +19,10 @@
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/controls/ProgressViews.h"
 #include "ui/navigation/KQSegmentView.h"
+#include "ui/theme/BottomButtonView.h"
+
+#include <QPointer>
+#include <QTest>
 
 #include <QTextDocument>
 #include <cmath>
@@ -322,6 +326,43 @@ TEST_F(PefScreensTest, EntrySavesRemembersTheValueAndAdvisesOnAHighRate) {
     ASSERT_NE(cancel, nullptr);
     advice->buttonAction(cancel);
     KS_TRY_VERIFY(nav->topViewController() == today);
+}
+
+// A value typed into the number box is the reading: confirming at once sends it, not the value the
+// ruler passes on its way there, and the ruler comes to rest on it.
+TEST_F(PefScreensTest, EntrySendsTheTypedValue) {
+    const DemoUser u = logIn();
+    setUpPef(u);
+    pefcache::saveLastPef(u.userId, 527);
+    auto* today = new TodayPEFViewController();
+    auto* nav = test::openInNavigation(today);
+    KS_TRY_VERIFY(!today->isHeaderRefreshing());
+    auto* entry = new AddPEFViewController();
+    nav->pushViewController(entry, false);
+    KS_TRY_VERIFY(entry->isViewLoaded());
+    ASSERT_EQ(entry->pefString(), QStringLiteral("527"));
+    entry->applyPickedTime(QDateTime(QDate::currentDate(), QTime(0, 0), platform::Clock::timeZone()));
+
+    platform::TextField* box = entry->addPEFView()->pefTextField();
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    KS_TRY_VERIFY(box->hasFocus());
+    EXPECT_TRUE(box->text().isEmpty()) << "the box clears when editing begins";
+    QTest::keyClicks(box, QStringLiteral("350"));
+    auto* confirm = entry->view()->findChild<HealthBottomButtonView*>(QStringLiteral("confirmBar"));
+    ASSERT_NE(confirm, nullptr);
+    QPointer<AddPEFViewController> guard(entry);
+    QTest::mouseClick(confirm->doneButton(), Qt::LeftButton, {}, confirm->doneButton()->rect().center());
+    EXPECT_EQ(entry->pefString(), QStringLiteral("350"));
+    EXPECT_EQ(box->text(), QStringLiteral("350"));
+    // The ruler slides to the typed value (the screen stays until a second after the reply).
+    KS_TRY_VERIFY(!guard || !entry->addPEFView()->addPEFScrollView()->isScrollAnimating());
+    if (guard) {
+        EXPECT_NEAR(entry->addPEFView()->currentValue(), 350, 1e-3);
+        EXPECT_EQ(entry->pefString(), QStringLiteral("350"));
+    }
+    KS_TRY_VERIFY(server().received("PUT /ks-api/pef").size() == 1u);
+    EXPECT_EQ(server().received("PUT /ks-api/pef").back().json().value("estimatePEF").toInteger(), 350);
+    KS_TRY_VERIFY(pefcache::lastPef(u.userId).value_or(0) == 350);
 }
 
 TEST_F(PefScreensTest, EntryReadsARateSentAsText) {

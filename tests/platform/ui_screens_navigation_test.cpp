@@ -333,7 +333,9 @@ TEST_F(ScreensTest, SwipeBackPopsWhenTheScreenAllowsIt) {
         bool pops;
     };
     const Case cases[] = {
-        {"anywhere by default", true, 0, 100, true},
+        {"at the left edge by default", true, 0, 5, true},
+        {"a drag further in belongs to the screen", true, 0, 100, false},
+        {"just past the default edge", true, 0, int(NavigationController::kBackSwipeEdgeWidth) + 2, false},
         {"switched off", false, 0, 5, false},
         {"inside the allowed edge", true, 40, 10, true},
         {"beyond the allowed edge", true, 40, 100, false},

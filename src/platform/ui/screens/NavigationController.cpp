@@ -247,7 +247,9 @@ void NavigationBar::relayout() {
 namespace {
 const char* kNavContent = "platformNavigationContent";
 
-// A horizontal drag to the right over a stack's content pops its top screen.
+// A horizontal drag to the right that begins at the left edge of a stack's content pops its top
+// screen. Drags that begin further in belong to the screen (rulers, sliders, paged areas) and never
+// pop it.
 class BackGestureFilter : public QObject {
 public:
     static void install() {
@@ -310,8 +312,9 @@ private:
         if (!nav->interactivePopEnabled() || nav->viewControllers().size() < 2 || !top || !top->backGestureEnabled()
             || nav->isTransitioning())
             return false;
-        const double max = top->interactivePopMaxAllowedInitialDistanceToLeftEdge();
-        return max <= 0 || local.x() <= max;
+        const double own = top->interactivePopMaxAllowedInitialDistanceToLeftEdge();
+        const double max = own > 0 ? own : NavigationController::kBackSwipeEdgeWidth;
+        return local.x() >= 0 && local.x() <= max;
     }
     QPointer<NavigationController> m_nav;
     const QEvent* m_lastPress = nullptr;

@@ -108,6 +108,9 @@ public:
     // prefersNavigationBarHidden (after its viewWillAppear).
     bool viewControllerBasedNavigationBarAppearanceEnabled() const { return m_vcBasedBar; }
     void setViewControllerBasedNavigationBarAppearanceEnabled(bool e) { m_vcBasedBar = e; }
+    // How far from the left edge a swipe back may begin when the top screen sets no distance of its
+    // own (interactivePopMaxAllowedInitialDistanceToLeftEdge 0), in points.
+    static constexpr double kBackSwipeEdgeWidth = 20;
     // The stack's swipe-back gesture as a whole (each screen has its own switch too).
     bool interactivePopEnabled() const { return m_popGesture; }
     void setInteractivePopEnabled(bool e) { m_popGesture = e; }
