@@ -107,12 +107,22 @@ bool TwoDimensionCodeViewController::openTarget(const ScanTarget& target, platfo
         next->setProperty("doctorName", target.card.value(QStringLiteral("doctorName")).toString());
         break;
     case ScanTarget::Doctor: {
-        // A scanned doctor is followed (its own message reports that), and the page opens at once.
-        KQInquiryHelper::attentionDoctorWithId(target.doctorId, QString(), true, QStringLiteral("qrcode"), {}, {});
-        next = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorDetailedViewController"));
-        if (!next) return false;
-        next->setProperty("doctorId", target.doctorId);
-        break;
+        // A scanned doctor is followed (its own message reports that). The page opens when the
+        // follow has been answered, so that it loads the doctor as followed; a failed follow
+        // opens it all the same.
+        if (!platform::ScreenRegistry::shared().contains(QStringLiteral("DoctorDetailedViewController"))) return false;
+        QPointer<platform::NavigationController> stack(nav);
+        const QString doctorId = target.doctorId;
+        auto open = [stack, doctorId] {
+            if (!stack) return;
+            platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorDetailedViewController"));
+            if (!page) return;
+            page->setProperty("doctorId", doctorId);
+            page->setHidesBottomBarWhenPushed(true);
+            stack->pushViewController(page, true);
+        };
+        KQInquiryHelper::attentionDoctorWithId(doctorId, QString(), true, QStringLiteral("qrcode"), open, open);
+        return true;
     }
     case ScanTarget::WebPage:
         next = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));

@@ -78,6 +78,10 @@ TEST_F(ScannerTest, LookUpAnswersOpenCardDoctorOrPage) {
     EXPECT_EQ(qobject_cast<DoctorDetailedViewController*>(nav->topViewController())->doctorId(), "2");
     ASSERT_TRUE(waitUntil([&] { return !server().received(QStringLiteral("POST /ks-api/attention")).empty(); }));
     EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/attention")).front().json().value("doctorId").toString(), "2");
+    // The page loads the doctor once he is followed, and shows him so.
+    auto* doctorPage = qobject_cast<DoctorDetailedViewController*>(nav->topViewController());
+    ASSERT_TRUE(waitUntil([&] { return doctorPage->doctor().has_value(); }));
+    EXPECT_TRUE(doctorPage->doctor()->attention);
     nav->popToRootViewControllerAnimated(false);
 
     // A page of another origin opens, without the bridge.
