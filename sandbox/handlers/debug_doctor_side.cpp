@@ -156,8 +156,12 @@ Reply doctorHelp(const Request& r, Context& ctx) {
     if (!p) return refusal;
     const QString recordId = newId("help-");
     const qint64 now = chatstate::nowMs(ctx);
+    // A help request belongs to the user's health plan: the plan the profile names, else one of its own.
+    QString plan = p->user.value(QStringLiteral("recoveryPlanStreamFormId")).toString();
+    if (plan.isEmpty()) plan = QStringLiteral("plan-") + recordId;
     ctx.db.saveRecord(p->userId, kHelpKind,
                       QJsonObject{{QStringLiteral("recordId"), recordId}, {QStringLiteral("surplusTimes"), 1},
+                                  {QStringLiteral("recoveryPlanStreamFormId"), plan},
                                   {QStringLiteral("endsAt"), double(now + kDayMs)},
                                   {QStringLiteral("doctorId"), textOf(p->doctor, "doctorId")},
                                   {QStringLiteral("doctorName"), doctorName(*p)}});
