@@ -40,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QWheelEvent>
 
 class RoadTest : public AppTest {
 protected:
@@ -194,6 +195,20 @@ protected:
 
     // Requests the sandbox received under that name ("QueryUserMe", "POST /ks-api/...").
     std::size_t receivedCount(const QString& name) { return server().received(name).size(); }
+
+    // Turns the mouse wheel down over the scroll view until it reaches its end (at most `notches`).
+    static void scrollToEnd(QWidget* scrollView, int notches = 80) {
+        if (!scrollView) return;
+        for (int i = 0; i < notches; ++i) {
+            const QPoint at = scrollView->rect().center();
+            QWheelEvent wheel(QPointF(at), QPointF(scrollView->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(scrollView, &wheel);
+            settle(0);
+            if (!wheel.isAccepted()) break;   // nothing left to scroll
+        }
+        settle();
+    }
 
 private:
     // Visible and inside the window's shown area (not scrolled away or under a sibling's clip).
