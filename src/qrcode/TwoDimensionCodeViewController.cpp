@@ -198,7 +198,7 @@ void TwoDimensionCodeViewController::viewDidLayoutSubviews() {
     if (!m_preview) return;
     const double W = view()->width(), H = view()->height();
     platform::View::setFrame(m_preview, QRectF(0, 0, W, H));
-    m_hint->setFrame(QRectF(15, H - 130, W - 30, 20));
+    m_hint->setFrame(m_noCodeShown ? QRectF(40, H - 140, W - 80, 36) : QRectF(15, H - 130, W - 30, 20));
     if (auto* input = view()->findChild<platform::Button*>(QStringLiteral("scanInputButton")))
         platform::View::setFrame(input, QRectF(W / 2 - 60, H - 90, 120, 40));
 }
@@ -249,8 +249,28 @@ void TwoDimensionCodeViewController::chooseFromAlbum() {
                                          [self](std::optional<QImage> picture) {
                                              if (!self || !picture) return;
                                              self->stopCamera();
-                                             longPressImageResultWithImage(*picture);
+                                             const QImage image = *picture;
+                                             platform::dispatch::background_then_main<QStringList>(
+                                                 [image] { return decodedStrings(image); }, [self](QStringList found) {
+                                                     if (found.isEmpty()) {
+                                                         platform::ProgressHUD::showError(QStringLiteral("未在图片中发现二维码！"));
+                                                         if (self) self->showNoCodeFound();
+                                                         return;
+                                                     }
+                                                     scanCompleteWithStringValue(found.first());
+                                                 });
                                          });
+}
+
+void TwoDimensionCodeViewController::showNoCodeFound() {
+    if (!m_hint) return;
+    m_hint->setText(QStringLiteral("未在图片中发现二维码！"));
+    m_hint->setTextColor(QColor(51, 51, 51));
+    m_hint->setBackgroundColor(QColor(255, 255, 255, 235));
+    m_hint->setTextAlignment(Qt::AlignCenter);
+    m_noCodeShown = true;
+    viewDidLayoutSubviews();
+    m_hint->raise();
 }
 
 void TwoDimensionCodeViewController::inputCode() {

@@ -154,6 +154,19 @@ TEST_F(ScannerTest, CodesComeFromFramesAlbumAndTyping) {
     EXPECT_EQ(lookUps()[1].json().value("qrcode").toString(), "KSCARD-5");
     test::resetUi();
 
+    // A picture without a code: the message stays on the scanner, dark on a light box.
+    QImage plain(200, 200, QImage::Format_RGB32);
+    plain.fill(Qt::white);
+    album.picture = plain;
+    scanner = new TwoDimensionCodeViewController;
+    test::openInNavigation(scanner);
+    scanner->chooseFromAlbum();
+    ASSERT_TRUE(waitUntil([&] { return scanner->hintLabel()->text() == QStringLiteral("未在图片中发现二维码！"); }));
+    const QImage shot = scanner->hintLabel()->grab().toImage();
+    EXPECT_GT(qGray(shot.pixel(2, shot.height() / 2)), 200) << "a light box on the black scanner";
+    EXPECT_EQ(lookUps().size(), 2u);
+    test::resetUi();
+
     scanner = new TwoDimensionCodeViewController;
     test::openInNavigation(scanner);
     ASSERT_TRUE(test::tap(QStringLiteral("scanInputButton")));
