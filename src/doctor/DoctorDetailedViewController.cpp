@@ -92,6 +92,17 @@ void DoctorDetailedViewController::viewDidLayoutSubviews() {
     if (m_topView) m_topView->raise();
 }
 
+void DoctorDetailedViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    restAtTop();
+}
+
+void DoctorDetailedViewController::restAtTop() {
+    if (!m_tableView || m_tableView->isDragging() || m_tableView->isTracking()) return;
+    const double top = -m_tableView->contentInset().top;
+    if (m_tableView->contentOffset().y() < top) m_tableView->setContentOffset(QPointF(m_tableView->contentOffset().x(), top));
+}
+
 void DoctorDetailedViewController::viewWillDisappear(bool animated) {
     platform::ViewController::viewWillDisappear(animated);
     platform::ProgressHUD::dismiss();
@@ -163,6 +174,7 @@ void DoctorDetailedViewController::refreshDoctorData() {
     setupTableCells();
     refreshBottomButtonState();
     if (m_tableView) m_tableView->reloadData();
+    restAtTop();
 }
 
 platform::TableViewCell* DoctorDetailedViewController::heldCell() {

@@ -62,6 +62,7 @@ public:
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     int numberOfRowsInSection(platform::TableView&, int section) override;
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath ip) override;
@@ -80,6 +81,9 @@ private:
     void setupTopView();
     void setupTableCells();
     void setupBottomButtonView();
+    // The page rests at its top: an offset left above it (from the stack's bar during the push)
+    // showed as an empty band under the top area.
+    void restAtTop();
     platform::TableViewCell* heldCell();
 
     QString m_doctorId;
