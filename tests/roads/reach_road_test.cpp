@@ -102,7 +102,13 @@ protected:
         // The list reloads when its pull answers: a user taps the row once it stands.
         test::waitUntil([&] { return server().received(QStringLiteral("GET /ks-api/message_center/list")).size() > pulls; });
         settle(200);
-        return tapOnText(rowText);
+        // A row the list moved under the finger (a late reload) opens nothing: the user taps again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!tapOnText(rowText)) return false;
+            if (test::waitUntil([] { return shownScreen() && shownScreen()->className() != QLatin1String("NoticeCenterViewController"); }, 3000))
+                return true;
+        }
+        return false;
     }
     void backToHome() {
         while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
