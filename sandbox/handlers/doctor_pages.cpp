@@ -75,6 +75,14 @@ QJsonArray servicesOf(const QJsonObject& seed) {
     entry(11, 0, 0, QStringLiteral("优质就医"));
     entry(12, 1200, 999, QStringLiteral("康复计划(年)"));
     entry(13, 400, 299, QStringLiteral("康复计划(季)"));
+    // The packages of the doctor's paid services: membership, offline consultation (fee agreed per
+    // consultation) and, where offered, add-on outpatient numbers.
+    entry(2, 1200, 999, QStringLiteral("会员套餐"));
+    entry(4, 0, 0, QStringLiteral("线下会诊"));
+    if (seed.value(QStringLiteral("plusService")).toBool()) {
+        const double plus = seed.value(QStringLiteral("plusPrice")).toDouble();
+        entry(5, plus, plus, QStringLiteral("门诊加号"));
+    }
     return list;
 }
 
@@ -127,6 +135,9 @@ QJsonObject doctorDetail(Context& ctx, const QJsonObject& seed, const QString& u
         const auto plans = ctx.db.listRecords(userId, kRehabilitation, 0, 1, true);
         if (!plans.empty()) plan = text(plans.front(), "doctorId") == id ? 2 : 1;
     }
+    // A membership the user was given by this doctor counts as bought.
+    const bool member = !userId.isEmpty() && !recordsWith(ctx, userId, QStringLiteral("presentedService"), "doctorId", id).empty();
+    d.insert(QStringLiteral("payMemberService"), member);
     d.insert(QStringLiteral("attention"), followed);
     d.insert(QStringLiteral("doingSingleInquiry"), inquiring);
     d.insert(QStringLiteral("doingOutpatient"), false);

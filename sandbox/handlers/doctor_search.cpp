@@ -8,6 +8,7 @@
 #include "sandbox/Sandbox.h"
 
 #include <QJsonArray>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 
@@ -117,8 +118,21 @@ const Registration home("GET", "/ks-api/doctor/index", Auth::None, [](const Requ
         r.insert(QStringLiteral("name"), d.value(QStringLiteral("name")));
         doctors.append(r);
     }
+    // Today's free clinic is open all day here: the places its doctors have left today.
+    ctx.db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS consult_free_places (doctorId TEXT, day TEXT, userId TEXT, recordId TEXT,"
+                               " PRIMARY KEY (doctorId, day, userId))"));
+    const QString day = ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd"));
+    qint64 places = 0;
+    for (const QJsonObject& d : ctx.db.listRecords(QString(), QStringLiteral("doctor"), 0, -1, false)) {
+        const QJsonValue offered = d.value(QStringLiteral("freeClinicPlaces"));
+        const qint64 taken = ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM consult_free_places WHERE doctorId = ? AND day = ?"),
+                                           {d.value(QStringLiteral("doctorId")).toVariant().toString(), day}).toLongLong();
+        places += std::max<qint64>(0, (offered.isDouble() ? std::max(0, offered.toInt()) : 3) - taken);
+    }
     return Reply::ok(QJsonObject{{QStringLiteral("doctorTeamProfileList"), teams()},
-                                 {QStringLiteral("doctorProfileList"), doctors}});
+                                 {QStringLiteral("doctorProfileList"), doctors},
+                                 {QStringLiteral("freeClinicNum"), places},
+                                 {QStringLiteral("countdown"), 0}});
 });
 
 const Registration search("GET", "/ks-api/search/list", Auth::None, [](const Request& r, Context& ctx) {

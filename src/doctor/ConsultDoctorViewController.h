@@ -1,8 +1,10 @@
 #pragma once
-// "问医": the ask-doctor tab. One request fills two sections: a paged carousel of expert doctor teams
-// and the recommended doctors. From here the user opens a team, a doctor or the doctor search.
+// "问医": the ask-doctor tab. One request fills three sections: the service row (find a doctor,
+// today's free clinic with its countdown), a paged carousel of expert doctor teams and the
+// recommended doctors. From here the user opens the free clinic, a team, a doctor or the doctor search.
 #include "doctor/DoctorProfileViewController.h"
 #include "doctor/DoctorTeamModel.h"
+#include "inquiry/ConsultTabHeaderViews.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
@@ -57,6 +59,9 @@ public:
     const QList<DoctorProfileModel>& doctors() const { return m_doctors; }
     platform::TableView* tableView() const { return m_table; }
     QList<BXIndexBannerSubiew*> teamPages() const { return m_pages; }
+    // The service row at the head of the list (find doctor, today's free clinic).
+    ConsultDoctorServiceView* serviceView() const { return m_serviceView; }
+    std::shared_ptr<ConsultDoctorModel> consultDoctorModel() const { return m_consultModel; }
 
     void refreshHeader();
     // A request is in flight (the pull-to-refresh header spins).
@@ -68,26 +73,37 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    int numberOfSections(platform::TableView&) override { return m_hasReply ? 2 : 0; }
+    void viewDidLayoutSubviews() override;
+    int numberOfSections(platform::TableView&) override { return m_hasReply ? 3 : 0; }
     int numberOfRowsInSection(platform::TableView&, int section) override;
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath ip) override;
     double heightForRow(platform::TableView&, platform::IndexPath ip) override;
-    double heightForHeader(platform::TableView&, int) override { return 35; }
-    double heightForFooter(platform::TableView&, int section) override { return section == 0 ? 6 : 0; }
+    double heightForHeader(platform::TableView&, int section) override { return section == kServiceSection ? 0 : 35; }
+    double heightForFooter(platform::TableView&, int section) override { return section == kDoctorSection ? 0 : 6; }
     QWidget* viewForHeader(platform::TableView&, int section) override;
     void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
 
+    static constexpr int kServiceSection = 0;
+    static constexpr int kTeamSection = 1;
+    static constexpr int kDoctorSection = 2;
+
 private:
     void replyArrived(const QJsonValue& data, bool isCache);
+    // Keeps the last rows above the tab bar where the bar is drawn over the screen.
+    void fitAboveTabBar();
 
     bool m_fromRecommendDoctor = false;
     bool m_hasReply = false;
     bool m_loading = false;
+    bool m_countdownRunning = false;   // the free clinic counts down to its opening
     QList<DoctorTeamModel> m_teams;
     QList<DoctorProfileModel> m_doctors;
     platform::TableView* m_table = nullptr;
     platform::RefreshHeader* m_header = nullptr;
     QPointer<platform::TableViewCell> m_teamCell;
+    QPointer<platform::TableViewCell> m_serviceCell;
+    QPointer<ConsultDoctorServiceView> m_serviceView;
+    std::shared_ptr<ConsultDoctorModel> m_consultModel = std::make_shared<ConsultDoctorModel>();
     QPointer<platform::ScrollView> m_carousel;
     QList<BXIndexBannerSubiew*> m_pages;
 };

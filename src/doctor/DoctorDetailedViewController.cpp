@@ -62,6 +62,10 @@ QList<platform::TableViewCell*> DoctorDetailedViewController::cellList() const {
 
 void DoctorDetailedViewController::viewDidLoad() {
     setPrefersNavigationBarHidden(true);
+    // The page draws its own top area over the table's header: the stack must add no room for a
+    // bar above the rows (it did when the page was placed while the bar still showed, leaving an
+    // empty band under the top area and the last rows out of reach).
+    setAutomaticallyAdjustsScrollViewInsets(false);
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
     const double W = kqtheme::screenWidth();
     m_tableView = new platform::TableView(platform::TableViewStyle::Plain, view());
@@ -86,6 +90,17 @@ void DoctorDetailedViewController::viewDidLayoutSubviews() {
     if (m_tableView) platform::View::setFrame(m_tableView, QRectF(0, 0, W, H - bar));
     if (m_bottomButton) platform::View::setFrame(m_bottomButton, QRectF(0, H - bar, W, bar));
     if (m_topView) m_topView->raise();
+}
+
+void DoctorDetailedViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    restAtTop();
+}
+
+void DoctorDetailedViewController::restAtTop() {
+    if (!m_tableView || m_tableView->isDragging() || m_tableView->isTracking()) return;
+    const double top = -m_tableView->contentInset().top;
+    if (m_tableView->contentOffset().y() < top) m_tableView->setContentOffset(QPointF(m_tableView->contentOffset().x(), top));
 }
 
 void DoctorDetailedViewController::viewWillDisappear(bool animated) {
@@ -159,6 +174,7 @@ void DoctorDetailedViewController::refreshDoctorData() {
     setupTableCells();
     refreshBottomButtonState();
     if (m_tableView) m_tableView->reloadData();
+    restAtTop();
 }
 
 platform::TableViewCell* DoctorDetailedViewController::heldCell() {
@@ -195,6 +211,25 @@ void DoctorDetailedViewController::setupTableCells() {
         intro->setDoctor(d);
         m_introduceCell = intro;
         m_cells.append(intro);
+    }
+    // The paid services a doctor sells as packages, when he offers one of them; the member package's
+    // tile also offers it as a gift to somebody else.
+    if (m_fromType != 1) {
+        bool offered = false;
+        for (const QJsonObject& entry : d.doctorMainServicePrices) {
+            qint64 serviceClass = -1;
+            model::int64FromJson(entry.value(QStringLiteral("serviceClass")), serviceClass);
+            offered = offered || serviceClass == 1 || serviceClass == 2 || serviceClass == 4 || serviceClass == 5;
+        }
+        if (offered) {
+            auto* services = new ServiceDisplayCell(QStringLiteral("doctorRow%1").arg(++m_cellSerial));
+            services->setObjectName(QStringLiteral("serviceDisplayRow"));
+            services->setDoctor(d);
+            services->setDelegate(this);
+            KQUtils::addBottomLineForView(services);
+            m_serviceDisplayCell = services;
+            m_cells.append(services);
+        }
     }
     if (!d.evaluations.isEmpty()) {
         platform::TableViewCell* title = heldCell();
@@ -334,6 +369,20 @@ void DoctorDetailedViewController::serviceSelected(int tag) {
         page->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(page, true);
     }
+}
+
+void DoctorDetailedViewController::memberItemButtonClicked() { serviceSelected(0); }
+
+void DoctorDetailedViewController::inquiryItemButtonClicked() { serviceSelected(1); }
+
+void DoctorDetailedViewController::consultationItemButtonClicked() {
+    if (m_doctor) KQInquiryHelper::offlineConsultationWithDoctor(*m_doctor, nullptr);
+}
+
+void DoctorDetailedViewController::addItemButtonClicked(platform::Button* selectButton) {
+    if (!m_doctor) return;
+    if (selectButton) selectButton->setEnabled(false);   // until the request answers
+    KQInquiryHelper::appointPlusWithDoctor(*m_doctor, selectButton);
 }
 
 int DoctorDetailedViewController::numberOfRowsInSection(platform::TableView&, int) { return int(cellList().size()); }

@@ -15,12 +15,14 @@
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorHeaderView.h"
 #include "doctor/DoctorInquiryServiceView.h"
+#include "doctor/ServiceDisplayCell.h"
 #include "ui/theme/BottomButtonView.h"
 namespace platform { class Button; }
 
 class DoctorDetailedViewController : public platform::ViewController,
                                      public platform::TableViewDataSource,
-                                     public platform::TableViewDelegate {
+                                     public platform::TableViewDelegate,
+                                     public ServiceDisplayCellDelegate {
     Q_OBJECT
     Q_PROPERTY(QString doctorId READ doctorId WRITE setDoctorId)
     Q_PROPERTY(qint64 fromType READ fromType WRITE setFromType)
@@ -42,6 +44,8 @@ public:
     QVariantMap rehabilitationParams() const { return m_params; }
     QList<platform::TableViewCell*> cellList() const;
     DoctorInquiryServiceView* serviceView() const { return m_serviceView; }
+    // The paid services row (member and inquiry packages, offline consultation, add-on numbers).
+    ServiceDisplayCell* serviceDisplayCell() const { return m_serviceDisplayCell; }
     BottomButtonView* bottomButton() const { return m_bottomButton; }
     DoctorHeaderView* topView() const { return m_topView; }
     platform::TableView* tableView() const { return m_tableView; }
@@ -58,6 +62,7 @@ public:
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     int numberOfRowsInSection(platform::TableView&, int section) override;
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath ip) override;
@@ -67,10 +72,18 @@ public:
     void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
 
+    void memberItemButtonClicked() override;
+    void inquiryItemButtonClicked() override;
+    void consultationItemButtonClicked() override;
+    void addItemButtonClicked(platform::Button* selectButton) override;
+
 private:
     void setupTopView();
     void setupTableCells();
     void setupBottomButtonView();
+    // The page rests at its top: an offset left above it (from the stack's bar during the push)
+    // showed as an empty band under the top area.
+    void restAtTop();
     platform::TableViewCell* heldCell();
 
     QString m_doctorId;
@@ -82,6 +95,7 @@ private:
     QList<QPointer<platform::TableViewCell>> m_cells;
     QList<QPointer<platform::TableViewCell>> m_retired;   // rows of an earlier reply, freed with the page
     QPointer<DoctorIntroduceCell> m_introduceCell;
+    QPointer<ServiceDisplayCell> m_serviceDisplayCell;
     QPointer<DoctorInquiryServiceView> m_serviceView;
     QPointer<BottomButtonView> m_bottomButton;
     QPointer<DoctorHeaderView> m_topView;

@@ -241,11 +241,22 @@ void SearchedDoctorAndTeamViewController::viewWillAppear(bool animated) {
 void SearchedDoctorAndTeamViewController::viewDidLayoutSubviews() {
     if (!m_pages || !isViewLoaded()) return;
     const double W = kqtheme::screenWidth();
-    // The view runs under the navigation bar; the pages and the keyword strip start below it.
-    const double top = kNavigationBarBottom;
+    // A pushed screen's view runs under the navigation bar: the keyword strip starts below it, and
+    // the pages below the strip while it shows, so that no list row or filter lies under either.
+    // Embedded in another screen (the home search) nothing covers the view's top.
+    double stripTop = 0;
+    if (platform::NavigationController* nav = navigationController(); nav && nav->viewIfLoaded() && !nav->isNavigationBarHidden()) {
+        if (nav->viewIfLoaded()->isAncestorOf(view())) {
+            const double viewTop = view()->mapTo(nav->viewIfLoaded(), QPoint(0, 0)).y();
+            stripTop = std::clamp(kNavigationBarBottom - viewTop, 0.0, kNavigationBarBottom);
+        } else if (!parentViewController()) {
+            stripTop = kNavigationBarBottom;   // not placed yet: a pushed screen goes under the bar
+        }
+    }
+    const double top = stripTop + (m_searchShow ? kStripHeight : 0);
     const double H = std::max(view()->height() - top, 1.0);
     m_pages->setFrame(QRectF(0, top, W, H));
-    if (m_searchView) platform::View::setFrame(m_searchView, QRectF(0, top, W, kStripHeight));
+    if (m_searchView) platform::View::setFrame(m_searchView, QRectF(0, stripTop, W, kStripHeight));
     m_pages->setContentSize(QSizeF(2 * W, H));
     if (m_doctorList) platform::View::setFrame(m_doctorList->view(), QRectF(0, kMenuHeight, W, H - kMenuHeight));
     if (m_teamList) platform::View::setFrame(m_teamList->view(), QRectF(W, 0, W, H));
@@ -285,6 +296,7 @@ void SearchedDoctorAndTeamViewController::searchAction() {
     m_searchView->show();
     m_searchView->raise();
     m_searchShow = true;
+    viewDidLayoutSubviews();
     if (m_searchField) m_searchField->becomeFirstResponder();
 }
 
@@ -292,6 +304,7 @@ void SearchedDoctorAndTeamViewController::cancelAction() {
     dismissKeyboard();
     if (m_searchView) m_searchView->hide();
     m_searchShow = false;
+    viewDidLayoutSubviews();
 }
 
 bool SearchedDoctorAndTeamViewController::textFieldShouldReturn(platform::TextField& field) {

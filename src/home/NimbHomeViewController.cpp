@@ -228,7 +228,9 @@ KQTutorialView* NimbHomeViewController::tutorialView() const { return m_tutorial
 
 bool NimbHomeViewController::swepCoachMarkOwed() const {
     const QString userId = KQUtils::currentUserId();
-    if (userId.isEmpty() || !m_model || !m_refreshDate.isValid() || !isVisible() || m_coachMarks) return false;
+    // Only over the home screen itself: not over a screen pushed on it (the scanner) meanwhile.
+    if (userId.isEmpty() || !m_model || !m_refreshDate.isValid() || !isVisible() || !kqz_viewShown(this) || m_coachMarks)
+        return false;
     if (m_tutorialView || m_showTutorialView || m_navigationBar->searched()) return false;
     return !platform::UserDefaults::standard().contains(swepCoachMarkKey(userId));
 }

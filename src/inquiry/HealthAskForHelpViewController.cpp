@@ -113,7 +113,7 @@ void HealthAskForHelpViewController::setupInterface() {
     m_countDownLabel->setObjectName(QStringLiteral("askForHelpStatusLabel"));
     m_countDownLabel->setFont(ThemeFont::ThemeFont14());
     m_countDownLabel->setTextColor(kHelpGrey);
-    m_countDownLabel->setFrame(QRectF(15, (48 - 14) / 2.0, 200, 14));
+    m_countDownLabel->setFrame(QRectF(15, (48 - 20) / 2.0, W - 30, 20));   // room for the 14-point line
 
     auto* lower = new BlockButton(m_topView);
     lower->setObjectName(QStringLiteral("askForHelpHealthDataButton"));
@@ -123,7 +123,7 @@ void HealthAskForHelpViewController::setupInterface() {
     auto* title = new platform::Label(QStringLiteral("查看健康数据"), lower);
     title->setFont(ThemeFont::ThemeFont14());
     title->setTextColor(kHelpGrey);
-    title->setFrame(QRectF(15, (48 - 14) / 2.0, 200, 14));
+    title->setFrame(QRectF(15, (48 - 20) / 2.0, 200, 20));
     auto* arrow = new platform::ImageView(lower);
     arrow->setImage(kqtheme::imageNamed(QStringLiteral("moreInfoArrow")));
     arrow->setContentMode(platform::ContentMode::ScaleAspectFit);

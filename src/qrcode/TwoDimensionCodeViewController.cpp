@@ -107,12 +107,22 @@ bool TwoDimensionCodeViewController::openTarget(const ScanTarget& target, platfo
         next->setProperty("doctorName", target.card.value(QStringLiteral("doctorName")).toString());
         break;
     case ScanTarget::Doctor: {
-        // A scanned doctor is followed (its own message reports that), and the page opens at once.
-        KQInquiryHelper::attentionDoctorWithId(target.doctorId, QString(), true, QStringLiteral("qrcode"), {}, {});
-        next = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorDetailedViewController"));
-        if (!next) return false;
-        next->setProperty("doctorId", target.doctorId);
-        break;
+        // A scanned doctor is followed (its own message reports that). The page opens when the
+        // follow has been answered, so that it loads the doctor as followed; a failed follow
+        // opens it all the same.
+        if (!platform::ScreenRegistry::shared().contains(QStringLiteral("DoctorDetailedViewController"))) return false;
+        QPointer<platform::NavigationController> stack(nav);
+        const QString doctorId = target.doctorId;
+        auto open = [stack, doctorId] {
+            if (!stack) return;
+            platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorDetailedViewController"));
+            if (!page) return;
+            page->setProperty("doctorId", doctorId);
+            page->setHidesBottomBarWhenPushed(true);
+            stack->pushViewController(page, true);
+        };
+        KQInquiryHelper::attentionDoctorWithId(doctorId, QString(), true, QStringLiteral("qrcode"), open, open);
+        return true;
     }
     case ScanTarget::WebPage:
         next = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
@@ -188,7 +198,7 @@ void TwoDimensionCodeViewController::viewDidLayoutSubviews() {
     if (!m_preview) return;
     const double W = view()->width(), H = view()->height();
     platform::View::setFrame(m_preview, QRectF(0, 0, W, H));
-    m_hint->setFrame(QRectF(15, H - 130, W - 30, 20));
+    m_hint->setFrame(m_noCodeShown ? QRectF(40, H - 140, W - 80, 36) : QRectF(15, H - 130, W - 30, 20));
     if (auto* input = view()->findChild<platform::Button*>(QStringLiteral("scanInputButton")))
         platform::View::setFrame(input, QRectF(W / 2 - 60, H - 90, 120, 40));
 }
@@ -239,8 +249,28 @@ void TwoDimensionCodeViewController::chooseFromAlbum() {
                                          [self](std::optional<QImage> picture) {
                                              if (!self || !picture) return;
                                              self->stopCamera();
-                                             longPressImageResultWithImage(*picture);
+                                             const QImage image = *picture;
+                                             platform::dispatch::background_then_main<QStringList>(
+                                                 [image] { return decodedStrings(image); }, [self](QStringList found) {
+                                                     if (found.isEmpty()) {
+                                                         platform::ProgressHUD::showError(QStringLiteral("未在图片中发现二维码！"));
+                                                         if (self) self->showNoCodeFound();
+                                                         return;
+                                                     }
+                                                     scanCompleteWithStringValue(found.first());
+                                                 });
                                          });
+}
+
+void TwoDimensionCodeViewController::showNoCodeFound() {
+    if (!m_hint) return;
+    m_hint->setText(QStringLiteral("未在图片中发现二维码！"));
+    m_hint->setTextColor(QColor(51, 51, 51));
+    m_hint->setBackgroundColor(QColor(255, 255, 255, 235));
+    m_hint->setTextAlignment(Qt::AlignCenter);
+    m_noCodeShown = true;
+    viewDidLayoutSubviews();
+    m_hint->raise();
 }
 
 void TwoDimensionCodeViewController::inputCode() {

@@ -55,6 +55,9 @@ public:
 
     // The screen's own paths (also what its buttons do).
     void chooseFromAlbum();
+    // A picture without a code: the message stays on the scanner in a light box, readable on its
+    // black ground (the passing progress message alone is not).
+    void showNoCodeFound();
     void inputCode();
     // A camera frame: read in the background unless one is being read or a code was found.
     void handleFrame(const QImage& frame);
@@ -74,6 +77,7 @@ private:
     QPointer<QObject> m_camera;
     QPointer<platform::ImageView> m_preview;
     QPointer<platform::Label> m_hint;
+    bool m_noCodeShown = false;
     bool m_reading = false;
     bool m_found = false;
 };

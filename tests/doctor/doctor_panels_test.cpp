@@ -388,6 +388,39 @@ TEST_F(DoctorTest, AskDoctorTabKeepsItsTeamCarouselAcrossReplies) {
     EXPECT_TRUE(tab->teamPages().front()->isVisible());
 }
 
+TEST_F(DoctorTest, AskDoctorTabLeadsWithTodaysFreeClinic) {
+    auto* tab = new ConsultDoctorViewController();
+    platform::NavigationController* nav = test::openInNavigation(tab);
+    ASSERT_TRUE(test::waitUntil([&] { return tab->hasReply() && !tab->isRefreshing(); }));
+    ASSERT_NE(tab->serviceView(), nullptr);
+    platform::TableViewCell* row = tab->tableView()->cellForRowAtIndexPath({ConsultDoctorViewController::kServiceSection, 0});
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<ConsultDoctorServiceView*>(), tab->serviceView()) << "the list's first row";
+    // Every seeded doctor has his three places today.
+    const auto doctors = server().db().listRecords(QString(), QStringLiteral("doctor"));
+    EXPECT_EQ(tab->consultDoctorModel()->freeClinicNum, qint64(doctors.size()) * 3);
+    EXPECT_TRUE(tab->serviceView()->freeInquiryButton()->isEnabled());
+    EXPECT_FALSE(tab->serviceView()->countDownView()->isVisibleTo(tab->serviceView()));
+    tab->serviceView()->freeInquiryButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return nav->topViewController() != tab; }));
+    EXPECT_EQ(nav->topViewController()->className(), "TodayFreeInquiryViewController");
+    nav->popViewControllerAnimated(false);
+
+    // A reply without the free clinic's figures: not open yet, the entry counts down disabled.
+    server().script(QStringLiteral("GET /ks-api/doctor/index"),
+                    sandbox::Reply::ok(QJsonObject{{"doctorTeamProfileList", QJsonArray()}, {"doctorProfileList", QJsonArray()}}));
+    const auto sent = server().received(QStringLiteral("GET /ks-api/doctor/index")).size();
+    tab->refreshHeader();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return server().received(QStringLiteral("GET /ks-api/doctor/index")).size() > sent && !tab->isRefreshing();
+    }));
+    EXPECT_EQ(tab->consultDoctorModel()->freeClinicNum, -1);
+    test::processEvents();
+    EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/doctor/index")).size(), sent + 1) << "no reload after a reply without a countdown";
+    EXPECT_FALSE(tab->serviceView()->freeInquiryButton()->isEnabled());
+    EXPECT_TRUE(tab->serviceView()->countDownView()->isVisibleTo(tab->serviceView()));
+}
+
 TEST_F(DoctorTest, SearchPagesStayBelowTheNavigationBarWhenSwitched) {
     auto* screen = new SearchedDoctorAndTeamViewController();
     test::openInNavigation(screen);
@@ -399,6 +432,38 @@ TEST_F(DoctorTest, SearchPagesStayBelowTheNavigationBarWhenSwitched) {
     ASSERT_TRUE(test::waitUntil([&] { return topOf(screen->doctorTeamListViewController()->view()) == 64
                                              && screen->doctorTeamListViewController()->view()->mapTo(root, QPoint(0, 0)).x() == 0; }))
         << topOf(screen->doctorTeamListViewController()->view());
+}
+
+TEST_F(DoctorTest, SearchStripPushesBothPagesBelowIt) {
+    auto* screen = new SearchedDoctorAndTeamViewController();
+    screen->setCanSearch(true);
+    test::openInNavigation(screen);
+    QWidget* root = screen->view();
+    auto topOf = [root](QWidget* w) { return w->mapTo(root, QPoint(0, 0)).y(); };
+    ASSERT_TRUE(test::waitUntil([&] { return screen->doctorTeamListViewController()->teams().size() == 2; }));
+    screen->searchAction();
+    auto* strip = root->findChild<QWidget*>(QStringLiteral("searchStrip"));
+    ASSERT_TRUE(strip && strip->isVisible());
+    const int stripBottom = topOf(strip) + strip->height();
+    EXPECT_EQ(topOf(screen->filterMenu()), stripBottom);
+    screen->segmentChanged(1);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->doctorTeamListViewController()->view()->mapTo(root, QPoint(0, 0)).x() == 0; }));
+    EXPECT_EQ(topOf(screen->doctorTeamListViewController()->view()), stripBottom) << "the first team is not under the strip";
+    screen->cancelAction();
+    EXPECT_EQ(topOf(screen->doctorTeamListViewController()->view()), 64);
+}
+
+TEST_F(DoctorTest, EmbeddedSearchStartsAtItsOwnTop) {
+    // The home search shows the results inside its own view, below its segments: no bar covers them.
+    auto* host = new platform::ViewController();
+    test::openInNavigation(host);
+    auto* results = new SearchedDoctorAndTeamViewController();
+    host->addChildViewController(results);
+    results->view()->setParent(host->view());
+    results->view()->setGeometry(0, 104, host->view()->width(), std::max(200, host->view()->height() - 104));
+    results->view()->show();
+    results->viewDidLayoutSubviews();
+    EXPECT_EQ(results->filterMenu()->mapTo(results->view(), QPoint(0, 0)).y(), 0) << "no empty band above the results";
 }
 
 // ---- sandbox ----------------------------------------------------------------------------------------

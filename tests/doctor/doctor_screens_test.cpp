@@ -89,16 +89,17 @@ TEST_F(DoctorScreensTest, DoctorPageShowsNoticeIntroductionAndThreeEvaluations) 
     EXPECT_EQ(request.query.queryItemValue("pageSize"), "4");
     EXPECT_FALSE(request.query.hasQueryItem("serviceClass"));
 
-    // notice, introduction, evaluation title, three evaluations, "查看更多评价"
+    // notice, introduction, the paid services, evaluation title, three evaluations, "查看更多评价"
     const auto cells = page->cellList();
-    ASSERT_EQ(cells.size(), 7);
+    ASSERT_EQ(cells.size(), 8);
     EXPECT_EQ(cells[0]->objectName(), "noticeRow");
     EXPECT_TRUE(qobject_cast<DoctorIntroduceCell*>(cells[1]));
-    EXPECT_EQ(cells[2]->findChild<platform::Label*>("evaluationTitle")->text(), "用户评价（5）");
-    EXPECT_TRUE(qobject_cast<EvaluateCell*>(cells[5]));
-    EXPECT_EQ(cells[6]->objectName(), "moreEvaluationRow");
-    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 7);
-    for (int i = 0; i < 7; ++i) EXPECT_DOUBLE_EQ(page->tableView()->rectForRow({0, i}).height(), cells[i]->height());
+    EXPECT_EQ(cells[2], page->serviceDisplayCell());
+    EXPECT_EQ(cells[3]->findChild<platform::Label*>("evaluationTitle")->text(), "用户评价（5）");
+    EXPECT_TRUE(qobject_cast<EvaluateCell*>(cells[6]));
+    EXPECT_EQ(cells[7]->objectName(), "moreEvaluationRow");
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 8);
+    for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(page->tableView()->rectForRow({0, i}).height(), cells[i]->height());
     EXPECT_EQ(page->topView()->doctorNameLabel()->text(), "李明");
     ASSERT_TRUE(test::waitUntil([&] { return page->serviceView() != nullptr; }));
     EXPECT_EQ(page->serviceView()->inquiryView()->priceLabel()->text(), "已开启");

@@ -78,6 +78,10 @@ TEST_F(ScannerTest, LookUpAnswersOpenCardDoctorOrPage) {
     EXPECT_EQ(qobject_cast<DoctorDetailedViewController*>(nav->topViewController())->doctorId(), "2");
     ASSERT_TRUE(waitUntil([&] { return !server().received(QStringLiteral("POST /ks-api/attention")).empty(); }));
     EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/attention")).front().json().value("doctorId").toString(), "2");
+    // The page loads the doctor once he is followed, and shows him so.
+    auto* doctorPage = qobject_cast<DoctorDetailedViewController*>(nav->topViewController());
+    ASSERT_TRUE(waitUntil([&] { return doctorPage->doctor().has_value(); }));
+    EXPECT_TRUE(doctorPage->doctor()->attention);
     nav->popToRootViewControllerAnimated(false);
 
     // A page of another origin opens, without the bridge.
@@ -148,6 +152,19 @@ TEST_F(ScannerTest, CodesComeFromFramesAlbumAndTyping) {
     scanner->chooseFromAlbum();
     ASSERT_TRUE(waitUntil([&] { return lookUps().size() == 2; }));
     EXPECT_EQ(lookUps()[1].json().value("qrcode").toString(), "KSCARD-5");
+    test::resetUi();
+
+    // A picture without a code: the message stays on the scanner, dark on a light box.
+    QImage plain(200, 200, QImage::Format_RGB32);
+    plain.fill(Qt::white);
+    album.picture = plain;
+    scanner = new TwoDimensionCodeViewController;
+    test::openInNavigation(scanner);
+    scanner->chooseFromAlbum();
+    ASSERT_TRUE(waitUntil([&] { return scanner->hintLabel()->text() == QStringLiteral("未在图片中发现二维码！"); }));
+    const QImage shot = scanner->hintLabel()->grab().toImage();
+    EXPECT_GT(qGray(shot.pixel(2, shot.height() / 2)), 200) << "a light box on the black scanner";
+    EXPECT_EQ(lookUps().size(), 2u);
     test::resetUi();
 
     scanner = new TwoDimensionCodeViewController;

@@ -41,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QWheelEvent>
 
 class RoadTest : public AppTest {
 protected:
@@ -232,19 +233,8 @@ protected:
     // Requests the sandbox received under that name ("QueryUserMe", "POST /ks-api/...").
     std::size_t receivedCount(const QString& name) { return server().received(name).size(); }
 
-    // Taps the point in the middle of the widget showing `text`, as a finger would: whatever lies
-    // on top there gets the tap (a button over a label, or a floating button over both).
-    static bool tapOnScreen(const QString& text, int ms = testsupport::kWaitMs) {
-        if (!waitForText(text, ms)) return false;
-        QWidget* w = shown(text);
-        QWidget* root = platform::Window::keyWindow()->widget();
-        const QPoint at = w->mapTo(root, w->rect().center());
-        QWidget* hit = root->childAt(at);
-        if (!hit) return false;
-        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(root, at));
-        settle();
-        return true;
-    }
+    // Taps the point in the middle of the widget showing `text`, as a finger would (tapText does).
+    static bool tapOnScreen(const QString& text, int ms = testsupport::kWaitMs) { return tapText(text, ms); }
     // Ends the program's window and starts it again on the same device (its stored session, user
     // defaults and caches stay), as a user who closes and reopens the app.
     void restartApp() {
@@ -260,6 +250,19 @@ protected:
         runEventLoop(10);
         test::showPhoneWindow();
         startApp();
+    }
+    // Turns the mouse wheel down over the scroll view until it reaches its end (at most `notches`).
+    static void scrollToEnd(QWidget* scrollView, int notches = 80) {
+        if (!scrollView) return;
+        for (int i = 0; i < notches; ++i) {
+            const QPoint at = scrollView->rect().center();
+            QWheelEvent wheel(QPointF(at), QPointF(scrollView->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(scrollView, &wheel);
+            settle(0);
+            if (!wheel.isAccepted()) break;   // nothing left to scroll
+        }
+        settle();
     }
 
 private:

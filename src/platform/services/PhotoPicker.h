@@ -33,9 +33,13 @@ public:
 // the camera.
 class DesktopPhotoPicker : public PhotoPicker {
 public:
+    // The library dialog lies over the parent's window, filling it, and speaks the app's language.
     void pick(SourceType type, QWidget* parent, Completion done) override;
     // The file name filter of the library dialog.
     static QString imageFileFilter();
+    // The dialog's texts in the app's language for the file dialog's own texts (Qt's source text,
+    // its translation context): empty where none is known.
+    static QString fileDialogText(const char* context, const char* sourceText);
 };
 
 // The photo album: <home>/Pictures.
