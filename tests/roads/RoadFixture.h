@@ -161,7 +161,7 @@ protected:
         QWidget* win = w->window();
         const QPoint p = w->mapTo(win, w->rect().center());
         QWidget* target = win->childAt(p);
-        for (int marks = 0; target && coachMarkOf(target) && marks < 10; ++marks) {
+        for (int marks = 0; target && coachMarkOf(target) && !coachMarkOf(w) && marks < 10; ++marks) {
             QWidget* mark = coachMarkOf(target);
             QTest::mouseClick(mark, Qt::LeftButton, Qt::NoModifier, mark->rect().center());
             settle();

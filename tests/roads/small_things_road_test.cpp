@@ -51,29 +51,9 @@ protected:
         QMutexLocker lock(&gLogMutex);
         return gLog;
     }
-    // The screen a user sees: the top of the shown tab's stack, or a screen presented over it.
-    static QString shownScreen() {
-        platform::ViewController* top = topScreen();
-        if (top && top->className() != QStringLiteral("MainTabBarViewController")) return top->className();
-        auto* nav = MainTabBarViewController::displayedNavigationController();
-        return nav && nav->topViewController() ? nav->topViewController()->className() : QString();
-    }
-    static bool waitForShown(const QString& className) {
-        return test::waitUntil([&] { return shownScreen() == className; });
-    }
-    // Taps a text where a user would: the widget under its middle receives the click (a label that
-    // lets clicks through leaves it to the button below).
-    static bool tapOn(const QString& text) {
-        if (!waitForText(text)) return false;
-        QWidget* w = shown(text);
-        QWidget* top = w->window();
-        const QPoint at = w->mapTo(top, w->rect().center());
-        QWidget* target = top->childAt(at);
-        if (!target) target = w;
-        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(top, at));
-        settle();
-        return true;
-    }
+    static QString shownScreen() { return topClass(); }
+    static bool waitForShown(const QString& className) { return waitForScreen(className); }
+    static bool tapOn(const QString& text) { return tapText(text); }
     bool m_capturing = false;
 };
 

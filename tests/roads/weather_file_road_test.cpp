@@ -104,15 +104,17 @@ protected:
     }
 };
 
-// No position source and no city chosen yet: the weather screen still offers the city choice;
-// the chosen city's weather and breathing index show, and the choice is there after a restart.
+// No position source and no city chosen by the user: the home shows the server's default city
+// (北京), the weather screen offers the city choice; the chosen city's weather and breathing index
+// show, and the choice is there after a restart.
 TEST_F(WeatherFileRoad, CityChosenWithoutLocationShowsItsWeatherAndSurvivesARestart) {
     startSignedInAsDemo();
     passCoachMarks();
-    ASSERT_FALSE(KQLocationManager::getSelectedCity().has_value());
+    ASSERT_TRUE(test::waitUntil([] { return KQLocationManager::getSelectedCity().has_value(); }));
+    EXPECT_EQ(KQLocationManager::getSelectedCity()->name, QStringLiteral("北京"));
     ASSERT_TRUE(tapOver(QStringLiteral("home_weather_bg")));
     ASSERT_TRUE(waitForSeen(QStringLiteral("WeatherViewController")));
-    ASSERT_TRUE(tapText(QStringLiteral("选择城市")));
+    ASSERT_TRUE(tapText(QStringLiteral("北京")));
     ASSERT_TRUE(waitForSeen(QStringLiteral("KQWeatherCityListViewController")));
     ASSERT_TRUE(tapText(QStringLiteral("成都")));
     ASSERT_TRUE(waitForSeen(QStringLiteral("WeatherViewController")));
