@@ -524,6 +524,32 @@ void NimbHomePlanInfoCell::tapItem(NimbHomeSubjectItemView* item, QPushButton* b
     if (!loggedIn()) { KQUtils::showLoginViewController(); return; }
     if (!m_model) return;
     if (!m_model->actTest) { actTestWithButton(b, type); return; }
+    // A user whose asthma file is not set up is asked to set it up first; who declines goes on.
+    if (!m_model->initBaseInfo && !m_baseInfoAsked) {
+        QPointer<NimbHomePlanInfoCell> self(this);
+        initBaseInfoWithItemType(type, [self, type] {
+            if (!self) return;
+            self->m_baseInfoAsked = true;
+            self->openItem(type);
+        });
+        return;
+    }
+    openItem(type);
+}
+
+void NimbHomePlanInfoCell::initBaseInfoWithItemType(int type, std::function<void()> then) {
+    const QString title = type == 1 ? QStringLiteral("在使用前，需要您初始化哮喘档案，让医生了解您的情况")
+                                    : QStringLiteral("在使用前，需要您初始化哮喘档案，只需几步哦！");
+    platform::AlertController::showAlert(title, QString(), QStringLiteral("取消"), {QStringLiteral("确定")},
+                                         [then = std::move(then)](int index) {
+                                             if (index == 1) KQUtils::showInitBaseInfoViewController();
+                                             else if (then) then();
+                                         });
+}
+
+void NimbHomePlanInfoCell::openItem(int type) {
+    if (!m_model) return;
+    const QString page = QStringLiteral("首页");
     const QString formId = m_model->planString("recoveryPlanStreamFormId");
     const QString doctorName = m_model->intelligenceString("doctorName");
     const QVariantMap form{{QStringLiteral("recoveryPlanStreamFormId"), formId}};

@@ -144,12 +144,16 @@ public:
     static void startActTestWithNavigationController(platform::NavigationController* nav, QPushButton* b);
     // Sends a declined basic assessment (self-test id "-1").
     static void submitDeclinedAssessment();
+    // The asthma-file prompt: "确定" starts the asthma file set-up; "取消" goes on to `then`.
+    static void initBaseInfoWithItemType(int type, std::function<void()> then);
 private:
     void setMedicineInfo();
     void setPefInfo();
     void setSymptomInfo();
     void tapItem(NimbHomeSubjectItemView* item, QPushButton* b);
+    void openItem(int type);
     NimbHomeModel* m_model = nullptr;
+    bool m_baseInfoAsked = false;   // the asthma-file prompt was answered with "取消" on this screen
     QList<NimbHomeSubjectItemView*> m_items;
     QTimer* m_medicineTimer = nullptr;
 };

@@ -121,8 +121,8 @@ TEST_F(PefRoad, NewUserSetsUpPefAndRecordsATypedAndADraggedReading) {
     ASSERT_TRUE(waitForShown(QStringLiteral("CompleteInfoViewController")));
     const QString userId = server().db().userIdForMobile(mobile);
     ASSERT_FALSE(userId.isEmpty());
-    // The home screen asks for the asthma assessment (a web page the sandbox does not serve) before
-    // its PEF item opens: the user is taken as assessed.
+    // The home screen asks for the asthma assessment before its PEF item opens: this user took it
+    // earlier (the assessment's own road is the home tools' road).
     server().db().updateProfile(userId, QJsonObject{{QStringLiteral("actTest"), true}});
     for (const char* placeholder : {"点击设置生日 (必填)", "请选择身高 (必填)", "请选择体重 (必填)"}) {
         QLineEdit* f = field(QString::fromUtf8(placeholder));
@@ -160,6 +160,10 @@ TEST_F(PefRoad, NewUserSetsUpPefAndRecordsATypedAndADraggedReading) {
     }));
     tapThroughCoachMarks();
     ASSERT_TRUE(tapWhereShown(QStringLiteral("峰流速PEF")));
+    // Without an asthma file the home offers to set it up first; this user goes on without.
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("在使用前，需要您初始化哮喘档案，只需几步哦！"));
+    ASSERT_TRUE(tapAlertButton(QStringLiteral("取消")));
     ASSERT_TRUE(waitForShown(QStringLiteral("InitializePEFViewController")));
     ASSERT_TRUE(test::waitUntil([&] { return receivedCount(QStringLiteral("GET /ks-api/pef")) >= 1; }));
     ASSERT_TRUE(test::waitUntil([] { return field(QStringLiteral("heightTextField")) != nullptr; }));
