@@ -4,6 +4,7 @@
 #include "support/AppFixture.h"
 #include "support/HttpClient.h"
 #include "support/SessionFixture.h"
+#include "support/SignedInFixture.h"
 #include "support/UiHelpers.h"
 
 #include "core/endpoints/KQWebHost.h"
@@ -24,22 +25,9 @@ namespace {
 const QString kCheckIn = QStringLiteral("POST /ks-api/signed/sign");
 const QString kSelfTest = QStringLiteral("POST /ks-api/disease_self_test/user");
 
-class HomeToolsTest : public AppTest {
+// The demo user is signed in (SignedInScreenTest).
+class HomeToolsTest : public SignedInScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        test::resetUi();
-    }
-    void TearDown() override {
-        platform::dispatch::waitForBackground();
-        runEventLoop(20);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        runEventLoop(10);
-        AppTest::TearDown();
-    }
     // The envelope's data of one GET through the app's request layer.
     static QJsonValue get(const QString& url) {
         QJsonValue data;
@@ -66,7 +54,6 @@ protected:
 // after one success; a declined assessment ("-1"), unlike another self-test, settles the basic
 // assessment for good.
 TEST_F(HomeToolsTest, HomeRecordFollowsTheCheckInAndTheSettledAssessment) {
-    testsupport::logInOnSession(demoUser());
     QJsonObject home = homeRecord();
     EXPECT_FALSE(home.value(QStringLiteral("currentDaySign")).toBool());
     EXPECT_FALSE(home.value(QStringLiteral("actTest")).toBool());
@@ -84,7 +71,6 @@ TEST_F(HomeToolsTest, HomeRecordFollowsTheCheckInAndTheSettledAssessment) {
 
 // The home's declined-assessment entry sends the result "-1", nothing else.
 TEST_F(HomeToolsTest, DeclinedAssessmentEntrySendsMinusOne) {
-    testsupport::logInOnSession(demoUser());
     NimbHomeServices::linked().submitDeclinedAssessment();
     ASSERT_TRUE(waitUntil([&] { return !server().received(kSelfTest).empty(); }));
     const QJsonObject body = QJsonDocument::fromJson(server().received(kSelfTest).front().body).object();
@@ -94,7 +80,6 @@ TEST_F(HomeToolsTest, DeclinedAssessmentEntrySendsMinusOne) {
 // Nobody asked for the automatic check-in: its refusal shows nothing. The same refusal of a
 // check-in the user asked for shows the server's message.
 TEST_F(HomeToolsTest, RefusedAutomaticCheckInShowsNothing) {
-    testsupport::logInOnSession(demoUser());
     server().script(kCheckIn, sandbox::Reply::fail(QStringLiteral("-2"), QStringLiteral("今天已经签到过了")));
     bool failed = false;
     NimbHomeServices::linked().checkIn(nullptr, [&] { failed = true; });
@@ -111,7 +96,6 @@ TEST_F(HomeToolsTest, RefusedAutomaticCheckInShowsNothing) {
 // What the record and the assessment point at is served: the control test page with its bridge
 // call, the banners' pictures and pages, the quality-care description.
 TEST_F(HomeToolsTest, SandboxServesTheAssessmentPageBannersAndServiceDescription) {
-    testsupport::logInOnSession(demoUser());
     const QString act = get(KQWebHost::getActUrl()).toString();
     ASSERT_TRUE(act.startsWith(server().baseUrl())) << act.toStdString();
     auto page = testsupport::http(QStringLiteral("GET"), act + QStringLiteral("?healthplan=0"));

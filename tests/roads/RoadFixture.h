@@ -52,6 +52,13 @@ protected:
         test::showPhoneWindow();
     }
     void TearDown() override {
+        closeApp();
+        NimbUser::sharedInstance().clearNimbUser();
+        runEventLoop(10);
+        AppTest::TearDown();
+    }
+    // Ends the program's window and its start-up state; what is stored on the device stays.
+    static void closeApp() {
         platform::dispatch::waitForBackground();
         runEventLoop(30);
         QWidget* root = platform::Window::shared()->widget();
@@ -64,9 +71,7 @@ protected:
         KQApplicationConfiguration::resetForTesting();
         platform::ProgressHUD::resetForTests();
         platform::MessageBar::resetForTests();
-        NimbUser::sharedInstance().clearNimbUser();
         runEventLoop(10);
-        AppTest::TearDown();
     }
 
     // Starts the program as `kestova` does. A visitor's guide is skipped the way a user skips it.
@@ -238,16 +243,7 @@ protected:
     // Ends the program's window and starts it again on the same device (its stored session, user
     // defaults and caches stay), as a user who closes and reopens the app.
     void restartApp() {
-        platform::dispatch::waitForBackground();
-        runEventLoop(30);
-        test::resetUi();
-        MainTabBarViewController::resetSharedInstanceForTesting();
-        platform::Window::shared()->reset();
-        AppDelegate::resetForTesting();
-        KQApplicationConfiguration::resetForTesting();
-        platform::ProgressHUD::resetForTests();
-        platform::MessageBar::resetForTests();
-        runEventLoop(10);
+        closeApp();
         test::showPhoneWindow();
         startApp();
     }

@@ -79,22 +79,10 @@ protected:
         }
         return QStringLiteral("<no row>");
     }
-    // Ends the program as TearDown does and starts it again on the same device.
+    // Ends the program and starts it again on the same device (the location service starts anew).
     void restartApp() {
-        platform::dispatch::waitForBackground();
-        runEventLoop(30);
-        QWidget* root = platform::Window::shared()->widget();
-        for (QWidget* w : root->findChildren<GuidanceView*>()) delete w;
-        for (QWidget* w : root->findChildren<LaunchAdView*>()) delete w;
-        test::resetUi();
-        MainTabBarViewController::resetSharedInstanceForTesting();
-        platform::Window::shared()->reset();
-        AppDelegate::resetForTesting();
-        KQApplicationConfiguration::resetForTesting();
-        platform::ProgressHUD::resetForTests();
-        platform::MessageBar::resetForTests();
+        closeApp();
         KQLocationManager::sharedInstance().resetForTests();
-        runEventLoop(10);
         test::showPhoneWindow();
         startApp();
         passCoachMarks();
