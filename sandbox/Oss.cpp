@@ -35,6 +35,41 @@ Reply serveFile(const QString& file) {
     r.headers.emplace_back("ETag", '"' + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper() + '"');
     return r;
 }
+// A picture the seed has no file for: a plain PNG of 240 x 160 in a colour of its own name, so
+// every picture a page or a reply names is served (and tells itself apart from the others).
+QByteArray placeholderPng(const QString& name) {
+    auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray out;
+        auto be32 = [&out](quint32 v) { for (int s = 24; s >= 0; s -= 8) out.append(char((v >> s) & 0xff)); };
+        be32(quint32(data.size()));
+        const QByteArray body = QByteArray(type, 4) + data;
+        out += body;
+        quint32 crc = 0xffffffffu;
+        for (unsigned char c : body) {
+            crc ^= c;
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        be32(crc ^ 0xffffffffu);
+        return out;
+    };
+    constexpr int kWidth = 240, kHeight = 160;
+    const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
+    // Soft colours: each channel between 120 and 239.
+    const char r = char(120 + quint8(digest.at(0)) % 120), g = char(120 + quint8(digest.at(1)) % 120),
+               b = char(120 + quint8(digest.at(2)) % 120);
+    QByteArray header;
+    for (quint32 v : {quint32(kWidth), quint32(kHeight)})
+        for (int s = 24; s >= 0; s -= 8) header.append(char((v >> s) & 0xff));
+    header += QByteArray("\x08\x02\x00\x00\x00", 5);   // 8-bit RGB, no interlace
+    QByteArray rows;
+    rows.reserve((kWidth * 3 + 1) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        rows.append('\0');
+        for (int x = 0; x < kWidth; ++x) rows.append(r).append(g).append(b);
+    }
+    const QByteArray zlib = qCompress(rows).mid(4);   // qCompress puts the length before the zlib stream
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", QByteArray());
+}
 } // namespace
 
 bool isSafeKey(const QString& bucket, const QString& key) {
@@ -170,8 +205,12 @@ Reply page(const QString& seedDir, const QString& name) {
         return Reply::raw("invalid page", 400);
     const QString root = QDir(seedDir).absoluteFilePath(QStringLiteral("pages"));
     const QString file = QDir::cleanPath(root + QLatin1Char('/') + name);
-    if (!file.startsWith(root + QLatin1Char('/')) || !QFileInfo(file).isFile())
+    if (!file.startsWith(root + QLatin1Char('/')))
         return notFound();
+    if (!QFileInfo(file).isFile()) {
+        if (!name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) return notFound();
+        return Reply::raw(placeholderPng(name), 200, "image/png");
+    }
     return serveFile(file);
 }
 

@@ -201,7 +201,7 @@ Registration initInfoSave("PUT", "/ks-api/asthma/initInfo", Auth::User, [](const
         const int years = first.isValid() && first <= today ? today.year() - first.year() : 0;
         reply = QJsonObject{{QStringLiteral("asthmaAge"), QStringLiteral("%1年").arg(years)},
                             {QStringLiteral("asthmaType"), typeName(type.toInt())},
-                            {QStringLiteral("icon"), ctx.server.baseUrl() + QStringLiteral("/ks-api/static/asthma_type_%1.png").arg(type)},
+                            {QStringLiteral("icon"), ctx.server.baseUrl() + QStringLiteral("/pages/static/asthma_type_%1.png").arg(type)},
                             {QStringLiteral("tips"), QStringLiteral("请按医嘱规律用药，避免接触诱发因素。")}};
     } else {
         return Reply::fail(codes::kBadRequest, QStringLiteral("保存类型有误"));
@@ -234,7 +234,7 @@ Registration selfTests("GET", "/ks-api/disease_self_test/list", Auth::None, [](c
         const QString page = ctx.server.baseUrl() + QStringLiteral("/ks-api/pages/selftest/%1.html").arg(id);
         out.append(QJsonObject{{QStringLiteral("selfExamInfoId"), id}, {QStringLiteral("examName"), QString::fromUtf8(names[i])},
                                {QStringLiteral("examIntroduce"), QString::fromUtf8(names[i])},
-                               {QStringLiteral("examPicUrl"), ctx.server.baseUrl() + QStringLiteral("/ks-api/static/selftest_%1.png").arg(id)},
+                               {QStringLiteral("examPicUrl"), ctx.server.baseUrl() + QStringLiteral("/pages/static/selftest_%1.png").arg(id)},
                                {QStringLiteral("selfExamUrl"), page}, {QStringLiteral("examType"), i},
                                {QStringLiteral("shareTitle"), QString::fromUtf8(names[i])},
                                {QStringLiteral("shareDescription"), QString::fromUtf8(names[i])},
@@ -269,7 +269,7 @@ Registration videos("GET", "/ks-api/advertorial/patient_education_videos", Auth:
     for (qint64 i = (page - 1) * size; i < qMin(kVideos, page * size); ++i) {
         const QString n = QString::number(i + 1);
         out.append(QJsonObject{{QStringLiteral("detailUrl"), ctx.server.baseUrl() + QStringLiteral("/ks-api/pages/video/%1.html").arg(n)},
-                               {QStringLiteral("mediaUrl"), ctx.server.baseUrl() + QStringLiteral("/ks-api/static/video_%1.png").arg(n)},
+                               {QStringLiteral("mediaUrl"), ctx.server.baseUrl() + QStringLiteral("/pages/static/video_%1.png").arg(n)},
                                {QStringLiteral("title"), QStringLiteral("吸入装置使用教程%1").arg(n)},
                                {QStringLiteral("shareDescription"), QString()}, {QStringLiteral("bareTitle"), QString()},
                                {QStringLiteral("infoListId"), n}});

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -210,6 +211,14 @@ TEST_F(SandboxStateTest, ObjectsArePutAndServedBack) {
     auto page = http("GET", server().baseUrl() + "/pages/about.html");
     EXPECT_EQ(page->status(), 200);
     EXPECT_TRUE(page->body().contains("<html"));
+    // A picture a reply names without a seed file is still a picture, its colour its own; a page is not made up.
+    auto picture = http("GET", server().baseUrl() + "/pages/info_7.png");
+    EXPECT_EQ(picture->status(), 200);
+    const QImage shown = QImage::fromData(picture->body(), "PNG");
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(240, 160));
+    EXPECT_NE(QImage::fromData(http("GET", server().baseUrl() + "/pages/info_8.png")->body(), "PNG").pixel(0, 0), shown.pixel(0, 0));
+    EXPECT_EQ(http("GET", server().baseUrl() + "/pages/none.html")->status(), 404);
 }
 
 // The state holds every user's health records, chats, cards and the payment secret: its folder,
