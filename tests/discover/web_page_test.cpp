@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -231,10 +232,12 @@ TEST_F(WebPageTest, APageOpensAgainWhereItWasLeft) {
     CommonWebViewController* page = nullptr;
     if (!openPage(address, &page)) GTEST_SKIP() << "the web engine cannot run here";
     ASSERT_TRUE(waitForTitle(QStringLiteral("健康知识")));
-    bool scrolled = false;
+    // A script's answer may come after the test (an unanswered one is answered as the page goes):
+    // the callbacks hold what they write to.
+    auto scrolled = std::make_shared<bool>(false);
     page->webView()->evaluateJavaScript(QStringLiteral("window.scrollTo(0, 600); window.scrollY"),
-                                        [&](const QVariant& y) { scrolled = y.toDouble() > 0; });
-    ASSERT_TRUE(waitUntil([&] { return scrolled; }));
+                                        [scrolled](const QVariant& y) { *scrolled = y.toDouble() > 0; });
+    ASSERT_TRUE(waitUntil([&] { return *scrolled; }));
     const QString loaded = page->loadedAddress();
     ASSERT_TRUE(waitUntil([&] { return page->webView()->verticalScrollOffset() > 0; }));
     nav_->popViewControllerAnimated(false);   // the screen leaves: its offset is kept
@@ -242,13 +245,13 @@ TEST_F(WebPageTest, APageOpensAgainWhereItWasLeft) {
     test::resetUi();
 
     ASSERT_TRUE(openPage(address, &page));
-    double y = 0;
+    auto y = std::make_shared<double>(0);
     ASSERT_TRUE(waitUntil([&] {
-        page->webView()->evaluateJavaScript(QStringLiteral("window.scrollY"), [&](const QVariant& v) { y = v.toDouble(); });
+        page->webView()->evaluateJavaScript(QStringLiteral("window.scrollY"), [y](const QVariant& v) { *y = v.toDouble(); });
         test::processEvents();
-        return y > 0;
+        return *y > 0;
     }));
-    EXPECT_EQ(y, CommonWebViewController::storedScrollOffset(loaded));
+    EXPECT_EQ(*y, CommonWebViewController::storedScrollOffset(loaded));
 }
 
 TEST_F(WebPageTest, ShareButtonOnlyWithAShareModel) {

@@ -60,7 +60,12 @@ bool KeyboardObserver::isTextInput(const QWidget* w) {
 bool KeyboardObserver::eventFilter(QObject* obj, QEvent* e) {
     if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
         return false;
-    auto* w = qobject_cast<QWidget*>(obj);
+    // Every object of the program passes here, the web engine's scene items among them, whose
+    // classes carry no type information: no call is made on `obj` until it is known as a widget.
+    QWidget* w = nullptr;
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget* candidate : widgets)
+        if (candidate == obj) { w = candidate; break; }
     if (!w)
         return false;
     // Not every event of these types is a QFocusEvent (the web engine's widgets send plain ones).

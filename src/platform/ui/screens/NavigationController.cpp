@@ -266,7 +266,14 @@ protected:
         switch (e->type()) {
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(e);
-            auto* w = qobject_cast<QWidget*>(obj);
+            // Presses also go to the web engine's scene items, whose classes carry no type
+            // information: no call is made on `obj` until it is known as a widget.
+            QWidget* w = nullptr;
+            if (me->button() == Qt::LeftButton) {
+                const QWidgetList widgets = QApplication::allWidgets();
+                for (QWidget* candidate : widgets)
+                    if (candidate == obj) { w = candidate; break; }
+            }
             if (!w || me->button() != Qt::LeftButton)
                 break;
             // An unaccepted press travels up to the parents: look at each press once.
