@@ -160,7 +160,8 @@ public:
     void setBackGestureEnabled(bool enabled) { m_backGesture = enabled; }
     bool prefersNavigationBarHidden() const { return m_prefersBarHidden; }
     void setPrefersNavigationBarHidden(bool hidden) { m_prefersBarHidden = hidden; }
-    // How far from the left edge a swipe-back may begin, in points; 0 = anywhere.
+    // How far from the left edge a swipe-back may begin, in points; 0 = the stack's own edge width
+    // (NavigationController::kBackSwipeEdgeWidth). Drags that begin further in belong to the screen.
     double interactivePopMaxAllowedInitialDistanceToLeftEdge() const { return m_popMaxDistance; }
     void setInteractivePopMaxAllowedInitialDistanceToLeftEdge(double d) { m_popMaxDistance = d; }
     // Whether the root view extends under the navigation bar when the bar is opaque.
