@@ -7,6 +7,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "platform/services/outside/PaymentStandIn.h"
 #include "platform/ui/views/TableView.h"
+#include "support/HttpClient.h"
 
 #include <QJsonArray>
 #include <memory>
@@ -203,6 +204,48 @@ TEST_F(OrdersRoad, APaidInquiryOpensItsConversationAndIsInTheRecordsAndOrders) {
     EXPECT_EQ(conversation, QStringLiteral("InquiryAdviceViewController"))
         << qPrintable(conversation);
     EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("cough at night")); }));
+
+    // The doctor answers; the patient comes back to the inquiry from the consultation records,
+    // ends it and rates the doctor; the server keeps both.
+    const std::vector<QJsonObject> inquiries = server().db().listRecords(u.userId, QStringLiteral("inquiry"));
+    ASSERT_FALSE(inquiries.empty());
+    const QString inquiryId = inquiries.back().value(QStringLiteral("inquiryId")).toString();
+    ASSERT_FALSE(inquiryId.isEmpty());
+    testsupport::HttpCall answer(QStringLiteral("GET"), server().baseUrl() + QStringLiteral("/ks-api/debug/doctor_write?sessionId=")
+                                                          + inquiryId + QStringLiteral("&content=%E5%A4%9C%E9%87%8C%E5%92%B3%E5%97%BD%E5%87%A0%E5%A4%A9%E4%BA%86"));
+    ASSERT_TRUE(answer.wait());
+    ASSERT_EQ(answer.json().value(QStringLiteral("result")).toString(), QStringLiteral("1")) << answer.body().constData();
+    while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
+    ASSERT_TRUE(tapTab(QStringLiteral("我的")));
+    ASSERT_TRUE(touch(QStringLiteral("咨询记录")));
+    ASSERT_TRUE(touch(QStringLiteral("我向李明医生发起了一次问诊")));
+    ASSERT_TRUE(onTop(QStringLiteral("InquiryAdviceViewController"))) << qPrintable(screenOnTop());
+    EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("夜里咳嗽几天了")); }));
+    ASSERT_TRUE(touch(QStringLiteral("结束问诊")));
+    ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
+    ASSERT_TRUE(onTop(QStringLiteral("EvaluateViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(touch(QStringLiteral("好评")));
+    ASSERT_TRUE(touch(QStringLiteral("提交评价")));
+    ASSERT_TRUE(test::waitUntil([&] { return !server().received(QStringLiteral("POST /ks-api/evaluation/comment/new")).empty(); }))
+        << "no evaluation reached the server";
+    ASSERT_TRUE(test::waitUntil([] { return screenOnTop() != QStringLiteral("EvaluateViewController"); }));
+    const auto finished = server().received(QStringLiteral("PUT /ks-api/inquiry/finish"));
+    ASSERT_EQ(finished.size(), 1u);
+    const auto rated = server().received(QStringLiteral("POST /ks-api/evaluation/comment/new")).back().json();
+    EXPECT_EQ(rated.value(QStringLiteral("evaluationLevel")).toInt(-1), 0);
+    EXPECT_EQ(rated.value(QStringLiteral("businessId")).toString(), finished.back().json().value(QStringLiteral("inquiryStreamFormId")).toString());
+
+    // A follow-up with the same doctor starts from his page: the visit type, then the follow-up form.
+    while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
+    ASSERT_TRUE(tapTab(QStringLiteral("问医")));
+    ASSERT_TRUE(touch(QStringLiteral("李明")));
+    ASSERT_TRUE(onTop(QStringLiteral("DoctorDetailedViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(touch(QStringLiteral("在线咨询")));
+    ASSERT_TRUE(touch(QStringLiteral("发起问诊(30.0元)")));
+    ASSERT_TRUE(onTop(QStringLiteral("SelectVisitTypeViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(touch(QStringLiteral("复诊")));
+    ASSERT_TRUE(test::waitUntil([] { return screenOnTop() != QStringLiteral("SelectVisitTypeViewController"); }))
+        << qPrintable(screenOnTop());
 
     while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
