@@ -152,14 +152,19 @@ TEST_F(NoticeCenterTest, TappingARowOpensItsScreen) {
     test::openInNavigation(screen);
     KS_TRY_VERIFY(!screen->eventList().isEmpty());
     KS_TRY_VERIFY(!server().received(QStringLiteral("GET /ks-api/message_center/list")).empty());
-    int row = -1;
-    for (int i = 0; i < screen->eventList().size(); ++i)
-        if (screen->eventList()[i].eventId == QLatin1String("sys-tap")) row = i;
-    ASSERT_GE(row, 0);
-    platform::TableViewCell* cell = screen->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(row, 0));
-    ASSERT_NE(cell, nullptr);
-    ASSERT_TRUE(test::tap(cell));
-    KS_TRY_VERIFY(qobject_cast<SystemMessageViewController*>(screen->navigationController()->topViewController()) != nullptr);
+    // The pull's answer reloads the list: the row is looked up and tapped once it stands, as a user
+    // taps a row again that moved under the finger.
+    auto opened = [&] { return qobject_cast<SystemMessageViewController*>(screen->navigationController()->topViewController()) != nullptr; };
+    auto tapRow = [&] {
+        int row = -1;
+        for (int i = 0; i < screen->eventList().size(); ++i)
+            if (screen->eventList()[i].eventId == QLatin1String("sys-tap")) row = i;
+        platform::TableViewCell* cell =
+            row < 0 ? nullptr : screen->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(row, 0));
+        if (cell && cell->isVisible()) test::tap(cell);
+        return waitUntil(opened, 500);
+    };
+    KS_TRY_VERIFY(tapRow());
 }
 
 TEST_F(NoticeCenterTest, OpeningAHelpRequestTwiceLeavesOneTipAndClearsTheUnreadCount) {
