@@ -73,13 +73,7 @@ protected:
         return false;
     }
     // The screen the user sees: the top of the presented navigation stack, else of the shown tab.
-    static platform::ViewController* seen() {
-        platform::ViewController* top = topScreen();
-        if (auto* nav = qobject_cast<platform::NavigationController*>(top)) return nav->topViewController();
-        if (auto* nav = MainTabBarViewController::displayedNavigationController(); nav && top && top->className() == QLatin1String("MainTabBarViewController"))
-            return nav->topViewController();
-        return top;
-    }
+    static platform::ViewController* seen() { return topScreen(); }
     static bool waitForSeen(const QString& className) {
         return test::waitUntil([&] { return seen() && seen()->className() == className; });
     }

@@ -78,13 +78,7 @@ protected:
         return test::waitUntil([&] { return page->title() == title; }, 20000);
     }
     // The screen a user sees on top: a presented navigation stack's own top screen.
-    static platform::ViewController* shownScreen() {
-        platform::ViewController* s = topScreen();
-        if (qobject_cast<MainTabBarViewController*>(s)) s = MainTabBarViewController::displayedNavigationController();
-        if (auto* nav = qobject_cast<platform::NavigationController*>(s); nav && nav->topViewController())
-            return nav->topViewController();
-        return s;
-    }
+    static platform::ViewController* shownScreen() { return topScreen(); }
     static QString shownClass() { return shownScreen() ? shownScreen()->className() : QString(); }
     static bool waitShown(const QString& className) { return test::waitUntil([&] { return shownClass() == className; }); }
     static QVariant runScript(platform::WebView* view, const QString& script) {

@@ -49,22 +49,11 @@ protected:
     }
     // Taps the middle of a widget as a finger would: whatever lies on top there takes the tap.
     static void tapMiddleOf(QWidget* w) {
-        QWidget* window = w->window();
-        const QPoint at = w->mapTo(window, w->rect().center());
-        QWidget* top = window->childAt(at);
-        if (!top) top = window;
-        QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, top->mapFrom(window, at));
+        tapAt(w);
         settle();
     }
     // The screen the user sees: the top of a presented stack, else of the shown tab's stack.
-    static QString screenOnTop() {
-        platform::ViewController* top = topScreen();
-        auto* nav = qobject_cast<platform::NavigationController*>(top);
-        if (!nav && top && top->className() == QStringLiteral("MainTabBarViewController"))
-            nav = MainTabBarViewController::displayedNavigationController();
-        if (nav && nav->topViewController()) return nav->topViewController()->className();
-        return top ? top->className() : QString();
-    }
+    static QString screenOnTop() { return topClass(); }
     static bool onTop(const QString& className) {
         return test::waitUntil([&] { return screenOnTop() == className; });
     }

@@ -30,16 +30,7 @@ protected:
         settle();
     }
     // The screen the user sees: the top of a presented stack counts, not the stack itself.
-    static platform::ViewController* shownScreen() {
-        platform::ViewController* s = platform::Window::shared()->rootViewController();
-        if (s && s->presentedViewController()) {
-            while (s->presentedViewController()) s = s->presentedViewController();
-        } else {
-            s = MainTabBarViewController::displayedNavigationController();
-        }
-        while (auto* nav = qobject_cast<platform::NavigationController*>(s)) s = nav->topViewController();
-        return s;
-    }
+    static platform::ViewController* shownScreen() { return topScreen(); }
     static QString shownClass() {
         platform::ViewController* s = shownScreen();
         return s ? s->className() : QString();
@@ -52,11 +43,7 @@ protected:
     // Clicks the window where `w` shows, as a real click does: the widget under that point takes it
     // (a field that lets clicks through leaves them to its row).
     static void clickWhereShown(QWidget* w) {
-        QWidget* root = w->window();
-        const QPoint at = w->mapTo(root, w->rect().center());
-        QWidget* target = root->childAt(at);
-        if (!target) target = root;
-        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(root, at));
+        tapAt(w);
         settle();
     }
     // Taps through the coach marks that cover the screen, one tap per mark.

@@ -33,17 +33,7 @@ protected:
     // Taps where `w` shows: the event goes to the widget a real click there reaches (a row's or a
     // tile's button over its caption, an option's own label).
     static void clickWhereShown(QWidget* w) {
-        QWidget* top = platform::Window::keyWindow()->widget();
-        const QPoint at = w->mapTo(top, w->rect().center());
-        QWidget* target = top->childAt(at);
-        // Coach marks over the screen: a user taps through them ("点击继续") first.
-        for (int i = 0; i < 8 && target && QByteArray(target->metaObject()->className()).contains("CoachMarks"); ++i) {
-            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(top, at));
-            settle(100);
-            target = top->childAt(at);
-        }
-        if (!target) target = w;
-        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(top, at));
+        tapAt(w);
         settle();
     }
     // Taps row `row` of the option sheet on the screen (its rows are drawn, not widgets).
