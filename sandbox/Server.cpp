@@ -689,6 +689,9 @@ Reply Server::Impl::answer(Request& r) {
         }
     }
 
+    // The platform's static pages ("/ks-api/static/<name>") are the seed's pages/static/ folder.
+    if (!scripted && r.method == QLatin1String("GET") && r.path.startsWith(QLatin1String("/ks-api/static/")))
+        return oss::page(seed::seedDir(), QStringLiteral("static/") + r.path.mid(15));
     if (r.path.startsWith(QLatin1String("/ks-api")))
         return answerApi(r, scripted);
 

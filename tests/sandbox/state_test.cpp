@@ -219,6 +219,11 @@ TEST_F(SandboxStateTest, ObjectsArePutAndServedBack) {
     EXPECT_EQ(shown.size(), QSize(240, 160));
     EXPECT_NE(QImage::fromData(http("GET", server().baseUrl() + "/pages/info_8.png")->body(), "PNG").pixel(0, 0), shown.pixel(0, 0));
     EXPECT_EQ(http("GET", server().baseUrl() + "/pages/none.html")->status(), 404);
+    // The platform's static pages (the doctors' introduction an order without a doctor opens).
+    auto intro = http("GET", server().baseUrl() + "/ks-api/static/doctor_intro.html");
+    EXPECT_EQ(intro->status(), 200);
+    EXPECT_TRUE(intro->body().contains("医生介绍"));
+    EXPECT_EQ(http("GET", server().baseUrl() + "/ks-api/static/none.html")->status(), 404);
 }
 
 // The state holds every user's health records, chats, cards and the payment secret: its folder,
