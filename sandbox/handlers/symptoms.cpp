@@ -238,6 +238,10 @@ Registration symSave("PUT", "/ks-api/asthma/symptom", Auth::User, [](const Reque
                             {QStringLiteral("asthmaPlanDailyDataId"), rec.value(QStringLiteral("asthmaPlanDailyDataId"))}};
         if (seizureId.isEmpty() || !ctx.db.updateRecord(ctx.userId, kSeizureKind, seizureId, seizure, true))
             seizureId = ctx.db.saveRecord(ctx.userId, kSeizureKind, seizure, QStringLiteral("seizureId"));
+    } else if (!seizureId.isEmpty()) {
+        // An edit that takes the attack's answers away takes the attack with it.
+        ctx.db.deleteRecord(ctx.userId, kSeizureKind, seizureId);
+        seizureId.clear();
     }
     rec.insert(QStringLiteral("seizureId"), seizureId);
     if (!symptomId.isEmpty()) {
@@ -251,8 +255,12 @@ Registration symSave("PUT", "/ks-api/asthma/symptom", Auth::User, [](const Reque
 
 Registration symDelete("DELETE", "/ks-api/asthma/symptom", Auth::User, [](const Request& req, Context& ctx) {
     const QString id = symText(req.json().value(QStringLiteral("symptomId")));
-    if (id.isEmpty() || !ctx.db.deleteRecord(ctx.userId, kSymKind, id))
+    const auto old = id.isEmpty() ? std::nullopt : symFind(ctx, kSymKind, id);
+    if (!old || !ctx.db.deleteRecord(ctx.userId, kSymKind, id))
         return Reply::fail(codes::kBadRequest, QStringLiteral("症状记录不存在"));
+    // The attack the symptom recorded goes with it, so the reports no longer count it.
+    const QString seizureId = old->value(QStringLiteral("seizureId")).toString();
+    if (!seizureId.isEmpty()) ctx.db.deleteRecord(ctx.userId, kSeizureKind, seizureId);
     return Reply::ok();
 });
 

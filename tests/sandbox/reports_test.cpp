@@ -189,6 +189,25 @@ TEST_F(SandboxReportsTest, ControlLevelFollowsTheRecordedSigns) {
     }
 }
 
+// A symptom that recorded an attack takes it away again when it is deleted, or edited into no attack.
+TEST_F(SandboxReportsTest, AnAttackGoesWithTheSymptomThatRecordedIt) {
+    for (const bool byEdit : {false, true}) {
+        SCOPED_TRACE(byEdit ? "edited" : "deleted");
+        const QString token = newUser(byEdit ? QStringLiteral("13900000061") : QStringLiteral("13900000062"));
+        call("POST", "/ks-api/pef/init", {{"height", 170}}, token);
+        symptom(token, {{"breathRateSym", "B4"}, {"disposeOption", "D3"}});
+        auto attacks = [&] { return count(call("GET", "/ks-api/user/recovery/report/week", {}, token).toObject(), "emergency"); };
+        ASSERT_EQ(attacks(), 1);
+        const QJsonArray list = call("GET", "/ks-api/asthma/symptom/list", {{"asthmaPlanDailyDataId", today()}}, token).toArray();
+        ASSERT_EQ(list.size(), 1);
+        const QString id = list.first().toObject().value("symptomId").toString();
+        ASSERT_FALSE(id.isEmpty());
+        if (byEdit) symptom(token, {{"symptomId", id}, {"nightOptionList", QJsonArray{"N5"}}});
+        else call("DELETE", "/ks-api/asthma/symptom", {{"symptomId", id}}, token);
+        EXPECT_EQ(attacks(), 0);
+    }
+}
+
 TEST_F(SandboxReportsTest, TodaysTasksAreDoneWhenTheUserDidThem) {
     const QString demo = demoUser().accessToken;
     const QString bare = newUser(QStringLiteral("13900000041"));
