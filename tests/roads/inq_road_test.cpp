@@ -202,6 +202,9 @@ TEST_F(InqRoad, RatingAnInquiryRatesItForItsOwnType) {
     ASSERT_TRUE(tapResting(QStringLiteral("咨询记录")));
     ASSERT_TRUE(tapResting(QStringLiteral("我向李明医生发起了一次问诊")));
     ASSERT_TRUE(onTop(QStringLiteral("InquiryAdviceViewController")));
+    // The user ends it once the inquiry has loaded (its remaining time shows).
+    ASSERT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("24小时0分")); }))
+        << test::visibleTexts(nullptr).join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(tapText(QStringLiteral("结束问诊")));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
     ASSERT_TRUE(onTop(QStringLiteral("EvaluateViewController")));
