@@ -89,17 +89,28 @@ const Registration applyVisit("POST", "/ks-api/outpatient/apply", Auth::User, []
     const QString receiverName = right ? right->value(QLatin1String(receiverType == 1 ? "doctorName" : "doctorTeamName")).toString()
                                        : doctor->value(QStringLiteral("name")).toString();
     const QString now = ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString formId = ctx.db.saveRecord(ctx.userId, kApply,
-                                             QJsonObject{{"receiverId", receiver}, {"receiverType", receiverType}, {"useType", useType},
-                                                         {"receiverName", receiverName}, {"createTime", now}, {"paid", false}},
-                                             QStringLiteral("outpatientStreamFormId"));
+    const QJsonObject application{{"receiverId", receiver}, {"receiverType", receiverType}, {"useType", useType},
+                                  {"receiverName", receiverName}, {"createTime", now}, {"paid", false}};
     if (useType == 1) {
-        if (!ctx.db.updateRecord(ctx.userId, kRight, serviceText(*right, "outpatientRightId"),
-                                 QJsonObject{{"remaining", right->value(QStringLiteral("remaining")).toInteger() - 1}}))
-            return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("申请失败"));
+        // One visit is taken off before the application is kept, both or neither: a refused
+        // application leaves nothing behind.
+        QString formId;
+        const bool taken = ctx.db.transaction([&] {
+            const auto current = rightWith(ctx, receiverType == 1 ? "doctorId" : "doctorTeamId", receiver);
+            const QString rightId = current ? serviceText(*current, "outpatientRightId") : QString();
+            if (rightId.isEmpty() ||
+                !ctx.db.updateRecord(ctx.userId, kRight, rightId,
+                                     QJsonObject{{"remaining", current->value(QStringLiteral("remaining")).toInteger() - 1}}))
+                return false;
+            formId = ctx.db.saveRecord(ctx.userId, kApply, application, QStringLiteral("outpatientStreamFormId"));
+            return !formId.isEmpty();
+        });
+        if (!taken) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("没有剩余的就医次数"));
         visitTaken(ctx, ctx.userId, formId);   // a free visit is the user's at once
         return Reply::ok(QJsonObject{{"outpatientStreamFormId", formId}, {"createOrder", QJsonObject{{"needPay", 0}}}});
     }
+    const QString formId = ctx.db.saveRecord(ctx.userId, kApply, application, QStringLiteral("outpatientStreamFormId"));
+    if (formId.isEmpty()) return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("申请失败"));
     const QJsonObject order = pay_orders::bookBusinessOrder(ctx, *doctor, 11, double(kOutpatientPrice), QStringLiteral("优质就医"), formId);
     return Reply::ok(QJsonObject{{"outpatientStreamFormId", formId}, {"createOrder", order}});
 });

@@ -3,10 +3,13 @@
 // One status operation answers two readers, told apart by what they send: the plan task's
 // contact-doctor sends "userActionId" and reads 0 (the trial plan: no plan ordered), 1 (the plan
 // is from a team, which this client version cannot contact: update) or 2 (open the plan's
-// conversation); the asthma consultation reads 5 (a consultation with the doctor waits for the
+// conversation, which the sandbox opens as a help request waiting for the plan's doctor, keyed by
+// the plan's form id); the asthma consultation reads 5 (a consultation with the doctor waits for the
 // doctor), 6 (the doctor answered) or 7 (write one: a new consultation is opened for it, or the
 // one the user started and did not send). Consultations are the user's "inquiry" records of the
 // doctor pages, marked "asthma".
+#include "chat_messages_state.h"
+
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
@@ -21,6 +24,7 @@ namespace {
 const QString kInquiry = QStringLiteral("inquiry");
 const QString kRehabilitation = QStringLiteral("rehabilitation");
 const QString kDoctor = QStringLiteral("doctor");
+const QString kHelp = QStringLiteral("askForHelp");
 
 QString textParam(const QJsonObject& o, const char* key) {
     const QJsonValue v = o.value(QLatin1String(key));
@@ -39,11 +43,36 @@ Reply statusReply(int status, const QString& inquiryId = QString(), const QStrin
     return Reply::ok(o);
 }
 
-Reply planContact(Context& ctx) {
+// The plan's conversation with its doctor, under the plan's form id: a help request of the
+// message centre (event 12) that waits for the doctor, opened the first time the user asks.
+void openPlanConversation(Context& ctx, const QString& formId, const QString& doctorId) {
+    if (formId.isEmpty()) return;
+    chatstate::ensureSchema(ctx.db);
+    if (chatstate::session(ctx.db, ctx.userId, formId)) return;
+    const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kDoctor, doctorId);
+    const QString name = doctor ? doctor->value(QStringLiteral("name")).toString() : QString();
+    bool known = false;
+    for (const QJsonObject& h : ctx.db.listRecords(ctx.userId, kHelp, 0, -1, false))
+        known = known || textParam(h, "recordId") == formId;
+    if (!known)
+        ctx.db.saveRecord(ctx.userId, kHelp,
+                          QJsonObject{{QStringLiteral("recordId"), formId}, {QStringLiteral("recoveryPlanStreamFormId"), formId},
+                                      {QStringLiteral("surplusTimes"), 10000}, {QStringLiteral("doctorId"), doctorId},
+                                      {QStringLiteral("doctorName"), name}});
+    chatstate::saveSession(ctx.db, ctx.userId,
+                           QJsonObject{{QStringLiteral("sessionId"), formId}, {QStringLiteral("sessionType"), 12},
+                                       {QStringLiteral("sessionStatus"), 1}, {QStringLiteral("senderId"), doctorId},
+                                       {QStringLiteral("senderName"), name}, {QStringLiteral("title"), name},
+                                       {QStringLiteral("content"), QStringLiteral("已向医生发起咨询")},
+                                       {QStringLiteral("lastModifyTime"), double(chatstate::nowMs(ctx))}});
+}
+
+Reply planContact(const QJsonObject& p, Context& ctx) {
     const auto plans = ctx.db.listRecords(ctx.userId, kRehabilitation, 0, 1, true);
     if (plans.empty()) return statusReply(0);
     if (!textParam(plans.front(), "doctorTeamId").isEmpty() && textParam(plans.front(), "doctorId").isEmpty())
         return statusReply(1);
+    openPlanConversation(ctx, textParam(p, "recoveryPlanStreamFormId"), textParam(plans.front(), "doctorId"));
     return statusReply(2);
 }
 
@@ -78,7 +107,8 @@ Reply asthmaContact(const QJsonObject& p, Context& ctx) {
 
 Registration contactStatus("GET", "/ks-api/recovery/contact_doctor/status", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    if (p.contains(QStringLiteral("userActionId"))) return planContact(ctx);
+    // The plan task names its action (a summary's question has none); the asthma reader always names the doctor.
+    if (p.contains(QStringLiteral("userActionId")) || !p.contains(QStringLiteral("doctorId"))) return planContact(p, ctx);
     return asthmaContact(p, ctx);
 });
 

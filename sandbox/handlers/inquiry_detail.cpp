@@ -101,6 +101,7 @@ Registration detail("GET", "/ks-api/inquiry/detail", Auth::User, [](const Reques
         {QStringLiteral("createTime"), textIn(q, "createTime")},
         {QStringLiteral("surplusTime"), surplus},
         {QStringLiteral("formStatus"), statusOf(q, surplus)},
+        {QStringLiteral("inquiryType"), q.value(QStringLiteral("inquiryType")).toInteger()},
         {QStringLiteral("recordDetailDTOList"), messagesOf(ctx, textIn(q, "inquiryId"), a.all, a.after)},
     });
 });

@@ -51,7 +51,13 @@ OfflineMedicalCareDetailModel OfflineMedicalCareDetailModel::fromJson(const QJso
 
 // ---- offline ----
 
-KQZServiceStrategyOffline::~KQZServiceStrategyOffline() { *m_alive = false; }
+KQZServiceStrategyOffline::~KQZServiceStrategyOffline() {
+    *m_alive = false;
+    if (m_applyWhenLoaded) {   // the screen left while its tap waited for the entitlement
+        platform::ProgressHUD::setDefaultMaskType(platform::ProgressHUD::MaskType::None);
+        platform::ProgressHUD::dismiss();
+    }
+}
 
 QString KQZServiceStrategyOffline::titleFor(qint64 requestType, const std::optional<OfflineMedicalCareDetailModel>& model,
                                             const QString& doctorId) {
@@ -89,33 +95,74 @@ QJsonObject KQZServiceStrategyOffline::applyParamsFor(qint64 requestType, const 
 
 void KQZServiceStrategyOffline::setStrategyWithParams(KQZServiceParams params, KQZServiceCallBack callBack) {
     m_params = params ? std::move(params) : std::make_shared<QVariantMap>();
-    const qint64 requestType = requestTypeIn(*m_params);
+    m_callBack = std::move(callBack);
+    load();
+}
+
+void KQZServiceStrategyOffline::load() {
+    m_state = State::Loading;
     std::weak_ptr<bool> alive = m_alive;
     KQNetWorkApi::startRequestWithParams(
-        QJsonObject{{QStringLiteral("requestType"), requestType}}, KQWebHost::outpatientDetailUrl(),
+        QJsonObject{{QStringLiteral("requestType"), requestTypeIn(*m_params)}}, KQWebHost::outpatientDetailUrl(),
         QStringLiteral("线下就医申请加载接口"), QRNRequestMethodGet, -1,
-        [this, alive, callBack, requestType](const QJsonValue& data, bool isCache) {
-            if (alive.expired()) return;
-            const OfflineMedicalCareDetailModel model = OfflineMedicalCareDetailModel::fromJson(data.toObject());
-            m_params->insert(QStringLiteral("detailModel"), QVariant::fromValue(model));
-            // A stored answer only shows; applying waits for the server's own.
-            if (!isCache) m_fresh = true;
-            if (callBack) callBack(model.descUrl, titleFor(requestType, model, doctorIdIn(*m_params)));
+        [this, alive](const QJsonValue& data, bool isCache) {
+            if (!alive.expired()) loaded(data, isCache);
         },
-        [alive, callBack](const QJsonValue&) {
-            if (!alive.expired() && callBack) callBack(QString(), QString());
+        [this, alive](const QJsonValue&) {
+            if (!alive.expired()) loadFailed();
         });
 }
 
+void KQZServiceStrategyOffline::loaded(const QJsonValue& data, bool isCache) {
+    const OfflineMedicalCareDetailModel model = OfflineMedicalCareDetailModel::fromJson(data.toObject());
+    m_params->insert(QStringLiteral("detailModel"), QVariant::fromValue(model));
+    if (m_callBack) m_callBack(model.descUrl, titleFor(requestTypeIn(*m_params), model, doctorIdIn(*m_params)));
+    // A stored answer only shows; applying waits for the server's own.
+    if (isCache) return;
+    m_state = State::Fresh;
+    if (m_applyWhenLoaded) {
+        m_applyWhenLoaded = false;
+        apply();
+    }
+}
+
+void KQZServiceStrategyOffline::loadFailed() {
+    m_state = State::Failed;
+    if (m_callBack) m_callBack(QString(), QString());
+    if (!m_applyWhenLoaded) return;   // nobody asked yet: the next tap loads again
+    m_applyWhenLoaded = false;
+    platform::ProgressHUD::setDefaultMaskType(platform::ProgressHUD::MaskType::None);
+    platform::ProgressHUD::dismiss();
+    std::weak_ptr<bool> alive = m_alive;
+    platform::AlertController::showAlert(QStringLiteral("加载失败"), QStringLiteral("未能获取预约信息，请检查网络后重试"),
+                                         QStringLiteral("取消"), {QStringLiteral("重试")}, [this, alive](int index) {
+                                             if (index == 1 && !alive.expired()) submitStrategyWithParams(nullptr);
+                                         });
+}
+
 void KQZServiceStrategyOffline::submitStrategyWithParams(const KQZServiceParams&) {
-    if (!m_params || !m_fresh) return;
+    if (!m_params) return;
+    if (m_state == State::Fresh) {
+        apply();
+        return;
+    }
+    // The entitlement is still on its way (or failed): show that something happens, and apply
+    // once it is in.
+    const bool again = m_state == State::Failed;
+    m_applyWhenLoaded = true;
+    platform::ProgressHUD::setDefaultMaskType(platform::ProgressHUD::MaskType::Clear);
+    platform::ProgressHUD::show(QStringLiteral("加载中..."));
+    if (again) load();
+}
+
+void KQZServiceStrategyOffline::apply() {
     const QVariantMap& map = *m_params;
-    const QJsonObject apply = applyParamsFor(requestTypeIn(map), detailIn(map), doctorIdIn(map));
-    const bool paid = apply.value(QStringLiteral("useType")).toInt() == 2;
+    const QJsonObject body = applyParamsFor(requestTypeIn(map), detailIn(map), doctorIdIn(map));
+    const bool paid = body.value(QStringLiteral("useType")).toInt() == 2;
     platform::ProgressHUD::setDefaultMaskType(platform::ProgressHUD::MaskType::Clear);
     platform::ProgressHUD::show(QStringLiteral("申请中..."));
     KQNetWorkApi::startRequestWithParams(
-        apply, KQWebHost::outpatientApplyUrl(), QStringLiteral("线下就医申请接口"), QRNRequestMethodPost, 0,
+        body, KQWebHost::outpatientApplyUrl(), QStringLiteral("线下就医申请接口"), QRNRequestMethodPost, 0,
         [paid](const QJsonValue& data, bool) {
             platform::ProgressHUD::setDefaultMaskType(platform::ProgressHUD::MaskType::None);
             const QJsonObject reply = data.toObject();

@@ -46,10 +46,14 @@ class KQZServiceStrategyOffline : public KQZServiceStrategy {
 public:
     ~KQZServiceStrategyOffline() override;
     void setStrategyWithParams(KQZServiceParams params, KQZServiceCallBack callBack) override;
-    // Applies for the visit, once the server's own answer on the entitlement is in.
+    // Applies for the visit with the server's own answer on the entitlement. A tap while that
+    // answer is still on its way shows progress and applies once it is in; a tap after it failed
+    // loads it again. A load that fails after a tap says so and offers to try again.
     void submitStrategyWithParams(const KQZServiceParams& params) override;
     KQZServiceParams params() const { return m_params; }
-    bool hasFreshEntitlement() const { return m_fresh; }
+    bool hasFreshEntitlement() const { return m_state == State::Fresh; }
+    bool isWaitingToApply() const { return m_applyWhenLoaded; }
+    bool entitlementFailed() const { return m_state == State::Failed; }
 
     // The button's title for the loaded entitlement (none loaded: nothing).
     static QString titleFor(qint64 requestType, const std::optional<OfflineMedicalCareDetailModel>& model,
@@ -59,8 +63,16 @@ public:
                                       const QString& doctorId);
 
 private:
+    enum class State { Loading, Fresh, Failed };
+    void load();
+    void loaded(const QJsonValue& data, bool isCache);
+    void loadFailed();
+    void apply();
+
     KQZServiceParams m_params;
-    bool m_fresh = false;
+    KQZServiceCallBack m_callBack;
+    State m_state = State::Loading;
+    bool m_applyWhenLoaded = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -83,7 +83,9 @@ void ServiceDetailViewController::setupStrategyFactory() {
         if (!self || !self->m_webView) return;
         self->m_webView->setWebUrl(url);
         self->m_webView->reloadWithWebUrl();
-        if (self->m_bottomButtonView) self->m_bottomButtonView->doneButton()->setTitle(title);
+        // Without a title (the entitlement could not be loaded) the button still says what a tap does.
+        if (self->m_bottomButtonView)
+            self->m_bottomButtonView->doneButton()->setTitle(title.isEmpty() ? QStringLiteral("立即预约") : title);
     });
 }
 

@@ -224,7 +224,7 @@ QJsonObject SetSubsequentVisitFormModel::submitParamters() const {
     if (!m_inquiryStreamFormId.isEmpty()) params.insert(QStringLiteral("inquiryStreamFormId"), m_inquiryStreamFormId);
     params.insert(QStringLiteral("inquiryType"), m_inquiryType);
     // One answers object for the whole form; it goes, complete, under each answer section's keyword
-    // that was reached while it already held something.
+    // that was reached while it already held something (and see the lists below).
     QJsonObject answers;
     QStringList answerKeys;
     for (const auto& section : m_sections) {
@@ -286,6 +286,23 @@ QJsonObject SetSubsequentVisitFormModel::submitParamters() const {
         }
         default:
             break;
+        }
+    }
+    // The medicines and lab photos travel inside the answers object. When no answer section was
+    // reached with something in it (the lists come after every answer section, or no section holds
+    // an answer), they go under every answer section's keyword; a form without any answer section
+    // sends them beside the other parameters, so they are never dropped.
+    const bool lists = answers.contains(QStringLiteral("medicineInfoList")) || answers.contains(QStringLiteral("pictureList"));
+    if (lists && answerKeys.isEmpty()) {
+        for (const auto& section : m_sections) {
+            const auto type = section->sectionType();
+            if ((type == SubsequentVisitSectionType::kAnswers || type == SubsequentVisitSectionType::kAnswersToo) &&
+                !section->cellModelList().isEmpty() && !section->keyword().isEmpty() && !answerKeys.contains(section->keyword()))
+                answerKeys << section->keyword();
+        }
+        if (answerKeys.isEmpty()) {
+            for (const char* key : {"medicineInfoList", "pictureList"})
+                if (answers.contains(QLatin1String(key))) params.insert(QLatin1String(key), answers.value(QLatin1String(key)));
         }
     }
     for (const QString& key : answerKeys) params.insert(key, answers);

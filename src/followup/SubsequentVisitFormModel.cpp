@@ -188,29 +188,30 @@ std::unique_ptr<SubsequentVisitSectionModel> SubsequentVisitFormModel::getSympto
 }
 
 void SubsequentVisitFormModel::packageSymptomForFormModel(SubsequentVisitFormModel& form, const KQInquiryDetailModel& d) {
-    // An answer dictionary the record does not carry reads back empty: it has no section.
-    auto add = [&form](const QJsonObject& answers, const QString& name) {
-        if (answers.isEmpty()) return;
-        auto s = getSymptomSectionModelFromDictionary(answers);
+    // A dictionary the record carries has its section, an empty one too (a titled section without
+    // rows); one the record does not carry has none.
+    auto add = [&form](const KQInquiryDetailModel::Answers& answers, const QString& name) {
+        if (!answers) return;
+        auto s = getSymptomSectionModelFromDictionary(*answers);
         s->setSectionName(name);
         form.sectionModelList.push_back(std::move(s));
     };
-    const std::pair<const QJsonObject*, const char*> firstVisit[] = {
+    const std::pair<const KQInquiryDetailModel::Answers*, const char*> firstVisit[] = {
         {&d.chestPain, "胸痛症状"}, {&d.cough, "咳嗽症状"}, {&d.dyspnea, "呼吸困难症状"}, {&d.fever, "发热症状"},
         {&d.hemoptysis, "咳血症状"}, {&d.childrenCongestion, "儿童鼻塞流涕喷嚏症状"},
         {&d.childrenCough, "儿童咳嗽咳痰症状"}, {&d.childrenDyspnea, "儿童呼吸困难症状"},
         {&d.childrenFever, "儿童发热症状"}, {&d.childrenVomit, "儿童呕吐症状"},
     };
     for (const auto& [answers, name] : firstVisit) add(*answers, QString::fromUtf8(name));
-    const QJsonObject* symptoms[] = {
+    const KQInquiryDetailModel::Answers* symptoms[] = {
         &d.interstitialPneumoniaSYM, &d.chronicCoughSYM, &d.cancerInterventionSYM, &d.pulmonaryEmbolismSYM,
         &d.pulmonaryNodulesSYM, &d.copdSYM, &d.snoringSYM, &d.bronchiectasisSYM, &d.coldSYM, &d.pulmonaryInfectionSYM,
         &d.childrenAIL, &d.childrenAURI, &d.childrenAcuteBronchitis, &d.childrenBronchialAsthma, &d.childrenPneumonia,
         &d.childrenRhinitis,
     };
-    for (const QJsonObject* answers : symptoms) add(*answers, QStringLiteral("症状概述"));
-    const QJsonObject* treatments[] = {&d.snoringPT, &d.cancerInterventionPT, &d.pePT, &d.copdPT, &d.bronchiectasisPT};
-    for (const QJsonObject* answers : treatments) add(*answers, QStringLiteral("目前治疗措施"));
+    for (const KQInquiryDetailModel::Answers* answers : symptoms) add(*answers, QStringLiteral("症状概述"));
+    const KQInquiryDetailModel::Answers* treatments[] = {&d.snoringPT, &d.cancerInterventionPT, &d.pePT, &d.copdPT, &d.bronchiectasisPT};
+    for (const KQInquiryDetailModel::Answers* answers : treatments) add(*answers, QStringLiteral("目前治疗措施"));
 }
 
 std::unique_ptr<SubsequentVisitFormModel> SubsequentVisitFormModel::getFormModelInquiryDetailModel(

@@ -225,5 +225,5 @@ void AsthmaInquiryViewController::checkAsthmaDocButton() {
 }
 
 void AsthmaInquiryViewController::evaluateButton(platform::Button*) {
-    InquiryAdviceInfoView::finishInquiryWithInquiryId(m_recordId, navigationController());
+    InquiryAdviceInfoView::finishInquiryWithInquiryId(m_recordId, navigationController(), 14);   // an asthma consultation
 }

@@ -237,8 +237,8 @@ void HealthAskForHelpViewController::refreshView() {
         return;
     }
     if (m_chat) m_chat->setIsChatFinished(false);
-    // The count restarts from the record's value; the tick that runs at once takes one minute off.
-    m_count.start(m_model.surplusTime - 1);
+    // The count restarts from the server's minutes, shown as they came.
+    m_count.start(m_model.surplusTime);
     if (!m_timer) {
         QPointer<HealthAskForHelpViewController> self(this);
         m_timer = new platform::Timer(60, true, [self] { if (self) self->schedulTimer(); }, this);
@@ -254,6 +254,10 @@ void HealthAskForHelpViewController::schedulTimer() {
 }
 
 void HealthAskForHelpViewController::refreshCounter(qint64 count) {
+    if (count <= 0) {   // the time is up: the request has ended
+        setStatusText(QStringLiteral("已结束"));
+        return;
+    }
     m_countDownLabel->setAttributedText(consultcountdown::remainingHtml(count, kHelpGrey));
     m_statusText = consultcountdown::remainingText(count);
 }

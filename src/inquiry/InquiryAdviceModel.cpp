@@ -16,6 +16,7 @@ const model::ModelTable<InquiryAdviceModel>& InquiryAdviceModel::table() {
         field("recordDetailDTOList", &A::recordDetailDTOList),
         field("surplusTime", &A::surplusTime),
         field("formStatus", &A::formStatus),
+        field("inquiryType", &A::inquiryType),
     }, {"currentUserId"}};
     return t;
 }

@@ -17,6 +17,7 @@ struct InquiryAdviceModel {
     QList<QJsonObject> recordDetailDTOList; // messages in their server form
     qint64 surplusTime = -1;                // minutes left; -1: the doctor has not answered yet
     qint64 formStatus = 0;                  // 1: the end-inquiry button is hidden
+    qint64 inquiryType = 0;                 // the inquiry's type; 0 when the reply does not say
 
     static const model::ModelTable<InquiryAdviceModel>& table();
 

@@ -66,18 +66,20 @@ struct KQInquiryDetailModel {
     QList<KQInquiryDetailMedicine> medicineInfos;
     QList<QJsonObject> laboratorySheets;   // lab photo entries: "pictureId", "name", "originalUrl", ...
 
+    // Answer dictionaries: unset when the record does not carry the key, an empty dictionary when
+    // it carries one without answers (the two read back differently).
+    using Answers = std::optional<QJsonObject>;
     // First-visit answers (adults).
-    QJsonObject chestPain, cough, dyspnea, fever, hemoptysis;
+    Answers chestPain, cough, dyspnea, fever, hemoptysis;
     // First-visit answers (children).
-    QJsonObject childrenCongestion, childrenCough, childrenDyspnea, childrenFever, childrenVomit;
+    Answers childrenCongestion, childrenCough, childrenDyspnea, childrenFever, childrenVomit;
     // Children's follow-up symptom answers.
-    QJsonObject childrenAIL, childrenAURI, childrenAcuteBronchitis, childrenBronchialAsthma, childrenPneumonia,
-        childrenRhinitis;
+    Answers childrenAIL, childrenAURI, childrenAcuteBronchitis, childrenBronchialAsthma, childrenPneumonia, childrenRhinitis;
     // Adult follow-up symptom answers.
-    QJsonObject interstitialPneumoniaSYM, chronicCoughSYM, snoringSYM, cancerInterventionSYM, pulmonaryEmbolismSYM,
+    Answers interstitialPneumoniaSYM, chronicCoughSYM, snoringSYM, cancerInterventionSYM, pulmonaryEmbolismSYM,
         pulmonaryNodulesSYM, copdSYM, bronchiectasisSYM, coldSYM, pulmonaryInfectionSYM;
     // Follow-up current-treatment answers.
-    QJsonObject snoringPT, cancerInterventionPT, pePT, copdPT, bronchiectasisPT;
+    Answers snoringPT, cancerInterventionPT, pePT, copdPT, bronchiectasisPT;
     QJsonObject asthmaAct;                 // ACT answers with the total under "pointSum"
 
     static const model::ModelTable<KQInquiryDetailModel>& table();

@@ -1,6 +1,7 @@
 #include "inquiry/KQInquiryHelper.h"
 
 #include "chat/KQEventModel.h"
+#include "chat/NoticeCenterViewController.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -29,8 +30,11 @@ void pushScreen(platform::NavigationController* nav, const QString& className, c
     nav->pushViewController(screen, true);
 }
 
+// Opens the screen of the message-centre event itself (the consultation, the plan's conversation),
+// not the message centre's list.
 void openConversation(platform::NavigationController* nav, const QString& eventId) {
-    pushScreen(nav, QStringLiteral("NoticeCenterViewController"), {{QStringLiteral("eventId"), eventId}});
+    if (eventId.isEmpty()) return;
+    NoticeCenterViewController::navigationWithEventId(eventId, nav);
 }
 
 qint64 statusOf(const QJsonObject& d) {

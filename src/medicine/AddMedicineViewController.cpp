@@ -314,7 +314,7 @@ void AddMedicineViewController::showAdvice(const QString& extraMedicineId) {
             NimbUser& u = NimbUser::sharedInstance();
             KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(formId, u.healthPlanDoctorId(), u.healthPlanDoctorName(),
                                                                        extraMedicineId, QString(), QString(), QString(),
-                                                                       nullptr, nullptr, false, button, nullptr);
+                                                                       nullptr, nullptr, false, button, screen->navigationController());
         }
     });
     QPointer<AddMedicineViewController> self(this);

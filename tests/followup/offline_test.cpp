@@ -5,6 +5,7 @@
 
 #include "followup/ApplyConsultationViewController.h"
 #include "followup/ConsultationAcceptViewController.h"
+#include "followup/DoctorConsultationModel.h"
 #include "followup/OfflineConsultConfirmViewController.h"
 #include "followup/OfflineConsultDetailViewController.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
@@ -67,6 +68,23 @@ TEST(OfflineApplication, ChecksRunInOrderAndTheBodyCarriesTypeButNeverStatus) {
     EXPECT_EQ(body, (QJsonObject{{"consultationId", "7"}, {"invitedExpertName", "王芳"}, {"invitedExpertId", "2"},
                                  {"pubUserName", "演示用户"}, {"expertTime", "2026-12-20"}, {"consultationAddress", "第一人民医院"},
                                  {"recommendDoctorId", "1"}, {"recommendDoctorName", "李明"}, {"type", 2}, {"purpose", purpose}}));
+}
+
+TEST(OfflineApplication, DoctorConsultationRecordMapsItsIdFromIdAndSurvivesWrongTypes) {
+    const auto m = model::fromJson<DoctorConsultationModel>(QJsonObject{
+        {"id", 42}, {"consultationId", "ignored"}, {"consultaionedDoctorId", "d-3"}, {"status", "2"},
+        {"userRemarks", QJsonObject{{"backup", "喘"}}}, {"doctorRemarks", QJsonObject{{"backup", "复查"}}}});
+    EXPECT_EQ(m.consultationId, "42");
+    EXPECT_EQ(m.consultaionedDoctorId, "d-3");
+    EXPECT_EQ(m.status, 2);
+    EXPECT_EQ(m.userRemarks.value("backup").toString(), "喘");
+    EXPECT_EQ(m.doctorRemarks.value("backup").toString(), "复查");
+    EXPECT_EQ(model::toJson(m).value("id").toString(), "42");
+
+    const auto odd = model::fromJson<DoctorConsultationModel>(QJsonObject{{"userRemarks", "x"}, {"status", QJsonArray{}}});
+    EXPECT_TRUE(odd.consultationId.isEmpty());
+    EXPECT_TRUE(odd.userRemarks.isEmpty());
+    EXPECT_EQ(odd.status, 0);
 }
 
 TEST(OfflineApplication, InviteCodesAndAcceptancePrices) {

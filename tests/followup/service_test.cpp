@@ -99,6 +99,7 @@ protected:
                                  QJsonObject{{"doctorId", doctorId}, {"doctorName", name}, {"remaining", visits}}, "outpatientRightId");
     }
     const QString kApply = QStringLiteral("POST /ks-api/outpatient/apply");
+    const QString kLoad = QStringLiteral("GET /ks-api/outpatient/apply/load");
     platform::ViewController* root = nullptr;
     platform::NavigationController* nav = nullptr;
 };
@@ -119,6 +120,31 @@ TEST_F(ServiceScreenTest, AFreeVisitIsBookedWithTheUsersDoctorAndTheScreenCloses
     ASSERT_TRUE(test::tapAlertButton("确定"));
     KS_TRY_VERIFY(nav->topViewController() == root);
     EXPECT_EQ(server().db().listRecords(user.userId, "outpatientRight").front().value("remaining").toInt(), 1);
+}
+
+TEST_F(ServiceScreenTest, AFreeVisitThatCannotBeTakenOffIsRefusedAndLeavesNoApplication) {
+    const QString doctorId = seededDoctorId("李明");
+    // A right whose visit the server cannot take off (stored without its id), then one used up
+    // by another application before this one arrives.
+    server().db().saveRecord(user.userId, "outpatientRight", QJsonObject{{"doctorId", doctorId}, {"doctorName", "李明"}, {"remaining", 1}});
+    auto* screen = open(ServiceDetailViewController::offlineServiceDetailViewControllerWithDoctorId(QString(), 1));
+    KS_TRY_VERIFY(static_cast<KQZServiceStrategyOffline*>(screen->strategy())->hasFreshEntitlement());
+    screen->purchaseAction();
+    ASSERT_TRUE(hudShowed("error:申请失败"));
+    EXPECT_TRUE(server().db().listRecords(user.userId, "outpatientApply").empty());
+    EXPECT_EQ(server().db().listRecords(user.userId, "outpatientRight").front().value("remaining").toInt(), 1);
+
+    server().db().exec("DELETE FROM records WHERE kind = 'outpatientRight'");
+    giveDoctorVisits(doctorId, "李明", 1);
+    test::resetUi();
+    screen = open(ServiceDetailViewController::offlineServiceDetailViewControllerWithDoctorId(QString(), 1));
+    KS_TRY_VERIFY(static_cast<KQZServiceStrategyOffline*>(screen->strategy())->hasFreshEntitlement());
+    const QString rightId = server().db().listRecords(user.userId, "outpatientRight").front().value("outpatientRightId").toString();
+    server().db().updateRecord(user.userId, "outpatientRight", rightId, QJsonObject{{"remaining", 0}});
+    KQUtils::clearHudHistory();
+    screen->purchaseAction();
+    ASSERT_TRUE(hudShowed("error:申请失败"));
+    EXPECT_TRUE(server().db().listRecords(user.userId, "outpatientApply").empty());
 }
 
 TEST_F(ServiceScreenTest, APaidVisitNeedsItsOrder) {
@@ -146,7 +172,7 @@ TEST_F(ServiceScreenTest, APaidVisitNeedsItsOrder) {
     EXPECT_EQ(server().received(kApply).back().json().value("useType").toInt(), 2);
 }
 
-TEST_F(ServiceScreenTest, OnlyTheServersOwnEntitlementApplies) {
+TEST_F(ServiceScreenTest, OnlyTheServersOwnEntitlementAppliesAndATapWaitingForItShowsProgress) {
     const QString doctorId = seededDoctorId("李明");
     giveDoctorVisits(doctorId, "李明", 2);
     {
@@ -155,20 +181,56 @@ TEST_F(ServiceScreenTest, OnlyTheServersOwnEntitlementApplies) {
         KS_TRY_VERIFY(static_cast<KQZServiceStrategyOffline*>(first->strategy())->hasFreshEntitlement());
         test::resetUi();
     }
-    server().script("GET /ks-api/outpatient/apply/load", sandbox::Reply::ok().never());
+    server().script(kLoad, sandbox::Reply::ok().never());
     auto* screen = open(ServiceDetailViewController::offlineServiceDetailViewControllerWithDoctorId(QString(), 1));
     KS_TRY_VERIFY(buttonTitle(screen) == "预约李明医生(剩余2次)");   // the stored answer shows
     screen->purchaseAction();
     test::processEvents();
     EXPECT_TRUE(server().received(kApply).empty()) << "no application on a stored answer";
-    EXPECT_FALSE(test::hudText() == "申请中...");
-
-    // A failed load clears the title.
-    server().script("GET /ks-api/outpatient/apply/load", sandbox::Reply::fail("-500", "忙"));
+    EXPECT_EQ(test::hudText(), "加载中...") << "the tap is not ignored";
+    EXPECT_TRUE(static_cast<KQZServiceStrategyOffline*>(screen->strategy())->isWaitingToApply());
     test::resetUi();
-    auto* failed = open(ServiceDetailViewController::offlineServiceDetailViewControllerWithDoctorId(doctorId, 0));
-    KS_TRY_VERIFY(server().received("GET /ks-api/outpatient/apply/load").size() >= 3);
-    KS_TRY_VERIFY(buttonTitle(failed).isEmpty());
+
+    // A slow answer: the tap that came first applies once the answer is in.
+    const QJsonObject entitlement{{"discountPrice", 200}, {"doctorId", doctorId}, {"doctorName", "李明"}, {"doctorRemainingNum", 2}};
+    server().script(kLoad, sandbox::Reply::ok(entitlement).after(0.3));
+    auto* slow = open(ServiceDetailViewController::offlineServiceDetailViewControllerWithDoctorId(QString(), 1));
+    slow->purchaseAction();
+    EXPECT_EQ(test::hudText(), "加载中...");
+    ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().shown; }));
+    EXPECT_EQ(test::currentAlertTexts().title, "您已经成功完成优质就医的预约，zezu将会在第一时间联系您。");
+    ASSERT_EQ(server().received(kApply).size(), 1u);
+    EXPECT_EQ(server().received(kApply).back().json(), (QJsonObject{{"receiverId", doctorId}, {"receiverType", 1}, {"useType", 1}}));
+}
+
+TEST_F(ServiceScreenTest, AFailedEntitlementKeepsTheButtonAndATapOffersARetryThatBooks) {
+    const QString doctorId = seededDoctorId("李明");
+    server().script(kLoad, sandbox::Reply::fail("-500", "忙"));
+    auto* screen = open(ServiceDetailViewController::offlineServiceDetailViewControllerWithDoctorId(doctorId, 0));
+    KS_TRY_VERIFY(static_cast<KQZServiceStrategyOffline*>(screen->strategy())->entitlementFailed());
+    KS_TRY_VERIFY(buttonTitle(screen) == "立即预约");
+
+    // The tap loads again; failing again, it says so and offers to try again.
+    const std::size_t loads = server().received(kLoad).size();
+    screen->purchaseAction();
+    ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().shown; }));
+    EXPECT_GT(server().received(kLoad).size(), loads);
+    EXPECT_EQ(test::currentAlertTexts().title, "加载失败");
+    EXPECT_TRUE(server().received(kApply).empty());
+
+    // "取消" leaves the screen as it was; a retry once the network is back books the paid visit.
+    ASSERT_TRUE(test::tapAlertButton("取消"));
+    EXPECT_TRUE(server().received(kApply).empty());
+    screen->purchaseAction();
+    ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().shown; }));
+    server().clearScripts();
+    ASSERT_TRUE(test::tapAlertButton("重试"));
+    auto* confirm = waitForTop<ConfirmOrderViewController>(nav);
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->serviceName(), "优质就医");
+    ASSERT_EQ(server().received(kApply).size(), 1u);
+    EXPECT_EQ(server().received(kApply).back().json().value("useType").toInt(), 2);
+    EXPECT_EQ(buttonTitle(screen), "立即预约(200元)");
 }
 
 } // namespace

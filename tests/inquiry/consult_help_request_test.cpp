@@ -51,16 +51,16 @@ protected:
     platform::NavigationController* nav = nullptr;
 };
 
-TEST_F(HelpRequestTest, RunningRequestCountsDownByTheClockAndStopsAtZero) {
+TEST_F(HelpRequestTest, RunningRequestShowsTheServersMinutesCountsDownAndEnds) {
     addRequest({{"surplusTimes", 5}, {"surplusTime", 90}});
     open();
     ASSERT_TRUE(loaded());
     EXPECT_TRUE(screen->topView()->isVisible());
-    EXPECT_EQ(screen->statusText(), "剩余时间：1小时29分") << "one tick runs at once";
+    EXPECT_EQ(screen->statusText(), "剩余时间：1小时30分") << "the server's minutes, not one below";
     ASSERT_TRUE(screen->timer());
     advanceClock(60);
     screen->timer()->fire();
-    EXPECT_EQ(screen->statusText(), "剩余时间：1小时28分");
+    EXPECT_EQ(screen->statusText(), "剩余时间：1小时29分");
     EXPECT_FALSE(screen->chatTableView()->isChatFinished());
     // Stored for the user with the reply's values.
     const auto stored = HealthAskForHelpViewController::cachedRequest("h1");
@@ -77,8 +77,20 @@ TEST_F(HelpRequestTest, RunningRequestCountsDownByTheClockAndStopsAtZero) {
     server().db().exec("DELETE FROM records WHERE kind = 'askForHelp'");
     addRequest({{"surplusTimes", 5}, {"surplusTime", 1}});
     open();
-    ASSERT_TRUE(waitUntil([&] { return server().received(kHelpDetail).size() == 2 && screen->statusText() == "剩余时间：0小时0分"; }));
-    EXPECT_FALSE(screen->timer()) << "no lasting timer at zero";
+    ASSERT_TRUE(waitUntil([&] { return server().received(kHelpDetail).size() == 2 && screen->statusText() == "剩余时间：0小时1分"; }));
+    ASSERT_TRUE(screen->timer());
+    advanceClock(60);
+    screen->timer()->fire();
+    EXPECT_EQ(screen->statusText(), "已结束") << "the last minute ends the request instead of staying at 0小时0分";
+    EXPECT_FALSE(screen->timer()) << "no lasting timer once ended";
+    for (qint64 none : {qint64(0), qint64(-5)}) {
+        test::resetUi();
+        server().db().exec("DELETE FROM records WHERE kind = 'askForHelp'");
+        addRequest({{"surplusTimes", 5}, {"surplusTime", none}});
+        open();
+        ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "已结束"; })) << none;
+        EXPECT_FALSE(screen->timer());
+    }
 }
 
 TEST_F(HelpRequestTest, WaitingPausedAndEndedStates) {
@@ -118,7 +130,7 @@ TEST_F(HelpRequestTest, StoredRequestShowsFirstAndTheServersReplacesIt) {
     addRequest({{"surplusTimes", 0}});
     server().script(kHelpDetail, sandbox::Reply::ok().never());
     open();
-    EXPECT_EQ(screen->statusText(), "剩余时间：1小时59分") << "the stored request at once";
+    EXPECT_EQ(screen->statusText(), "剩余时间：2小时0分") << "the stored request at once";
     ASSERT_TRUE(waitUntil([&] { return !server().received(kHelpDetail).empty(); }));
     const auto sent = server().received(kHelpDetail).front().json();
     EXPECT_EQ(sent.value("all").toString(), "0");

@@ -159,9 +159,36 @@ TEST_F(InquiryDetailTest, EndingOpensTheEvaluationAndTakesTheDetailOutOfTheWayBa
     ASSERT_TRUE(test::waitUntil([&] { return (eval = qobject_cast<EvaluateViewController*>(nav->topViewController())); }));
     EXPECT_EQ(server().received(kFinish).back().json().value("inquiryStreamFormId").toString(), "inq-9");
     EXPECT_EQ(eval->property("inquiryId").toString(), "inq-9");
-    EXPECT_EQ(eval->property("inquiryType").toLongLong(), 0);
+    EXPECT_EQ(eval->property("inquiryType").toLongLong(), 0) << "nothing tells this inquiry's type";
     // The screen below the evaluation is gone; with only two screens nothing is removed.
     EXPECT_EQ(nav->viewControllers(), (QList<platform::ViewController*>{root, middle, eval}));
+}
+
+TEST_F(InquiryDetailTest, TheEvaluationIsForTheInquirysOwnType) {
+    // The panel's record names the type (as the server's detail does); an id alone finds it in the
+    // inquiry's stored record.
+    KQInquiryDetailModel stored;
+    stored.inquiryStreamFormId = "inq-3";
+    stored.inquiryType = 3;
+    ASSERT_TRUE(stored.save());
+    struct Case { const char* id; qint64 panelType; qint64 expected; };
+    const Case cases[] = {{"inq-12", 12, 12}, {"inq-3", 0, 3}, {"inq-14", 14, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        platform::NavigationController* nav = stackOfThree();
+        auto* panel = new InquiryAdviceInfoView(375, top->view());
+        const auto shown = InquiryAdviceModel::fromReply(QJsonObject{{"inquiryStreamFormId", c.id}, {"surplusTime", 30},
+                                                                     {"formStatus", 4}, {"inquiryType", c.panelType}});
+        ASSERT_TRUE(shown);
+        panel->setInquiryModel(*shown);
+        server().script(kFinish, sandbox::Reply::ok());
+        panel->evalutateButton()->sendActions(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(test::tapAlertButton("确定"));
+        EvaluateViewController* eval = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] { return (eval = qobject_cast<EvaluateViewController*>(nav->topViewController())); }));
+        EXPECT_EQ(eval->property("inquiryType").toLongLong(), c.expected);
+        test::resetUi();
+    }
 }
 
 TEST_F(InquiryDetailTest, FailedEndSaysSoAndLeavesTheStack) {

@@ -45,7 +45,8 @@ TEST_F(InquiryDetailModelTest, MapsNestedValuesByTheirKeys) {
     EXPECT_TRUE(m->hasDoctor());
     // The patient stays the server's dictionary.
     EXPECT_EQ(m->userDTO, (QJsonObject{{"id", "u9"}}));
-    EXPECT_EQ(m->childrenFever.value("temperature").toString(), "38.5");
+    ASSERT_TRUE(m->childrenFever.has_value());
+    EXPECT_EQ(m->childrenFever->value("temperature").toString(), "38.5");
     EXPECT_EQ(m->asthmaActPointSum(), 19);
     ASSERT_EQ(m->medicineInfos.size(), 1);   // the non-object element is skipped
     EXPECT_EQ(m->medicineInfos[0].medicineName, "M1");
@@ -73,6 +74,22 @@ TEST_F(InquiryDetailModelTest, ReplyThatIsNoObjectYieldsNoRecordAndKeepsTheRow) 
     EXPECT_EQ(odd->status, 0);
     EXPECT_FALSE(odd->hasDoctor());
     EXPECT_TRUE(odd->medicineInfos.isEmpty());
+}
+
+TEST_F(InquiryDetailModelTest, AnAbsentAnswerDictionaryStaysApartFromAnEmptyOneAlsoInTheStoredRow) {
+    auto m = KQInquiryDetailModel::fromReply(QJsonObject{{"inquiryStreamFormId", "inq-5"}, {"coldSYM", QJsonObject{}},
+                                                         {"cough", QJsonObject{{"coughTime", "一周"}}}, {"fever", QJsonValue()},
+                                                         {"copdPT", "not a dictionary"}});
+    ASSERT_TRUE(m && m->save());
+    const auto stored = KQInquiryDetailModel::queryStored("inq-5");
+    ASSERT_TRUE(stored);
+    for (const KQInquiryDetailModel& d : {*m, *stored}) {
+        EXPECT_EQ(d.coldSYM, std::optional<QJsonObject>(QJsonObject{}));
+        EXPECT_EQ(d.cough, std::optional<QJsonObject>(QJsonObject{{"coughTime", "一周"}}));
+        EXPECT_FALSE(d.fever.has_value()) << "null is absent";
+        EXPECT_FALSE(d.copdPT.has_value()) << "a wrong type is absent";
+        EXPECT_FALSE(d.dyspnea.has_value());
+    }
 }
 
 TEST_F(InquiryDetailModelTest, StoredRowReadsBackWithoutMessages) {
@@ -104,7 +121,7 @@ TEST_F(InquiryDetailModelTest, SecondReplyReplacesTheRowWholeAndRowsBelongToThei
     ASSERT_TRUE(back);
     EXPECT_EQ(back->status, 3);
     EXPECT_TRUE(back->pastSurgical.isEmpty());
-    EXPECT_TRUE(back->cough.isEmpty());
+    EXPECT_FALSE(back->cough.has_value());
     EXPECT_FALSE(back->hasDoctor());
 
     // Another user does not see it; saving it under that user takes the row over.

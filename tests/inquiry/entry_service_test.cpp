@@ -14,6 +14,9 @@
 #include "support/HttpClient.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
+#include "core/session/NimbUser.h"
+#include "sandbox/Db.h"
+#include "sandbox/handlers/inquiry_common.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -78,6 +81,43 @@ TEST_F(EntryServiceTest, SandboxAnswersTheStatusByTheParametersSent) {
         EXPECT_EQ(d["inquiryId"].toString(), id);
     }
     EXPECT_EQ(status(QJsonObject{{"doctorId", "999"}})["result"].toString(), "-400");
+}
+
+TEST_F(EntryServiceTest, ConsultAndContactDoctorOpenTheEventsOwnScreenNotTheMessageCentre) {
+    sandbox::Db& db = server().db();
+    // A consultation with the plan doctor, sent and waiting in the message centre.
+    const QString id = db.saveRecord(user.userId, "inquiry",
+                                     QJsonObject{{"doctorId", "1"}, {"state", "open"}, {"asthma", true}, {"formSent", true},
+                                                 {"paid", true}, {"inquiryType", 14}, {"createTime", "2026-12-17 09:30"}},
+                                     "inquiryId");
+    sandbox::Context ctx{server(), db, user.userId};
+    sandbox::inquiry_common::openInquiryEvent(ctx, user.userId, id, *db.record(user.userId, "inquiry", id));
+    NimbUser::sharedInstance().setHealthPlanDoctorId("1");
+    NimbUser::sharedInstance().setHealthPlanDoctorName("李明");
+    auto onTop = [](platform::NavigationController* nav) { return nav->topViewController() ? nav->topViewController()->className() : QString(); };
+    for (const char* mark : {"formSent", "answered"}) {   // 5 waiting, 6 answered
+        SCOPED_TRACE(mark);
+        db.updateRecord(user.userId, "inquiry", id, QJsonObject{{QString::fromLatin1(mark), true}});
+        platform::NavigationController* nav = openStack();
+        platform::Button button;
+        KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId("form-1", "1", "李明", "", "", "p-1", "", nullptr, nullptr, false,
+                                                                   &button, nav);
+        KS_TRY_VERIFY(onTop(nav) == "InquiryAdviceViewController");
+        EXPECT_EQ(nav->topViewController()->property("recordId").toString(), id);
+        EXPECT_TRUE(button.isEnabled());
+        test::resetUi();
+    }
+
+    // The plan's contact-doctor opens the plan's conversation, keyed by the plan's form id.
+    db.saveRecord(user.userId, "rehabilitation", QJsonObject{{"doctorId", "1"}}, "orderId");
+    platform::NavigationController* nav = openStack();
+    int done = 0;
+    KQInquiryHelper::healthPlanContactDoctor("form-1", "act-1", "", [&] { ++done; }, nullptr, nullptr, nav);
+    KS_TRY_VERIFY(onTop(nav) == "HealthAskForHelpViewController");
+    EXPECT_EQ(nav->topViewController()->property("recordId").toString(), "form-1");
+    EXPECT_EQ(done, 1);
+    for (platform::ViewController* vc : nav->viewControllers()) EXPECT_NE(vc->className(), "NoticeCenterViewController");
+    NimbUser::sharedInstance().setHealthPlanDoctorId("");
 }
 
 TEST_F(EntryServiceTest, FailedContactRequestFreesTheButtonWhateverTheCallerDoes) {

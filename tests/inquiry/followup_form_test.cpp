@@ -241,9 +241,40 @@ TEST_F(FollowupFormModelTest, SectionsOnlyCarryAnswersOnceThereAreSome) {
     EXPECT_EQ(p.value("second").toObject(),
               (QJsonObject{{"pictureList", QJsonArray{QJsonObject{{"name", "胸部CT"}, {"originalUrl", "https://files/ct.jpg"}, {"type", 2}}}}}));
 
-    // Lists after every answer section never reach the server.
-    SetSubsequentVisitFormModel late({section(0, "only", {choice("cough")}), section(2, "m", {medicine("药")})});
-    EXPECT_EQ(late.submitParamters().keys(), (QStringList{"inquiryType"}));
+}
+
+TEST_F(FollowupFormModelTest, MedicinesAndPhotosAreSentWhereverTheirSectionsStand) {
+    const QJsonArray medicines{QJsonObject{{"medName", "药"}}};
+    const QJsonArray pictures{QJsonObject{{"name", "胸部CT"}, {"originalUrl", "https://files/ct.jpg"}, {"type", 2}}};
+    auto photoRow = [this] {
+        auto photos = std::make_shared<SetSubsequentVisitInputPhotoModel>("胸部CT", 2);
+        photos->photoViewList() << tile(0, true, "https://files/ct.jpg");
+        return photos;
+    };
+    struct Case {
+        const char* what;
+        QList<SubsequentVisitSectionModelPtr> sections;
+        QJsonObject expected;   // what besides "inquiryType" is sent
+    };
+    const QJsonObject both{{"medicineInfoList", medicines}, {"pictureList", pictures}};
+    const Case cases[] = {
+        {"lists after the only (unanswered) answer section",
+         {section(0, "only", {choice("cough")}), section(2, "m", {medicine("药")}), section(3, "p", {photoRow()})},
+         {{"only", both}}},
+        {"lists after two unanswered answer sections",
+         {section(0, "a", {choice("cough")}), section(1, "b", {choice("fever")}), section(2, "m", {medicine("药")}),
+          section(3, "p", {photoRow()})},
+         {{"a", both}, {"b", both}}},
+        {"lists first", {section(2, "m", {medicine("药")}), section(3, "p", {photoRow()}), section(0, "only", {choice("cough")})},
+         {{"only", both}}},
+        {"no answer section at all", {section(2, "m", {medicine("药")}), section(3, "p", {photoRow()})}, both},
+    };
+    for (const Case& c : cases) {
+        SetSubsequentVisitFormModel form(c.sections);
+        QJsonObject sent = form.submitParamters();
+        sent.remove("inquiryType");
+        EXPECT_EQ(sent, c.expected) << c.what;
+    }
 }
 
 TEST_F(FollowupFormModelTest, AsthmaControlSectionSumsTheChosenPositions) {

@@ -121,6 +121,19 @@ TEST_F(RoFormBuildTest, EmptyRecordHasNoSectionsAndPhotosWithoutNameShareOneUnti
     EXPECT_DOUBLE_EQ(untitled.cell()->height(), 135);
 }
 
+TEST_F(RoFormBuildTest, AnEmptyAnswerDictionaryHasATitledSectionWithoutRowsAnAbsentOneNone) {
+    auto form = build(QJsonObject{{"inquiryStreamFormId", "inq-3"}, {"inquiryType", 10}, {"coldSYM", QJsonObject{}},
+                                  {"fever", QJsonObject{}}, {"copdPT", QJsonValue()}, {"cough", QJsonObject{{"coughTime", "一周"}}}});
+    EXPECT_EQ(names(*form), (QStringList{"咳嗽症状", "发热症状", "症状概述"}));
+    ASSERT_EQ(form->sectionModelList.size(), 3u);
+    EXPECT_EQ(form->sectionModelList[0]->cellModelList.size(), 1u);
+    for (size_t i : {size_t(1), size_t(2)}) {
+        EXPECT_TRUE(form->sectionModelList[i]->cellModelList.empty()) << i;
+        ASSERT_NE(form->sectionModelList[i]->sectionHeaderView(), nullptr) << i;
+        EXPECT_EQ(form->sectionModelList[i]->sectionHeaderView()->height(), 40);
+    }
+}
+
 TEST_F(RoFormBuildTest, DiseaseNamesByInquiryType) {
     const std::pair<qint64, const char*> cases[] = {
         {0, "症状详情"}, {1, "症状详情"}, {2, "间质性肺炎"}, {8, "慢性阻塞性肺疾病"}, {12, "哮喘"},

@@ -1,0 +1,234 @@
+// Roads of the ways to a doctor that start deep in other screens: "问医生" on a PEF advice opens the
+// waiting consultation itself; the outpatient button on a slow and failing network shows progress,
+// says it failed and books after a retry; rating an inquiry rates it for its own type; a help
+// request counts down from the server's minutes.
+#include "RoadFixture.h"
+
+#include "home/NimbHomeNavigationBar.h"
+#include "sandbox/Db.h"
+#include "sandbox/handlers/inquiry_common.h"
+#include "support/HttpClient.h"
+
+#include <QPushButton>
+#include <QUrlQuery>
+#include <QWindow>
+
+namespace {
+
+class InqRoad : public RoadTest {
+protected:
+    static bool onTop(const QString& className) {
+        const bool ok = waitForScreen(className);
+        if (!ok) ADD_FAILURE() << "on top: " << qPrintable(topClass()) << ", not " << qPrintable(className);
+        return ok;
+    }
+    QString seededDoctorId(const QString& name) {
+        for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+            if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toString();
+        return {};
+    }
+    // An inquiry the user sent to the doctor earlier (and paid), waiting in the message centre.
+    QString sentInquiry(const QString& userId, const QString& doctorId, qint64 inquiryType, bool asthma) {
+        sandbox::Db& db = server().db();
+        const QString id = db.saveRecord(
+            userId, QStringLiteral("inquiry"),
+            QJsonObject{{QStringLiteral("doctorId"), doctorId}, {QStringLiteral("state"), QStringLiteral("open")},
+                        {QStringLiteral("asthma"), asthma}, {QStringLiteral("formSent"), true}, {QStringLiteral("paid"), true},
+                        {QStringLiteral("inquiryType"), inquiryType}, {QStringLiteral("createTime"), QStringLiteral("2026-12-17 09:30")},
+                        {QStringLiteral("form"), QJsonObject{{QStringLiteral("purpose"), QJsonObject{{QStringLiteral("backup"), QStringLiteral("夜里喘")}}}}}},
+            QStringLiteral("inquiryId"));
+        sandbox::Context ctx{server(), db, userId};
+        sandbox::inquiry_common::openInquiryEvent(ctx, userId, id, *db.record(userId, QStringLiteral("inquiry"), id));
+        return id;
+    }
+    // The doctor side acts through its loopback debug pages; answers the page's data.
+    QJsonObject doctorDoes(const QString& page, const QUrlQuery& query = {}) {
+        QString url = server().baseUrl() + QStringLiteral("/ks-api/debug/") + page;
+        if (!query.isEmpty()) url += QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+        testsupport::HttpCall call(QStringLiteral("GET"), url);
+        if (!call.wait() || call.result() != QLatin1String("1")) {
+            ADD_FAILURE() << page.toStdString() << ": " << call.body().constData();
+            return {};
+        }
+        return call.json().value(QStringLiteral("data")).toObject();
+    }
+    // Taps where the text shows once it rests (a list springing back takes a touch as a stop).
+    static bool tapResting(const QString& text) {
+        if (!waitForText(text)) return false;
+        QPointer<QWidget> label = shown(text);
+        QWidget* top = platform::Window::keyWindow()->widget();
+        QPoint last(-1, -1);
+        test::waitUntil([&] {
+            settle(50);
+            if (!label || !label->isVisible()) return true;
+            const QPoint now = label->mapTo(top, QPoint(0, 0));
+            const bool resting = now == last;
+            last = now;
+            return resting;
+        });
+        label = shown(text);
+        if (!label) return false;
+        const QPoint at = label->mapTo(top, label->rect().center());
+        if (QWindow* handle = top->windowHandle()) {
+            QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            QWidget* target = top->childAt(at);
+            QTest::mouseClick(target ? target : label.data(), Qt::LeftButton, Qt::NoModifier,
+                              target ? target->mapFrom(top, at) : label->rect().center());
+        }
+        settle();
+        return true;
+    }
+    // The message centre from the home bar's message button; taps the conversation showing `rowText`.
+    bool openConversation(const QString& rowText) {
+        const QString kPull = QStringLiteral("GET /ks-api/message_center/list");
+        const auto pulls = receivedCount(kPull);
+        if (!tapTab(QStringLiteral("首页"))) return false;
+        NimbHomeNavigationBar* bar = nullptr;
+        if (!test::waitUntil([&] {
+                for (NimbHomeNavigationBar* b : platform::Window::shared()->widget()->findChildren<NimbHomeNavigationBar*>())
+                    if (b->isVisible()) bar = b;
+                return bar != nullptr;
+            }))
+            return false;
+        auto* button = bar->messageView() ? bar->messageView()->findChild<QPushButton*>() : nullptr;
+        if (!button) return false;
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        settle();
+        if (!onTop(QStringLiteral("NoticeCenterViewController"))) return false;
+        test::waitUntil([&] { return receivedCount(kPull) > pulls; });
+        settle(200);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!tapResting(rowText)) return false;
+            if (test::waitUntil([] { return topClass() != QLatin1String("NoticeCenterViewController"); }, 3000)) return true;
+        }
+        return false;
+    }
+    static QList<platform::ViewController*> stack() {
+        auto* nav = MainTabBarViewController::displayedNavigationController();
+        return nav ? nav->viewControllers() : QList<platform::ViewController*>();
+    }
+};
+
+// A user of a plan whose consultation with the plan doctor waits for him records a low PEF reading;
+// "问医生" on the advice opens that consultation, not the message centre's list.
+TEST_F(InqRoad, ConsultOnAPefAdviceOpensTheWaitingConsultationItself) {
+    const AppTest::DemoUser u = demoUser();
+    const QString doctorId = seededDoctorId(QStringLiteral("李明"));
+    ASSERT_FALSE(doctorId.isEmpty());
+    sandbox::Db& db = server().db();
+    db.updateProfile(u.userId, QJsonObject{{QStringLiteral("pefInit"), true}, {QStringLiteral("pefPredicted"), 500},
+                                           {QStringLiteral("actTest"), true}});
+    db.saveRecord(u.userId, QStringLiteral("healthPlan"),
+                  QJsonObject{{QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("rp-inq")},
+                              {QStringLiteral("intelligenceCenter"),
+                               QJsonObject{{QStringLiteral("doctorId"), doctorId}, {QStringLiteral("doctorName"), QStringLiteral("李明")}}}});
+    const QString consultation = sentInquiry(u.userId, doctorId, 14, true);
+
+    startSignedInAsDemo();
+    ASSERT_TRUE(test::waitUntil([&] { return NimbUser::sharedInstance().healthPlanDoctorId() == doctorId; }));
+    ASSERT_TRUE(tapText(QStringLiteral("峰流速PEF")));
+    if (waitForAlert(1500)) {   // no asthma file: go on without
+        ASSERT_TRUE(tapAlertButton(QStringLiteral("取消")));
+    }
+    ASSERT_TRUE(onTop(QStringLiteral("PEFViewController")));
+    ASSERT_TRUE(tapText(QStringLiteral("添加PEF值")));
+    ASSERT_TRUE(onTop(QStringLiteral("AddPEFViewController")));
+    ASSERT_TRUE(typeInto(QStringLiteral("pefTextField"), QStringLiteral("150")));
+    ASSERT_TRUE(tapText(QStringLiteral("确认")));
+    ASSERT_TRUE(onTop(QStringLiteral("HealthAlertViewController")));
+    ASSERT_TRUE(tapText(QStringLiteral("问医生")));
+
+    ASSERT_TRUE(onTop(QStringLiteral("InquiryAdviceViewController")));
+    EXPECT_EQ(topScreen()->property("recordId").toString(), consultation);
+    EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("夜里喘")); }))
+        << test::visibleTexts(nullptr).join(QLatin1Char('|')).toStdString();
+    for (platform::ViewController* s : stack()) {
+        EXPECT_NE(s->className(), QStringLiteral("NoticeCenterViewController"));
+        EXPECT_NE(s->className(), QStringLiteral("HealthAlertViewController")) << "the advice left the stack";
+    }
+    const auto asked = server().received(QStringLiteral("GET /ks-api/recovery/contact_doctor/status"));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.back().json().value(QStringLiteral("doctorId")).toString(), doctorId);
+    EXPECT_FALSE(asked.back().json().value(QStringLiteral("pefId")).toString().isEmpty());
+}
+
+// The outpatient button while its entitlement is slow and then fails: a tap shows progress, then
+// the failure with a retry; the retry, with the network back, books the free visit.
+TEST_F(InqRoad, OutpatientButtonOnAFailingNetworkShowsProgressThenARetryThatBooks) {
+    const AppTest::DemoUser u = demoUser();
+    const QString doctorId = seededDoctorId(QStringLiteral("李明"));
+    server().db().saveRecord(u.userId, QStringLiteral("outpatientRight"),
+                             QJsonObject{{QStringLiteral("doctorId"), doctorId}, {QStringLiteral("doctorName"), QStringLiteral("李明")},
+                                         {QStringLiteral("remaining"), 1}},
+                             QStringLiteral("outpatientRightId"));
+    const QString kLoad = QStringLiteral("GET /ks-api/outpatient/apply/load"), kApply = QStringLiteral("POST /ks-api/outpatient/apply");
+    server().script(kLoad, sandbox::Reply::fail(QStringLiteral("-500"), QStringLiteral("网络繁忙")).after(1.0));
+
+    startSignedInAsDemo();
+    ASSERT_TRUE(tapText(QStringLiteral("home_emergency")));
+    ASSERT_TRUE(onTop(QStringLiteral("ServiceDetailViewController")));
+    ASSERT_TRUE(tapText(QStringLiteral("立即预约")));
+    EXPECT_EQ(test::hudText(), QStringLiteral("加载中...")) << "the tap shows that something happens";
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("加载失败"));
+    EXPECT_TRUE(server().received(kApply).empty());
+    EXPECT_TRUE(waitForText(QStringLiteral("立即预约"))) << "the button still says what it does";
+
+    server().clearScripts();
+    ASSERT_TRUE(tapAlertButton(QStringLiteral("重试")));
+    ASSERT_TRUE(test::waitUntil([] {
+        return test::currentAlertTexts().shown
+               && test::currentAlertTexts().title == QStringLiteral("您已经成功完成优质就医的预约，zezu将会在第一时间联系您。");
+    }));
+    ASSERT_EQ(server().received(kApply).size(), 1u);
+    EXPECT_EQ(server().received(kApply).back().json().value(QStringLiteral("receiverId")).toString(), doctorId);
+    EXPECT_EQ(server().db().listRecords(u.userId, QStringLiteral("outpatientApply")).size(), 1u);
+    EXPECT_EQ(server().db().listRecords(u.userId, QStringLiteral("outpatientRight")).front().value(QStringLiteral("remaining")).toInt(), 0);
+    ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
+    EXPECT_TRUE(test::waitUntil([] { return topClass() != QStringLiteral("ServiceDetailViewController"); }));
+}
+
+// The patient ends an answered follow-up inquiry from the consultation records and rates the
+// doctor: the evaluation is for the inquiry's own type, and the server keeps that type.
+TEST_F(InqRoad, RatingAnInquiryRatesItForItsOwnType) {
+    const AppTest::DemoUser u = demoUser();
+    const QString doctorId = seededDoctorId(QStringLiteral("李明"));
+    const QString inquiryId = sentInquiry(u.userId, doctorId, 12, false);
+    startSignedInAsDemo();
+    doctorDoes(QStringLiteral("doctor_write"), QUrlQuery{{QStringLiteral("sessionId"), inquiryId},
+                                                         {QStringLiteral("content"), QStringLiteral("夜里咳嗽几天了")}});
+    ASSERT_TRUE(tapTab(QStringLiteral("我的")));
+    ASSERT_TRUE(tapResting(QStringLiteral("咨询记录")));
+    ASSERT_TRUE(tapResting(QStringLiteral("我向李明医生发起了一次问诊")));
+    ASSERT_TRUE(onTop(QStringLiteral("InquiryAdviceViewController")));
+    // The user ends it once the inquiry has loaded (its remaining time shows).
+    ASSERT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("24小时0分")); }))
+        << test::visibleTexts(nullptr).join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(tapText(QStringLiteral("结束问诊")));
+    ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
+    ASSERT_TRUE(onTop(QStringLiteral("EvaluateViewController")));
+    EXPECT_EQ(topScreen()->property("inquiryType").toLongLong(), 12);
+    ASSERT_TRUE(tapText(QStringLiteral("好评")));
+    ASSERT_TRUE(tapText(QStringLiteral("提交评价")));
+    const QString kRate = QStringLiteral("POST /ks-api/evaluation/comment/new");
+    ASSERT_TRUE(test::waitUntil([&] { return receivedCount(kRate) == 1; }));
+    EXPECT_EQ(server().received(kRate).back().json().value(QStringLiteral("businessType")).toInt(), 12);
+    ASSERT_TRUE(test::waitUntil([&] { return !server().db().listRecords(QString(), QStringLiteral("evaluation"), 0, -1, false).empty(); }));
+    const auto evaluations = server().db().listRecords(QString(), QStringLiteral("evaluation"), 0, -1, false);
+    EXPECT_EQ(evaluations.back().value(QStringLiteral("businessType")).toInt(), 12) << "what the server stored";
+}
+
+// The doctor opens a help request running for a day: its screen shows the server's minutes
+// (24 hours, not one minute below).
+TEST_F(InqRoad, HelpRequestCountsDownFromTheServersMinutes) {
+    startSignedInAsDemo();
+    doctorDoes(QStringLiteral("doctor_help"), QUrlQuery{{QStringLiteral("content"), QStringLiteral("这周的峰流速怎么样")}});
+    ASSERT_TRUE(openConversation(QStringLiteral("这周的峰流速怎么样")));
+    ASSERT_TRUE(onTop(QStringLiteral("HealthAskForHelpViewController")));
+    ASSERT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("24小时0分")); }))
+        << test::visibleTexts(nullptr).join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(showsTextContaining(QStringLiteral("23小时59分")));
+}
+
+} // namespace
