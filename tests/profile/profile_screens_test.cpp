@@ -364,7 +364,9 @@ TEST_F(ProfileScreensTest, HubShowsTheFileOwnersBasicDetails) {
     const QStringList texts = test::visibleTexts(memberHub->view());
     for (const QString& t : {QStringLiteral("林小雨"), QStringLiteral("女"), QStringLiteral("9岁"), QStringLiteral("31kg")})
         EXPECT_TRUE(texts.contains(t)) << t.toStdString() << " in " << texts.join(',').toStdString();
-    if (!me.realName().isEmpty()) EXPECT_FALSE(texts.contains(me.realName()));
+    if (!me.realName().isEmpty()) {
+        EXPECT_FALSE(texts.contains(me.realName()));
+    }
     EXPECT_FALSE(texts.contains(QStringLiteral("%1岁").arg(me.age())));
     EXPECT_EQ(server().received(QStringLiteral("QueryUserInfo")).size(), before + 1) << "a member's file does not re-read the holder";
 

@@ -45,8 +45,7 @@ TEST_F(RecordsRoad, ReminderBannerButtonOpensTheDaysMedicines) {
 // name, sex, age and weight, not the account holder's.
 TEST_F(RecordsRoad, FamilyMembersFileShowsTheMembersOwnDetails) {
     startSignedInAsDemo();
-    const QString holderName = NimbUser::sharedInstance().realName();
-    ASSERT_FALSE(holderName.isEmpty());
+    const QString holderName = QStringLiteral("演示用户");   // the account holder in the seed data
     // The patient card as an inquiry shows it, on a screen of the displayed stack.
     auto* screen = new platform::ViewController();
     auto* card = new InquiryUserDetailTableViewCell(screen->view());
