@@ -184,6 +184,10 @@ Registration actExamUrl("GET", "/ks-api/home/actExamUrl", Auth::None, [](const R
 
 Registration stepUpload("PUT", "/ks-api/recovery/asthmaPlanDailyData/step", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
+    // A step count is a whole number of steps, never below zero.
+    const QJsonValue step = p.value(QStringLiteral("step"));
+    if (!step.isDouble() || step.toDouble() < 0 || step.toDouble() != double(step.toInteger()))
+        return Reply::fail(codes::kBadRequest, QStringLiteral("步数有误"));
     ctx.db.saveRecord(ctx.userId, QStringLiteral("step"),
                       QJsonObject{{QStringLiteral("day"), homeNow(ctx).date().addDays(-1).toString(Qt::ISODate)},
                                   {QStringLiteral("step"), p.value(QStringLiteral("step")).toInteger()},

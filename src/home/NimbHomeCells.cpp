@@ -459,6 +459,9 @@ void NimbHomePlanInfoCell::setMedicineInfo() {
         connect(m_medicineTimer, &QTimer::timeout, this, &NimbHomePlanInfoCell::medicineCountdown);
         m_medicineTimer->start();
         medicineCountdown();
+        // The first tick may already have run the time out (less than a second left); the tile
+        // still shows the countdown face, at 00:00:00.
+        showCountdownFace(item);
     } else if (face.kind == home::MedicineFace::DoseDue) {
         item->topLabel()->hide();
         item->setImageNamed(QStringLiteral("home_subject_takemedicine"));
@@ -483,10 +486,14 @@ void NimbHomePlanInfoCell::medicineCountdown() {
         if (m_medicineTimer) { m_medicineTimer->stop(); m_medicineTimer->deleteLater(); m_medicineTimer = nullptr; }
         return;
     }
+    showCountdownFace(item);
+}
+
+void NimbHomePlanInfoCell::showCountdownFace(NimbHomeSubjectItemView* item) {
     item->imageView()->hide();
     item->topLabel()->show();
     item->topLabel()->setFont(themeFont(20));
-    item->topLabel()->setText(home::countdownText(m_model->tokenMedicineCountDown));
+    item->topLabel()->setText(home::countdownText(qMax<qint64>(0, m_model->tokenMedicineCountDown)));
     item->bottomLabel()->setText(QStringLiteral("用药倒计时"));
 }
 

@@ -148,6 +148,7 @@ public:
     static void initBaseInfoWithItemType(int type, std::function<void()> then);
 private:
     void setMedicineInfo();
+    void showCountdownFace(NimbHomeSubjectItemView* item);
     void setPefInfo();
     void setSymptomInfo();
     void tapItem(NimbHomeSubjectItemView* item, QPushButton* b);

@@ -503,13 +503,18 @@ void NimbHomeViewController::uploadYestodayStepCount() {
     if (userId.isEmpty() || !m_model) return;
     const QString key = home::stepCounterKey(userId, m_model->planInteger("dayNo"));
     auto& defaults = platform::UserDefaults::standard();
-    if (defaults.contains(key)) return;
-    defaults.setValue(key, userId);
+    if (defaults.contains(key) || m_stepQueryRunning) return;
     auto& svc = NimbHomeServices::shared();
     if (!svc.queryYesterdayStepCount) return;
+    m_stepQueryRunning = true;
     QPointer<NimbHomeViewController> self(this);
-    svc.queryYesterdayStepCount([self](qint64 steps) {
-        platform::dispatch::async_main([self, steps] {
+    svc.queryYesterdayStepCount([self, key, userId](qint64 steps) {
+        platform::dispatch::async_main([self, steps, key, userId] {
+            if (self) self->m_stepQueryRunning = false;
+            // An unreadable count (negative) is no count: nothing goes out and the day stays open
+            // for a later try. A count that was read closes the day before it is sent.
+            if (steps < 0) return;
+            platform::UserDefaults::standard().setValue(key, userId);
             QJsonObject params{{QStringLiteral("step"), steps}};
             if (self && self->m_model) {
                 const QString formId = self->m_model->planString("recoveryPlanStreamFormId");

@@ -114,6 +114,7 @@ private:
     QPointer<VTCoachMarksView> m_coachMarks;
     bool m_showTutorialView = false;
     bool m_coachMarkQueued = false;
+    bool m_stepQueryRunning = false;   // yesterday's steps are being read
     QList<platform::TableViewCell*> m_rows;
     NimbHomeHeaderCell* m_headerCell = nullptr;
     NimbHomePlanInfoCell* m_planInfoCell = nullptr;

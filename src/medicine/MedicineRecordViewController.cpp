@@ -14,6 +14,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QEvent>
+#include <QPointer>
+#include <QPushButton>
 
 KESTOVA_REGISTER_SCREEN(MedicineRecordViewController)
 
@@ -126,6 +129,43 @@ bool MedicineRecordViewController::handleNotification(const QVariantMap& payload
     auto* bar = platform::MessageBar::showMessage(QStringLiteral("用药提醒"), QStringLiteral("该吃药啦！"),
                                                   platform::MessageBar::Type::Warning, 3.5,
                                                   [formId] { navigateTokenMedicineWithRecordId(formId); });
-    Q_UNUSED(bar);
+    addGoButton(bar);
     return true;
+}
+
+namespace {
+// Keeps the banner's button at its right edge, vertically centred under the status strip, once
+// the bar has its size (a queued bar gets it only when its turn comes).
+class GoButtonPlacer : public QObject {
+public:
+    GoButtonPlacer(QWidget* bar, QPushButton* button) : QObject(bar), m_button(button) { bar->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) place(static_cast<QWidget*>(o));
+        return false;
+    }
+    void place(QWidget* bar) {
+        const int w = 64, h = 28, statusStrip = 20;
+        m_button->setGeometry(bar->width() - w - 15, statusStrip + (bar->height() - statusStrip - h) / 2, w, h);
+        m_button->raise();
+    }
+private:
+    QPushButton* m_button;
+};
+} // namespace
+
+QPushButton* MedicineRecordViewController::addGoButton(platform::MessageBar* bar) {
+    if (!bar) return nullptr;
+    auto* go = new QPushButton(QStringLiteral("去吃药"), bar);
+    go->setObjectName(QStringLiteral("medicineReminderGoButton"));
+    go->setCursor(Qt::PointingHandCursor);
+    go->setFocusPolicy(Qt::NoFocus);
+    go->setStyleSheet(QStringLiteral("QPushButton { color: #DAC558; background: white; border: none; border-radius: 4px;"
+                                     " font-size: 13px; font-weight: bold; }"));
+    // The button does what a tap on the banner does: the banner goes and the day's doses open.
+    QPointer<platform::MessageBar> guard(bar);
+    QObject::connect(go, &QPushButton::clicked, bar, [guard] { if (guard) guard->tap(); });
+    auto* placer = new GoButtonPlacer(bar, go);
+    placer->place(bar);
+    go->show();   // the bar may already be on display
+    return go;
 }

@@ -12,7 +12,8 @@
 class SegmentView;
 class TakeMedicineRecordViewController;
 class TakeMedicineHistoryViewController;
-namespace platform { class NavigationController; }
+class QPushButton;
+namespace platform { class NavigationController; class MessageBar; }
 
 class MedicineRecordViewController : public platform::ViewController {
     Q_OBJECT
@@ -41,6 +42,8 @@ public:
     // A push payload {"type": "{\"type\":\"tokenMedicine\",\"sessionId\":...}"}: true when it was a
     // medication reminder (then opened, or shown as a banner while the app is in front).
     static bool handleNotification(const QVariantMap& payload, bool applicationFront);
+    // The banner's "去吃药" button (tapping it does what a tap on the banner does).
+    static QPushButton* addGoButton(platform::MessageBar* bar);
 
     SegmentView* segmentControl() const { return m_segment; }
     TakeMedicineRecordViewController* takeMedicineRecordViewController() const { return m_today; }

@@ -110,15 +110,19 @@ void AthsmaHistoryViewController::queryInitInfo() {
 void AthsmaHistoryViewController::setupInitInfo() {
     const std::pair<int, QString AsthmaInitInfoModel::*> dates[] = {
         {0, &AsthmaInitInfoModel::firstInsultusTime}, {1, &AsthmaInitInfoModel::firstDiagnoseTime}, {3, &AsthmaInitInfoModel::lastInsultusTime}};
+    // The stored file fills only what the user has not already set while it was on its way.
     for (const auto& [row, member] : dates) {
         const QString v = m_info.*member;
-        if (v.isEmpty()) continue;
+        QString& chosen = row == 0 ? m_firstAttack : row == 1 ? m_firstDiagnostics : m_lastAttack;
+        if (v.isEmpty() || !chosen.isEmpty()) continue;
         m_rows[row]->setDetail(v, true);
-        (row == 0 ? m_firstAttack : row == 1 ? m_firstDiagnostics : m_lastAttack) = v;
+        chosen = v;
     }
-    if (m_info.lastYearInsultusCount > 0) m_rows[2]->field()->setText(QString::number(m_info.lastYearInsultusCount));
-    if (m_info.hospitalizationCount > 0) m_rows[4]->field()->setText(QString::number(m_info.hospitalizationCount));
-    if (!m_info.moreSymptomSeasons.isEmpty()) {
+    if (m_info.lastYearInsultusCount > 0 && m_rows[2]->field()->text().isEmpty())
+        m_rows[2]->field()->setText(QString::number(m_info.lastYearInsultusCount));
+    if (m_info.hospitalizationCount > 0 && m_rows[4]->field()->text().isEmpty())
+        m_rows[4]->field()->setText(QString::number(m_info.hospitalizationCount));
+    if (!m_info.moreSymptomSeasons.isEmpty() && m_attackSeasons.isEmpty()) {
         for (const KQCodeEntryModel& e : m_info.moreSymptomSeasonList)
             if (e.name == m_info.moreSymptomSeasons) {
                 m_rows[5]->setDetail(e.name, true);
@@ -202,7 +206,11 @@ void AsthmaSmokeHistoryViewController::viewDidLoad() {
         sw = new platform::Switch(row);
         sw->setObjectName(QStringLiteral("switch%1").arg(tag));
         sw->setProperty("tag", tag);
-        sw->addTarget(platform::ControlEvent::ValueChanged, [self](platform::Switch* s) { if (self) self->switchAction(s); });
+        sw->addTarget(platform::ControlEvent::ValueChanged, [self, tag](platform::Switch* s) {
+            if (!self) return;
+            self->markChosen(tag == 10);
+            self->switchAction(s);
+        });
         return row;
     };
     m_smokeHeader = makeSwitchRow(QStringLiteral("吸烟史"), 10, m_smokeSwitch);
@@ -213,6 +221,8 @@ void AsthmaSmokeHistoryViewController::viewDidLoad() {
     m_quitHeader = makeSwitchRow(QStringLiteral("戒烟史"), 13, m_quitSwitch);
     m_quitYear = new profile::ProfileRow(QStringLiteral("戒烟年数"), view());
     m_quitYear->addNumberField(QStringLiteral("请输入年数"));
+    for (auto [row, smoking] : {std::pair{m_smokeYear, true}, std::pair{m_smokePerDay, true}, std::pair{m_quitYear, false}})
+        connect(row->field(), &QLineEdit::textEdited, this, [this, smoking = smoking] { markChosen(smoking); });
     m_bottom = makeStepBar(this, m_fromBasic, [self](platform::Button* b) { if (self) self->nextAction(b); });
     // Both modes start from the stored history, so a save never replaces it with empty switches.
     queryInitInfo();
@@ -242,29 +252,50 @@ void AsthmaSmokeHistoryViewController::switchAction(platform::Switch*) {
     layoutIfNeeded();
 }
 
+void AsthmaSmokeHistoryViewController::markChosen(bool smoking) {
+    (smoking ? m_smokeChosen : m_quitChosen) = true;
+}
+
 void AsthmaSmokeHistoryViewController::queryInitInfo() {
+    if (m_read == Read::Loaded) return;
+    m_read = Read::Reading;
     QPointer<AsthmaSmokeHistoryViewController> self(this);
-    profile::queryAsthmaInitInfo([self](const QJsonValue& data) {
+    auto failed = [self] {
         if (!self) return;
-        self->m_loaded = true;
-        if (data.isObject()) self->setupInitInfo(model::fromJson<AsthmaInitInfoModel>(data.toObject()));
-    }, [self](const QJsonValue&) { if (self) self->m_loaded = true; });
+        self->m_read = Read::Failed;
+        profile::showReadFailure(QStringLiteral("吸烟史"), [self] { if (self) self->queryInitInfo(); });
+    };
+    profile::queryAsthmaInitInfo([self, failed](const QJsonValue& data) {
+        if (!self) return;
+        // A reply without the file is no better than none: the switches would say "no smoking".
+        if (!data.isObject()) return failed();
+        self->m_read = Read::Loaded;
+        self->setupInitInfo(model::fromJson<AsthmaInitInfoModel>(data.toObject()));
+    }, [failed](const QJsonValue&) { failed(); });
 }
 
 void AsthmaSmokeHistoryViewController::setupInitInfo(const AsthmaInitInfoModel& info) {
-    if (info.hasSmokingHistory) {
-        m_smokeSwitch->setOn(true);
-        m_smokeYear->field()->setText(QString::number(info.smokingYears));
-        m_smokePerDay->field()->setText(QString::number(info.cigarettesCountPerDay));
+    // A section the user has already set keeps the user's answer.
+    if (!m_smokeChosen) {
+        m_smokeSwitch->setOn(info.hasSmokingHistory);
+        m_smokeYear->field()->setText(info.hasSmokingHistory ? QString::number(info.smokingYears) : QString());
+        m_smokePerDay->field()->setText(info.hasSmokingHistory ? QString::number(info.cigarettesCountPerDay) : QString());
     }
-    if (info.hasQuitSmokingHistory) {
-        m_quitSwitch->setOn(true);
-        m_quitYear->field()->setText(QString::number(info.quitSmokingYears));
+    if (!m_quitChosen) {
+        m_quitSwitch->setOn(info.hasQuitSmokingHistory);
+        m_quitYear->field()->setText(info.hasQuitSmokingHistory ? QString::number(info.quitSmokingYears) : QString());
     }
     switchAction(nullptr);
 }
 
 void AsthmaSmokeHistoryViewController::nextAction(platform::Button* sender) {
+    // Both flags go out with every save: each must be the stored one or the user's own.
+    if (m_read != Read::Loaded && !(m_smokeChosen && m_quitChosen)) {
+        if (m_read == Read::Reading) return KQUtils::showHudError(profile::kStillReading);
+        QPointer<AsthmaSmokeHistoryViewController> self(this);
+        profile::showReadFailure(QStringLiteral("吸烟史"), [self] { if (self) self->queryInitInfo(); });
+        return;
+    }
     QJsonObject body{{QStringLiteral("saveType"), 2}};
     if (m_smokeSwitch->isOn()) {
         if (m_smokeYear->field()->text().isEmpty()) return KQUtils::showHudError(QStringLiteral("请填写吸烟天数！"));

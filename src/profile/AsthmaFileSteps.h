@@ -66,7 +66,9 @@ public:
     profile::ProfileRow* smokePerDayCell() const { return m_smokePerDay; }
     profile::ProfileRow* quitSmokeYearCell() const { return m_quitYear; }
     platform::Button* nextButton() const;
-    bool isLoaded() const { return m_loaded; }
+    // The stored history has arrived; a failed read leaves it false and says so.
+    bool isLoaded() const { return m_read == Read::Loaded; }
+    bool readFailed() const { return m_read == Read::Failed; }
 
     void switchAction(platform::Switch* sender);
     void queryInitInfo();
@@ -78,8 +80,12 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    void markChosen(bool smoking);
+    enum class Read { Reading, Loaded, Failed };
     bool m_fromBasic = false;
-    bool m_loaded = false;
+    Read m_read = Read::Reading;
+    // The user set the section (switch flipped or a number typed) before the stored history came.
+    bool m_smokeChosen = false, m_quitChosen = false;
     platform::Switch* m_smokeSwitch = nullptr;
     platform::Switch* m_quitSwitch = nullptr;
     QWidget* m_smokeHeader = nullptr;

@@ -141,7 +141,12 @@ void HealthProfileViewController::viewDidLoad() {
                 t->setTitleColor(QColor(153, 153, 153));
                 t->addTarget(platform::ControlEvent::TouchUpInside, openDetails);
             }
-            const QString values[] = {u.realName(), u.gender().isEmpty() ? QStringLiteral("无") : u.gender()};
+            // A family member's file shows the member's own details, the account holder's file the
+            // logged-in user's.
+            const bool member = showsMember();
+            const QString name = member ? m_member.name : u.realName();
+            const QString sex = member ? m_member.sex : u.gender();
+            const QString values[] = {name, sex.isEmpty() ? QStringLiteral("无") : sex};
             for (int c = 0; c < 2; ++c) {
                 platform::Button* v = addGridButton(values[c], QRectF(15 + c * cw, y + 27, cw, 37), false);
                 v->setTitleColor(QColor(102, 102, 102));
@@ -189,15 +194,22 @@ void HealthProfileViewController::viewDidLayoutSubviews() {
 void HealthProfileViewController::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
     NimbUser& u = NimbUser::sharedInstance();
-    if (u.userId().isEmpty()) return;
+    if (u.userId().isEmpty() || showsMember()) return;
     QPointer<HealthProfileViewController> self(this);
     u.queryNimbUserDetailWithCompletionBlock([self](bool) { if (self) self->refreshAgeAndWeight(); });
 }
 
+bool HealthProfileViewController::showsMember() const {
+    return !m_member.userId.isEmpty() && m_member.userId != NimbUser::sharedInstance().userId();
+}
+
 void HealthProfileViewController::refreshAgeAndWeight() {
     const NimbUser& u = NimbUser::sharedInstance();
-    if (m_ageButton) m_ageButton->setTitle(u.age() < 1 ? QStringLiteral("无") : platform::cformat("%ld岁", u.age()));
-    if (m_weightLabel) m_weightLabel->setText(u.weight() <= 0 ? QStringLiteral("无") : platform::cformat("%ldkg", u.weight()));
+    const bool member = showsMember();
+    const qint64 age = member ? m_member.age : qint64(u.age());
+    const qint64 weight = member ? m_member.weight : qint64(u.weight());
+    if (m_ageButton) m_ageButton->setTitle(age < 1 ? QStringLiteral("无") : platform::cformat("%ld岁", age));
+    if (m_weightLabel) m_weightLabel->setText(weight <= 0 ? QStringLiteral("无") : platform::cformat("%ldkg", weight));
 }
 
 void HealthProfileViewController::openItem(const QString& title) {

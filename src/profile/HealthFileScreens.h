@@ -30,6 +30,8 @@ public:
     platform::Label* weightLabel() const { return m_weightLabel; }
     platform::ScrollView* scrollView() const { return m_scroll; }
     void refreshAgeAndWeight();
+    // The file belongs to someone other than the logged-in user (a family member).
+    bool showsMember() const;
 
 protected:
     void viewDidLoad() override;

@@ -3,6 +3,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/View.h"
@@ -111,6 +112,13 @@ void runStepSave(platform::ViewController* screen, platform::Button* sender, con
             if (button) button->setEnabled(true);
             KQUtils::showHudError(failureText);
         });
+}
+
+void showReadFailure(const QString& what, std::function<void()> retry) {
+    platform::AlertController::showAlert(QStringLiteral("读取失败"), QStringLiteral("未能读取已保存的%1，请重试").arg(what),
+                                         QStringLiteral("取消"), {QStringLiteral("重试")}, [retry](int index) {
+                                             if (index == 1 && retry) retry();
+                                         });
 }
 
 } // namespace profile

@@ -58,4 +58,10 @@ void runStepSave(platform::ViewController* screen, platform::Button* sender, con
                  const std::function<void(std::function<void(const QJsonValue&)>, std::function<void(const QJsonValue&)>)>& send,
                  bool fromBasicHealthData, const QString& failureText, std::function<void(const QJsonValue&)> next);
 
+// An editor could not read what is stored (offline, slow, refused): says so, and "重试" reads again.
+// Such an editor saves nothing it neither read nor had chosen by the user.
+void showReadFailure(const QString& what, std::function<void()> retry);
+// An editor whose stored values are still on their way.
+inline const QString kStillReading = QStringLiteral("正在读取已保存的资料，请稍候");
+
 } // namespace profile

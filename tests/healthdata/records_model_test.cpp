@@ -122,18 +122,43 @@ TEST(HealthRecordImages, AddressesAreToldApartByScheme) {
 }
 
 TEST_F(RecordsTest, ImageTableKeepsOneRowPerIdAndLooksUpByTime) {
+    const QString me = QStringLiteral("u-1");
     UserHealthModel a = rec("1", "2016-05-04 10:20");
     a.originalAddress = QStringLiteral("http://x/1.jpg");
     UserHealthModel b = a;
     b.originalAddress = QStringLiteral("http://x/1b.jpg");
     UserHealthModel c = rec("2", "2016-05-04 18:00");
-    model::Store::removeWhere<UserHealthModel>();
-    for (const auto& m : {a, b, c}) model::Store::save(m);
+    UserHealthModel::replaceCachedImageRows(me, {a, b, c});
     EXPECT_EQ(model::Store::rowCount<UserHealthModel>(), 2);
-    const auto at1020 = UserHealthModel::getUserHealthImageListWithCreateTime(QStringLiteral("2016-05-04 10:20"));
+    const auto at1020 = UserHealthModel::getUserHealthImageListWithCreateTime(QStringLiteral("2016-05-04 10:20"), me);
     ASSERT_EQ(at1020.size(), 1);
     EXPECT_EQ(at1020[0].originalAddress, QStringLiteral("http://x/1b.jpg"));
-    EXPECT_TRUE(UserHealthModel::getUserHealthImageListWithCreateTime(QStringLiteral("x' OR '1'='1")).isEmpty());
+    EXPECT_TRUE(UserHealthModel::getUserHealthImageListWithCreateTime(QStringLiteral("x' OR '1'='1"), me).isEmpty());
+}
+
+// Image rows carry the user whose screen cached them: another user of the device, or nobody,
+// finds none of them, and one user's new rows leave the other's in place.
+TEST_F(RecordsTest, ImageRowsAreCachedPerUser) {
+    const QString time = QStringLiteral("2016-05-04 10:20");
+    UserHealthModel mine = rec("1", "2016-05-04 10:20");
+    mine.originalAddress = QStringLiteral("http://x/mine.jpg");
+    UserHealthModel theirs = rec("2", "2016-05-04 10:20");
+    theirs.originalAddress = QStringLiteral("http://x/theirs.jpg");
+    UserHealthModel::replaceCachedImageRows(QStringLiteral("u-1"), {mine});
+    UserHealthModel::replaceCachedImageRows(QStringLiteral("u-2"), {theirs});
+    UserHealthModel::replaceCachedImageRows(QString(), {theirs});   // nobody logged in: nothing cached
+    struct Case { const char* user; const char* address; };
+    for (const Case& c : {Case{"u-1", "http://x/mine.jpg"}, Case{"u-2", "http://x/theirs.jpg"}}) {
+        const auto rows = UserHealthModel::getUserHealthImageListWithCreateTime(time, QString::fromLatin1(c.user));
+        ASSERT_EQ(rows.size(), 1) << c.user;
+        EXPECT_EQ(rows[0].originalAddress, QString::fromLatin1(c.address));
+        EXPECT_EQ(rows[0].currentUserId, QString::fromLatin1(c.user));
+    }
+    EXPECT_TRUE(UserHealthModel::getUserHealthImageListWithCreateTime(time, QString()).isEmpty());
+    EXPECT_TRUE(UserHealthModel::getUserHealthImageListWithCreateTime(time, QStringLiteral("u-3")).isEmpty());
+    UserHealthModel::replaceCachedImageRows(QStringLiteral("u-1"), {});
+    EXPECT_TRUE(UserHealthModel::getUserHealthImageListWithCreateTime(time, QStringLiteral("u-1")).isEmpty());
+    EXPECT_EQ(UserHealthModel::getUserHealthImageListWithCreateTime(time, QStringLiteral("u-2")).size(), 1);
 }
 
 // ---- the sandbox -------------------------------------------------------------------------------

@@ -60,6 +60,22 @@ TEST_F(ReportRows, EachKeyGetsItsTitleUnitKindsAndShippedIcon) {
               QStringLiteral("healthData_symptomsDay"));
 }
 
+// Day and week rows tell a server icon from a shipped one by its scheme: http and https alike.
+TEST_F(ReportRows, ServerIconsAreFetchedWhateverTheirScheme) {
+    struct Case { const char* icon; bool fetched; };
+    const Case cases[] = {{"http://127.0.0.1/i.png", true}, {"https://127.0.0.1/i.png", true},
+                          {"HTTPS://127.0.0.1/i.png", true}, {"healthData_pef", false},
+                          {"httpsIcon", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.icon);
+        const QString icon = QString::fromLatin1(c.icon);
+        EXPECT_EQ(reportui::isServerIcon(icon), c.fetched);
+        platform::ImageView view;
+        reportui::setIcon(&view, icon);
+        EXPECT_EQ(view.imageURL(), c.fetched ? QUrl(icon) : QUrl());
+    }
+}
+
 TEST_F(ReportRows, OptionCodesFollowTheKeysRule) {
     const QJsonArray three = {option("a", "花粉"), option("b", "尘螨", true), option("c", "冷空气", true)};
     const QJsonArray twins = {option("s1", "22点前"), option("s2", "22点前"), option("s3", "24点后")};

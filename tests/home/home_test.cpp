@@ -5,6 +5,8 @@
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
+#include "core/request/KQNetWorkApi.h"
+#include "core/endpoints/KQWebHost.h"
 #include "core/session/KQUtilsUser.h"
 #include "home/NimbHomeCells.h"
 #include "home/NimbHomeModel.h"
@@ -312,6 +314,29 @@ TEST_F(HomeTest, CountdownTicksAndANewRecordRestartsFromItsOwnValue) {
     EXPECT_EQ(b.tokenMedicineCountDown, 8000);
 }
 
+TEST_F(HomeTest, UnderASecondLeftShowsZeroCountdownAndNoTimer) {
+    testsupport::logInOnSession(demoUser());
+    for (qint64 t : {1, 500, 1000}) {
+        for (qint64 before : {-1, -2}) {   // the tile showed "去设置" / "无提醒" before
+            SCOPED_TRACE(QStringLiteral("T=%1 after %2").arg(t).arg(before).toStdString());
+            NimbHomePlanInfoCell cell;
+            NimbHomeModel old;
+            old.tokenMedicineCountDown = before;
+            cell.setNimbHomeModel(&old);
+            NimbHomeModel m;
+            m.tokenMedicineCountDown = t;
+            cell.setNimbHomeModel(&m);
+            NimbHomeSubjectItemView* item = cell.getItemViewWithType(4);
+            EXPECT_EQ(item->topLabel()->text(), "00:00:00");
+            EXPECT_EQ(item->bottomLabel()->text(), "用药倒计时");
+            EXPECT_FALSE(item->topLabel()->isHidden());
+            EXPECT_TRUE(item->imageView()->isHidden());
+            EXPECT_EQ(m.tokenMedicineCountDown, 0);
+            EXPECT_FALSE(cell.countdownRunning());
+        }
+    }
+}
+
 TEST_F(HomeTest, CurvePointsSitAtQuarterWidthsAndMarkersOpenTheirWeek) {
     const double W = kqtheme::screenWidth();
     NimbHomeHeaderCell cell;
@@ -398,6 +423,50 @@ TEST_F(HomeTest, StepsUploadOncePerUserAndPlanDayAndRenewalAsksOncePerOrder) {
     server().script(kHome, sandbox::Reply::ok(data));
     screen->refreshHeader();
     KS_TRY_VERIFY(test::currentAlertTexts().shown);
+}
+
+// Motion data that cannot be read (-1) sends nothing and leaves the day open, so the count read on a
+// later visit goes out; the sandbox refuses a negative count as the platform does.
+TEST_F(HomeTest, UnreadableStepsSendNothingAndLeaveTheDayOpen) {
+    const auto user = demoUser();
+    testsupport::logInOnSession(user);
+    int queries = 0;
+    qint64 count = -1;
+    NimbHomeServices::shared().queryYesterdayStepCount = [&](std::function<void(qint64)> done) {
+        ++queries;
+        const qint64 c = count;
+        platform::dispatch::async_background([done, c] { done(c); });
+    };
+    server().script(kHome, sandbox::Reply::ok(homeData(true)));
+    NimbHomeViewController* screen = openHome();
+    KS_TRY_VERIFY(queries == 1);
+    platform::dispatch::waitForBackground();
+    runEventLoop(50);
+    EXPECT_TRUE(server().received(kStep).empty());
+    EXPECT_FALSE(platform::UserDefaults::standard().contains(home::stepCounterKey(user.userId, 3)));
+
+    count = 1200;
+    screen->refreshHeader();
+    KS_TRY_VERIFY(server().received(kStep).size() == 1);
+    EXPECT_EQ(queries, 2);
+    EXPECT_EQ(server().received(kStep).front().json().value(QStringLiteral("step")).toInteger(), 1200);
+    KS_TRY_VERIFY(server().db().listRecords(user.userId, QStringLiteral("step")).size() == 1);
+    EXPECT_EQ(server().db().listRecords(user.userId, QStringLiteral("step")).front().value(QStringLiteral("step")).toInteger(), 1200);
+    screen->refreshHeader();
+    KS_TRY_VERIFY(server().received(kHome).size() >= 3 && !screen->isRefreshing());
+    runEventLoop(50);
+    EXPECT_EQ(queries, 2) << "the day is closed once its count went out";
+
+    for (const QJsonValue& bad : {QJsonValue(-1), QJsonValue(12.5), QJsonValue(QStringLiteral("x"))}) {
+        bool failed = false, done = false;
+        auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("step"), bad}}, KQWebHost::uploadYesterdayStepCount(),
+                                        QStringLiteral("上传昨日步数"));
+        api->setRequestMethod(3);
+        api->requestWithSuccessBlock([&](const QJsonValue&) { done = true; }, [&](const QJsonValue&) { failed = done = true; });
+        KS_TRY_VERIFY(done);
+        EXPECT_TRUE(failed);
+    }
+    EXPECT_EQ(server().db().listRecords(user.userId, QStringLiteral("step")).size(), 1u);
 }
 
 TEST_F(HomeTest, CheckInRunsOnlyWhenTheReplySaysNotSignedToday) {

@@ -22,6 +22,9 @@
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/BottomButtonView.h"
 
+#include <QPushButton>
+#include <QTest>
+
 namespace {
 
 QJsonObject dose(const char* planId, const char* time, qint64 type = 1, const char* name = "沙丁胺醇") {
@@ -245,6 +248,22 @@ TEST_F(MedicineRecordScreensTest, ReminderPushOpensOrReturnsToTheContainer) {
     EXPECT_EQ(bar->subtitle(), QStringLiteral("该吃药啦！"));
     bar->tap();
     KS_TRY_VERIFY(qobject_cast<MedicineRecordViewController*>(nav->topViewController()));
+
+    // Its button "去吃药" sits inside the bar and does the same: the bar goes, the container opens.
+    nav->popToRootViewControllerAnimated(false);
+    KS_TRY_VERIFY(platform::MessageBar::current() == nullptr);
+    ASSERT_TRUE(MedicineRecordViewController::handleNotification(payload, true));
+    QPointer<platform::MessageBar> shown = platform::MessageBar::current();
+    ASSERT_NE(shown, nullptr);
+    auto* go = shown->findChild<QPushButton*>(QStringLiteral("medicineReminderGoButton"));
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->text(), QStringLiteral("去吃药"));
+    EXPECT_TRUE(go->isVisible());
+    EXPECT_TRUE(shown->rect().contains(go->geometry())) << "the button lies inside the banner";
+    QTest::mouseClick(go, Qt::LeftButton);
+    KS_TRY_VERIFY(qobject_cast<MedicineRecordViewController*>(nav->topViewController()));
+    EXPECT_EQ(nav->viewControllers().size(), 2);
+    KS_TRY_VERIFY(shown.isNull() || !shown->isVisible());
 }
 
 TEST_F(MedicineRecordScreensTest, ReminderAtLaunchOpensOnceTheWindowHasItsScreens) {

@@ -90,7 +90,8 @@ TEST_F(ProfileScreensTest, SetUpRunsItsStepsInOrderAndChecksEachStep) {
     EXPECT_EQ(server().received(kTriggerPut).size(), 1u);
 
     auto* type = static_cast<AsthmaSeizureTypeViewController*>(top(nav));
-    ASSERT_TRUE(waitUntil([&] { return type->isViewLoaded() && type->cellArray().size() == 4; }));
+    // The step starts from the stored type once it has arrived.
+    ASSERT_TRUE(waitUntil([&] { return type->isViewLoaded() && type->cellArray().size() == 4 && type->typeLoaded(); }));
     type->chooseAnswer(0, false);
     type->chooseAnswer(3, true);
     test::tap(type->doneButton());
@@ -129,6 +130,89 @@ TEST_F(ProfileScreensTest, EditorsStartFromTheStoredFile) {
     ASSERT_TRUE(waitUntil([&] { return refreshes == 1; }));
     EXPECT_EQ(bodies(kInitPut).back(), (QJsonObject{{"asthmaType", "2"}, {"saveType", 4}}));
     EXPECT_TRUE(waitUntil([&] { return top(nav) != type; }));
+}
+
+// An editor whose stored values have not arrived saves nothing it neither read nor had from the
+// user: a failed read says so and offers to read again, and a late read leaves chosen answers alone.
+TEST_F(ProfileScreensTest, SmokingEditorSavesOnlyWhatItReadOrTheUserChose) {
+    test::showPhoneWindow();
+    server().db().updateProfile(user.userId, QJsonObject{{"asthmaFile", QJsonObject{{"hasSmokingHistory", true}, {"smokingYears", 8},
+                                                                                     {"cigarettesCountPerDay", 4}, {"hasQuitSmokingHistory", true},
+                                                                                     {"quitSmokingYears", 2}}}});
+    server().script(kInitGet, sandbox::Reply::fail(QStringLiteral("-500"), QStringLiteral("服务繁忙")));
+    auto* smoke = new AsthmaSmokeHistoryViewController;
+    smoke->setFromBasicHealthData(true);
+    test::openInNavigation(smoke);
+    ASSERT_TRUE(waitUntil([&] { return smoke->readFailed(); }));
+    ASSERT_TRUE(waitUntil([] { return test::currentAlertTexts().shown; }));
+    EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("读取失败"));
+    EXPECT_EQ(test::currentAlertTexts().buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("重试")}));
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
+    // Saving now would write "no smoking" over the stored history: it says so again, sends nothing.
+    test::tap(smoke->nextButton());
+    ASSERT_TRUE(waitUntil([] { return test::currentAlertTexts().shown; }));
+    EXPECT_TRUE(server().received(kInitPut).empty());
+
+    // "重试" while the server is slow: the user answers the smoking section meanwhile; the read
+    // that arrives later fills only the section the user left alone.
+    server().script(kInitGet, sandbox::Reply::ok().never());
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("重试")));
+    test::tap(smoke->nextButton());
+    EXPECT_TRUE(hudShowedError(profile::kStillReading));
+    test::tap(smoke->smokeSwitch());   // on, then off again: the user says "no smoking"
+    test::tap(smoke->smokeSwitch());
+    ASSERT_FALSE(smoke->smokeSwitch()->isOn());
+    EXPECT_TRUE(server().received(kInitPut).empty());
+    server().clearScripts();
+    smoke->queryInitInfo();
+    ASSERT_TRUE(waitUntil([&] { return smoke->isLoaded(); }));
+    EXPECT_FALSE(smoke->smokeSwitch()->isOn()) << "the user's answer stays";
+    EXPECT_TRUE(smoke->quitSwitch()->isOn());
+    EXPECT_EQ(smoke->quitSmokeYearCell()->field()->text(), QStringLiteral("2"));
+    test::tap(smoke->nextButton());
+    ASSERT_TRUE(waitUntil([&] { return server().received(kInitPut).size() == 1; }));
+    EXPECT_EQ(bodies(kInitPut).at(0), (QJsonObject{{"saveType", 2}, {"hasSmokingHistory", false}, {"hasQuitSmokingHistory", true},
+                                                   {"quitSmokingYears", "2"}}));
+}
+
+TEST_F(ProfileScreensTest, TypeEditorSavesOnlyTheStoredOrAnsweredType) {
+    test::showPhoneWindow();
+    server().db().updateProfile(user.userId, QJsonObject{{"asthmaFile", QJsonObject{{"asthmaType", "2"}}}});
+    server().script(kInitGet, sandbox::Reply::fail(QStringLiteral("-500"), QStringLiteral("服务繁忙")));
+    auto* type = new AsthmaSeizureTypeViewController;
+    type->setFromBasicHealthData(true);
+    test::openInNavigation(type);
+    ASSERT_TRUE(waitUntil([&] { return type->readFailed() && test::currentAlertTexts().shown; }));
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
+    // The defaults ("是" everywhere) are no answer: nothing goes out.
+    test::tap(type->doneButton());
+    ASSERT_TRUE(waitUntil([] { return test::currentAlertTexts().shown; }));
+    EXPECT_TRUE(server().received(kInitPut).empty());
+
+    // A late read fills the rows the user has not answered.
+    server().script(kInitGet, sandbox::Reply::ok().never());
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("重试")));
+    type->chooseAnswer(3, true);
+    server().clearScripts();
+    type->queryStoredType();
+    ASSERT_TRUE(waitUntil([&] { return type->typeLoaded(); }));
+    // Stored "2" reads 是/否/是/否; the user's 是 on the last question stays.
+    EXPECT_EQ((std::array<bool, 4>{type->isSelectWithCellIndex(0), type->isSelectWithCellIndex(1), type->isSelectWithCellIndex(2),
+                                   type->isSelectWithCellIndex(3)}),
+              (std::array<bool, 4>{true, false, true, true}));
+    EXPECT_EQ(type->currentCode(), QStringLiteral("2"));
+
+    // Without the stored type, a form the user answered in full is the user's own and is saved.
+    server().script(kInitGet, sandbox::Reply::fail(QStringLiteral("-500"), QStringLiteral("服务繁忙")));
+    auto* fresh = new AsthmaSeizureTypeViewController;
+    fresh->setFromBasicHealthData(true);
+    profile::pushScreen(type, fresh);
+    ASSERT_TRUE(waitUntil([&] { return fresh->readFailed() && test::currentAlertTexts().shown; }));
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
+    for (int q = 0; q < 4; ++q) fresh->chooseAnswer(q, q == 3);
+    test::tap(fresh->doneButton());
+    ASSERT_TRUE(waitUntil([&] { return server().received(kInitPut).size() == 1; }));
+    EXPECT_EQ(bodies(kInitPut).at(0), (QJsonObject{{"asthmaType", "3"}, {"saveType", 4}}));
 }
 
 TEST_F(ProfileScreensTest, AllergyStepSendsEveryOptionAndBlocksSavingWithoutThem) {
@@ -242,6 +326,57 @@ TEST_F(ProfileScreensTest, HubOpensTheMembersRecords) {
     auto* single = static_cast<UserHealthSinleHistoryAddViewController*>(top(nav));
     EXPECT_EQ(single->memberId(), QStringLiteral("member-3"));
     EXPECT_EQ(single->scence(), 3);
+}
+
+// The basic details of the hub are those of the person whose file it is: a family member's own, the
+// logged-in user's (re-read on every appearance) for the account holder's file.
+TEST_F(ProfileScreensTest, HubShowsTheFileOwnersBasicDetails) {
+    test::showPhoneWindow();
+    NimbUser& me = NimbUser::sharedInstance();
+    MemberModel member;
+    member.userId = QStringLiteral("member-3");
+    member.name = QStringLiteral("林小雨");
+    member.sex = QStringLiteral("女");
+    member.age = 9;
+    member.weight = 31;
+    ASSERT_NE(member.name, me.realName());
+    auto* memberHub = new HealthProfileViewController;
+    memberHub->setMember(member);
+    auto* nav = test::openInNavigation(memberHub);
+    // The holder's own file, opened from the same list (the member record carries the holder's id).
+    MemberModel holder;
+    holder.userId = me.userId();
+    holder.name = QStringLiteral("旧名字");
+    holder.age = 1;
+    auto* holderHub = new HealthProfileViewController;
+    holderHub->setMember(holder);
+    const std::size_t before = server().received(QStringLiteral("QueryUserInfo")).size();
+    nav->pushViewController(holderHub, false);
+    ASSERT_TRUE(waitUntil([&] { return server().received(QStringLiteral("QueryUserInfo")).size() > before; }));
+    ASSERT_TRUE(waitUntil([&] { return me.age() > 0 && holderHub->ageButton()->currentTitle() == QStringLiteral("%1岁").arg(me.age()); }));
+    const QStringList holderTexts = test::visibleTexts(holderHub->view());
+    EXPECT_FALSE(holderTexts.contains(QStringLiteral("旧名字"))) << holderTexts.join(',').toStdString();
+    EXPECT_TRUE(holderTexts.contains(QStringLiteral("%1kg").arg(me.weight())));
+    nav->popViewControllerAnimated(false);
+    runEventLoop(20);
+
+    // Coming back into view (after the holder's details were re-read) changes nothing on the member's file.
+    const QStringList texts = test::visibleTexts(memberHub->view());
+    for (const QString& t : {QStringLiteral("林小雨"), QStringLiteral("女"), QStringLiteral("9岁"), QStringLiteral("31kg")})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString() << " in " << texts.join(',').toStdString();
+    if (!me.realName().isEmpty()) {
+        EXPECT_FALSE(texts.contains(me.realName()));
+    }
+    EXPECT_FALSE(texts.contains(QStringLiteral("%1岁").arg(me.age())));
+    EXPECT_EQ(server().received(QStringLiteral("QueryUserInfo")).size(), before + 1) << "a member's file does not re-read the holder";
+
+    // A member with nothing filled in reads "无".
+    auto* empty = new HealthProfileViewController;
+    empty->setMember(MemberModel{QStringLiteral("member-4"), QStringLiteral("林小风"), QString(), QString(), 0, 0, 0});
+    nav->pushViewController(empty, false);
+    empty->view();
+    EXPECT_EQ(empty->ageButton()->currentTitle(), QStringLiteral("无"));
+    EXPECT_EQ(empty->weightLabel()->text(), QStringLiteral("无"));
 }
 
 TEST_F(ProfileScreensTest, BasicHealthSummarySections) {

@@ -1,6 +1,7 @@
 #include "healthdata/records/UserHealthImageViewController.h"
 
 #include "core/model/Store.h"
+#include "core/session/KQUtilsUser.h"
 #include "core/upload/KQOssHelper.h"
 #include "healthdata/records/UserHealthImageAddViewController.h"
 #include "healthdata/records/VitalSignHistoryViewController.h"
@@ -78,24 +79,24 @@ double UserHealthImageViewController::recordRowHeight(qsizetype photos, double w
 }
 
 QList<UserHealthModel> UserHealthImageViewController::recordsOf(const QJsonValue& data) {
+    // A reply that is no list keeps what is shown and cached.
+    if (!data.isArray()) return m_records;
     const QList<UserHealthModel> rows = healthrecords::recordsFromReply(data, queryScence());
-    // The table holds the image rows of the latest reply only.
-    model::Store::inTransaction([&rows] {
-        model::Store::removeWhere<UserHealthModel>();
-        for (const UserHealthModel& r : rows) model::Store::save(r);
-    });
+    // The table holds the logged-in user's image rows of the latest reply only.
+    UserHealthModel::replaceCachedImageRows(KQUtils::currentUserId(), rows);
     return rows;
 }
 
 QList<UserHealthModel> UserHealthImageViewController::treeRecords() const {
     QList<UserHealthModel> records;
     QSet<QString> seen;
+    const QString userId = KQUtils::currentUserId();
     for (const UserHealthModel& r : m_records) {
         if (seen.contains(r.createTime)) continue;
         seen.insert(r.createTime);
         UserHealthModel record = r;
         record.userHealthImages.clear();
-        for (const UserHealthModel& photo : UserHealthModel::getUserHealthImageListWithCreateTime(r.createTime))
+        for (const UserHealthModel& photo : UserHealthModel::getUserHealthImageListWithCreateTime(r.createTime, userId))
             record.userHealthImages << UserHealthImageModel{photo.modifyId, photo.originalAddress};
         records << record;
     }

@@ -45,6 +45,7 @@ const model::ModelTable<UserHealthModel>& UserHealthModel::table() {
         field("medEndTime", &UserHealthModel::medEndTime),
         field("originalAddress", &UserHealthModel::originalAddress),
         field("userHealthImages", &UserHealthModel::userHealthImages),
+        model::local("currentUserId", &UserHealthModel::currentUserId),
     }};
     return t;
 }
@@ -52,8 +53,18 @@ const model::ModelTable<UserHealthModel>& UserHealthModel::table() {
 QString UserHealthModel::getTableName() { return QStringLiteral("UserHealthTable"); }
 QString UserHealthModel::getPrimaryKey() { return QStringLiteral("modifyId"); }
 
-QList<UserHealthModel> UserHealthModel::getUserHealthImageListWithCreateTime(const QString& createTime) {
-    return model::Store::search<UserHealthModel>(QStringLiteral("createTime = ?"), {createTime});
+QList<UserHealthModel> UserHealthModel::getUserHealthImageListWithCreateTime(const QString& createTime, const QString& userId) {
+    if (userId.isEmpty()) return {};
+    return model::Store::search<UserHealthModel>(QStringLiteral("currentUserId = ? AND createTime = ?"), {userId, createTime});
+}
+
+void UserHealthModel::replaceCachedImageRows(const QString& userId, QList<UserHealthModel> rows) {
+    if (userId.isEmpty()) return;
+    for (UserHealthModel& r : rows) r.currentUserId = userId;
+    model::Store::inTransaction([&] {
+        model::Store::removeWhere<UserHealthModel>(QStringLiteral("currentUserId = ?"), {userId});
+        for (const UserHealthModel& r : rows) model::Store::save(r);
+    });
 }
 
 namespace healthrecords {

@@ -43,12 +43,15 @@ struct UserHealthModel {
     QString medStartTime, medEndTime;
     QString originalAddress;   // one uploaded health photograph
     QList<UserHealthImageModel> userHealthImages;
+    QString currentUserId;     // the logged-in user whose screen cached the row (never from JSON)
 
     static const model::ModelTable<UserHealthModel>& table();
     static QString getTableName();
     static QString getPrimaryKey();
-    // The stored image rows taken at one moment, in stored order.
-    static QList<UserHealthModel> getUserHealthImageListWithCreateTime(const QString& createTime);
+    // The image rows cached for the user, taken at one moment, in stored order; none without a user.
+    static QList<UserHealthModel> getUserHealthImageListWithCreateTime(const QString& createTime, const QString& userId);
+    // Replaces the user's cached image rows with these (other users' rows stay).
+    static void replaceCachedImageRows(const QString& userId, QList<UserHealthModel> rows);
 };
 Q_DECLARE_METATYPE(UserHealthModel)
 

@@ -31,8 +31,13 @@ bool isShippedIcon(const QString& name) {
     return std::any_of(std::begin(kReportIcons), std::end(kReportIcons), [&](const char* n) { return name == QLatin1String(n); });
 }
 
+bool isServerIcon(const QString& iconUrl) {
+    return iconUrl.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           iconUrl.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 void setIcon(platform::ImageView* view, const QString& iconUrl) {
-    if (iconUrl.startsWith(QLatin1String("http://"))) view->setImageWithURL(QUrl(iconUrl));
+    if (isServerIcon(iconUrl)) view->setImageWithURL(QUrl(iconUrl));
     else view->setImageNamed(iconUrl);
 }
 

@@ -21,7 +21,9 @@ void replaceKeptCells(platform::TableView* table, QList<Cell*>& cells, QList<Cel
     }
     for (Cell* c : old) c->deleteLater();
 }
-// Puts an icon into the view: fetched when the text is an "http://" address, else an app image.
+// Whether the icon text is a server address (http or https) rather than an app image name.
+bool isServerIcon(const QString& iconUrl);
+// Puts an icon into the view: fetched when the text is a server address, else an app image.
 void setIcon(platform::ImageView* view, const QString& iconUrl);
 // Whether the name is one of the row icons the app ships.
 bool isShippedIcon(const QString& name);
