@@ -48,6 +48,9 @@ BXIndexBannerSubiew::BXIndexBannerSubiew(const QRectF& frame, QWidget* parent) :
     m_mainView = new platform::ImageView(this);
     m_mainView->setBackgroundColor(Qt::white);
     m_mainView->setCornerRadius(5);
+    // The card face stands out of the white carousel by a grey edge (a shadow drawn outside the
+    // card would be cut off by the card's own bounds).
+    KQUtils::applyCornerAndBorderToView(m_mainView, kqtheme::rgb(204, 204, 204), 5, 1);
     m_mainView->show();
     m_icon = new platform::ImageView(this);
     m_icon->setCornerRadius(25);
