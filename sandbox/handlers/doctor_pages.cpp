@@ -253,12 +253,14 @@ Registration unfollow("DELETE", "/ks-api/attention", Auth::User, [](const Reques
 });
 
 // The doctors the user follows, a page at a time in the order followed, each as the doctor is now
-// (key words, service switches and prices from the doctor's current offer).
+// (key words, service switches and prices from the doctor's current offer). A request that names
+// no page (the plan page's doctor carousel) gets them all.
 Registration queryAttention("QueryAttention", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const qint64 pageNo = std::max<qint64>(1, integer(p, "pageNo", 1));
-    const qint64 pageSize = std::clamp<qint64>(integer(p, "pageSize", 20), 1, 100);
     const std::vector<QJsonObject> followed = ctx.db.listRecords(ctx.userId, kAttention, 0, -1, false);
+    const bool paged = p.contains(QStringLiteral("pageNo")) || p.contains(QStringLiteral("pageSize"));
+    const qint64 pageNo = paged ? std::max<qint64>(1, integer(p, "pageNo", 1)) : 1;
+    const qint64 pageSize = paged ? std::clamp<qint64>(integer(p, "pageSize", 20), 1, 100) : std::max<qint64>(1, qint64(followed.size()));
     QJsonArray page;
     const qint64 start = (pageNo - 1) * pageSize;
     for (qint64 i = start; i < start + pageSize && i < qint64(followed.size()); ++i) {

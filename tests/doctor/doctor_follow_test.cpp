@@ -113,12 +113,13 @@ TEST_F(DoctorFollowTest, SandboxPagesTheFollowedList) {
     const DemoUser u = logIn();
     const QStringList followed = followManyDoctors(u, 21);   // 25 in all
     struct Case { int pageNo; int pageSize; int from; int count; };
-    const Case cases[] = {{1, 20, 0, 20}, {2, 20, 20, 5}, {3, 20, 0, 0}, {2, 10, 10, 10}};
+    // Page 0 stands for a request that names no page: the whole list.
+    const Case cases[] = {{1, 20, 0, 20}, {2, 20, 20, 5}, {3, 20, 0, 0}, {2, 10, 10, 10}, {0, 0, 0, 25}};
     for (const Case& c : cases) {
         QJsonArray reply;
         bool done = false;
-        auto api = KQNetWorkApi::create(QJsonObject{{"pageNo", c.pageNo}, {"pageSize", c.pageSize}}, KQWebHost::baseUrl(),
-                                        QStringLiteral("QueryAttention"));
+        const QJsonObject params = c.pageNo == 0 ? QJsonObject() : QJsonObject{{"pageNo", c.pageNo}, {"pageSize", c.pageSize}};
+        auto api = KQNetWorkApi::create(params, KQWebHost::baseUrl(), QStringLiteral("QueryAttention"));
         api->setRequestMethod(QRNRequestMethodPost);
         api->requestWithSuccessBlock([&](const QJsonValue& d) { reply = d.toArray(); done = true; },
                                      [&](const QJsonValue&) { done = true; });
