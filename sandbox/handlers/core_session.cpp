@@ -1,5 +1,5 @@
 // The session's operations: token refresh, push registration, the two user queries, logout, the
-// wallet figures, the followed doctors, and a way to answer any result code.
+// wallet figures, the doctors followed through WeChat, and a way to answer any result code.
 #include "sandbox/Age.h"
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
@@ -93,7 +93,6 @@ Reply attentionList(const Request&, Context& ctx) {
     return Reply::ok(list);
 }
 Registration queryAttentionPath("GET", "/ks-api/attention/list/weixin", Auth::User, attentionList);
-Registration queryAttention("QueryAttention", Auth::User, attentionList);
 
 // Answers the result code given as "code" (any method; parameters in the body or the query), with
 // the given "message" or the server's text for that code. Lets tests and demos drive every code.

@@ -1,6 +1,7 @@
 // Doctors as the patient sees them: the doctor detail (with the user's relation to the doctor and
 // the first evaluations), the short profile, evaluations (one per finished consultation of the
-// user; the count and praise rate follow them), follows, the user's own notice, consultations
+// user; the count and praise rate follow them), follows and the followed list, the recommended
+// doctors, the user's own notice, consultations
 // with a doctor and the rehabilitation-plan order. Doctors are the shared "doctor" records of the
 // seed; per-user state lives in records of the kinds "attention", "teamAttention", "inquiry", "rehabilitation" and
 // "doctorNotice"; evaluations are shared records of the kind "evaluation".
@@ -249,6 +250,58 @@ Registration unfollow("DELETE", "/ks-api/attention", Auth::User, [](const Reques
     for (const QJsonObject& a : recordsWith(ctx, ctx.userId, kAttention, "id", doctorId))
         ctx.db.deleteRecord(ctx.userId, kAttention, text(a, "recordId"));
     return Reply::ok();
+});
+
+// The doctors the user follows, a page at a time in the order followed, each as the doctor is now
+// (key words, service switches and prices from the doctor's current offer). A request that names
+// no page (the plan page's doctor carousel) gets them all.
+Registration queryAttention("QueryAttention", Auth::User, [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const std::vector<QJsonObject> followed = ctx.db.listRecords(ctx.userId, kAttention, 0, -1, false);
+    const bool paged = p.contains(QStringLiteral("pageNo")) || p.contains(QStringLiteral("pageSize"));
+    const qint64 pageNo = paged ? std::max<qint64>(1, integer(p, "pageNo", 1)) : 1;
+    const qint64 pageSize = paged ? std::clamp<qint64>(integer(p, "pageSize", 20), 1, 100) : std::max<qint64>(1, qint64(followed.size()));
+    QJsonArray page;
+    const qint64 start = (pageNo - 1) * pageSize;
+    for (qint64 i = start; i < start + pageSize && i < qint64(followed.size()); ++i) {
+        QJsonObject row = followed[size_t(i)];
+        row.remove(QStringLiteral("recordId"));
+        row.remove(QStringLiteral("channel"));
+        row.insert(QStringLiteral("attention"), true);
+        if (const auto seed = seededDoctor(ctx, text(row, "id"))) {
+            const QJsonObject d = doctorDetail(ctx, *seed, ctx.userId, 0);
+            const QJsonArray services = d.value(QStringLiteral("doctorMainServicePrices")).toArray();
+            auto offers = [&services](std::initializer_list<int> classes) {
+                for (const QJsonValue& v : services)
+                    for (int c : classes)
+                        if (integer(v.toObject(), "serviceClass", -1) == c) return true;
+                return false;
+            };
+            double inquiryPrice = 0;
+            for (const QJsonValue& v : services)
+                if (integer(v.toObject(), "serviceClass", -1) == 0) inquiryPrice = v.toObject().value(QStringLiteral("discountPrice")).toDouble();
+            row.insert(QStringLiteral("name"), d.value(QStringLiteral("doctorName")));
+            for (const char* key : {"clinicLevel", "headUrl", "hospitalName", "drLabel", "drType", "keyWord"})
+                row.insert(QLatin1String(key), d.value(QLatin1String(key)));
+            row.insert(QStringLiteral("openInquiry"), offers({0}));
+            row.insert(QStringLiteral("inquiryPrice"), inquiryPrice);
+            row.insert(QStringLiteral("openOffline"), offers({4}));
+            row.insert(QStringLiteral("openOutpatient"), offers({11}));
+            row.insert(QStringLiteral("openRecoveryPlan"), offers({12, 13}));
+            row.insert(QStringLiteral("openRehabilitation"), offers({12, 13}));
+            row.insert(QStringLiteral("priceDTOList"), services);
+        }
+        page.append(row);
+    }
+    return Reply::ok(page);
+});
+
+// Doctors the platform recommends to everyone, at most ten, as full doctor records.
+Registration recommendDoctors("QueryRecommendDoctor", Auth::None, [](const Request&, Context& ctx) {
+    QJsonArray list;
+    for (const QJsonObject& seed : ctx.db.listRecords(QString(), kDoctor, 0, 10, false))
+        list.append(doctorDetail(ctx, seed, ctx.userId, 0));
+    return Reply::ok(list);
 });
 
 // ---- evaluations -----------------------------------------------------------------------------

@@ -15,7 +15,6 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/RefreshControls.h"
-#include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
@@ -49,6 +48,9 @@ BXIndexBannerSubiew::BXIndexBannerSubiew(const QRectF& frame, QWidget* parent) :
     m_mainView = new platform::ImageView(this);
     m_mainView->setBackgroundColor(Qt::white);
     m_mainView->setCornerRadius(5);
+    // The card face stands out of the white carousel by a grey edge (a shadow drawn outside the
+    // card would be cut off by the card's own bounds).
+    KQUtils::applyCornerAndBorderToView(m_mainView, kqtheme::rgb(204, 204, 204), 5, 1);
     m_mainView->show();
     m_icon = new platform::ImageView(this);
     m_icon->setCornerRadius(25);
@@ -257,27 +259,50 @@ void ConsultDoctorViewController::replyArrived(const QJsonValue& data, bool isCa
 
 void ConsultDoctorViewController::refreshDoctorTeam() {
     if (!m_teamCell) return;
-    if (m_carousel) m_carousel->deleteLater();
-    m_pages.clear();
-    const double W = kqtheme::screenWidth();
-    auto* carousel = new platform::ScrollView(m_teamCell->contentView());
-    carousel->setObjectName(QStringLiteral("doctorTeamCarousel"));
-    carousel->setFrame(QRectF(0, 0, W, kTeamRowHeight));
-    carousel->setBackgroundColor(Qt::white);
-    carousel->setShowsHorizontalScrollIndicator(false);
-    const double gap = (W - pageWidth()) / 2;
-    QPointer<ConsultDoctorViewController> self(this);
-    for (int i = 0; i < m_teams.size(); ++i) {
-        auto* page = new BXIndexBannerSubiew(QRectF(gap + i * (pageWidth() + 8), 10, pageWidth(), kPageHeight));
-        page->loadDoctorTeam(m_teams[i]);
-        page->setTapBlock([self, i] { if (self) self->openTeamAt(i); });
-        carousel->addSubview(page);
-        page->show();
-        m_pages.append(page);
+    if (m_carousel) {
+        m_carousel->setDataSource(nullptr);
+        m_carousel->setDelegate(nullptr);
+        m_carousel->hide();
+        m_carousel->deleteLater();
     }
-    carousel->setContentSize(QSizeF(std::max(W, 2 * gap + m_teams.size() * (pageWidth() + 8) - 8), kTeamRowHeight));
-    carousel->show();
+    const double W = kqtheme::screenWidth();
+    auto* carousel = new PagedFlowView(m_teamCell->contentView());
+    carousel->setObjectName(QStringLiteral("doctorTeamCarousel"));
+    platform::View::setFrame(carousel, QRectF(0, 0, W, kTeamRowHeight));
+    platform::View::setBackgroundColor(carousel, Qt::white);
+    carousel->setDataSource(this);
+    carousel->setDelegate(this);
+    carousel->setMinimumPageScale(0.95);   // the neighbouring pages shrink to 95%
     m_carousel = carousel;
+    carousel->reloadData();
+    carousel->show();
+}
+
+QSizeF ConsultDoctorViewController::sizeForPageInFlowView(PagedFlowView&) {
+    return QSizeF(pageWidth(), kPageHeight);
+}
+
+QWidget* ConsultDoctorViewController::cellForPageAtIndex(PagedFlowView& flow, int index) {
+    auto* page = qobject_cast<BXIndexBannerSubiew*>(flow.dequeueReusableCell());
+    if (!page) page = new BXIndexBannerSubiew(QRectF(0, 0, pageWidth(), kPageHeight));
+    if (index >= 0 && index < m_teams.size()) page->loadDoctorTeam(m_teams[index]);
+    return page;
+}
+
+void ConsultDoctorViewController::didSelectCell(PagedFlowView&, QWidget*, int index) {
+    openTeamAt(index);
+}
+
+void ConsultDoctorViewController::didScalePage(PagedFlowView&, QWidget* cell, double scale) {
+    if (auto* page = qobject_cast<BXIndexBannerSubiew*>(cell)) page->refreshMainView(scale, 0);
+}
+
+QList<BXIndexBannerSubiew*> ConsultDoctorViewController::teamPages() const {
+    QList<BXIndexBannerSubiew*> out;
+    if (!m_carousel) return out;
+    for (int i = 0; i < m_teams.size(); ++i)
+        if (auto* page = qobject_cast<BXIndexBannerSubiew*>(m_carousel->cellForPage(i))) out.append(page);
+    return out;
 }
 
 int ConsultDoctorViewController::numberOfRowsInSection(platform::TableView&, int section) {

@@ -4,6 +4,7 @@
 // recommended doctors. From here the user opens the free clinic, a team, a doctor or the doctor search.
 #include "doctor/DoctorProfileViewController.h"
 #include "doctor/DoctorTeamModel.h"
+#include "doctor/PagedFlowView.h"
 #include "inquiry/ConsultTabHeaderViews.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
@@ -44,7 +45,9 @@ private:
 
 class ConsultDoctorViewController : public platform::ViewController,
                                     public platform::TableViewDataSource,
-                                    public platform::TableViewDelegate {
+                                    public platform::TableViewDelegate,
+                                    public PagedFlowViewDataSource,
+                                    public PagedFlowViewDelegate {
     Q_OBJECT
     Q_PROPERTY(bool recommendDoctor READ fromRecommendDoctor WRITE setFromRecommendDoctor)
 public:
@@ -58,7 +61,9 @@ public:
     const QList<DoctorTeamModel>& doctorTeams() const { return m_teams; }
     const QList<DoctorProfileModel>& doctors() const { return m_doctors; }
     platform::TableView* tableView() const { return m_table; }
-    QList<BXIndexBannerSubiew*> teamPages() const { return m_pages; }
+    // The team cards on screen, one per team shown, in the order of the teams.
+    QList<BXIndexBannerSubiew*> teamPages() const;
+    PagedFlowView* doctorTeamScrollView() const { return m_carousel; }
     // The service row at the head of the list (find doctor, today's free clinic).
     ConsultDoctorServiceView* serviceView() const { return m_serviceView; }
     std::shared_ptr<ConsultDoctorModel> consultDoctorModel() const { return m_consultModel; }
@@ -83,6 +88,12 @@ public:
     QWidget* viewForHeader(platform::TableView&, int section) override;
     void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
 
+    int numberOfPagesInFlowView(PagedFlowView&) override { return int(m_teams.size()); }
+    QSizeF sizeForPageInFlowView(PagedFlowView&) override;
+    QWidget* cellForPageAtIndex(PagedFlowView& flow, int index) override;
+    void didSelectCell(PagedFlowView&, QWidget* cell, int index) override;
+    void didScalePage(PagedFlowView&, QWidget* cell, double scale) override;
+
     static constexpr int kServiceSection = 0;
     static constexpr int kTeamSection = 1;
     static constexpr int kDoctorSection = 2;
@@ -104,6 +115,5 @@ private:
     QPointer<platform::TableViewCell> m_serviceCell;
     QPointer<ConsultDoctorServiceView> m_serviceView;
     std::shared_ptr<ConsultDoctorModel> m_consultModel = std::make_shared<ConsultDoctorModel>();
-    QPointer<platform::ScrollView> m_carousel;
-    QList<BXIndexBannerSubiew*> m_pages;
+    QPointer<PagedFlowView> m_carousel;
 };

@@ -5,6 +5,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
+#include "doctor/AttentionDoctorTableViewCell.h"
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
@@ -136,10 +137,14 @@ void AttentionDoctorsViewController::showRows() {
 }
 
 platform::TableViewCell* AttentionDoctorsViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
-    auto* cell = qobject_cast<SearchResultDoctorTableViewCell*>(table.dequeueReusableCell(kAttentionCellId));
-    if (!cell) cell = new SearchResultDoctorTableViewCell(kAttentionCellId);
+    auto* cell = qobject_cast<AttentionDoctorResultCell*>(table.dequeueReusableCell(kAttentionCellId));
+    if (!cell) cell = new AttentionDoctorResultCell(kAttentionCellId);
     if (ip.row >= 0 && ip.row < m_rows.size()) cell->setAttentionDoctor(m_rows.at(ip.row));
     return cell;
+}
+
+double AttentionDoctorsViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
+    return ip.row >= 0 && ip.row < m_rows.size() ? SearchResultDoctorTableViewCell::cellHeightForAttentionDoctor(m_rows.at(ip.row)) : 0;
 }
 
 void AttentionDoctorsViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {

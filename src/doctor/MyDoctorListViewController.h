@@ -27,7 +27,7 @@ public:
     void viewDidLoad() override;
     int numberOfRowsInSection(platform::TableView&, int) override { return int(m_rows.size()); }
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath ip) override;
-    double heightForRow(platform::TableView&, platform::IndexPath) override { return 100; }
+    double heightForRow(platform::TableView&, platform::IndexPath ip) override;
     void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
 
 private:

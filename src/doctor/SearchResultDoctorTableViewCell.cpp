@@ -104,6 +104,7 @@ void SearchResultDoctorTableViewCell::setAttentionDoctor(const AttentionDoctorMo
     m_doctor.reset();
     Doctor d = Doctor::initWithDoctorId(a.doctorId, a.name);
     d.headUrl = a.headUrl;
+    d.keyWord = a.keyWord;
     d.clinicLevel = a.clinicLevel;
     d.drLabel = a.drLabel;
     d.hospitalName = a.hospitalName;

@@ -23,7 +23,7 @@ public:
     void setAttentionDoctor(const AttentionDoctorModel& attention);
 
     static double cellHeightForDoctor(const Doctor& doctor) { return doctor.keyWord.isEmpty() ? 100 : 116; }
-    static double cellHeightForAttentionDoctor(const AttentionDoctorModel&) { return 100; }
+    static double cellHeightForAttentionDoctor(const AttentionDoctorModel& a) { return a.keyWord.isEmpty() ? 100 : 116; }
     static double cellHeightForDoctorTeam(const DoctorTeamModel&) { return 116; }
     // The first of keywords joined by "&&".
     static QString firstKeyword(const QString& keyWord);

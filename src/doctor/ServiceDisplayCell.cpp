@@ -118,7 +118,18 @@ ServiceDisplayCell::ServiceDisplayCell(const QString& reuseIdentifier, QWidget* 
 void ServiceDisplayCell::setDoctor(const Doctor& doctor) {
     m_doctor = doctor;
     ServiceDisplayItem* items[4] = {m_member, m_inquiry, m_consultation, m_add};
-    for (ServiceDisplayItem* item : items) item->priceLabel()->setText(QStringLiteral("暂停服务"));
+    // A reused cell starts from four grey, inert tiles: nothing of the previous doctor stays.
+    for (int i = 0; i < 4; ++i) {
+        ServiceDisplayItem* item = items[i];
+        item->imageView()->setImage(kqtheme::imageNamed(QString::fromLatin1(kTiles[i].greyImage)));
+        platform::View::setBackgroundColor(item, QColor(239, 239, 244));
+        item->priceLabel()->setText(QStringLiteral("暂停服务"));
+        item->serviceNameLabel()->setTextColor(platform::Color::white(0.5));
+        item->priceLabel()->setTextColor(platform::Color::white(0.5));
+        item->presentedButton()->hide();
+        item->setDoctor(Doctor());
+        item->setButtonBlock(nullptr);
+    }
     const bool bought[4] = {doctor.payMemberService, doctor.payPackageService, doctor.payOfflineService, doctor.payPlusService};
     QPointer<ServiceDisplayCell> self(this);
     for (const QJsonObject& entry : doctor.doctorMainServicePrices) {

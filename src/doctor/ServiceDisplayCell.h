@@ -25,7 +25,9 @@ class ServiceDisplayItem : public QWidget {
 public:
     explicit ServiceDisplayItem(QWidget* parent = nullptr);
     void setDoctor(const Doctor& doctor) { m_doctor = doctor; }
+    const Doctor& doctor() const { return m_doctor; }
     void setButtonBlock(std::function<void()> b) { m_block = std::move(b); }
+    bool hasButtonBlock() const { return bool(m_block); }
     void buttonAction();
     void presentedAction();
 

@@ -268,6 +268,42 @@ TEST_F(DoctorViewsTest, ServiceTilesShowPricesBoughtStateAndReachTheDelegate) {
     EXPECT_EQ(delegate.calls, (QStringList{"inquiry", "add"}));
 }
 
+TEST_F(DoctorViewsTest, ReusedServiceCellKeepsNothingOfThePreviousDoctor) {
+    struct Delegate : ServiceDisplayCellDelegate {
+        QStringList calls;
+        void memberItemButtonClicked() override { calls << "member"; }
+        void inquiryItemButtonClicked() override { calls << "inquiry"; }
+        void consultationItemButtonClicked() override { calls << "consultation"; }
+        void addItemButtonClicked(platform::Button*) override { calls << "add"; }
+    } delegate;
+    ServiceDisplayCell cell;
+    cell.setDelegate(&delegate);
+    Doctor offering = Doctor::initWithDoctorId("d-1", "李明");
+    for (int c : {1, 2, 4, 5}) offering.doctorMainServicePrices.append(QJsonObject{{"serviceClass", c}, {"discountPrice", 30}});
+    offering.payMemberService = true;
+    cell.setDoctor(offering);
+    ASSERT_FALSE(cell.memberItem()->presentedButton()->isHidden());
+
+    cell.setDoctor(Doctor::initWithDoctorId("d-2", "王芳"));   // offers nothing
+    const std::pair<ServiceDisplayItem*, const char*> tiles[] = {{cell.memberItem(), "serviceMemberGray"},
+                                                                 {cell.inquiryItem(), "serviceInquiryGray"},
+                                                                 {cell.consultationItem(), "serviceConsultationGray"},
+                                                                 {cell.addItem(), "serviceAddGray"}};
+    for (const auto& [tile, grey] : tiles) {
+        SCOPED_TRACE(grey);
+        EXPECT_EQ(tile->priceLabel()->text(), "暂停服务");
+        EXPECT_EQ(tile->imageView()->image().toImage(), kqtheme::imageNamed(grey).toImage());
+        EXPECT_EQ(platform::View::backgroundColor(tile), QColor(239, 239, 244));
+        EXPECT_EQ(tile->serviceNameLabel()->textColor(), platform::Color::white(0.5));
+        EXPECT_EQ(tile->priceLabel()->textColor(), platform::Color::white(0.5));
+        EXPECT_TRUE(tile->presentedButton()->isHidden());
+        EXPECT_TRUE(tile->doctor().doctorId.isEmpty());
+        EXPECT_FALSE(tile->hasButtonBlock());
+        tile->buttonAction();
+    }
+    EXPECT_TRUE(delegate.calls.isEmpty());
+}
+
 TEST_F(DoctorViewsTest, IntroductionScreenTextAndBadgeSections) {
     Doctor d;
     EXPECT_EQ(DoctorIntrudutionViewController::introductionText(d, std::nullopt), "无简介");
