@@ -127,7 +127,7 @@ Registration fbIntro("GET", "/ks-api/asthma/asthmaGuarderIntro", Auth::User, [](
     return Reply::ok(QJsonObject{
         {QStringLiteral("canAffordAsthmaTrialService"), true}, {QStringLiteral("canUseAsthmaTrialService"), 1},
         {QStringLiteral("doctorHasTrialService"), true}, {QStringLiteral("ksCoinNeed"), 0},
-        {QStringLiteral("pageUrl"), ctx.server.baseUrl() + QStringLiteral("/page/asthma/service.html")},
+        {QStringLiteral("pageUrl"), ctx.server.baseUrl() + QStringLiteral("/pages/plan/asthma_service.html")},
         {QStringLiteral("serviceClass"), 1}, {QStringLiteral("discountPrice"), kAsthmaServicePrice},
         {QStringLiteral("doctorServicePriceId"), QStringLiteral("price-1")},
     });
