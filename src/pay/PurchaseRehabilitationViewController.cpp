@@ -142,9 +142,12 @@ void PurchaseRehabilitationViewController::applyOffer(const QJsonValue& data) {
 }
 
 QString PurchaseRehabilitationViewController::priceOf(int serviceClass) const {
+    // An offer is sold under a doctor's class and under a team's class.
     for (const QJsonObject& o : m_offers) {
-        qint64 c = 0;
-        if (!model::int64FromJson(o.value(QStringLiteral("serviceClass")), c) || c != serviceClass) continue;
+        qint64 doctorClass = 0, teamClass = 0;
+        model::int64FromJson(o.value(QStringLiteral("serviceClass")), doctorClass);
+        model::int64FromJson(o.value(QStringLiteral("doctorTeamServiceClass")), teamClass);
+        if (serviceClass <= 0 || (doctorClass != serviceClass && teamClass != serviceClass)) continue;
         QString price;
         model::stringFromJson(o.value(QStringLiteral("discountPrices")), price);
         return price;

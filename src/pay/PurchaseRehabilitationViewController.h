@@ -48,7 +48,7 @@ public:
 
     // The offers of the last reply, in the server's order; the first one is shown and bought.
     const QList<QJsonObject>& offers() const { return m_offers; }
-    // The offer's price text of a class ("" until the offer arrived).
+    // The price text of the offer sold under a class, a doctor's or a team's ("" until it arrived).
     QString priceOf(int serviceClass) const;
     // Takes the offer reply's "infos": the first offer goes to the embedded plan detail.
     void applyOffer(const QJsonValue& data);

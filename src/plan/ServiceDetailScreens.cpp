@@ -15,6 +15,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
+#include "platform/ui/views/WebView.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
@@ -235,7 +236,11 @@ void RehabilitationDetailViewController::viewDidLoad() {
 void RehabilitationDetailViewController::viewDidLayoutSubviews() {
     const double bar = HealthBottomButtonView::viewHeight();
     const double W = view()->width(), H = view()->height();
-    if (m_web) platform::View::setFrame(m_web->view(), QRectF(0, 0, W, H - bar));
+    if (m_web) {
+        platform::View::setFrame(m_web->view(), QRectF(0, 0, W, H - bar));
+        // The page itself starts under the navigation bar.
+        if (m_web->webView()) platform::View::setFrame(m_web->webView(), QRectF(0, 64, W, std::max(0.0, H - bar - 64)));
+    }
     if (m_bottom) platform::View::setFrame(m_bottom, QRectF(0, H - bar, W, bar));
 }
 
