@@ -5,6 +5,7 @@
 // Home and on the server.
 #include "RoadFixture.h"
 
+#include "home/NimbHomeCells.h"
 #include "home/NimbHomeModel.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "plan/HealthTaskCell.h"
@@ -145,6 +146,9 @@ TEST_F(PlanRoad, AGroupsActionDoneOnceCountsOnceOnTheTaskScreenHomeAndServer) {
     server().db().saveRecord(demo.userId, QStringLiteral("healthPlan"), QJsonObject{
         {QStringLiteral("planId"), QStringLiteral("plan-1")}, {QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("rp-1001")},
         {QStringLiteral("taskExist"), true}, {QStringLiteral("dayNo"), 1}}, QStringLiteral("homePlanId"));
+    // ... and set up the peak-flow meter before (its predicted value from the height).
+    server().db().updateProfile(demo.userId, QJsonObject{{QStringLiteral("pefInit"), true}, {QStringLiteral("pefPredicted"), 500},
+                                                         {QStringLiteral("height"), 170}});
     startSignedInAsDemo();
     declineTheAssessment();
     ASSERT_TRUE(touch(QStringLiteral("康复任务")));
@@ -186,11 +190,18 @@ TEST_F(PlanRoad, AGroupsActionDoneOnceCountsOnceOnTheTaskScreenHomeAndServer) {
     ASSERT_TRUE(tapBack());
     ASSERT_TRUE(onTop(QStringLiteral("NimbHomeViewController")));
     declineTheAssessment();
+    // The home row the user came from, as it shows the share.
+    auto homeShare = [] {
+        QWidget* root = platform::Window::keyWindow()->widget();
+        for (NimbHomeFitPefInfoCell* c : root->findChildren<NimbHomeFitPefInfoCell*>())
+            if (c->isVisible()) return c->progressLabel()->text();
+        return QString();
+    };
     const QString share = home::progressText(home::taskProgress(1, planned));
-    EXPECT_TRUE(waitForText(share)) << share.toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return homeShare() == share; })) << homeShare().toStdString() << " vs " << share.toStdString();
     restartApp();
     declineTheAssessment();
-    EXPECT_TRUE(waitForText(share)) << share.toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return homeShare() == share; })) << homeShare().toStdString() << " vs " << share.toStdString();
     EXPECT_EQ(serverCount(), 1u);
 }
 
