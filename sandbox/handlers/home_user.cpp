@@ -24,6 +24,10 @@
 #include <QTimeZone>
 
 namespace sandbox {
+namespace plan_tasks {
+// Today's counted plan actions: done, and all (plan_tasks.cpp).
+std::pair<qint64, qint64> todayCounts(Context& ctx);
+} // namespace plan_tasks
 namespace medicine_sb {
 // The doses the medication plans schedule for a day, with their states (medicine_plans.cpp).
 std::vector<QJsonObject> dosesOf(Context& ctx, const QDate& day);
@@ -141,6 +145,10 @@ Reply homeUser(const Request& req, Context& ctx) {
         QJsonObject plan = plans.front();
         data.insert(QStringLiteral("planControlGraphsInfos"), plan.value(QStringLiteral("controlGraphs")).toArray());
         plan.remove(QStringLiteral("controlGraphs"));
+        // Today's task progress is the day's reports, as the task screen counts them.
+        const auto [finished, planned] = plan_tasks::todayCounts(ctx);
+        plan.insert(QStringLiteral("finishPlanNum"), finished);
+        plan.insert(QStringLiteral("planNum"), planned);
         data.insert(QStringLiteral("userRecoveryPlan"), plan);
     }
     // PEF.

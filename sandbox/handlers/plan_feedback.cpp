@@ -127,7 +127,7 @@ Registration fbIntro("GET", "/ks-api/asthma/asthmaGuarderIntro", Auth::User, [](
     return Reply::ok(QJsonObject{
         {QStringLiteral("canAffordAsthmaTrialService"), true}, {QStringLiteral("canUseAsthmaTrialService"), 1},
         {QStringLiteral("doctorHasTrialService"), true}, {QStringLiteral("ksCoinNeed"), 0},
-        {QStringLiteral("pageUrl"), ctx.server.baseUrl() + QStringLiteral("/page/asthma/service.html")},
+        {QStringLiteral("pageUrl"), ctx.server.baseUrl() + QStringLiteral("/pages/plan/asthma_service.html")},
         {QStringLiteral("serviceClass"), 1}, {QStringLiteral("discountPrice"), kAsthmaServicePrice},
         {QStringLiteral("doctorServicePriceId"), QStringLiteral("price-1")},
     });
@@ -154,9 +154,16 @@ Registration fbTrialOrder("POST", "/ks-api/recovery/asthma_order", Auth::User, [
 
 Registration fbServiceDetail("GET", "/ks-api/user/order_detail", Auth::User, [](const Request&, Context& ctx) {
     const QDate today = ctx.server.now().date();
+    // The doctor of the user's running plan (home_user.cpp's "healthPlan"), when one was bought.
+    QString doctorName = QStringLiteral("王医生");
+    const auto plans = ctx.db.listRecords(ctx.userId, QStringLiteral("healthPlan"), 0, 1);
+    if (!plans.empty()) {
+        const QString named = plans.front().value(QStringLiteral("intelligenceCenter")).toObject().value(QStringLiteral("doctorName")).toString();
+        if (!named.isEmpty()) doctorName = named;
+    }
     return Reply::ok(QJsonObject{
         {QStringLiteral("day"), 12}, {QStringLiteral("totalDay"), 90},
-        {QStringLiteral("doctorName"), QStringLiteral("王医生")}, {QStringLiteral("doctorHeadUrl"), QString()},
+        {QStringLiteral("doctorName"), doctorName}, {QStringLiteral("doctorHeadUrl"), QString()},
         {QStringLiteral("startTime"), today.addDays(-11).toString(QStringLiteral("yyyy-MM-dd"))},
         {QStringLiteral("endTime"), today.addDays(78).toString(QStringLiteral("yyyy-MM-dd"))},
         {QStringLiteral("useDetails"), QJsonArray{

@@ -2,8 +2,10 @@
 // team (14 year, 15 quarter). The offer ("/recovery/rehabilitation_service_info") names each plan
 // with its price; an order ("/recovery/rehabilitation_order") is booked unpaid in the order book
 // (pay_orders.cpp) for a "rehabilitationPending" record of the user, and only its payment makes the
-// plan the user's running plan: one "rehabilitation" record per user, a new plan replaces the old.
-// Teams are those of doctor_search.cpp; their page lists the plans as "mainServicePrices".
+// plan the user's running plan: one "rehabilitation" record per user, a new plan replaces the old,
+// and one "healthPlan" record, the plan as the home record shows it.
+// Teams are those of doctor_search.cpp; their page lists the plans as "mainServicePrices". Each offer
+// carries its description page (seed/pages/plan/).
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
@@ -24,6 +26,7 @@ namespace {
 
 const QString kRehabilitation = QStringLiteral("rehabilitation");
 const QString kPending = QStringLiteral("rehabilitationPending");
+const QString kHomePlan = QStringLiteral("healthPlan");
 
 struct Plan { int serviceClass; const char* name; double price, original; };
 // Doctors' plans, then teams' plans.
@@ -53,10 +56,14 @@ QString teamName(const QString& id) {
 
 Reply refuse(const QString& message) { return Reply::fail(QString::fromLatin1(codes::kBadRequest), message); }
 
-QJsonObject offer(const Plan& p) {
-    return QJsonObject{{QStringLiteral("serviceClass"), p.serviceClass}, {QStringLiteral("doctorTeamServiceClass"), p.serviceClass},
+// An offer names the class a doctor sells it under and the class a team sells the same plan under,
+// and its description page.
+QJsonObject offer(const Plan& p, Context& ctx) {
+    const int doctorClass = p.serviceClass >= 14 ? p.serviceClass - 2 : p.serviceClass;
+    return QJsonObject{{QStringLiteral("serviceClass"), doctorClass}, {QStringLiteral("doctorTeamServiceClass"), doctorClass + 2},
                        {QStringLiteral("serviceName"), QString::fromUtf8(p.name)},
-                       {QStringLiteral("discountPrices"), QString::number(p.price)}};
+                       {QStringLiteral("discountPrices"), QString::number(p.price)},
+                       {QStringLiteral("descUrl"), ctx.server.baseUrl() + QStringLiteral("/pages/plan/rehabilitation.html")}};
 }
 
 Registration serviceInfo("GET", "/ks-api/recovery/rehabilitation_service_info", Auth::None, [](const Request& r, Context& ctx) {
@@ -67,7 +74,7 @@ Registration serviceInfo("GET", "/ks-api/recovery/rehabilitation_service_info", 
     const bool team = doctorId.isEmpty() && !teamId.isEmpty();
     QJsonArray infos;
     for (const Plan& plan : kPlans)
-        if ((plan.serviceClass >= 14) == team) infos.append(offer(plan));
+        if ((plan.serviceClass >= 14) == team) infos.append(offer(plan, ctx));
     return Reply::ok(QJsonObject{{QStringLiteral("infos"), infos}});
 });
 
@@ -131,7 +138,22 @@ void orderSettled(Context& ctx, const QString& userId, const QString& businessDa
             {QStringLiteral("doctorId"), text(*pending, "doctorId")}, {QStringLiteral("doctorTeamId"), text(*pending, "doctorTeamId")},
             {QStringLiteral("serviceClass"), pending->value(QStringLiteral("serviceClass"))},
             {QStringLiteral("createTime"), text(*pending, "createTime")}}, QStringLiteral("orderId"));
-        return !id.isEmpty() && ctx.db.deleteRecord(userId, kPending, pendingId);
+        if (id.isEmpty()) return false;
+        // The paid plan is the user's running plan on the home screen too (home_user.cpp), with the
+        // doctor who runs it; the day's figures are computed there from the day's reports.
+        const QString doctorId = text(*pending, "doctorId");
+        const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), QStringLiteral("doctor"), doctorId);
+        const QString doctorName = doctor ? text(*doctor, "name") : teamName(text(*pending, "doctorTeamId"));
+        for (const QJsonObject& old : ctx.db.listRecords(userId, kHomePlan))
+            ctx.db.deleteRecord(userId, kHomePlan, text(old, "homePlanId"));
+        const QString home = ctx.db.saveRecord(userId, kHomePlan, QJsonObject{
+            {QStringLiteral("planId"), QStringLiteral("plan-1")}, {QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("rp-1001")},
+            {QStringLiteral("taskExist"), true}, {QStringLiteral("dayNo"), 1},
+            {QStringLiteral("intelligenceCenter"), QJsonObject{{QStringLiteral("doctorId"), doctorId},
+                                                               {QStringLiteral("doctorName"), doctorName},
+                                                               {QStringLiteral("doctorHeadUrl"), doctor ? text(*doctor, "headUrl") : QString()}}}},
+            QStringLiteral("homePlanId"));
+        return !home.isEmpty() && ctx.db.deleteRecord(userId, kPending, pendingId);
     });
 }
 

@@ -64,6 +64,9 @@ const std::vector<PlanTask>& planTasks() {
         {"t-walk", "出去走走", 2, 1, {{{"a-walk-3000", "3000步", 0, 1, 1, 3000, false, false, 0},
                                        {"a-walk-6000", "6000步", 0, 2, 2, 6000, true, true, 0}}}},
         {"t-night", "睡前记录症状", 0, 2, {{{"a-night", "记录症状", 7, 3, 5, 0, true, true, 0}}}},
+        // One group of two readings, each entered on the PEF screen.
+        {"t-pef-twice", "早晚各测一次PEF", 0, 1, {{{"a-pef-am", "早上测PEF", 117, 2, 5, 0, true, false, 0},
+                                                   {"a-pef-pm", "晚上测PEF", 117, 2, 5, 0, true, true, 0}}}},
     };
     return tasks;
 }
@@ -74,6 +77,17 @@ const PlanAction* planFindAction(const QString& id) {
             for (const PlanAction& a : g)
                 if (id == QLatin1String(a.id)) return &a;
     return nullptr;
+}
+
+// The day's counted actions: those done today and all of them (home_user.cpp shows the same).
+std::pair<qint64, qint64> planTodayCounts(Context& ctx) {
+    const std::set<QString> done = planDoneToday(ctx);
+    qint64 planNum = 0, finished = 0;
+    for (const PlanTask& t : planTasks())
+        for (const auto& g : t.groups)
+            for (const PlanAction& a : g)
+                if (a.progress) { ++planNum; if (done.count(QString::fromLatin1(a.id))) ++finished; }
+    return {finished, planNum};
 }
 
 Registration planTodayTasks("GET", "/ks-api/home/todayAsthmaTasks", Auth::User, [](const Request&, Context& ctx) {
@@ -252,4 +266,8 @@ Registration planDailyTasks("GET", "/ks-api/user/task/daily", Auth::User, [](con
 });
 
 } // namespace
+
+namespace plan_tasks {
+std::pair<qint64, qint64> todayCounts(Context& ctx) { return planTodayCounts(ctx); }
+} // namespace plan_tasks
 } // namespace sandbox

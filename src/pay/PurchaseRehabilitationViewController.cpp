@@ -1,5 +1,7 @@
 #include "pay/PurchaseRehabilitationViewController.h"
 
+#include "plan/ServiceDetailScreens.h"
+
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Model.h"
 #include "core/request/KQNetWorkApi.h"
@@ -21,10 +23,6 @@
 KESTOVA_REGISTER_SCREEN(PurchaseRehabilitationViewController)
 
 namespace {
-
-QString planName(int serviceClass) {
-    return (serviceClass == 12 || serviceClass == 14) ? QStringLiteral("康复计划(年)") : QStringLiteral("康复计划(季)");
-}
 
 // The shell's ways in (routes, home) open the purchase through these.
 struct ShellHooks {
@@ -68,60 +66,51 @@ PurchaseRehabilitationViewController* PurchaseRehabilitationViewController::purc
     return vc;
 }
 
-QList<int> PurchaseRehabilitationViewController::offeredClasses() const {
-    if (!m_teamId.isEmpty() && m_doctorId.isEmpty()) return {14, 15};
-    return {12, 13};
-}
-
 void PurchaseRehabilitationViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("定制康复管理服务"));
+    navigationItem()->setTitle(QStringLiteral("服务说明"));
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
     QPointer<PurchaseRehabilitationViewController> self(this);
     navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
     }, this, this));
-    m_who = new platform::Label(view());
-    m_who->setObjectName(QStringLiteral("purchaseFor"));
-    m_who->setFont(ThemeFont::ThemeFont16());
-    m_who->setTextColor(kqtheme::darkText());
-    if (!m_doctorId.isEmpty()) m_who->setText(QStringLiteral("服务医生：%1").arg(m_doctorName));
-    else if (!m_teamId.isEmpty()) m_who->setText(QStringLiteral("服务团队：%1").arg(m_teamName));
-    else m_who->setText(QStringLiteral("请先选择服务医生"));
-    m_who->show();
-    m_state = new platform::Label(view());
-    m_state->setObjectName(QStringLiteral("purchaseState"));
-    m_state->setFont(ThemeFont::ThemeFont13());
-    m_state->setTextColor(QColor(153, 153, 153));
-    m_state->setNumberOfLines(0);
-    if (m_doing == 2) m_state->setText(QStringLiteral("您正在进行该服务，重新购买后将终止当前服务。"));
-    else if (m_doing == 1) m_state->setText(QStringLiteral("您正在进行其他医生的服务，购买后将切换到当前选择。"));
-    m_state->show();
-    for (int c : offeredClasses()) {
-        auto* option = new platform::Button(view());
-        option->setObjectName(QStringLiteral("planOption%1").arg(c));
-        option->setTag(c);
-        option->setTitle(planName(c));
-        option->setTitleFont(ThemeFont::ThemeFont15());
-        option->setTitleColor(kqtheme::darkText());
-        option->setTitleColor(Qt::white, platform::ControlState::Selected);
-        option->setBackgroundColor(Qt::white);
-        option->setBackgroundColor(kqtheme::appGreen(), platform::ControlState::Selected);
-        option->setCornerRadius(4);
-        option->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button* b) { if (self) self->selectClass(b->tag()); });
-        option->show();
-        m_options.append(option);
-    }
-    m_buy = new platform::Button(view());
-    m_buy->setObjectName(QStringLiteral("purchaseButton"));
-    m_buy->setTitle(QStringLiteral("立即购买"));
-    m_buy->setTitleColor(Qt::white);
-    m_buy->setTitleFont(ThemeFont::ThemeFont16());
-    m_buy->setBackgroundColor(kqtheme::appGreen());
-    m_buy->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->purchaseAction(); });
-    m_buy->setEnabled(!m_doctorId.isEmpty() || !m_teamId.isEmpty());
-    m_buy->show();
-    selectClass(offeredClasses().value(0));
+    // The plan's detail fills the screen; it is told who the plan is bought from and what runs now.
+    auto* detail = new RehabilitationDetailViewController();
+    detail->setDoctorId(m_doctorId);
+    detail->setDoctorName(m_doctorName);
+    detail->setDoctorTeamId(m_teamId);
+    detail->setDoctorTeamName(m_teamName);
+    detail->setDoingRehabilitationServiceType(m_doing);
+    addChildViewController(detail);
+    detail->view()->setParent(view());
+    platform::View::setFrame(detail->view(), QRectF(0, 0, view()->width(), view()->height()));
+    detail->view()->show();
+    m_detail = detail;
     loadOffer();
+}
+
+RehabilitationDetailViewController* PurchaseRehabilitationViewController::detailViewController() const { return m_detail.data(); }
+
+platform::Button* PurchaseRehabilitationViewController::purchaseButton() const {
+    return m_detail ? m_detail->purchaseButton() : nullptr;
+}
+
+// The plan's detail follows this screen's appearance (its page pauses and resumes with it). The
+// container forwards only to children not yet told, so a call never reaches the detail twice.
+void PurchaseRehabilitationViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    if (m_detail) m_detail->beginAppearanceTransition(true, animated);
+}
+void PurchaseRehabilitationViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    if (m_detail) m_detail->endAppearanceTransition();
+}
+void PurchaseRehabilitationViewController::viewWillDisappear(bool animated) {
+    platform::ViewController::viewWillDisappear(animated);
+    if (m_detail) m_detail->beginAppearanceTransition(false, animated);
+}
+void PurchaseRehabilitationViewController::viewDidDisappear(bool animated) {
+    platform::ViewController::viewDidDisappear(animated);
+    if (m_detail) m_detail->endAppearanceTransition();
 }
 
 // The plans on offer with their prices, for the doctor or team chosen (or in general).
@@ -142,45 +131,32 @@ void PurchaseRehabilitationViewController::loadOffer() {
 }
 
 void PurchaseRehabilitationViewController::applyOffer(const QJsonValue& data) {
-    const QJsonArray infos = data.toObject().value(QStringLiteral("infos")).toArray();
-    for (const QJsonValue& v : infos) {
-        const QJsonObject info = v.toObject();
-        qint64 serviceClass = 0;
-        if (!model::int64FromJson(info.value(QStringLiteral("serviceClass")), serviceClass) || !offeredClasses().contains(int(serviceClass)))
-            continue;
-        QString price, name;
-        model::stringFromJson(info.value(QStringLiteral("discountPrices")), price);
-        model::stringFromJson(info.value(QStringLiteral("serviceName")), name);
-        if (!price.isEmpty()) m_prices.insert(int(serviceClass), price);
-        if (!name.isEmpty()) m_names.insert(int(serviceClass), name);
-    }
-    refreshOptions();
+    QList<QJsonObject> offers;
+    for (const QJsonValue& v : data.toObject().value(QStringLiteral("infos")).toArray())
+        if (v.isObject()) offers.append(v.toObject());
+    m_offers = offers;
+    // Without an offer the detail keeps its page and button as they were.
+    if (!m_detail || offers.isEmpty()) return;
+    m_detail->setRehabilitationServiceModel(offers.first());
+    m_detail->refreshView();
 }
 
-void PurchaseRehabilitationViewController::refreshOptions() {
-    for (platform::Button* b : m_options) {
-        const int c = int(b->tag());
-        const QString name = m_names.value(c, planName(c));
-        const QString price = m_prices.value(c);
-        b->setTitle(price.isEmpty() ? name : name + QStringLiteral("  ￥") + price);
+QString PurchaseRehabilitationViewController::priceOf(int serviceClass) const {
+    // An offer is sold under a doctor's class and under a team's class.
+    for (const QJsonObject& o : m_offers) {
+        qint64 doctorClass = 0, teamClass = 0;
+        model::int64FromJson(o.value(QStringLiteral("serviceClass")), doctorClass);
+        model::int64FromJson(o.value(QStringLiteral("doctorTeamServiceClass")), teamClass);
+        if (serviceClass <= 0 || (doctorClass != serviceClass && teamClass != serviceClass)) continue;
+        QString price;
+        model::stringFromJson(o.value(QStringLiteral("discountPrices")), price);
+        return price;
     }
+    return {};
 }
 
 void PurchaseRehabilitationViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height(), top = 64;   // under the navigation bar
-    if (m_who) m_who->setFrame(QRectF(15, top + 20, W - 30, 20));
-    if (m_state) m_state->setFrame(QRectF(15, top + 45, W - 30, 36));
-    for (int i = 0; i < m_options.size(); ++i) m_options[i]->setFrame(QRectF(15, top + 90 + i * 54, W - 30, 44));
-    if (m_buy) m_buy->setFrame(QRectF(0, H - 44, W, 44));
-}
-
-void PurchaseRehabilitationViewController::selectClass(int serviceClass) {
-    m_selected = serviceClass;
-    for (platform::Button* b : m_options) b->setSelected(b->tag() == serviceClass);
-}
-
-void PurchaseRehabilitationViewController::purchaseAction() {
-    purchaseRehabilitationServiceWithDoctorId(m_doctorId, m_teamId, m_selected, m_buy, navigationController());
+    if (m_detail) platform::View::setFrame(m_detail->view(), QRectF(0, 0, view()->width(), view()->height()));
 }
 
 void PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoctorId(const QString& doctorId,

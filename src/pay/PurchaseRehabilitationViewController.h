@@ -1,14 +1,16 @@
 #pragma once
 // The purchase of the rehabilitation (health-management) plan: from a doctor (classes 12 and 13)
-// or from a doctor team (14 and 15), or with no doctor chosen yet.
+// or from a doctor team (14 and 15), or with no doctor chosen yet. The screen is the plan's detail
+// (its description page and purchase button) filled with the first offer the server names.
 #include "platform/ui/screens/ViewController.h"
 
-#include <QHash>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QPointer>
 
-namespace platform { class Button; class Label; class NavigationController; }
+namespace platform { class Button; class NavigationController; }
+class RehabilitationDetailViewController;
 
 class PurchaseRehabilitationViewController : public platform::ViewController {
     Q_OBJECT
@@ -44,29 +46,28 @@ public:
     qint64 doingServiceType() const { return m_doing; }
     void setDoingServiceType(qint64 v) { m_doing = v; }
 
-    // The classes offered: 12 and 13 for a doctor, 14 and 15 for a team.
-    QList<int> offeredClasses() const;
-    int selectedClass() const { return m_selected; }
-    void selectClass(int serviceClass);
-    void purchaseAction();
-    platform::Button* purchaseButton() const { return m_buy; }
-    // The offer's price text of a class ("" until the offer arrived).
-    QString priceOf(int serviceClass) const { return m_prices.value(serviceClass); }
-    // Takes the offer reply's "infos": each plan's name and price go on its option.
+    // The offers of the last reply, in the server's order; the first one is shown and bought.
+    const QList<QJsonObject>& offers() const { return m_offers; }
+    // The price text of the offer sold under a class, a doctor's or a team's ("" until it arrived).
+    QString priceOf(int serviceClass) const;
+    // Takes the offer reply's "infos": the first offer goes to the embedded plan detail.
     void applyOffer(const QJsonValue& data);
+    // The embedded plan detail (its description page and purchase button); null before the view loads.
+    RehabilitationDetailViewController* detailViewController() const;
+    // The detail's purchase button.
+    platform::Button* purchaseButton() const;
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     void loadOffer();
-    void refreshOptions();
     QString m_doctorId, m_doctorName, m_teamId, m_teamName;
     qint64 m_doing = 0;
-    int m_selected = 0;
-    platform::Label* m_who = nullptr;
-    platform::Label* m_state = nullptr;
-    QList<platform::Button*> m_options;
-    QHash<int, QString> m_prices, m_names;
-    platform::Button* m_buy = nullptr;
+    QList<QJsonObject> m_offers;
+    QPointer<RehabilitationDetailViewController> m_detail;
 };

@@ -63,6 +63,8 @@ std::optional<QJsonObject> getSubmitActionModelFromCacheActionModelList(const QL
 
 // The interval rule shared by actions and rows.
 namespace plan {
+// The time of a task's last report is kept per user: one user's report never holds back another's.
+QString intervalKey(const QString& userId, const QString& taskId);
 bool canSubmitWithInterval(qint64 actionInterval, const QString& taskId);
 // What a flush tells the user when rows were given up (empty when none).
 QString droppedActionsMessage(int dropped);

@@ -49,9 +49,15 @@ const model::ModelTable<HealthActionModel>& HealthActionModel::table() {
 
 namespace plan {
 
+QString intervalKey(const QString& userId, const QString& taskId) {
+    // Both parts are sized so that no two (user, task) pairs share a key.
+    return QStringLiteral("planTaskInterval:%1:%2:%3").arg(userId.size()).arg(userId, taskId);
+}
+
 bool canSubmitWithInterval(qint64 actionInterval, const QString& taskId) {
     if (actionInterval <= 0 || taskId.isEmpty()) return true;
-    const std::optional<double> last = KQKeyValueStore::sharedInstance().getNumberById(taskId);
+    const std::optional<double> last =
+        KQKeyValueStore::sharedInstance().getNumberById(intervalKey(KQUtils::currentUserId(), taskId));
     if (!last) return true;
     const double elapsed = std::trunc(platform::Clock::secondsSince1970() - *last);
     return elapsed >= double(actionInterval);
@@ -67,7 +73,8 @@ void HealthActionModel::submitAction(const std::shared_ptr<HealthActionModel>& a
                                      FailureBlock failure, AcceptedBlock accepted) {
     if (!action) return;
     if (action->actionInterval > 0) {
-        KQKeyValueStore::sharedInstance().putNumber(std::trunc(platform::Clock::secondsSince1970()), action->taskId);
+        KQKeyValueStore::sharedInstance().putNumber(std::trunc(platform::Clock::secondsSince1970()),
+                                                    plan::intervalKey(KQUtils::currentUserId(), action->taskId));
     }
     const QJsonObject body = SubmitActionModel::getSubmitActionModelFromActionModel(*action);
     // One statement: the row is either whole in the file or absent, also when the app is killed here.

@@ -2,6 +2,7 @@
 
 #include "plan/CachedActionModel.h"
 
+#include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "inquiry/KQInquiryHelper.h"
@@ -245,7 +246,10 @@ void HealthTaskCell::setupStepCountingSwipeButton() {
         for (HealthActionModel& a : cell->m_task.buttonList.first().actionList) {
             if (a.done || a.actionTotalNum >= n) continue;
             a.done = true;
-            rows.append(CachedActionModel::getCachedActionModelFromActionModel(a));
+            // Queued like every other report: a report that fails is sent again by the next flush.
+            const CachedActionModel row = CachedActionModel::getCachedActionModelFromActionModel(a);
+            if (!row.currentUserId.isEmpty()) model::Store::insert(row);   // a row without its user is never sent
+            rows.append(row);
         }
         if (!rows.isEmpty()) CachedActionModel::submitActionList(rows, nullptr, nullptr);
     });
@@ -452,15 +456,16 @@ void HealthTaskCell::uploadActionWithHealthButtonModel(int groupIndex, std::func
         [self, find, groupIndex, index, r] {
             HealthActionModel* a = find();
             if (!a) return;
-            // Safely queued: shown done, pending until the server confirms it.
+            // Safely queued: shown done, pending until the server confirms it. An action that was
+            // already done (the only action of its group, reported again) is not counted again.
+            const bool wasDone = a->done;
             a->done = true;
             a->pending = true;
             const HealthActionModel shown = *a;
             self->refreshProgress();
-            HealthButtonModel& g = self->m_task.buttonList[groupIndex];
-            if (index + 1 < g.actionList.size()) g.currentActionIndex = index + 1;
+            self->moveToNextAction(groupIndex);
             self->updatePendingMark();
-            if (self->m_completion) self->m_completion(shown, self.data());
+            if (!wasDone && self->m_completion) self->m_completion(shown, self.data());
             if (r) r(true);
         },
         [r](const QJsonValue&) { if (r) r(false); });
@@ -468,15 +473,31 @@ void HealthTaskCell::uploadActionWithHealthButtonModel(int groupIndex, std::func
 
 void HealthTaskCell::actionDidExecute(const HealthActionModel& action) {
     if (action.taskId == m_task.taskId) {
-        for (HealthButtonModel& g : m_task.buttonList) {
-            for (HealthActionModel& a : g.actionList) {
-                if (a.actionId != action.actionId) continue;
+        for (int gi = 0; gi < m_task.buttonList.size(); ++gi) {
+            for (HealthActionModel& a : m_task.buttonList[gi].actionList) {
+                if (a.actionId != action.actionId || a.done) continue;
                 a.done = true;
-                if (m_completion) m_completion(a, this);
+                const HealthActionModel shown = a;
+                moveToNextAction(gi);
+                if (m_completion) m_completion(shown, this);
+                break;
             }
         }
     }
     refreshProgress();
+}
+
+void HealthTaskCell::moveToNextAction(int groupIndex) {
+    if (groupIndex < 0 || groupIndex >= m_task.buttonList.size()) return;
+    HealthButtonModel& g = m_task.buttonList[groupIndex];
+    // The first open action after the done ones; when every action is done the last one stays
+    // current (it is not counted again).
+    const int next = currentIndexOf(g);
+    if (next >= 0) g.currentActionIndex = next;
+    if (groupIndex < int(m_buttons.size())) {
+        const HealthActionModel* current = g.currentActionModel();
+        m_buttons[size_t(groupIndex)].title = current ? current->actionContent.trimmed() : QString();
+    }
 }
 
 void HealthTaskCell::actionAccepted(const QString& actionId) {
@@ -503,8 +524,12 @@ void HealthTaskCell::markDoneByScreen(int groupIndex, const QString& actionId) {
     if (groupIndex < 0 || groupIndex >= m_task.buttonList.size()) return;
     for (HealthActionModel& x : m_task.buttonList[groupIndex].actionList) {
         if (x.actionId != actionId) continue;
+        if (x.done) return;   // already counted
         x.done = true;
-        if (m_completion) m_completion(x, this);
+        const HealthActionModel shown = x;
+        moveToNextAction(groupIndex);
+        refreshProgress();
+        if (m_completion) m_completion(shown, this);
         return;
     }
 }

@@ -83,6 +83,8 @@ private:
     void layoutViews();
     void setExerciseMinutes(const HealthButtonModel& group);
     void actionAccepted(const QString& actionId);
+    // After an action of the group was done: its button offers the group's next open action.
+    void moveToNextAction(int groupIndex);
     // A screen the action opened has reported it (or, for the doctor, made contact).
     void markDoneByScreen(int groupIndex, const QString& actionId);
     void updatePendingMark();

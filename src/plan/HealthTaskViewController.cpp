@@ -113,6 +113,7 @@ void HealthTaskViewController::queryData() {
 
 void HealthTaskViewController::setupTaskCell() {
     clearCells();
+    m_counted.clear();
     if (m_day) {
         const bool canCount = KQStepCounter::sharedInstance().isStepCountingAvailable();
         QPointer<HealthTaskViewController> self(this);
@@ -137,6 +138,8 @@ void HealthTaskViewController::actionCompleted(const HealthActionModel& action, 
     // The reward shows once the server has the action; a pending one waits for its confirmation.
     if (!action.pending) showNotificationViewWithActionModel(action);
     if (!m_day || !action.done || !action.isProgress) return;
+    // Each action counts once a day, however often a cell reports it.
+    if (!m_counted.insert(action.taskId + QLatin1Char('\n') + action.actionId).second) return;
     m_day->finishPlanNum += 1;
     m_progressView->setProgressWithFinishNumber(m_day->finishPlanNum, m_day->planNum);
     if (m_progressChanged) m_progressChanged(m_progressView->progress());

@@ -9,6 +9,7 @@
 #include <QList>
 #include <functional>
 #include <optional>
+#include <set>
 
 class HealthTaskCell;
 namespace platform { class Label; class RefreshHeader; }
@@ -70,6 +71,7 @@ private:
     void clearCells();
 
     std::optional<TodayAsthmaTasksModel> m_day;
+    std::set<QString> m_counted;   // task and action of each action counted since the last load
     QList<HealthTaskCell*> m_dayCells, m_nightCells;
     TaskProgressView* m_progressView = nullptr;
     platform::TableView* m_table = nullptr;

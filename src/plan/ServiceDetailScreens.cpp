@@ -4,6 +4,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
+#include "doctor/SearchedDoctorAndTeamViewController.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
+#include "platform/ui/views/WebView.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
@@ -50,14 +52,6 @@ platform::Label* serviceLabel(QWidget* parent, double size, const QColor& c, Qt:
     l->setTextAlignment(a);
     l->show();
     return l;
-}
-
-platform::ViewController* namedScreen(const QString& className, const QVariantMap& values) {
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
-    if (!screen) return nullptr;
-    for (auto it = values.begin(); it != values.end(); ++it) screen->setProperty(it.key().toUtf8().constData(), it.value());
-    screen->setHidesBottomBarWhenPushed(true);
-    return screen;
 }
 
 QString dayText(const QString& text) {
@@ -236,23 +230,46 @@ void RehabilitationDetailViewController::viewDidLoad() {
     }, view());
     m_bottom->show();
     viewDidLayoutSubviews();
-    if (!m_service.isEmpty()) refreshView();
+    refreshView();
 }
 
 void RehabilitationDetailViewController::viewDidLayoutSubviews() {
     const double bar = HealthBottomButtonView::viewHeight();
     const double W = view()->width(), H = view()->height();
-    if (m_web) platform::View::setFrame(m_web->view(), QRectF(0, 0, W, H - bar));
+    if (m_web) {
+        platform::View::setFrame(m_web->view(), QRectF(0, 0, W, H - bar));
+        // The page itself starts under the navigation bar.
+        if (m_web->webView()) platform::View::setFrame(m_web->webView(), QRectF(0, 64, W, std::max(0.0, H - bar - 64)));
+    }
     if (m_bottom) platform::View::setFrame(m_bottom, QRectF(0, H - bar, W, bar));
 }
 
-void RehabilitationDetailViewController::viewWillAppear(bool animated) { platform::ViewController::viewWillAppear(animated); }
-void RehabilitationDetailViewController::viewDidAppear(bool animated) { platform::ViewController::viewDidAppear(animated); }
-void RehabilitationDetailViewController::viewWillDisappear(bool animated) { platform::ViewController::viewWillDisappear(animated); }
-void RehabilitationDetailViewController::viewDidDisappear(bool animated) { platform::ViewController::viewDidDisappear(animated); }
+// The page follows this screen's appearance; a page already told is not told again.
+void RehabilitationDetailViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    if (m_web) m_web->beginAppearanceTransition(true, animated);
+}
+void RehabilitationDetailViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    if (m_web) m_web->endAppearanceTransition();
+}
+void RehabilitationDetailViewController::viewWillDisappear(bool animated) {
+    platform::ViewController::viewWillDisappear(animated);
+    if (m_web) m_web->beginAppearanceTransition(false, animated);
+}
+void RehabilitationDetailViewController::viewDidDisappear(bool animated) {
+    platform::ViewController::viewDidDisappear(animated);
+    if (m_web) m_web->endAppearanceTransition();
+}
+
+platform::Button* RehabilitationDetailViewController::purchaseButton() const {
+    return m_bottom ? m_bottom->doneButton() : nullptr;
+}
 
 void RehabilitationDetailViewController::refreshView() {
-    if (!m_web) return;
+    // Without an offer there is neither a page nor a price to show, and nothing to buy.
+    if (m_bottom && m_bottom->doneButton()) m_bottom->doneButton()->setEnabled(!m_service.isEmpty());
+    if (!m_web || m_service.isEmpty()) return;
     m_web->setWebUrl(m_service.value(QStringLiteral("descUrl")).toString());
     m_web->reloadWithWebUrl();
     m_buttonTitle = QStringLiteral("购买%1(%2)").arg(m_service.value(QStringLiteral("serviceName")).toString(),
@@ -274,11 +291,11 @@ void RehabilitationDetailViewController::purchaseAction(platform::Button* sender
     model::int64FromJson(m_service.value(QStringLiteral("serviceClass")), doctorClass);
     model::int64FromJson(m_service.value(QStringLiteral("doctorTeamServiceClass")), teamClass);
     if (m_doctorId.isEmpty() && m_teamId.isEmpty()) {
-        platform::ViewController* search = namedScreen(QStringLiteral("SearchedDoctorAndTeamViewController"),
-            {{QStringLiteral("rehabilitationServiceClass"), doctorClass}, {QStringLiteral("rehabilitationTeamServiceClass"), teamClass},
-             {QStringLiteral("title"), QStringLiteral("哮喘管理相关的医生")}});
+        // The doctors and teams who offer this plan; the one opened there sells it.
         platform::NavigationController* nav = KQUtils::navigationControllerForView(view());
-        if (search && nav) nav->pushViewController(search, true);
+        if (!nav) return;
+        nav->pushViewController(
+            SearchedDoctorAndTeamViewController::searchDoctorAndTeamVcForRehabilitationWithServiceClass(doctorClass, teamClass), true);
         return;
     }
     if (m_doing == 0) { purchase(sender); return; }

@@ -97,6 +97,7 @@ public:
     // The warning shown before buying over a running service (empty: none needed).
     QString warningText() const;
     CommonWebViewController* webView() const { return m_web; }
+    platform::Button* purchaseButton() const;
 
 protected:
     void viewDidLoad() override;

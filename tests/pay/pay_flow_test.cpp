@@ -376,14 +376,14 @@ TEST_F(PayFlowTest, TeamPlanShowsItsPricesAndIsTheUsersOnlyOncePaid) {
     const DemoUser u = logIn();
     auto* purchase = PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorTeamId("team-1", QStringLiteral("哮喘管理团队"), 0);
     nav_ = test::openInNavigation(purchase);
-    ASSERT_TRUE(waitUntil([&] { return !purchase->priceOf(15).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !purchase->priceOf(14).isEmpty(); }));
     EXPECT_EQ(purchase->priceOf(14), "999");
-    EXPECT_TRUE(test::visibleTexts(purchase->view()).contains(QStringLiteral("康复计划(季)  ￥299")));
-    purchase->selectClass(15);
+    // The plan's detail shows the first offer, by name and price, on its button.
+    ASSERT_TRUE(waitUntil([&] { return test::visibleTexts(purchase->view()).contains(QStringLiteral("购买康复计划(年)(999)")); }));
     ASSERT_TRUE(test::tap(purchase->purchaseButton()));
     ASSERT_TRUE(waitForTop<ConfirmOrderViewController>());
     auto* confirm = static_cast<ConfirmOrderViewController*>(nav_->topViewController());
-    EXPECT_DOUBLE_EQ(confirm->confirmOrderModel().price, 299);
+    EXPECT_DOUBLE_EQ(confirm->confirmOrderModel().price, 999);
     const QString group = confirm->confirmOrderModel().orderGroupId;
     EXPECT_EQ(statusOf(group), 0);
     EXPECT_TRUE(server().db().listRecords(u.userId, QStringLiteral("rehabilitation")).empty()) << "not the user's before it is paid";
@@ -396,7 +396,7 @@ TEST_F(PayFlowTest, TeamPlanShowsItsPricesAndIsTheUsersOnlyOncePaid) {
     const auto plans = server().db().listRecords(u.userId, QStringLiteral("rehabilitation"));
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans.front().value("doctorTeamId").toString(), "team-1");
-    EXPECT_EQ(plans.front().value("serviceClass").toInt(), 15);
+    EXPECT_EQ(plans.front().value("serviceClass").toInt(), 14);
     const QJsonObject line = call(KQWebHost::queryOrderListUrl(), {{"orderGroupId", group}}, QRNRequestMethodGet)
                                  .data.toArray().first().toObject().value("orderInfoVOs").toArray().first().toObject();
     EXPECT_EQ(line.value("doctorTeamName").toString(), QStringLiteral("哮喘管理团队"));

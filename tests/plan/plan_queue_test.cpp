@@ -48,6 +48,13 @@ TEST_F(PlanQueueTest, IntervalRuleCountsWholeSecondsPerTask) {
     auto other = *action("t-read", "another-action", 600);
     advanceClock(599.9);   // 10:09:59.9: 599 whole seconds
     EXPECT_FALSE(HealthActionModel::canSubmitAction(other));
+    // The time is kept per user and task: another user of the device is not held back.
+    EXPECT_FALSE(KQKeyValueStore::sharedInstance().getNumberById(QStringLiteral("t-read")));
+    const QString me = KQUtils::currentUserId();
+    NimbUser::sharedInstance().setUserId(QStringLiteral("another-user"));
+    EXPECT_TRUE(HealthActionModel::canSubmitAction(other));
+    NimbUser::sharedInstance().setUserId(me);
+    EXPECT_FALSE(HealthActionModel::canSubmitAction(other));
     advanceClock(0.1);
     EXPECT_TRUE(HealthActionModel::canSubmitAction(other));
     // Without an interval, or without a task id, there is no limit.

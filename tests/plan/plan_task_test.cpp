@@ -162,6 +162,38 @@ TEST_F(PlanTaskTest, DoneNotificationMarksOnlyTheSameTasksAction) {
     EXPECT_NEAR(cell.progressView()->width(), 0.5 * kqtheme::screenWidth(), 1.0);
 }
 
+// A screen that reported the group's action itself (the questionnaire, the PEF entry, the doctor)
+// marks it done once: the button moves on to the group's next action, and neither a second word
+// of it nor another swipe of the last action counts it again.
+TEST_F(PlanTaskTest, ADoneActionIsCountedOnceAndTheButtonMovesOn) {
+    logIn();
+    QJsonObject questionnaire = act("q");
+    questionnaire["actionType"] = 116;
+    HealthTaskCell cell;
+    // A group size above its actions keeps the task open once both are done.
+    cell.setTaskModel(task({group("g", 3, {questionnaire, act("b")}), group("single", 1, {act("s")})}));
+    cell.canProcessWithServerTime(0);
+    QList<QString> counted;
+    cell.setActionCompletionBlock([&](const HealthActionModel& a, HealthTaskCell*) { counted << a.actionId; });
+    ASSERT_EQ(cell.swipeButtons()[0].title, "q");
+    HealthActionModel done;
+    done.taskId = "t1";
+    done.actionId = "q";
+    for (int i = 0; i < 2; ++i)
+        platform::NotificationCenter::defaultCenter().post(kNotificationHealthCenterActionDidExecute,
+                                                           {{"object", model::toJson(done).toVariantMap()}});
+    EXPECT_EQ(counted, QList<QString>{"q"});
+    EXPECT_EQ(cell.swipeButtons()[0].title, "b");
+    // The group's last action and a single action: reported each time they are swiped, counted once.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(cell.swipeButtons().size(), 2u);
+        cell.swipeButtons()[0].handler();
+        cell.swipeButtons()[1].handler();
+    }
+    EXPECT_EQ(counted, (QList<QString>{"q", "b", "s"}));
+    EXPECT_EQ(cell.swipeButtons()[0].title, "b");
+}
+
 TEST_F(PlanTaskTest, ProgressTitleUsesCRoundingAndCapsTheBar) {
     struct Case { qint64 finished, planned; const char* title; double progress; };
     const Case cases[] = {{0, 0, "今日任务进度：0%", 0}, {5, 4, "今日任务进度：125%", 1}, {1, 8, "今日任务进度：12%", 0.125},
@@ -187,6 +219,7 @@ TEST_F(PlanTaskTest, StepTaskReportsActionsBeyondTodaysSteps) {
     qint64 steps = 6000;
     KQStepCounter::sharedInstance().setSource([&](const QDateTime&, const QDateTime&) { return steps; });
     auto stepTask = [] { return task({group("g", 2, {act("s3000", false, 3000), act("s6000", false, 6000)})}, 2); };
+    server().script("PUT /ks-api/user/recovery/task", sandbox::Reply::ok(QJsonArray{QJsonObject{{"success", true}, {"actionId", "s3000"}}}));
     {
         HealthTaskCell cell;
         cell.setTaskModel(stepTask());
@@ -194,7 +227,19 @@ TEST_F(PlanTaskTest, StepTaskReportsActionsBeyondTodaysSteps) {
         ASSERT_TRUE(waitUntil([&] { return reports().size() == 1; }));
         const QJsonArray ids = bodyOf(reports()[0])["userRecoveryPlanList"].toArray()[0].toObject()["actionIdList"].toArray();
         EXPECT_EQ(ids, QJsonArray{"s3000"});   // 6000 steps do not exceed 6000
-        EXPECT_TRUE(queue().isEmpty());
+        EXPECT_TRUE(waitUntil([&] { return queue().isEmpty(); }));   // confirmed: out of the queue
+    }
+    // A step report that fails stays in the queue for the next flush.
+    server().script("PUT /ks-api/user/recovery/task", sandbox::Reply::raw("", 503));
+    {
+        HealthTaskCell cell;
+        cell.setTaskModel(stepTask());
+        ASSERT_TRUE(waitUntil([&] { return reports().size() == 2; }));
+        runEventLoop(20);
+        const QList<CachedActionModel> rows = queue();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].actionId, "s3000");
+        EXPECT_EQ(rows[0].currentUserId, KQUtils::currentUserId());
     }
     steps = -1;   // motion access denied
     HealthTaskCell denied;
@@ -214,7 +259,7 @@ TEST_F(PlanTaskTest, ScreenListsTasksAndShowsTheRewardOnlyOnceAccepted) {
     test::openInNavigation(screen);
     ASSERT_TRUE(waitUntil([&] { return screen->todayTaskModel().has_value(); }));
     // No step counter on this machine: the walking task is left out; the night task has its own section.
-    EXPECT_EQ(screen->dayTaskCellList().size(), 4);
+    EXPECT_EQ(screen->dayTaskCellList().size(), 5);
     EXPECT_EQ(screen->nightTaskCellList().size(), 1);
     EXPECT_EQ(progress, QList<double>{0.0});
     platform::TableView* table = screen->tableView();

@@ -112,8 +112,8 @@ TEST_F(OrdersRoad, AHealthPlanIsBoughtFromTheTeamPageThroughPayment) {
     ASSERT_TRUE(test::waitUntil([] { return !showsTextContaining(QStringLiteral("暂时停诊")); }));
     ASSERT_TRUE(touch(QStringLiteral("      加入康复计划")));
     ASSERT_TRUE(onTop(QStringLiteral("PurchaseRehabilitationViewController"))) << qPrintable(screenOnTop());
-    ASSERT_TRUE(waitForText(QStringLiteral("康复计划(年)  ￥999"))) << "the price is shown";
-    ASSERT_TRUE(touch(QStringLiteral("立即购买")));
+    ASSERT_TRUE(waitForText(QStringLiteral("购买康复计划(年)(999)"))) << "the plan and its price are shown";
+    ASSERT_TRUE(touch(QStringLiteral("购买康复计划(年)(999)")));
     ASSERT_TRUE(onTop(QStringLiteral("ConfirmOrderViewController"))) << qPrintable(screenOnTop());
     EXPECT_TRUE(waitForText(QStringLiteral("999.00元")));
     EXPECT_TRUE(server().db().listRecords(u.userId, QStringLiteral("rehabilitation")).empty());

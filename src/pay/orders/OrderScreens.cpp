@@ -8,6 +8,7 @@
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "pay/orders/OrderCells.h"
+#include "plan/HealthPlanDetailViewController.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -17,6 +18,16 @@
 #include "ui/lists/UITableViewEmptyView.h"
 
 #include <QJsonArray>
+
+namespace {
+// A paid order: the order list reloads; a paid rehabilitation plan is the user's running plan, so
+// Home reloads to show it.
+void announcePaid(const QString& serviceName) {
+    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationRefreshOrderList));
+    if (serviceName == QStringLiteral("康复计划"))
+        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationPurchaseHealthPlanSuccess));
+}
+} // namespace
 
 KESTOVA_REGISTER_SCREEN(ConfirmOrderViewController)
 KESTOVA_REGISTER_SCREEN(PaymentOrderViewController)
@@ -149,7 +160,7 @@ void ConfirmOrderViewController::confirmPaid() {
             return;
         }
         platform::ProgressHUD::dismiss();
-        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationRefreshOrderList));
+        announcePaid(self->m_serviceName);
         auto* result = PurchaseResultViewController::resultFor(self->m_serviceName, self->m_doctorName, self->m_fromType);
         result->setFinishBlock(self->m_finish);
         paywidgets::push(self.data(), result);
@@ -249,7 +260,7 @@ void PaymentOrderViewController::finish() {
         }
         platform::ProgressHUD::dismiss();
         if (self->m_order.bankCardPaymentFromType == BankCardPaymentFrom::kOrder) {
-            platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationRefreshOrderList));
+            announcePaid(self->m_serviceName);
             auto* result = PurchaseResultViewController::resultFor(self->m_serviceName, self->m_doctorName, self->m_fromType);
             result->setFinishBlock(self->m_finish);
             paywidgets::push(self.data(), result);
