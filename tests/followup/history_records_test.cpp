@@ -34,6 +34,7 @@ TEST_F(FollowUpRecordsTest, KeysMapAndOddValuesFallBackToDefaults) {
 }
 
 TEST_F(FollowUpRecordsTest, StoredRecordsBelongToTheirUserAndGoAtLogout) {
+    NimbUser::sharedInstance().setUserId(QString());
     EXPECT_FALSE(VipFollowUpRecordModel::saveForCurrentUser({}));   // nobody signed in
     auto rec = [](const char* id, const char* text) {
         return model::fromJson<VipFollowUpRecordModel>(QJsonObject{{"id", id}, {"messageContent", text}});

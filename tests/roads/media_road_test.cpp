@@ -134,7 +134,12 @@ TEST_F(MediaRoad, AFollowUpFormSendsItsVoiceAndPhotosAndADeletedPhotoLeavesTheSt
     ASSERT_TRUE(waitForScreen(QStringLiteral("SelectSubsequentVisitViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(tapText(QStringLiteral("感冒")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("SetSubsequentVisitFormViewController"))) << qPrintable(topClass());
+    // The purpose section at the end of the form, opened when it is folded.
     scrollToEnd(visibleChild<platform::TableView>());
+    if (!test::waitUntil([] { return visibleChild<SetSubsequentVisitRemarkCell>() != nullptr; }, 1000)) {
+        ASSERT_TRUE(tapText(QStringLiteral("问诊目的")));
+        scrollToEnd(visibleChild<platform::TableView>());
+    }
     SetSubsequentVisitRemarkCell* cell = remarkCell();
     ASSERT_NE(cell, nullptr);
 
@@ -236,18 +241,19 @@ TEST_F(MediaRoad, PhotosOfAFormTheUserBacksOutOfLeaveTheStorage) {
 
 TEST_F(MediaRoad, TheFollowUpHistoryListsTheRecords) {
     startSignedInAsDemo();
-    // The demo user's inquiry with 李明, as the records list it.
+    // The follow-ups doctors started with the demo user, as a link opens their history.
     const QJsonObject description{
         {QStringLiteral("target"), QStringLiteral("FollowupHistoryViewController")},
         {QStringLiteral("propertyList"), QJsonArray{
-            QJsonObject{{QStringLiteral("propertyName"), QStringLiteral("serviceType")}, {QStringLiteral("propertyValue"), 1}},
+            QJsonObject{{QStringLiteral("propertyName"), QStringLiteral("serviceType")}, {QStringLiteral("propertyValue"), 2}},
             QJsonObject{{QStringLiteral("propertyName"), QStringLiteral("followupHistoryType")}, {QStringLiteral("propertyValue"), 1}}}}};
     const QString link = QStringLiteral("ksqxnimb://open?scene=dynamicDispatch&action=")
                          + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(QJsonDocument(description).toJson(QJsonDocument::Compact))));
     ASSERT_TRUE(AppDelegate::sharedInstance().openURL(link));
     ASSERT_TRUE(waitForScreen(QStringLiteral("FollowupHistoryViewController"))) << qPrintable(topClass());
     EXPECT_TRUE(waitForText(QStringLiteral("咨询记录")));
-    EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("医生发起了一次问诊")); }));
+    EXPECT_TRUE(waitForText(QStringLiteral("李明医生对您发起了一次专访")));
+    EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("正在进行")) || showsTextContaining(QStringLiteral("已完结")); }));
 }
 
 TEST_F(MediaRoad, ASecondUserOfTheDeviceDoesNotSeeTheFirstUsersCachedInquiry) {
