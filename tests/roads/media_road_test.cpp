@@ -166,8 +166,14 @@ TEST_F(MediaRoad, AFollowUpFormSendsItsVoiceAndPhotosAndADeletedPhotoLeavesTheSt
     ASSERT_TRUE(test::waitUntil([&] { return cell->voiceUploaded(); }));
     const QString voiceAddress = cell->voiceButton()->voiceModel()->voiceFilePath;
 
+    // Sent from the bar's button once the keyboard and any message have gone, as a user waits for them.
+    settle(300);
     ASSERT_TRUE(tapText(QStringLiteral("发送")));
-    ASSERT_TRUE(tapAlertButton(QStringLiteral("发送")));
+    if (!waitForAlert(3000)) {
+        settle(1000);
+        ASSERT_TRUE(tapText(QStringLiteral("发送")));
+    }
+    ASSERT_TRUE(tapAlertButton(QStringLiteral("发送"))) << qPrintable(KQUtils::hudHistory().join(u'|'));
     ASSERT_TRUE(test::waitUntil([&] { return receivedCount(QStringLiteral("POST /ks-api/inquiry/form/subsequent")) == 1; }));
     const QJsonObject sent = server().received(QStringLiteral("POST /ks-api/inquiry/form/subsequent")).back().json();
     const QJsonObject purpose = sent.value(QStringLiteral("purpose")).toObject();
