@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
@@ -127,8 +128,8 @@ void rememberCredentials(Db& db, const QString& accessKeyId, const QString& secr
 
 QString authorization(const QString& accessKeyId, const QString& secret, const QString& contentMd5,
                       const QString& contentType, const QString& date, const QString& securityToken,
-                      const QString& bucket, const QString& key) {
-    const QString stringToSign = QStringLiteral("PUT\n") + contentMd5 + QLatin1Char('\n') + contentType + QLatin1Char('\n')
+                      const QString& bucket, const QString& key, const QString& verb) {
+    const QString stringToSign = verb + QLatin1Char('\n') + contentMd5 + QLatin1Char('\n') + contentType + QLatin1Char('\n')
         + date + QLatin1Char('\n') + QStringLiteral("x-oss-security-token:") + securityToken + QLatin1Char('\n')
         + QLatin1Char('/') + bucket + QLatin1Char('/') + key;
     const QByteArray mac = QMessageAuthenticationCode::hash(stringToSign.toUtf8(), secret.toUtf8(), QCryptographicHash::Sha1);
@@ -153,7 +154,8 @@ bool isAuthorised(Db& db, const Request& request, const QString& bucket, const Q
     const QByteArray expected = authorization(accessKeyId, row->value(QStringLiteral("secret")).toString(),
                                               request.header(QStringLiteral("content-md5")),
                                               request.header(QStringLiteral("content-type")),
-                                              request.header(QStringLiteral("date")), token, bucket, key).toUtf8();
+                                              request.header(QStringLiteral("date")), token, bucket, key,
+                                              request.method).toUtf8();
     const QByteArray actual = given.toUtf8();
     return actual.size() == expected.size()
         && CRYPTO_memcmp(actual.constData(), expected.constData(), size_t(actual.size())) == 0;
@@ -198,6 +200,34 @@ Reply get(const QString& dataDir, const Request& request) {
             return serveFile(original);
     }
     return notFound();
+}
+
+Reply remove(const QString& dataDir, Db& db, const Request& request, const QDateTime& now) {
+    QString bucket, key;
+    const QString file = splitPath(request.path, &bucket, &key) ? objectFile(dataDir, bucket, key) : QString();
+    if (file.isEmpty())
+        return Reply::raw("invalid object key", 400);
+    if (!isAuthorised(db, request, bucket, key, now))
+        return Reply::raw("access denied: the signature does not match", 403);
+    if (!QFileInfo(file).isFile())
+        return notFound();
+    if (!QFile::remove(file))
+        return Reply::raw("cannot remove the object", 500);
+    return Reply::raw({}, 204, "text/plain");
+}
+
+QStringList listKeys(const QString& dataDir, const QString& prefix) {
+    QStringList keys;
+    const QDir root(storageRoot(dataDir));
+    QDirIterator it(root.absolutePath(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = root.relativeFilePath(it.next());   // "<bucket>/<key>"
+        const qsizetype slash = path.indexOf(QLatin1Char('/'));
+        if (slash > 0 && path.mid(slash + 1).startsWith(prefix))
+            keys << path;
+    }
+    keys.sort();
+    return keys;
 }
 
 Reply page(const QString& seedDir, const QString& name) {

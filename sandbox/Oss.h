@@ -20,17 +20,22 @@ QString objectFile(const QString& dataDir, const QString& bucket, const QString&
 void rememberCredentials(Db& db, const QString& accessKeyId, const QString& secret, const QString& securityToken,
                          const QDateTime& issued, const QDateTime& expires);
 // "OSS <AccessKeyId>:<base64 HMAC-SHA1(secret, string to sign)>" with the string to sign
-//   "PUT\n<Content-MD5>\n<Content-Type>\n<Date>\nx-oss-security-token:<token>\n/<bucket>/<key>",
-// the key as the client named it (not percent-encoded).
+//   "<verb>\n<Content-MD5>\n<Content-Type>\n<Date>\nx-oss-security-token:<token>\n/<bucket>/<key>",
+// the key as the client named it (not percent-encoded); the verb is the request's (PUT, DELETE).
 QString authorization(const QString& accessKeyId, const QString& secret, const QString& contentMd5,
                       const QString& contentType, const QString& date, const QString& securityToken,
-                      const QString& bucket, const QString& key);
+                      const QString& bucket, const QString& key, const QString& verb = QStringLiteral("PUT"));
 // True when the request carries the signature of a live credential and that credential's token.
 bool isAuthorised(Db& db, const Request& request, const QString& bucket, const QString& key, const QDateTime& now);
 
 // Stores the object: 400 for a bad key, 403 without a valid upload signature.
 Reply put(const QString& dataDir, Db& db, const Request& request, const QDateTime& now);
 Reply get(const QString& dataDir, const Request& request);   // "<key>@<style>" falls back to "<key>"
+// Removes the object: 400 for a bad key, 403 without a valid signature, 404 when there is none.
+Reply remove(const QString& dataDir, Db& db, const Request& request, const QDateTime& now);
+// The keys ("<bucket>/<key>") of the stored objects whose key starts with `prefix` (all for an
+// empty one), sorted.
+QStringList listKeys(const QString& dataDir, const QString& prefix);
 Reply page(const QString& seedDir, const QString& name);
 
 } // namespace sandbox::oss

@@ -703,6 +703,8 @@ Reply Server::Impl::answer(Request& r) {
             return oss::put(dataDir, *db, r, now());
         if (r.method == QLatin1String("GET") || r.method == QLatin1String("HEAD"))
             return oss::get(dataDir, r);
+        if (r.method == QLatin1String("DELETE"))
+            return oss::remove(dataDir, *db, r, now());
         return Reply::raw("method not allowed", 405);
     }
     if (r.path.startsWith(QLatin1String("/pages/")) && r.method == QLatin1String("GET"))

@@ -142,8 +142,14 @@ Registration form("GET", "/ks-api/inquiry/form", Auth::User, [](const Request& r
         QJsonArray pictures;
         for (const QJsonValue& url : purpose.value(QStringLiteral("images")).toArray())
             pictures.append(QJsonObject{{QStringLiteral("originalUrl"), url}, {QStringLiteral("image"), url}});
-        out.insert(QStringLiteral("additionalInfo"), QJsonObject{{QStringLiteral("word"), purpose.value(QStringLiteral("backup"))},
-                                                                 {QStringLiteral("picture"), pictures}});
+        QJsonObject info{{QStringLiteral("word"), purpose.value(QStringLiteral("backup"))},
+                         {QStringLiteral("picture"), pictures}};
+        // A recorded voice in place of the text: its stored file and length in seconds.
+        if (purpose.value(QStringLiteral("audio")).isString()) {
+            info.insert(QStringLiteral("audio"), purpose.value(QStringLiteral("audio")));
+            info.insert(QStringLiteral("audioLen"), purpose.value(QStringLiteral("audioLen")).toDouble());
+        }
+        out.insert(QStringLiteral("additionalInfo"), info);
     }
     // A follow-up form sends one answers object under each of its answer sections' keywords, with
     // the medicines ("medicineInfoList") and photos ("pictureList") inside it and "pointSum" when

@@ -84,6 +84,12 @@ QString checkPurpose(const QJsonValue& value) {
     const QJsonObject purpose = value.toObject();
     const QJsonValue backup = purpose.value(QStringLiteral("backup"));
     if (!backup.isUndefined() && !backup.isString()) return QStringLiteral("咨询目的格式错误");
+    // A voice remark: the stored file's address and its length in seconds, both or neither.
+    const QJsonValue audio = purpose.value(QStringLiteral("audio"));
+    const QJsonValue audioLen = purpose.value(QStringLiteral("audioLen"));
+    if (audio.isUndefined() != audioLen.isUndefined()) return QStringLiteral("咨询目的格式错误");
+    if (!audio.isUndefined() && (!audio.isString() || !audioLen.isDouble() || audioLen.toDouble() <= 0))
+        return QStringLiteral("咨询目的格式错误");
     const QJsonValue images = purpose.value(QStringLiteral("images"));
     if (images.isUndefined()) return {};
     if (!images.isArray()) return QStringLiteral("咨询目的格式错误");

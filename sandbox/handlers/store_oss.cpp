@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QUrlQuery>
 #include <QUuid>
 
 namespace sandbox {
@@ -49,6 +50,13 @@ Registration uiActions("PUT", "/ks-api/statistics/ui_action_records", Auth::None
             return Reply::fail(QStringLiteral("0"), QStringLiteral("操作记录格式错误"));
     }
     return Reply::ok(QJsonObject{{QStringLiteral("count"), actions.size()}});
+});
+
+// GET /ks-api/debug/oss_objects?prefix=userdata/<user id>/: the stored objects ("<bucket>/<key>")
+// under a key prefix, so that a developer can see what was uploaded and what was withdrawn.
+DebugPage debugObjects("/ks-api/debug/oss_objects", [](const Request& r, Context& ctx) {
+    const QString prefix = r.query.queryItemValue(QStringLiteral("prefix"), QUrl::FullyDecoded);
+    return Reply::ok(QJsonArray::fromStringList(oss::listKeys(ctx.server.dataDir(), prefix)));
 });
 
 } // namespace

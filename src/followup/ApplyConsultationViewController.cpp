@@ -340,6 +340,8 @@ void ApplyConsultationViewController::sendAction() {
     const QJsonObject body = applicationParams(*m_model, m_remarkCell->generateRemarkParams());
     platform::ProgressHUD::show(QStringLiteral("正在发送"));
     m_sending = true;
+    // What goes out stays stored, also when the screen goes before the reply.
+    m_remarkCell->markUploadsSent(true);
     auto api = KQNetWorkApi::create(body, KQWebHost::modifyConsultationFormlUrl(), QStringLiteral("提交线下会诊表"));
     api->setRequestMethod(QRNRequestMethodPost);
     QPointer<ApplyConsultationViewController> self(this);
@@ -356,6 +358,7 @@ void ApplyConsultationViewController::sendAction() {
         },
         [self](const QJsonValue&) {
             if (self) self->m_sending = false;
+            if (self && self->m_remarkCell) self->m_remarkCell->markUploadsSent(false);
             KQUtils::showHudError(QStringLiteral("发送失败"));
         });
 }

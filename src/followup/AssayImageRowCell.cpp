@@ -22,6 +22,11 @@ QList<AssayImageView*> AssayImageRowCell::pictureTiles() const {
     return out;
 }
 
+void AssayImageRowCell::markUploadsSent(bool sent) {
+    for (AssayImageView* t : pictureTiles())
+        if (t) t->markUploadSent(sent);
+}
+
 AssayImageView* AssayImageRowCell::addAssayImageView(const AssayImageModel& model) {
     auto* tile = new AssayImageView(model, true, tileParent());
     QPointer<AssayImageRowCell> self(this);

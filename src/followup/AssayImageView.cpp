@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QJsonArray>
 #include <QUrl>
+#include <utility>
 
 QByteArray AssayImageView::jpegData(const QImage& image) {
     QByteArray bytes;
@@ -106,6 +107,8 @@ AssayImageView::AssayImageView(const AssayImageModel& model, bool upload, QWidge
     if (upload) uploadImage();
 }
 
+AssayImageView::~AssayImageView() { withdrawOwnUpload(); }
+
 bool AssayImageView::isUploading() const { return m_spinner && m_spinner->isAnimating(); }
 
 void AssayImageView::resizeEvent(QResizeEvent*) {
@@ -141,12 +144,27 @@ void AssayImageView::uploadImage() {
     // Without a picture there is nothing to send: the storage client reports neither outcome.
     if (picture.isNull()) return;
     QPointer<AssayImageView> self(this);
+    // A new upload replaces the object of an earlier one that nobody sent.
+    withdrawOwnUpload();
+    auto own = std::make_shared<OwnUpload>();
+    m_own = own;
     KQOssHelper::sharedInstance().uploadData(jpegData(picture), KQOssHelper::Image,
-        [self](const QString& address) {
-            KQUtils::executeMainQueue([self, address] { if (self) self->finishUpload(true, address); });
+        [self, own](const QString& address) {
+            KQUtils::executeMainQueue([self, own, address] {
+                own->pending = false;
+                own->address = address;
+                if (own->withdrawn) {   // deleted or gone while it uploaded
+                    KQOssHelper::sharedInstance().removeUploadedObject(address);
+                    return;
+                }
+                if (self) self->finishUpload(true, address);
+            });
         },
-        [self](const QString&) {
-            KQUtils::executeMainQueue([self] { if (self) self->finishUpload(false, QString()); });
+        [self, own](const QString&) {
+            KQUtils::executeMainQueue([self, own] {
+                own->pending = false;
+                if (self && !own->withdrawn) self->finishUpload(false, QString());
+            });
         });
 }
 
@@ -172,7 +190,20 @@ void AssayImageView::finishUpload(bool ok, const QString& address) {
     resizeEvent(nullptr);
 }
 
+void AssayImageView::markUploadSent(bool sent) {
+    if (m_own) m_own->sent = sent;
+}
+
+void AssayImageView::withdrawOwnUpload() {
+    const std::shared_ptr<OwnUpload> own = std::exchange(m_own, nullptr);
+    if (!own || own->sent || own->withdrawn) return;
+    own->withdrawn = true;
+    // Still running: the completion withdraws it.
+    if (!own->pending && !own->address.isEmpty()) KQOssHelper::sharedInstance().removeUploadedObject(own->address);
+}
+
 void AssayImageView::undoUploadImage() {
+    withdrawOwnUpload();
     if (!uploadImageApi) return;
     if (m_model.pictureId.isEmpty()) {
         uploadImageApi->stop();

@@ -56,6 +56,8 @@ class AssayImageView : public QWidget {
 public:
     enum class Kind { Add, Server, Local };
     AssayImageView(const AssayImageModel& model, bool upload, QWidget* parent = nullptr);
+    // A picture this tile uploaded and nobody sent is withdrawn from object storage.
+    ~AssayImageView() override;
 
     static QSizeF viewSize() { return {65, 65}; }
     // Full-quality JPEG bytes of a picture.
@@ -83,14 +85,29 @@ public:
     // Uploads the cached picture at full JPEG quality as an image; success puts the address into
     // the model's `image`. A picture missing from the cache uploads nothing.
     void uploadImage();
-    // Withdraws the picture from the server when an upload request was handed over.
+    // Withdraws the picture: from the server when an upload request was handed over, and from
+    // object storage when this tile uploaded it (also once an upload still running has finished).
     void undoUploadImage();
+    // The owner is sending (or sent) the picture's address: it stays stored when the tile goes.
+    // False again after the sending failed.
+    void markUploadSent(bool sent = true);
+    bool uploadSent() const { return m_own && m_own->sent; }
 
 protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    // The object the tile's last upload stored; shared with the upload's completion, which may
+    // arrive after the tile is gone.
+    struct OwnUpload {
+        bool pending = true;
+        bool sent = false;
+        bool withdrawn = false;
+        QString address;
+    };
     void finishUpload(bool ok, const QString& address);
+    void withdrawOwnUpload();
+    std::shared_ptr<OwnUpload> m_own;
 
     AssayImageModel m_model;
     Kind m_kind = Kind::Local;

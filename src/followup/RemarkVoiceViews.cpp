@@ -7,6 +7,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/request/QRNBaseRequest.h"
+#include "core/session/KQUtilsUser.h"
 #include "core/storage/KQCacheHelper.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQQueueHelpers.h"
@@ -74,16 +75,18 @@ QByteArray RemarkVoiceUpload::encodeRecording(const QByteArray& recording) {
     return AmrConverter::encodePcmToAmr(recording);
 }
 
-void RemarkVoiceUpload::upload(const QString& cacheKey, std::function<void(const QString&)> done) {
-    KQCacheHelper::sharedInstance().objectForKey(cacheKey, [done](const QString&, const QVariant& object) {
+void RemarkVoiceUpload::upload(const QString& cacheKey, std::function<void(const QString&)> done,
+                               std::function<void()> failed) {
+    auto fail = [failed] { if (failed) KQUtils::executeMainQueue(failed); };
+    KQCacheHelper::sharedInstance().objectForKey(cacheKey, [done, fail](const QString&, const QVariant& object) {
         const QByteArray amr = encodeRecording(cachedVoiceBytes(object));
-        if (amr.isEmpty()) return;
+        if (amr.isEmpty()) { fail(); return; }
         KQOssHelper::sharedInstance().uploadData(amr, KQOssHelper::Voice,
-            [done](const QString& address) {
-                if (address.isEmpty()) return;
+            [done, fail](const QString& address) {
+                if (address.isEmpty()) { fail(); return; }
                 KQUtils::executeMainQueue([done, address] { if (done) done(address); });
             },
-            [](const QString&) {});
+            [fail](const QString&) { fail(); });
     });
 }
 
@@ -229,7 +232,17 @@ void RecordVoiceView::startRecord() {
     m_voiceRecorder->setChangedBlock([self](double, double elapsed) {
         if (self) self->m_timeLabel->setText(formatTime(qint64(elapsed)));
     });
-    m_voiceRecorder->startRecordVoice();
+    if (!m_voiceRecorder->startRecordVoice()) {
+        // Nothing records (no audio support or no microphone): say why and stay ready.
+        const QString why = m_voiceRecorder->failureReason();
+        m_voiceRecorder->deleteLater();
+        m_voiceRecorder = nullptr;
+        stopWave();
+        m_recordVoiceButton->setTitle(QStringLiteral("开始录音"));
+        m_recordState = 0;
+        KQUtils::showHudError(why);
+        return;
+    }
     m_recordState = 1;
 }
 

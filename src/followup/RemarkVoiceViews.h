@@ -37,7 +37,9 @@ public:
 namespace RemarkVoiceUpload {
 // Reads the recording from the object cache, encodes it to AMR-NB and uploads it as a voice; the
 // block gets the stored file's address on the main thread (never called on a failure).
-void upload(const QString& cacheKey, std::function<void(const QString& address)> done);
+// `failed` (optional) is told on the main thread when nothing could be stored.
+void upload(const QString& cacheKey, std::function<void(const QString& address)> done,
+            std::function<void()> failed = nullptr);
 // The recording as AMR-NB: CAF and WAVE files are read, raw PCM is taken as it is.
 QByteArray encodeRecording(const QByteArray& recording);
 // The playable sound of a voice, on the main thread while `guard` lives: a local voice from the

@@ -193,8 +193,15 @@ bool SetSubsequentVisitFormModel::canSubmit() const {
         case SubsequentVisitSectionType::kPurpose: {
             if (cells.isEmpty()) break;
             auto* remark = dynamic_cast<SetSubsequentVisitRemarkModel*>(cells.first().get());
-            if (!remark || remark->text().isEmpty()) {
+            // A recorded voice stands in place of the text once it is stored.
+            SetSubsequentVisitRemarkCell* remarkCell = remark ? remark->cell() : nullptr;
+            const bool hasVoice = remarkCell && remarkCell->voiceButton()->voiceModel();
+            if (!remark || (remark->text().isEmpty() && !hasVoice)) {
                 KQUtils::showHudError(QStringLiteral("请填写问诊目的！"));
+                return false;
+            }
+            if (hasVoice && !remarkCell->voiceUploaded()) {
+                KQUtils::showHudError(QStringLiteral("请等待语音上传完成！"));
                 return false;
             }
             if (!tilesUploaded(remark->remarkImageViewList())) uploaded = false;
@@ -217,6 +224,17 @@ bool SetSubsequentVisitFormModel::canSubmit() const {
     if (uploaded) return true;
     KQUtils::showHudError(QStringLiteral("请等待图片上传完成！"));
     return false;
+}
+
+void SetSubsequentVisitFormModel::markUploadsSent(bool sent) {
+    for (const auto& section : m_sections) {
+        for (const auto& cell : section->cellModelList()) {
+            if (auto* remark = dynamic_cast<SetSubsequentVisitRemarkModel*>(cell.get())) remark->cell()->markUploadsSent(sent);
+            else if (auto* photos = dynamic_cast<SetSubsequentVisitInputPhotoModel*>(cell.get()))
+                for (AssayImageView* t : photos->photoViewList())
+                    if (t) t->markUploadSent(sent);
+        }
+    }
 }
 
 QJsonObject SetSubsequentVisitFormModel::submitParamters() const {

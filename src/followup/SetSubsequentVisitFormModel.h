@@ -226,6 +226,9 @@ public:
     // holds something: the answers of all answer sections, "pointSum" of an "asthmaAct" section, and
     // the "medicineInfoList" and "pictureList" of the medicine and photo sections before it.
     QJsonObject submitParamters() const;
+    // The form is being sent (or was): its pictures and voice stay stored when the form goes;
+    // false again after the sending failed.
+    void markUploadsSent(bool sent = true);
 
 private:
     QString m_diseaseName, m_inquiryStreamFormId;

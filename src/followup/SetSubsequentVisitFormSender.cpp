@@ -27,6 +27,9 @@ void send(const std::shared_ptr<SetSubsequentVisitFormModel>& form, const QStrin
                                     QStringLiteral("提交复诊表格"));
     const QString recordId = form->inquiryStreamFormId();
     QPointer<platform::NavigationController> stack(nav);
+    // What goes out stays stored, also when the form goes before the reply.
+    form->markUploadsSent(true);
+    std::weak_ptr<SetSubsequentVisitFormModel> sentForm(form);
     api->requestWithSuccessBlock(
         [recordId, doctorName, stack, done](const QJsonValue& data) {
             platform::ProgressHUD::dismiss();
@@ -35,7 +38,8 @@ void send(const std::shared_ptr<SetSubsequentVisitFormModel>& form, const QStrin
                                                            promptMessage(), nullptr, stack);
             if (done) done(true);
         },
-        [done](const QJsonValue&) {
+        [done, sentForm](const QJsonValue&) {
+            if (const auto f = sentForm.lock()) f->markUploadsSent(false);
             KQUtils::showHudError(QStringLiteral("发送失败"));
             if (done) done(false);
         });

@@ -4,6 +4,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/request/QRNBaseRequest.h"
 #include "core/session/KQUtilsUser.h"
+#include "core/upload/KQOssHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
@@ -21,6 +22,7 @@
 
 #include <QJsonArray>
 #include <QMouseEvent>
+#include <utility>
 
 namespace {
 constexpr double kRemarkTile = 50;
@@ -75,6 +77,23 @@ SetSubsequentVisitRemarkCell::SetSubsequentVisitRemarkCell(bool noSubmitButton, 
     m_voiceButton->setDelegate(this);
     m_voiceButton->hide();
 
+    // Speaking instead of typing: the bottom right corner of the text area opens the recorder.
+    m_voiceEntryButton = new BlockButton(m_topView);
+    m_voiceEntryButton->setObjectName(QStringLiteral("remarkVoiceEntryButton"));
+    m_voiceEntryButton->setTitle(QStringLiteral("语音"));
+    m_voiceEntryButton->setTitleColor(kqtheme::appGreen());
+    m_voiceEntryButton->setTitleFont(ThemeFont::ThemeFont12());
+    m_voiceEntryButton->setBackgroundColor(Qt::white);
+    KQUtils::applyCornerAndBorderToView(m_voiceEntryButton, kqtheme::appGreen());
+    platform::View::setFrame(m_voiceEntryButton, QRectF(W - 16 - 52, kRemarkTopHeight - 8 - 26, 52, 26));
+    m_voiceEntryButton->setActionBlock([self](platform::Button*) {
+        if (!self) return;
+        self->endEditing();
+        self->showVoiceView();
+    });
+    m_voiceEntryButton->show();
+    m_voiceEntryButton->raise();
+
     if (m_hasSubmitButton) {
         auto* bar = new QWidget(contentView());
         platform::View::setBackgroundColor(bar, kqtheme::rgb(232, 236, 236));
@@ -99,6 +118,7 @@ SetSubsequentVisitRemarkCell::SetSubsequentVisitRemarkCell(bool noSubmitButton, 
 }
 
 SetSubsequentVisitRemarkCell::~SetSubsequentVisitRemarkCell() {
+    withdrawVoice();
     if (m_recordVoiceView) delete m_recordVoiceView.data();
 }
 
@@ -129,7 +149,13 @@ qint64 SetSubsequentVisitRemarkCell::voiceScene() const {
 }
 
 bool SetSubsequentVisitRemarkCell::haveInputItem() const {
-    return tileList().size() > 1 || !KQUtils::trimString(m_textView->text()).isEmpty();
+    return tileList().size() > 1 || !KQUtils::trimString(m_textView->text()).isEmpty()
+        || m_voiceButton->voiceModel() != nullptr;
+}
+
+bool SetSubsequentVisitRemarkCell::voiceUploaded() const {
+    const RemarkVoiceModel* voice = m_voiceButton->voiceModel();
+    return voice && voice->isServerVoice();
 }
 
 bool SetSubsequentVisitRemarkCell::anyPictureUploading() const {
@@ -139,8 +165,15 @@ bool SetSubsequentVisitRemarkCell::anyPictureUploading() const {
 }
 
 bool SetSubsequentVisitRemarkCell::canSend() const {
-    if (KQUtils::trimString(m_textView->text()).isEmpty()) {
+    const bool hasVoice = m_voiceButton->voiceModel() != nullptr;
+    if (!hasVoice && KQUtils::trimString(m_textView->text()).isEmpty()) {
         KQUtils::showHudError(QStringLiteral("咨询目的不能为空，请输入您的咨询目的！"));
+        return false;
+    }
+    if (hasVoice && !voiceUploaded()) {
+        const bool failed = m_voiceUpload && !m_voiceUpload->pending;
+        KQUtils::showHudError(failed ? QStringLiteral("语音上传失败，请删除后重新录音")
+                                     : QStringLiteral("请等待语音上传完成！"));
         return false;
     }
     if (anyPictureUploading()) {
@@ -157,6 +190,10 @@ QJsonObject SetSubsequentVisitRemarkCell::paramsWithTextKey(const QString& key) 
     for (AssayImageView* t : pictureTiles())
         if (t->uploadSuccess()) images.append(t->assayImageModel().image);
     if (!images.isEmpty()) params.insert(QStringLiteral("images"), images);
+    if (const RemarkVoiceModel* voice = m_voiceButton->voiceModel(); voice && voice->isServerVoice()) {
+        params.insert(QStringLiteral("audio"), voice->voiceFilePath);
+        params.insert(QStringLiteral("audioLen"), voice->voiceLength);
+    }
     return params;
 }
 
@@ -247,24 +284,54 @@ void SetSubsequentVisitRemarkCell::setRecordedVoice(const RemarkVoiceModel& reco
     RemarkVoiceModel voice = recorded;
     voice.scene = voiceScene();
     voice.inquiryId = m_inquiryStreamFormId;
+    withdrawVoice();   // a new recording replaces one nobody sent
     m_voiceButton->setVoiceModel(voice);
+    auto upload = std::make_shared<VoiceUpload>();
+    m_voiceUpload = upload;
     if (!voice.voiceFilePath.isEmpty()) {
         QPointer<VoiceButton> button(m_voiceButton);
-        RemarkVoiceUpload::upload(voice.voiceFilePath, [button](const QString& address) {
-            if (button && button->voiceModel()) button->voiceModel()->voiceFilePath = address;
-        });
+        RemarkVoiceUpload::upload(
+            voice.voiceFilePath,
+            [button, upload](const QString& address) {
+                upload->pending = false;
+                upload->address = address;
+                if (upload->withdrawn) {   // deleted or gone while it uploaded
+                    KQOssHelper::sharedInstance().removeUploadedObject(address);
+                    return;
+                }
+                if (button && button->voiceModel()) button->voiceModel()->voiceFilePath = address;
+            },
+            [upload] { upload->pending = false; });
+    } else {
+        upload->pending = false;
     }
     m_textView->setText(QString());
     m_textView->hide();
+    m_voiceEntryButton->hide();
     m_voiceButton->show();
     changeSubmitButtonState();
 }
 
+void SetSubsequentVisitRemarkCell::withdrawVoice() {
+    const std::shared_ptr<VoiceUpload> upload = std::exchange(m_voiceUpload, nullptr);
+    if (!upload || upload->sent || upload->withdrawn) return;
+    upload->withdrawn = true;
+    // Still running: the upload's completion withdraws it.
+    if (!upload->pending && !upload->address.isEmpty()) KQOssHelper::sharedInstance().removeUploadedObject(upload->address);
+}
+
+void SetSubsequentVisitRemarkCell::markUploadsSent(bool sent) {
+    AssayImageRowCell::markUploadsSent(sent);
+    if (m_voiceUpload) m_voiceUpload->sent = sent;
+}
+
 void SetSubsequentVisitRemarkCell::deleteVoice() {
+    withdrawVoice();
     m_voiceButton->clearVoiceModel();
     m_voiceButton->hide();
     m_textView->setText(QString());
     m_textView->show();
+    m_voiceEntryButton->show();
     changeSubmitButtonState();
 }
 
@@ -298,6 +365,8 @@ void SetSubsequentVisitRemarkCell::submitAction() {
                 return;
             }
             platform::ProgressHUD::show(QStringLiteral("正在发送"));
+            // What goes out stays stored, also when the screen goes before the reply.
+            self->markUploadsSent(true);
             auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("conclusion"), self->generateConclusionParams()},
                                                         {idKey, self->m_inquiryStreamFormId}},
                                             url, label);
@@ -309,6 +378,9 @@ void SetSubsequentVisitRemarkCell::submitAction() {
                     if (!self) return;
                     if (auto* nav = KQUtils::navigationControllerForView(self)) nav->popViewControllerAnimated(true);
                 },
-                [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("提交问诊意见失败，请重试")); });
+                [self](const QJsonValue&) {
+                    if (self) self->markUploadsSent(false);
+                    KQUtils::showHudError(QStringLiteral("提交问诊意见失败，请重试"));
+                });
         });
 }

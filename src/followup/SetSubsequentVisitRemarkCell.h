@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
+#include <memory>
 
 class BlockButton;
 class ImageTitleButton;
@@ -40,6 +41,8 @@ public:
     BlockButton* submitButton() const { return m_submitButton; }
     ImageTitleButton* quickReplyButton() const { return m_quickReplyButton; }
     RecordVoiceView* recordVoiceView() const { return m_recordVoiceView; }
+    // Opens the recording overlay; hidden while a voice stands in place of the text.
+    BlockButton* voiceEntryButton() const { return m_voiceEntryButton; }
     double cellHeight() const { return height(); }
 
     qint64 remarkType() const { return m_remarkType; }
@@ -55,10 +58,11 @@ public:
 
     // A picture tile (the add tile not counted) or text that is not blank.
     bool haveInputItem() const;
-    // False after showing why: blank text, or a picture still uploading or failed.
+    // False after showing why: neither text nor voice, a voice not stored yet, or a picture still
+    // uploading or failed.
     bool canSend() const;
-    // {"backup": the text, "images": [uploaded addresses]}; each key only when it has something,
-    // empty when neither has.
+    // {"backup": the text, "images": [uploaded addresses], "audio": the uploaded voice's address,
+    // "audioLen": its seconds}; each key only when it has something, empty when none has.
     QJsonObject generateRemarkParams() const;
     // The same with "content" in place of "backup".
     QJsonObject generateConclusionParams() const;
@@ -71,6 +75,11 @@ public:
     void showVoiceView();
     void setRecordedVoice(const RemarkVoiceModel& voice);
     void deleteVoice() override;
+    // The voice shown in place of the text has been stored (its address is in the model).
+    bool voiceUploaded() const;
+    // The owner is sending (or sent) the remark: its pictures and voice stay stored when the cell
+    // goes; false again after the sending failed.
+    void markUploadsSent(bool sent = true) override;
 
     void changeSubmitButtonState();
     void submitAction();
@@ -88,6 +97,17 @@ protected:
 private:
     void endEditing();
     bool anyPictureUploading() const;
+    void withdrawVoice();
+    // The stored file of the recorded voice; shared with its upload, which may finish after the
+    // voice was deleted or the cell went.
+    struct VoiceUpload {
+        bool pending = true;
+        bool sent = false;
+        bool withdrawn = false;
+        QString address;
+    };
+    std::shared_ptr<VoiceUpload> m_voiceUpload;
+    BlockButton* m_voiceEntryButton = nullptr;
     QJsonObject paramsWithTextKey(const QString& key) const;
 
     bool m_hasSubmitButton = true;

@@ -141,11 +141,22 @@ void ChildrenMutipleViewController::nextAction() {
     FirstVisitFormSender::confirmAndSend(
         generateParams(), QString(), m_inquiryStreamFormId, m_doctorName, navigationController(),
         [self] {
-            if (self) self->m_sending = true;
+            if (!self) return;
+            self->m_sending = true;
+            // What goes out stays stored, also when the pages go before the reply.
+            self->markPurposeSent(true);
         },
-        [self](bool) {
-            if (self) self->m_sending = false;
+        [self](bool sent) {
+            if (!self) return;
+            self->m_sending = false;
+            if (!sent) self->markPurposeSent(false);
         });
+}
+
+void ChildrenMutipleViewController::markPurposeSent(bool sent) {
+    if (m_selectArray.isEmpty()) return;
+    if (ChildFirstInquiryViewController* page = pageForTitle(m_selectArray.first()))
+        if (SetSubsequentVisitRemarkCell* remark = page->textView()) remark->markUploadsSent(sent);
 }
 
 void ChildrenMutipleViewController::nextRemarkAction() {

@@ -52,6 +52,8 @@ public:
     void nextAction();
     // "下一步" (several symptoms): the purpose page with these answers, nothing checked first.
     void nextRemarkAction();
+    // The purpose photos and voice go out with the form (true) or came back with its failure (false).
+    void markPurposeSent(bool sent);
 
     void viewDidLoad() override;
 

@@ -68,12 +68,15 @@ void FirstVisitRemarkViewController::sendFormAction() {
         [self, params] {
             if (!self) return;
             self->m_params = params;
+            // What goes out stays stored, also when the screen goes before the reply.
+            if (self->m_remarkCell) self->m_remarkCell->markUploadsSent(true);
             // While the request runs, further taps do nothing.
             self->m_sending = true;
             if (self->m_sendButton) self->m_sendButton->setBarButtonNotEnabled();
         },
-        [self](bool) {
+        [self](bool sent) {
             if (!self) return;
+            if (!sent && self->m_remarkCell) self->m_remarkCell->markUploadsSent(false);
             self->m_sending = false;
             if (self->m_sendButton) self->m_sendButton->setBarButtonEnabled();
         });

@@ -1,6 +1,8 @@
 #include "inquiry/KQInquiryDetailModel.h"
 
 #include "core/model/Store.h"
+#include "core/db/Database.h"
+#include "core/session/KQSessionHooks.h"
 #include "core/session/KQUtilsUser.h"
 
 using model::field;
@@ -52,8 +54,9 @@ const model::ModelTable<KQInquiryDetailMedicine>& KQInquiryDetailMedicine::table
 
 const model::ModelTable<KQInquiryDetailModel>& KQInquiryDetailModel::table() {
     using D = KQInquiryDetailModel;
-    static const model::ModelTable<KQInquiryDetailModel> t{"KQInquiryDetailModelTable", "inquiryStreamFormId", {
+    static const model::ModelTable<KQInquiryDetailModel> t{"KQInquiryDetailModelTable", "cacheKey", {
         local("currentUserId", &D::currentUserId),
+        local("cacheKey", &D::cacheKey),
         field("inquiryStreamFormId", &D::inquiryStreamFormId),
         field("pastMedicalHistory", &D::pastMedicalHistory),
         field("pastSurgical", &D::pastSurgical),
@@ -104,7 +107,7 @@ const model::ModelTable<KQInquiryDetailModel>& KQInquiryDetailModel::table() {
         field("copdPT", &D::copdPT),
         field("bronchiectasisPT", &D::bronchiectasisPT),
         field("asthmaAct", &D::asthmaAct),
-    }};
+    }, {"currentUserId"}};
     return t;
 }
 
@@ -140,9 +143,45 @@ std::optional<KQInquiryDetailModel> KQInquiryDetailModel::fromReply(const QJsonV
     return m;
 }
 
+namespace {
+// Tables made before rows were kept per user have the inquiry id as their key, under which one
+// user's copy replaced another's: such a table is dropped once (it only caches server records).
+void dropTableKeyedByInquiry() {
+    model::Store::queue().inDatabase([](db::Database& d) {
+        const QString name = KQInquiryDetailModel::table().tableName();
+        if (d.isTableReady(name)) return;   // made or checked on this database already
+        QString sql;
+        {
+            db::ResultSet rs = d.executeQuery(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {name});
+            if (!rs.next()) return;
+            sql = rs.stringForColumn(QStringLiteral("sql"));
+        }
+        if (!sql.contains(QStringLiteral("\"cacheKey\" TEXT PRIMARY KEY")))
+            d.executeStatements(QStringLiteral("DROP TABLE ") + db::quoteIdentifier(name));
+    });
+}
+
+// A user's cached inquiries go with their logout.
+const bool kInquiryDetailsGoAtLogout = [] {
+    KQSessionHooks::addLogoutCleanup([](const QString& userId) { KQInquiryDetailModel::removeStored(userId); });
+    return true;
+}();
+} // namespace
+
+QString KQInquiryDetailModel::cacheKeyFor(const QString& userId, const QString& inquiryStreamFormId) {
+    return userId + QChar(0x1f) + inquiryStreamFormId;
+}
+
+void KQInquiryDetailModel::removeStored(const QString& userId) {
+    if (userId.isEmpty()) return;
+    dropTableKeyedByInquiry();
+    model::Store::removeWhere<KQInquiryDetailModel>(QStringLiteral("currentUserId = ?"), {userId});
+}
+
 std::optional<KQInquiryDetailModel> KQInquiryDetailModel::queryStored(const QString& inquiryStreamFormId) {
     const QString uid = KQUtils::currentUserId();
     if (uid.isEmpty() || inquiryStreamFormId.isEmpty()) return std::nullopt;
+    dropTableKeyedByInquiry();
     auto row = model::Store::first<KQInquiryDetailModel>(QStringLiteral("currentUserId = ? AND inquiryStreamFormId = ?"),
                                                          {uid, inquiryStreamFormId});
     if (!row) return std::nullopt;
@@ -153,5 +192,7 @@ bool KQInquiryDetailModel::save() {
     const QString uid = KQUtils::currentUserId();
     if (uid.isEmpty() || inquiryStreamFormId.isEmpty()) return false;
     currentUserId = uid;
+    cacheKey = cacheKeyFor(uid, inquiryStreamFormId);
+    dropTableKeyedByInquiry();
     return model::Store::save(*this);
 }

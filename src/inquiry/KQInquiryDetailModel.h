@@ -3,8 +3,9 @@
 // kind, the stated purpose, the answers of the opening form, medicines, laboratory sheets, the
 // doctor's final advice and the conversation's messages delivered with the reply.
 //
-// The record is kept in "KQInquiryDetailModelTable", one row per inquiry (the inquiry id is the
-// primary key); the messages never go into the row: they belong to the message store.
+// The record is kept in "KQInquiryDetailModelTable", one row per user and inquiry (a shared device
+// keeps each user's copy apart; a user's rows go at their logout); the messages never go into the
+// row: they belong to the message store.
 #include "chat/KQMessage.h"
 #include "core/model/Model.h"
 #include "followup/AssayImageView.h"
@@ -48,7 +49,8 @@ struct KQInquiryDetailMedicine : SubsequentVisitMedicineModel {
 
 struct KQInquiryDetailModel {
     QString currentUserId;                 // local: owner of the stored row
-    QString inquiryStreamFormId;           // primary key
+    QString cacheKey;                      // local primary key: user and inquiry
+    QString inquiryStreamFormId;
     QString pastMedicalHistory;
     QString pastSurgical;
     qint64 assigned = 0;
@@ -101,4 +103,8 @@ struct KQInquiryDetailModel {
     // Saves the record under the current user, replacing the row of the same inquiry; false
     // without an inquiry id or a signed-in user.
     bool save();
+    // Removes every stored row of the user.
+    static void removeStored(const QString& userId);
+    // The row key of a user's copy of an inquiry.
+    static QString cacheKeyFor(const QString& userId, const QString& inquiryStreamFormId);
 };

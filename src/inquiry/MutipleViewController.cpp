@@ -1,6 +1,7 @@
 #include "inquiry/MutipleViewController.h"
 
 #include "inquiry/FirstVisitFormSender.h"
+#include "followup/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/FirstVisitSymptomPage.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -128,7 +129,10 @@ QJsonObject MutipleViewController::generateParams() {
         for (const QPointer<FirstVisitSymptomPage>& page : m_pages) {
             if (!page) continue;
             const FirstVisitAnswer remark = page->remark();
-            if (remark && !remark->isEmpty()) body.insert(QStringLiteral("purpose"), page->purposeParameters());
+            const QJsonObject purpose = page->purposeParameters();
+            // A recorded voice stands in place of the text.
+            if ((remark && !remark->isEmpty()) || purpose.contains(QStringLiteral("audio")))
+                body.insert(QStringLiteral("purpose"), purpose);
         }
     }
     body.insert(QStringLiteral("inquiryType"), QStringLiteral("1"));
@@ -147,13 +151,21 @@ void MutipleViewController::nextAction() {
             if (!self) return;
             // While the request runs, further taps do nothing.
             self->m_sending = true;
+            // What goes out stays stored, also when the pages go before the reply.
+            self->markPurposeSent(true);
             if (self->m_rightButton) self->m_rightButton->setBarButtonNotEnabled();
         },
-        [self](bool) {
+        [self](bool sent) {
             if (!self) return;
+            self->markPurposeSent(sent);
             self->m_sending = false;
             if (self->m_rightButton) self->m_rightButton->setBarButtonEnabled();
         });
+}
+
+void MutipleViewController::markPurposeSent(bool sent) {
+    for (const QPointer<FirstVisitSymptomPage>& page : m_pages)
+        if (page && page->remarkCell()) page->remarkCell()->markUploadsSent(sent);
 }
 
 void MutipleViewController::nextRemarkAction() {

@@ -125,6 +125,8 @@ void SimpleInquiryViewController::send() {
                        {QStringLiteral("purpose"), m_remarkCell->generateRemarkParams()}};
     platform::ProgressHUD::show(QStringLiteral("正在发送表格"));
     if (m_sendItem) m_sendItem->setEnabled(false);
+    // What goes out stays stored, also when the screen goes before the reply.
+    m_remarkCell->markUploadsSent(true);
     auto api = KQNetWorkApi::create(params, KQWebHost::confirmCreateSubsequentVisitUrl(), QStringLiteral("提交简单问诊表格"));
     QPointer<SimpleInquiryViewController> self(this);
     const QString recordId = m_inquiryStreamFormId;
@@ -135,6 +137,7 @@ void SimpleInquiryViewController::send() {
             if (self && self->m_sendItem) self->m_sendItem->setEnabled(true);
             // A reply without an order tells nothing about the inquiry: the user must know it failed.
             if (!data.isObject()) {
+                if (self && self->m_remarkCell) self->m_remarkCell->markUploadsSent(false);
                 KQUtils::showHudError(QStringLiteral("发送失败"));
                 return;
             }
@@ -148,6 +151,7 @@ void SimpleInquiryViewController::send() {
         },
         [self](const QJsonValue&) {
             if (self && self->m_sendItem) self->m_sendItem->setEnabled(true);
+            if (self && self->m_remarkCell) self->m_remarkCell->markUploadsSent(false);
             KQUtils::showHudError(QStringLiteral("发送失败"));
         });
 }

@@ -3,6 +3,8 @@
 #include "support/AppFixture.h"
 
 #include "core/model/Store.h"
+#include "core/db/Database.h"
+#include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "inquiry/KQInquiryDetailModel.h"
 
@@ -124,11 +126,21 @@ TEST_F(InquiryDetailModelTest, SecondReplyReplacesTheRowWholeAndRowsBelongToThei
     EXPECT_FALSE(back->cough.has_value());
     EXPECT_FALSE(back->hasDoctor());
 
-    // Another user does not see it; saving it under that user takes the row over.
+    // Another user does not see it; that user's own copy is a row of its own beside it.
     NimbUser::sharedInstance().setUserId("user-b");
     EXPECT_FALSE(KQInquiryDetailModel::queryStored("inq-1"));
-    ASSERT_TRUE(second->save());
+    auto theirs = KQInquiryDetailModel::fromReply(QJsonObject{{"inquiryStreamFormId", "inq-1"}, {"status", 1}});
+    ASSERT_TRUE(theirs && theirs->save());
+    EXPECT_EQ(model::Store::rowCount<KQInquiryDetailModel>(), 2);
+    EXPECT_EQ(KQInquiryDetailModel::queryStored("inq-1")->status, 1);
+    NimbUser::sharedInstance().setUserId("user-a");
+    ASSERT_TRUE(KQInquiryDetailModel::queryStored("inq-1"));
+    EXPECT_EQ(KQInquiryDetailModel::queryStored("inq-1")->status, 3);
+
+    // A user's rows go at their logout; the other user's stay.
+    KQUtils::clearCurrentUser();
     EXPECT_EQ(model::Store::rowCount<KQInquiryDetailModel>(), 1);
+    EXPECT_EQ(model::Store::rowCount<KQInquiryDetailModel>(QStringLiteral("currentUserId = ?"), {QStringLiteral("user-b")}), 1);
     NimbUser::sharedInstance().setUserId("user-a");
     EXPECT_FALSE(KQInquiryDetailModel::queryStored("inq-1"));
 
@@ -140,6 +152,22 @@ TEST_F(InquiryDetailModelTest, StatusWording) {
     const std::pair<qint64, const char*> cases[] = {{1, "等待医生回复"}, {2, "待评价"}, {3, "已完结"},
                                                     {4, "正在进行"}, {5, "正在进行"}, {0, ""}, {6, ""}};
     for (const auto& [status, text] : cases) EXPECT_EQ(KQInquiryDetailModel::statusText(status), QString::fromUtf8(text)) << status;
+}
+
+TEST_F(InquiryDetailModelTest, ATableKeyedByTheInquiryAloneMakesWayForOneKeyedByUser) {
+    // A cache left by an earlier version: one row per inquiry, whoever saved it last.
+    model::Store::queue().inDatabase([](db::Database& d) {
+        d.executeStatements(QStringLiteral("CREATE TABLE \"KQInquiryDetailModelTable\" (\"currentUserId\" TEXT, "
+                                           "\"inquiryStreamFormId\" TEXT PRIMARY KEY, \"status\" INTEGER)"));
+        d.executeStatements(QStringLiteral("INSERT INTO \"KQInquiryDetailModelTable\" VALUES ('user-b', 'inq-1', 5)"));
+    });
+    EXPECT_FALSE(KQInquiryDetailModel::queryStored("inq-1"));
+    ASSERT_TRUE(KQInquiryDetailModel::fromReply(reply())->save());
+    NimbUser::sharedInstance().setUserId("user-b");
+    ASSERT_TRUE(KQInquiryDetailModel::fromReply(QJsonObject{{"inquiryStreamFormId", "inq-1"}, {"status", 3}})->save());
+    EXPECT_EQ(model::Store::rowCount<KQInquiryDetailModel>(), 2);
+    NimbUser::sharedInstance().setUserId("user-a");
+    EXPECT_EQ(KQInquiryDetailModel::queryStored("inq-1")->status, 4);
 }
 
 } // namespace

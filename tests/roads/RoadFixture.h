@@ -15,6 +15,8 @@
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
+#include "sandbox/Oss.h"
+
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -267,5 +269,14 @@ private:
         QWidget* top = platform::Window::keyWindow()->widget();
         const QRect inTop(w->mapTo(top, QPoint(0, 0)), w->size());
         return inTop.intersects(top->rect()) && !w->visibleRegion().isEmpty();
+    }
+
+protected:
+    // The objects the sandbox's object storage holds ("<bucket>/<key>") under a key prefix.
+    QStringList storedObjectKeys(const QString& prefix = QString()) { return sandbox::oss::listKeys(server().dataDir(), prefix); }
+    // True while the storage holds the object of a public address ("<base>/oss/<bucket>/<key>").
+    bool storesObject(const QString& address) {
+        const qsizetype at = address.indexOf(QLatin1String("/oss/"));
+        return at >= 0 && storedObjectKeys().contains(address.mid(at + 5));
     }
 };

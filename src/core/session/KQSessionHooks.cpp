@@ -1,8 +1,26 @@
 #include "core/session/KQSessionHooks.h"
 
+#include <vector>
+
 KQSessionHooks& KQSessionHooks::shared() {
     static KQSessionHooks hooks;   // reached from the static registrations too: made on first use
     return hooks;
+}
+
+namespace {
+std::vector<KQSessionHooks::LogoutCleanup>& logoutCleanups() {
+    static std::vector<KQSessionHooks::LogoutCleanup> list;   // filled by static registrations
+    return list;
+}
+} // namespace
+
+void KQSessionHooks::addLogoutCleanup(LogoutCleanup cleanup) {
+    if (cleanup) logoutCleanups().push_back(std::move(cleanup));
+}
+
+void KQSessionHooks::runLogoutCleanups(const QString& userId) {
+    if (userId.isEmpty()) return;
+    for (const LogoutCleanup& f : logoutCleanups()) f(userId);
 }
 
 void KQSessionHooks::runSubmitCachedActions() {

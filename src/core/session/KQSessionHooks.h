@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QVariant>
 #include <functional>
 #include <type_traits>
@@ -23,6 +24,12 @@ struct KQSessionHooks {
     std::function<void()> showRecommendDoctorCard;
 
     static KQSessionHooks& shared();
+
+    // Per-user caches that go with a logout: each is called with the id of the user logging out,
+    // before the session forgets it. Any number of features add one (addLogoutCleanup).
+    using LogoutCleanup = std::function<void(const QString& userId)>;
+    static void addLogoutCleanup(LogoutCleanup cleanup);
+    static void runLogoutCleanups(const QString& userId);
 
     // Callers: each does nothing while its entry is empty.
     static void runSubmitCachedActions();

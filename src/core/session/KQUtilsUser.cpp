@@ -4,6 +4,7 @@
 #include "core/model/Model.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQPresenters.h"
+#include "core/session/KQSessionHooks.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/Bundle.h"
@@ -59,6 +60,7 @@ void setCurrentUserKsCoin(double v) { user().setKsCoin(v); }
 bool currentUserIdentifie() { return false; }
 
 void clearCurrentUser() {
+    KQSessionHooks::runLogoutCleanups(currentUserId());
     user().clearNimbUser();
     platform::NotificationCenter::defaultCenter().post(QLatin1String(kNotificationHasLogout));
     platform::NotificationCenter::defaultCenter().post(QLatin1String(kNotificationRefreshUserInfo));

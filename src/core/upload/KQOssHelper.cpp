@@ -130,11 +130,7 @@ struct KQOssHelper::Client {
             const QString contentType = KQOssHelper::folderWordForType(type);
             const QString date = QLocale::c().toString(platform::Clock::now().toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
             const QString md5 = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toBase64());
-            QStringList encoded;
-            for (const QString& seg : key.split(u'/')) encoded << QString::fromLatin1(QUrl::toPercentEncoding(seg));
-            QString base = endpoint.isEmpty() ? KQWebHost::getMainUrl() + QStringLiteral("/oss") : endpoint;
-            while (base.endsWith(u'/')) base.chop(1);
-            QNetworkRequest req(QUrl(base + u'/' + bucketName + u'/' + encoded.join(u'/')));
+            QNetworkRequest req(objectUrl(endpoint, bucketName, key));
             req.setTransferTimeout(kRequestTimeoutMs);
             req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
             req.setRawHeader("Date", date.toLatin1());
@@ -161,6 +157,39 @@ struct KQOssHelper::Client {
             if (status >= 400 && status < 500 && status != 403 && status != 408) break;   // not worth a retry
         }
         if (failure) failure(lastError);
+    }
+
+    // Runs on the client thread: one signed DELETE, retried like an upload; the outcome is dropped.
+    void remove(const QString& key) {
+        for (int attempt = 0; attempt <= kRetries; ++attempt) {
+            QString endpoint;
+            const std::optional<STSTokenModel> token = fetchWith(*net, &endpoint);
+            if (!token) continue;
+            const QString bucketName = KQOssHelper::bucket();
+            const QString date = QLocale::c().toString(platform::Clock::now().toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+            QNetworkRequest req(objectUrl(endpoint, bucketName, key));
+            req.setTransferTimeout(kRequestTimeoutMs);
+            req.setRawHeader("Date", date.toLatin1());
+            req.setRawHeader("x-oss-security-token", token->securityToken.toUtf8());
+            req.setRawHeader("Authorization",
+                             KQOssHelper::authorizationForVerb(QStringLiteral("DELETE"), token->accessKeyId, token->accessKeySecret,
+                                                               QString(), date, token->securityToken, bucketName, key).toUtf8());
+            QNetworkReply* reply = net->deleteResource(req);
+            waitFor(reply);
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            reply->deleteLater();
+            if ((status >= 200 && status < 300) || status == 404) return;
+            if (status >= 400 && status < 500 && status != 403 && status != 408) return;
+        }
+        qWarning("could not withdraw an uploaded object");
+    }
+
+    static QUrl objectUrl(const QString& endpoint, const QString& bucketName, const QString& key) {
+        QStringList encoded;
+        for (const QString& seg : key.split(u'/')) encoded << QString::fromLatin1(QUrl::toPercentEncoding(seg));
+        QString base = endpoint.isEmpty() ? KQWebHost::getMainUrl() + QStringLiteral("/oss") : endpoint;
+        while (base.endsWith(u'/')) base.chop(1);
+        return QUrl(base + u'/' + bucketName + u'/' + encoded.join(u'/'));
     }
 
     static std::optional<STSTokenModel> fetchWith(QNetworkAccessManager& n, QString* endpoint) {
@@ -266,7 +295,14 @@ QString KQOssHelper::objectKeyForType(int type) {
 QString KQOssHelper::authorization(const QString& accessKeyId, const QString& secret, const QString& contentType,
                                    const QString& date, const QString& securityToken, const QString& bucketName,
                                    const QString& key, const QString& contentMd5) {
-    const QString stringToSign = QStringLiteral("PUT\n") + contentMd5 + u'\n' + contentType + u'\n' + date + u'\n'
+    return authorizationForVerb(QStringLiteral("PUT"), accessKeyId, secret, contentType, date, securityToken, bucketName,
+                                key, contentMd5);
+}
+
+QString KQOssHelper::authorizationForVerb(const QString& verb, const QString& accessKeyId, const QString& secret,
+                                          const QString& contentType, const QString& date, const QString& securityToken,
+                                          const QString& bucketName, const QString& key, const QString& contentMd5) {
+    const QString stringToSign = verb + u'\n' + contentMd5 + u'\n' + contentType + u'\n' + date + u'\n'
                                  + QStringLiteral("x-oss-security-token:") + securityToken + u'\n'
                                  + u'/' + bucketName + u'/' + key;
     const QByteArray mac = QMessageAuthenticationCode::hash(stringToSign.toUtf8(), secret.toUtf8(), QCryptographicHash::Sha1);
@@ -284,6 +320,33 @@ void KQOssHelper::uploadData(const QByteArray& data, int type, SuccessBlock succ
     QMetaObject::invokeMethod(c->context, [c, data, type, key, success = std::move(success), failure = std::move(failure)] {
         c->put(data, type, key, success, failure);
     }, Qt::QueuedConnection);
+}
+
+QString KQOssHelper::objectKeyOfAddress(const QString& address) {
+    const QString base = imageBaseUrl();
+    if (base.isEmpty() || !address.startsWith(base)) return QString();
+    QString key = address.mid(base.size());
+    const qsizetype at = key.indexOf(u'@');   // an image-service variant names the same object
+    if (at >= 0) key.truncate(at);
+    return key;
+}
+
+bool KQOssHelper::isOwnUploadKey(const QString& key) {
+    const QString uid = KQUtils::currentUserId();
+    if (uid.isEmpty() || !isSafeKeyPart(uid)) return false;
+    const QString folder = QStringLiteral("userdata/") + uid + u'/';
+    if (!key.startsWith(folder) || key.size() == folder.size()) return false;
+    for (const QString& seg : key.mid(folder.size()).split(u'/'))
+        if (!isSafeKeyPart(seg)) return false;
+    return true;
+}
+
+bool KQOssHelper::removeUploadedObject(const QString& address) {
+    const QString key = objectKeyOfAddress(address);
+    if (key.isEmpty() || !isOwnUploadKey(key)) return false;
+    Client* c = m_client;
+    QMetaObject::invokeMethod(c->context, [c, key] { c->remove(key); }, Qt::QueuedConnection);
+    return true;
 }
 
 QString KQOssHelper::getThumbnilUrl(const QString& address) { return thumbnail(address, int(screenWidth() / 3), false); }

@@ -20,6 +20,16 @@ public:
     // client's thread, never on the main thread.
     void uploadData(const QByteArray& data, int type, SuccessBlock success, FailureBlock failure);
 
+    // Withdraws an object this app stored for the signed-in user: `address` must be a public
+    // address of this storage under "userdata/<current user>/"; anything else is left alone (and
+    // answered false at once). The removal itself runs on the upload client's thread; its outcome
+    // is not reported.
+    bool removeUploadedObject(const QString& address);
+    // The object key of a public address of this storage, empty when it is none.
+    static QString objectKeyOfAddress(const QString& address);
+    // True when the key lies in the signed-in user's own upload folder.
+    static bool isOwnUploadKey(const QString& key);
+
     static QString getThumbnilUrl(const QString& address);
     static QString getRoundImageUrl(const QString& address);
     static QString getChatThumbnilUrl(const QString& address);
@@ -38,6 +48,10 @@ public:
     static QString authorization(const QString& accessKeyId, const QString& secret, const QString& contentType,
                                  const QString& date, const QString& securityToken, const QString& bucket,
                                  const QString& key, const QString& contentMd5 = QString());
+    // The same for another verb ("DELETE").
+    static QString authorizationForVerb(const QString& verb, const QString& accessKeyId, const QString& secret,
+                                        const QString& contentType, const QString& date, const QString& securityToken,
+                                        const QString& bucket, const QString& key, const QString& contentMd5 = QString());
     // Checks a value that becomes part of an object key: no "/", "\", "..", control characters.
     static bool isSafeKeyPart(const QString& part);
 

@@ -1,0 +1,231 @@
+// Media that a form uploads and nobody sends: a picture or voice deleted, or left behind when the
+// form goes, is withdrawn from the object storage (also when its upload was still running); what
+// went out with a sent form stays. The remark cell's voice: opened from the cell, refused without a
+// microphone, sent under "audio" and "audioLen" once stored. Withdrawal touches nothing outside
+// the user's own upload folder, and the storage refuses an unsigned removal.
+#include "photo_fixture.h"
+
+#include "core/storage/KQCacheHelper.h"
+#include "core/upload/KQOssHelper.h"
+#include "followup/RemarkVoiceViews.h"
+#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "platform/services/AudioEngine.h"
+#include "platform/services/AudioFile.h"
+#include "sandbox/Oss.h"
+#include "support/HttpClient.h"
+#include "ui/buttons/BlockButton.h"
+
+#include <QFile>
+#include <QTimer>
+#include <QtEndian>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QByteArray tonePcm(double seconds) {
+    const int samples = int(seconds * 8000);
+    QByteArray pcm(samples * 2, '\0');
+    for (int i = 0; i < samples; ++i)
+        qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * M_PI * 440 * i / 8000.0)), pcm.data() + 2 * i);
+    return pcm;
+}
+
+// A microphone that records two seconds of tone.
+class ToneRecorder : public platform::AudioRecorderEngine {
+public:
+    bool record(const QString& path) override { m_path = path; m_recording = true; return true; }
+    void stop() override {
+        if (!m_recording) return;
+        m_recording = false;
+        QFile f(m_path);
+        if (f.open(QIODevice::WriteOnly)) f.write(platform::audiofile::makeCaf(tonePcm(2)));
+        f.close();
+        QTimer::singleShot(0, [cb = onFinished] { if (cb) cb(true); });
+    }
+    bool isRecording() const override { return m_recording; }
+    double averagePower() override { return -20; }
+
+private:
+    QString m_path;
+    bool m_recording = false;
+};
+
+// A machine without a sound input.
+class NoMicrophone : public platform::AudioRecorderEngine {
+public:
+    bool record(const QString&) override { return false; }
+    void stop() override {}
+    bool isRecording() const override { return false; }
+    double averagePower() override { return -160; }
+};
+
+class MediaWithdrawalTest : public PhotoTest {
+protected:
+    void TearDown() override {
+        platform::AudioEngines::setRecorderFactory({});
+        PhotoTest::TearDown();
+    }
+    // True while the object storage holds the object of a public address.
+    bool held(const QString& address) {
+        const QString key = KQOssHelper::objectKeyOfAddress(address);
+        if (key.isEmpty()) return false;
+        for (const QString& k : sandbox::oss::listKeys(server().dataDir(), key))
+            if (k.endsWith(u'/' + key)) return true;
+        return false;
+    }
+    // Withdrawals run one after another: once a later picture is gone, every earlier withdrawal
+    // has been answered.
+    void settleWithdrawals() {
+        auto tile = std::make_unique<AssayImageView>(localPicture(cachedPicture(Qt::gray)), true);
+        ASSERT_TRUE(waitUntil([&] { return tile->uploadSuccess(); }));
+        const QString address = tile->assayImageModel().image;
+        tile.reset();
+        ASSERT_TRUE(waitUntil([&] { return !held(address); }));
+    }
+    static QString cachedRecording(double seconds) {
+        const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        bool stored = false;
+        KQCacheHelper::sharedInstance().setObject(platform::audiofile::makeCaf(tonePcm(seconds)), key, [&] { stored = true; });
+        waitUntil([&] { return stored; });
+        return key;
+    }
+    static void record(SetSubsequentVisitRemarkCell& cell, double seconds) {
+        RemarkVoiceModel voice;
+        voice.voiceFilePath = cachedRecording(seconds);
+        voice.voiceLength = seconds;
+        cell.setRecordedVoice(voice);
+    }
+};
+
+TEST_F(MediaWithdrawalTest, PicturesNobodySentLeaveTheStorageAndSentOnesStay) {
+    enum class End { DeleteBadge, TileGoes, SentThenGoes, SendFailedThenGoes };
+    struct Case { const char* name; End end; bool stays; };
+    const Case cases[] = {
+        {"deleted with its badge", End::DeleteBadge, false},
+        {"left behind when the form goes", End::TileGoes, false},
+        {"sent with the form", End::SentThenGoes, true},
+        {"its sending failed, then the form goes", End::SendFailedThenGoes, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tile = std::make_unique<AssayImageView>(localPicture(cachedPicture()), true);
+        ASSERT_TRUE(waitUntil([&] { return tile->uploadSuccess(); }));
+        const QString address = tile->assayImageModel().image;
+        ASSERT_TRUE(held(address));
+        bool told = false;
+        tile->deleteBlock = [&](AssayImageView*) { told = true; };
+        switch (c.end) {
+        case End::DeleteBadge: tile->deleteButton()->buttonAction(tile->deleteButton()); break;
+        case End::TileGoes: break;
+        case End::SentThenGoes: tile->markUploadSent(); break;
+        case End::SendFailedThenGoes: tile->markUploadSent(true); tile->markUploadSent(false); break;
+        }
+        EXPECT_EQ(told, c.end == End::DeleteBadge);
+        tile.reset();
+        settleWithdrawals();
+        EXPECT_EQ(held(address), c.stays);
+    }
+    EXPECT_EQ(deletions(), 0u) << "none of these pictures has a server id to delete";
+}
+
+TEST_F(MediaWithdrawalTest, APictureDeletedWhileUploadingIsWithdrawnOnceStored) {
+    auto tile = std::make_unique<AssayImageView>(localPicture(cachedPicture()), true);
+    ASSERT_FALSE(tile->uploadSuccess());
+    tile->deleteButton()->buttonAction(tile->deleteButton());
+    tile.reset();
+    ASSERT_TRUE(waitUntil([&] { return storedObjects() == 1u; }));
+    settleWithdrawals();
+    const QString uid = KQUtils::currentUserId();
+    for (const QString& k : sandbox::oss::listKeys(server().dataDir(), QStringLiteral("userdata/") + uid + u'/'))
+        ADD_FAILURE() << "still stored: " << k.toStdString();
+}
+
+TEST_F(MediaWithdrawalTest, TheRemarkVoiceIsSentWithTheRemarkAndWithdrawnWhenDropped) {
+    // The recorder opens from the cell; without a microphone it says so and stays ready.
+    test::showPhoneWindow();
+    platform::AudioEngines::setRecorderFactory([] { return std::make_unique<NoMicrophone>(); });
+    SetSubsequentVisitRemarkCell cell(true);
+    cell.setInquiryStreamFormId(QStringLiteral("f-1"));
+    ASSERT_NE(cell.voiceEntryButton(), nullptr);
+    cell.voiceEntryButton()->buttonAction(cell.voiceEntryButton());
+    ASSERT_NE(cell.recordVoiceView(), nullptr);
+    EXPECT_TRUE(cell.recordVoiceView()->isVisible());
+    cell.recordVoiceView()->recordAction();
+    EXPECT_TRUE(lastError(QStringLiteral("无法录音\n未找到可用的麦克风")));
+    EXPECT_EQ(cell.recordVoiceView()->recordState(), 0);
+    EXPECT_EQ(cell.recordVoiceView()->recordVoiceButton()->title(), QStringLiteral("开始录音"));
+
+    // With one, a recording replaces the text and goes out with the remark once it is stored.
+    platform::AudioEngines::setRecorderFactory([] { return std::make_unique<ToneRecorder>(); });
+    cell.recordVoiceView()->recordAction();
+    cell.recordVoiceView()->recordAction();
+    ASSERT_TRUE(waitUntil([&] { return cell.voiceButton()->voiceModel() != nullptr; }));
+    EXPECT_FALSE(cell.voiceEntryButton()->isVisibleTo(&cell));
+    EXPECT_TRUE(cell.haveInputItem());
+    if (!cell.voiceUploaded()) {
+        EXPECT_FALSE(cell.canSend());
+        EXPECT_TRUE(lastError(QStringLiteral("请等待语音上传完成！")));
+    }
+    ASSERT_TRUE(waitUntil([&] { return cell.voiceUploaded(); }));
+    EXPECT_TRUE(cell.canSend()) << "a stored voice stands in place of the text";
+    const QJsonObject params = cell.generateRemarkParams();
+    const QString first = cell.voiceButton()->voiceModel()->voiceFilePath;
+    EXPECT_EQ(params.value("audio").toString(), first);
+    EXPECT_NEAR(params.value("audioLen").toDouble(), 2.0, 0.05);
+    EXPECT_FALSE(params.contains("backup"));
+    EXPECT_TRUE(held(first));
+
+    // Deleting it withdraws it; a new one replaces it, and a sent one stays when the cell goes.
+    cell.deleteVoice();
+    EXPECT_TRUE(cell.voiceEntryButton()->isVisibleTo(&cell));
+    EXPECT_TRUE(cell.generateRemarkParams().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !held(first); }));
+
+    auto sent = std::make_unique<SetSubsequentVisitRemarkCell>(true);
+    record(*sent, 1.5);
+    ASSERT_TRUE(waitUntil([&] { return sent->voiceUploaded(); }));
+    const QString kept = sent->voiceButton()->voiceModel()->voiceFilePath;
+    sent->markUploadsSent();
+    sent.reset();
+
+    auto left = std::make_unique<SetSubsequentVisitRemarkCell>(true);
+    record(*left, 1.5);
+    ASSERT_TRUE(waitUntil([&] { return left->voiceUploaded(); }));
+    const QString dropped = left->voiceButton()->voiceModel()->voiceFilePath;
+    left.reset();
+    ASSERT_TRUE(waitUntil([&] { return !held(dropped); }));
+    EXPECT_TRUE(held(kept));
+}
+
+TEST_F(MediaWithdrawalTest, OnlyTheUsersOwnUploadsCanBeWithdrawn) {
+    const QString uid = KQUtils::currentUserId();
+    const QString base = KQOssHelper::imageBaseUrl();
+    struct Case { QString address; bool allowed; };
+    const Case cases[] = {
+        {base + "userdata/" + uid + "/images/20260101/1.jpg", true},
+        {base + "userdata/" + uid + "/voices/20260101/2.amr@125w_80p", true},
+        {base + "userdata/someone-else/images/20260101/1.jpg", false},
+        {base + "userdata/" + uid + "/../someone-else/images/1.jpg", false},
+        {base + "userdata/" + uid + "/", false},
+        {base + "kslog/ios/" + uid + "/2026-01-01.txt", false},
+        {"http://127.0.0.2/oss/x/userdata/" + uid + "/images/1.jpg", false},
+        {"d1c7.jpg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        EXPECT_EQ(KQOssHelper::sharedInstance().removeUploadedObject(c.address), c.allowed);
+    }
+
+    // The storage itself removes nothing for a request without a live signature.
+    AssayImageView tile(localPicture(cachedPicture()), true);
+    ASSERT_TRUE(waitUntil([&] { return tile.uploadSuccess(); }));
+    const QString address = tile.assayImageModel().image;
+    testsupport::HttpCall unsigned_("DELETE", address);
+    ASSERT_TRUE(unsigned_.wait());
+    EXPECT_EQ(unsigned_.status(), 403);
+    EXPECT_TRUE(held(address));
+    tile.markUploadSent();
+}
+
+} // namespace
