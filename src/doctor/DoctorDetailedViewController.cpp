@@ -300,6 +300,12 @@ void DoctorDetailedViewController::refreshBottomButtonState() {
 }
 
 void DoctorDetailedViewController::purchaseRehabilitationActionWithServiceClass(int serviceClass, bool) {
+    // A screen that asked for a doctor (an order being made) gets this one back instead of a purchase.
+    if (m_selectDoctorBlock && m_doctor) {
+        const Doctor chosen = *m_doctor;
+        m_selectDoctorBlock(chosen);
+        return;
+    }
     QPointer<DoctorDetailedViewController> self(this);
     auto buy = [self, serviceClass] {
         if (!self) return;

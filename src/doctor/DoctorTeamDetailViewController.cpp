@@ -335,6 +335,12 @@ void DoctorTeamDetailViewController::refreshBottomButtonState() {
 
 void DoctorTeamDetailViewController::purchaseRehabilitationAction() {
     if (!m_team) return;
+    // A screen that asked for a team (an order being made) gets this one back instead of a purchase.
+    if (m_selectDoctorTeamBlock) {
+        const DoctorTeamModel chosen = *m_team;
+        m_selectDoctorTeamBlock(chosen);
+        return;
+    }
     QPointer<DoctorTeamDetailViewController> self(this);
     const int serviceClass = int(m_rehabilitationParams.value(QStringLiteral("selectServiceClass")).toVariant().toLongLong());
     auto buy = [self, serviceClass] {
