@@ -268,4 +268,29 @@ private:
         const QRect inTop(w->mapTo(top, QPoint(0, 0)), w->size());
         return inTop.intersects(top->rect()) && !w->visibleRegion().isEmpty();
     }
+
+protected:
+    // Taps the visible widget of that object name (a picture-only button has no text to find it by).
+    static bool tapNamed(const QString& objectName, int ms = testsupport::kWaitMs) {
+        QWidget* found = nullptr;
+        test::waitUntil([&] {
+            found = nullptr;
+            for (QWidget* w : platform::Window::keyWindow()->widget()->findChildren<QWidget*>(objectName))
+                if (w->isVisible() && isReallyVisible(w)) found = w;
+            return found != nullptr;
+        }, ms);
+        if (!found) return false;
+        tapAt(found);
+        settle();
+        return true;
+    }
+    // Taps the window at a point of `w` (in w's coordinates) as the window delivers it.
+    static void tapPointIn(QWidget* w, const QPoint& point) {
+        QWidget* win = w->window();
+        const QPoint p = w->mapTo(win, point);
+        QWidget* target = win->childAt(p);
+        if (!target) target = win;
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(win, p));
+        settle();
+    }
 };
