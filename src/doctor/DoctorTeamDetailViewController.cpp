@@ -317,6 +317,14 @@ void DoctorTeamDetailViewController::refreshDoctorData() {
 
 void DoctorTeamDetailViewController::refreshBottomButtonState() {
     if (!m_bottomButton || m_fromType != 1) return;
+    if (m_selectDoctorTeamBlock && m_team) {
+        // Chosen for a screen that asked (an order being made): the bar hands the team back.
+        m_bottomButton->setTitleString(QStringLiteral("选择该团队"));
+        m_bottomButton->enabledButton();
+        QPointer<DoctorTeamDetailViewController> self(this);
+        m_bottomButton->setBlock([self](platform::Button*) { if (self) self->purchaseRehabilitationAction(); });
+        return;
+    }
     const QJsonValue open = m_rehabilitationParams.value(QStringLiteral("selectServiceOpenSituation"));
     const bool isOpen = open.isBool() ? open.toBool() : (open.isDouble() ? open.toDouble() != 0 : open.toString() == QStringLiteral("true"));
     if (!isOpen) {

@@ -162,11 +162,11 @@ TEST_F(DoctorSearchResultsTest, ButtonGroupsKeepTheirLabelsAndOneSelection) {
         EXPECT_EQ(diseases.saveSelectButton(), c.name);
     }
     // A tap moves the one selection; a tap on the selected button clears it.
-    QTest::mouseClick(diseases.buttonArray().at(0), Qt::LeftButton);
+    diseases.buttonArray().at(0)->click();
     EXPECT_EQ(diseases.saveSelectButton(), "哮喘");
     EXPECT_FALSE(diseases.buttonArray().at(2)->isSelected());
     EXPECT_EQ(diseases.buttonArray().at(0)->titleColor(), QColor(Qt::white));
-    QTest::mouseClick(diseases.buttonArray().at(0), Qt::LeftButton);
+    diseases.buttonArray().at(0)->click();
     EXPECT_TRUE(diseases.saveSelectButton().isNull());
     EXPECT_EQ(diseases.saveSelectButtonType(), -1);
 
@@ -206,11 +206,12 @@ TEST_F(DoctorSearchResultsTest, FilterMenuClosesOnTheDimmedGroundAndLabelsItsGro
     EXPECT_FALSE(menu.isShown());
     EXPECT_FALSE(menu.indicatorOpen(2));
     EXPECT_EQ(reported, 0);
-    // A tap on a list row is a choice, not a background tap.
+    // A press over the list is no background tap; a row is a choice.
     menu.buttonTap(2);
-    QTest::mouseClick(menu.panel(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
-    menu.buttonTap(2);
+    QTest::mouseClick(menu.panel(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
+    EXPECT_TRUE(menu.isShown());
     menu.selectSort(3);
+    EXPECT_FALSE(menu.isShown());
     EXPECT_EQ(reported, 1);
     // The choices of the button groups survive closing and reopening the panel.
     menu.buttonTap(1);
