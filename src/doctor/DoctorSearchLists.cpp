@@ -21,6 +21,7 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -197,7 +198,14 @@ void DoctorListViewController::showList() {
 void DoctorListViewController::reload() {
     if (!isViewLoaded()) view();   // builds the table; the request needs no view but the rows do
     showList();
-    refreshHeader();
+    // Setters called in a row (a host setting keyword, disease and filters) make one request that
+    // carries them all.
+    if (m_reloadPending) return;
+    m_reloadPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reloadPending = false;
+        refreshHeader();
+    });
 }
 
 bool DoctorListViewController::showsNoResultRow() const {

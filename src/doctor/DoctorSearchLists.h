@@ -101,6 +101,7 @@ private:
     bool m_showPrice = false;
     bool m_hasReply = false;
     bool m_hiddenByFailure = false;
+    bool m_reloadPending = false;
     int m_searchType = 1;
     KQPagingState m_paging;
     int m_generation = 0;

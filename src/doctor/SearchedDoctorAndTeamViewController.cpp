@@ -115,6 +115,7 @@ void SearchedDoctorAndTeamViewController::setCanSearch(bool on) {
     QPointer<SearchedDoctorAndTeamViewController> self(this);
     auto* item = new KQImageBarButtonItem([self](KQImageBarButtonItem*) { if (self) self->searchAction(); },
                                           QStringLiteral("searched_seachicon"), this);
+    item->setObjectName(QStringLiteral("doctorSearchButton"));
     navigationItem()->setRightBarButtonItem(item);
 }
 
@@ -238,6 +239,11 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
 void SearchedDoctorAndTeamViewController::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
     viewDidLayoutSubviews();
+}
+
+void SearchedDoctorAndTeamViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    viewDidLayoutSubviews();   // now in its final place under the bar
 }
 
 void SearchedDoctorAndTeamViewController::viewDidLayoutSubviews() {

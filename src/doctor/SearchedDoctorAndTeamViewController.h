@@ -86,6 +86,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     bool textFieldShouldReturn(platform::TextField&) override;
     void textFieldDidBeginEditing(platform::TextField&) override;

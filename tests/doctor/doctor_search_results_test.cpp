@@ -18,13 +18,14 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
+#include "ui/theme/KQTheme.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-const QString kSearch = QStringLiteral("GET /ks-api/search/list");
-const QString kTeams = QStringLiteral("GET /ks-api/doctor_team/query_doctor_teams");
+const QString kResultSearch = QStringLiteral("GET /ks-api/search/list");
+const QString kResultTeams = QStringLiteral("GET /ks-api/doctor_team/query_doctor_teams");
 
 SearchNoResultTableViewCell* noResultRow(platform::TableView& table, int section) {
     table.layoutIfNeeded();
@@ -65,7 +66,7 @@ TEST_F(DoctorSearchResultsTest, NoResultRowAndAFailedSearchStepsAside) {
         EXPECT_DOUBLE_EQ(row->detailLabel()->geometry().x(), row->leadLabel()->geometry().x());
         EXPECT_DOUBLE_EQ(list.heightForRow(table, {c.section, 0}), 200);
 
-        server().script(kSearch, sandbox::Reply::fail("-500", "服务器忙"));
+        server().script(kResultSearch, sandbox::Reply::fail("-500", "服务器忙"));
         list.setContent(QStringLiteral("李明"));
         ASSERT_TRUE(test::waitUntil([&] { return list.view()->isHidden(); }));
         server().clearScripts();
@@ -78,7 +79,7 @@ TEST_F(DoctorSearchResultsTest, NoResultRowAndAFailedSearchStepsAside) {
     teams.view()->resize(375, 600);
     teams.setDoctorTeamListType(2);
     ASSERT_TRUE(test::waitUntil([&] { return teams.teams().size() == 2; }));
-    server().script(kTeams, sandbox::Reply::fail("-500", "服务器忙"));
+    server().script(kResultTeams, sandbox::Reply::fail("-500", "服务器忙"));
     teams.setContent(QStringLiteral("儿童"));
     ASSERT_TRUE(test::waitUntil([&] { return teams.view()->isHidden(); }));
     server().clearScripts();
@@ -122,8 +123,8 @@ TEST_F(DoctorSearchResultsTest, EntrySettersDecideKeywordDiseaseAndOwnDoctors) {
     teams.view()->resize(375, 600);
     teams.setSickId(QStringLiteral("s1"));
     teams.setContent(QString(""));
-    ASSERT_TRUE(test::waitUntil([&] { return !server().received(kTeams).empty(); }));
-    const QUrlQuery q = server().received(kTeams).back().query;
+    ASSERT_TRUE(test::waitUntil([&] { return !server().received(kResultTeams).empty(); }));
+    const QUrlQuery q = server().received(kResultTeams).back().query;
     EXPECT_EQ(q.queryItemValue("sickId"), "s1");
     EXPECT_FALSE(q.hasQueryItem("keyword"));
     EXPECT_FALSE(q.hasQueryItem("keyWord"));
@@ -132,11 +133,11 @@ TEST_F(DoctorSearchResultsTest, EntrySettersDecideKeywordDiseaseAndOwnDoctors) {
     DoctorListViewController shown;
     shown.view()->resize(375, 600);
     shown.setTableArray({Doctor::initWithDoctorId("d1", "李明")});
-    const auto sent = server().received(kSearch).size();
+    const auto sent = server().received(kResultSearch).size();
     shown.setShowPrice(true);
     EXPECT_TRUE(shown.showPrice());
     runEventLoop(20);
-    EXPECT_EQ(server().received(kSearch).size(), sent);
+    EXPECT_EQ(server().received(kResultSearch).size(), sent);
 }
 
 TEST_F(DoctorSearchResultsTest, ButtonGroupsKeepTheirLabelsAndOneSelection) {
@@ -232,7 +233,7 @@ TEST_F(DoctorSearchResultsTest, OpenersPresetReachesTheFirstSearch) {
     test::openInNavigation(screen);
     DoctorListViewController* doctors = screen->doctorListViewController();
     ASSERT_TRUE(test::waitUntil([&] { return doctors->doctors().size() == 3; }));
-    for (const auto& r : server().received(kSearch)) EXPECT_EQ(r.query.queryItemValue("doctorLabel"), "哮喘");
+    for (const auto& r : server().received(kResultSearch)) EXPECT_EQ(r.query.queryItemValue("doctorLabel"), "哮喘");
     const int chosen = screen->filterMenu()->selectedDisease();
     ASSERT_GE(chosen, 0);
     EXPECT_EQ(screen->filterMenu()->diseaseButtons().at(chosen).title, "哮喘");
@@ -256,7 +257,7 @@ TEST_F(DoctorSearchResultsTest, KeywordPanelShowsTheHistoryWhileTheStripIsUp) {
     EXPECT_FALSE(screen->keywordPanelShown());
     EXPECT_EQ(screen->searchTextField()->text(), "王");
     ASSERT_TRUE(test::waitUntil([&] { return doctors->doctors().size() == 1; }));
-    EXPECT_TRUE(server().received(kSearch).back().query.queryItemValue("keyword") == "王");
+    EXPECT_TRUE(server().received(kResultSearch).back().query.queryItemValue("keyword") == "王");
     EXPECT_FALSE(screen->keywordPanel()->resultsShown());   // the panel does not search itself
 
     screen->searchAction();

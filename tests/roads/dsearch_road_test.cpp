@@ -11,6 +11,7 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "sandbox/Db.h"
 
+
 namespace {
 
 class DoctorSearchRoad : public RoadTest {
@@ -20,8 +21,12 @@ protected:
     }
     // Types the keyword into the search strip and presses the search key.
     static bool searchFor(const QString& keyword) {
-        if (!typeInto(QStringLiteral("输入搜索内容"), keyword)) return false;
-        QTest::keyClick(field(QStringLiteral("输入搜索内容")), Qt::Key_Return);
+        // Chinese comes in through the input method: committed into the field as a whole.
+        if (!typeInto(QStringLiteral("输入搜索内容"), QString())) return false;
+        QLineEdit* e = field(QStringLiteral("输入搜索内容"));
+        e->selectAll();
+        e->insert(keyword);
+        QTest::keyClick(e, Qt::Key_Return);
         settle();
         return true;
     }
@@ -37,7 +42,7 @@ TEST_F(DoctorSearchRoad, KeywordSearchFromTheAskDoctorTabKeepsItsHistory) {
     ASSERT_TRUE(waitForScreen(QStringLiteral("SearchedDoctorAndTeamViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(waitForText(QStringLiteral("陈静")));
 
-    ASSERT_TRUE(tapNamed(QStringLiteral("rightBarButton0")));   // the magnifier
+    ASSERT_TRUE(tapNamed(QStringLiteral("KQImageBarButtonItem")));   // the magnifier
     ASSERT_TRUE(searchScreen()->keywordPanelShown());
     ASSERT_TRUE(searchFor(QStringLiteral("李明")));
     EXPECT_FALSE(searchScreen()->keywordPanelShown());
@@ -115,6 +120,13 @@ TEST_F(DoctorSearchRoad, ATeamChosenForAnOrderComesBackToTheOrder) {
     ASSERT_TRUE(tapText(QStringLiteral("请选择医生或医生团队")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("SearchedDoctorAndTeamViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(tapText(QStringLiteral("医生团队")));
+    ASSERT_TRUE(waitForText(QStringLiteral("哮喘管理团队")));
+    // The pages slide over to the teams.
+    ASSERT_TRUE(test::waitUntil([] {
+        settle(20);
+        QWidget* name = shown(QStringLiteral("哮喘管理团队"));
+        return name && name->mapTo(name->window(), name->rect().center()).x() < name->window()->width();
+    }));
     ASSERT_TRUE(tapText(QStringLiteral("哮喘管理团队")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("DoctorTeamDetailViewController"))) << qPrintable(topClass());
     auto* teamPage = qobject_cast<DoctorTeamDetailViewController*>(topScreen());
