@@ -111,12 +111,14 @@ TEST_F(DoctorSearchResultsTest, EntrySettersDecideKeywordDiseaseAndOwnDoctors) {
         EXPECT_EQ(p.contains("sickId"), !c.sickId.isEmpty());
         EXPECT_EQ(p.value("loadUserDoctors"), QJsonValue(c.showMyDoctor));
     }
-    // An earlier keyword does not narrow a later disease search.
-    DoctorListViewController list;
-    list.setContent(QStringLiteral("李"));
-    list.setContent(QString());
-    list.setSickId(QStringLiteral("s2"));
-    EXPECT_FALSE(list.requestParams(1).contains("keyword"));
+    {
+        // An earlier keyword does not narrow a later disease search.
+        DoctorListViewController list;
+        list.setContent(QStringLiteral("李"));
+        list.setContent(QString());
+        list.setSickId(QStringLiteral("s2"));
+        EXPECT_FALSE(list.requestParams(1).contains("keyword"));
+    }
 
     // The team list: a disease takes "sickId" and a typed "keyword"; without one "keyWord".
     DoctorTeamListViewController teams;
