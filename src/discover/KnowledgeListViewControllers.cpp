@@ -1,4 +1,5 @@
 #include "discover/KnowledgeListViewControllers.h"
+#include "doctor/SearchNoResultTableViewCell.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -99,6 +100,7 @@ void KnowledgeListViewController::requestPage(int page) {
             QVariantList rows = self->m_paging.pageArrived(page, int(list.size())) ? QVariantList() : self->tableArray();
             for (const QJsonValue& v : list)
                 if (v.isObject()) rows << v.toObject().toVariantMap();
+            self->m_searchedEmpty = search && rows.isEmpty();
             self->setTableArray(rows);
             self->setHasMoreData(self->m_paging.hasMoreData);
             UITableView::showEmptyView(self->tableView(), rows.isEmpty());
@@ -112,7 +114,18 @@ void KnowledgeListViewController::requestPage(int page) {
         });
 }
 
+int KnowledgeListViewController::numberOfRowsInSection(platform::TableView& table, int section) {
+    if (m_searchedEmpty) return section == 0 ? 1 : 0;
+    return CommonTableViewController::numberOfRowsInSection(table, section);
+}
+
 platform::TableViewCell* KnowledgeListViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    if (m_searchedEmpty) {
+        auto* row = qobject_cast<SearchNoResultTableViewCell*>(table.dequeueReusableCell(QStringLiteral("noreaultCell")));
+        if (!row) row = new SearchNoResultTableViewCell(QStringLiteral("noreaultCell"));
+        row->setSearchText(m_keyword);
+        return row;
+    }
     const QString id = m_kind == Kind::Questions ? QStringLiteral("SearchResultCommonQuestionsCellId")
                                                  : QStringLiteral("SearchResultInfomationTableViewCell");
     auto* cell = static_cast<SearchResultInfomationTableViewCell*>(table.dequeueReusableCell(id));
@@ -125,11 +138,13 @@ platform::TableViewCell* KnowledgeListViewController::cellForRow(platform::Table
 }
 
 double KnowledgeListViewController::heightForRow(platform::TableView&, platform::IndexPath) {
+    if (m_searchedEmpty) return SearchNoResultTableViewCell::kHeight;
     return m_kind == Kind::Questions ? SearchResultInfomationTableViewCell::kQuestionHeight
                                      : SearchResultInfomationTableViewCell::kInformationHeight;
 }
 
 void KnowledgeListViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
+    if (m_searchedEmpty) return;
     table.deselectRow(ip, true);
     openRow(ip.row);
 }

@@ -35,9 +35,12 @@ public:
     void viewDidLoad() override;
     void refreshHeader() override;
     void refreshFooter() override;
+    int numberOfRowsInSection(platform::TableView& table, int section) override;
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath ip) override;
     double heightForRow(platform::TableView&, platform::IndexPath ip) override;
     void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
+    // A search that found nothing shows the no-result row with its keyword.
+    bool showsNoResultRow() const { return m_searchedEmpty; }
     // Opens the page of row `row`.
     void openRow(int row);
 
@@ -47,6 +50,7 @@ private:
     QString m_keyword;
     KQPagingState m_paging;
     int m_generation = 0;
+    bool m_searchedEmpty = false;
 };
 
 // The common asthma questions (the plain list).

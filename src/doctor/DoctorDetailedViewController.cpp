@@ -283,6 +283,14 @@ void DoctorDetailedViewController::setupTableCells() {
 
 void DoctorDetailedViewController::refreshBottomButtonState() {
     if (m_fromType != 1 || !m_bottomButton) return;
+    if (m_selectDoctorBlock && m_doctor) {
+        // Chosen for a screen that asked (an order being made): the bar hands the doctor back.
+        m_bottomButton->setTitleString(QStringLiteral("选择该医生"));
+        m_bottomButton->enabledButton();
+        QPointer<DoctorDetailedViewController> self(this);
+        m_bottomButton->setBlock([self](platform::Button*) { if (self) self->purchaseRehabilitationActionWithServiceClass(0, false); });
+        return;
+    }
     if (!m_params.value(QStringLiteral("selectServiceOpenSituation")).toBool()) {
         m_bottomButton->setTitleString(QStringLiteral("未开启服务"));
         m_bottomButton->disEnabledButton();
@@ -300,6 +308,12 @@ void DoctorDetailedViewController::refreshBottomButtonState() {
 }
 
 void DoctorDetailedViewController::purchaseRehabilitationActionWithServiceClass(int serviceClass, bool) {
+    // A screen that asked for a doctor (an order being made) gets this one back instead of a purchase.
+    if (m_selectDoctorBlock && m_doctor) {
+        const Doctor chosen = *m_doctor;
+        m_selectDoctorBlock(chosen);
+        return;
+    }
     QPointer<DoctorDetailedViewController> self(this);
     auto buy = [self, serviceClass] {
         if (!self) return;

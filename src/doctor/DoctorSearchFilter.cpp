@@ -126,22 +126,38 @@ QString historyKey(const QString& userId) {
            + QString::fromLatin1(QCryptographicHash::hash(userId.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
 }
 
-void storeHistory(const QString& userId, const QStringList& list) {
+void storeHistory(const QString& userId, const QStringList& keywords, bool clearRow) {
     QVariantList stored;
-    for (const QString& s : list) stored.append(s);
+    for (const QString& s : keywords) stored.append(s);
+    if (clearRow) stored.append(kClearHistoryRow);
     platform::UserDefaults::standard().setValue(historyKey(userId), stored);
+}
+
+// The stored rows: the keywords, and whether the clear-all row is kept after them.
+QStringList storedRows(const QString& userId, bool* clearRow) {
+    *clearRow = false;
+    QStringList out;
+    if (userId.isEmpty()) return out;
+    const QVariantList stored = platform::UserDefaults::standard().arrayForKey(historyKey(userId));
+    for (int i = 0; i < stored.size(); ++i) {
+        const QString s = stored.at(i).toString();
+        if (s == kClearHistoryRow && i == stored.size() - 1) *clearRow = true;
+        else if (!s.isEmpty() && !out.contains(s)) out.append(s);
+    }
+    return out;
 }
 } // namespace
 
 QStringList keywordHistory(const QString& userId) {
-    if (userId.isEmpty()) return {};
-    QStringList out;
-    for (const QVariant& v : platform::UserDefaults::standard().arrayForKey(historyKey(userId))) {
-        const QString s = v.toString();
-        if (!s.isEmpty() && !out.contains(s)) out.append(s);
-        if (out.size() >= kHistoryLimit) break;
-    }
-    return out;
+    bool clearRow = false;
+    return storedRows(userId, &clearRow);
+}
+
+QStringList keywordHistoryRows(const QString& userId) {
+    bool clearRow = false;
+    QStringList rows = storedRows(userId, &clearRow);
+    if (clearRow || !rows.isEmpty()) rows.append(kClearHistoryRow);
+    return rows;
 }
 
 void addKeywordToHistory(const QString& userId, const QString& keyword) {
@@ -150,14 +166,14 @@ void addKeywordToHistory(const QString& userId, const QString& keyword) {
     QStringList list = keywordHistory(userId);
     list.removeAll(k);
     list.prepend(k);
-    while (list.size() > kHistoryLimit) list.removeLast();
-    storeHistory(userId, list);
+    storeHistory(userId, list, true);
 }
 
 void removeKeywordFromHistory(const QString& userId, const QString& keyword) {
     if (userId.isEmpty()) return;
-    QStringList list = keywordHistory(userId);
-    if (list.removeAll(keyword) > 0) storeHistory(userId, list);
+    bool clearRow = false;
+    QStringList list = storedRows(userId, &clearRow);
+    if (list.removeAll(keyword) > 0) storeHistory(userId, list, true);   // the clear-all row stays
 }
 
 void clearKeywordHistory(const QString& userId) {

@@ -48,9 +48,13 @@ void mergeSearchParams(QJsonObject& kept, const QJsonObject& incoming);
 // The "drType" a health-plan search asks for: 1 under 15 years, else 0.
 inline int healthPlanDoctorType(qint64 age) { return age < 15 ? 1 : 0; }
 
-// Keyword history of the signed-in user, newest first, without repeats, at most kHistoryLimit.
-inline constexpr int kHistoryLimit = 10;
+// Keyword history of the signed-in user, newest first, without repeats, without a cap.
 QStringList keywordHistory(const QString& userId);
+// The rows the history list shows: the keywords, then the clear-all row "清空记录". That row comes
+// with the first saved keyword and stays, alone when every keyword was removed one by one, until
+// the history is cleared.
+inline const QString kClearHistoryRow = QStringLiteral("清空记录");
+QStringList keywordHistoryRows(const QString& userId);
 // Adds a submitted keyword (trimmed; blank ones are ignored) and saves the list.
 void addKeywordToHistory(const QString& userId, const QString& keyword);
 void removeKeywordFromHistory(const QString& userId, const QString& keyword);

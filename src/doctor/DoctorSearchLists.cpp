@@ -4,6 +4,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
 #include "doctor/DoctorSearchFilter.h"
+#include "doctor/SearchNoResultTableViewCell.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -20,10 +21,12 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
 const QString kSearchDoctorCellId = QStringLiteral("SearchDoctorTableViewCellId");
+const QString kNoResultCellId = QStringLiteral("noreaultCell");
 
 QList<DoctorTeamModel> teamsFrom(const QJsonValue& v) {
     QList<DoctorTeamModel> out;
@@ -142,7 +145,6 @@ DoctorListViewController::~DoctorListViewController() {
 void DoctorListViewController::viewDidLoad() {
     CommonTableViewController::viewDidLoad();
     tableView()->setObjectName(QStringLiteral("doctorSearchTable"));
-    setNoDataString(QStringLiteral("没有找到相关医生"));
 }
 
 void DoctorListViewController::setContent(const QString& keyword) {
@@ -165,15 +167,49 @@ void DoctorListViewController::setFromHealthPlan(bool on) {
     reload();
 }
 
+void DoctorListViewController::setShowMyDoctor(bool on) {
+    m_showMyDoctor = on;
+    // Before the view exists the first load carries it anyway.
+    if (isViewLoaded()) reload();
+}
+
+void DoctorListViewController::setShowPrice(bool on) {
+    m_showPrice = on;
+    if (!isViewLoaded()) return;
+    showList();
+    if (tableView()) tableView()->reloadData();
+}
+
 void DoctorListViewController::setTableArray(const QList<Doctor>& doctors) {
     m_rows = doctors;
     m_userRows.clear();
+    m_hasReply = true;   // shown as a finished result
+    if (!isViewLoaded()) view();
+    showList();
     if (tableView()) tableView()->reloadData();
+}
+
+void DoctorListViewController::showList() {
+    if (!m_hiddenByFailure || !isViewLoaded()) return;
+    m_hiddenByFailure = false;
+    view()->show();
 }
 
 void DoctorListViewController::reload() {
     if (!isViewLoaded()) view();   // builds the table; the request needs no view but the rows do
-    refreshHeader();
+    showList();
+    // Setters called in a row (a host setting keyword, disease and filters) make one request that
+    // carries them all.
+    if (m_reloadPending) return;
+    m_reloadPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reloadPending = false;
+        refreshHeader();
+    });
+}
+
+bool DoctorListViewController::showsNoResultRow() const {
+    return m_hasReply && (isAllKinds() ? !hasAnyResult() : m_rows.isEmpty());
 }
 
 QJsonObject DoctorListViewController::requestParams(int page) const {
@@ -181,10 +217,16 @@ QJsonObject DoctorListViewController::requestParams(int page) const {
         return QJsonObject{{QStringLiteral("keyword"), m_content}, {QStringLiteral("searchType"), 31},
                            {QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), kAllKindsPageSize}};
     QJsonObject p = m_params;
-    p.insert(QStringLiteral("loadUserDoctors"), true);
-    p.insert(QStringLiteral("keyword"), m_content);
-    if (m_sickId.isEmpty()) p.remove(QStringLiteral("sickId"));
-    else p.insert(QStringLiteral("sickId"), m_sickId);
+    p.insert(QStringLiteral("loadUserDoctors"), m_showMyDoctor);
+    // With a disease the keyword narrows it only when one was typed.
+    if (m_sickId.isEmpty()) {
+        p.remove(QStringLiteral("sickId"));
+        p.insert(QStringLiteral("keyword"), m_content);
+    } else {
+        p.insert(QStringLiteral("sickId"), m_sickId);
+        if (m_content.isEmpty()) p.remove(QStringLiteral("keyword"));
+        else p.insert(QStringLiteral("keyword"), m_content);
+    }
     p.insert(QStringLiteral("searchType"), 4);
     p.insert(QStringLiteral("pageNo"), page);
     p.insert(QStringLiteral("pageSize"), KQPagingState::kPageSize);
@@ -229,11 +271,13 @@ void DoctorListViewController::pageArrived(int page, const QJsonValue& data) {
     } else {
         m_rows += rows;
     }
+    m_hasReply = true;
     endRefreshing();
     setHasMoreData(m_paging.hasMoreData);
     if (tableView()) {
         tableView()->reloadData();
-        UITableView::showEmptyView(tableView(), m_rows.isEmpty() && m_userRows.isEmpty(), noDataString());
+        // The picture goes below the no-result row.
+        UITableView::showEmptyView(tableView(), showsNoResultRow());
     }
 }
 
@@ -242,9 +286,12 @@ void DoctorListViewController::pageFailed(int page) {
     m_paging.pageFailed();   // the page number stays
     endRefreshing();
     setHasMoreData(false);
-    if (tableView()) UITableView::showEmptyView(tableView(), isAllKinds() ? !hasAnyResult() : m_rows.isEmpty() && m_userRows.isEmpty(), noDataString());
-    // The all-kinds results step aside after a failure, uncovering what lies under them.
-    if (isAllKinds() && isViewLoaded()) view()->hide();
+    // The list steps aside: the rows of an earlier search must not pass for this one's. The next
+    // setter shows it again.
+    if (isViewLoaded()) {
+        m_hiddenByFailure = true;
+        view()->hide();
+    }
 }
 
 // ---- all kinds -------------------------------------------------------------------------------------
@@ -259,11 +306,12 @@ void DoctorListViewController::allKindsArrived(const QJsonObject& reply) {
     }
     m_rows = Doctor::ParseDoctorsWithArray(m_kindResults[KindDoctor]);
     m_userRows.clear();
+    m_hasReply = true;
     endRefreshing();
     setHasMoreData(false);   // only the first page of three of each kind is ever shown
     if (tableView()) {
         tableView()->reloadData();
-        UITableView::showEmptyView(tableView(), !hasAnyResult(), noDataString());
+        UITableView::showEmptyView(tableView(), showsNoResultRow());
     }
 }
 
@@ -361,9 +409,20 @@ const Doctor* DoctorListViewController::rowAt(platform::IndexPath ip) const {
 }
 
 int DoctorListViewController::numberOfRowsInSection(platform::TableView&, int section) {
+    // Nothing found: the first section holds the no-result row alone.
+    if (showsNoResultRow()) return section == (isAllKinds() ? 0 : 1) ? 1 : 0;
     if (isAllKinds()) return rowsOfKind(section);
     return section == 0 ? 0 : int(m_rows.size());   // the user's doctors show in the strip above
 }
+
+namespace {
+platform::TableViewCell* noResultCell(platform::TableView& table, const QString& keyword) {
+    auto* cell = qobject_cast<SearchNoResultTableViewCell*>(table.dequeueReusableCell(kNoResultCellId));
+    if (!cell) cell = new SearchNoResultTableViewCell(kNoResultCellId);
+    cell->setSearchText(keyword);
+    return cell;
+}
+} // namespace
 
 void DoctorListViewController::showUserStrip() {
     if (!tableView()) return;
@@ -378,6 +437,7 @@ void DoctorListViewController::showUserStrip() {
 }
 
 platform::TableViewCell* DoctorListViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    if (showsNoResultRow()) return noResultCell(table, m_content);
     if (isAllKinds()) return allKindsCell(table, ip);
     auto* cell = resultCell(table);
     if (const Doctor* d = rowAt(ip)) cell->setDoctor(*d);
@@ -385,6 +445,7 @@ platform::TableViewCell* DoctorListViewController::cellForRow(platform::TableVie
 }
 
 double DoctorListViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
+    if (showsNoResultRow()) return SearchNoResultTableViewCell::kHeight;
     if (isAllKinds()) {
         if (isMoreRow(ip)) return ip.section == KindVideo ? kPlainRowHeight : kMoreRowHeight;
         if (ip.section == KindVideo) return kVideoRowHeight;
@@ -416,6 +477,7 @@ QWidget* DoctorListViewController::viewForHeader(platform::TableView&, int secti
 }
 
 void DoctorListViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
+    if (showsNoResultRow()) return;
     if (isAllKinds() && isMoreRow(ip)) {
         if (m_selectMore) m_selectMore(ip.section, m_content, kindResults(ip.section));
         return;
@@ -446,7 +508,6 @@ DoctorTeamListViewController::~DoctorTeamListViewController() {
 void DoctorTeamListViewController::viewDidLoad() {
     CommonTableViewController::viewDidLoad();
     tableView()->setObjectName(QStringLiteral("doctorTeamSearchTable"));
-    setNoDataString(QStringLiteral("没有找到相关医生团队"));
 }
 
 void DoctorTeamListViewController::setDoctorTeamListType(int type) {
@@ -460,6 +521,7 @@ void DoctorTeamListViewController::setDoctorTeamListType(int type) {
 void DoctorTeamListViewController::setContent(const QString& keyword) {
     m_content = keyword;
     if (!isViewLoaded()) view();
+    view()->show();   // a failed load hid it
     refreshHeader();
 }
 
@@ -468,8 +530,13 @@ void DoctorTeamListViewController::refreshFooter() { requestPage(m_paging.beginL
 
 void DoctorTeamListViewController::requestPage(int page) {
     QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), KQPagingState::kPageSize}};
-    // No text yet: no key at all; an empty text is sent empty.
-    if (!m_content.isNull()) params.insert(QStringLiteral("keyWord"), m_content);
+    if (!m_sickId.isEmpty()) {
+        // With a disease the keyword narrows it only when one was typed.
+        params.insert(QStringLiteral("sickId"), m_sickId);
+        if (!m_content.isEmpty()) params.insert(QStringLiteral("keyword"), m_content);
+    } else if (!m_content.isNull()) {
+        params.insert(QStringLiteral("keyWord"), m_content);   // no text yet: no key; an empty text is sent empty
+    }
     // Type 3: the user's teams; 4: the teams the user consulted; 5: the teams the user follows;
     // else (1, 2 or never set) the team search.
     QString url = KQWebHost::queryDoctorTeamsUrl();
@@ -512,7 +579,7 @@ void DoctorTeamListViewController::pageArrived(int page, const QJsonValue& data)
     setHasMoreData(m_paging.hasMoreData);
     if (tableView()) {
         tableView()->reloadData();
-        UITableView::showEmptyView(tableView(), m_rows.isEmpty() && m_userRows.isEmpty(), noDataString());
+        UITableView::showEmptyView(tableView(), m_rows.isEmpty());
     }
 }
 
@@ -521,7 +588,9 @@ void DoctorTeamListViewController::pageFailed(int page) {
     m_paging.pageFailed();
     endRefreshing();
     setHasMoreData(false);
-    if (tableView()) UITableView::showEmptyView(tableView(), m_rows.isEmpty() && m_userRows.isEmpty(), noDataString());
+    // The list steps aside: the teams of an earlier search must not pass for this one's. The next
+    // setter shows it again.
+    if (isViewLoaded()) view()->hide();
 }
 
 const DoctorTeamModel* DoctorTeamListViewController::rowAt(platform::IndexPath ip) const {

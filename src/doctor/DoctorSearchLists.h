@@ -33,7 +33,14 @@ public:
     // Rows shown without a request.
     void setTableArray(const QList<Doctor>& doctors);
 
-    void setShowMyDoctor(bool on) { m_showMyDoctor = on; }
+    // Whether the user's own doctors are asked for and shown above the results.
+    void setShowMyDoctor(bool on);
+    bool showMyDoctor() const { return m_showMyDoctor; }
+    // Reloads the rows only.
+    void setShowPrice(bool on);
+    bool showPrice() const { return m_showPrice; }
+    // Whether the list shows the no-result row (a reply came and it found nothing).
+    bool showsNoResultRow() const;
     // 0: all kinds; any other value: doctors only.
     void setSearchType(int type) { m_searchType = type; }
     int searchType() const { return m_searchType; }
@@ -76,6 +83,7 @@ public:
 
 private:
     void reload();
+    void showList();
     void allKindsArrived(const QJsonObject& reply);
     void showUserStrip();
     platform::TableViewCell* allKindsCell(platform::TableView& table, platform::IndexPath ip);
@@ -90,6 +98,10 @@ private:
     QJsonObject m_params;
     bool m_fromHealthPlan = false;
     bool m_showMyDoctor = false;
+    bool m_showPrice = false;
+    bool m_hasReply = false;
+    bool m_hiddenByFailure = false;
+    bool m_reloadPending = false;
     int m_searchType = 1;
     KQPagingState m_paging;
     int m_generation = 0;
@@ -113,6 +125,7 @@ public:
     // A chosen team goes to the select block, or without one opens the team page.
     void openTeam(const DoctorTeamModel& team);
     void setContent(const QString& keyword);
+    void setSickId(const QString& sickId) { m_sickId = sickId; }
     void setSelectBlock(std::function<void(const DoctorTeamModel&)> b) { m_select = std::move(b); }
     void setDraggingBlock(std::function<void()> b) { m_dragging = std::move(b); }
 
@@ -140,6 +153,7 @@ private:
 
     int m_type = 0;
     QString m_content;
+    QString m_sickId;
     KQPagingState m_paging;
     int m_generation = 0;
     QList<DoctorTeamModel> m_rows;

@@ -317,6 +317,14 @@ void DoctorTeamDetailViewController::refreshDoctorData() {
 
 void DoctorTeamDetailViewController::refreshBottomButtonState() {
     if (!m_bottomButton || m_fromType != 1) return;
+    if (m_selectDoctorTeamBlock && m_team) {
+        // Chosen for a screen that asked (an order being made): the bar hands the team back.
+        m_bottomButton->setTitleString(QStringLiteral("选择该团队"));
+        m_bottomButton->enabledButton();
+        QPointer<DoctorTeamDetailViewController> self(this);
+        m_bottomButton->setBlock([self](platform::Button*) { if (self) self->purchaseRehabilitationAction(); });
+        return;
+    }
     const QJsonValue open = m_rehabilitationParams.value(QStringLiteral("selectServiceOpenSituation"));
     const bool isOpen = open.isBool() ? open.toBool() : (open.isDouble() ? open.toDouble() != 0 : open.toString() == QStringLiteral("true"));
     if (!isOpen) {
@@ -335,6 +343,12 @@ void DoctorTeamDetailViewController::refreshBottomButtonState() {
 
 void DoctorTeamDetailViewController::purchaseRehabilitationAction() {
     if (!m_team) return;
+    // A screen that asked for a team (an order being made) gets this one back instead of a purchase.
+    if (m_selectDoctorTeamBlock) {
+        const DoctorTeamModel chosen = *m_team;
+        m_selectDoctorTeamBlock(chosen);
+        return;
+    }
     QPointer<DoctorTeamDetailViewController> self(this);
     const int serviceClass = int(m_rehabilitationParams.value(QStringLiteral("selectServiceClass")).toVariant().toLongLong());
     auto buy = [self, serviceClass] {

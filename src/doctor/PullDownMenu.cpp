@@ -1,5 +1,7 @@
 #include "doctor/PullDownMenu.h"
 
+#include "doctor/SingleSelectButtonView.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
@@ -7,7 +9,12 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
 #include <QJsonArray>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace {
 constexpr double kRowHeight = 44;
@@ -30,13 +37,30 @@ BlockButton* rowButton(QWidget* parent, const QString& title, const QRectF& fram
 
 // A list of rows in a scroll view of the given frame.
 platform::ScrollView* rowList(QWidget* parent, const QRectF& frame, const QStringList& rows, int selected,
-                              const std::function<void(int)>& action) {
+                              const std::function<void(int)>& action, bool arrows = false) {
     auto* list = new platform::ScrollView(parent);
     list->setFrame(frame);
     list->setBackgroundColor(Qt::white);
-    for (int i = 0; i < rows.size(); ++i)
-        rowButton(list->contentView(), rows.at(i), QRectF(0, i * kRowHeight, frame.width(), kRowHeight), i == selected,
-                  [action, i] { action(i); });
+    for (int i = 0; i < rows.size(); ++i) {
+        BlockButton* row = rowButton(list->contentView(), rows.at(i), QRectF(0, i * kRowHeight, frame.width(), kRowHeight),
+                                     i == selected, [action, i] { action(i); });
+        if (arrows && i != selected) {
+            // An unselected province row points at its cities; the selected one carries a green bar.
+            auto* arrow = new platform::ImageView(row);
+            arrow->setObjectName(QStringLiteral("provinceArrow"));
+            arrow->setImage(platform::ImageView::namedImage(QStringLiteral("moreInfoArrow")));
+            arrow->setContentMode(platform::ContentMode::ScaleAspectFit);
+            arrow->setFrame(QRectF(frame.width() - 29, 15, 9, 14));
+            arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+            arrow->show();
+        } else if (arrows) {
+            auto* bar = new QWidget(row);
+            platform::View::setBackgroundColor(bar, kqtheme::appGreen());
+            platform::View::setFrame(bar, QRectF(0, 0, 3, kRowHeight));
+            bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+            bar->show();
+        }
+    }
     list->setContentSize(QSizeF(frame.width(), rows.size() * kRowHeight));
     list->show();
     return list;
@@ -44,6 +68,84 @@ platform::ScrollView* rowList(QWidget* parent, const QRectF& frame, const QStrin
 
 // The panel height of a list: all rows when fewer than 6, else 5 rows and a bit.
 double listHeight(qsizetype rows) { return rows < 6 ? rows * kRowHeight : 5 * kRowHeight + 20; }
+
+// The dimmed ground under an open panel; a tap on it, outside the lists, closes the panel.
+class DimmingView : public QWidget {
+public:
+    DimmingView(QWidget* parent, std::function<void()> tap) : QWidget(parent), m_tap(std::move(tap)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        m_pressed = !childAt(e->position().toPoint());
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const bool tap = m_pressed && rect().contains(e->position().toPoint()) && !childAt(e->position().toPoint());
+        m_pressed = false;
+        e->accept();
+        if (tap && m_tap) m_tap();   // may delete this view
+    }
+
+private:
+    std::function<void()> m_tap;
+    bool m_pressed = false;
+};
+
+// The arrows next to the column titles and the short separators between the columns, drawn over
+// the column buttons and transparent to taps.
+class MenuDecor : public QWidget {
+public:
+    explicit MenuDecor(PullDownMenu* menu) : QWidget(menu), m_menu(menu) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("pullDownMenuDecor"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int n = 3;
+        const double W = width(), H = height();
+        p.setPen(QPen(kqtheme::rgb(227, 227, 227), 1));
+        for (int i = 0; i + 1 < n; ++i) {
+            const double x = W / n * (i + 1);
+            p.drawLine(QPointF(x, H / 2 - 10), QPointF(x, H / 2 + 10));
+        }
+        for (int i = 0; i < n; ++i) {
+            const QPointF c = m_menu->indicatorCenter(i);
+            const bool open = m_menu->indicatorOpen(i);
+            // A small chevron 9 wide and 4 high, turned half a circle while its panel is open.
+            QPainterPath path;
+            path.moveTo(-4.5, -2);
+            path.lineTo(-0.5, 2);
+            path.lineTo(4.5, -2);
+            p.save();
+            p.translate(c);
+            if (open) p.rotate(180);
+            p.setPen(QPen(open ? kqtheme::appGreen() : kqtheme::rgb(217, 217, 217), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(path);
+            p.restore();
+        }
+    }
+
+private:
+    PullDownMenu* m_menu;
+};
+
+// The disease groups of the buttons, in their order ("成人疾病" type 0, "儿科疾病" type 1).
+QList<SingleSelectButtonView::Group> diseaseGroups(const QList<doctorsearch::DiseaseButton>& buttons) {
+    QList<SingleSelectButtonView::Group> groups;
+    int lastType = -1;
+    for (const auto& d : buttons) {
+        if (groups.isEmpty() || d.type != lastType) {
+            groups.append({d.type == 0 ? QStringLiteral("成人疾病") : QStringLiteral("儿科疾病"), {}});
+            lastType = d.type;
+        }
+        groups.last().buttons.append(d.title);
+    }
+    return groups;
+}
 } // namespace
 
 PullDownMenu::PullDownMenu(const QRectF& frame, const QString& drType, bool drTypeGiven, QWidget* parent)
@@ -71,10 +173,59 @@ PullDownMenu::PullDownMenu(const QRectF& frame, const QString& drType, bool drTy
         b->show();
         m_columns.append(b);
     }
+    m_levelView = new SingleSelectButtonView(kqtheme::screenWidth(), doctorsearch::levelTitles(), this);
+    m_diseaseView = new SingleSelectButtonView(kqtheme::screenWidth(), diseaseGroups(m_diseases), this);
+    m_levelView->hide();
+    m_diseaseView->hide();
+    m_decor = new MenuDecor(this);
+    m_decor->setGeometry(rect());
+    m_decor->show();
+    m_decor->raise();
+}
+
+void PullDownMenu::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (m_decor) m_decor->setGeometry(rect());
+}
+
+double PullDownMenu::titleWidth(int column) const {
+    const double third = width() / 3.0;
+    const double text = QFontMetricsF(ThemeFont::ThemeFont14()).horizontalAdvance(columnTitle(column));
+    return std::max(0.0, std::min({text, 100.0, third - 25}));
+}
+
+QPointF PullDownMenu::indicatorCenter(int column) const {
+    const double third = width() / 3.0;
+    const double titleCentre = third * column + third / 2;
+    // The arrow's left edge 8 right of the title; the arrow is 9 wide.
+    return QPointF(titleCentre + titleWidth(column) / 2 + 8 + 4.5, height() / 2.0 + 2);
+}
+
+int PullDownMenu::selectedDisease() const { return m_diseaseView ? m_diseaseView->selectedIndex() : -1; }
+int PullDownMenu::selectedLevel() const { return m_levelView ? m_levelView->selectedIndex() : -1; }
+
+void PullDownMenu::updateColumnLook() {
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_columns[i]->setTitleColor(m_show && i == m_current ? kqtheme::appGreen() : menuGrey(100));
+    if (m_decor) {
+        m_decor->raise();
+        m_decor->update();
+    }
 }
 
 PullDownMenu::~PullDownMenu() {
+    keepButtonGroups();
     if (m_panel) m_panel->deleteLater();
+}
+
+// The button groups live as long as the menu: out of a panel that goes away they come back here.
+void PullDownMenu::keepButtonGroups() {
+    for (SingleSelectButtonView* v : {m_levelView.data(), m_diseaseView.data()}) {
+        if (v && v->parentWidget() != this) {
+            v->hide();
+            v->setParent(this);
+        }
+    }
 }
 
 QString PullDownMenu::columnTitle(int column) const {
@@ -91,12 +242,12 @@ QStringList PullDownMenu::cityNames() const {
 }
 
 void PullDownMenu::setDoctorType(qint64 type, const QString& diseaseName) {
-    m_selectedDisease = doctorsearch::preselectedDisease(m_diseases, type, diseaseName);
+    if (m_diseaseView) m_diseaseView->setDoctorType(type, diseaseName);
 }
 
 void PullDownMenu::clearFilterSelection() {
-    m_selectedLevel = -1;
-    m_selectedDisease = -1;
+    if (m_levelView) m_levelView->clearSelectButton();
+    if (m_diseaseView) m_diseaseView->clearSelectButton();
     m_levelString = QString();
     m_diseaseString = QString();
     m_diseaseType = -1;
@@ -118,27 +269,37 @@ void PullDownMenu::buttonTap(int column) {
 void PullDownMenu::openPanel() {
     m_show = true;
     buildPanel();
+    updateColumnLook();
 }
 
 void PullDownMenu::closePanel() {
     m_show = false;
     for (BlockButton* b : m_columns) b->setSelected(false);
+    keepButtonGroups();
     if (m_panel) {
         m_panel->hide();
         m_panel->deleteLater();
     }
+    updateColumnLook();
 }
 
 void PullDownMenu::dismiss() {
     if (m_show) closePanel();
 }
 
+void PullDownMenu::tapBackGround() {
+    for (BlockButton* b : m_columns) b->setSelected(false);
+    if (m_current >= 0 && m_current < m_columns.size() && m_show) closePanel();
+}
+
 void PullDownMenu::buildPanel() {
+    keepButtonGroups();
     if (m_panel) m_panel->deleteLater();
     QWidget* host = parentWidget() ? parentWidget() : this;
     const double W = width();
     const double top = geometry().bottom() + 1;
-    auto* panel = new QWidget(host);
+    QPointer<PullDownMenu> menu(this);
+    auto* panel = new DimmingView(host, [menu] { if (menu) menu->tapBackGround(); });
     panel->setObjectName(QStringLiteral("pullDownPanel"));
     platform::View::setBackgroundColor(panel, kqtheme::rgb(0, 0, 0, 0.3));
     platform::View::setFrame(panel, QRectF(0, top, W, std::max(0.0, host->height() - top)));
@@ -147,7 +308,7 @@ void PullDownMenu::buildPanel() {
     if (m_current == 0) {
         const QStringList provinces = doctorsearch::provinceNames();
         const double h = listHeight(provinces.size());
-        rowList(panel, QRectF(0, 0, W / 3, h), provinces, m_province, [self](int i) { if (self) self->selectProvince(i); });
+        rowList(panel, QRectF(0, 0, W / 3, h), provinces, m_province, [self](int i) { if (self) self->selectProvince(i); }, true);
         rowList(panel, QRectF(W / 3, 0, 2 * W / 3, h), cityNames(), -1, [self](int i) { if (self) self->selectCity(i); });
     } else if (m_current == 2) {
         const QStringList sorts = doctorsearch::sortTitles();
@@ -158,46 +319,29 @@ void PullDownMenu::buildPanel() {
         box->setBackgroundColor(Qt::white);
         double y = 0;
         auto header = [&](const QString& title) {
-            auto* l = new platform::Label(box->contentView());
+            auto* strip = new QWidget(box->contentView());
+            platform::View::setBackgroundColor(strip, kqtheme::rgb(232, 236, 236));
+            platform::View::setFrame(strip, QRectF(0, y, W, 30));
+            auto* l = new platform::Label(strip);
             l->setText(title);
             l->setFont(ThemeFont::ThemeFont15());
             l->setTextColor(kqtheme::darkText());
-            l->setBackgroundColor(kqtheme::rgb(232, 236, 236));
-            l->setFrame(QRectF(0, y, W, 30));
+            l->setFrame(QRectF(15, 0, W - 30, 30));
             l->show();
+            strip->show();
             y += 30;
         };
-        auto flow = [&](const QStringList& titles, int selected, const std::function<void(int)>& action) {
-            double x = 30;
-            y += 10;
-            for (int i = 0; i < titles.size(); ++i) {
-                const double w = titles.at(i).size() < 5 ? 60 : 14.0 * titles.at(i).size() + 10;
-                if (x + w > W - 20) {
-                    x = 30;
-                    y += 32;
-                }
-                auto* b = new BlockButton(box->contentView());
-                b->setObjectName(QStringLiteral("filterButton"));
-                b->setTitle(titles.at(i));
-                b->setTitleFont(ThemeFont::ThemeFont12());
-                b->setTitleColor(i == selected ? Qt::white : kqtheme::rgb(100, 99, 116));
-                b->setBackgroundColor(i == selected ? kqtheme::appGreen() : QColor(Qt::white));
-                b->setCornerRadius(5);
-                b->setBorderWidth(i == selected ? 0 : 0.5);
-                b->setBorderColor(kqtheme::rgb(224, 224, 224));
-                b->setFrame(QRectF(x, y, w, 22));
-                b->setActionBlock([action, i](platform::Button*) { action(i); });
-                b->show();
-                x += w + 10;
-            }
-            y += 32;
+        auto group = [&](SingleSelectButtonView* v) {
+            if (!v) return;
+            v->setParent(box->contentView());
+            platform::View::setFrame(v, QRectF(0, y, W, v->viewHeight()));
+            v->show();
+            y += v->viewHeight();
         };
         header(QStringLiteral("按职称"));
-        flow(doctorsearch::levelTitles(), m_selectedLevel, [self](int i) { if (self) self->selectLevelButton(i); });
+        group(m_levelView);
         header(QStringLiteral("按疾病"));
-        QStringList titles;
-        for (const auto& d : m_diseases) titles.append(d.title);
-        flow(titles, m_selectedDisease, [self](int i) { if (self) self->selectDiseaseButton(i); });
+        group(m_diseaseView);
         const double h = std::max(0.0, panel->height() - kRowHeight);
         box->setFrame(QRectF(0, 0, W, h));
         box->setContentSize(QSizeF(W, y));
@@ -250,21 +394,17 @@ void PullDownMenu::selectSort(int row) {
 }
 
 void PullDownMenu::selectLevelButton(int index) {
-    m_selectedLevel = m_selectedLevel == index ? -1 : index;
-    if (m_show && m_current == 1) buildPanel();
+    if (m_levelView) m_levelView->selectButton(index);
 }
 
 void PullDownMenu::selectDiseaseButton(int index) {
-    m_selectedDisease = m_selectedDisease == index ? -1 : index;
-    if (m_show && m_current == 1) buildPanel();
+    if (m_diseaseView) m_diseaseView->selectButton(index);
 }
 
 void PullDownMenu::filterSaved() {
-    const QStringList levels = doctorsearch::levelTitles();
-    m_levelString = m_selectedLevel >= 0 && m_selectedLevel < levels.size() ? levels.at(m_selectedLevel) : QString();
-    const bool disease = m_selectedDisease >= 0 && m_selectedDisease < m_diseases.size();
-    m_diseaseString = disease ? m_diseases.at(m_selectedDisease).title : QString();
-    m_diseaseType = disease ? m_diseases.at(m_selectedDisease).type : -1;
+    m_levelString = m_levelView ? m_levelView->saveSelectButton() : QString();
+    m_diseaseString = m_diseaseView ? m_diseaseView->saveSelectButton() : QString();
+    m_diseaseType = m_diseaseString.isNull() ? -1 : m_diseaseView->saveSelectButtonType();
     doctorsearch::MenuChoice c;
     c.column = 1;
     c.row = 0;

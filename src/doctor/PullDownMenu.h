@@ -3,6 +3,7 @@
 // (doctor title and disease, confirmed with "确认") and sort order. A choice closes the panel and is
 // reported through the choice block.
 #include "doctor/DoctorSearchFilter.h"
+#include "doctor/SingleSelectButtonView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,6 +32,8 @@ public:
     void selectDiseaseButton(int index);  // toggles a disease button
     void filterSaved();                   // "确认": reports column 1
     void dismiss();
+    // A tap on the dimmed background under an open panel: closes it, reports nothing.
+    void tapBackGround();
 
     bool isShown() const { return m_show; }
     int currentColumn() const { return m_current; }
@@ -38,9 +41,19 @@ public:
     QString columnTitle(int column) const;
     QStringList cityNames() const;        // of the highlighted province
     const QList<doctorsearch::DiseaseButton>& diseaseButtons() const { return m_diseases; }
-    int selectedDisease() const { return m_selectedDisease; }
-    int selectedLevel() const { return m_selectedLevel; }
+    int selectedDisease() const;
+    int selectedLevel() const;
     QWidget* panel() const { return m_panel; }
+    SingleSelectButtonView* levelButtonView() const { return m_levelView; }
+    SingleSelectButtonView* diseaseButtonView() const { return m_diseaseView; }
+    // The arrow of a column: where it sits (its centre, in the bar) and whether it points up (open).
+    QPointF indicatorCenter(int column) const;
+    bool indicatorOpen(int column) const { return m_show && column == m_current; }
+    // The width the bar gives a column's title: its text at 14 points, at most 100 and a third less 25.
+    double titleWidth(int column) const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void openPanel();
@@ -48,6 +61,8 @@ private:
     void buildPanel();
     void report(const doctorsearch::MenuChoice& c);
     void clearFilterSelection();
+    void keepButtonGroups();
+    void updateColumnLook();
 
     QList<BlockButton*> m_columns;
     QStringList m_titles;
@@ -56,8 +71,9 @@ private:
     int m_current = -1;
     int m_province = 0;
     bool m_show = false;
-    int m_selectedLevel = -1;
-    int m_selectedDisease = -1;
+    QPointer<SingleSelectButtonView> m_levelView;
+    QPointer<SingleSelectButtonView> m_diseaseView;
+    QWidget* m_decor = nullptr;   // arrows and separators, over the column buttons
     QString m_levelString;      // confirmed (null: none)
     QString m_diseaseString;    // confirmed (null: none)
     int m_diseaseType = -1;

@@ -117,8 +117,7 @@ void SearchContentViewController::viewDidLayoutSubviews() {
 bool SearchContentViewController::resultsShown() const { return m_results && !m_results->view()->isHidden(); }
 
 void SearchContentViewController::reloadHistory() {
-    m_history = doctorsearch::keywordHistory(KQUtils::currentUserId());
-    if (!m_history.isEmpty()) m_history.append(kClearHistoryTitle);
+    m_history = doctorsearch::keywordHistoryRows(KQUtils::currentUserId());
     if (m_table) m_table->reloadData();
 }
 
@@ -190,7 +189,7 @@ void SearchContentViewController::didSelectRow(platform::TableView& table, platf
             doctorsearch::clearKeywordHistory(KQUtils::currentUserId());
             reloadHistory();
         } else {
-            showResults(keyword);
+            if (!m_historyOnly) showResults(keyword);
             if (m_selectHistory) m_selectHistory(keyword);
         }
     }

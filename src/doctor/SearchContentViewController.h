@@ -72,6 +72,8 @@ public:
     void setSelectVideoBlock(ItemBlock b) { m_selectVideo = std::move(b); }
     void setSelectHistoryBlock(std::function<void(const QString&)> b) { m_selectHistory = std::move(b); }
     void setSelectMoreBlock(MoreBlock b) { m_selectMore = std::move(b); }
+    // A host that lists the results itself: a tapped keyword only goes to the history block.
+    void setHistoryOnly(bool on) { m_historyOnly = on; }
 
     // The rows of the history table: the keywords, then "清空记录" when there are any.
     const QStringList& historyArray() const { return m_history; }
@@ -98,6 +100,7 @@ private:
 
     QString m_searchContent;
     int m_searchType = 0;
+    bool m_historyOnly = false;
     QStringList m_history;
     platform::TableView* m_table = nullptr;
     QPointer<DoctorListViewController> m_results;

@@ -4,7 +4,9 @@
 #include "core/session/NimbUser.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorSearchLists.h"
+#include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/PullDownMenu.h"
+#include "doctor/SearchContentViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/View.h"
@@ -113,6 +115,7 @@ void SearchedDoctorAndTeamViewController::setCanSearch(bool on) {
     QPointer<SearchedDoctorAndTeamViewController> self(this);
     auto* item = new KQImageBarButtonItem([self](KQImageBarButtonItem*) { if (self) self->searchAction(); },
                                           QStringLiteral("searched_seachicon"), this);
+    item->setObjectName(QStringLiteral("doctorSearchButton"));
     navigationItem()->setRightBarButtonItem(item);
 }
 
@@ -238,6 +241,11 @@ void SearchedDoctorAndTeamViewController::viewWillAppear(bool animated) {
     viewDidLayoutSubviews();
 }
 
+void SearchedDoctorAndTeamViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    viewDidLayoutSubviews();   // now in its final place under the bar
+}
+
 void SearchedDoctorAndTeamViewController::viewDidLayoutSubviews() {
     if (!m_pages || !isViewLoaded()) return;
     const double W = kqtheme::screenWidth();
@@ -257,6 +265,7 @@ void SearchedDoctorAndTeamViewController::viewDidLayoutSubviews() {
     const double H = std::max(view()->height() - top, 1.0);
     m_pages->setFrame(QRectF(0, top, W, H));
     if (m_searchView) platform::View::setFrame(m_searchView, QRectF(0, stripTop, W, kStripHeight));
+    if (m_keywordPanel && m_keywordPanel->isViewLoaded()) m_keywordPanel->view()->setGeometry(m_pages->geometry());
     m_pages->setContentSize(QSizeF(2 * W, H));
     if (m_doctorList) platform::View::setFrame(m_doctorList->view(), QRectF(0, kMenuHeight, W, H - kMenuHeight));
     if (m_teamList) platform::View::setFrame(m_teamList->view(), QRectF(W, 0, W, H));
@@ -297,18 +306,59 @@ void SearchedDoctorAndTeamViewController::searchAction() {
     m_searchView->raise();
     m_searchShow = true;
     viewDidLayoutSubviews();
+    showKeywordPanel(true);
     if (m_searchField) m_searchField->becomeFirstResponder();
 }
 
 void SearchedDoctorAndTeamViewController::cancelAction() {
     dismissKeyboard();
+    showKeywordPanel(false);
     if (m_searchView) m_searchView->hide();
     m_searchShow = false;
     viewDidLayoutSubviews();
 }
 
+bool SearchedDoctorAndTeamViewController::keywordPanelShown() const {
+    return m_keywordPanel && m_keywordPanel->isViewLoaded() && !m_keywordPanel->view()->isHidden();
+}
+
+void SearchedDoctorAndTeamViewController::showKeywordPanel(bool show) {
+    if (!show) {
+        if (m_keywordPanel && m_keywordPanel->isViewLoaded()) m_keywordPanel->view()->hide();
+        return;
+    }
+    if (!m_keywordPanel && isViewLoaded()) {
+        // The earlier keywords; a tapped one is searched as if typed. The pages list the results.
+        auto* panel = new SearchContentViewController(this);
+        panel->setHistoryOnly(true);
+        QPointer<SearchedDoctorAndTeamViewController> self(this);
+        panel->setSelectHistoryBlock([self](const QString& keyword) {
+            if (!self) return;
+            if (self->m_searchField) self->m_searchField->setText(keyword);
+            self->searchKeyword(keyword);
+        });
+        addChildViewController(panel);
+        panel->view()->setParent(view());
+        m_keywordPanel = panel;
+    }
+    if (!m_keywordPanel) return;
+    m_keywordPanel->setSearchContent(QString());   // shows the history, read afresh
+    m_keywordPanel->view()->setGeometry(m_pages ? m_pages->geometry() : view()->rect());
+    m_keywordPanel->view()->show();
+    m_keywordPanel->view()->raise();
+    if (m_searchView) m_searchView->raise();
+}
+
+void SearchedDoctorAndTeamViewController::textFieldDidBeginEditing(platform::TextField&) {
+    if (m_searchShow) showKeywordPanel(true);
+}
+
 bool SearchedDoctorAndTeamViewController::textFieldShouldReturn(platform::TextField& field) {
-    const QString keyword = field.text();
+    searchKeyword(field.text());
+    return true;
+}
+
+void SearchedDoctorAndTeamViewController::searchKeyword(const QString& keyword) {
     // The history belongs to the signed-in user; it is saved when a search is submitted.
     doctorsearch::addKeywordToHistory(KQUtils::currentUserId(), keyword);
     if (m_segment == 0) {
@@ -317,8 +367,8 @@ bool SearchedDoctorAndTeamViewController::textFieldShouldReturn(platform::TextFi
     } else if (m_teamList) {
         m_teamList->setContent(keyword);
     }
+    showKeywordPanel(false);
     dismissKeyboard();
-    return true;
 }
 
 void SearchedDoctorAndTeamViewController::dismissKeyboard() {
@@ -347,6 +397,7 @@ void SearchedDoctorAndTeamViewController::openDoctorTeam(const DoctorTeamModel& 
         page->setProperty("fromType", 1);
         page->setProperty("rehabilitationServiceClass", m_teamServiceClass);
     }
+    if (auto* teamPage = qobject_cast<DoctorTeamDetailViewController*>(page)) teamPage->setSelectDoctorTeamBlock(m_selectDoctorTeamBlock);
     page->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(page, true);
 }

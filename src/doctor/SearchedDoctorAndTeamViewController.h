@@ -16,6 +16,7 @@ class BlockButton;
 #include "doctor/DoctorSearchLists.h"
 
 #include "doctor/PullDownMenu.h"
+#include "doctor/SearchContentViewController.h"
 
 class SearchedDoctorAndTeamViewController : public platform::ViewController,
                                             public platform::TextFieldDelegate,
@@ -27,6 +28,10 @@ class SearchedDoctorAndTeamViewController : public platform::ViewController,
     Q_PROPERTY(bool forRehabilitation READ forRehabilitation WRITE setForRehabilitation)
     Q_PROPERTY(QString searchContent READ searchContent WRITE setSearchContent)
     Q_PROPERTY(QString sickId READ sickId WRITE setSickId)
+    // The openers' preset filter, e.g. {"doctorLabel": "哮喘"}.
+    Q_PROPERTY(QVariantMap searchParmas READ searchParmasMap WRITE setSearchParmasMap)
+    Q_PROPERTY(qint64 rehabilitationServiceClass READ rehabilitationServiceClass WRITE setRehabilitationServiceClass)
+    Q_PROPERTY(qint64 rehabilitationTeamServiceClass READ rehabilitationTeamServiceClass WRITE setRehabilitationTeamServiceClass)
 public:
     explicit SearchedDoctorAndTeamViewController(QObject* parent = nullptr);
     ~SearchedDoctorAndTeamViewController() override;
@@ -38,6 +43,11 @@ public:
     void setSearchContent(const QString& content);
     void setSickId(const QString& sickId);
     void setSearchParmas(const QJsonObject& params);
+    void setSearchParmasMap(const QVariantMap& params) { setSearchParmas(QJsonObject::fromVariantMap(params)); }
+    QVariantMap searchParmasMap() const { return m_searchParmas.toVariantMap(); }
+    const QJsonObject& searchParmas() const { return m_searchParmas; }
+    qint64 rehabilitationServiceClass() const { return m_serviceClass; }
+    qint64 rehabilitationTeamServiceClass() const { return m_teamServiceClass; }
     void setFromHealthPlan(bool on);
     void setSearchArray(const QList<Doctor>& doctors);
     void setCanSearch(bool on);
@@ -62,6 +72,9 @@ public:
     DoctorTeamListViewController* doctorTeamListViewController();
     PullDownMenu* filterMenu() const { return m_menu; }
     platform::TextField* searchTextField() const { return m_searchField; }
+    // The keyword panel (earlier keywords) over the pages while the search strip is up.
+    SearchContentViewController* keywordPanel() const { return m_keywordPanel; }
+    bool keywordPanelShown() const;
 
     // The filter menu's choice: params gets the column's keys and goes to the doctor page.
     void pullDownMenuDidSelect(const doctorsearch::MenuChoice& choice);
@@ -73,8 +86,10 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     bool textFieldShouldReturn(platform::TextField&) override;
+    void textFieldDidBeginEditing(platform::TextField&) override;
     void scrollViewWillBeginDragging(platform::ScrollView&) override;
     void scrollViewDidEndDecelerating(platform::ScrollView&) override;
 
@@ -82,6 +97,8 @@ private:
     void ensurePages();
     void updateSegments();
     void dismissKeyboard();
+    void showKeywordPanel(bool show);
+    void searchKeyword(const QString& keyword);
 
     QString m_searchContent;
     QString m_sickId;
@@ -106,6 +123,7 @@ private:
     QPointer<platform::ScrollView> m_pages;
     QPointer<QWidget> m_searchView;
     QPointer<platform::TextField> m_searchField;
+    QPointer<SearchContentViewController> m_keywordPanel;
     QList<BlockButton*> m_segments;
 };
 

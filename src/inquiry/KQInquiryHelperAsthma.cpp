@@ -172,7 +172,7 @@ void KQInquiryHelper::healthPlanContactDoctor(const QString& recoveryPlanStreamF
                         pushScreen(stack, QStringLiteral("SearchedDoctorAndTeamViewController"),
                                    {{QStringLiteral("title"), QStringLiteral("选择医生")},
                                     {QStringLiteral("isSearch"), true},
-                                    {QStringLiteral("doctorLabel"), QStringLiteral("哮喘")}});
+                                    {QStringLiteral("searchParmas"), QVariantMap{{QStringLiteral("doctorLabel"), QStringLiteral("哮喘")}}}});
                     }
                     if (successBlock) successBlock();
                 });

@@ -12,6 +12,7 @@
 #include "discover/KnowledgeViewController.h"
 #include "discover/SelectDiseaseViewController.h"
 #include "doctor/DiseaseRecommendDoctorView.h"
+#include "doctor/SearchNoResultTableViewCell.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -126,6 +127,23 @@ TEST_F(KnowledgeTest, QuestionAndNewsListsAskByKeywordOrByKind) {
         EXPECT_TRUE(top(nav)->property("webUrl").toString().startsWith(server().baseUrl() + "/pages/"));
         test::resetUi();
     }
+}
+
+// A keyword that finds nothing shows the no-result row with the keyword; the plain list does not.
+TEST_F(KnowledgeTest, SearchWithoutResultNamesTheKeyword) {
+    server().script(QStringLiteral("GET /ks-api/search/list"), sandbox::Reply::ok(QJsonObject{{"faqSearchs", QJsonArray{}}}));
+    auto* list = new CommonQuestionListViewController;
+    list->setKeyword(QStringLiteral("无此问题"));
+    test::openInNavigation(list);
+    ASSERT_TRUE(waitUntil([&] { return list->showsNoResultRow(); }));
+    platform::TableView& table = *list->tableView();
+    EXPECT_EQ(table.numberOfRowsInSection(0), 1);
+    table.layoutIfNeeded();
+    auto* row = qobject_cast<SearchNoResultTableViewCell*>(table.cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->keywordLabel()->text(), "无此问题");
+    list->didSelectRow(table, {0, 0});   // no page behind it
+    EXPECT_EQ(top(list->navigationController()), list);
 }
 
 TEST_F(KnowledgeTest, SearchRowsShowTheirItems) {

@@ -165,7 +165,8 @@ TEST_F(SearchPanelTest, KeywordHistoryIsTheUsersAndKeepsTheClearRowLast) {
     row->deleteButton()->click();
     EXPECT_EQ(panel->historyArray(), (QStringList{"李明", SearchContentViewController::kClearHistoryTitle}));
     panel->deleteSearchKeyWord(QStringLiteral("李明"));
-    EXPECT_TRUE(panel->historyArray().isEmpty());
+    EXPECT_EQ(panel->historyArray(), QStringList{SearchContentViewController::kClearHistoryTitle});
+    EXPECT_DOUBLE_EQ(panel->heightForHeader(*panel->tableView(), 0), 30);
     panel->setSearchContent(QStringLiteral("陈"));
     panel->didSelectRow(*panel->tableView(), platform::IndexPath{0, 1});   // "清空记录"
     EXPECT_TRUE(panel->historyArray().isEmpty());
@@ -206,12 +207,16 @@ TEST_F(SearchPanelTest, AllKindsResultsShowSectionsAndMoreRows) {
     list->didSelectRow(table, {2, 1});
     EXPECT_EQ(question, "q1");
 
-    // With no result of any kind the sections are empty and headerless; a failure uncovers the history.
+    // With no result of any kind the sections are headerless and the first holds the no-result row
+    // alone; a failure uncovers the history.
     server().script(kSearchList, sandbox::Reply::ok(QJsonObject{}));
     panel->setSearchContent(QStringLiteral("无结果"));
     ASSERT_TRUE(test::waitUntil([&] { return list->kindResults(DoctorListViewController::KindDoctor).isEmpty(); }));
-    for (int s = 0; s < 5; ++s) EXPECT_EQ(table.numberOfRowsInSection(s), 0);
+    for (int s = 0; s < 5; ++s) EXPECT_EQ(table.numberOfRowsInSection(s), s == 0 ? 1 : 0);
     EXPECT_DOUBLE_EQ(list->heightForHeader(table, 0), 0);
+    EXPECT_DOUBLE_EQ(list->heightForRow(table, {0, 0}), 200);
+    list->didSelectRow(table, {0, 0});   // the no-result row is no doctor
+    EXPECT_EQ(moreKind, DoctorListViewController::KindNews);
     server().script(kSearchList, sandbox::Reply::fail("-500", "服务器忙"));
     panel->setSearchContent(QStringLiteral("失败"));
     ASSERT_TRUE(test::waitUntil([&] { return !panel->resultsShown(); }));

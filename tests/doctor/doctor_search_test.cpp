@@ -134,9 +134,12 @@ TEST_F(DoctorSearchTest, KeywordHistoryBelongsToTheUser) {
     doctorsearch::addKeywordToHistory("u2", "儿科");
     EXPECT_EQ(doctorsearch::keywordHistory("u1"), (QStringList{"哮喘", "李明"}));
     EXPECT_EQ(doctorsearch::keywordHistory("u2"), QStringList{"儿科"});
+    // No cap: every keyword stays until removed or cleared.
     for (int i = 0; i < 15; ++i) doctorsearch::addKeywordToHistory("u1", QString::number(i));
-    EXPECT_EQ(doctorsearch::keywordHistory("u1").size(), doctorsearch::kHistoryLimit);
+    EXPECT_EQ(doctorsearch::keywordHistory("u1").size(), 17);
     EXPECT_EQ(doctorsearch::keywordHistory("u1").front(), "14");
+    EXPECT_EQ(doctorsearch::keywordHistory("u1").back(), "李明");
+    EXPECT_EQ(doctorsearch::keywordHistoryRows("u1").back(), doctorsearch::kClearHistoryRow);
     EXPECT_TRUE(doctorsearch::keywordHistory(QString()).isEmpty());
 }
 

@@ -279,4 +279,27 @@ protected:
         const qsizetype at = address.indexOf(QLatin1String("/oss/"));
         return at >= 0 && storedObjectKeys().contains(address.mid(at + 5));
     }
+    // Taps the visible widget of that object name (a picture-only button has no text to find it by).
+    static bool tapNamed(const QString& objectName, int ms = testsupport::kWaitMs) {
+        QWidget* found = nullptr;
+        test::waitUntil([&] {
+            found = nullptr;
+            for (QWidget* w : platform::Window::keyWindow()->widget()->findChildren<QWidget*>(objectName))
+                if (w->isVisible() && isReallyVisible(w)) found = w;
+            return found != nullptr;
+        }, ms);
+        if (!found) return false;
+        tapAt(found);
+        settle();
+        return true;
+    }
+    // Taps the window at a point of `w` (in w's coordinates) as the window delivers it.
+    static void tapPointIn(QWidget* w, const QPoint& point) {
+        QWidget* win = w->window();
+        const QPoint p = w->mapTo(win, point);
+        QWidget* target = win->childAt(p);
+        if (!target) target = win;
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(win, p));
+        settle();
+    }
 };

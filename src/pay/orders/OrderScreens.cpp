@@ -5,6 +5,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
+#include "doctor/SearchedDoctorAndTeamViewController.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "pay/orders/OrderCells.h"
@@ -472,16 +473,72 @@ CreateOrderViewController::CreateOrderViewController(QObject* parent) : platform
 void CreateOrderViewController::viewDidLoad() {
     paywidgets::setUpScreen(this, QStringLiteral("确认订单"));
     const double W = kqtheme::screenWidth();
-    auto* box = paywidgets::whiteSection(view(), QRectF(0, 79, W, 88));
+    auto* box = paywidgets::whiteSection(view(), QRectF(0, 79, W, 132));
     paywidgets::label(box, QStringLiteral("购买服务"), 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(15, 12, 80, 18));
     paywidgets::label(box, QStringLiteral("哮喘管理服务"), 15, kqtheme::darkText(), QStringLiteral("planOrderService"))->setFrame(QRectF(100, 12, W - 115, 18));
     const QString card = m_prepaidCard.value(QStringLiteral("cardName")).toString();
     paywidgets::label(box, QStringLiteral("服务卡"), 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(15, 56, 80, 18));
     paywidgets::label(box, card.isEmpty() ? QStringLiteral("无") : card, 15, kqtheme::darkText())->setFrame(QRectF(100, 56, W - 115, 18));
+    paywidgets::label(box, QStringLiteral("服务医生"), 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(15, 100, 80, 18));
+    m_chooseDoctor = new platform::Button(box);
+    m_chooseDoctor->setObjectName(QStringLiteral("planOrderDoctor"));
+    m_chooseDoctor->setTitleFont(ThemeFont::fontWithSize(15));
+    m_chooseDoctor->setContentHorizontalAlignment(Qt::AlignLeft);
+    m_chooseDoctor->setFrame(QRectF(100, 88, W - 115, 44));
+    m_chooseDoctor->show();
+    showServer();
     m_submit = paywidgets::greenButton(view(), QStringLiteral("提交订单"), QStringLiteral("planOrderSubmit"));
-    m_submit->setFrame(QRectF(15, 200, W - 30, 45));
+    m_submit->setFrame(QRectF(15, 244, W - 30, 45));
     QPointer<CreateOrderViewController> self(this);
+    m_chooseDoctor->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->chooseDoctorAction(); });
     m_submit->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->submitAction(); });
+}
+
+void CreateOrderViewController::setSelectedDoctor(const QString& doctorId, const QString& name) {
+    m_doctorId = doctorId;
+    m_doctorTeamId.clear();
+    m_serverName = name;
+    showServer();
+}
+
+void CreateOrderViewController::setSelectedDoctorTeam(const QString& teamId, const QString& name) {
+    m_doctorTeamId = teamId;
+    m_doctorId.clear();
+    m_serverName = name;
+    showServer();
+}
+
+void CreateOrderViewController::showServer() {
+    if (!m_chooseDoctor) return;
+    const bool chosen = !m_doctorId.isEmpty() || !m_doctorTeamId.isEmpty();
+    m_chooseDoctor->setTitle(!m_serverName.isEmpty() ? m_serverName : chosen ? QStringLiteral("已选择") : QStringLiteral("请选择医生或医生团队"));
+    m_chooseDoctor->setTitleColor(m_serverName.isEmpty() ? kqtheme::rgb(153, 153, 153) : kqtheme::darkText());
+}
+
+void CreateOrderViewController::chooseDoctorAction() {
+    platform::NavigationController* nav = navigationController();
+    if (!nav) return;
+    auto* search = new SearchedDoctorAndTeamViewController();
+    search->setHidesBottomBarWhenPushed(true);
+    search->setTitle(QStringLiteral("康复计划相关的医生"));
+    search->setFromHealthPlan(true);
+    search->setCanSearch(true);
+    QPointer<CreateOrderViewController> self(this);
+    // The choice comes back to this order, and the pages opened to make it close.
+    auto back = [self] {
+        if (self && self->navigationController()) self->navigationController()->popToViewController(self.data(), true);
+    };
+    search->setSelectDoctorBlock([self, back](const Doctor& d) {
+        if (!self) return;
+        self->setSelectedDoctor(d.doctorId, d.doctorName);
+        back();
+    });
+    search->setSelectDoctorTeamBlock([self, back](const DoctorTeamModel& t) {
+        if (!self) return;
+        self->setSelectedDoctorTeam(t.teamId, t.name);
+        back();
+    });
+    nav->pushViewController(search, true);
 }
 
 void CreateOrderViewController::submitAction() {

@@ -161,10 +161,19 @@ public:
     explicit CreateOrderViewController(QObject* parent = nullptr);
     void setDoctorId(const QString& v) { m_doctorId = v; }
     void setDoctorTeamId(const QString& v) { m_doctorTeamId = v; }
+    // Who serves: a doctor clears the team and the other way round.
+    void setSelectedDoctor(const QString& doctorId, const QString& name);
+    void setSelectedDoctorTeam(const QString& teamId, const QString& name);
+    QString doctorId() const { return m_doctorId; }
+    QString doctorTeamId() const { return m_doctorTeamId; }
+    // Opens the doctor and team search; the chosen doctor or team comes back here.
+    void chooseDoctorAction();
     void submitAction();
     void viewDidLoad() override;
 private:
-    QString m_doctorId, m_doctorTeamId;
+    void showServer();
+    QString m_doctorId, m_doctorTeamId, m_serverName;
     QVariantMap m_prepaidCard;
     platform::Button* m_submit = nullptr;
+    platform::Button* m_chooseDoctor = nullptr;
 };

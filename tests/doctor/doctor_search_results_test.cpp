@@ -1,0 +1,300 @@
+// The doctor search's results and choices: the no-result row, a failed search stepping aside, the
+// parameters each entry setter sends, the filter menu's button groups and background, the opener's
+// preset filter, the keyword panel over the search screen, and a chosen doctor or team going back
+// to the screen that asked for it.
+#include "doctor_fixture.h"
+
+#include "doctor/DoctorSearchFilter.h"
+#include "doctor/DoctorSearchLists.h"
+#include "doctor/DoctorTeamDetailViewController.h"
+#include "doctor/PullDownMenu.h"
+#include "doctor/SearchContentViewController.h"
+#include "doctor/SearchNoResultTableViewCell.h"
+#include "doctor/SearchedDoctorAndTeamViewController.h"
+#include "doctor/SingleSelectButtonView.h"
+#include "pay/orders/OrderScreens.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
+#include "ui/buttons/BlockButton.h"
+#include "ui/theme/KQTheme.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kResultSearch = QStringLiteral("GET /ks-api/search/list");
+const QString kResultTeams = QStringLiteral("GET /ks-api/doctor_team/query_doctor_teams");
+
+SearchNoResultTableViewCell* noResultRow(platform::TableView& table, int section) {
+    table.layoutIfNeeded();
+    return qobject_cast<SearchNoResultTableViewCell*>(table.cellForRowAtIndexPath(platform::IndexPath{section, 0}));
+}
+} // namespace
+
+class DoctorSearchResultsTest : public DoctorTest {};
+
+// Nothing found shows "未找到与" + keyword + "相关结果" in both modes; a failed search hides the list
+// (the earlier rows must not pass for the new keyword's) until the next search shows it again.
+TEST_F(DoctorSearchResultsTest, NoResultRowAndAFailedSearchStepsAside) {
+    struct Case { int searchType; int section; };
+    for (const Case c : {Case{1, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(c.searchType);
+        DoctorListViewController list;
+        list.setSearchType(c.searchType);
+        list.view()->resize(375, 600);
+        list.view()->show();
+        list.setContent(QStringLiteral("李明"));
+        ASSERT_TRUE(test::waitUntil([&] { return list.doctors().size() == 1; }));
+        EXPECT_FALSE(list.showsNoResultRow());
+
+        list.setContent(QStringLiteral("无此人"));
+        ASSERT_TRUE(test::waitUntil([&] { return list.showsNoResultRow(); }));
+        platform::TableView& table = *list.tableView();
+        EXPECT_EQ(table.numberOfRowsInSection(c.section), 1);
+        SearchNoResultTableViewCell* row = noResultRow(table, c.section);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->leadLabel()->text(), "未找到与");
+        EXPECT_EQ(row->keywordLabel()->text(), "无此人");
+        EXPECT_EQ(row->tailLabel()->text(), "相关结果");
+        EXPECT_EQ(row->detailLabel()->text(), "建议您搜索相似关键词");
+        EXPECT_EQ(row->keywordLabel()->textColor(), kqtheme::appGreen());
+        // One line: the keyword between the two fixed texts, the hint under the first.
+        EXPECT_DOUBLE_EQ(row->keywordLabel()->geometry().x(), row->leadLabel()->geometry().right() + 1);
+        EXPECT_DOUBLE_EQ(row->tailLabel()->geometry().x(), row->keywordLabel()->geometry().right() + 1);
+        EXPECT_DOUBLE_EQ(row->detailLabel()->geometry().x(), row->leadLabel()->geometry().x());
+        EXPECT_DOUBLE_EQ(list.heightForRow(table, {c.section, 0}), 200);
+
+        server().script(kResultSearch, sandbox::Reply::fail("-500", "服务器忙"));
+        list.setContent(QStringLiteral("李明"));
+        ASSERT_TRUE(test::waitUntil([&] { return list.view()->isHidden(); }));
+        server().clearScripts();
+        list.setContent(QStringLiteral("王芳"));
+        EXPECT_FALSE(list.view()->isHidden());
+        ASSERT_TRUE(test::waitUntil([&] { return list.doctors().size() == 1 && list.doctors().front().doctorName == "王芳"; }));
+    }
+
+    DoctorTeamListViewController teams;
+    teams.view()->resize(375, 600);
+    teams.setDoctorTeamListType(2);
+    ASSERT_TRUE(test::waitUntil([&] { return teams.teams().size() == 2; }));
+    server().script(kResultTeams, sandbox::Reply::fail("-500", "服务器忙"));
+    teams.setContent(QStringLiteral("儿童"));
+    ASSERT_TRUE(test::waitUntil([&] { return teams.view()->isHidden(); }));
+    server().clearScripts();
+    teams.setContent(QStringLiteral("儿童"));
+    EXPECT_FALSE(teams.view()->isHidden());
+    ASSERT_TRUE(test::waitUntil([&] { return teams.teams().size() == 1; }));
+}
+
+TEST_F(DoctorSearchResultsTest, EntrySettersDecideKeywordDiseaseAndOwnDoctors) {
+    struct Case {
+        QString sickId, content;
+        bool showMyDoctor;
+        bool keywordSent;
+        QString keyword;
+    };
+    const Case cases[] = {
+        {QString(), QString(), true, true, QString()},                 // no disease: the keyword always goes, empty too
+        {QStringLiteral("s1"), QString(), false, false, QString()},     // a disease without a keyword
+        {QStringLiteral("s1"), QStringLiteral("李"), true, true, QStringLiteral("李")},
+    };
+    for (const Case& c : cases) {
+        DoctorListViewController list;
+        list.setShowMyDoctor(c.showMyDoctor);
+        list.setSickId(c.sickId);
+        list.setContent(c.content);
+        const QJsonObject p = list.requestParams(1);
+        EXPECT_EQ(p.contains("keyword"), c.keywordSent) << c.sickId.toStdString();
+        EXPECT_EQ(p.value("keyword").toString(), c.keyword);
+        EXPECT_EQ(p.contains("sickId"), !c.sickId.isEmpty());
+        EXPECT_EQ(p.value("loadUserDoctors"), QJsonValue(c.showMyDoctor));
+    }
+    {
+        // An earlier keyword does not narrow a later disease search.
+        DoctorListViewController list;
+        list.setContent(QStringLiteral("李"));
+        list.setContent(QString());
+        list.setSickId(QStringLiteral("s2"));
+        EXPECT_FALSE(list.requestParams(1).contains("keyword"));
+    }
+
+    // The team list: a disease takes "sickId" and a typed "keyword"; without one "keyWord".
+    DoctorTeamListViewController teams;
+    teams.view()->resize(375, 600);
+    teams.setSickId(QStringLiteral("s1"));
+    teams.setContent(QString(""));
+    ASSERT_TRUE(test::waitUntil([&] { return !server().received(kResultTeams).empty(); }));
+    const QUrlQuery q = server().received(kResultTeams).back().query;
+    EXPECT_EQ(q.queryItemValue("sickId"), "s1");
+    EXPECT_FALSE(q.hasQueryItem("keyword"));
+    EXPECT_FALSE(q.hasQueryItem("keyWord"));
+
+    // Showing prices only redraws the rows: no request.
+    DoctorListViewController shown;
+    shown.view()->resize(375, 600);
+    shown.setTableArray({Doctor::initWithDoctorId("d1", "李明")});
+    const auto sent = server().received(kResultSearch).size();
+    shown.setShowPrice(true);
+    EXPECT_TRUE(shown.showPrice());
+    runEventLoop(20);
+    EXPECT_EQ(server().received(kResultSearch).size(), sent);
+}
+
+TEST_F(DoctorSearchResultsTest, ButtonGroupsKeepTheirLabelsAndOneSelection) {
+    using Group = SingleSelectButtonView::Group;
+    SingleSelectButtonView diseases(375, QList<Group>{{QStringLiteral("成人疾病"), {QStringLiteral("哮喘"), QStringLiteral("肺炎")}},
+                                                      {QStringLiteral("儿科疾病"), {QStringLiteral("鼻炎"), QStringLiteral("肺炎")}}});
+    ASSERT_EQ(diseases.groupLabels().size(), 2);
+    EXPECT_EQ(diseases.groupLabels().at(1)->text(), "儿科疾病");
+    EXPECT_EQ(diseases.saveSelectButtonType(), -1);
+    // The buttons of a group start 5 under its label; the second label starts a row under them.
+    EXPECT_DOUBLE_EQ(diseases.buttonArray().at(0)->geometry().y(), 35);
+    EXPECT_DOUBLE_EQ(diseases.buttonArray().at(0)->geometry().x(), 30);
+    EXPECT_DOUBLE_EQ(diseases.groupLabels().at(1)->geometry().y(), 35 + 32);
+    EXPECT_DOUBLE_EQ(diseases.viewHeight(), 67 + 35 + 32);
+
+    struct Case { qint64 type; QString name; int index; int selectedType; };
+    const Case cases[] = {{1, QStringLiteral("肺炎"), 3, 1}, {0, QStringLiteral("肺炎"), 1, 0}, {1, QStringLiteral("鼻炎"), 2, 1}};
+    for (const Case& c : cases) {
+        diseases.clearSelectButton();
+        diseases.setDoctorType(c.type, c.name);
+        EXPECT_EQ(diseases.selectedIndex(), c.index) << c.type << c.name.toStdString();
+        EXPECT_EQ(diseases.saveSelectButtonType(), c.selectedType);
+        EXPECT_EQ(diseases.saveSelectButton(), c.name);
+    }
+    // A tap moves the one selection; a tap on the selected button clears it.
+    diseases.buttonArray().at(0)->click();
+    EXPECT_EQ(diseases.saveSelectButton(), "哮喘");
+    EXPECT_FALSE(diseases.buttonArray().at(2)->isSelected());
+    EXPECT_EQ(diseases.buttonArray().at(0)->titleColor(), QColor(Qt::white));
+    diseases.buttonArray().at(0)->click();
+    EXPECT_TRUE(diseases.saveSelectButton().isNull());
+    EXPECT_EQ(diseases.saveSelectButtonType(), -1);
+
+    SingleSelectButtonView empty(375, QStringList{});
+    EXPECT_DOUBLE_EQ(empty.viewHeight(), 42);
+}
+
+TEST_F(DoctorSearchResultsTest, FilterMenuClosesOnTheDimmedGroundAndLabelsItsGroups) {
+    QWidget host;
+    host.resize(375, 600);
+    host.show();
+    PullDownMenu menu(QRectF(0, 0, 375, 38), QString(), false, &host);
+    menu.show();
+    int reported = 0;
+    menu.setChoiceBlock([&](const doctorsearch::MenuChoice&) { ++reported; });
+
+    // Both disease groups under their labels: the two "肺炎" buttons tell their group apart.
+    menu.buttonTap(1);
+    ASSERT_TRUE(menu.isShown());
+    QStringList labels;
+    for (auto* l : menu.panel()->findChildren<platform::Label*>())
+        if (l->isVisibleTo(menu.panel())) labels << l->text();
+    for (const char* t : {"按职称", "按疾病", "成人疾病", "儿科疾病"}) EXPECT_TRUE(labels.contains(QString::fromUtf8(t))) << t;
+    EXPECT_EQ(menu.diseaseButtonView()->groupLabels().size(), 2);
+    menu.buttonTap(1);
+
+    // The sort list is 240 high; a tap under it, on the dimmed ground, closes without a choice.
+    const double x0 = menu.indicatorCenter(0).x();
+    EXPECT_NEAR(x0, 375 / 6.0 + menu.titleWidth(0) / 2 + 8 + 4.5, 0.01);
+    EXPECT_LE(menu.titleWidth(2), 100);
+    menu.buttonTap(2);
+    ASSERT_TRUE(menu.isShown());
+    EXPECT_TRUE(menu.indicatorOpen(2));
+    EXPECT_FALSE(menu.indicatorOpen(0));
+    QWidget* panel = menu.panel();
+    QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
+    EXPECT_FALSE(menu.isShown());
+    EXPECT_FALSE(menu.indicatorOpen(2));
+    EXPECT_EQ(reported, 0);
+    // A press over the list is no background tap; a row is a choice.
+    menu.buttonTap(2);
+    QTest::mouseClick(menu.panel(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
+    EXPECT_TRUE(menu.isShown());
+    menu.selectSort(3);
+    EXPECT_FALSE(menu.isShown());
+    EXPECT_EQ(reported, 1);
+    // The choices of the button groups survive closing and reopening the panel.
+    menu.buttonTap(1);
+    menu.selectDiseaseButton(0);
+    menu.filterSaved();
+    menu.buttonTap(1);
+    EXPECT_EQ(menu.selectedDisease(), 0);
+}
+
+// The asthma opener hands its preset as a property; the doctor page asks with it from the start
+// and the menu shows the disease chosen.
+TEST_F(DoctorSearchResultsTest, OpenersPresetReachesTheFirstSearch) {
+    platform::ViewController* created = platform::ScreenRegistry::shared().create(QStringLiteral("SearchedDoctorAndTeamViewController"));
+    auto* screen = qobject_cast<SearchedDoctorAndTeamViewController*>(created);
+    ASSERT_NE(screen, nullptr);
+    screen->setProperty("isSearch", true);
+    screen->setProperty("searchParmas", QVariantMap{{QStringLiteral("doctorLabel"), QStringLiteral("哮喘")}});
+    test::openInNavigation(screen);
+    DoctorListViewController* doctors = screen->doctorListViewController();
+    ASSERT_TRUE(test::waitUntil([&] { return doctors->doctors().size() == 3; }));
+    for (const auto& r : server().received(kResultSearch)) EXPECT_EQ(r.query.queryItemValue("doctorLabel"), "哮喘");
+    const int chosen = screen->filterMenu()->selectedDisease();
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(screen->filterMenu()->diseaseButtons().at(chosen).title, "哮喘");
+}
+
+TEST_F(DoctorSearchResultsTest, KeywordPanelShowsTheHistoryWhileTheStripIsUp) {
+    const DemoUser user = logIn();
+    doctorsearch::addKeywordToHistory(user.userId, QStringLiteral("王"));
+    auto* screen = new SearchedDoctorAndTeamViewController();
+    screen->setCanSearch(true);
+    test::openInNavigation(screen);
+    DoctorListViewController* doctors = screen->doctorListViewController();
+    ASSERT_TRUE(test::waitUntil([&] { return doctors->doctors().size() == 4; }));
+    EXPECT_FALSE(screen->keywordPanelShown());
+
+    screen->searchAction();
+    ASSERT_TRUE(screen->keywordPanelShown());
+    EXPECT_EQ(screen->keywordPanel()->historyArray(), (QStringList{"王", doctorsearch::kClearHistoryRow}));
+    // A keyword from the list is searched as if typed; the panel gives way to the results.
+    screen->keywordPanel()->didSelectRow(*screen->keywordPanel()->tableView(), platform::IndexPath{0, 0});
+    EXPECT_FALSE(screen->keywordPanelShown());
+    EXPECT_EQ(screen->searchTextField()->text(), "王");
+    ASSERT_TRUE(test::waitUntil([&] { return doctors->doctors().size() == 1; }));
+    EXPECT_TRUE(server().received(kResultSearch).back().query.queryItemValue("keyword") == "王");
+    EXPECT_FALSE(screen->keywordPanel()->resultsShown());   // the panel does not search itself
+
+    screen->searchAction();
+    screen->searchTextField()->setText(QStringLiteral("陈"));
+    screen->textFieldShouldReturn(*screen->searchTextField());
+    EXPECT_FALSE(screen->keywordPanelShown());
+    screen->searchAction();
+    EXPECT_EQ(screen->keywordPanel()->historyArray(), (QStringList{"陈", "王", doctorsearch::kClearHistoryRow}));
+    screen->cancelAction();
+    EXPECT_FALSE(screen->keywordPanelShown());
+}
+
+// Choosing who serves an order: the search opened from the order hands the chosen team (from its
+// team page) back to the order, which the stack returns to.
+TEST_F(DoctorSearchResultsTest, ChosenTeamGoesBackToTheOrderThatAsked) {
+    logIn();
+    auto* order = new CreateOrderViewController();
+    platform::NavigationController* nav = test::openInNavigation(order);
+    order->chooseDoctorAction();
+    auto* search = qobject_cast<SearchedDoctorAndTeamViewController*>(nav->topViewController());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->title(), "康复计划相关的医生");
+    EXPECT_TRUE(search->fromHealthPlan());
+    EXPECT_TRUE(search->canSearch());
+    DoctorTeamListViewController* teams = search->doctorTeamListViewController();
+    ASSERT_TRUE(test::waitUntil([&] { return !teams->teams().isEmpty(); }));
+    const DoctorTeamModel team = teams->teams().front();
+    teams->didSelectRow(*teams->tableView(), platform::IndexPath{1, 0});
+    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<DoctorTeamDetailViewController*>(nav->topViewController()); }));
+    auto* page = qobject_cast<DoctorTeamDetailViewController*>(nav->topViewController());
+    EXPECT_EQ(page->fromType(), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return page->doctorTeam().has_value() && !page->isLoading(); }));
+    page->purchaseRehabilitationAction();
+    ASSERT_TRUE(test::waitUntil([&] { return nav->topViewController() == order; }));
+    EXPECT_EQ(order->doctorTeamId(), team.teamId);
+    EXPECT_TRUE(order->doctorId().isEmpty());
+    EXPECT_TRUE(test::visibleTexts(order->view()).contains(team.name));
+}
