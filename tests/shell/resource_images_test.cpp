@@ -68,6 +68,8 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/inquiry/SelectImageLabelView.cpp", "images.at(i)", {}},
     // Symptom and attack rows: the row tables name their icons.
     {"src/plan/HealthDestinationCell.cpp", "titleImageName", {}},
+    {"src/plan/HealthPlanCells.cpp", "imageName", {}},
+    {"src/plan/CustomPageWidthScrollView.cpp", "imageNames.at(i)", {}},
     {"src/symptoms/SymptomTableViewCell.cpp", "imageName", {}},
     {"src/symptoms/TodaySymptomViewController.cpp", "image", {"health_*", "timeline"}},
     {"src/symptoms/AddAcuteAttackViewController.cpp", "image", {"health_*"}},
