@@ -71,6 +71,17 @@ void BM_ReaderDirectOnGreyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReaderDirectOnGreyFrame)->Unit(benchmark::kMillisecond);
 
+// Ours on a frame already grey: the reader module's call alone.
+void BM_ReadCodeFromGreyFrame(benchmark::State& state) {
+    const QImage grey = frame().convertToFormat(QImage::Format_Grayscale8);
+    for (auto _ : state) {
+        const QStringList found = TwoDimensionCodeViewController::decodedStrings(grey);
+        if (found.isEmpty()) state.SkipWithError("no code read");
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_ReadCodeFromGreyFrame)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
