@@ -13,6 +13,7 @@
 //
 //   bench_screen_open [--benchmark_filter=RE] [--benchmark_repetitions=N] [--list]
 //   --list prints the class names and exits.
+#include "core/request/QRNNetworkAgent.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
@@ -119,7 +120,8 @@ platform::NavigationController* g_nav = nullptr;
 
 // Takes the screen down with whatever it started (replies, alerts, messages), then lets the window
 // settle: never timed.
-// A popped screen is released by the stack.
+// A popped screen is released by the stack. The requests it sent are let finish here, so that their
+// replies are not delivered inside the next screen's timing.
 void takeDown(int settleMs) {
     platform::Window* win = platform::Window::shared();
     g_nav->popToRootViewControllerAnimated(false);
@@ -127,6 +129,10 @@ void takeDown(int settleMs) {
     platform::MessageBar::resetForTests();
     platform::ProgressHUD::resetForTests();
     win->setRootViewController(g_nav);
+    QElapsedTimer t;
+    t.start();
+    while (QRNNetworkAgent::sharedInstance().recordCount() > 0 && t.elapsed() < 2000) runEvents(1);
+    platform::dispatch::waitForBackground();
     runEvents(settleMs);
 }
 
