@@ -1,12 +1,15 @@
 // Reading a QR code from one 1280 x 720 camera frame, against the grey conversion of the same
-// frame (the first step of every read) in the same run: the read should cost a small multiple of
-// the conversion, so a scanner can read several frames a second.
+// frame (the first step of every read) and against the reader library called directly on the
+// same grey frame, in the same run: the app's read should cost at most 1.2 times the direct call.
 #include "qrcode/TwoDimensionCodeViewController.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <qrencode.h>
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
 
 namespace {
 
@@ -53,6 +56,31 @@ void BM_GreyConversionOfFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GreyConversionOfFrame)->Unit(benchmark::kMillisecond);
+
+// The reader on the grey frame with its default hints, nothing of ours around it.
+void BM_ReaderDirectOnGreyFrame(benchmark::State& state) {
+    const QImage grey = frame().convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                                int(grey.bytesPerLine()));
+    const ZXing::DecodeHints hints;
+    for (auto _ : state) {
+        const auto results = ZXing::ReadBarcodes(view, hints);
+        if (results.empty() || !results.front().isValid()) state.SkipWithError("no code read");
+        benchmark::DoNotOptimize(results);
+    }
+}
+BENCHMARK(BM_ReaderDirectOnGreyFrame)->Unit(benchmark::kMillisecond);
+
+// Ours on a frame already grey: the reader module's call alone.
+void BM_ReadCodeFromGreyFrame(benchmark::State& state) {
+    const QImage grey = frame().convertToFormat(QImage::Format_Grayscale8);
+    for (auto _ : state) {
+        const QStringList found = TwoDimensionCodeViewController::decodedStrings(grey);
+        if (found.isEmpty()) state.SkipWithError("no code read");
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_ReadCodeFromGreyFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
