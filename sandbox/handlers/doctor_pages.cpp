@@ -112,7 +112,8 @@ QJsonObject doctorDetail(Context& ctx, const QJsonObject& seed, const QString& u
                                                seed.value(QStringLiteral("name")).toString(),
                                                seed.value(QStringLiteral("title")).toString(),
                                                seed.value(QStringLiteral("goodAt")).toString())},
-        {QStringLiteral("keyWord"), children ? QStringLiteral("儿童哮喘专家") : QStringLiteral("哮喘管理专家&&呼吸科名医")},
+        {QStringLiteral("keyWord"), seed.contains(QStringLiteral("keyWord")) ? seed.value(QStringLiteral("keyWord")).toString()
+                                    : children ? QStringLiteral("儿童哮喘专家") : QStringLiteral("哮喘管理专家&&呼吸科名医")},
         {QStringLiteral("drType"), children ? 1 : 0},
         {QStringLiteral("vcrUrl"), QString()},
         {QStringLiteral("notice"), seed.value(QStringLiteral("notice")).toString()},

@@ -116,6 +116,7 @@ const Registration home("GET", "/ks-api/doctor/index", Auth::None, [](const Requ
     for (const QJsonObject& d : ctx.db.listRecords(QString(), QStringLiteral("doctor"), 0, -1, false)) {
         QJsonObject r = row(d);
         r.insert(QStringLiteral("name"), d.value(QStringLiteral("name")));
+        r.insert(QStringLiteral("keyword"), d.value(QStringLiteral("keyWord")));   // the profile record's spelling
         doctors.append(r);
     }
     // Today's free clinic is open all day here: the places its doctors have left today.

@@ -292,6 +292,8 @@ TEST_F(DoctorSearchTest, AskDoctorTabShowsTeamsAndDoctorsAndKeepsThemOnFailure) 
     ASSERT_TRUE(test::waitUntil([&] { return tab->hasReply(); }));
     EXPECT_EQ(tab->doctorTeams().size(), 2);
     EXPECT_EQ(tab->doctors().size(), 4);
+    // Each doctor row carries the doctor's key words, as the doctor's own page does.
+    for (const auto& d : tab->doctors()) EXPECT_FALSE(d.keyword.isEmpty()) << qPrintable(d.name);
     ASSERT_EQ(tab->teamPages().size(), 2);
     // Services without a joined string are joined without a separator.
     EXPECT_EQ(tab->teamPages().front()->serviceLabel()->text(), "团队服务：在线咨询康复计划");
