@@ -95,6 +95,15 @@ void seedUser(Context& ctx) {
                               {QStringLiteral("lastModifyTime"), now - 600 * 1000}};
     for (const QJsonObject& s : {followUp, assistant, notices})
         saveSession(db, u, s);
+    // Further conversations a seed file gives the user (records of kind "chatCentreSession"; their
+    // "minutesAgo" dates the last change).
+    for (QJsonObject s : db.listRecords(u, QStringLiteral("chatCentreSession"), 0, -1, false)) {
+        if (s.value(QStringLiteral("sessionId")).toString().isEmpty()) continue;
+        const qint64 ago = s.value(QStringLiteral("minutesAgo")).toInteger();
+        s.remove(QStringLiteral("minutesAgo"));
+        s.insert(QStringLiteral("lastModifyTime"), double(now - ago * 60 * 1000));
+        saveSession(db, u, s);
+    }
     // The doctor's greeting, waiting for the first pull.
     storeMessage(ctx, u,
                  QJsonObject{{QStringLiteral("id"), newId("m")}, {QStringLiteral("recordId"), followUp.value(QStringLiteral("sessionId"))},

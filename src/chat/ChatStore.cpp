@@ -1,9 +1,9 @@
 #include "chat/ChatStore.h"
 
 #include "core/session/KQUtilsUser.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QCoreApplication>
-#include <QMutex>
 #include <QThread>
 
 namespace chatstore {
@@ -28,12 +28,13 @@ QString replaceSql(const QString& table, const QStringList& columns) {
 } // namespace detail
 
 QString currentUser() {
-    static QMutex mutex;
-    static QString remembered;
-    QMutexLocker lock(&mutex);
     auto* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) remembered = KQUtils::currentUserId();
-    return remembered;
+    if (app && QThread::currentThread() == app->thread()) return KQUtils::currentUserId();
+    // Off the main thread the session object is not read; its user id is written to the user
+    // defaults (under "userId") in the same call that changes it, and the defaults are safe to read
+    // from any thread, so a login or a switch of user is seen here at once.
+    const QString id = platform::UserDefaults::standard().stringForKey(QStringLiteral("userId"));
+    return id.isEmpty() ? QString() : id;
 }
 
 void executeStatements(const QString& sql) {

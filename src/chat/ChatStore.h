@@ -74,8 +74,8 @@ template <typename T> bool saveAll(const QList<T>& list, const QString& idColumn
     return ok;
 }
 
-// The signed-in user's id from any thread: read from the session on the main thread (and
-// remembered), the remembered id elsewhere. The session itself is used on the main thread only.
+// The signed-in user's id from any thread, right from the moment the user changes: the session on
+// the main thread, the session's stored user id elsewhere (the session object is main-thread only).
 QString currentUser();
 
 // Maps the objects of a JSON array with a model's server mapping (T::fromServerJson(value, &ok));

@@ -73,10 +73,12 @@ void ChatViewController::openSecretaryWithContent(const QString& content, platfo
         return;
     }
     QPointer<platform::NavigationController> weakNav(nav);
-    KQEventModel::queryEventListWithType(6, [weakNav, content](QList<KQEventModel> events) {
-        platform::dispatch::async_main([weakNav, content, events] {
-            QString eventId = QStringLiteral("xms");
-            if (!events.isEmpty() && !events.first().eventId.isEmpty()) eventId = events.first().eventId;
+    // Right after a login the pull that brings the assistant session may still be under way: the
+    // lookup waits for (or makes) that pull. Should it fail, the chat opens under a placeholder and
+    // each message looks for the real session again before it goes.
+    KQEventModel::queryAssistantSessionId(QString(), [weakNav, content](const QString& sessionId) {
+        platform::dispatch::async_main([weakNav, content, sessionId] {
+            const QString eventId = sessionId.isEmpty() ? QStringLiteral("xms") : sessionId;
             auto* chat = new ChatViewController;
             chat->setRecordType(4);
             chat->setRecordId(eventId);
@@ -154,8 +156,15 @@ void ChatViewController::viewDidLoad() {
     center.addObserver(this, QString::fromLatin1(kNotificationTypeIMIntoDb), [self](const QString&, const QVariantMap& info) {
         if (self) self->receiveNewMessage(info.value(QStringLiteral("object")).value<QList<KQMessage>>());
     });
-    center.addObserver(this, QString::fromLatin1(kNotificationTypeSendIM), [self](const QString&, const QVariantMap&) {
-        if (self) self->sendIMNotification();
+    center.addObserver(this, QString::fromLatin1(kNotificationTypeSendIM), [self](const QString&, const QVariantMap& info) {
+        if (!self) return;
+        // An assistant chat opened under the placeholder takes the session its first message found.
+        const KQMessage sent = info.value(QStringLiteral("object")).value<KQMessage>();
+        if (self->m_recordType == 4 && sent.recordType == 4 && !sent.recordId.isEmpty() && sent.recordId != self->m_recordId) {
+            self->m_recordId = sent.recordId;
+            if (self->m_chatTableView) self->m_chatTableView->setRecordId(sent.recordId);
+        }
+        self->sendIMNotification();
     });
     center.addObserver(this, QString::fromLatin1(kNotificationTypeRecieveEvent), [self](const QString&, const QVariantMap& info) {
         if (self) self->recieveEventNotification(info.value(QStringLiteral("object")).value<QList<KQEventModel>>());

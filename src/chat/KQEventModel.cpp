@@ -301,6 +301,39 @@ void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bo
     });
 }
 
+void KQEventModel::queryAssistantSessionId(const QString& known, std::function<void(QString)> block) {
+    const QString uid = chatstore::currentUser();
+    if (uid.isEmpty()) {
+        if (block) KQUtils::executeMainQueue([block] { block(QString()); });
+        return;
+    }
+    auto stored = [uid](const QString& preferred) -> QString {
+        if (!preferred.isEmpty()) {
+            const auto same = searchEvents(QStringLiteral("eventId = ? AND eventType = 6 AND currentUserId = ?"),
+                                           {preferred, uid}, {});
+            if (!same.isEmpty()) return preferred;
+        }
+        const auto list = searchEvents(QStringLiteral("eventType = 6 AND currentUserId = ? AND eventId IS NOT NULL AND eventId != ''"),
+                                       {uid}, QStringLiteral("deleteFlag, lastModifyTime DESC"));
+        return list.isEmpty() ? QString() : list.front().eventId;
+    };
+    KQUtils::executeGlobalQueue([known, uid, stored, block] {
+        const QString id = stored(known);
+        if (!id.isEmpty()) {
+            onMain(block, id);
+            return;
+        }
+        // Not stored yet (the first pull after a login may still be under way): pull, then look again.
+        KQUtils::executeMainQueue([known, uid, stored, block] {
+            queryUnrecievedEventWithCompletionBlock([known, uid, stored, block](bool) {
+                KQUtils::executeGlobalQueue([known, uid, stored, block] {
+                    onMain(block, chatstore::currentUser() == uid ? stored(known) : QString());
+                });
+            });
+        });
+    });
+}
+
 void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, std::function<void(bool)> block) {
     const QString uid = chatstore::currentUser();
     if (events.isEmpty() || uid.isEmpty()) {

@@ -67,6 +67,10 @@ public:
     // Logged in: pulls the events newer than the newest stored one, stores and confirms them.
     // Nobody logged in: the block gets false at once.
     static void queryUnrecievedEventWithCompletionBlock(std::function<void(bool)> block);
+    // The id of the user's assistant session (the event of type 6): `known` when it names that
+    // session, else the stored one, else the one a pull of the unreceived events brings; empty when
+    // there is none (nobody logged in, the pull failed). The block runs on the main queue.
+    static void queryAssistantSessionId(const QString& known, std::function<void(QString)> block);
     static void confirmReceiveEventList(const QList<KQEventModel>& events, std::function<void(bool)> block);
     // The notice centre's delete: hidden locally (deleteFlag 1), its messages read, DELETE sent.
     static void deleteEvent(const KQEventModel& event);

@@ -352,6 +352,7 @@ void KQMessageBubbleCell::sendMessageActon() {
                     self->m_message.sendDate = sent->sendDate;
                     self->m_message.sendTime = sent->sendTime;
                     if (!sent->messageId.isEmpty()) self->m_message.messageId = sent->messageId;
+                    if (!sent->recordId.isEmpty()) self->m_message.recordId = sent->recordId;
                     if (sent->sendDate != 0) self->setTimeStamp(sent->sendTime);
                 }
                 self->m_sendFailureButton->hide();

@@ -9,6 +9,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/NotificationPermission.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "shell/KQShellServices.h"
@@ -166,9 +167,9 @@ void KQMessageCenterManager::checkRemoteNotificationStatus() {
     const qint64 now = qint64(platform::Clock::secondsSince1970());
     if (now - defaults.integerForKey(QStringLiteral("CheckRemoteNotificationTime")) < 604800) return;
     defaults.setValue(QStringLiteral("CheckRemoteNotificationTime"), now);
-    // The push client registered every type at start-up; a reminder is shown only when notifications
-    // were switched off in the settings (the key the settings screen would write).
-    if (!defaults.boolForKey(QStringLiteral("kRemoteNotificationsDisabled"))) return;
+    if (platform::NotificationPermission::isEnabled()) return;
     platform::AlertController::showAlert(QStringLiteral("您现在无法收到新消息通知。请到系统“设置”中开启"), QString(),
-                                         QStringLiteral("取消"), {QStringLiteral("去开启")});
+                                         QStringLiteral("取消"), {QStringLiteral("去开启")}, [](int index) {
+        if (index == 1) platform::NotificationPermission::openSettings();
+    });
 }

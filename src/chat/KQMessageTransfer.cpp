@@ -108,57 +108,69 @@ void KQMessage::uploadMessageWithMessage(const KQMessage& message, CompletionBlo
 }
 
 void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock) {
-    KQMessage local = message;
-    QJsonObject body{{QStringLiteral("id"), local.recordId},
-                     {QStringLiteral("content"), local.content},
-                     {QStringLiteral("contentType"), local.contentType},
-                     {QStringLiteral("recordType"), local.recordType}};
-    if (local.contentType == Voice)
-        body.insert(QStringLiteral("voiceLength"), qint64(std::trunc(local.voiceLength)));
-    local.sendStatus = StatusSending;
-    const QString uid = chatstore::currentUser();
-    auto fail = [completionBlock](KQMessage m) {
-        m.sendStatus = StatusFailed;
-        KQUtils::executeGlobalQueue([m, completionBlock] {
-            saveMessage(m);
-            KQUtils::executeMainQueue([completionBlock] { if (completionBlock) completionBlock(false, std::nullopt); });
-        });
-    };
-    chatrequests::start(
-        body, KQWebHost::sendIMMessageUrl(), QStringLiteral("发送消息"), QRNRequestMethodPost,
-        [local, uid, fail, completionBlock](const QJsonValue& data) {
-            bool ok = false;
-            const KQMessage server = fromServerJson(data, &ok);
-            if (!ok || server.messageId.isEmpty()) {
-                fail(local);
-                return;
-            }
-            KQMessage m = local;
-            const QString temporaryId = m.messageId;
-            m.sendStatus = StatusDone;
-            m.isRead = 1;
-            m.canSend = false;
-            m.currentUserId = uid;
-            m.messageId = server.messageId;
-            m.sendTime = server.sendTime;
-            m.recieverId = server.recieverId;
-            m.recieverName = server.recieverName;
-            m.recordType = server.recordType;
-            m.contentType = server.contentType;
-            m.content = server.content;
-            m.setSendDate(server.sendDate);
-            KQUtils::executeGlobalQueue([m, temporaryId, server, completionBlock] {
-                if (temporaryId != m.messageId) deleteMessageWithId(temporaryId);
+    auto send = [completionBlock](KQMessage local) {
+        QJsonObject body{{QStringLiteral("id"), local.recordId},
+                         {QStringLiteral("content"), local.content},
+                         {QStringLiteral("contentType"), local.contentType},
+                         {QStringLiteral("recordType"), local.recordType}};
+        if (local.contentType == Voice)
+            body.insert(QStringLiteral("voiceLength"), qint64(std::trunc(local.voiceLength)));
+        local.sendStatus = StatusSending;
+        const QString uid = chatstore::currentUser();
+        auto fail = [completionBlock](KQMessage m) {
+            m.sendStatus = StatusFailed;
+            KQUtils::executeGlobalQueue([m, completionBlock] {
                 saveMessage(m);
-                setEventStatusWithMessageList({server});
-                KQUtils::executeMainQueue([m, completionBlock] {
-                    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeSendIM),
-                                                                       {{QStringLiteral("object"), QVariant::fromValue(m)}});
-                    if (completionBlock) completionBlock(true, m);
-                });
+                KQUtils::executeMainQueue([completionBlock] { if (completionBlock) completionBlock(false, std::nullopt); });
             });
-        },
-        [local, fail](const QJsonValue&) { fail(local); });
+        };
+        chatrequests::start(
+            body, KQWebHost::sendIMMessageUrl(), QStringLiteral("发送消息"), QRNRequestMethodPost,
+            [local, uid, fail, completionBlock](const QJsonValue& data) {
+                bool ok = false;
+                const KQMessage server = fromServerJson(data, &ok);
+                if (!ok || server.messageId.isEmpty()) {
+                    fail(local);
+                    return;
+                }
+                KQMessage m = local;
+                const QString temporaryId = m.messageId;
+                m.sendStatus = StatusDone;
+                m.isRead = 1;
+                m.canSend = false;
+                m.currentUserId = uid;
+                m.messageId = server.messageId;
+                m.sendTime = server.sendTime;
+                m.recieverId = server.recieverId;
+                m.recieverName = server.recieverName;
+                m.recordType = server.recordType;
+                m.contentType = server.contentType;
+                m.content = server.content;
+                m.setSendDate(server.sendDate);
+                KQUtils::executeGlobalQueue([m, temporaryId, server, completionBlock] {
+                    if (temporaryId != m.messageId) deleteMessageWithId(temporaryId);
+                    saveMessage(m);
+                    setEventStatusWithMessageList({server});
+                    KQUtils::executeMainQueue([m, completionBlock] {
+                        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeSendIM),
+                                                                           {{QStringLiteral("object"), QVariant::fromValue(m)}});
+                        if (completionBlock) completionBlock(true, m);
+                    });
+                });
+            },
+            [local, fail](const QJsonValue&) { fail(local); });
+    };
+    // The assistant chat may have been opened before its session arrived (or under the
+    // placeholder id): such a message goes, and goes again on a resend, under the real session.
+    if (message.recordType == 4) {
+        KQEventModel::queryAssistantSessionId(message.recordId, [message, send](const QString& id) {
+            KQMessage m = message;
+            if (!id.isEmpty()) m.recordId = id;
+            send(m);
+        });
+        return;
+    }
+    send(message);
 }
 
 void KQMessage::receiveMessages(const QList<KQMessage>& messages, bool confirmToServer) {

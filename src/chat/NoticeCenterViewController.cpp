@@ -91,12 +91,15 @@ DoctorBacklogCell::RowState DoctorBacklogCell::rowState(KQEventModel& e) {
             keep(QStringLiteral("尊敬的用户，您的线下会诊服务已完结，祝您身体早日康复，如需帮助，可联系科思客服！"));
         s.finished = true;
         break;
+    // The review sentences of 5 and 6 speak of a consultation request: other types keep their own
+    // text (an inquiry in status 6 is not a refused consultation).
     case 5:
-        keep(QStringLiteral("申请已提交，等待审核中"));
+        if (type == 4) keep(QStringLiteral("申请已提交，等待审核中"));
         break;
     case 6:
-        keep(QStringLiteral("很抱歉，您发起的会诊申请，审核未能通过，请确认您填写的申请信息是否完整准确，如需帮助，请联系%1，谢谢！")
-                 .arg(kAssistantName));
+        if (type == 4)
+            keep(QStringLiteral("很抱歉，您发起的会诊申请，审核未能通过，请确认您填写的申请信息是否完整准确，如需帮助，请联系%1，谢谢！")
+                     .arg(kAssistantName));
         s.finished = true;
         break;
     case 7:

@@ -220,7 +220,6 @@ void SystemMessageViewController::showMessages(const QList<SystemMsgModel>& list
 void SystemMessageViewController::loadCachedData() {
     QPointer<SystemMessageViewController> self(this);
     const quint64 shown = m_shownPulls;
-    chatstore::currentUser();   // remembers the session's user for the background read
     KQUtils::executeGlobalQueue([self, shown] {
         const QList<SystemMsgModel> list = storedMessages();
         KQUtils::executeMainQueue([self, shown, list] {
@@ -242,7 +241,6 @@ void SystemMessageViewController::refreshHeader() {
         UITableView::showEmptyView(tableView(), true);
         return;
     }
-    chatstore::currentUser();
     QPointer<SystemMessageViewController> self(this);
     auto finish = [self, generation](bool ok) {
         if (!self || generation != self->m_generation) return;

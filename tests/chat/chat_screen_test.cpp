@@ -6,9 +6,11 @@
 #include "chat/KQMessageInputView.h"
 #include "chat/voice/VoiceRecordDisplayView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/services/AudioFile.h"
 #include "platform/services/PhotoPicker.h"
+#include "core/model/Store.h"
 #include "core/storage/KQImageCache.h"
 #include "chat/KQMessageBubbleView.h"
 #include "platform/ui/views/ImageView.h"
@@ -149,9 +151,14 @@ TEST_F(ChatScreenTest, HoldToTalkSendsOnlyWholeSecondsLiftedInside) {
     ASSERT_TRUE(waitUntil([&] { return chat->isInputOpen(); }));
     double seconds = 1.9;
     platform::AudioEngines::setRecorderFactory([&seconds] { return std::make_unique<ClipRecorder>(seconds); });
+    // Every hold leaves no recording behind, whatever became of it.
+    auto clips = [] {
+        return QDir(platform::paths::caches()).entryList({QStringLiteral("audioFile*.caf")}, QDir::Files).size();
+    };
     auto run = [&](std::initializer_list<int> events) {
         for (int e : events) chat->handleInputEvent(e);
         runEventLoop(100);
+        EXPECT_TRUE(waitUntil([&] { return clips() == 0; })) << "a recording stayed in the caches folder";
     };
     run({3, 5, 7});       // slid out and lifted there
     seconds = 0.9;
@@ -160,6 +167,7 @@ TEST_F(ChatScreenTest, HoldToTalkSendsOnlyWholeSecondsLiftedInside) {
     seconds = 1.9;
     run({3, 5, 6, 4});   // out and back in
     ASSERT_TRUE(waitUntil([&] { return chat->chatTableView()->cellArray().size() == 1; }));
+
     const KQMessage& voice = chat->chatTableView()->cellArray().first()->kqMessage();
     EXPECT_EQ(voice.contentType, KQMessage::Voice);
     EXPECT_EQ(voice.voiceLength, 1);
@@ -335,7 +343,9 @@ TEST_F(ChatScreenTest, AssistantChatOpensFromTheMeTabEntryAndAddressesTheAssista
     auto* chat = qobject_cast<ChatViewController*>(stack->topViewController());
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->recordType(), 4);
-    EXPECT_EQ(chat->recordId(), QStringLiteral("xms"));
+    // Opened before any pull stored the assistant's session: the opening waited for it.
+    const QString assistant = QStringLiteral("xms-") + user.userId;
+    EXPECT_EQ(chat->recordId(), assistant);
     ASSERT_TRUE(waitUntil([&] { return chat->secretaryId() == QStringLiteral("secretary-1"); }));
     // The prepared text is handed to the input bar once.
     ASSERT_TRUE(waitUntil([&] { return chat->messageInputView()->kqtextView()->text() == QStringLiteral("想问一下用药"); }));
@@ -343,6 +353,8 @@ TEST_F(ChatScreenTest, AssistantChatOpensFromTheMeTabEntryAndAddressesTheAssista
     chat->handleInputEvent(KQInputViewEventStateSendText);
     ASSERT_TRUE(waitUntil([&] { return chat->chatTableView()->cellArray().size() == 1; }));
     EXPECT_EQ(chat->chatTableView()->cellArray().first()->kqMessage().recieverId, QStringLiteral("secretary-1"));
+    ASSERT_TRUE(waitUntil([&] { return server().received("POST /ks-api/message").size() == 1; }));
+    EXPECT_EQ(server().received("POST /ks-api/message").back().json().value("id").toString(), assistant);
 
     // Nobody logged in: nothing opens.
     test::resetUi();
@@ -352,6 +364,51 @@ TEST_F(ChatScreenTest, AssistantChatOpensFromTheMeTabEntryAndAddressesTheAssista
     open(QString(), stack2);
     runEventLoop(50);
     EXPECT_EQ(stack2->topViewController(), root2);
+}
+
+// The session could not be had when the chat opened (the pull failed): the chat opens under the
+// placeholder, a message refused meanwhile is resent under the real session once it can be had,
+// and the screen goes on under that session.
+TEST_F(ChatScreenTest, AssistantMessagesGoUnderTheRealSessionOnceItCanBeHad) {
+    server().script("GET /ks-api/message_center/list", sandbox::Reply::fail(sandbox::codes::kServerError, QStringLiteral("服务器忙")));
+    auto* root = new platform::ViewController;
+    platform::NavigationController* stack = test::openInNavigation(root);
+    ChatViewController::openSecretaryWithContent(QString(), stack);
+    ASSERT_TRUE(waitUntil([&] { return stack->topViewController() != root; }));
+    auto* chat = qobject_cast<ChatViewController*>(stack->topViewController());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->recordId(), QStringLiteral("xms"));
+    ASSERT_TRUE(waitUntil([&] { return chat->isInputOpen(); }));
+
+    chat->messageInputView()->kqtextView()->setText(QStringLiteral("在吗"));
+    chat->handleInputEvent(KQInputViewEventStateSendText);
+    ASSERT_TRUE(waitUntil([&] { return chat->chatTableView()->cellArray().size() == 1; }));
+    KQMessageBubbleCell* cell = chat->chatTableView()->cellArray().first();
+    ASSERT_TRUE(waitUntil([&] { return !cell->sendFailureButton()->isHidden(); }));
+    // Still no session: the server was asked under the placeholder and refused it.
+    ASSERT_EQ(server().received("POST /ks-api/message").size(), 1u);
+    EXPECT_EQ(server().received("POST /ks-api/message").back().json().value("id").toString(), QStringLiteral("xms"));
+
+    server().clearScripts();
+    cell->sendFailureButton()->click();
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("发送")));
+    const QString assistant = QStringLiteral("xms-") + user.userId;
+    ASSERT_TRUE(waitUntil([&] { return cell->kqMessage().sendStatus == KQMessage::StatusDone; }));
+    const auto posts = server().received("POST /ks-api/message");
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts.back().json().value("id").toString(), assistant);
+    EXPECT_EQ(cell->kqMessage().recordId, assistant);
+    ASSERT_TRUE(waitUntil([&] { return chat->recordId() == assistant; }));
+    // Stored under the session, nothing left under the placeholder.
+    const auto rows = model::Store::search<KQMessage>(QStringLiteral("currentUserId = ? AND recordType = 4"), {user.userId}, QString(), 0, 10);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.front().recordId, assistant);
+
+    // The next message goes straight under it.
+    chat->messageInputView()->kqtextView()->setText(QStringLiteral("还有一个问题"));
+    chat->handleInputEvent(KQInputViewEventStateSendText);
+    ASSERT_TRUE(waitUntil([&] { return server().received("POST /ks-api/message").size() == 3; }));
+    EXPECT_EQ(server().received("POST /ks-api/message").back().json().value("id").toString(), assistant);
 }
 
 TEST_F(ChatScreenTest, OwnMessagesSendFromTheirCellAndFailedOnesResendOnlyWhenAsked) {

@@ -231,10 +231,12 @@ TEST_F(VoiceRecorderTest, LengthIsTheFilesDurationInWholeSeconds) {
         int calls = 0;
         double length = -1;
         QString path;
+        bool fileWhileDelivered = false;
         VoiceRecorder recorder([&](const QString& p, VoiceRecorder*, double l) {
             ++calls;
             path = p;
             length = l;
+            fileWhileDelivered = QFile::exists(p);
         });
         std::vector<std::pair<double, double>> levels;
         recorder.setChangedBlock([&](double level, double elapsed) { levels.emplace_back(level, elapsed); });
@@ -248,7 +250,8 @@ TEST_F(VoiceRecorderTest, LengthIsTheFilesDurationInWholeSeconds) {
         EXPECT_EQ(length, std::floor(seconds));
         EXPECT_TRUE(path.startsWith(QDir(platform::paths::caches()).filePath("audioFile")));
         EXPECT_TRUE(path.endsWith(".caf"));
-        EXPECT_TRUE(QFile::exists(path));
+        EXPECT_TRUE(fileWhileDelivered);
+        EXPECT_FALSE(QFile::exists(path)) << "the recording is removed once delivered";
         // Ticks report the level of -20 dB and 0.1 s more each; the end reports level 0.
         EXPECT_NEAR(levels.front().first, 25.0 / 45.0, 1e-9);
         EXPECT_NEAR(levels.front().second, 0.1, 1e-9);

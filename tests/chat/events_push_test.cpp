@@ -3,6 +3,7 @@
 #include "messages_fixture.h"
 
 #include "chat/KQMessageCenterManager.h"
+#include "platform/services/NotificationPermission.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/services/outside/PushOutlet.h"
@@ -148,7 +149,13 @@ TEST_F(EventsPushTest, ASignedOutUserIsPushedNothing) {
 TEST_F(EventsPushTest, NotificationReminderShowsAtMostOnceAWeek) {
     useFixedClock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone("Asia/Shanghai")));
     test::showPhoneWindow();
-    platform::UserDefaults::standard().setValue(QStringLiteral("kRemoteNotificationsDisabled"), true);
+    // Notifications on (as on a first start): the check is made and shows nothing.
+    EXPECT_TRUE(platform::NotificationPermission::isEnabled());
+    KQMessageCenterManager::checkRemoteNotificationStatus();
+    runEventLoop(50);
+    EXPECT_FALSE(test::currentAlertTexts().shown);
+    advanceClock(604800);
+    platform::NotificationPermission::setEnabled(false);
     KQMessageCenterManager::checkRemoteNotificationStatus();
     KS_TRY_VERIFY(test::currentAlertTexts().shown);
     EXPECT_EQ(test::currentAlertTexts().buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("去开启")}));
@@ -161,4 +168,12 @@ TEST_F(EventsPushTest, NotificationReminderShowsAtMostOnceAWeek) {
     advanceClock(1);
     KQMessageCenterManager::checkRemoteNotificationStatus();
     KS_TRY_VERIFY(test::currentAlertTexts().shown);
+    // "去开启" switches them on, and so the next week's check finds nothing to remind of.
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("去开启")));
+    KS_TRY_VERIFY(platform::NotificationPermission::isEnabled());
+    EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(platform::NotificationPermission::settingKey()));
+    advanceClock(604800);
+    KQMessageCenterManager::checkRemoteNotificationStatus();
+    runEventLoop(50);
+    EXPECT_FALSE(test::currentAlertTexts().shown);
 }

@@ -4,6 +4,10 @@
 #include "chat/ChatStore.h"
 #include "core/model/Store.h"
 
+#include "platform/foundation/Dispatch.h"
+
+#include <QThread>
+
 class MessagesStoreTest : public MessagesTest {};
 
 TEST_F(MessagesStoreTest, ServerFormMapsItsOwnKeysAndNeverLocalFields) {
@@ -160,4 +164,65 @@ TEST_F(MessagesStoreTest, StartUpIndexesExist) {
         });
         return n == 3;
     }());
+}
+
+// The owner of every read and write follows the session from the moment it changes, on the main
+// thread and on the store's background queue alike (nothing has to "remember" the user first).
+TEST_F(MessagesStoreTest, OwnerIsRightOnEveryThreadAcrossALoginAndASwitch) {
+    auto ownerOffMain = [] {
+        QString seen = QStringLiteral("unset");
+        QThread* worker = QThread::create([&seen] { seen = chatstore::currentUser(); });
+        worker->start();
+        worker->wait();
+        delete worker;
+        return seen;
+    };
+    // A first user looked at the store on the main thread; the second user's rows are on the device.
+    actAs(QStringLiteral("u1"));
+    EXPECT_EQ(chatstore::currentUser(), QStringLiteral("u1"));
+    KQEventModel own;
+    own.currentUserId = QStringLiteral("u2");
+    own.eventId = QStringLiteral("form-u2");
+    own.eventType = 1;
+    own.eventStatus = 1;
+    ASSERT_TRUE(KQEventModel::saveEvent(own));
+
+    // Nobody logged in, then a login, then a switch: a worker sees each change at once.
+    struct Step { const char* user; const char* expect; };
+    for (const Step& s : {Step{"", ""}, Step{"u2", "u2"}, Step{"u3", "u3"}, Step{"u2", "u2"}}) {
+        actAs(QString::fromLatin1(s.user).isEmpty() ? QString() : QString::fromLatin1(s.user));
+        EXPECT_EQ(ownerOffMain(), QString::fromLatin1(s.expect)) << s.user;
+    }
+
+    // The lookup runs on the background queue and finds the row of the user who just logged in,
+    // without asking any server.
+    Spy<std::optional<KQEventModel>> found;
+    KQEventModel::queryEventWithId(QStringLiteral("form-u2"), found.callback());
+    ASSERT_TRUE(found.wait());
+    ASSERT_TRUE(std::get<0>(found.last()).has_value());
+    EXPECT_EQ(std::get<0>(found.last())->currentUserId, QStringLiteral("u2"));
+
+    // Right after a switch, a background write lands under the new user and the old user's rows
+    // are not read.
+    actAs(QStringLiteral("u3"));
+    KQEventModel::setEventStatus(3, QStringLiteral("form-u2"));
+    Spy<QList<KQEventModel>> mine;
+    KQEventModel::queryAllEventListWithCompletionBlock(mine.callback());
+    ASSERT_TRUE(mine.wait());
+    EXPECT_TRUE(std::get<0>(mine.last()).isEmpty());
+    KQMessage theirs = message("m-u2", "s3", "d1", "u2", 2000);
+    theirs.currentUserId = QStringLiteral("u2");
+    ASSERT_TRUE(KQMessage::saveMessage(theirs));
+    ASSERT_TRUE(KQMessage::saveMessage(message("m-u3", "s3", "d1", "u3", 1000)));
+    QString newest;
+    QThread* reader = QThread::create([&newest] {
+        if (const auto m = KQMessage::queryLastMessageWithRecordId(QStringLiteral("s3"))) newest = m->messageId;
+    });
+    reader->start();
+    reader->wait();
+    delete reader;
+    EXPECT_EQ(newest, QStringLiteral("m-u3")) << "the newer row of u2 is not read for u3";
+    platform::dispatch::waitForBackground();
+    actAs(QStringLiteral("u2"));
+    EXPECT_EQ(KQEventModel::queryEventWithEventId(QStringLiteral("form-u2"))->eventStatus, 1) << "u3 changed no row of u2";
 }

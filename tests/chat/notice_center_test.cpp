@@ -37,8 +37,14 @@ TEST_F(NoticeCenterTest, RowStateTextsTagsAndLooks) {
         {4, 3, QStringLiteral("x"), "尊敬的用户，您的线下会诊服务已完结，祝您身体早日康复，如需帮助，可联系科思客服！", true, true, false},
         {4, 8, QStringLiteral("x"), "您的会诊申请已成功，请确认支付！", true, false, false},
         {4, 9, QStringLiteral("x"), "支付已成功，等待客服与您联系！", true, false, false},
-        {13, 5, QStringLiteral("x"), "申请已提交，等待审核中", true, false, false},
-        {10, 6, QStringLiteral("x"), "很抱歉，您发起的会诊申请，审核未能通过，请确认您填写的申请信息是否完整准确，如需帮助，请联系zezu，谢谢！", true, true, false},
+        {4, 5, QStringLiteral("x"), "申请已提交，等待审核中", true, false, false},
+        {4, 6, QStringLiteral("x"), "很抱歉，您发起的会诊申请，审核未能通过，请确认您填写的申请信息是否完整准确，如需帮助，请联系zezu，谢谢！", true, true, false},
+        // The review sentences belong to consultations: other tagged types keep their own text.
+        {1, 6, QStringLiteral("问诊已关闭"), "问诊已关闭", false, true, false},
+        {2, 5, QString(), "您向王医生发起了一份问诊咨询", false, false, false},
+        {13, 5, QStringLiteral("评估中"), "评估中", false, false, false},
+        {10, 6, QStringLiteral("义诊结束"), "义诊结束", false, true, false},
+        {12, 6, QStringLiteral("求助结束"), "求助结束", false, true, false},
         {3, 7, QStringLiteral("x"), "x", false, true, false},
         {1, 3, QStringLiteral("x"), "x", false, true, false},
         // Types without a tag keep their content and the open look.

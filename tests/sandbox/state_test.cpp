@@ -131,6 +131,7 @@ TEST_F(SandboxStateTest, RecordsAreScopedByUserAndKindAndPage) {
 TEST_F(SandboxStateTest, FreshStateIsSeededOnceAndKept) {
     QTemporaryDir dir;
     QString demoId;
+    int seededUsers = 0;
     {
         sandbox::Server s(dir.path());
         demoId = s.db().checkPassword("13800000000", "kestova123");
@@ -139,6 +140,8 @@ TEST_F(SandboxStateTest, FreshStateIsSeededOnceAndKept) {
         const auto doctors = s.db().listRecords(QString(), "doctor", 0, -1, false);
         EXPECT_FALSE(doctors.front().value("doctorId").toString().isEmpty());
         s.db().saveRecord(demoId, "note", {{"kept", true}});
+        seededUsers = s.db().query("SELECT count(*) AS n FROM users").front().value("n").toInt();
+        EXPECT_GE(seededUsers, 1);
     }
     {
         sandbox::Server s(dir.path());   // same folder: state kept, not seeded twice
@@ -146,7 +149,7 @@ TEST_F(SandboxStateTest, FreshStateIsSeededOnceAndKept) {
         EXPECT_EQ(s.db().countRecords(demoId, "note"), 1);
         EXPECT_EQ(s.db().countRecords(QString(), "doctor"),
                   int(s.db().listRecords(QString(), "doctor").size()));
-        EXPECT_EQ(s.db().query("SELECT count(*) AS n FROM users").front().value("n").toInt(), 1);
+        EXPECT_EQ(s.db().query("SELECT count(*) AS n FROM users").front().value("n").toInt(), seededUsers);
     }
     sandbox::Server empty(QString(), false);
     EXPECT_TRUE(empty.db().userIdForMobile("13800000000").isEmpty());

@@ -17,6 +17,13 @@ VoiceRecorder::VoiceRecorder(CompeletionBlock compeletionBlock, QObject* parent)
 VoiceRecorder::~VoiceRecorder() {
     if (m_timer) m_timer->invalidate();
     if (m_engine) m_engine->onFinished = nullptr;
+    // A recording dropped before its end was delivered leaves nothing behind.
+    m_engine.reset();
+    removeClip();
+}
+
+void VoiceRecorder::removeClip() {
+    if (!m_path.isEmpty()) QFile::remove(m_path);
 }
 
 bool VoiceRecorder::isRecording() const { return m_engine && m_engine->isRecording(); }
@@ -47,6 +54,7 @@ bool VoiceRecorder::startRecordVoice() {
     };
     if (!m_engine->record(m_path)) {
         m_engine.reset();
+        removeClip();
         m_failureReason = noSoundInputText();
         return false;
     }
@@ -69,11 +77,18 @@ void VoiceRecorder::recordingFinished(bool written) {
     if (m_timer) m_timer->invalidate();
     m_timer = nullptr;
     if (m_changedBlock) m_changedBlock(0, m_elapsed);
-    if (!m_compeletionBlock) return;
+    if (!m_compeletionBlock) {
+        removeClip();
+        return;
+    }
     double length = 0;
     if (written) {
         QFile file(m_path);
         if (file.open(QIODevice::ReadOnly)) length = std::floor(RecordAudio::getAudioTime(file.readAll()));
     }
-    m_compeletionBlock(m_path, this, length);
+    // The block takes what it keeps (the sent clip goes to the object cache); the recording file
+    // itself is gone once it returns, whether the clip was kept, cancelled or too short.
+    const QString path = m_path;
+    m_compeletionBlock(path, this, length);
+    QFile::remove(path);
 }

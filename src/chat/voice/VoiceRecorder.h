@@ -1,7 +1,9 @@
 #pragma once
 // Records one voice clip (8 kHz 16-bit mono PCM in a CAF file in the caches folder), reports the
 // input level every 0.1 s while recording and, once the recording has ended, the file and its
-// length in whole seconds. Everything runs on the main thread.
+// length in whole seconds. The file exists only until the completion block returns (the block
+// copies what it keeps); a recording that does not start or is dropped unfinished is removed too.
+// Everything runs on the main thread.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -45,6 +47,7 @@ public:
 
 private:
     void recordingFinished(bool written);
+    void removeClip();
 
     CompeletionBlock m_compeletionBlock;
     ChangedBlock m_changedBlock;

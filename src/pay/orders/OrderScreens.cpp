@@ -1,8 +1,10 @@
 #include "pay/orders/OrderScreens.h"
+#include "chat/KQMessageCenterManager.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
+#include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
@@ -308,6 +310,8 @@ void PurchaseResultViewController::viewDidLoad() {
     auto* done = paywidgets::greenButton(view(), QStringLiteral("完成"), QStringLiteral("purchaseResultDone"));
     done->setFrame(QRectF(15, 230, W - 30, 45));
     done->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->finishAction(); });
+    // The service talks to the user through notifications: remind them if those are off.
+    KQUtils::executeMainQueue([] { KQMessageCenterManager::checkRemoteNotificationStatus(); }, 1.0);
 }
 
 void PurchaseResultViewController::finishAction() {
