@@ -183,7 +183,9 @@ TEST_F(Chat2Road, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUsersRows) 
     // Another user signs in on the same device.
     logOut();
     // The logout offers the login screen by itself; otherwise the assistant's entry asks for it.
-    if (topClass() != QLatin1String("LoginViewController")) ASSERT_TRUE(tapText(QStringLiteral("zezu")));
+    if (topClass() != QLatin1String("LoginViewController")) {
+        ASSERT_TRUE(tapText(QStringLiteral("zezu")));
+    }
 
     ASSERT_TRUE(logInAs(QStringLiteral("13800000002")));
     const QString second = KQUtils::currentUserId();
@@ -192,7 +194,9 @@ TEST_F(Chat2Road, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUsersRows) 
     ASSERT_TRUE(test::waitUntil([] { return seen() && seen()->className() != QLatin1String("LoginViewController"); }));
     settle(100);
     // A login screen left over from the switch is closed as a user closes it.
-    if (topClass() == QLatin1String("LoginViewController")) ASSERT_TRUE(tapText(QStringLiteral("关闭")));
+    if (topClass() == QLatin1String("LoginViewController")) {
+        ASSERT_TRUE(tapText(QStringLiteral("关闭")));
+    }
     ASSERT_EQ(KQUtils::currentUserId(), second);
     ASSERT_TRUE(tapText(QStringLiteral("zezu"))) << qPrintable(topClass());
     ASSERT_TRUE(waitForScreen(QStringLiteral("ChatViewController"))) << qPrintable(topClass());
@@ -279,7 +283,7 @@ TEST_F(Chat2Road, AfterAPurchaseWithNotificationsOffTheReminderTurnsThemOn) {
     ASSERT_TRUE(waitForText(QStringLiteral("      加入康复计划")));
     ASSERT_TRUE(test::waitUntil([] { return !showsTextContaining(QStringLiteral("暂时停诊")); }));
     ASSERT_TRUE(tapText(QStringLiteral("      加入康复计划")));
-    ASSERT_TRUE(tapText(QStringLiteral("立即购买")));
+    ASSERT_TRUE(tapText(QStringLiteral("购买康复计划(年)(999)")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("ConfirmOrderViewController")));
     QWidget* pay = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
