@@ -391,7 +391,11 @@ void MyInfoDetailViewController::logoutButton() {
         if (index != 1) return;
         NimbUser::sharedInstance().userLogoutWithBlock([self](bool) {
             if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-            KQUtils::executeMainQueue([] { KQUtils::showLoginViewController(); }, 0.5);
+            // Offered only while nobody has signed in meanwhile: the login screen ends the session
+            // it finds, which would be the new user's.
+            KQUtils::executeMainQueue([] {
+                if (KQUtils::currentUserId().isEmpty()) KQUtils::showLoginViewController();
+            }, 0.5);
         });
     });
 }

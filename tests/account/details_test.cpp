@@ -320,4 +320,19 @@ TEST_F(PersonalDetails, LogoutAsksThenEndsTheSessionAndOffersTheLogin) {
     EXPECT_EQ(shown->rootViewController()->className(), QStringLiteral("LoginViewController"));
 }
 
+// A user who signs in elsewhere before the login is offered keeps the new session: the offer is dropped.
+TEST_F(PersonalDetails, ASignInBeforeTheOfferedLoginKeepsTheNewSession) {
+    const QString uid = logIn({});
+    open(true);
+    screen->logoutButton();
+    test::tapAlertButton(QStringLiteral("确定"));
+    ASSERT_TRUE(KQUtils::currentUserId().isEmpty());
+    const auto tokens = server().db().issueTokens(uid);
+    NimbUser::sharedInstance().setUserId(uid);
+    NimbUser::sharedInstance().setAccessToken(tokens.accessToken);
+    runEventLoop(800);   // past the moment the login would have been offered
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_EQ(KQUtils::currentUserId(), uid);
+}
+
 } // namespace
