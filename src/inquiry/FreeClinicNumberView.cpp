@@ -145,10 +145,18 @@ public:
         platform::ViewController::viewDidAppear(animated);
         if (m_shown) return;
         m_shown = true;
-        KQPopupViewManager::sharedInstance().pushView(new FreeInquiryNumberView());
+        m_card = new FreeInquiryNumberView();
+        KQPopupViewManager::sharedInstance().pushView(m_card);
+    }
+    // The card belongs to this screen: leaving the screen takes it away too.
+    void viewWillDisappear(bool animated) override {
+        platform::ViewController::viewWillDisappear(animated);
+        if (m_card && KQPopupViewManager::sharedInstance().shownViews().contains(m_card.data()))
+            KQPopupViewManager::sharedInstance().popView();
     }
 private:
     bool m_shown = false;
+    QPointer<QWidget> m_card;
 };
 const platform::detail::ScreenRegistration kFreeInquiryNumberHost(
     "FreeInquiryNumberView", []() -> platform::ViewController* { return new FreeInquiryNumberHost(); });

@@ -70,8 +70,12 @@ TEST_F(FreeClinicCardTest, PrefilledNumberConfirmsAsItIsAndCancelCallsNothing) {
 TEST_F(FreeClinicCardTest, TheRegistryReachesTheCard) {
     platform::ViewController* host = platform::ScreenRegistry::shared().create("FreeInquiryNumberView");
     ASSERT_TRUE(host);
-    test::openInNavigation(host);
+    platform::NavigationController* nav = test::openInNavigation(new platform::ViewController());
+    nav->pushViewController(host, false);
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<FreeInquiryNumberView*>(KQPopupViewManager::sharedInstance().view()); }));
+    // Leaving the screen takes its card away: nothing stays over the screens below.
+    nav->popViewControllerAnimated(false);
+    EXPECT_TRUE(waitUntil([] { return KQPopupViewManager::sharedInstance().shownViews().isEmpty(); }));
 }
 
 } // namespace
