@@ -230,6 +230,9 @@ void SetSubsequentVisitFormModel::markUploadsSent(bool sent) {
     for (const auto& section : m_sections) {
         for (const auto& cell : section->cellModelList()) {
             if (auto* remark = dynamic_cast<SetSubsequentVisitRemarkModel*>(cell.get())) remark->cell()->markUploadsSent(sent);
+            else if (auto* medicine = dynamic_cast<SetSubsequentVisitMedicineModel*>(cell.get())) {
+                if (TakeMedicineCell* entry = medicine->existingCell()) entry->markUploadsSent(sent);
+            }
             else if (auto* photos = dynamic_cast<SetSubsequentVisitInputPhotoModel*>(cell.get()))
                 for (AssayImageView* t : photos->photoViewList())
                     if (t) t->markUploadSent(sent);

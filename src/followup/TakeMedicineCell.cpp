@@ -99,7 +99,19 @@ TakeMedicineCell::TakeMedicineCell(const QString& reuseIdentifier, QWidget* pare
     platform::View::setFrame(this, QRectF(0, 0, kqtheme::screenWidth(), cellHeight()));
 }
 
-TakeMedicineCell::~TakeMedicineCell() = default;
+TakeMedicineCell::~TakeMedicineCell() { withdrawPhotoUpload(); }
+
+void TakeMedicineCell::markUploadsSent(bool sent) {
+    if (m_photoUpload) m_photoUpload->sent = sent;
+}
+
+void TakeMedicineCell::withdrawPhotoUpload() {
+    const std::shared_ptr<PhotoUpload> own = std::exchange(m_photoUpload, nullptr);
+    if (!own || own->sent || own->withdrawn) return;
+    own->withdrawn = true;
+    // Still running: its completion withdraws it.
+    if (!own->pending && !own->address.isEmpty()) KQOssHelper::sharedInstance().removeUploadedObject(own->address);
+}
 
 void TakeMedicineCell::layoutSubviews() {
     platform::TableViewCell::layoutSubviews();
@@ -178,23 +190,33 @@ void TakeMedicineCell::photoChosen(const QString& cacheKey) {
     const QImage image = KQImageCache::sharedImageCache().imageFromCache(cacheKey);
     // A picture that cannot be read back stays not ready, as after a failed upload.
     if (image.isNull()) return;
-    // Only the latest photograph's upload counts.
+    // Only the latest photograph's upload counts; the one it replaces leaves the storage.
     const quint64 upload = m_uploadGeneration;
+    withdrawPhotoUpload();
+    auto own = std::make_shared<PhotoUpload>();
+    m_photoUpload = own;
     QPointer<TakeMedicineCell> self(this);
     KQOssHelper::sharedInstance().uploadData(
         medicinePhotoJpeg(image), KQOssHelper::Image,
-        [self, upload](const QString& url) {
-            KQUtils::executeMainQueue([self, url, upload] {
+        [self, upload, own](const QString& url) {
+            KQUtils::executeMainQueue([self, url, upload, own] {
+                own->pending = false;
+                own->address = url;
+                if (own->withdrawn) {   // replaced, deleted or gone while it uploaded
+                    KQOssHelper::sharedInstance().removeUploadedObject(url);
+                    return;
+                }
                 if (!self || upload != self->m_uploadGeneration) return;
                 self->m_uploadSuccess = true;
                 self->m_medicineModel.setMedPicOriginalAddress(url);
             });
         },
-        [](const QString&) {});
+        [own](const QString&) { KQUtils::executeMainQueue([own] { own->pending = false; }); });
 }
 
 void TakeMedicineCell::deleteButtonAction() {
     endEdit();
+    withdrawPhotoUpload();
     if (m_createMedicineInfoApi) {
         if (!m_medicineModel.medicineInfoId.isEmpty()) {
             auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("ids"), QJsonArray{m_medicineModel.medicineInfoId}},

@@ -61,6 +61,10 @@ public:
     // Saves the entry on its own as a medicine record (not used by the form, which sends entries
     // with itself). Only once per cell.
     void uploadMedicine();
+    // The form is sending (or sent) the entry: its photograph stays stored when the row goes. A
+    // photograph nobody sent is withdrawn from object storage when it is replaced, when the row
+    // is deleted and when the row goes with its form.
+    void markUploadsSent(bool sent = true);
 
     void layoutSubviews() override;
 
@@ -68,8 +72,17 @@ private:
     void showDatePicker(bool start);
     void sendCreateRequest();
 
+    struct PhotoUpload {
+        bool pending = true;
+        bool withdrawn = false;
+        bool sent = false;
+        QString address;
+    };
+    void withdrawPhotoUpload();
+
     bool m_uploadSuccess = true;
     quint64 m_uploadGeneration = 0;
+    std::shared_ptr<PhotoUpload> m_photoUpload;
     QString m_inquiryStreamFormId, m_startTimeString, m_endTimeString;
     DeleteBlock m_deleteBlock;
     SubsequentVisitMedicineModel m_medicineModel;

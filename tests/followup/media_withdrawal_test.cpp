@@ -9,6 +9,7 @@
 #include "core/upload/KQOssHelper.h"
 #include "followup/RemarkVoiceViews.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
+#include "followup/TakeMedicineCell.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/services/AudioFile.h"
 #include "sandbox/Oss.h"
@@ -127,6 +128,41 @@ TEST_F(MediaWithdrawalTest, PicturesNobodySentLeaveTheStorageAndSentOnesStay) {
         EXPECT_EQ(held(address), c.stays);
     }
     EXPECT_EQ(deletions(), 0u) << "none of these pictures has a server id to delete";
+}
+
+// A medicine row's photograph: replaced, deleted with its row or left behind it leaves the
+// storage; sent with the form it stays.
+TEST_F(MediaWithdrawalTest, AMedicinePhotoNobodySentLeavesTheStorage) {
+    enum class End { Replaced, RowDeleted, RowGoes, Sent };
+    struct Case { const char* name; End end; bool stays; };
+    const Case cases[] = {
+        {"replaced by another photograph", End::Replaced, false},
+        {"deleted with its row", End::RowDeleted, false},
+        {"left behind when the form goes", End::RowGoes, false},
+        {"sent with the form", End::Sent, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto row = std::make_unique<TakeMedicineCell>();
+        row->photoChosen(cachedPicture());
+        ASSERT_TRUE(waitUntil([&] { return row->uploadSuccess(); }));
+        const QString address = row->medicineModel().medPicOriginalAddress;
+        ASSERT_TRUE(held(address));
+        switch (c.end) {
+        case End::Replaced:
+            row->photoChosen(cachedPicture(Qt::green));
+            ASSERT_TRUE(waitUntil([&] { return row->uploadSuccess(); }));
+            EXPECT_NE(row->medicineModel().medPicOriginalAddress, address);
+            EXPECT_TRUE(held(row->medicineModel().medPicOriginalAddress)) << "the new photograph stays while the row does";
+            break;
+        case End::RowDeleted: row->deleteButtonAction(); break;
+        case End::RowGoes: break;
+        case End::Sent: row->markUploadsSent(); break;
+        }
+        if (c.end != End::Replaced) row.reset();
+        settleWithdrawals();
+        EXPECT_EQ(held(address), c.stays);
+    }
 }
 
 TEST_F(MediaWithdrawalTest, APictureDeletedWhileUploadingIsWithdrawnOnceStored) {
