@@ -175,6 +175,9 @@ Registration form("GET", "/ks-api/inquiry/form", Auth::User, [](const Request& r
         }
         out.insert(k, v);
     }
+    // A form without any answer section sends the lists beside its other parameters.
+    if (medicines.isEmpty() && sent.value(kMedicines).isArray()) medicines = sent.value(kMedicines).toArray();
+    if (pictures.isEmpty() && sent.value(kPictures).isArray()) pictures = sent.value(kPictures).toArray();
     if (!out.contains(QStringLiteral("medicineInfos")) && !medicines.isEmpty()) out.insert(QStringLiteral("medicineInfos"), medicines);
     if (!out.contains(QStringLiteral("laboratorySheets")) && !pictures.isEmpty()) out.insert(QStringLiteral("laboratorySheets"), pictures);
     if (q.contains(QStringLiteral("conclusion"))) out.insert(QStringLiteral("conclusion"), q.value(QStringLiteral("conclusion")));

@@ -377,6 +377,27 @@ TEST_F(InquiryDetailTest, SandboxRecordOfASentFormMapsToTheDetailRecord) {
     EXPECT_EQ(record->asthmaActPointSum(), 18);
     ASSERT_EQ(record->medicineInfos.size(), 1);
     EXPECT_EQ(record->medicineInfos[0].medicineName, "布地奈德");
+
+    // A form without answer sections sent its lists beside its other parameters: they are kept too.
+    const QString listsOnly = server().db().saveRecord(
+        user.userId, "inquiry",
+        QJsonObject{{"doctorId", doctorId}, {"state", "open"}, {"inquiryType", 12}, {"createTime", "2026-12-17 11:00"},
+                    {"form", QJsonObject{{"medicineInfoList", QJsonArray{QJsonObject{{"medName", "孟鲁司特"}}}},
+                                         {"pictureList", QJsonArray{QJsonObject{{"name", "胸部CT"}, {"originalUrl", "http://x/ct.png"}}}}}}},
+        "inquiryId");
+    answered = false;
+    record.reset();
+    auto lists = KQNetWorkApi::create(QJsonObject{{"inquiryStreamFormId", listsOnly}, {"all", true}},
+                                      KQWebHost::queryInquiryFormDetailUrl(), QString());
+    lists->setRequestMethod(QRNRequestMethodGet);
+    lists->requestWithSuccessBlock([&](const QJsonValue& data) { record = KQInquiryDetailModel::fromReply(data); answered = true; },
+                                   [&](const QJsonValue&) { answered = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return answered; }));
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->medicineInfos.size(), 1);
+    EXPECT_EQ(record->medicineInfos[0].medicineName, "孟鲁司特");
+    ASSERT_EQ(record->laboratorySheets.size(), 1);
+    EXPECT_EQ(record->laboratorySheets[0].value("name").toString(), "胸部CT");
     // Someone else's inquiry is not handed out.
     answered = false;
     record.reset();
