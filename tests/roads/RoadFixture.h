@@ -18,10 +18,12 @@
 #include "sandbox/Oss.h"
 
 #include "core/session/NimbUser.h"
+#include "home/NimbHomeNavigationBar.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/outside/OutsideClients.h"
+#include "platform/services/outside/PaymentStandIn.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/MessageBar.h"
@@ -41,9 +43,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QWindow>
+#include <QPushButton>
+#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 #include <QWheelEvent>
+#include <functional>
+#include <memory>
 
 class RoadTest : public AppTest {
 protected:
@@ -58,6 +65,34 @@ protected:
         NimbUser::sharedInstance().clearNimbUser();
         runEventLoop(10);
         AppTest::TearDown();
+        if (m_paymentApp) {
+            platform::PaymentClient::setShared(nullptr);
+            m_paymentApp.reset();
+        }
+    }
+    // The payment app as the program has it on this machine: an alert asks to confirm or cancel.
+    void usePaymentApp() {
+        m_paymentApp = std::make_unique<platform::PaymentStandIn>(
+            [](const QString& subject, const QString& amount, std::function<void(bool)> answer) {
+                platform::AlertController::showAlert(QStringLiteral("支付宝（本地模拟）"), subject + QStringLiteral("\n￥") + amount,
+                                                     QStringLiteral("取消"), {QStringLiteral("确认支付")},
+                                                     [answer](int index) { answer(index == 1); });
+            });
+        platform::PaymentClient::setShared(m_paymentApp.get());
+    }
+    // Pays the confirmed order on screen with the payment app (the first channel) and waits for
+    // the result.
+    static bool payInTheApp() {
+        QWidget* pay = nullptr;
+        test::waitUntil([&] {
+            for (QWidget* w : platform::Window::keyWindow()->widget()->findChildren<QAbstractButton*>())
+                if (w->isVisible() && test::widgetText(w).endsWith(QStringLiteral("确认支付"))) pay = w;
+            return pay != nullptr;
+        });
+        if (!pay) return false;
+        QTest::mouseClick(pay, Qt::LeftButton, Qt::NoModifier, pay->rect().center());
+        settle();
+        return tapAlertButton(QStringLiteral("确认支付")) && waitForText(QStringLiteral("支付成功"));
     }
     // Ends the program's window and its start-up state; what is stored on the device stays.
     static void closeApp() {
@@ -302,4 +337,51 @@ protected:
         QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(win, p));
         settle();
     }
+
+    // Taps where the text shows once it rests, as a finger does: on whatever lies on top at that
+    // point (a transparent button over a label takes the tap). A list still moving (a refresh
+    // springing back) takes a touch as a stop, not a tap: a user taps once it rests.
+    static bool tapWhenResting(const QString& text) {
+        if (!waitForText(text)) return false;
+        settle();
+        QPointer<QWidget> label = shown(text);
+        QWidget* top = platform::Window::keyWindow()->widget();
+        QPoint last(-1, -1);
+        test::waitUntil([&] {
+            settle(50);
+            if (!label || !label->isVisible()) return true;
+            const QPoint now = label->mapTo(top, QPoint(0, 0));
+            const bool resting = now == last;
+            last = now;
+            return resting;
+        });
+        label = shown(text);
+        if (!label) return false;
+        const QPoint at = label->mapTo(top, label->rect().center());
+        if (QWindow* handle = top->windowHandle()) {
+            // Through the window, as the system delivers a tap: the widget on top takes it.
+            QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            QWidget* target = top->childAt(at);
+            if (!target) target = label;
+            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(top, at));
+        }
+        settle();
+        return true;
+    }
+    // The message button at the top of the home screen.
+    static bool tapHomeMessageButton() {
+        for (auto* bar : platform::Window::shared()->widget()->findChildren<NimbHomeNavigationBar*>()) {
+            if (!bar->isVisible()) continue;
+            auto* button = bar->messageView()->findChild<QPushButton*>();
+            if (!button) return false;
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+            settle();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::unique_ptr<platform::PaymentStandIn> m_paymentApp;
 };

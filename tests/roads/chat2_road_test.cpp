@@ -18,7 +18,6 @@
 #include "platform/services/AudioEngine.h"
 #include "platform/services/AudioFile.h"
 #include "platform/services/NotificationPermission.h"
-#include "platform/services/outside/PaymentStandIn.h"
 #include "platform/services/outside/PushOutlet.h"
 #include "platform/ui/views/Label.h"
 #include "sandbox/Db.h"
@@ -64,24 +63,11 @@ protected:
     void TearDown() override {
         platform::AudioEngines::setRecorderFactory({});
         platform::PushOutlet::shared().stop();
-        platform::PaymentClient::setShared(nullptr);
         RoadTest::TearDown();
-        m_payment.reset();
     }
 
     static platform::ViewController* seen() { return topScreen(); }
     static ChatViewController* chat() { return qobject_cast<ChatViewController*>(seen()); }
-    static bool tapHomeMessageButton() {
-        for (auto* bar : platform::Window::shared()->widget()->findChildren<NimbHomeNavigationBar*>()) {
-            if (!bar->isVisible()) continue;
-            auto* button = bar->messageView()->findChild<QPushButton*>();
-            if (!button) return false;
-            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-            settle();
-            return true;
-        }
-        return false;
-    }
     // Logs in on the login screen shown now.
     static bool logInAs(const QString& mobile) {
         if (!waitForScreen(QStringLiteral("LoginViewController"))) return false;
@@ -144,8 +130,6 @@ protected:
         }
         return n;
     }
-
-    std::unique_ptr<platform::PaymentStandIn> m_payment;
 };
 
 } // namespace
@@ -269,13 +253,7 @@ TEST_F(Chat2Road, HoldToTalkLeavesNoRecordingBehind) {
 }
 
 TEST_F(Chat2Road, AfterAPurchaseWithNotificationsOffTheReminderTurnsThemOn) {
-    m_payment = std::make_unique<platform::PaymentStandIn>(
-        [](const QString& subject, const QString& amount, std::function<void(bool)> answer) {
-            platform::AlertController::showAlert(QStringLiteral("支付宝（本地模拟）"), subject + QStringLiteral("\n￥") + amount,
-                                                 QStringLiteral("取消"), {QStringLiteral("确认支付")},
-                                                 [answer](int index) { answer(index == 1); });
-        });
-    platform::PaymentClient::setShared(m_payment.get());
+    usePaymentApp();
     platform::NotificationPermission::setEnabled(false);
     startSignedInAsDemo();
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
@@ -285,16 +263,7 @@ TEST_F(Chat2Road, AfterAPurchaseWithNotificationsOffTheReminderTurnsThemOn) {
     ASSERT_TRUE(tapText(QStringLiteral("      加入康复计划")));
     ASSERT_TRUE(tapText(QStringLiteral("购买康复计划(年)(999)")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("ConfirmOrderViewController")));
-    QWidget* pay = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] {
-        for (QWidget* w : platform::Window::keyWindow()->widget()->findChildren<QAbstractButton*>())
-            if (w->isVisible() && test::widgetText(w).endsWith(QStringLiteral("确认支付"))) pay = w;
-        return pay != nullptr;
-    }));
-    QTest::mouseClick(pay, Qt::LeftButton, Qt::NoModifier, pay->rect().center());
-    settle();
-    ASSERT_TRUE(tapAlertButton(QStringLiteral("确认支付")));
-    ASSERT_TRUE(waitForText(QStringLiteral("支付成功")));
+    ASSERT_TRUE(payInTheApp());
 
     // A moment later the reminder: notifications are off.
     ASSERT_TRUE(test::waitUntil([] {

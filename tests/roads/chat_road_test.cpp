@@ -60,18 +60,6 @@ protected:
         RoadTest::TearDown();
     }
 
-    // The message button at the top of the home screen.
-    static bool tapHomeMessageButton() {
-        for (auto* bar : platform::Window::shared()->widget()->findChildren<NimbHomeNavigationBar*>()) {
-            if (!bar->isVisible()) continue;
-            auto* button = bar->messageView()->findChild<QPushButton*>();
-            if (!button) return false;
-            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-            settle();
-            return true;
-        }
-        return false;
-    }
     // The screen the user sees: the top of the presented navigation stack, else of the shown tab.
     static platform::ViewController* seen() { return topScreen(); }
     static bool waitForSeen(const QString& className) {

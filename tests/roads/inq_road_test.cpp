@@ -52,33 +52,6 @@ protected:
         }
         return call.json().value(QStringLiteral("data")).toObject();
     }
-    // Taps where the text shows once it rests (a list springing back takes a touch as a stop).
-    static bool tapResting(const QString& text) {
-        if (!waitForText(text)) return false;
-        QPointer<QWidget> label = shown(text);
-        QWidget* top = platform::Window::keyWindow()->widget();
-        QPoint last(-1, -1);
-        test::waitUntil([&] {
-            settle(50);
-            if (!label || !label->isVisible()) return true;
-            const QPoint now = label->mapTo(top, QPoint(0, 0));
-            const bool resting = now == last;
-            last = now;
-            return resting;
-        });
-        label = shown(text);
-        if (!label) return false;
-        const QPoint at = label->mapTo(top, label->rect().center());
-        if (QWindow* handle = top->windowHandle()) {
-            QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
-        } else {
-            QWidget* target = top->childAt(at);
-            QTest::mouseClick(target ? target : label.data(), Qt::LeftButton, Qt::NoModifier,
-                              target ? target->mapFrom(top, at) : label->rect().center());
-        }
-        settle();
-        return true;
-    }
     // The message centre from the home bar's message button; taps the conversation showing `rowText`.
     bool openConversation(const QString& rowText) {
         const QString kPull = QStringLiteral("GET /ks-api/message_center/list");
@@ -99,7 +72,7 @@ protected:
         test::waitUntil([&] { return receivedCount(kPull) > pulls; });
         settle(200);
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!tapResting(rowText)) return false;
+            if (!tapWhenResting(rowText)) return false;
             if (test::waitUntil([] { return topClass() != QLatin1String("NoticeCenterViewController"); }, 3000)) return true;
         }
         return false;
@@ -199,8 +172,8 @@ TEST_F(InqRoad, RatingAnInquiryRatesItForItsOwnType) {
     doctorDoes(QStringLiteral("doctor_write"), QUrlQuery{{QStringLiteral("sessionId"), inquiryId},
                                                          {QStringLiteral("content"), QStringLiteral("夜里咳嗽几天了")}});
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
-    ASSERT_TRUE(tapResting(QStringLiteral("咨询记录")));
-    ASSERT_TRUE(tapResting(QStringLiteral("我向李明医生发起了一次问诊")));
+    ASSERT_TRUE(tapWhenResting(QStringLiteral("咨询记录")));
+    ASSERT_TRUE(tapWhenResting(QStringLiteral("我向李明医生发起了一次问诊")));
     ASSERT_TRUE(onTop(QStringLiteral("InquiryAdviceViewController")));
     // The user ends it once the inquiry has loaded (its remaining time shows).
     ASSERT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("24小时0分")); }))

@@ -5,7 +5,6 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
-#include "platform/services/outside/PaymentStandIn.h"
 #include "platform/ui/views/TableView.h"
 #include "support/HttpClient.h"
 
@@ -18,21 +17,8 @@ class OrdersRoad : public RoadTest {
 protected:
     void SetUp() override {
         RoadTest::SetUp();
-        // The payment app as the program has it: an alert asks to confirm.
-        standIn_ = std::make_unique<platform::PaymentStandIn>(
-            [](const QString& subject, const QString& amount, std::function<void(bool)> answer) {
-                platform::AlertController::showAlert(QStringLiteral("支付宝（本地模拟）"), subject + QStringLiteral("\n￥") + amount,
-                                                     QStringLiteral("取消"), {QStringLiteral("确认支付")},
-                                                     [answer](int index) { answer(index == 1); });
-            });
-        platform::PaymentClient::setShared(standIn_.get());
+        usePaymentApp();
     }
-    void TearDown() override {
-        RoadTest::TearDown();
-        platform::PaymentClient::setShared(nullptr);
-        standIn_.reset();
-    }
-
     // One request as the signed-in user; its data (or nothing on failure).
     QJsonValue call(const QString& url, const QJsonObject& params, qint64 method = QRNRequestMethodPost) {
         QJsonValue out;
@@ -57,26 +43,6 @@ protected:
     static bool onTop(const QString& className) {
         return test::waitUntil([&] { return screenOnTop() == className; });
     }
-    // Waits for the text and taps its middle as a finger would (the control over a label takes it).
-    static bool touch(const QString& text) {
-        if (!waitForText(text)) return false;
-        tapMiddleOf(shown(text));
-        return true;
-    }
-    // Pays the confirmed order with the payment app (the first channel) and waits for the result.
-    bool payInTheApp() {
-        QWidget* pay = nullptr;
-        test::waitUntil([&] {
-            for (QWidget* w : platform::Window::keyWindow()->widget()->findChildren<QAbstractButton*>())
-                if (w->isVisible() && test::widgetText(w).endsWith(QStringLiteral("确认支付"))) pay = w;
-            return pay != nullptr;
-        });
-        if (!pay) return false;
-        QTest::mouseClick(pay, Qt::LeftButton, Qt::NoModifier, pay->rect().center());
-        settle();
-        return tapAlertButton(QStringLiteral("确认支付")) && waitForText(QStringLiteral("支付成功"));
-    }
-    std::unique_ptr<platform::PaymentStandIn> standIn_;
 };
 
 TEST_F(OrdersRoad, EveryOrderOpensByATapInTheMiddleOfItsRow) {
@@ -85,7 +51,7 @@ TEST_F(OrdersRoad, EveryOrderOpensByATapInTheMiddleOfItsRow) {
     for (const char* cls : {"-12", "-13", "-11"})
         ASSERT_TRUE(call(KQWebHost::orderBookingUrl(), {{"doctorServicePriceId", doctorId + QLatin1String(cls)}}).isObject());
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
-    ASSERT_TRUE(touch(QStringLiteral("订单管理")));
+    ASSERT_TRUE(tapText(QStringLiteral("订单管理")));
     ASSERT_TRUE(onTop(QStringLiteral("OrderViewController"))) << qPrintable(screenOnTop());
     for (int section = 0; section < 3; ++section) {
         platform::TableViewCell* row = nullptr;
@@ -105,15 +71,15 @@ TEST_F(OrdersRoad, EveryOrderOpensByATapInTheMiddleOfItsRow) {
 TEST_F(OrdersRoad, AHealthPlanIsBoughtFromTheTeamPageThroughPayment) {
     const AppTest::DemoUser u = startSignedInAsDemo();
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
-    ASSERT_TRUE(touch(QStringLiteral("哮喘管理团队")));
+    ASSERT_TRUE(tapText(QStringLiteral("哮喘管理团队")));
     ASSERT_TRUE(onTop(QStringLiteral("DoctorTeamDetailViewController"))) << qPrintable(screenOnTop());
     ASSERT_TRUE(waitForText(QStringLiteral("      加入康复计划")));
     // The team's plan is open (the page says "暂时停诊" only until the team's prices arrive).
     ASSERT_TRUE(test::waitUntil([] { return !showsTextContaining(QStringLiteral("暂时停诊")); }));
-    ASSERT_TRUE(touch(QStringLiteral("      加入康复计划")));
+    ASSERT_TRUE(tapText(QStringLiteral("      加入康复计划")));
     ASSERT_TRUE(onTop(QStringLiteral("PurchaseRehabilitationViewController"))) << qPrintable(screenOnTop());
     ASSERT_TRUE(waitForText(QStringLiteral("购买康复计划(年)(999)"))) << "the plan and its price are shown";
-    ASSERT_TRUE(touch(QStringLiteral("购买康复计划(年)(999)")));
+    ASSERT_TRUE(tapText(QStringLiteral("购买康复计划(年)(999)")));
     ASSERT_TRUE(onTop(QStringLiteral("ConfirmOrderViewController"))) << qPrintable(screenOnTop());
     EXPECT_TRUE(waitForText(QStringLiteral("999.00元")));
     EXPECT_TRUE(server().db().listRecords(u.userId, QStringLiteral("rehabilitation")).empty());
@@ -121,12 +87,12 @@ TEST_F(OrdersRoad, AHealthPlanIsBoughtFromTheTeamPageThroughPayment) {
     const auto plans = server().db().listRecords(u.userId, QStringLiteral("rehabilitation"));
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans.front().value(QStringLiteral("doctorTeamId")).toString(), QStringLiteral("team-1"));
-    ASSERT_TRUE(touch(QStringLiteral("完成")));
+    ASSERT_TRUE(tapText(QStringLiteral("完成")));
     ASSERT_TRUE(onTop(QStringLiteral("ConsultDoctorViewController"))) << qPrintable(screenOnTop());
 
     // The order list holds it, paid, under the team.
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
-    ASSERT_TRUE(touch(QStringLiteral("订单管理")));
+    ASSERT_TRUE(tapText(QStringLiteral("订单管理")));
     EXPECT_TRUE(waitForText(QStringLiteral("服务团队: 哮喘管理团队")));
     EXPECT_TRUE(waitForText(QStringLiteral("已付款")));
 }
@@ -135,8 +101,8 @@ TEST_F(OrdersRoad, ACheckInRewardReachesTheUsersFigures) {
     const AppTest::DemoUser u = startSignedInAsDemo();
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
     ASSERT_TRUE(waitForText(QStringLiteral("经验值 0")));
-    ASSERT_TRUE(touch(QStringLiteral("今日任务")));
-    ASSERT_TRUE(touch(QStringLiteral("每日签到")));
+    ASSERT_TRUE(tapText(QStringLiteral("今日任务")));
+    ASSERT_TRUE(tapText(QStringLiteral("每日签到")));
     ASSERT_TRUE(onTop(QStringLiteral("CheckInViewController"))) << qPrintable(screenOnTop());
     auto exp = [&] { return qint64(server().db().user(u.userId).value_or(QJsonObject()).value(QStringLiteral("ksExp")).toDouble()); };
     ASSERT_TRUE(test::waitUntil([&] { return exp() > 0; }));
@@ -145,7 +111,7 @@ TEST_F(OrdersRoad, ACheckInRewardReachesTheUsersFigures) {
     while (screenOnTop() != QStringLiteral("MyInfoViewController") && tapBack()) {}
     ASSERT_TRUE(onTop(QStringLiteral("MyInfoViewController"))) << qPrintable(screenOnTop());
     EXPECT_TRUE(waitForText(QStringLiteral("经验值 ") + QString::number(exp())));
-    ASSERT_TRUE(touch(QStringLiteral("我的资产")));
+    ASSERT_TRUE(tapText(QStringLiteral("我的资产")));
     ASSERT_TRUE(onTop(QStringLiteral("MyPropertyViewController")));
     // The coin card, as the user sees it after a swipe to the left.
     QWidget* page = MainTabBarViewController::displayedNavigationController()->topViewController()->view();
@@ -163,12 +129,12 @@ TEST_F(OrdersRoad, ACheckInRewardReachesTheUsersFigures) {
 TEST_F(OrdersRoad, APaidInquiryOpensItsConversationAndIsInTheRecordsAndOrders) {
     const AppTest::DemoUser u = startSignedInAsDemo();
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
-    ASSERT_TRUE(touch(QStringLiteral("李明")));
+    ASSERT_TRUE(tapText(QStringLiteral("李明")));
     ASSERT_TRUE(onTop(QStringLiteral("DoctorDetailedViewController"))) << qPrintable(screenOnTop());
-    ASSERT_TRUE(touch(QStringLiteral("在线咨询")));
-    ASSERT_TRUE(touch(QStringLiteral("发起问诊(30.0元)")));   // the service's page with its price
+    ASSERT_TRUE(tapText(QStringLiteral("在线咨询")));
+    ASSERT_TRUE(tapText(QStringLiteral("发起问诊(30.0元)")));   // the service's page with its price
     ASSERT_TRUE(onTop(QStringLiteral("SelectVisitTypeViewController"))) << qPrintable(screenOnTop());
-    ASSERT_TRUE(touch(QStringLiteral("简易问诊")));
+    ASSERT_TRUE(tapText(QStringLiteral("简易问诊")));
     ASSERT_TRUE(onTop(QStringLiteral("SimpleInquiryViewController"))) << qPrintable(screenOnTop());
     QPlainTextEdit* box = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
@@ -179,11 +145,11 @@ TEST_F(OrdersRoad, APaidInquiryOpensItsConversationAndIsInTheRecordsAndOrders) {
     QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, box->viewport()->rect().center());
     QTest::keyClicks(box, QStringLiteral("cough at night"));
     settle();
-    ASSERT_TRUE(touch(QStringLiteral("发送")));
+    ASSERT_TRUE(tapText(QStringLiteral("发送")));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("发送")));
     ASSERT_TRUE(onTop(QStringLiteral("ConfirmOrderViewController"))) << qPrintable(screenOnTop());
     ASSERT_TRUE(payInTheApp());
-    ASSERT_TRUE(touch(QStringLiteral("完成")));
+    ASSERT_TRUE(tapText(QStringLiteral("完成")));
     ASSERT_TRUE(test::waitUntil([] {
         const QString top = screenOnTop();
         return top != QStringLiteral("PurchaseResultViewController") && top != QStringLiteral("ConfirmOrderViewController") &&
@@ -206,15 +172,15 @@ TEST_F(OrdersRoad, APaidInquiryOpensItsConversationAndIsInTheRecordsAndOrders) {
     ASSERT_EQ(answer.json().value(QStringLiteral("result")).toString(), QStringLiteral("1")) << answer.body().constData();
     while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
-    ASSERT_TRUE(touch(QStringLiteral("咨询记录")));
-    ASSERT_TRUE(touch(QStringLiteral("我向李明医生发起了一次问诊")));
+    ASSERT_TRUE(tapText(QStringLiteral("咨询记录")));
+    ASSERT_TRUE(tapText(QStringLiteral("我向李明医生发起了一次问诊")));
     ASSERT_TRUE(onTop(QStringLiteral("InquiryAdviceViewController"))) << qPrintable(screenOnTop());
     EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("夜里咳嗽几天了")); }));
-    ASSERT_TRUE(touch(QStringLiteral("结束问诊")));
+    ASSERT_TRUE(tapText(QStringLiteral("结束问诊")));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
     ASSERT_TRUE(onTop(QStringLiteral("EvaluateViewController"))) << qPrintable(screenOnTop());
-    ASSERT_TRUE(touch(QStringLiteral("好评")));
-    ASSERT_TRUE(touch(QStringLiteral("提交评价")));
+    ASSERT_TRUE(tapText(QStringLiteral("好评")));
+    ASSERT_TRUE(tapText(QStringLiteral("提交评价")));
     ASSERT_TRUE(test::waitUntil([&] { return !server().received(QStringLiteral("POST /ks-api/evaluation/comment/new")).empty(); }))
         << "no evaluation reached the server";
     ASSERT_TRUE(test::waitUntil([] { return screenOnTop() != QStringLiteral("EvaluateViewController"); }));
@@ -227,21 +193,21 @@ TEST_F(OrdersRoad, APaidInquiryOpensItsConversationAndIsInTheRecordsAndOrders) {
     // A follow-up with the same doctor starts from his page: the visit type, then the follow-up form.
     while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
-    ASSERT_TRUE(touch(QStringLiteral("李明")));
+    ASSERT_TRUE(tapText(QStringLiteral("李明")));
     ASSERT_TRUE(onTop(QStringLiteral("DoctorDetailedViewController"))) << qPrintable(screenOnTop());
-    ASSERT_TRUE(touch(QStringLiteral("在线咨询")));
-    ASSERT_TRUE(touch(QStringLiteral("发起问诊(30.0元)")));
+    ASSERT_TRUE(tapText(QStringLiteral("在线咨询")));
+    ASSERT_TRUE(tapText(QStringLiteral("发起问诊(30.0元)")));
     ASSERT_TRUE(onTop(QStringLiteral("SelectVisitTypeViewController"))) << qPrintable(screenOnTop());
-    ASSERT_TRUE(touch(QStringLiteral("复诊")));
+    ASSERT_TRUE(tapText(QStringLiteral("复诊")));
     ASSERT_TRUE(test::waitUntil([] { return screenOnTop() != QStringLiteral("SelectVisitTypeViewController"); }))
         << qPrintable(screenOnTop());
 
     while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
-    ASSERT_TRUE(touch(QStringLiteral("咨询记录")));
+    ASSERT_TRUE(tapText(QStringLiteral("咨询记录")));
     EXPECT_TRUE(waitForText(QStringLiteral("我向李明医生发起了一次问诊")));
     ASSERT_TRUE(tapBack());
-    ASSERT_TRUE(touch(QStringLiteral("订单管理")));
+    ASSERT_TRUE(tapText(QStringLiteral("订单管理")));
     EXPECT_TRUE(waitForText(QStringLiteral("在线咨询")));
     EXPECT_TRUE(waitForText(QStringLiteral("服务医生: 李明医生")));
     EXPECT_FALSE(server().db().listRecords(u.userId, QStringLiteral("inquiry")).empty());

@@ -11,7 +11,6 @@
 #include "plan/HealthTaskCell.h"
 #include "plan/HealthTaskViewController.h"
 #include "plan/ServiceDetailScreens.h"
-#include "platform/services/outside/PaymentStandIn.h"
 
 #include <QAbstractButton>
 #include <memory>
@@ -22,31 +21,12 @@ class PlanRoad : public RoadTest {
 protected:
     void SetUp() override {
         RoadTest::SetUp();
-        // The payment app as the program has it: an alert asks to confirm.
-        standIn_ = std::make_unique<platform::PaymentStandIn>(
-            [](const QString& subject, const QString& amount, std::function<void(bool)> answer) {
-                platform::AlertController::showAlert(QStringLiteral("支付宝（本地模拟）"), subject + QStringLiteral("\n￥") + amount,
-                                                     QStringLiteral("取消"), {QStringLiteral("确认支付")},
-                                                     [answer](int index) { answer(index == 1); });
-            });
-        platform::PaymentClient::setShared(standIn_.get());
-    }
-    void TearDown() override {
-        RoadTest::TearDown();
-        platform::PaymentClient::setShared(nullptr);
-        standIn_.reset();
+        usePaymentApp();
     }
     static bool onTop(const QString& className) {
         const bool ok = waitForScreen(className);
         if (!ok) ADD_FAILURE() << "on top: " << topClass().toStdString() << ", wanted " << className.toStdString();
         return ok;
-    }
-    // Waits for the text and taps its middle as a finger would (the control over a label takes it).
-    static bool touch(const QString& text) {
-        if (!waitForText(text)) return false;
-        tapAt(shown(text));
-        settle();
-        return true;
     }
     // Home asks a plan user for the basic assessment first; the user declines it.
     static void declineTheAssessment() {
@@ -69,19 +49,6 @@ protected:
             }
         }
     }
-    // Pays the confirmed order with the payment app and waits for the result.
-    static bool payInTheApp() {
-        QWidget* pay = nullptr;
-        test::waitUntil([&] {
-            for (QWidget* w : platform::Window::keyWindow()->widget()->findChildren<QAbstractButton*>())
-                if (w->isVisible() && test::widgetText(w).endsWith(QStringLiteral("确认支付"))) pay = w;
-            return pay != nullptr;
-        });
-        if (!pay) return false;
-        QTest::mouseClick(pay, Qt::LeftButton, Qt::NoModifier, pay->rect().center());
-        settle();
-        return tapAlertButton(QStringLiteral("确认支付")) && waitForText(QStringLiteral("支付成功"));
-    }
     // From the purchase screen on top: its detail shows the plan's page and its button, which
     // (with no doctor known) opens the search; the doctor picked there sells the plan, paid in the app.
     bool buyFromThePurchaseScreenThrough(const QString& doctorName) {
@@ -92,12 +59,12 @@ protected:
         RehabilitationDetailViewController* detail = purchase->detailViewController();
         EXPECT_TRUE(detail && detail->webView()->webUrl().contains(QStringLiteral("/pages/plan/rehabilitation.html")));
         EXPECT_TRUE(detail && detail->webView()->isVisible());
-        if (!touch(QStringLiteral("购买康复计划(年)(999)"))) return false;
+        if (!tapText(QStringLiteral("购买康复计划(年)(999)"))) return false;
         if (!onTop(QStringLiteral("SearchedDoctorAndTeamViewController"))) return false;
         EXPECT_EQ(topScreen()->title(), QStringLiteral("哮喘管理相关的医生"));
-        if (!touch(doctorName)) return false;
+        if (!tapText(doctorName)) return false;
         if (!onTop(QStringLiteral("DoctorDetailedViewController"))) return false;
-        if (!touch(QStringLiteral("购买康复计划(年)(999)"))) return false;
+        if (!tapText(QStringLiteral("购买康复计划(年)(999)"))) return false;
         // Over a running plan the doctor's page asks first.
         if (test::waitUntil([] { return test::currentAlertTexts().shown; }, 800)) tapAlertButton(QStringLiteral("确定"));
         if (!onTop(QStringLiteral("ConfirmOrderViewController"))) return false;
@@ -109,28 +76,27 @@ protected:
             if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toVariant().toString();
         return {};
     }
-    std::unique_ptr<platform::PaymentStandIn> standIn_;
 };
 
 TEST_F(PlanRoad, APlanIsBoughtFromHomeAndSwitchedFromTheServiceDetail) {
     const AppTest::DemoUser u = startSignedInAsDemo();
     declineTheAssessment();
-    ASSERT_TRUE(touch(QStringLiteral("加入专家的哮喘康复计划")));
+    ASSERT_TRUE(tapText(QStringLiteral("加入专家的哮喘康复计划")));
     ASSERT_TRUE(buyFromThePurchaseScreenThrough(QStringLiteral("李明")));
     auto plans = server().db().listRecords(u.userId, QStringLiteral("rehabilitation"));
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans.front().value(QStringLiteral("doctorId")).toVariant().toString(), doctorIdNamed(QStringLiteral("李明")));
     EXPECT_EQ(plans.front().value(QStringLiteral("serviceClass")).toInt(), 12);
-    ASSERT_TRUE(touch(QStringLiteral("完成")));
+    ASSERT_TRUE(tapText(QStringLiteral("完成")));
 
     // Home shows the running plan; its service detail offers "切换服务".
     while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1) ASSERT_TRUE(tapBack());
     ASSERT_TRUE(tapTab(QStringLiteral("首页")));
     declineTheAssessment();
-    ASSERT_TRUE(touch(QStringLiteral("服务详情")));
+    ASSERT_TRUE(tapText(QStringLiteral("服务详情")));
     ASSERT_TRUE(onTop(QStringLiteral("AsthmaServiceDetailViewController")));
     EXPECT_TRUE(waitForText(QStringLiteral("李明")));   // the plan's doctor
-    ASSERT_TRUE(touch(QStringLiteral("切换服务")));
+    ASSERT_TRUE(tapText(QStringLiteral("切换服务")));
     const auto doctors = server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false);
     ASSERT_GE(doctors.size(), 2u);
     const QString other = doctors.at(1).value(QStringLiteral("name")).toString();
@@ -151,7 +117,7 @@ TEST_F(PlanRoad, AGroupsActionDoneOnceCountsOnceOnTheTaskScreenHomeAndServer) {
                                                          {QStringLiteral("height"), 170}});
     startSignedInAsDemo();
     declineTheAssessment();
-    ASSERT_TRUE(touch(QStringLiteral("康复任务")));
+    ASSERT_TRUE(tapText(QStringLiteral("康复任务")));
     ASSERT_TRUE(onTop(QStringLiteral("HealthTaskViewController")));
     auto* screen = static_cast<HealthTaskViewController*>(topScreen());
     ASSERT_TRUE(test::waitUntil([&] { return screen->todayTaskModel().has_value(); }));
@@ -169,9 +135,9 @@ TEST_F(PlanRoad, AGroupsActionDoneOnceCountsOnceOnTheTaskScreenHomeAndServer) {
     // The group of two readings: its button offers the morning reading, entered on the PEF screen;
     // then it offers the evening one, not the morning one again.
     const QString morning = QStringLiteral("早上测PEF"), evening = QStringLiteral("晚上测PEF");
-    ASSERT_TRUE(touch(QStringLiteral("早晚各测一次PEF")));   // the row opens its button
+    ASSERT_TRUE(tapText(QStringLiteral("早晚各测一次PEF")));   // the row opens its button
     EXPECT_FALSE(showsTextContaining(evening));
-    ASSERT_TRUE(touch(morning));
+    ASSERT_TRUE(tapText(morning));
     ASSERT_TRUE(onTop(QStringLiteral("AddPEFViewController")));
     ASSERT_TRUE(typeInto(QStringLiteral("pefTextField"), QStringLiteral("450")));
     QTest::keyClick(field(QStringLiteral("pefTextField")), Qt::Key_Return);
@@ -180,7 +146,7 @@ TEST_F(PlanRoad, AGroupsActionDoneOnceCountsOnceOnTheTaskScreenHomeAndServer) {
     ASSERT_TRUE(onTop(QStringLiteral("HealthTaskViewController")));
     ASSERT_TRUE(test::waitUntil([&] { return serverCount() == 1; }));
     EXPECT_EQ(screen->todayTaskModel()->finishPlanNum, 1);
-    ASSERT_TRUE(touch(QStringLiteral("早晚各测一次PEF")));
+    ASSERT_TRUE(tapText(QStringLiteral("早晚各测一次PEF")));
     ASSERT_TRUE(waitForText(evening));
     EXPECT_FALSE(showsTextContaining(morning)) << "the done reading is not offered again";
     EXPECT_EQ(screen->todayTaskModel()->finishPlanNum, 1);

@@ -27,39 +27,6 @@ protected:
         auto* nav = MainTabBarViewController::displayedNavigationController();
         return nav ? nav->topViewController() : nullptr;
     }
-    // Taps where the text shows, as a finger does: on whatever lies on top at that point (a
-    // transparent button over a label takes the tap).
-    static bool tapOnText(const QString& text) {
-        if (!waitForText(text)) return false;
-        settle();
-        QPointer<QWidget> label = shown(text);
-        // A list still moving (a refresh springing back) takes a touch as a stop, not a tap: a user
-        // taps once it rests.
-        QWidget* top = platform::Window::keyWindow()->widget();
-        QPoint last(-1, -1);
-        test::waitUntil([&] {
-            settle(50);
-            if (!label || !label->isVisible()) return true;
-            const QPoint now = label->mapTo(top, QPoint(0, 0));
-            const bool resting = now == last;
-            last = now;
-            return resting;
-        });
-        label = shown(text);
-        if (!label) return false;
-        QWidget* window = platform::Window::keyWindow()->widget();
-        const QPoint at = label->mapTo(window, label->rect().center());
-        if (QWindow* handle = window->windowHandle()) {
-            // Through the window, as the system delivers a tap: the widget on top takes it.
-            QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
-        } else {
-            QWidget* target = window->childAt(at);
-            if (!target) target = label;
-            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(window, at));
-        }
-        settle();
-        return true;
-    }
     static bool waitForShown(const QString& className) {
         return test::waitUntil([&] { return shownScreen() && shownScreen()->className() == className; });
     }
@@ -104,7 +71,7 @@ protected:
         settle(200);
         // A row the list moved under the finger (a late reload) opens nothing: the user taps again.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!tapOnText(rowText)) return false;
+            if (!tapWhenResting(rowText)) return false;
             if (test::waitUntil([] { return shownScreen() && shownScreen()->className() != QLatin1String("NoticeCenterViewController"); }, 3000))
                 return true;
         }
@@ -163,7 +130,7 @@ TEST_F(ReachRoad, AskDoctorTabOpensFreeClinicAndShowsItsLastDoctor) {
     startSignedInAsDemo();
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
     ASSERT_TRUE(waitForText(QStringLiteral("今日义诊")));
-    ASSERT_TRUE(tapOnText(QStringLiteral("今日义诊")));
+    ASSERT_TRUE(tapWhenResting(QStringLiteral("今日义诊")));
     ASSERT_TRUE(waitForShown(QStringLiteral("TodayFreeInquiryViewController")));
     const QString doctor = firstDoctor().value(QStringLiteral("name")).toString();
     EXPECT_TRUE(waitForText(doctor)) << "today's free-clinic doctors are listed";
@@ -218,7 +185,7 @@ TEST_F(ReachRoad, ScannedDoctorsPageIsFollowedAndScrollsToItsRatings) {
     EXPECT_TRUE(end->isVisible());
     EXPECT_LE(end->mapTo(window, QPoint(0, end->height())).y(), window->height()) << "the last row is not cut off";
     EXPECT_TRUE(shown(QStringLiteral("讲解耐心细致")));
-    ASSERT_TRUE(tapOnText(QStringLiteral("查看更多评价")));
+    ASSERT_TRUE(tapWhenResting(QStringLiteral("查看更多评价")));
     EXPECT_TRUE(waitForShown(QStringLiteral("DoctorEvaluateViewController")));
 }
 
