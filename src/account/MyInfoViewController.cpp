@@ -9,7 +9,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/views/View.h"
-#include "shell/KQShellServices.h"
+#include "ui/app/KQShellServices.h"
 #include "core/util/KQViewHelpers.h"
 #include "ui/theme/ThemeFont.h"
 

@@ -14,7 +14,7 @@
 #include "shell/SwitchServerIpViewController.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/KQInstanceChannel.h"
-#include "shell/app/KQStartupIdle.h"
+#include "ui/app/KQStartupIdle.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -5,7 +5,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/services/outside/PushOutlet.h"
-#include "shell/KQShellServices.h"
+#include "ui/app/KQShellServices.h"
 
 namespace {
 struct ChatServicesRegistration {

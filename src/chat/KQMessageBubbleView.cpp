@@ -14,7 +14,7 @@
 #include "platform/ui/views/Controls.h"
 #include "platform/ui/views/Gestures.h"
 #include "platform/ui/views/ImageView.h"
-#include "shell/route/KQSchemeRoute.h"
+#include "ui/route/KQSchemeRoute.h"
 
 #include <QApplication>
 #include <QClipboard>

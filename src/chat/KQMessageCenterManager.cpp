@@ -12,8 +12,9 @@
 #include "platform/services/NotificationPermission.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
-#include "shell/KQShellServices.h"
-#include "shell/tabbar/MainTabBarViewController.h"
+#include "platform/ui/screens/TabBarController.h"
+#include "ui/app/KQAppFrame.h"
+#include "ui/app/KQShellServices.h"
 
 #include <QApplication>
 #include <QAtomicInt>
@@ -137,12 +138,12 @@ void KQMessageCenterManager::navigateWithEventModel(std::optional<KQEventModel> 
         KQEventModel::saveEvent(e);
     }
     KQUtils::executeMainQueue([e, push] {
-        if (!MainTabBarViewController::hasSharedInstance()) return;
-        MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
+        platform::TabBarController* tabs = KQAppFrame::tabBar();
+        if (!tabs) return;
         if (auto* nav = qobject_cast<platform::NavigationController*>(tabs->selectedViewController()))
             nav->popToRootViewControllerAnimated(false);
         tabs->setSelectedIndex(0);
-        if (push) NoticeCenterViewController::navigationWithEventModel(e, MainTabBarViewController::displayedNavigationController());
+        if (push) NoticeCenterViewController::navigationWithEventModel(e, KQAppFrame::displayedNavigationController());
     });
 }
 

@@ -14,7 +14,7 @@
 #include "platform/ui/views/Gestures.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
-#include "shell/app/KQScreenHooks.h"
+#include "ui/app/KQScreenHooks.h"
 #include "ui/badges/KQBadgeView.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/lists/UITableViewEmptyView.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/views/WebView.h"
 #include "profile/DiseaseSelfTestViewController.h"
 #include "profile/ProfileModels.h"
-#include "shell/route/KQSchemeRoute.h"
+#include "ui/route/KQSchemeRoute.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/photo/PZPhotoBrowser.h"
 

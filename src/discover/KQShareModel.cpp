@@ -12,7 +12,7 @@
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
-#include "shell/app/KQShellUi.h"
+#include "ui/app/KQShellUi.h"
 
 #include <QJsonObject>
 #include <QUrl>

@@ -11,7 +11,7 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
-#include "shell/KQShellServices.h"
+#include "ui/app/KQShellServices.h"
 #include "ui/theme/KQTheme.h"
 
 #include <QEvent>

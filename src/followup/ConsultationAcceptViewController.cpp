@@ -12,7 +12,7 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
-#include "shell/route/CKDispatcherCenter.h"
+#include "ui/route/CKDispatcherCenter.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/KQTheme.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
-#include "shell/route/CKDispatcherCenter.h"
+#include "ui/route/CKDispatcherCenter.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/KQTheme.h"

@@ -16,7 +16,7 @@
 #include "weather/WeatherViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
-#include "shell/route/KQSchemeRoute.h"
+#include "ui/route/KQSchemeRoute.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"

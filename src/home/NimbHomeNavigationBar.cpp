@@ -8,8 +8,8 @@
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
-#include "shell/KQShellServices.h"
-#include "shell/tabbar/MainTabBarViewController.h"
+#include "ui/app/KQShellServices.h"
+#include "ui/app/KQAppFrame.h"
 #include "ui/badges/KQBadgeView.h"
 
 #include <QLabel>
@@ -119,7 +119,7 @@ void NimbHomeNavigationBar::refreshMessageBadge() {
         auto badge = KQBadgeModel::badgeModelWithType(0);
         badge->badgeNumber = count;
         UIView::kq_showWithBadgeModel(self->m_messageImage, badge);
-        if (MainTabBarViewController::hasSharedInstance()) MainTabBarViewController::sharedInstance()->refreshBadgeView();
+        KQAppFrame::refreshBadge();
     });
 }
 

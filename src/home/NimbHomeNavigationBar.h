@@ -2,7 +2,7 @@
 // The home screen's own top bar: scan button, search field and message button with the unread
 // count. Search mode turns the bar white, widens the field and shows "取消".
 #include "platform/ui/views/TextField.h"
-#include "shell/coach/KQCoachHelper.h"
+#include "ui/coach/KQCoachHelper.h"
 
 #include <QWidget>
 #include <functional>

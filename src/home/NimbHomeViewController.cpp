@@ -24,13 +24,13 @@
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/views/TextField.h"
 #include "platform/ui/views/RefreshControls.h"
-#include "shell/KQShellServices.h"
-#include "shell/app/AppDelegate.h"
-#include "shell/app/KQStartupIdle.h"
-#include "shell/coach/KQCoachHelper.h"
-#include "shell/tutorial/KQTutorialView.h"
-#include "shell/app/KQScreenHooks.h"
-#include "shell/tabbar/MainTabBarViewController.h"
+#include "ui/app/KQShellServices.h"
+#include "platform/ui/screens/TabBarController.h"
+#include "ui/app/KQAppFrame.h"
+#include "ui/app/KQStartupIdle.h"
+#include "ui/coach/KQCoachHelper.h"
+#include "ui/tutorial/KQTutorialView.h"
+#include "ui/app/KQScreenHooks.h"
 #include "ui/alerts/KQCustomAlertView.h"
 #include "weather/KQLocationManager.h"
 
@@ -45,8 +45,7 @@ const bool kShellEntries = [] {
     s.openTwoDimensionCodeAction = [](KQShellServices::Nav nav) { NimbHomeNavigationBar::openTwoDimensionCodeAction(nav); };
     s.openHealthDatasView = [](KQShellServices::Nav nav) { NimbHomeViewController::openHealthDatasView(nav); };
     s.showTaskUpdateNavigateToHome = [](bool navigate) {
-        if (!MainTabBarViewController::hasSharedInstance()) return;
-        if (auto* home = qobject_cast<NimbHomeViewController*>(MainTabBarViewController::sharedInstance()->homeVC()))
+        if (auto* home = qobject_cast<NimbHomeViewController*>(KQAppFrame::rootScreenOfTab(0)))
             home->showTaskUpdateNavigateToHome(navigate);
     };
     return true;
@@ -58,10 +57,10 @@ const QString kRecoveryPlanKey = QStringLiteral("recoveryPlanStreamFormId");
 QString swepCoachMarkKey(const QString& userId) { return QStringLiteral("NimbHomeSwepCoachMark|") + userId; }
 
 void selectHomeTabAtRoot() {
-    if (!MainTabBarViewController::hasSharedInstance()) return;
-    MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
+    platform::TabBarController* tabs = KQAppFrame::tabBar();
+    if (!tabs) return;
     tabs->setSelectedIndex(0);
-    if (auto* nav = MainTabBarViewController::displayedNavigationController()) nav->popToRootViewControllerAnimated(true);
+    if (auto* nav = KQAppFrame::displayedNavigationController()) nav->popToRootViewControllerAnimated(true);
 }
 } // namespace
 
@@ -314,7 +313,6 @@ void NimbHomeViewController::applyReply(const QString& userId, const QJsonValue&
     auto& defaults = platform::UserDefaults::standard();
     if (formId.isEmpty()) defaults.remove(kRecoveryPlanKey);
     else defaults.setValue(kRecoveryPlanKey, formId);
-    AppDelegate::sharedInstance().createItemsWithIcons();   // the plan-data shortcut follows the stored id
     NimbUser& user = NimbUser::sharedInstance();
     user.setRecoveryPlanStreamFormId(formId);
     user.setHealthPlanStatus(m_model->asthmaService ? 1 : 0);

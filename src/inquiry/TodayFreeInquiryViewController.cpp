@@ -18,7 +18,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
-#include "shell/KQShellServices.h"
+#include "ui/app/KQShellServices.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/KQTheme.h"

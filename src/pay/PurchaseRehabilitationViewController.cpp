@@ -15,7 +15,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
-#include "shell/KQShellServices.h"
+#include "ui/app/KQShellServices.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"

@@ -11,7 +11,7 @@
 #include "platform/ui/views/View.h"
 #include "profile/ProfileRequests.h"
 #include "profile/ProfileSupport.h"
-#include "shell/route/KQSchemeRoute.h"
+#include "ui/route/KQSchemeRoute.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"

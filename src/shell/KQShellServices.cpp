@@ -1,4 +1,4 @@
-#include "shell/KQShellServices.h"
+#include "ui/app/KQShellServices.h"
 
 #include "account/MyInfoViewController.h"
 #include "core/files/KQFileHelper.h"
@@ -6,11 +6,8 @@
 #include "plan/CachedActionModel.h"
 #include "weather/KQLocationManager.h"
 
-KQShellServices& KQShellServices::shared() {
-    static KQShellServices services;
-    return services;
-}
-
+// The shell sits above every feature, so it connects the entries whose owners have no static
+// initialiser of their own.
 void KQShellServices::connectLinkedServices() {
     KQShellServices& s = shared();
     if (!s.openTaskListView)

@@ -11,7 +11,7 @@
 #include "platform/ui/views/TextField.h"
 #include "platform/ui/views/View.h"
 #include "shell/KQShellSettings.h"
-#include "shell/app/KQShellUi.h"
+#include "ui/app/KQShellUi.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"

@@ -19,7 +19,7 @@
 #include "platform/ui/views/Controls.h"
 #include "sandbox/handlers/chat_messages_state.h"
 #include "sandbox/handlers/chat_session.h"
-#include "shell/KQShellServices.h"
+#include "ui/app/KQShellServices.h"
 
 #include <QDir>
 #include <QFile>

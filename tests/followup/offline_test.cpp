@@ -17,7 +17,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/TextField.h"
-#include "shell/route/CKDispatcherCenter.h"
+#include "ui/route/CKDispatcherCenter.h"
 #include "support/HttpClient.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"

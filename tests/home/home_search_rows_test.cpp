@@ -22,9 +22,9 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/TextField.h"
 #include "shell/app/AppDelegate.h"
-#include "shell/app/KQStartupIdle.h"
-#include "shell/coach/KQCoachHelper.h"
-#include "shell/tutorial/KQTutorialView.h"
+#include "ui/app/KQStartupIdle.h"
+#include "ui/coach/KQCoachHelper.h"
+#include "ui/tutorial/KQTutorialView.h"
 #include "ui/theme/KQTheme.h"
 
 #include <QJsonObject>

@@ -11,7 +11,7 @@
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
 #include "sandbox/Db.h"
-#include "shell/KQShellServices.h"
+#include "ui/app/KQShellServices.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 

@@ -17,7 +17,7 @@
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/TextField.h"
 #include "platform/ui/views/View.h"
-#include "shell/route/CKDispatcherCenter.h"
+#include "ui/route/CKDispatcherCenter.h"
 
 #include <QTest>
 

@@ -6,7 +6,7 @@
 #include "platform/ui/views/BannerCarousel.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/WebView.h"
-#include "shell/coach/KQCoachHelper.h"
+#include "ui/coach/KQCoachHelper.h"
 
 #include <QImage>
 #include <QJsonArray>

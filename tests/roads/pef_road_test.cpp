@@ -5,7 +5,7 @@
 #include "sandbox/Db.h"
 #include "sandbox/handlers/account_common.h"
 #include "platform/ui/views/Label.h"
-#include "shell/coach/KQCoachHelper.h"
+#include "ui/coach/KQCoachHelper.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/alerts/KQCustomAlertView.h"
 #include "ui/buttons/KQBarButtons.h"

@@ -7,7 +7,7 @@
 #include "profile/AsthmaFileSteps.h"
 #include "profile/ProfileSupport.h"
 #include "sandbox/Db.h"
-#include "shell/KQShellServices.h"
+#include "ui/app/KQShellServices.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ViewController.h"
-#include "shell/route/CKDispatcherCenter.h"
+#include "ui/route/CKDispatcherCenter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

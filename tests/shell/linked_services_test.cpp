@@ -3,7 +3,7 @@
 // are read member by member (in declaration order), so an entry added later is checked too.
 #include "core/session/KQSessionHooks.h"
 #include "home/NimbHomeServices.h"
-#include "shell/KQShellServices.h"
+#include "ui/app/KQShellServices.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
-#include "shell/coach/KQCoachHelper.h"
-#include "shell/tutorial/KQTutorialView.h"
+#include "ui/coach/KQCoachHelper.h"
+#include "ui/tutorial/KQTutorialView.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
 

@@ -1,4 +1,4 @@
-#include "shell/route/KQSchemeRoute.h"
+#include "ui/route/KQSchemeRoute.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/screens/Window.h"
-#include "shell/app/KQStartupIdle.h"
+#include "ui/app/KQStartupIdle.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -17,7 +17,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "plan/RecoveryModel.h"
-#include "shell/tabbar/MainTabBarViewController.h"
+#include "platform/ui/screens/TabBarController.h"
+#include "ui/app/KQAppFrame.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/ProgressViews.h"
 #include "ui/theme/KQTheme.h"
@@ -232,7 +233,7 @@ HealthDataWeekSummaryViewController* HealthDataWeekSummaryViewController::showWe
     screen->recoveryPlanStreamFormId = recordId;
     screen->configure(weekNo, controlLevel);
     auto* nav = new platform::NavigationController(screen);
-    MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
+    platform::TabBarController* tabs = KQAppFrame::tabBar();
     if (!tabs) {
         nav->deleteLater();
         return nullptr;

@@ -13,7 +13,7 @@
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
-#include "shell/route/CKDispatcherCenter.h"
+#include "ui/route/CKDispatcherCenter.h"
 #include "ui/lists/UITableViewEmptyView.h"
 
 #include <cmath>

@@ -9,13 +9,14 @@
 #include "platform/services/SearchIndex.h"
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/ui/screens/Window.h"
-#include "shell/KQShellServices.h"
+#include "ui/app/KQShellServices.h"
 #include "shell/app/KQApplicationConfiguration.h"
 #include "shell/app/KQShellRequests.h"
-#include "shell/app/KQShellUi.h"
+#include "ui/app/KQScreenHooks.h"
+#include "ui/app/KQShellUi.h"
 #include "shell/launch/GuidanceView.h"
 #include "shell/launch/LaunchAdView.h"
-#include "shell/route/KQSchemeRoute.h"
+#include "ui/route/KQSchemeRoute.h"
 #include "shell/tabbar/MainTabBarViewController.h"
 
 #include <QJsonObject>
@@ -24,6 +25,13 @@
 
 namespace {
 AppDelegate* g_delegate = nullptr;
+
+// Every screen of the program gets the app's life-cycle behaviour: installed when the shell is
+// loaded, before the application object starts.
+const bool g_screenHooks = [] {
+    KQScreenHooks::install();
+    return true;
+}();
 }
 
 AppDelegate& AppDelegate::sharedInstance() {
@@ -90,6 +98,11 @@ void AppDelegate::createItemsWithIcons() {
         items.append({QStringLiteral("shortcuts.plandata"), QStringLiteral("健康数据"), QStringLiteral("快速查看您的哮喘管理数据"),
                       QStringLiteral("touch_healthPlan")});
     m_shortcuts = items;
+}
+
+QList<AppDelegate::ShortcutItem> AppDelegate::shortcutItems() {
+    createItemsWithIcons();
+    return m_shortcuts;
 }
 
 void AppDelegate::performActionForShortcutItem(const QString& type) {

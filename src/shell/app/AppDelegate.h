@@ -25,7 +25,8 @@ public:
     bool applicationDidFinishLaunchingWithOptions(const QVariantMap& launchOptions);
     // Installs the home-screen shortcuts (the plan data one only when a plan form id is stored).
     void createItemsWithIcons();
-    QList<ShortcutItem> shortcutItems() const { return m_shortcuts; }
+    // The shortcuts as they stand now: the plan-data one follows the stored plan form id.
+    QList<ShortcutItem> shortcutItems();
     void performActionForShortcutItem(const QString& type);
     bool openURL(const QString& url);
     bool continueUserActivity(const QString& activityType, const QVariantMap& userInfo);

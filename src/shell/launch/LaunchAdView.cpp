@@ -6,7 +6,7 @@
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/Window.h"
 #include "shell/app/KQShellRequests.h"
-#include "shell/route/KQSchemeRoute.h"
+#include "ui/route/KQSchemeRoute.h"
 #include "shell/tabbar/MainTabBarViewController.h"
 #include "ui/theme/ThemeFont.h"
 

@@ -8,11 +8,12 @@
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "core/session/KQUtilsUser.h"
-#include "shell/KQShellServices.h"
+#include "ui/app/KQShellServices.h"
 #include "shell/SwitchServerIpViewController.h"
 #include "shell/app/KQShellRequests.h"
-#include "shell/app/KQShellUi.h"
+#include "ui/app/KQShellUi.h"
 #include "shell/tabbar/KQVersionCheck.h"
+#include "ui/app/KQAppFrame.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -49,6 +50,7 @@ const MainTabBarViewController::Tab MainTabBarViewController::kTabs[4] = {
 
 MainTabBarViewController::MainTabBarViewController() {
     setRetained(true);
+    KQAppFrame::setTabBar(this);
 }
 
 MainTabBarViewController* MainTabBarViewController::sharedInstance() {

@@ -1,11 +1,11 @@
-#include "shell/route/KQSchemeRoute.h"
+#include "ui/route/KQSchemeRoute.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
-#include "shell/KQShellServices.h"
-#include "shell/route/CKDispatcherCenter.h"
-#include "shell/tabbar/MainTabBarViewController.h"
+#include "ui/app/KQShellServices.h"
+#include "ui/route/CKDispatcherCenter.h"
+#include "ui/app/KQAppFrame.h"
 #include "core/session/NimbUser.h"
 
 #include <QUrl>
@@ -83,7 +83,7 @@ void KQSchemeRoute::openWithUrl(const QString& url) {
 }
 
 platform::NavigationController* KQSchemeRoute::displayedNavigationController() {
-    return MainTabBarViewController::displayedNavigationController();
+    return KQAppFrame::displayedNavigationController();
 }
 
 void KQSchemeRoute::openDoctorDetailWithId(const QString& doctorId) {

@@ -1,4 +1,4 @@
-#include "shell/coach/KQCoachHelper.h"
+#include "ui/coach/KQCoachHelper.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/screens/Animation.h"

@@ -1,9 +1,9 @@
-#include "shell/app/KQScreenHooks.h"
+#include "ui/app/KQScreenHooks.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/screens/ScreenHooks.h"
 #include "platform/ui/screens/ViewController.h"
-#include "shell/app/KQShellUi.h"
+#include "ui/app/KQShellUi.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -25,12 +25,6 @@ void subscribe(platform::ViewController& screen, const char* notification, const
                 QMetaObject::invokeMethod(guard.data(), name.constData(), Qt::DirectConnection);
         });
 }
-
-// Installed when the shell library is loaded, before the application object starts.
-const bool g_autoInstall = [] {
-    KQScreenHooks::install();
-    return true;
-}();
 
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "shell/app/KQShellUi.h"
+#include "ui/app/KQShellUi.h"
 
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/MessageBar.h"

@@ -1,4 +1,4 @@
-#include "shell/route/CKDispatcherCenter.h"
+#include "ui/route/CKDispatcherCenter.h"
 
 #include "core/model/Model.h"
 #include "platform/foundation/ScreenRegistry.h"

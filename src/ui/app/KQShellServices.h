@@ -8,14 +8,16 @@ class NavigationController;
 class ViewController;
 }
 
-// Entry points of other subsystems that the shell calls from its ways in (routes, shortcuts,
-// push messages, start-up). The subsystem that owns one sets it when it is linked in (a static
-// initialiser in its own folder); while one is unset, the call does nothing.
+// Entry points of the features that the shell calls from its ways in (routes, shortcuts, push
+// messages, start-up), and that a feature lower in the order calls in a feature above it. The
+// feature that owns one sets it when it is linked in (a static initialiser in its own folder), or
+// the shell connects it (connectLinkedServices, defined in shell/); while one is unset, the call
+// does nothing.
 struct KQShellServices {
     using Nav = platform::NavigationController*;
     static KQShellServices& shared();
     // Connects the entry points whose owners are built into the program; one already set (by its
-    // owner or a test) is kept.
+    // owner or a test) is kept. Defined by the shell, which is linked into the program.
     static void connectLinkedServices();
 
     // Home screen.

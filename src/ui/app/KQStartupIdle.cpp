@@ -1,4 +1,4 @@
-#include "shell/app/KQStartupIdle.h"
+#include "ui/app/KQStartupIdle.h"
 
 #include "core/request/QRNNetworkAgent.h"
 #include "platform/foundation/Dispatch.h"

@@ -1,4 +1,4 @@
-#include "shell/tutorial/KQTutorialView.h"
+#include "ui/tutorial/KQTutorialView.h"
 
 #include "core/session/KQUtilsUser.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,0 +1,39 @@
+#include "ui/app/KQAppFrame.h"
+
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/TabBarController.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+namespace {
+QPointer<platform::TabBarController> g_frame;
+}
+
+namespace KQAppFrame {
+
+platform::TabBarController* tabBar() {
+    return g_frame.data();
+}
+
+void setTabBar(platform::TabBarController* tabBar) {
+    g_frame = tabBar;
+}
+
+platform::NavigationController* displayedNavigationController() {
+    return g_frame ? qobject_cast<platform::NavigationController*>(g_frame->selectedViewController()) : nullptr;
+}
+
+platform::ViewController* rootScreenOfTab(int index) {
+    if (!g_frame || index < 0 || index >= g_frame->viewControllers().size())
+        return nullptr;
+    auto* nav = qobject_cast<platform::NavigationController*>(g_frame->viewControllers().at(index));
+    return nav ? nav->rootViewController() : nullptr;
+}
+
+void refreshBadge() {
+    if (g_frame)
+        QMetaObject::invokeMethod(g_frame.data(), "refreshBadgeView", Qt::DirectConnection);
+}
+
+} // namespace KQAppFrame

@@ -1,0 +1,6 @@
+#include "ui/app/KQShellServices.h"
+
+KQShellServices& KQShellServices::shared() {
+    static KQShellServices services;
+    return services;
+}
