@@ -9,7 +9,7 @@
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/PullDownMenu.h"
 #include "doctor/SearchContentViewController.h"
-#include "doctor/SearchNoResultTableViewCell.h"
+#include "ui/lists/SearchNoResultTableViewCell.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
 #include "doctor/SingleSelectButtonView.h"
 #include "pay/orders/OrderScreens.h"
