@@ -2,7 +2,7 @@
 // 40 lab photos): mapping the reply's data to the record alone here; building the form from the
 // same record sits beside it so both are measured in one run.
 #include "followup/SubsequentVisitFormModel.h"
-#include "inquiry/KQInquiryDetailModel.h"
+#include "followup/KQInquiryDetailModel.h"
 
 #include <QApplication>
 

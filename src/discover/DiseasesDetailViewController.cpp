@@ -3,7 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
-#include "doctor/DiseaseRecommendDoctorView.h"
+#include "discover/DiseaseRecommendDoctorView.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"

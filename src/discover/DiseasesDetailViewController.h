@@ -3,7 +3,7 @@
 // name, summary and text, and below them the doctors the entry recommends (at most five, side by
 // side). The opener may set the title; without one the entry's name is shown.
 #include "discover/KnowledgeModels.h"
-#include "doctor/DiseaseRecommendDoctorView.h"
+#include "discover/DiseaseRecommendDoctorView.h"
 #include "platform/ui/screens/ViewController.h"
 
 #include <QPointer>

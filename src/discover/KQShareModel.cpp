@@ -5,9 +5,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQImageCache.h"
 #include "core/storage/KQImageLoader.h"
-#include "core/upload/KQOssHelper.h"
-#include "doctor/Doctor.h"
-#include "doctor/DoctorTeamModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -18,8 +15,6 @@
 #include <QUrl>
 
 namespace {
-
-QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
 void showSheet(std::function<void(platform::ShareClient::Platform)> chosen) {
     const auto platforms = KQShareModel::sharePlatforms();
@@ -152,27 +147,7 @@ void KQShareModel::shareInformation(const KQShareModel& model, platform::ViewCon
 
 QString KQShareModel::sharePageBaseUrl() { return KQWebHost::getMainUrl() + QLatin1Char('/'); }
 
-QVariantMap KQShareModel::shareContentForDoctor(const Doctor& doctor) {
-    QString text = QStringLiteral("%1%2医生").arg(doctor.hospitalName, doctor.doctorName);
-    if (!doctor.clinicLevel.isEmpty()) text += QStringLiteral("（%1）").arg(doctor.clinicLevel);
-    return {{QStringLiteral("title"), QStringLiteral("科思好医生推荐")},
-            {QStringLiteral("text"), text},
-            {QStringLiteral("image"), KQOssHelper::getRoundImageUrl(doctor.headUrl)},
-            {QStringLiteral("url"), QStringLiteral("%1nimb/docDetail.html?docId=%2").arg(sharePageBaseUrl(), encoded(doctor.doctorId))}};
-}
-
-QVariantMap KQShareModel::shareContentForTeam(const DoctorTeamModel& team) {
-    return {{QStringLiteral("title"), team.name},
-            {QStringLiteral("text"), team.introduce},
-            {QStringLiteral("image"), KQOssHelper::getRoundImageUrl(team.headUrl)},
-            {QStringLiteral("url"), QStringLiteral("%1nimb/teamDetail.html?teamId=%2").arg(sharePageBaseUrl(), encoded(team.teamId))}};
-}
-
-void KQShareModel::shareDoctorOrDoctorTeam(const Doctor* doctor, const DoctorTeamModel* team, platform::ViewController*) {
-    QVariantMap content;
-    if (doctor) content = shareContentForDoctor(*doctor);
-    else if (team) content = shareContentForTeam(*team);
-    else return;
+void KQShareModel::shareContent(const QVariantMap& content, platform::ViewController*) {
     showSheet([content](platform::ShareClient::Platform target) {
         shareWithClient(target, content, content.value(QStringLiteral("url")).toString());
     });

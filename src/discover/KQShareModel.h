@@ -50,7 +50,12 @@ public:
     // POSTs the share report; a reward in the reply is shown as a drop-down message.
     static void reportShare(platform::ShareClient::Platform platform, const QString& link);
 
-    // One of doctor and team is given; the sheet is shown over `viewController`.
+    // Shows the share sheet over `viewController` and hands `content` ("title", "text", "image",
+    // "url") to the chosen platform; a success is reported with its "url".
+    static void shareContent(const QVariantMap& content, platform::ViewController* viewController);
+
+    // One of doctor and team is given; the sheet is shown over `viewController`. These three are
+    // defined in doctor/, beside the doctor records.
     static void shareDoctorOrDoctorTeam(const Doctor* doctor, const DoctorTeamModel* team, platform::ViewController* viewController);
     // What is handed to the share client for a doctor or a team.
     static QVariantMap shareContentForDoctor(const Doctor& doctor);

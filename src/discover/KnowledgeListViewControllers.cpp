@@ -1,5 +1,5 @@
 #include "discover/KnowledgeListViewControllers.h"
-#include "doctor/SearchNoResultTableViewCell.h"
+#include "ui/lists/SearchNoResultTableViewCell.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"

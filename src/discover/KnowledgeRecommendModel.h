@@ -1,6 +1,6 @@
 #pragma once
+#include "discover/BannerModel.h"
 #include "discover/KnowledgeModels.h"
-#include "home/NimbHomeModel.h"
 #include "profile/ProfileModels.h"
 
 // The Discover tab's recommendation reply: banners, articles, encyclopedia diseases, videos and

@@ -1,6 +1,5 @@
 #include "discover/SelectDiseaseViewController.h"
 
-#include "doctor/SearchedDoctorAndTeamViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -101,10 +100,8 @@ void SelectDiseaseViewController::selectDiseaseAt(int index) {
         next = platform::ScreenRegistry::shared().create(QStringLiteral("SearchedDoctorListViewController"));
         if (!next) return;
         next->setTitle(QStringLiteral("相关医生"));
-        if (auto* search = qobject_cast<SearchedDoctorAndTeamViewController*>(next)) {
-            search->setCanSearch(true);
-            search->setSearchParmas(searchParamsForDisease(disease));
-        }
+        next->setProperty("canSearch", true);
+        next->setProperty("searchParmas", searchParamsForDisease(disease).toVariantMap());
     } else {
         next = platform::ScreenRegistry::shared().create(QStringLiteral("DiseasesDetailViewController"));
         if (!next) return;

@@ -1,7 +1,7 @@
 #pragma once
 // Rows and small views of the doctor pages: one evaluation, the introduction block, the discount
 // packages, the notice row, the inquiry bar and the evaluation summary.
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QList>

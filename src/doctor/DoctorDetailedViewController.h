@@ -3,7 +3,7 @@
 // section header, the notice, the introduction and the first evaluations; back, share and follow.
 // Opened from a doctor picker of a plan purchase (fromType 1) it has no service buttons and a
 // purchase bar instead.
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

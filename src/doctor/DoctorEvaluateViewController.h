@@ -1,7 +1,7 @@
 #pragma once
 // "用户评价": a doctor's evaluations, 20 a page. Page 1 of each doctor is kept per user in the
 // evaluation cache and shown at once the next time the list opens.
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "ui/lists/CommonTableViewController.h"
 
 class DoctorEvaluateViewController : public CommonTableViewController {

@@ -2,7 +2,7 @@
 // The green top area of the doctor pages: photo, name, titles, hospital and badge over a vertical
 // gradient, with back, share and follow buttons. It shrinks from 170 to 64 points as the page
 // scrolls, moving the photo and name and fading the other texts.
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 // The three service buttons under the doctor page's top area: rehabilitation plan (tag 0),
 // online inquiry (1) and quality outpatient care (2). The band reports taps; the page acts.
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "platform/ui/views/Button.h"
 
 #include <QWidget>

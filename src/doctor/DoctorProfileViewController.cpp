@@ -8,7 +8,7 @@
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
 #include "discover/KQShareModel.h"
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "doctor/DoctorIntrudutionViewController.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/ScreenRegistry.h"

@@ -4,7 +4,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
 #include "doctor/DoctorSearchFilter.h"
-#include "doctor/SearchNoResultTableViewCell.h"
+#include "ui/lists/SearchNoResultTableViewCell.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"

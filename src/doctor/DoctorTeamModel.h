@@ -1,7 +1,7 @@
 #pragma once
 // A doctor team: the record of every team list, card, page and share, its cache, and two views of
 // the team page (the introduction row and the bar that joins the team's rehabilitation plan).
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QJsonValue>

@@ -2,7 +2,7 @@
 // Recommended doctors: a 90 x 115 card (round photo, name, a badge for chief and associate chief
 // physicians) that opens the doctor, and a row that lays such cards side by side in a horizontal
 // strip, filled from the cached recommendations and refreshed from the server.
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QList>

@@ -4,7 +4,7 @@
 // button on each); with a text it shows the all-kinds results of the embedded doctor list. Every
 // choice goes to the host through a select block; a host that sets none gets the home screen's
 // usual pages (doctor page, disease entry, web page, the doctor results for "查看更多医生").
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "doctor/DoctorSearchLists.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A doctor as a fixed-height result row (122): avatar, name with the first keyword as a badge,
 // hospital, specialities, praise rate and up to two level badges.
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "platform/ui/views/TableView.h"
 
 #include <optional>

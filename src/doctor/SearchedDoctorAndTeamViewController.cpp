@@ -103,6 +103,30 @@ void SearchedDoctorAndTeamViewController::setFromHealthPlan(bool on) {
     if (m_doctorList) m_doctorList->setFromHealthPlan(on);
 }
 
+void SearchedDoctorAndTeamViewController::setSelectionReceiver(QObject* receiver) {
+    m_selectionReceiver = receiver;
+    if (!receiver) {
+        m_selectDoctorBlock = nullptr;
+        m_selectDoctorTeamBlock = nullptr;
+        return;
+    }
+    QPointer<QObject> target(receiver);
+    auto back = [target] {
+        auto* screen = qobject_cast<platform::ViewController*>(target.data());
+        if (screen && screen->navigationController()) screen->navigationController()->popToViewController(screen, true);
+    };
+    m_selectDoctorBlock = [target, back](const Doctor& d) {
+        if (!target) return;
+        QMetaObject::invokeMethod(target.data(), "setSelectedDoctor", Q_ARG(QString, d.doctorId), Q_ARG(QString, d.doctorName));
+        back();
+    };
+    m_selectDoctorTeamBlock = [target, back](const DoctorTeamModel& t) {
+        if (!target) return;
+        QMetaObject::invokeMethod(target.data(), "setSelectedDoctorTeam", Q_ARG(QString, t.teamId), Q_ARG(QString, t.name));
+        back();
+    };
+}
+
 void SearchedDoctorAndTeamViewController::setSearchArray(const QList<Doctor>& doctors) {
     m_searchArray = doctors;
     ensurePages();

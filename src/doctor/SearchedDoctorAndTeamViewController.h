@@ -32,6 +32,8 @@ class SearchedDoctorAndTeamViewController : public platform::ViewController,
     Q_PROPERTY(QVariantMap searchParmas READ searchParmasMap WRITE setSearchParmasMap)
     Q_PROPERTY(qint64 rehabilitationServiceClass READ rehabilitationServiceClass WRITE setRehabilitationServiceClass)
     Q_PROPERTY(qint64 rehabilitationTeamServiceClass READ rehabilitationTeamServiceClass WRITE setRehabilitationTeamServiceClass)
+    // A screen that asks for a doctor or a team (an order being made): see setSelectionReceiver.
+    Q_PROPERTY(QObject* selectionReceiver READ selectionReceiver WRITE setSelectionReceiver)
 public:
     explicit SearchedDoctorAndTeamViewController(QObject* parent = nullptr);
     ~SearchedDoctorAndTeamViewController() override;
@@ -57,6 +59,11 @@ public:
     void setSelectDoctorTeamBlock(std::function<void(const DoctorTeamModel&)> b) { m_selectDoctorTeamBlock = std::move(b); }
     void setRehabilitationServiceClass(qint64 v) { m_serviceClass = v; }
     void setRehabilitationTeamServiceClass(qint64 v) { m_teamServiceClass = v; }
+    // The chosen doctor or team is handed to the receiver's invokable setSelectedDoctor(id, name) or
+    // setSelectedDoctorTeam(id, name), and the stack returns to the receiver, closing the pages
+    // opened to make the choice. Replaces both select blocks.
+    void setSelectionReceiver(QObject* receiver);
+    QObject* selectionReceiver() const { return m_selectionReceiver.data(); }
 
     QString searchContent() const { return m_searchContent; }
     QString sickId() const { return m_sickId; }
@@ -109,6 +116,7 @@ private:
     QJsonObject m_searchParmas;
     std::function<void(const Doctor&)> m_selectDoctorBlock;
     std::function<void(const DoctorTeamModel&)> m_selectDoctorTeamBlock;
+    QPointer<QObject> m_selectionReceiver;
     qint64 m_serviceClass = 0;
     qint64 m_teamServiceClass = 0;
 

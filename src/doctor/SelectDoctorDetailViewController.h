@@ -2,7 +2,7 @@
 // A doctor's profile for choosing that doctor for a service another screen sets up: the
 // collapsing top area, the introduction and the discount packages, and "选择该医生", which hands
 // the doctor to the opener once the server has confirmed it. The doctor is cached per user.
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

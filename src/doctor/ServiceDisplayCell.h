@@ -2,7 +2,7 @@
 // The four paid services a doctor can offer as two by two tiles: member package, inquiry package,
 // offline consultation and outpatient add-on. Offered services are coloured with their price (or
 // "已购买"), the others grey "暂停服务". Taps go to the delegate.
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QPointer>

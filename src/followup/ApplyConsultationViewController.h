@@ -2,9 +2,9 @@
 // "线下会诊": the patient's application for an offline consultation the server has created with
 // an invited doctor: expected date and place, a recommended doctor found by invite code, and the
 // consultation needs (text, voice and photos in a remark cell). Also the editable application cell.
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
-#include "inquiry/ConsultModels.h"
+#include "followup/ConsultModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

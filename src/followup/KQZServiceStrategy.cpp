@@ -1,12 +1,12 @@
 #include "followup/KQZServiceStrategy.h"
 
 #include "core/endpoints/KQWebHost.h"
+#include "core/model/Doctor.h"
 #include "core/model/Model.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
-#include "doctor/Doctor.h"
-#include "inquiry/KQInquiryHelper.h"
+#include "followup/KQInquiryStarter.h"
 #include "pay/PayModels.h"
 #include "pay/orders/OrderScreens.h"
 #include "platform/foundation/CFormat.h"
@@ -214,7 +214,7 @@ void KQZServiceStrategyInquiryDoctor::setStrategyWithParams(KQZServiceParams par
 
 void KQZServiceStrategyInquiryDoctor::submitStrategyWithParams(const KQZServiceParams&) {
     if (!m_params) return;
-    KQInquiryHelper::createInquiryWithDoctor(Doctor::initWithDoctorId(doctorIdIn(*m_params), QString()), nullptr);
+    KQInquiryStarter::createInquiryWithDoctor(Doctor::initWithDoctorId(doctorIdIn(*m_params), QString()), nullptr);
 }
 
 // ---- factory ----

@@ -7,7 +7,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
-#include "inquiry/ServicePriceModels.h"
+#include "followup/ServicePriceModels.h"
 #include "pay/PayModels.h"
 #include "pay/orders/OrderScreens.h"
 #include "platform/foundation/CFormat.h"

@@ -3,7 +3,6 @@
 #include "core/session/NimbUser.h"
 #include "followup/SetSubsequentVisitFormAgent.h"
 #include "followup/SetSubsequentVisitFormModel.h"
-#include "inquiry/SelectVisitTypeViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"

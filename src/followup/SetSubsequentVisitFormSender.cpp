@@ -4,8 +4,8 @@
 #include "core/model/Model.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
+#include "followup/KQInquiryStarter.h"
 #include "followup/SetSubsequentVisitFormModel.h"
-#include "inquiry/KQInquiryHelper.h"
 #include "pay/PayModels.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -34,8 +34,8 @@ void send(const std::shared_ptr<SetSubsequentVisitFormModel>& form, const QStrin
         [recordId, doctorName, stack, done](const QJsonValue& data) {
             platform::ProgressHUD::dismiss();
             const CreateOrderModel order = model::fromJson<CreateOrderModel>(data.toObject());
-            KQInquiryHelper::submitInquiryFormWithRecordId(recordId, order, 1, QStringLiteral("问诊咨询"), doctorName,
-                                                           promptMessage(), nullptr, stack);
+            KQInquiryStarter::submitInquiryFormWithRecordId(recordId, order, 1, QStringLiteral("问诊咨询"), doctorName,
+                                                            promptMessage(), nullptr, stack);
             if (done) done(true);
         },
         [done, sentForm](const QJsonValue&) {

@@ -2,6 +2,7 @@
 // The home record the server computes per user, its weekly control points and banners, the
 // per-user cache of the record, and the pure rules the home rows show it by.
 #include "core/model/Model.h"
+#include "discover/BannerModel.h"
 #include "weather/WeatherModels.h"
 
 #include <QColor>
@@ -16,15 +17,6 @@ struct KQHomePlanControlInfo {
     QString firstDayOfWeek;
     QString recoveryPlanStreamFormId;
     static const model::ModelTable<KQHomePlanControlInfo>& table();
-};
-
-struct BannerModel {
-    QString currentUserId;
-    QString bannerUrl;   // JSON "mediaUrl"
-    QString title;
-    QString pageUrl;     // JSON "detailUrl"
-    bool fromKnowledge = false;
-    static const model::ModelTable<BannerModel>& table();
 };
 
 struct NimbHomeModel {
@@ -102,9 +94,5 @@ QString actTestUrl(const QString& address, bool loggedIn, bool planUser);
 // User-defaults keys built from server values, parts kept apart.
 QString renewalKey(const QString& orderId);
 QString stepCounterKey(const QString& userId, qint64 dayNo);
-
-// The carousel items of a banner list: last copy tagged -1, the list 0..n-1, first copy tagged n
-// (one banner: itself tagged 0). Each item: "title", "image", "detailUrl" (absent values left out), "tag".
-QList<QVariantMap> carouselItems(const QList<BannerModel>& banners);
 
 } // namespace home

@@ -5,6 +5,7 @@
 // load (check-in, renewal, basic assessment, weekly assessment, step upload, server-side logout).
 #include "home/NimbHomeModel.h"
 #include "home/NimbHomeSearchViewController.h"
+#include "pay/PayModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
@@ -27,7 +28,6 @@ class QPushButton;
 namespace platform { class NavigationController; class RefreshHeader; }
 
 inline constexpr const char* kNotificationRefreshNimbHome = "kNotificationRefreshNimbHome";
-inline constexpr const char* kNotificationPurchaseHealthPlanSuccess = "kNotificationPurchaseHealthPlanSuccess";
 inline constexpr const char* kNotificationApplicationDidBecomeActive = "UIApplicationDidBecomeActiveNotification";
 
 class NimbHomeViewController : public platform::ViewController,

@@ -2,7 +2,7 @@
 // The colour row of a children's form page: the question over one coloured circle per option,
 // answered by tapping a circle.
 #include "healthdata/report/DayReportModels.h"
-#include "inquiry/SelectImageLabelView.h"
+#include "ui/controls/SelectImageLabelView.h"
 #include "platform/ui/views/TableView.h"
 
 class FirstInquirySelectImageDelegate {

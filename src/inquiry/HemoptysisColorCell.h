@@ -1,6 +1,6 @@
 #pragma once
 // The colour question of the hemoptysis page: its title line over three coloured circles.
-#include "inquiry/SelectImageLabelView.h"
+#include "ui/controls/SelectImageLabelView.h"
 #include "platform/ui/views/TableView.h"
 
 class FirstVisitHemoptysisTableViewCellDelegate {

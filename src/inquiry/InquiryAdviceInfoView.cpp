@@ -1,6 +1,6 @@
 #include "inquiry/InquiryAdviceInfoView.h"
 
-#include "inquiry/KQInquiryDetailModel.h"
+#include "followup/KQInquiryDetailModel.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"

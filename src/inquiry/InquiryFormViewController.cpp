@@ -5,7 +5,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQUtils.h"
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "followup/SubsequentVisitReadOnlyCells.h"
 #include "inquiry/InquiryResultViewController.h"

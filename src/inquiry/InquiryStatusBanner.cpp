@@ -5,7 +5,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
-#include "inquiry/KQInquiryDetailModel.h"
+#include "followup/KQInquiryDetailModel.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"

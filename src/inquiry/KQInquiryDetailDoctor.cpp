@@ -1,6 +1,6 @@
 #include "inquiry/KQInquiryDetailDoctor.h"
 
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 
 #include <QVariantMap>
 

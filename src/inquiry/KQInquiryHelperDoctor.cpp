@@ -1,27 +1,15 @@
 #include "inquiry/KQInquiryHelper.h"
 
-#include "chat/KQEventModel.h"
-#include "chat/NoticeCenterViewController.h"
 #include "core/endpoints/KQWebHost.h"
+#include "core/model/Doctor.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
-#include "doctor/Doctor.h"
+#include "followup/KQInquiryStarter.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
-#include "platform/ui/screens/Alert.h"
-#include "platform/ui/screens/NavigationController.h"
-#include "platform/ui/screens/ProgressHUD.h"
 #include "pay/PayModels.h"
-#include "pay/orders/OrderScreens.h"
-#include "platform/ui/views/Button.h"
-
-#include <QPointer>
-#include <QVariant>
-#include <QVariantMap>
-#include <optional>
 
 namespace {
 
@@ -29,14 +17,6 @@ void postAttentionRefresh() {
     auto& center = platform::NotificationCenter::defaultCenter();
     center.post(QString::fromLatin1(kNotificationRefreshAttentionDoctorList));
     center.post(QString::fromLatin1(kNotificationRefreshUserInfo));
-}
-
-qint64 inquiryStatusOf(const QJsonObject& d) {
-    const QJsonValue v = d.value(QStringLiteral("status"));
-    if (v.isDouble()) return v.toInteger();
-    bool ok = false;
-    const qint64 n = v.toString().toLongLong(&ok);
-    return ok ? n : -1;
 }
 
 } // namespace
@@ -68,167 +48,15 @@ void KQInquiryHelper::attentionDoctorWithId(const QString& doctorId, const QStri
         });
 }
 
-namespace {
-
-// The inquiry stream-form id of a create or confirm reply ("" when it carries none).
-QString inquiryIdOf(const QJsonObject& d) {
-    const QJsonValue v = d.value(QStringLiteral("id"));
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString();
-}
-
-platform::ViewController* makeScreen(const QString& className, const QVariantMap& values) {
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
-    if (!screen) return nullptr;
-    for (auto it = values.begin(); it != values.end(); ++it) screen->setProperty(it.key().toUtf8().constData(), it.value());
-    screen->setHidesBottomBarWhenPushed(true);
-    return screen;
-}
-
-void pushOnDisplayed(const QString& className, const QVariantMap& values) {
-    platform::NavigationController* nav = KQUtils::displayedNavigationController();
-    if (!nav) return;
-    if (platform::ViewController* screen = makeScreen(className, values)) nav->pushViewController(screen, true);
-}
-
-void openVisitTypeChoice(const QString& inquiryId, const QString& doctorId, const QString& doctorName) {
-    pushOnDisplayed(QStringLiteral("SelectVisitTypeViewController"),
-                    {{QStringLiteral("inquiryStreamFormId"), inquiryId},
-                     {QStringLiteral("doctorId"), doctorId},
-                     {QStringLiteral("doctorName"), doctorName}});
-}
-
-// A new inquiry while one waits for its evaluation: the old one is closed on the server.
-void confirmNewInquiry(const QString& inquiryId, const QString& doctorId, const QString& doctorName) {
-    platform::ProgressHUD::show(QStringLiteral("正在创建问诊"));
-    QJsonObject params{{QStringLiteral("doctorId"), doctorId}, {QStringLiteral("inquiryStreamFormId"), inquiryId}};
-    const QString userName = KQUtils::currentUserName();
-    if (!userName.isEmpty()) params.insert(QStringLiteral("userName"), userName);
-    if (!doctorName.isEmpty()) params.insert(QStringLiteral("doctorName"), doctorName);
-    auto api = KQNetWorkApi::create(params, KQWebHost::createInquiryUrl(), QStringLiteral("确认创建问诊"));
-    api->requestWithSuccessBlock(
-        [doctorId, doctorName](const QJsonValue& data) {
-            const QString newId = inquiryIdOf(data.toObject());
-            if (newId.isEmpty()) {
-                // A confirmation that names no inquiry opened nothing the user could go on with.
-                KQUtils::showHudError(QStringLiteral("创建失败"));
-                return;
-            }
-            platform::ProgressHUD::dismiss();
-            openVisitTypeChoice(newId, doctorId, doctorName);
-        },
-        [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("创建失败")); });
-}
-
-} // namespace
-
+// Starting an inquiry and routing a sent form are shared with the follow-up forms.
 void KQInquiryHelper::createInquiryWithDoctor(const Doctor& doctor, platform::Button* button) {
-    QPointer<platform::Button> pressed(button);
-    if (pressed) pressed->setEnabled(false);
-    platform::ProgressHUD::show(QStringLiteral("创建问诊..."));
-    QJsonObject params{{QStringLiteral("doctorId"), doctor.doctorId}};
-    const QString userName = KQUtils::currentUserName();
-    if (!userName.isEmpty()) params.insert(QStringLiteral("userName"), userName);
-    auto api = KQNetWorkApi::create(params, KQWebHost::createInquiryUrl(), QStringLiteral("创建问诊"));
-    api->setRequestMethod(QRNRequestMethodPost);
-    const QString doctorId = doctor.doctorId;
-    const QString doctorName = doctor.doctorName;
-    api->requestWithSuccessBlock(
-        [pressed, doctorId, doctorName](const QJsonValue& data) {
-            if (pressed) pressed->setEnabled(true);
-            const QJsonObject d = data.toObject();
-            const qint64 status = inquiryStatusOf(d);
-            const QString inquiryId = inquiryIdOf(d);
-            if (status == 1 || status == 4) {
-                platform::ProgressHUD::dismiss();
-                openVisitTypeChoice(inquiryId, doctorId, doctorName);
-            } else if (status == 2) {
-                platform::ProgressHUD::dismiss();
-                platform::AlertController::showAlert(QString(), QStringLiteral("医生暂未回复问诊意见，请耐心等待！"),
-                    QStringLiteral("取消"), {QStringLiteral("查看详情")}, [inquiryId, doctorId, doctorName](int index) {
-                        if (index != 1) return;
-                        pushOnDisplayed(QStringLiteral("InquiryFormViewController"),
-                                        {{QStringLiteral("inquiryStreamFormId"), inquiryId},
-                                         {QStringLiteral("doctorId"), doctorId},
-                                         {QStringLiteral("doctorName"), doctorName}});
-                    });
-            } else if (status == 3) {
-                platform::ProgressHUD::dismiss();
-                platform::AlertController::showAlert(QString(), QStringLiteral("您有一份正在进行的问诊未评价"),
-                    QStringLiteral("查看详情"), {QStringLiteral("创建新问诊")}, [inquiryId, doctorId, doctorName](int index) {
-                        if (index == 0) {
-                            // The detail names the doctor only; it carries no doctor id.
-                            pushOnDisplayed(QStringLiteral("InquiryAdviceViewController"),
-                                            {{QStringLiteral("serviceType"), 1},
-                                             {QStringLiteral("recordId"), inquiryId},
-                                             {QStringLiteral("doctorName"), doctorName}});
-                            return;
-                        }
-                        platform::AlertController::showAlert(QStringLiteral("重要提醒"),
-                            QStringLiteral("点击确定会立即关闭与当前医生的问诊咨询，继续咨询需要重新付费，是否继续操作！"),
-                            QStringLiteral("取消"), {QStringLiteral("确定")}, [inquiryId, doctorId, doctorName](int choice) {
-                                if (choice == 1) confirmNewInquiry(inquiryId, doctorId, doctorName);
-                            });
-                    });
-            } else {
-                KQUtils::showHudError(QStringLiteral("创建失败"));
-            }
-        },
-        [pressed](const QJsonValue&) {
-            if (pressed) pressed->setEnabled(true);
-            KQUtils::showHudError(QStringLiteral("创建失败"));
-        });
+    KQInquiryStarter::createInquiryWithDoctor(doctor, button);
 }
-
-namespace {
-// The inquiry's conversation (its message-centre event) once its form is sent and paid; the visit-
-// type choice and the form pages leave the stack. Without an event: the prompt, then the root.
-void openSentInquiry(const QString& recordId, platform::NavigationController* nav, const QString& promptMessgae) {
-    QPointer<platform::NavigationController> stack(nav);
-    KQEventModel::queryEventWithId(recordId, [stack, promptMessgae](std::optional<KQEventModel> event) {
-        platform::ProgressHUD::dismiss();
-        if (event) {
-            NoticeCenterViewController::navigationWithEventModel(*event, stack);
-            if (stack) KQUtils::skeletonNavigationController(stack);
-            return;
-        }
-        platform::AlertController::showAlert(promptMessgae, QString(), QString(), {QStringLiteral("确定")},
-                                             [stack](int) {
-                                                 if (stack) stack->popToRootViewControllerAnimated(true);
-                                             });
-    });
-}
-} // namespace
 
 void KQInquiryHelper::submitInquiryFormWithRecordId(const QString& recordId, const CreateOrderModel& orderModel,
                                                     int orderFromType, const QString& serviceName,
                                                     const QString& doctorName, const QString& promptMessgae,
                                                     platform::Button* button, platform::NavigationController* nav) {
-    Q_UNUSED(orderFromType);
-    Q_UNUSED(button);
-    if (orderModel.needPay != 0) {
-        platform::ProgressHUD::dismiss();
-        ConfirmOrderModel order = orderModel.getConfirmOrderModel();
-        order.businessDatas = ConfirmOrderModel::createBusinessDatasWithBusinessDataId(recordId, QString());
-        auto* confirm = new ConfirmOrderViewController();
-        confirm->setFromType(OrderFromType::kInquiryForm);
-        confirm->setServiceName(serviceName);
-        confirm->setDoctorName(doctorName);
-        confirm->setConfirmOrderModel(order);
-        // Paid: "完成" opens the inquiry's conversation.
-        confirm->setFinishBlock([recordId, promptMessgae](platform::NavigationController* stack) {
-            platform::ProgressHUD::show(QStringLiteral("加载中..."));
-            openSentInquiry(recordId, stack, promptMessgae);
-        });
-        platform::NavigationController* target = nav ? nav : KQUtils::displayedNavigationController();
-        if (!target) {
-            delete confirm;
-            return;
-        }
-        target->pushViewController(confirm, true);
-        return;
-    }
-    platform::ProgressHUD::show(QStringLiteral("加载中..."));
-    QPointer<platform::NavigationController> stack(nav);
-    KQUtils::executeMainQueue([recordId, stack, promptMessgae] { openSentInquiry(recordId, stack, promptMessgae); }, 0.6);
+    KQInquiryStarter::submitInquiryFormWithRecordId(recordId, orderModel, orderFromType, serviceName, doctorName,
+                                                    promptMessgae, button, nav);
 }

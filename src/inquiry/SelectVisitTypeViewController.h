@@ -1,6 +1,7 @@
 #pragma once
 // The choice of visit kind once an inquiry is open: first visit, follow-up visit or simple inquiry.
 // Every path carries the inquiry stream-form id and the doctor on to the form it ends in.
+#include "followup/SelectSubsequentVisitViewController.h"
 #include "platform/ui/screens/ViewController.h"
 
 #include <QString>
@@ -10,10 +11,6 @@ namespace platform {
 class Button;
 class Label;
 }
-
-// Posted by the follow-up disease choice's "返回初诊": the open visit-type choice moves on to the
-// first-visit symptom choice.
-inline constexpr const char* kNotificationGoToFirstVisit = "GoToFirstVisitViewController";
 
 class SelectVisitTypeViewController : public platform::ViewController {
     Q_OBJECT

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QVariantMap>
 
+// Posted when a rehabilitation plan was paid: the plan is the user's running plan, and Home shows it.
+inline constexpr const char* kNotificationPurchaseHealthPlanSuccess = "kNotificationPurchaseHealthPlanSuccess";
+
 // Payment channels, sent as "channel".
 namespace PaymentChannel {
 inline constexpr int kAlipay = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // Rows of the asthma management service: one titled paragraph of the plan's detail, and one doctor
 // with the service's price (in yuan or in coins).
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "plan/HealthPlanDetailViewController.h"
 #include "platform/ui/views/TableView.h"
 

@@ -6,6 +6,7 @@
 
 #include "core/model/Model.h"
 #include "doctor/AttentionDoctorModel.h"
+#include "pay/PayModels.h"
 
 #include <QVariantMap>
 #include <optional>
@@ -27,8 +28,6 @@ struct AsthmaGuarderIntroModel {
     float discountPrice = 0;
     static const model::ModelTable<AsthmaGuarderIntroModel>& table();
 };
-
-inline constexpr const char* kNotificationPurchaseHealthPlanSuccess = "kNotificationPurchaseHealthPlanSuccess";
 
 class HealthPlanDetailViewController : public CommonWebViewController {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "symptoms/SymptomCauseViewController.h"
 
 #include "core/util/KQViewHelpers.h"
-#include "inquiry/SelectImageLabelView.h"
+#include "ui/controls/SelectImageLabelView.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"

@@ -1,6 +1,6 @@
 #include "symptoms/SymptomConfirmViewController.h"
 
-#include "inquiry/SelectImageLabelView.h"
+#include "ui/controls/SelectImageLabelView.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"

@@ -11,8 +11,8 @@
 #include "discover/KnowledgeListViewControllers.h"
 #include "discover/KnowledgeViewController.h"
 #include "discover/SelectDiseaseViewController.h"
-#include "doctor/DiseaseRecommendDoctorView.h"
-#include "doctor/SearchNoResultTableViewCell.h"
+#include "discover/DiseaseRecommendDoctorView.h"
+#include "ui/lists/SearchNoResultTableViewCell.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -200,6 +200,7 @@ TEST_F(KnowledgeTest, DiseaseGridOpensTheDoctorSearchOrTheEncyclopedia) {
     auto* search = qobject_cast<SearchedDoctorAndTeamViewController*>(top(nav));
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(search->canSearch());
+    EXPECT_EQ(search->searchParmas(), (QJsonObject{{"drType", "0"}, {"doctorLabel", "哮喘"}}));
     nav->popViewControllerAnimated(false);
 
     grid->setIsDiseaseConsult(false);

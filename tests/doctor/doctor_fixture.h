@@ -9,7 +9,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"

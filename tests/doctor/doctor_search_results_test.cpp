@@ -4,12 +4,13 @@
 // to the screen that asked for it.
 #include "doctor_fixture.h"
 
+#include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorSearchFilter.h"
 #include "doctor/DoctorSearchLists.h"
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/PullDownMenu.h"
 #include "doctor/SearchContentViewController.h"
-#include "doctor/SearchNoResultTableViewCell.h"
+#include "ui/lists/SearchNoResultTableViewCell.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
 #include "doctor/SingleSelectButtonView.h"
 #include "pay/orders/OrderScreens.h"
@@ -297,4 +298,28 @@ TEST_F(DoctorSearchResultsTest, ChosenTeamGoesBackToTheOrderThatAsked) {
     EXPECT_EQ(order->doctorTeamId(), team.teamId);
     EXPECT_TRUE(order->doctorId().isEmpty());
     EXPECT_TRUE(test::visibleTexts(order->view()).contains(team.name));
+}
+
+// The same search, opened by name from the order, hands a chosen doctor (from the doctor's page)
+// back to the order as well.
+TEST_F(DoctorSearchResultsTest, ChosenDoctorGoesBackToTheOrderThatAsked) {
+    logIn();
+    auto* order = new CreateOrderViewController();
+    platform::NavigationController* nav = test::openInNavigation(order);
+    order->chooseDoctorAction();
+    auto* search = qobject_cast<SearchedDoctorAndTeamViewController*>(nav->topViewController());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->selectionReceiver(), order);
+    const QString id = seededDoctorId(QStringLiteral("李明"));
+    ASSERT_FALSE(id.isEmpty());
+    search->openDoctor(Doctor::initWithDoctorId(id, QStringLiteral("李明")));
+    auto* page = qobject_cast<DoctorDetailedViewController*>(nav->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->fromType(), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return page->doctor().has_value(); }));
+    page->purchaseRehabilitationActionWithServiceClass(0, false);
+    ASSERT_TRUE(test::waitUntil([&] { return nav->topViewController() == order; }));
+    EXPECT_EQ(order->doctorId(), id);
+    EXPECT_TRUE(order->doctorTeamId().isEmpty());
+    EXPECT_TRUE(test::visibleTexts(order->view()).contains(QStringLiteral("李明")));
 }

@@ -4,7 +4,7 @@
 #include "doctor_fixture.h"
 
 #include "discover/KQShareModel.h"
-#include "doctor/DiseaseRecommendDoctorView.h"
+#include "discover/DiseaseRecommendDoctorView.h"
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorHeaderView.h"

@@ -2,7 +2,7 @@
 // the booking screen's member and paid bookings against the sandbox.
 #include "followup/form_fixture.h"
 
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "doctor/DoctorProfileViewController.h"
 #include "followup/AppointPlusModels.h"
 #include "followup/AppointPlusTableViewCell.h"

@@ -6,7 +6,7 @@
 #include "core/db/Database.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
-#include "inquiry/KQInquiryDetailModel.h"
+#include "followup/KQInquiryDetailModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

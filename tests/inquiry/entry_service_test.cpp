@@ -3,7 +3,7 @@
 // help request's order, the add-on booking and the offline consultation; and the price-list rows.
 #include "support/AppFixture.h"
 
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "inquiry/ServicePriceRows.h"
 #include "pay/orders/OrderScreens.h"

@@ -8,7 +8,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 #include "followup/SelectSubsequentVisitViewController.h"
 #include "followup/SetSubsequentVisitFormAgent.h"
 #include "followup/SetSubsequentVisitFormSender.h"

@@ -5,7 +5,7 @@
 #include "followup/SubsequentVisitFormModel.h"
 #include "followup/SubsequentVisitReadOnlyCells.h"
 #include "followup/SubsequentVisitRemarkCells.h"
-#include "inquiry/InquiryDoctorDetailTableViewCell.h"
+#include "followup/InquiryDoctorDetailTableViewCell.h"
 #include "platform/ui/views/Label.h"
 #include "ui/categories/KQLabels.h"
 #include "ui/theme/KQTheme.h"

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "inquiry/SelectImageLabelView.h"
+#include "ui/controls/SelectImageLabelView.h"
 #include "platform/ui/views/View.h"
 #include "support/UiFixture.h"
 

@@ -13,7 +13,7 @@
 #include "platform/ui/views/TableView.h"
 #include "followup/AssayImageView.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
-#include "inquiry/KQInquiryDetailModel.h"
+#include "followup/KQInquiryDetailModel.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/services/AudioFile.h"
 #include "platform/services/PhotoPicker.h"

@@ -1,6 +1,6 @@
 #include "RoadFixture.h"
 
-#include "inquiry/InquiryUserDetailTableViewCell.h"
+#include "followup/InquiryUserDetailTableViewCell.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/views/Controls.h"
 #include "platform/ui/views/View.h"

@@ -65,7 +65,7 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/home/NimbHomeCells.cpp", "name", {}},
     {"src/home/NimbHomeCells.cpp", "m_imageName", {}},
     {"src/home/NimbHomeCells.cpp", "QString::fromUtf8(f.image)", {"home_subject_*"}},
-    {"src/inquiry/SelectImageLabelView.cpp", "images.at(i)", {}},
+    {"src/ui/controls/SelectImageLabelView.cpp", "images.at(i)", {}},
     // Symptom and attack rows: the row tables name their icons.
     {"src/plan/HealthDestinationCell.cpp", "titleImageName", {}},
     {"src/plan/HealthPlanCells.cpp", "imageName", {}},

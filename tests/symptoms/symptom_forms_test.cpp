@@ -2,7 +2,7 @@
 // attack, and the sandbox's grading of saved attacks.
 #include "symptoms_fixture.h"
 
-#include "inquiry/SelectImageLabelView.h"
+#include "ui/controls/SelectImageLabelView.h"
 #include "plan/HealthDestinationCell.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"

@@ -7,11 +7,10 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
-#include "doctor/SearchedDoctorAndTeamViewController.h"
+#include "pay/PayModels.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "pay/orders/OrderCells.h"
-#include "plan/HealthPlanDetailViewController.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -522,26 +521,15 @@ void CreateOrderViewController::showServer() {
 void CreateOrderViewController::chooseDoctorAction() {
     platform::NavigationController* nav = navigationController();
     if (!nav) return;
-    auto* search = new SearchedDoctorAndTeamViewController();
+    platform::ViewController* search = platform::ScreenRegistry::shared().create(QStringLiteral("SearchedDoctorAndTeamViewController"));
+    if (!search) return;
     search->setHidesBottomBarWhenPushed(true);
     search->setTitle(QStringLiteral("康复计划相关的医生"));
-    search->setFromHealthPlan(true);
-    search->setCanSearch(true);
-    QPointer<CreateOrderViewController> self(this);
-    // The choice comes back to this order, and the pages opened to make it close.
-    auto back = [self] {
-        if (self && self->navigationController()) self->navigationController()->popToViewController(self.data(), true);
-    };
-    search->setSelectDoctorBlock([self, back](const Doctor& d) {
-        if (!self) return;
-        self->setSelectedDoctor(d.doctorId, d.doctorName);
-        back();
-    });
-    search->setSelectDoctorTeamBlock([self, back](const DoctorTeamModel& t) {
-        if (!self) return;
-        self->setSelectedDoctorTeam(t.teamId, t.name);
-        back();
-    });
+    search->setProperty("fromHealthPlan", true);
+    search->setProperty("canSearch", true);
+    // The choice comes back to this order (setSelectedDoctor / setSelectedDoctorTeam), and the pages
+    // opened to make it close.
+    search->setProperty("selectionReceiver", QVariant::fromValue<QObject*>(this));
     nav->pushViewController(search, true);
 }
 

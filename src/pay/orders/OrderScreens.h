@@ -161,9 +161,10 @@ public:
     explicit CreateOrderViewController(QObject* parent = nullptr);
     void setDoctorId(const QString& v) { m_doctorId = v; }
     void setDoctorTeamId(const QString& v) { m_doctorTeamId = v; }
-    // Who serves: a doctor clears the team and the other way round.
-    void setSelectedDoctor(const QString& doctorId, const QString& name);
-    void setSelectedDoctorTeam(const QString& teamId, const QString& name);
+    // Who serves: a doctor clears the team and the other way round. The doctor search this screen
+    // opens hands its choice back through these.
+    Q_INVOKABLE void setSelectedDoctor(const QString& doctorId, const QString& name);
+    Q_INVOKABLE void setSelectedDoctorTeam(const QString& teamId, const QString& name);
     QString doctorId() const { return m_doctorId; }
     QString doctorTeamId() const { return m_doctorTeamId; }
     // Opens the doctor and team search; the chosen doctor or team comes back here.

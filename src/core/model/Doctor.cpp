@@ -1,4 +1,4 @@
-#include "doctor/Doctor.h"
+#include "core/model/Doctor.h"
 
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"

@@ -1,4 +1,4 @@
-#include "inquiry/InquiryUserDetailTableViewCell.h"
+#include "followup/InquiryUserDetailTableViewCell.h"
 
 #include "core/util/KQUtils.h"
 #include "followup/SubsequentVisitReadOnlyCells.h"

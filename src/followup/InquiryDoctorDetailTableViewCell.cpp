@@ -1,4 +1,4 @@
-#include "inquiry/InquiryDoctorDetailTableViewCell.h"
+#include "followup/InquiryDoctorDetailTableViewCell.h"
 
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQUtils.h"

@@ -1,4 +1,4 @@
-#include "doctor/SearchNoResultTableViewCell.h"
+#include "ui/lists/SearchNoResultTableViewCell.h"
 
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"

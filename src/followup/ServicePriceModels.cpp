@@ -1,4 +1,4 @@
-#include "inquiry/ServicePriceModels.h"
+#include "followup/ServicePriceModels.h"
 
 #include <QJsonArray>
 

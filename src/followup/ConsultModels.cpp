@@ -1,4 +1,4 @@
-#include "inquiry/ConsultModels.h"
+#include "followup/ConsultModels.h"
 
 #include <QChar>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "inquiry/KQInquiryDetailModel.h"
+#include "followup/KQInquiryDetailModel.h"
 
 #include "core/model/Store.h"
 #include "core/db/Database.h"

@@ -1,9 +1,9 @@
-#include "doctor/DiseaseRecommendDoctorView.h"
+#include "discover/DiseaseRecommendDoctorView.h"
 
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQViewHelpers.h"
-#include "doctor/DoctorCells.h"
-#include "doctor/DoctorDetailedViewController.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -53,9 +53,13 @@ void DiseaseRecommendDoctorView::resizeEvent(QResizeEvent*) {
 }
 
 void DiseaseRecommendDoctorView::openDoctor() {
-    auto* page = new DoctorDetailedViewController();
-    page->setDoctorId(m_doctor.doctorId);
-    doctorpage::pushFromView(this, page);
+    platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
+    if (!nav) return;
+    platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorDetailedViewController"));
+    if (!page) return;
+    page->setProperty("doctorId", m_doctor.doctorId);
+    page->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(page, true);
 }
 
 DiseaseRecommendDoctorCell::DiseaseRecommendDoctorCell(const QList<RecommendDoctorModel>& doctors, QWidget* parent)

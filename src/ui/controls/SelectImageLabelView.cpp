@@ -1,4 +1,4 @@
-#include "inquiry/SelectImageLabelView.h"
+#include "ui/controls/SelectImageLabelView.h"
 
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
