@@ -3,11 +3,11 @@
 // help request's order, the add-on booking and the offline consultation; and the price-list rows.
 #include "support/AppFixture.h"
 
+#include "core/model/HealthActionModel.h"
 #include "doctor/Doctor.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "inquiry/ServicePriceRows.h"
 #include "pay/orders/OrderScreens.h"
-#include "plan/HealthActionModel.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
