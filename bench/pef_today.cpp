@@ -1,10 +1,10 @@
 // Opening today's PEF from the cache with 1,000 stored readings of the user: the page shows the
 // cached summary before any server answer. Measured: reading the user's row (1,000 readings) and
 // mapping it (the model work), and the card's redraw with it.
+#include "core/model/PEFModels.h"
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
 #include "pef/PEFCache.h"
-#include "pef/PEFModels.h"
 #include "pef/TodayPEFView.h"
 #include "platform/foundation/Paths.h"
 

@@ -1,8 +1,8 @@
 // Flushing the plan-task action queue: 1,000 queued actions of one user are counted and pruned in
 // the database, grouped by plan service, merged by task into request bodies and serialised.
+#include "core/model/CachedActionModel.h"
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
-#include "plan/CachedActionModel.h"
 #include "platform/foundation/Paths.h"
 
 #include <QCoreApplication>

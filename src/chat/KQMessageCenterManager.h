@@ -8,13 +8,23 @@
 #include <QVariantMap>
 #include <optional>
 
+class QPushButton;
+namespace platform { class MessageBar; class NavigationController; }
+
 class KQMessageCenterManager {
 public:
     static void receiveSocketMessage(const QVariantMap& message);
     static void receiveApplicationNotifacation(const QVariantMap& notification);
     static void receiveApplicationNotifacationWhenActive(const QVariantMap& notification);
     static void navigateWithEventModel(std::optional<KQEventModel> event, bool push);
-    static void navigateTokenMedicineWithRecordId(const QString& recordId);
+    // The medication reminder: returns to the medicine record container already in the displayed
+    // stack (nothing when it is on top), else pushes a new one for the plan form id.
+    static void navigateTokenMedicineWithRecordId(const QString& recordId, platform::NavigationController* nav = nullptr);
+    // A push payload {"type": "{\"type\":\"tokenMedicine\",\"sessionId\":...}"}: true when it was a
+    // medication reminder (then opened, or shown as a banner while the app is in front).
+    static bool handleTokenMedicineNotification(const QVariantMap& payload, bool applicationFront);
+    // The reminder banner's "去吃药" button (tapping it does what a tap on the banner does).
+    static QPushButton* addTokenMedicineGoButton(platform::MessageBar* bar);
     // At most one vibration while fewer than 3 whole seconds passed since the last one.
     static void playVibrateEffect();
     static void checkRemoteNotificationStatus();

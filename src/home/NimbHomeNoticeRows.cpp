@@ -1,10 +1,10 @@
 #include "home/NimbHomeNoticeRows.h"
 
 #include "core/endpoints/KQWebHost.h"
+#include "core/model/HealthActionModel.h"
 #include "core/util/KQViewHelpers.h"
 #include "home/NimbHomeCells.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "plan/HealthActionModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The colour row of a children's form page: the question over one coloured circle per option,
 // answered by tapping a circle.
-#include "healthdata/report/DayReportModels.h"
 #include "ui/controls/SelectImageLabelView.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/pickers/OptionModel.h"
 
 class FirstInquirySelectImageDelegate {
 public:

@@ -2,7 +2,6 @@
 
 #include "core/util/KQDateHelper.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
-#include "healthdata/report/OptionPopups.h"
 #include "inquiry/FirstVisitAnswer.h"
 #include "inquiry/FirstVisitPurposeRow.h"
 #include "inquiry/TemperatureActionSheetPicker.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
+#include "ui/pickers/OptionPopups.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 

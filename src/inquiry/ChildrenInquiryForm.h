@@ -7,7 +7,7 @@
 // no sections; a section whose header repeats an earlier one, or a row whose key repeats one of
 // the form, is left out; a row with a non-numeric kind, or a colour row with too few or unreadable
 // colours, stays as a question row that nothing answers. Each such failure is named in `errors`.
-#include "healthdata/report/DayReportModels.h"
+#include "ui/pickers/OptionModel.h"
 
 #include <QColor>
 #include <QJsonObject>

@@ -3,6 +3,7 @@
 #include "inquiry/KQInquiryHelper.h"
 
 #include "core/endpoints/KQWebHost.h"
+#include "core/model/HealthActionModel.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
@@ -10,7 +11,6 @@
 #include "followup/ServicePriceModels.h"
 #include "pay/PayModels.h"
 #include "pay/orders/OrderScreens.h"
-#include "plan/HealthActionModel.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"

@@ -1,10 +1,10 @@
 #include "medicine/DrugHistoryAddViewController.h"
 
 #include "core/storage/KQImageCache.h"
+#include "core/storage/KQImageLoader.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "followup/SubsequentVisitMedicineModel.h"
-#include "healthdata/records/UserHealthModel.h"
 #include "medicine/MedicineRequests.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
@@ -219,8 +219,8 @@ void DrugHistoryAddViewController::generateImageViewWithImage(const QImage& imag
 
 void DrugHistoryAddViewController::refreshAddImageViewButton() {
     const bool local = !m_record.medPicOriginalAddress.isEmpty()
-                       && (!healthrecords::isRemoteAddress(m_record.medPicOriginalAddress)
-                           || !healthrecords::isRemoteAddress(m_record.medPicThumbnailAddress));
+                       && (!KQImageLoader::isRemoteAddress(m_record.medPicOriginalAddress)
+                           || !KQImageLoader::isRemoteAddress(m_record.medPicThumbnailAddress));
     if (local && !m_canDelete) {
         updateSaveButton(m_nameField ? m_nameField->text() : QString());
         if (!m_removePhoto && m_addImage) {

@@ -1,5 +1,6 @@
 #include "medicine/MedicineRecordViewController.h"
 
+#include "chat/KQMessageCenterManager.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
 #include "medicine/MedicineUi.h"
@@ -12,9 +13,6 @@
 #include "ui/navigation/KQSegmentView.h"
 #include "ui/theme/KQTheme.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QEvent>
 #include <QPointer>
 #include <QPushButton>
 
@@ -94,78 +92,15 @@ void MedicineRecordViewController::selectIndex(qint64 index) {
     }
 }
 
+// The reminder is a push message: its handling lives with the other push deliveries.
 void MedicineRecordViewController::navigateTokenMedicineWithRecordId(const QString& formId, platform::NavigationController* nav) {
-    if (!nav) nav = KQUtils::displayedNavigationController();
-    if (!nav) return;
-    const QList<platform::ViewController*> stack = nav->viewControllers();
-    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
-        if (qobject_cast<MedicineRecordViewController*>(*it)) {
-            if (nav->topViewController() != *it) nav->popToViewController(*it, true);
-            return;
-        }
-    }
-    auto* container = new MedicineRecordViewController();
-    container->setRecoveryPlanStreamFormId(formId);
-    container->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(container, true);
+    KQMessageCenterManager::navigateTokenMedicineWithRecordId(formId, nav);
 }
 
 bool MedicineRecordViewController::handleNotification(const QVariantMap& payload, bool applicationFront) {
-    // "type" is JSON text of an object; anything else is not a reminder.
-    const QVariant typeValue = payload.value(QStringLiteral("type"));
-    if (typeValue.typeId() != QMetaType::QString) return false;
-    const QJsonDocument doc = QJsonDocument::fromJson(typeValue.toString().toUtf8());
-    if (!doc.isObject()) return false;
-    const QJsonObject o = doc.object();
-    if (o.value(QStringLiteral("type")).toString() != QStringLiteral("tokenMedicine")) return false;
-    QString formId;
-    model::stringFromJson(o.value(QStringLiteral("sessionId")), formId);
-    if (!applicationFront) {
-        // At launch the window gets its screens after the payload arrives: open it then.
-        if (KQUtils::displayedNavigationController()) navigateTokenMedicineWithRecordId(formId);
-        else KQUtils::executeMainQueue([formId] { navigateTokenMedicineWithRecordId(formId); });
-        return true;
-    }
-    auto* bar = platform::MessageBar::showMessage(QStringLiteral("用药提醒"), QStringLiteral("该吃药啦！"),
-                                                  platform::MessageBar::Type::Warning, 3.5,
-                                                  [formId] { navigateTokenMedicineWithRecordId(formId); });
-    addGoButton(bar);
-    return true;
+    return KQMessageCenterManager::handleTokenMedicineNotification(payload, applicationFront);
 }
 
-namespace {
-// Keeps the banner's button at its right edge, vertically centred under the status strip, once
-// the bar has its size (a queued bar gets it only when its turn comes).
-class GoButtonPlacer : public QObject {
-public:
-    GoButtonPlacer(QWidget* bar, QPushButton* button) : QObject(bar), m_button(button) { bar->installEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) place(static_cast<QWidget*>(o));
-        return false;
-    }
-    void place(QWidget* bar) {
-        const int w = 64, h = 28, statusStrip = 20;
-        m_button->setGeometry(bar->width() - w - 15, statusStrip + (bar->height() - statusStrip - h) / 2, w, h);
-        m_button->raise();
-    }
-private:
-    QPushButton* m_button;
-};
-} // namespace
-
 QPushButton* MedicineRecordViewController::addGoButton(platform::MessageBar* bar) {
-    if (!bar) return nullptr;
-    auto* go = new QPushButton(QStringLiteral("去吃药"), bar);
-    go->setObjectName(QStringLiteral("medicineReminderGoButton"));
-    go->setCursor(Qt::PointingHandCursor);
-    go->setFocusPolicy(Qt::NoFocus);
-    go->setStyleSheet(QStringLiteral("QPushButton { color: #DAC558; background: white; border: none; border-radius: 4px;"
-                                     " font-size: 13px; font-weight: bold; }"));
-    // The button does what a tap on the banner does: the banner goes and the day's doses open.
-    QPointer<platform::MessageBar> guard(bar);
-    QObject::connect(go, &QPushButton::clicked, bar, [guard] { if (guard) guard->tap(); });
-    auto* placer = new GoButtonPlacer(bar, go);
-    placer->place(bar);
-    go->show();   // the bar may already be on display
-    return go;
+    return KQMessageCenterManager::addTokenMedicineGoButton(bar);
 }

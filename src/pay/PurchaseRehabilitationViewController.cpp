@@ -1,6 +1,6 @@
 #include "pay/PurchaseRehabilitationViewController.h"
 
-#include "plan/ServiceDetailScreens.h"
+#include "pay/ServiceDetailScreens.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Model.h"

@@ -1,19 +1,19 @@
 #include "pef/AddPEFViewController.h"
 
+#include "core/model/HealthActionModel.h"
 #include "core/model/Model.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
+#include "core/util/PEFRules.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pef/PEFCache.h"
 #include "core/util/KQViewHelpers.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "pef/PEFRequests.h"
-#include "pef/PEFRules.h"
 #include "pef/TodayPEFViewController.h"
-#include "plan/HealthActionModel.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -63,6 +63,16 @@ QDateTime nowClock() {
 
 AddPEFViewController::AddPEFViewController(QObject* parent) : platform::ViewController(parent) {}
 AddPEFViewController::~AddPEFViewController() = default;
+
+void AddPEFViewController::setPefModelVariant(const QVariant& v) {
+    if (v.canConvert<HealthPEFModel>()) m_pefModel = v.value<HealthPEFModel>();
+    else m_pefModel.reset();
+}
+
+void AddPEFViewController::setActionModelVariant(const QVariant& v) {
+    if (v.canConvert<HealthActionModel>()) m_actionModel = std::make_shared<HealthActionModel>(v.value<HealthActionModel>());
+    else m_actionModel.reset();
+}
 
 AddPEFViewController::Mode AddPEFViewController::mode() const {
     if (m_fromHistory) return m_pefModel ? Mode::ChangeFromHistory : Mode::AddEarlierDay;

@@ -1,17 +1,19 @@
 #pragma once
 // The PEF entry: adds a reading of today or of an earlier day, changes or deletes a reading, and
 // after a save shows the advice that follows the server's grading.
+#include "core/model/HealthActionModel.h"
+#include "core/model/PEFModels.h"
+#include "core/session/KQUtilsUser.h"
 #include "pef/AddPEFView.h"
-#include "pef/PEFModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QDateTime>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class HealthActionModel;
 class HealthBottomButtonView;
 
 class AddPEFViewController : public platform::ViewController,
@@ -19,6 +21,15 @@ class AddPEFViewController : public platform::ViewController,
                              public platform::TableViewDelegate,
                              public AddPEFViewDelegate {
     Q_OBJECT
+    Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
+    Q_PROPERTY(QString asthmaPlanDailyDataId READ asthmaPlanDailyDataId WRITE setAsthmaPlanDailyDataId)
+    Q_PROPERTY(QDateTime selectDate READ selectDate WRITE setSelectDate)
+    Q_PROPERTY(bool fromPEFHistory READ fromPEFHistory WRITE setFromPEFHistory)
+    // The reading being changed (a HealthPEFModel; anything else: none) and the plan action the
+    // entry completes (a HealthActionModel; anything else: none).
+    Q_PROPERTY(QVariant pefModel READ pefModelVariant WRITE setPefModelVariant)
+    Q_PROPERTY(QVariant actionModel READ actionModelVariant WRITE setActionModelVariant)
+    Q_PROPERTY(KQVoidBlock completionBlock READ completionBlock WRITE setCompletionBlock)
 public:
     enum class Mode { AddToday, Change, AddEarlierDay, ChangeFromHistory };
 
@@ -35,8 +46,12 @@ public:
     void setEstimatePEF(qint64 v) { m_estimatePEF = v; }
     std::optional<HealthPEFModel> pefModel() const { return m_pefModel; }
     void setPefModel(const HealthPEFModel& m) { m_pefModel = m; }
+    QVariant pefModelVariant() const { return m_pefModel ? QVariant::fromValue(*m_pefModel) : QVariant(); }
+    void setPefModelVariant(const QVariant& v);
     std::shared_ptr<HealthActionModel> actionModel() const { return m_actionModel; }
     void setActionModel(std::shared_ptr<HealthActionModel> m) { m_actionModel = std::move(m); }
+    QVariant actionModelVariant() const { return m_actionModel ? QVariant::fromValue(*m_actionModel) : QVariant(); }
+    void setActionModelVariant(const QVariant& v);
     std::function<void()> completionBlock() const { return m_completion; }
     void setCompletionBlock(std::function<void()> b) { m_completion = std::move(b); }
     bool fromPEFHistory() const { return m_fromHistory; }

@@ -1,6 +1,6 @@
 #include "pef/HealthDataEstimatePEFTableViewCell.h"
 
-#include "pef/PEFRules.h"
+#include "core/util/PEFRules.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The peak-flow tables of the local database, always scoped to one user: every read and delete
 // selects by the user's id (a bound value), and nothing is read or written without a user.
-#include "pef/PEFModels.h"
+#include "core/model/PEFModels.h"
 
 #include <QJsonArray>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 // The PEF history: the user's readings grouped by day on the timeline, newest day first, from a
 // chosen day backwards, paged by day. The first page of the last reload is cached per user.
+#include "core/model/PEFModels.h"
 #include "ui/lists/DayHistoryChrome.h"
-#include "pef/PEFModels.h"
 #include "pef/PEFRequests.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/RefreshControls.h"

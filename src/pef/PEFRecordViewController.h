@@ -1,7 +1,7 @@
 #pragma once
 // Today's peak-flow readings ("峰流速仪记录") with add, change and delete. An opener may hand over a
 // ready list; otherwise the screen shows today's cached readings and fetches the list.
-#include "pef/PEFModels.h"
+#include "core/model/PEFModels.h"
 #include "pef/PEFRequests.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"

@@ -1,8 +1,8 @@
 #include "pef/PEFViewController.h"
 
+#include "core/util/PEFRules.h"
 #include "pef/PEFHistoryViewController.h"
 #include "pef/PEFRequests.h"
-#include "pef/PEFRules.h"
 #include "pef/TodayPEFViewController.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"

@@ -2,8 +2,8 @@
 
 #include "core/session/NimbUser.h"
 #include "core/util/KQValidation.h"
+#include "core/util/PEFRules.h"
 #include "ui/controls/ProgressViews.h"
-#include "pef/PEFRules.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"

@@ -2,7 +2,7 @@
 // The card on top of today's PEF page: two ring gauges (the day's last reading against 80 % of the
 // predicted value, coloured by the day's level; the day's variability against the age limit),
 // their normal ranges, a hint or the day's tip, the predicted value and the personal best.
-#include "pef/PEFModels.h"
+#include "core/model/PEFModels.h"
 
 #include <QColor>
 #include <QWidget>

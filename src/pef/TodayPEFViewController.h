@@ -1,7 +1,7 @@
 #pragma once
 // Today's PEF: the card on top, the day's readings as a timeline list below, and a button that adds
 // a reading. Shows today's summary (cached per user) or one plan day's.
-#include "pef/PEFModels.h"
+#include "core/model/PEFModels.h"
 #include "pef/PEFRequests.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/RefreshControls.h"

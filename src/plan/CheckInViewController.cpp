@@ -6,6 +6,7 @@
 #include "core/model/Store.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
+#include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"

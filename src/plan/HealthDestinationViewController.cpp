@@ -1,7 +1,7 @@
 #include "plan/HealthDestinationViewController.h"
 
-#include "plan/HealthDestinationCell.h"
 #include "plan/PlanStore.h"
+#include "ui/lists/HealthDestinationCell.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"

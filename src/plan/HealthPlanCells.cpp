@@ -57,7 +57,7 @@ void HealthPlanDetailTableViewCell::setContent(const QString& content) {
 // ---- a doctor with the service's price ----
 
 namespace {
-const QColor kGrey(102, 102, 102);
+const QColor kDoctorGrey(102, 102, 102);
 } // namespace
 
 HealthPlanDoctorTableViewCell::HealthPlanDoctorTableViewCell(const QString& reuseIdentifier, QWidget* parent)
@@ -75,7 +75,7 @@ HealthPlanDoctorTableViewCell::HealthPlanDoctorTableViewCell(const QString& reus
         return l;
     };
     m_name = label(17, QColor(51, 51, 51));
-    m_level = label(14, kGrey);
+    m_level = label(14, kDoctorGrey);
     m_typeBack = new platform::RoundedView(c);
     m_typeBack->setBackgroundColor(kqtheme::appGreen());
     m_typeBack->setCornerRadius(4);
@@ -87,8 +87,8 @@ HealthPlanDoctorTableViewCell::HealthPlanDoctorTableViewCell(const QString& reus
     m_type->setTextAlignment(Qt::AlignCenter);
     m_type->setFrame(QRectF(0, 0, 35, 15));
     m_keyWord = label(14, QColor(153, 153, 153));
-    m_hospital = label(14, kGrey);
-    m_price = label(14, kGrey);
+    m_hospital = label(14, kDoctorGrey);
+    m_price = label(14, kDoctorGrey);
     m_line = new QWidget(c);
     platform::View::setBackgroundColor(m_line, QColor(218, 218, 218));
     KQUtils::addBottomLineForView(this);

@@ -1,5 +1,6 @@
 #include "plan/HealthPlanFeedBackTableViewCell.h"
 
+#include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"

@@ -1,12 +1,10 @@
 #include "plan/HealthTaskCell.h"
 
-#include "plan/CachedActionModel.h"
-
+#include "core/model/CachedActionModel.h"
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "pef/AddPEFViewController.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -18,8 +16,6 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
-#include "symptoms/AddSymptomViewController.h"
-#include "symptoms/AsthmaTriggersViewController.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -374,20 +370,24 @@ void HealthTaskCell::performGroup(int groupIndex) {
         break;
     }
     case 7: {
-        auto* screen = new AddSymptomViewController();
-        screen->setRecoveryPlanStreamFormId(a.recoveryPlanStreamFormId);
-        screen->setUserActionId(a.actionId);
-        screen->setCompletionBlock(reportCurrent);
+        platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("AddSymptomViewController"));
+        if (screen) {
+            screen->setProperty("recoveryPlanStreamFormId", a.recoveryPlanStreamFormId);
+            screen->setProperty("userActionId", a.actionId);
+            screen->setProperty("completionBlock", QVariant::fromValue(KQVoidBlock(reportCurrent)));
+        }
         pushScreen(screen);
         break;
     }
     case 8: {
-        auto* screen = new AsthmaTriggersViewController();
-        screen->setRecoveryPlanStreamFormId(a.recoveryPlanStreamFormId);
-        screen->setTaskId(a.taskId);
-        screen->setActionId(a.actionId);
-        screen->setPlanType(m_planType);
-        screen->setCompleteBlock(reportCurrent);
+        platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("AsthmaTriggersViewController"));
+        if (screen) {
+            screen->setProperty("recoveryPlanStreamFormId", a.recoveryPlanStreamFormId);
+            screen->setProperty("taskId", a.taskId);
+            screen->setProperty("actionId", a.actionId);
+            screen->setProperty("planType", m_planType);
+            screen->setProperty("completeBlock", QVariant::fromValue(KQVoidBlock(reportCurrent)));
+        }
         pushScreen(screen);
         break;
     }
@@ -413,14 +413,16 @@ void HealthTaskCell::performGroup(int groupIndex) {
         break;
     }
     case 117: {
-        auto* screen = new AddPEFViewController();
-        screen->setTitle(QStringLiteral("添加PEF"));
-        screen->setRecoveryPlanStreamFormId(a.recoveryPlanStreamFormId);
-        screen->setActionModel(std::make_shared<HealthActionModel>(a));
-        const QString actionId = a.actionId;
-        screen->setCompletionBlock([self, groupIndex, actionId] {
-            if (self) self->markDoneByScreen(groupIndex, actionId);
-        });
+        platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("AddPEFViewController"));
+        if (screen) {
+            screen->setTitle(QStringLiteral("添加PEF"));
+            screen->setProperty("recoveryPlanStreamFormId", a.recoveryPlanStreamFormId);
+            screen->setProperty("actionModel", QVariant::fromValue(a));
+            const QString actionId = a.actionId;
+            screen->setProperty("completionBlock", QVariant::fromValue(KQVoidBlock([self, groupIndex, actionId] {
+                if (self) self->markDoneByScreen(groupIndex, actionId);
+            })));
+        }
         pushScreen(screen);
         break;
     }

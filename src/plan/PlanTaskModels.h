@@ -1,8 +1,8 @@
 #pragma once
 // Today's plan tasks as the server sends them: the day, its tasks, each task's button groups and
 // each group's actions. The day's and task's identifiers are copied down to every action.
+#include "core/model/HealthActionModel.h"
 #include "core/model/Model.h"
-#include "plan/HealthActionModel.h"
 
 #include <QList>
 #include <QString>

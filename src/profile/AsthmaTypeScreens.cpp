@@ -1,9 +1,8 @@
 #include "profile/AsthmaTypeScreens.h"
 
+#include "core/model/HealthActionModel.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
-#include "plan/HealthActionModel.h"
-#include "plan/HealthDestinationCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -14,6 +13,7 @@
 #include "profile/ProfileSupport.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/controls/HealthFactorView.h"
+#include "ui/lists/HealthDestinationCell.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/ThemeFont.h"
 

@@ -2,7 +2,7 @@
 // The health file and asthma file records, and the rules the profile screens share: the asthma-type
 // rule, the history list encoding, the allergy save body, the self-test result and its reward text.
 #include "core/model/Model.h"
-#include "symptoms/SymptomModels.h"
+#include "core/model/SymptomModels.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

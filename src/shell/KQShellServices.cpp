@@ -3,7 +3,7 @@
 #include "account/MyInfoViewController.h"
 #include "core/files/KQFileHelper.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "plan/CachedActionModel.h"
+#include "core/model/CachedActionModel.h"
 #include "weather/KQLocationManager.h"
 
 // The shell sits above every feature, so it connects the entries whose owners have no static

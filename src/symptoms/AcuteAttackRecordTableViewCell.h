@@ -2,7 +2,7 @@
 // The history card of a symptom record (time on the timeline, symptoms, the acute-attack items,
 // the cause) with an edit button that opens the symptom entry; it also lays out an acute-attack
 // record of the attack history (time, reading, items, treatment).
-#include "symptoms/SymptomModels.h"
+#include "core/model/SymptomModels.h"
 #include "platform/ui/views/IndexPath.h"
 #include "platform/ui/views/TableView.h"
 

@@ -2,7 +2,7 @@
 // The acute attacks of one plan day ("今日记录" or "当日记录") and the attack history ("历史").
 // Today's attacks are cached per user; a past plan day is read from the server only. Leaving by a
 // back button pops the screen and then reports the number of the day's attacks.
-#include "symptoms/SymptomModels.h"
+#include "core/model/SymptomModels.h"
 #include "symptoms/SymptomRequests.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"

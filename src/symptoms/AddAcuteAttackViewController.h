@@ -1,7 +1,7 @@
 #pragma once
 // The acute-attack entry: time, an optional peak-flow reading, the three attack items and the
 // treatments; the server grades the saved attack and the screen shows the advice that follows.
-#include "symptoms/SymptomModels.h"
+#include "core/model/SymptomModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/TextField.h"

@@ -1,7 +1,8 @@
 #pragma once
 // The symptom entry: adds or edits one symptom record (time, symptoms, acute-attack items with
 // treatment, cause), sends it, and turns the server's level into advice.
-#include "symptoms/SymptomModels.h"
+#include "core/model/SymptomModels.h"
+#include "core/session/KQUtilsUser.h"
 #include "symptoms/SymptomRules.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
@@ -25,6 +26,7 @@ class AddSymptomViewController : public platform::ViewController,
     Q_PROPERTY(QString symptomId READ symptomId WRITE setSymptomId)
     Q_PROPERTY(QString userActionId READ userActionId WRITE setUserActionId)
     Q_PROPERTY(bool fromSymptomHistory READ fromSymptomHistory WRITE setFromSymptomHistory)
+    Q_PROPERTY(KQVoidBlock completionBlock READ completionBlock WRITE setCompletionBlock)
 public:
     enum class Mode { Add, Edit, HistoryAdd, HistoryEdit };
     enum class Item { ActivityLimit, Emotion, BreathRate };

@@ -2,7 +2,6 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
-#include "plan/HealthDestinationCell.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -10,6 +9,7 @@
 #include "symptoms/SymptomRequests.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
+#include "ui/lists/HealthDestinationCell.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The symptom questionnaire of a plan day: day-time and night symptoms (several answers each),
 // defecation and digestion (one answer each), written to the plan form's symptom record.
-#include "symptoms/SymptomModels.h"
+#include "core/model/SymptomModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
@@ -9,7 +9,7 @@
 #include <functional>
 
 class HealthBottomButtonView;
-#include "plan/HealthDestinationCell.h"
+#include "ui/lists/HealthDestinationCell.h"
 namespace platform { class Button; }
 
 class AsthmaSymptomViewController : public platform::ViewController,

@@ -2,7 +2,8 @@
 // The trigger-exposure task: in its list form the user builds a personal trigger list from the
 // server's catalogue (with own triggers typed in); in its day form the user marks today's
 // exposure (and, in plan type 0, the cigarettes smoked) for the plan action.
-#include "symptoms/SymptomModels.h"
+#include "core/model/SymptomModels.h"
+#include "core/session/KQUtilsUser.h"
 #include "platform/ui/screens/ViewController.h"
 
 #include <QPointer>
@@ -19,6 +20,7 @@ class AsthmaTriggersViewController : public platform::ViewController {
     Q_PROPERTY(QString actionId READ actionId WRITE setActionId)
     Q_PROPERTY(QString taskId READ taskId WRITE setTaskId)
     Q_PROPERTY(qint64 planType READ planType WRITE setPlanType)
+    Q_PROPERTY(KQVoidBlock completeBlock READ completeBlock WRITE setCompleteBlock)
 public:
     explicit AsthmaTriggersViewController(QObject* parent = nullptr);
 

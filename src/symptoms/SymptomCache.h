@@ -2,7 +2,7 @@
 // The symptom and acute-attack tables of the local database, always scoped to one user: every
 // read and delete selects by the user's id (a bound value); without a user nothing is read or
 // written.
-#include "symptoms/SymptomModels.h"
+#include "core/model/SymptomModels.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 // The cause form: a cold, heavy exercise, things the user came into contact with (chips, to which
 // own items may be added) and a remark; "完成" writes them and the cause text into a copy of the
 // record and hands it back.
-#include "symptoms/SymptomModels.h"
+#include "core/model/SymptomModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
-#include "pef/HistoryTableViewCell.h"
-#include "pef/PEFRules.h"
+#include "core/util/PEFRules.h"
+#include "medicine/HistoryTableViewCell.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"

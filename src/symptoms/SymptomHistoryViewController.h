@@ -1,8 +1,8 @@
 #pragma once
 // The symptom history: the user's records day by day, newest first, from a chosen day backwards,
 // paged by day. The first page of the last reload is cached per user.
+#include "core/model/SymptomModels.h"
 #include "ui/lists/DayHistoryChrome.h"
-#include "symptoms/SymptomModels.h"
 #include "symptoms/SymptomRequests.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/RefreshControls.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The rules the symptom, acute-attack and trigger screens share: texts shown for a record, the
 // cause text, the save bodies, and what follows the server's level after a save.
-#include "symptoms/SymptomModels.h"
+#include "core/model/SymptomModels.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 // The day page of the symptom container: every record of the day as a card of rows, with add,
 // edit and delete. Today's records are cached per user; a past plan day is never cached.
-#include "symptoms/SymptomModels.h"
+#include "core/model/SymptomModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

@@ -6,7 +6,6 @@
 #include "healthdata/report/HealthDataEditTableViewCell.h"
 #include "healthdata/report/HealthPlanDatasViewController.h"
 #include "healthdata/report/KQRecoveryDataHelper.h"
-#include "healthdata/report/OptionPopups.h"
 #include "healthdata/report/WeekHealthDataViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/views/TableView.h"
 #include "ui/alerts/KQPopupViewManager.h"
 #include "ui/buttons/ImageTitleButton.h"
+#include "ui/pickers/OptionPopups.h"
 #include "ui/theme/BottomButtonView.h"
 
 #include <QJsonArray>

@@ -2,11 +2,11 @@
 
 #include "core/util/KQDateHelper.h"
 #include "healthdata/report/KQRecoveryDataHelper.h"
-#include "healthdata/report/OptionPopups.h"
 #include "healthdata/report/WeekReportCells.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
+#include "ui/pickers/OptionPopups.h"
 #include "ui/theme/KQTheme.h"
 
 #include <QFontMetricsF>

@@ -9,7 +9,6 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
-#include "healthdata/report/OptionPopups.h"
 #include "inquiry/ChildrenFirstInquiryViewController.h"
 #include "inquiry/ChildrenMutipleViewController.h"
 #include "inquiry/TemperatureActionSheetPicker.h"
@@ -23,6 +22,7 @@
 #include "support/UiFixture.h"
 #include "ui/navigation/KQSegmentView.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
+#include "ui/pickers/OptionPopups.h"
 #include "ui/theme/KQTheme.h"
 
 namespace {

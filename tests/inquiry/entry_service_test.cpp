@@ -4,10 +4,10 @@
 #include "support/AppFixture.h"
 
 #include "core/model/Doctor.h"
+#include "core/model/HealthActionModel.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "inquiry/ServicePriceRows.h"
 #include "pay/orders/OrderScreens.h"
-#include "plan/HealthActionModel.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"

@@ -2,11 +2,11 @@
 // (set-up, save, grading, variability, lists by day, history pages, another user's rows).
 #include "pef_fixture.h"
 
+#include "core/model/PEFModels.h"
 #include "core/model/Store.h"
+#include "core/util/PEFRules.h"
 #include "pef/PEFCache.h"
-#include "pef/PEFModels.h"
 #include "pef/PEFRequests.h"
-#include "pef/PEFRules.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The shared peak-flow rules: predicted value, levels and colours, the variability limit,
 // percentage texts, the ruler's rounding and limits, and day texts taken apart safely.
-#include "pef/PEFRules.h"
+#include "core/util/PEFRules.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

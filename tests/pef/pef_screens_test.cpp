@@ -3,13 +3,13 @@
 #include "pef_fixture.h"
 
 #include "core/model/Store.h"
+#include "core/util/PEFRules.h"
+#include "medicine/HistoryTableViewCell.h"
 #include "pef/AddPEFView.h"
 #include "pef/AddPEFViewController.h"
-#include "pef/HistoryTableViewCell.h"
 #include "pef/PEFCache.h"
 #include "pef/PEFHistoryViewController.h"
 #include "pef/PEFRequests.h"
-#include "pef/PEFRules.h"
 #include "pef/PEFViewController.h"
 #include "pef/TodayPEFView.h"
 #include "pef/TodayPEFViewController.h"
@@ -193,6 +193,61 @@ TEST_F(PefScreensTest, TimelineRowsAndHeaders) {
     EXPECT_EQ(header.dotView(), nullptr);
     EXPECT_NE(header.imageView(), nullptr);
     EXPECT_NEAR(platform::View::frame(header.lineView()).height(), 10.5, 1.0);
+}
+
+// The edit button of a reading's row opens the entry with that reading (its local day and time
+// included), on the row's stack; the entry's completion is the row's.
+TEST_F(PefScreensTest, TimelineRowEditOpensTheEntryWithItsReading) {
+    logIn();
+    auto* host = new platform::ViewController();
+    auto* nav = test::openInNavigation(host);
+    auto* cell = new HistoryTableViewCell(platform::TableViewCellStyle::Default, HistoryTableViewCell::kReuseIdentifier);
+    cell->setParent(host->view());
+    cell->move(0, 100);
+    cell->show();
+    HealthPEFModel reading;
+    reading.pefId = QStringLiteral("pef-9");
+    reading.date = QStringLiteral("08:30");
+    reading.estimatePEF = 350;
+    reading.level = QStringLiteral("控制");
+    reading.dateAndTime = QStringLiteral("2024-05-01 08:30");
+    cell->setPefModel(reading);
+    cell->setRecoveryPlanStreamFormId(QStringLiteral("form-1"));
+    int edited = 0;
+    cell->setEditCompleteBlock([&] { ++edited; });
+    auto openEntry = [&]() -> AddPEFViewController* {
+        nav->popToRootViewControllerAnimated(false);
+        if (!test::tap(cell->editButton())) return nullptr;
+        waitUntil([&] { return qobject_cast<AddPEFViewController*>(nav->topViewController()) != nullptr; });
+        return qobject_cast<AddPEFViewController*>(nav->topViewController());
+    };
+
+    // A reading of the history.
+    AddPEFViewController* entry = openEntry();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->pefModel().has_value());
+    EXPECT_EQ(entry->pefModel()->pefId, QStringLiteral("pef-9"));
+    EXPECT_EQ(entry->pefModel()->estimatePEF, 350);
+    EXPECT_EQ(entry->pefModel()->dateAndTime, QStringLiteral("2024-05-01 08:30"));
+    EXPECT_EQ(entry->recoveryPlanStreamFormId(), QStringLiteral("form-1"));
+    EXPECT_TRUE(entry->fromPEFHistory());
+    EXPECT_EQ(entry->mode(), AddPEFViewController::Mode::ChangeFromHistory);
+    EXPECT_TRUE(entry->hidesBottomBarWhenPushed());
+    ASSERT_TRUE(bool(entry->completionBlock()));
+    entry->completionBlock()();
+    EXPECT_EQ(edited, 1);
+
+    // A reading of a plan day: the day goes along, the history flag does not.
+    const QDateTime day(QDate(2024, 5, 1), QTime(9, 0), platform::Clock::timeZone());
+    cell->setHistoryType(2);
+    cell->setAsthmaPlanDailyDataId(QStringLiteral("daily-1"));
+    cell->setSelectDate(day);
+    entry = openEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->fromPEFHistory());
+    EXPECT_EQ(entry->asthmaPlanDailyDataId(), QStringLiteral("daily-1"));
+    EXPECT_EQ(entry->selectDate(), day);
+    EXPECT_EQ(entry->mode(), AddPEFViewController::Mode::Change);
 }
 
 TEST_F(PefScreensTest, TodayShowsCachedRowOfItsUserThenTheReplyAndCachesIt) {

@@ -3,10 +3,10 @@
 // session; helpers to log the demo user in and to wait for the action queue to settle.
 #include "support/AppFixture.h"
 
+#include "core/model/CachedActionModel.h"
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
-#include "plan/CachedActionModel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/StepCounter.h"
 #include "platform/ui/screens/MessageBar.h"

@@ -5,11 +5,11 @@
 #include "plan_fixture.h"
 
 #include "doctor/SearchedDoctorAndTeamViewController.h"
+#include "pay/ServiceDetailScreens.h"
 #include "pay/orders/OrderScreens.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "plan/CustomPageWidthScrollView.h"
 #include "plan/HealthPlanCells.h"
-#include "plan/ServiceDetailScreens.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"

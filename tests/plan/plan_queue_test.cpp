@@ -2,9 +2,9 @@
 // interval rule, the retry and drop rule of the flush, and what a reply does to the queue.
 #include "plan_fixture.h"
 
+#include "core/model/HealthActionModel.h"
 #include "core/storage/KQKeyValueStore.h"
 #include "core/session/KQSessionHooks.h"
-#include "plan/HealthActionModel.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // cell and the warnings before buying over a running service.
 #include "plan_fixture.h"
 
+#include "pay/ServiceDetailScreens.h"
 #include "plan/HealthPlanFeedBackTableViewCell.h"
 #include "plan/PlanRows.h"
-#include "plan/ServiceDetailScreens.h"
 #include "platform/ui/views/Label.h"
 
 #include <QApplication>

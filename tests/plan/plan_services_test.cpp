@@ -4,7 +4,6 @@
 
 #include "plan/ACTHistoryViewController.h"
 #include "plan/CustomPageWidthScrollView.h"
-#include "plan/HealthDestinationCell.h"
 #include "plan/HealthDestinationViewController.h"
 #include "plan/HealthPlanDetailViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -15,6 +14,7 @@
 #include "ui/alerts/KQPopupViewManager.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/controls/HealthFactorView.h"
+#include "ui/lists/HealthDestinationCell.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "plan/PlanTaskModels.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
 
@@ -192,6 +193,76 @@ TEST_F(PlanTaskTest, ADoneActionIsCountedOnceAndTheButtonMovesOn) {
     }
     EXPECT_EQ(counted, (QList<QString>{"q", "b", "s"}));
     EXPECT_EQ(cell.swipeButtons()[0].title, "b");
+}
+
+// The swipes that open another subsystem's screen (the symptom entry, the triggers, the PEF entry)
+// hand it the action's values; the screen's completion reports or marks that action.
+TEST_F(PlanTaskTest, SwipesOpenTheTaskScreensWithTheActionsValues) {
+    logIn();
+    auto typed = [](const char* id, qint64 type) {
+        QJsonObject a = act(id);
+        a["actionType"] = type;
+        return a;
+    };
+    TodayAsthmaTasksModel day = TodayAsthmaTasksModel::modelWithJson(QJsonObject{
+        {"planId", "p1"}, {"recoveryPlanStreamFormId", "rp-1001"},
+        {"recoveryTaskList", QJsonArray{QJsonObject{
+            {"taskId", "t1"}, {"displayType", 1}, {"taskContent", "任务"}, {"buttonDeepestColor", "333"},
+            {"buttonGroup", QJsonArray{group("g7", 1, {typed("sym", 7)}), group("g8", 1, {typed("trig", 8)}),
+                                       group("g117", 1, {typed("pef", 117)})}}}}}});
+    day.setupIds();
+    auto* nav = test::openInNavigation(new platform::ViewController());
+    HealthTaskCell cell;
+    cell.setPlanType(2);
+    cell.setTaskModel(day.recoveryTaskList.first());
+    cell.canProcessWithServerTime(0);
+    QList<QString> counted;
+    cell.setActionCompletionBlock([&](const HealthActionModel& a, HealthTaskCell*) { counted << a.actionId; });
+    ASSERT_EQ(cell.swipeButtons().size(), 3u);
+
+    auto open = [&](int index) -> platform::ViewController* {
+        nav->popToRootViewControllerAnimated(false);
+        cell.swipeButtons()[size_t(index)].handler();
+        if (!waitUntil([&] { return nav->viewControllers().size() == 2; })) return nullptr;
+        return nav->topViewController();
+    };
+    auto finish = [](platform::ViewController* screen, const char* block) {
+        const KQVoidBlock done = screen->property(block).value<KQVoidBlock>();
+        ASSERT_TRUE(bool(done)) << block;
+        done();
+    };
+
+    platform::ViewController* symptom = open(0);
+    ASSERT_NE(symptom, nullptr);
+    EXPECT_STREQ(symptom->metaObject()->className(), "AddSymptomViewController");
+    EXPECT_TRUE(symptom->hidesBottomBarWhenPushed());
+    EXPECT_EQ(symptom->property("recoveryPlanStreamFormId").toString(), "rp-1001");
+    EXPECT_EQ(symptom->property("userActionId").toString(), "sym");
+    finish(symptom, "completionBlock");
+    ASSERT_TRUE(waitUntil([&] { return counted.contains("sym"); })) << "the symptom entry's completion reports the action";
+
+    platform::ViewController* triggers = open(1);
+    ASSERT_NE(triggers, nullptr);
+    EXPECT_STREQ(triggers->metaObject()->className(), "AsthmaTriggersViewController");
+    EXPECT_EQ(triggers->property("recoveryPlanStreamFormId").toString(), "rp-1001");
+    EXPECT_EQ(triggers->property("taskId").toString(), "t1");
+    EXPECT_EQ(triggers->property("actionId").toString(), "trig");
+    EXPECT_EQ(triggers->property("planType").toLongLong(), 2);
+    finish(triggers, "completeBlock");
+    ASSERT_TRUE(waitUntil([&] { return counted.contains("trig"); }));
+
+    platform::ViewController* pef = open(2);
+    ASSERT_NE(pef, nullptr);
+    EXPECT_STREQ(pef->metaObject()->className(), "AddPEFViewController");
+    EXPECT_EQ(pef->title(), "添加PEF");
+    EXPECT_EQ(pef->property("recoveryPlanStreamFormId").toString(), "rp-1001");
+    const HealthActionModel handed = pef->property("actionModel").value<HealthActionModel>();
+    EXPECT_EQ(handed.actionId, "pef");
+    EXPECT_EQ(handed.taskId, "t1");
+    EXPECT_EQ(handed.actionType, 117);
+    EXPECT_TRUE(handed.actionValue.isNull()) << "the action is handed over as it is, not through its JSON";
+    finish(pef, "completionBlock");
+    EXPECT_EQ(counted, (QList<QString>{"sym", "trig", "pef"}));
 }
 
 TEST_F(PlanTaskTest, ProgressTitleUsesCRoundingAndCapsTheBar) {

@@ -8,9 +8,9 @@
 #include "home/NimbHomeCells.h"
 #include "home/NimbHomeModel.h"
 #include "pay/PurchaseRehabilitationViewController.h"
+#include "pay/ServiceDetailScreens.h"
 #include "plan/HealthTaskCell.h"
 #include "plan/HealthTaskViewController.h"
-#include "plan/ServiceDetailScreens.h"
 
 #include <QAbstractButton>
 #include <memory>

@@ -67,7 +67,7 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/home/NimbHomeCells.cpp", "QString::fromUtf8(f.image)", {"home_subject_*"}},
     {"src/ui/controls/SelectImageLabelView.cpp", "images.at(i)", {}},
     // Symptom and attack rows: the row tables name their icons.
-    {"src/plan/HealthDestinationCell.cpp", "titleImageName", {}},
+    {"src/ui/lists/HealthDestinationCell.cpp", "titleImageName", {}},
     {"src/plan/HealthPlanCells.cpp", "imageName", {}},
     {"src/plan/CustomPageWidthScrollView.cpp", "imageNames.at(i)", {}},
     {"src/symptoms/SymptomTableViewCell.cpp", "imageName", {}},

@@ -3,7 +3,6 @@
 #include "symptoms_fixture.h"
 
 #include "ui/controls/SelectImageLabelView.h"
-#include "plan/HealthDestinationCell.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TextField.h"
@@ -14,6 +13,7 @@
 #include "symptoms/SymptomRequests.h"
 #include "symptoms/TodaySymptomViewController.h"
 #include "ui/controls/HealthFactorView.h"
+#include "ui/lists/HealthDestinationCell.h"
 #include "ui/navigation/KQSegmentView.h"
 
 namespace {

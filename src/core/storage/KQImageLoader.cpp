@@ -14,6 +14,11 @@ std::mutex g_hostLock;
 QString g_imageHost;
 }
 
+bool KQImageLoader::isRemoteAddress(const QString& address) {
+    const QString scheme = QUrl(address.trimmed()).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
 KQImageLoader::KQImageLoader(QObject* parent) : QObject(parent), m_net(new QNetworkAccessManager(this)) {
     // Picture requests carry no credentials: redirects to other hosts (CDNs) are followed, never to a
     // less safe scheme.

@@ -18,6 +18,10 @@ public:
     // Makes the shared loader the one of every image view.
     static void install();
 
+    // True for an address the loader fetches from the network (http or https), false for a key of
+    // the local image cache.
+    static bool isRemoteAddress(const QString& address);
+
     void load(const QUrl& url, std::function<void(QPixmap)> done) override;
     // The same with the decoded image; the block runs on the main thread (null image on failure).
     void loadImage(const QUrl& url, std::function<void(const QImage&)> done);

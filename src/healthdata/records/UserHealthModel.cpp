@@ -3,6 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
 #include "core/request/KQNetWorkApi.h"
+#include "core/storage/KQImageLoader.h"
 #include "core/util/KQDateHelper.h"
 #include "platform/foundation/CFormat.h"
 
@@ -155,10 +156,7 @@ QJsonObject changeParams(const UserHealthModel& r, qint64 kind, bool remove, con
     return p;
 }
 
-bool isRemoteAddress(const QString& address) {
-    const QString scheme = QUrl(address.trimmed()).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
+bool isRemoteAddress(const QString& address) { return KQImageLoader::isRemoteAddress(address); }
 
 std::vector<std::shared_ptr<ViewNode>> buildTree(const QList<UserHealthModel>& records) {
     QVariantList list;

@@ -3,6 +3,7 @@
 // choice items, and the day's readings and records. The day and its rows are cached per user, plan
 // period and date ("RecoryDayDataModelTable", "RecoryDataDisplayModelTable").
 #include "core/model/Model.h"
+#include "ui/pickers/OptionModel.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,19 +12,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-
-// One selectable option of a choice item.
-struct OptionModel {
-    QString category;
-    QString code;
-    QString name;
-    bool select = false;
-    static const model::ModelTable<OptionModel>& table();
-
-    static QList<OptionModel> fromArray(const QJsonValue& array);
-    static QJsonArray toArray(const QList<OptionModel>& options);
-    bool operator==(const OptionModel&) const = default;
-};
 
 // The facts of one plan day.
 struct RecoryDayDataModel {

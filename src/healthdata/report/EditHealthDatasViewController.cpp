@@ -3,7 +3,6 @@
 #include "core/util/KQDateHelper.h"
 #include "healthdata/report/HealthDataDisplayTableViewCell.h"
 #include "healthdata/report/HealthDataEditTableViewCell.h"
-#include "healthdata/report/OptionPopups.h"
 #include "healthdata/report/ReportRequests.h"
 #include "pef/PEFViewController.h"
 #include "platform/foundation/Clock.h"
@@ -15,6 +14,7 @@
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/pickers/ActionSheetPickers.h"
+#include "ui/pickers/OptionPopups.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 

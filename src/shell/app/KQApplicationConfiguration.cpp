@@ -14,7 +14,7 @@
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
-#include "plan/CachedActionModel.h"
+#include "core/model/CachedActionModel.h"
 #include "ui/app/KQShellServices.h"
 #include "shell/KQShellSettings.h"
 #include "ui/app/KQShellUi.h"

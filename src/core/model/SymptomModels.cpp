@@ -1,4 +1,4 @@
-#include "symptoms/SymptomModels.h"
+#include "core/model/SymptomModels.h"
 
 using model::field;
 using model::local;

@@ -1,4 +1,4 @@
-#include "pef/PEFRules.h"
+#include "core/util/PEFRules.h"
 
 #include "platform/foundation/CFormat.h"
 

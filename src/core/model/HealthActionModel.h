@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMetaType>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -61,6 +62,7 @@ struct HealthActionModel {
     // Asks the server for the user's asthma index again (posted as kNotificationQueryAsthmaIndexSuccess).
     static void queryAsthmaIndex();
 };
+Q_DECLARE_METATYPE(HealthActionModel)
 
 inline constexpr const char* kNotificationQueryAsthmaIndexSuccess = "kNotificationQueryAsthmaIndexSuccess";
 // Posted by a screen that reported a task action itself; user info "object": the action's JSON (a map).

@@ -1,10 +1,9 @@
-#include "plan/ServiceDetailScreens.h"
+#include "pay/ServiceDetailScreens.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
-#include "doctor/SearchedDoctorAndTeamViewController.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
@@ -294,8 +293,15 @@ void RehabilitationDetailViewController::purchaseAction(platform::Button* sender
         // The doctors and teams who offer this plan; the one opened there sells it.
         platform::NavigationController* nav = KQUtils::navigationControllerForView(view());
         if (!nav) return;
-        nav->pushViewController(
-            SearchedDoctorAndTeamViewController::searchDoctorAndTeamVcForRehabilitationWithServiceClass(doctorClass, teamClass), true);
+        platform::ViewController* search = platform::ScreenRegistry::shared().create(QStringLiteral("SearchedDoctorAndTeamViewController"));
+        if (!search) return;
+        search->setHidesBottomBarWhenPushed(true);
+        search->setTitle(QStringLiteral("哮喘管理相关的医生"));
+        search->setProperty("canSearch", true);
+        search->setProperty("rehabilitationServiceClass", doctorClass);
+        search->setProperty("rehabilitationTeamServiceClass", teamClass);
+        search->setProperty("fromHealthPlan", true);
+        nav->pushViewController(search, true);
         return;
     }
     if (m_doing == 0) { purchase(sender); return; }

@@ -1,4 +1,4 @@
-#include "healthdata/report/OptionPopups.h"
+#include "ui/pickers/OptionPopups.h"
 
 #include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Button.h"

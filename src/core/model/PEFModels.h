@@ -4,6 +4,7 @@
 #include "core/model/Model.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 // One reading.
@@ -17,6 +18,7 @@ struct HealthPEFModel {
     QString dateAndTime;     // local: "yyyy-MM-dd HH:mm"
     static const model::ModelTable<HealthPEFModel>& table();
 };
+Q_DECLARE_METATYPE(HealthPEFModel)
 
 // The summary of today or of one plan day.
 struct DailyPEFList {

@@ -1,4 +1,4 @@
-#include "plan/CachedActionModel.h"
+#include "core/model/CachedActionModel.h"
 
 #include "core/model/Store.h"
 #include "core/session/KQSessionHooks.h"

@@ -1,9 +1,8 @@
-#include "pef/HistoryTableViewCell.h"
+#include "medicine/HistoryTableViewCell.h"
 
 #include "core/session/KQUtilsUser.h"
-#include "pef/AddPEFViewController.h"
 #include "core/util/KQViewHelpers.h"
-#include "pef/PEFRules.h"
+#include "core/util/PEFRules.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -140,16 +139,17 @@ void HistoryTableViewCell::editAction() {
     auto done = m_editComplete;
     auto completion = [done] { if (done) done(); };
     if (m_historyType == 1 || m_historyType == 2) {
-        auto* add = new AddPEFViewController();
-        add->setPefModel(m_pef);
-        add->setRecoveryPlanStreamFormId(m_formId);
-        add->setFromPEFHistory(m_historyType == 1);
+        // The PEF entry belongs to the peak-flow subsystem; without it nothing opens.
+        editor = platform::ScreenRegistry::shared().create(QStringLiteral("AddPEFViewController"));
+        if (!editor) return;
+        editor->setProperty("pefModel", QVariant::fromValue(m_pef));
+        editor->setProperty("recoveryPlanStreamFormId", m_formId);
+        editor->setProperty("fromPEFHistory", m_historyType == 1);
         if (m_historyType == 2 && !m_dailyId.isEmpty()) {
-            add->setAsthmaPlanDailyDataId(m_dailyId);
-            add->setSelectDate(m_selectDate);
+            editor->setProperty("asthmaPlanDailyDataId", m_dailyId);
+            editor->setProperty("selectDate", m_selectDate);
         }
-        add->setCompletionBlock(completion);
-        editor = add;
+        editor->setProperty("completionBlock", QVariant::fromValue(KQVoidBlock(completion)));
     } else if (m_historyType == 3) {
         // The medicine record editor belongs to the medicines subsystem; without it nothing opens.
         editor = platform::ScreenRegistry::shared().create(QStringLiteral("AddMedicineViewController"));

@@ -1,4 +1,4 @@
-#include "plan/HealthDestinationCell.h"
+#include "ui/lists/HealthDestinationCell.h"
 
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"

@@ -1,6 +1,6 @@
-#include "plan/HealthActionModel.h"
+#include "core/model/HealthActionModel.h"
 
-#include "plan/CachedActionModel.h"
+#include "core/model/CachedActionModel.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"

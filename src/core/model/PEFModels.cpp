@@ -1,4 +1,4 @@
-#include "pef/PEFModels.h"
+#include "core/model/PEFModels.h"
 
 using model::field;
 using model::local;

@@ -2,8 +2,8 @@
 // The offline queue of plan-task actions: every reported action is a row until the server confirms
 // it. Rows are sent again, merged by task, at each flush (after a login, when the network returns);
 // the sixth flush that finds a row drops it and tells the user.
+#include "core/model/HealthActionModel.h"
 #include "core/model/Model.h"
-#include "plan/HealthActionModel.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 // Sheets that rise from the bottom of the screen to choose options: one option by a tap, or any
 // number of them confirmed with "确定". Shown through the shared pop-up manager.
-#include "healthdata/report/DayReportModels.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/pickers/OptionModel.h"
 
 #include <QWidget>
 #include <functional>
