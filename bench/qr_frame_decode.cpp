@@ -1,6 +1,7 @@
-// Reading a QR code from one 1280 x 720 camera frame, against the grey conversion of the same
-// frame (the first step of every read) and against the reader library called directly on the
-// same grey frame, in the same run: the app's read should cost at most 1.2 times the direct call.
+// Reading a QR code from one 1280 x 720 camera frame, against the reader library called directly
+// on the same frame made grey, in the same run: the app's read should cost at most 1.2 times the
+// direct call. The frame's own 32-bit pixels go to the reader, which takes their luminance as it
+// reads; the grey conversion is timed beside it as what that saves.
 #include "qrcode/TwoDimensionCodeViewController.h"
 
 #include <QApplication>

@@ -12,7 +12,9 @@
 // a page loads in its own process after the first frame.
 //
 //   bench_screen_open [--benchmark_filter=RE] [--benchmark_repetitions=N] [--list]
-//   --list prints the class names and exits.
+//   --list prints the class names and exits. With KESTOVA_BENCH_TRACE set, the warm-up names each
+//   screen and every benchmark ends with the number of widgets alive (KESTOVA_BENCH_TRACE_TOP adds
+//   the top-level ones by class): widgets a closed screen leaves behind show there.
 #include "core/request/QRNNetworkAgent.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Bundle.h"
@@ -155,6 +157,15 @@ void openOnce(const QString& className, benchmark::State* state) {
 
 void BM_OpenScreen(benchmark::State& state, const QString& className) {
     for (auto _ : state) openOnce(className, &state);
+    if (qEnvironmentVariableIsSet("KESTOVA_BENCH_TRACE"))
+        std::fprintf(stderr, "after %s: %lld widgets, %lld top-level\n", qPrintable(className),
+                     qlonglong(QApplication::allWidgets().size()), qlonglong(QApplication::topLevelWidgets().size()));
+    if (qEnvironmentVariableIsSet("KESTOVA_BENCH_TRACE_TOP")) {
+        QMap<QString, int> kinds;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            ++kinds[QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/') + w->objectName() + (w->isVisible() ? "/shown" : "/hidden")];
+        for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) std::fprintf(stderr, "   %4d %s\n", it.value(), qPrintable(it.key()));
+    }
 }
 
 } // namespace

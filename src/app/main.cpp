@@ -11,6 +11,7 @@
 #include "platform/services/outside/PaymentStandIn.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/Window.h"
+#include "platform/ui/views/TextFont.h"
 #include "shell/SwitchServerIpViewController.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/KQInstanceChannel.h"
@@ -101,6 +102,9 @@ int main(int argc, char** argv) {
         }
         size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
     }
+    // The small text face before the first font is asked for: the first screen draws from it
+    // alone and the full CJK font is mapped only when a text needs a glyph it lacks.
+    platform::textfont::install();
     platform::Window::shared()->setSize(size);
     // Payments are confirmed or cancelled by the user in the stand-in of the payment app.
     platform::PaymentStandIn::install();

@@ -271,6 +271,28 @@ TEST_F(StoreModels, DamagedFileIsSetAsideAndAFreshOneTakesItsPlace) {
     }
 }
 
+// An app that is killed never closes its database: what it committed is in the files on disk as
+// they are at that moment (the file and its log), and a later start reads all of it.
+TEST_F(StoreModels, CommittedRowsOutliveAnAppThatNeverClosedTheFile) {
+    QTemporaryDir home;
+    const QString file = home.filePath("db/test.db");
+    db::DatabaseQueue q(file);
+    model::TableStore s(q);
+    QList<StoreDoctor> many;
+    for (int i = 0; i < 50; ++i) many << StoreDoctor{QString("d-%1").arg(i), "n"};
+    ASSERT_TRUE(s.saveAll(many));
+    ASSERT_TRUE(s.save(StoreDoctor{"last", "one"}));
+
+    ASSERT_TRUE(QDir(home.path()).mkpath("after"));
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (QFile::exists(file + suffix)) ASSERT_TRUE(QFile::copy(file + suffix, home.filePath("after/test.db") + suffix));
+    db::DatabaseQueue after(home.filePath("after/test.db"));
+    model::TableStore read(after);
+    EXPECT_EQ(read.rowCount<StoreDoctor>(), 51);
+    EXPECT_EQ(read.search<StoreDoctor>("doctorId = ?", {"last"}).value(0).name, "one");
+    EXPECT_TRUE(setAside(home.filePath("after")).isEmpty());
+}
+
 TEST_F(StoreModels, HealthyFileAndMissingRowsAreNotTakenForDamage) {
     ASSERT_TRUE(store->save(StoreDoctor{"d", "n"}));
     EXPECT_TRUE(store->search<StoreDoctor>("doctorId = ?", {"none"}).isEmpty());

@@ -57,6 +57,34 @@ TEST_F(QrTest, DetectsCodesInPicturesWithAndWithoutOne) {
     EXPECT_EQ(std::count(answers.begin(), answers.end(), true), 1);
 }
 
+// Camera frames and photographs come in several pixel layouts; the reader takes the common ones
+// as they are. A blue code on an orange ground reads only where red and blue are told apart: with the
+// channels swapped it turns into a light code on a dark ground.
+TEST_F(QrTest, ReadsCodesInEveryPixelLayoutWithItsChannelsInPlace) {
+    const QString text = QStringLiteral("https://kestova.com/d/2048");
+    QImage colour = qrPicture(text);
+    for (int y = 0; y < colour.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(colour.scanLine(y));
+        for (int x = 0; x < colour.width(); ++x)
+            line[x] = qRed(line[x]) < 128 ? qRgb(0, 0, 255) : qRgb(255, 160, 0);
+    }
+    QImage swapped = colour.rgbSwapped();
+    ASSERT_TRUE(TwoDimensionCodeViewController::decodedStrings(swapped).isEmpty()) << "the fixture tells no channels apart";
+
+    const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                      QImage::Format_RGBX8888, QImage::Format_RGBA8888, QImage::Format_RGB888,
+                                      QImage::Format_BGR888, QImage::Format_Grayscale8, QImage::Format_RGB16};
+    for (QImage::Format f : formats) {
+        const QImage picture = colour.convertToFormat(f);
+        EXPECT_EQ(TwoDimensionCodeViewController::decodedStrings(picture), QStringList{text}) << "format " << int(f);
+        // A picture cut out of a larger one keeps the larger one's line length.
+        const QImage wide = colour.copy(-13, 0, colour.width() + 13, colour.height()).convertToFormat(f);
+        const QImage inner(wide.constBits() + 13 * (wide.depth() / 8), colour.width(), colour.height(),
+                           wide.bytesPerLine(), wide.format());
+        EXPECT_EQ(TwoDimensionCodeViewController::decodedStrings(inner), QStringList{text}) << "format " << int(f);
+    }
+}
+
 TEST_F(QrTest, BrowserLongPressOffersReadingOnlyWhenThePictureHoldsACode) {
     EXPECT_TRUE(KQPhotoQRReading::isInstalled());
     auto* screen = new platform::ViewController;

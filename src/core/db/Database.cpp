@@ -169,6 +169,14 @@ bool Database::openHandle() {
     // Opening succeeds on any file; reading the schema is what finds a file that is not a
     // database, has a broken header or was cut short.
     noteResult(sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr));
+    if (!m_damaged && m_path != QLatin1String(":memory:")) {
+        // A write-ahead log: readers never wait for a writer, and a commit appends to the log
+        // instead of syncing a journal, the file and its folder each time. With synchronous=NORMAL
+        // the log is synced at each checkpoint; a crash of the app loses nothing committed, a
+        // power cut at most the last commits, never the file's consistency.
+        noteResult(sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr));
+        noteResult(sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr));
+    }
     return true;
 }
 
@@ -192,10 +200,12 @@ void Database::setAside() {
     m_setAside.clear();
     if (m_path == QLatin1String(":memory:") || !QFile::exists(m_path)) { close(); return; }
     const QString aside = m_path + QStringLiteral(".corrupt-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    // The shared-memory index is rebuilt from the log by whoever opens the copy, and an empty
+    // log or journal holds nothing: only companions with content are kept.
     static const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
-    for (const char* suffix : kCompanions) {
+    for (const char* suffix : {"-wal", "-journal"}) {
         const QString from = m_path + QLatin1String(suffix);
-        if (QFile::exists(from)) QFile::copy(from, aside + QLatin1String(suffix));
+        if (QFileInfo(from).size() > 0) QFile::copy(from, aside + QLatin1String(suffix));
     }
     close();
     if (!QFile::rename(m_path, aside)) {

@@ -1,11 +1,16 @@
 #include "ui/theme/ThemeFont.h"
 
+#include "platform/ui/views/TextFont.h"
+
 #include <cmath>
 
 QString ThemeFont::familyName() { return QStringLiteral("Noto Sans CJK SC"); }
 
 static QFont makeFont(const QString& family, double points, bool bold) {
     QFont f(family);
+    // The app's text face first where it is installed: the full family gives what it lacks.
+    const QStringList families = platform::textfont::families(family);
+    if (families.size() > 1) f.setFamilies(families);
     // Points are device-independent pixels; Qt's pixel sizes are whole numbers.
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(points))));
     f.setBold(bold);

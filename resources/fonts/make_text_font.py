@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Cuts the app's text face out of the system CJK font at build time.
+
+The face holds the glyphs of every character in the program's own strings (string literals of the
+sources) and data files, plus printable ASCII, under a family name of its own, so that it can be put
+in front of the full family: a text whose glyphs are all in it never opens the 20 MB system file.
+
+    make_text_font.py SOURCE_FONT FACE_INDEX FAMILY STYLE OUTPUT DIR...
+"""
+import os
+import re
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTFont
+
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+SOURCE_ENDINGS = ('.cpp', '.h')
+DATA_ENDINGS = ('.json', '.js', '.html', '.txt', '.xml')
+
+
+def characters(dirs):
+    found = {chr(c) for c in range(0x20, 0x7F)}
+    found.update('\u00a0\u3000')  # the spaces text is padded with
+    for top in dirs:
+        for folder, _, files in os.walk(top):
+            for name in sorted(files):
+                path = os.path.join(folder, name)
+                if name.endswith(SOURCE_ENDINGS):
+                    with open(path, encoding='utf-8', errors='ignore') as f:
+                        for m in LITERAL.finditer(f.read()):
+                            found.update(c for c in m.group(1) if ord(c) > 0x7F)
+                elif name.endswith(DATA_ENDINGS):
+                    with open(path, encoding='utf-8', errors='ignore') as f:
+                        found.update(c for c in f.read() if ord(c) > 0x7F)
+    return ''.join(sorted(found))
+
+
+def main(argv):
+    if len(argv) < 7:
+        sys.stderr.write(__doc__)
+        return 2
+    source, index, family, style, output = argv[1], int(argv[2]), argv[3], argv[4], argv[5]
+    text = characters(argv[6:])
+
+    options = subset.Options()
+    options.layout_features = ['*']      # shaped exactly as the full face shapes
+    options.name_IDs = ['*']
+    options.name_languages = ['*']
+    options.notdef_outline = True
+    options.font_number = index
+    font = subset.load_font(source, options)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=text)
+    subsetter.subset(font)
+
+    full = '%s %s' % (family, style)
+    postscript = re.sub(r'[^A-Za-z0-9-]', '', family) + '-' + re.sub(r'[^A-Za-z0-9]', '', style)
+    names = font['name']
+    names.names = [n for n in names.names if n.nameID not in (1, 2, 3, 4, 6, 16, 17, 21, 22)]
+    for name_id, value in ((1, family), (2, style), (3, postscript), (4, full), (6, postscript),
+                           (16, family), (17, style)):
+        names.setName(value, name_id, 3, 1, 0x409)
+        names.setName(value, name_id, 1, 0, 0)
+    if 'CFF ' in font:
+        cff = font['CFF '].cff
+        cff.fontNames = [postscript]
+        top = cff.topDictIndex[0]
+        top.FullName = full
+        top.FamilyName = family
+
+    tmp = output + '.tmp'
+    subset.save_font(font, tmp, options)
+    os.replace(tmp, output)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))

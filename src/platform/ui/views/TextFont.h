@@ -1,0 +1,23 @@
+#pragma once
+// The app's text faces: the glyphs of the program's own strings cut out of the CJK family at build
+// time ("fonts" beside the program or one folder up). Put in front of the full family, it lets a
+// screen whose texts are all the program's own draw without mapping the 20 MB system font; a glyph
+// it lacks comes from the full family, so what is drawn is the same either way.
+#include <QString>
+#include <QStringList>
+
+namespace platform::textfont {
+
+inline constexpr const char* kFamily = "Kestova Text SC";     // cut from Noto Sans CJK SC
+inline constexpr const char* kFamilyJP = "Kestova Text JP";   // cut from Noto Sans CJK JP
+
+// Registers the text faces' files with the font database once, and puts the matching one right
+// after the family that the application's font and the phone's UI family resolve to; true when
+// they were found and taken. Without them, fonts ask for the full family alone.
+bool install();
+
+// The families a font of `family` asks for, in order: the text face first where it is installed
+// and cut from `family`, then `family`.
+QStringList families(const QString& family);
+
+} // namespace platform::textfont
