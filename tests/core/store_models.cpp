@@ -284,8 +284,11 @@ TEST_F(StoreModels, CommittedRowsOutliveAnAppThatNeverClosedTheFile) {
     ASSERT_TRUE(s.save(StoreDoctor{"last", "one"}));
 
     ASSERT_TRUE(QDir(home.path()).mkpath("after"));
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        if (QFile::exists(file + suffix)) ASSERT_TRUE(QFile::copy(file + suffix, home.filePath("after/test.db") + suffix));
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (QFile::exists(file + suffix)) {
+            ASSERT_TRUE(QFile::copy(file + suffix, home.filePath("after/test.db") + suffix));
+        }
+    }
     db::DatabaseQueue after(home.filePath("after/test.db"));
     model::TableStore read(after);
     EXPECT_EQ(read.rowCount<StoreDoctor>(), 51);

@@ -323,6 +323,12 @@ bool Database::commit() { return executeStatements(QStringLiteral("COMMIT")); }
 bool Database::rollback() { return executeStatements(QStringLiteral("ROLLBACK")); }
 bool Database::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
 
+void Database::finishStatements() {
+    if (!m_db || inTransaction()) return;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(m_db, nullptr); st; st = sqlite3_next_stmt(m_db, st))
+        if (sqlite3_stmt_busy(st)) sqlite3_reset(st);
+}
+
 qint64 Database::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
 int Database::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
 QString Database::lastErrorMessage() const { return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString(); }
@@ -347,7 +353,10 @@ DatabaseQueue::~DatabaseQueue() { close(); }
 QString DatabaseQueue::path() const { return m_db->path(); }
 
 void DatabaseQueue::leave() {
-    if (--m_depth == 0) m_db->recoverIfDamaged();
+    if (--m_depth == 0) {
+        m_db->finishStatements();
+        m_db->recoverIfDamaged();
+    }
 }
 
 void DatabaseQueue::inDatabase(const std::function<void(Database&)>& block) {

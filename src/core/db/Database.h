@@ -125,6 +125,10 @@ public:
     bool commit();
     bool rollback();
     bool inTransaction() const;
+    // Resets every statement of this connection still part-way through its rows: with the
+    // write-ahead log an unfinished read keeps its snapshot, and the connection would not see what
+    // others commit afterwards.
+    void finishStatements();
 
     qint64 lastInsertRowId() const;
     int changes() const;
