@@ -72,9 +72,7 @@ void MainTabBarViewController::resetSharedInstanceForTesting() {
 }
 
 platform::NavigationController* MainTabBarViewController::displayedNavigationController() {
-    if (!g_tabBar)
-        return nullptr;
-    return qobject_cast<platform::NavigationController*>(g_tabBar->selectedViewController());
+    return g_tabBar ? KQAppFrame::displayedNavigationController() : nullptr;   // the tab bar is the frame
 }
 
 void MainTabBarViewController::viewDidLoad() {
