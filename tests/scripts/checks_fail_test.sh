@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The include checks must fail on what they forbid: each case builds a small source tree with the build's
+# lists and one include, runs the check on it, and compares the verdict.
+# Usage: tests/scripts/checks_fail_test.sh <scripts folder>
+set -uo pipefail
+scripts="$1"
+tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+failed=0; passed=0
+
+# Three features top first; a's uses stand on one line and are followed by b's, as in the real lists.
+tree() {
+  local root="$tmp/$1"; rm -rf "$root"; mkdir -p "$root/src"/{platform,core,ui,alpha,beta,gamma}
+  cat >"$root/src/CMakeLists.txt" <<'LISTS'
+set(_features alpha beta
+    gamma)
+set(_uses_alpha beta)
+set(_uses_beta gamma)
+set(_uses_gamma)
+LISTS
+  for d in platform core ui alpha beta gamma; do echo '#include <QString>' >"$root/src/$d/$d.h"; done
+  echo "$root"
+}
+# case name | check | file | include line | expected exit (0 passes, 1 fails)
+cases=(
+  "a feature includes one it names and that lies below|check-features|alpha/a.cpp|#include \"beta/beta.h\"|0"
+  "a feature includes one above it|check-features|beta/b.cpp|#include \"alpha/alpha.h\"|1"
+  "a feature includes one below it that it does not name|check-features|alpha/a.cpp|#include \"gamma/gamma.h\"|1"
+  "a feature with no uses includes one|check-features|gamma/g.cpp|#include \"beta/beta.h\"|1"
+  "the ui layer includes a feature named only in the build's list|check-layers|ui/u.cpp|#include \"gamma/gamma.h\"|1"
+  "core includes ui|check-layers|core/c.cpp|#include \"ui/ui.h\"|1"
+  "a feature includes ui|check-layers|beta/b.cpp|#include \"ui/ui.h\"|0"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r name check file line want <<<"$c"
+  root=$(tree case)
+  echo "$line" >"$root/src/$file"
+  out=$("$scripts/$check" "$root" 2>&1); got=$?
+  [ "$got" -ne 0 ] && got=1
+  if [ "$got" = "$want" ]; then passed=$((passed + 1)); else
+    failed=$((failed + 1)); echo "FAILED: $name ($check exited $got, expected $want)"; echo "$out"
+  fi
+done
+echo "checks: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
