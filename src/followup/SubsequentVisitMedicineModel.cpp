@@ -1,5 +1,7 @@
 #include "followup/SubsequentVisitMedicineModel.h"
 
+#include <QDate>
+
 #include "core/model/Model.h"
 #include "core/upload/KQOssHelper.h"
 
@@ -60,4 +62,11 @@ QList<SubsequentVisitMedicineModel> SubsequentVisitMedicineModel::listFromJson(c
     for (const QJsonValue& v : array)
         if (v.isObject()) list << fromJson(v.toObject());
     return list;
+}
+
+QString SubsequentVisitMedicineModel::dayText(const QString& dateTime) {
+    const QString text = dateTime.trimmed();
+    if (text.size() < 10) return text;
+    const QString day = text.left(10);
+    return QDate::fromString(day, QStringLiteral("yyyy-MM-dd")).isValid() ? day : text;
 }
