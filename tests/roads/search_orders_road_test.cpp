@@ -21,19 +21,6 @@ protected:
     SearchedDoctorAndTeamViewController* searchScreen() {
         return qobject_cast<SearchedDoctorAndTeamViewController*>(topScreen());
     }
-    // Types the keyword into the search strip and presses the search key.
-    static bool searchFor(const QString& keyword) {
-        if (!typeInto(QStringLiteral("输入搜索内容"), QString())) return false;
-        QLineEdit* e = field(QStringLiteral("输入搜索内容"));
-        e->selectAll();
-        e->insert(keyword);   // Chinese comes in through the input method, committed as a whole
-        QTest::keyClick(e, Qt::Key_Return);
-        settle();
-        return true;
-    }
-    static bool gone(const QString& text) {
-        return test::waitUntil([&] { settle(10); return !shown(text); });
-    }
     int listedDoctors() { return int(searchScreen()->doctorListViewController()->doctors().size()); }
     // One request as the signed-in user; its data (or nothing on failure).
     QJsonValue call(const QString& url, const QJsonObject& params) {
