@@ -1,9 +1,9 @@
 #include "followup/SubsequentVisitMedicineModel.h"
 
-#include <QDate>
-
 #include "core/model/Model.h"
 #include "core/upload/KQOssHelper.h"
+
+#include <QDate>
 
 void SubsequentVisitMedicineModel::setMedPicOriginalAddress(const QString& address) {
     medPicOriginalAddress = address;

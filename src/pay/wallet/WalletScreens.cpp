@@ -1,8 +1,5 @@
 #include "pay/wallet/WalletScreens.h"
 
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
-
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
 #include "core/request/KQNetWorkApi.h"
@@ -24,6 +21,8 @@
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QLinearGradient>
 #include <cmath>
 #include <QPainter>
