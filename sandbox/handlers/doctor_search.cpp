@@ -258,7 +258,10 @@ const Registration teamDetail("GET", "/ks-api/doctor_team/get_doctor_team_info/u
                                                 : ctx.db.listRecords(ctx.userId, QStringLiteral("rehabilitation"), 0, 1, true);
         if (!plans.empty()) doing = field(plans.front(), "doctorTeamId") == id ? 2 : 1;
         t.insert(QStringLiteral("doingRehabilitationServiceType"), doing);
-        t.insert(QStringLiteral("fansCount"), 12);
+        // Its followers: the users who follow it now.
+        t.insert(QStringLiteral("fansCount"),
+                 ctx.db.scalar(QStringLiteral("SELECT COUNT(DISTINCT user_id) FROM records WHERE kind = 'teamAttention' "
+                                              "AND json_extract(json, '$.id') = ?"), {id}).toLongLong());
         t.insert(QStringLiteral("servicePatientCount"), 30);
         t.insert(QStringLiteral("selectServiceOpenSituation"), true);
         t.insert(QStringLiteral("selectServiceClass"), 14);

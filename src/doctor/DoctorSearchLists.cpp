@@ -276,8 +276,9 @@ void DoctorListViewController::pageArrived(int page, const QJsonValue& data) {
     setHasMoreData(m_paging.hasMoreData);
     if (tableView()) {
         tableView()->reloadData();
-        // The picture goes below the no-result row.
-        UITableView::showEmptyView(tableView(), showsNoResultRow());
+        // Nothing found is told by the no-result row with its own picture; a second, empty-list
+        // picture under it would say it twice.
+        UITableView::showEmptyView(tableView(), false);
     }
 }
 
@@ -311,7 +312,7 @@ void DoctorListViewController::allKindsArrived(const QJsonObject& reply) {
     setHasMoreData(false);   // only the first page of three of each kind is ever shown
     if (tableView()) {
         tableView()->reloadData();
-        UITableView::showEmptyView(tableView(), showsNoResultRow());
+        UITableView::showEmptyView(tableView(), false);   // the no-result row says it (above)
     }
 }
 

@@ -130,6 +130,7 @@ public:
     void setDraggingBlock(std::function<void()> b) { m_dragging = std::move(b); }
 
     int doctorTeamListType() const { return m_type; }
+    QString content() const { return m_content; }
     int pageNo() const { return m_paging.pageNo; }
     const QList<DoctorTeamModel>& teams() const { return m_rows; }
     const QList<DoctorTeamModel>& userTeams() const { return m_userRows; }

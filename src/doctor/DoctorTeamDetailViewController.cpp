@@ -391,6 +391,13 @@ void DoctorTeamDetailViewController::collectButton() {
             if (!self || !self->m_team) return;
             self->m_team->attention = wanted;
             self->setFollowedImage(wanted);
+            // The follower count counts this user too: it moves with the follow.
+            bool counted = false;
+            const qint64 fans = teamCountText(self->m_team->fansCount).toLongLong(&counted);
+            if (counted) {
+                self->m_team->fansCount = QJsonValue(std::max<qint64>(0, fans + (wanted ? 1 : -1)));
+                self->m_fans->setText(QStringLiteral("%1  粉丝").arg(teamCountText(self->m_team->fansCount)));
+            }
         },
         [button] { if (button) button->setEnabled(true); });
 }

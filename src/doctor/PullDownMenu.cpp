@@ -18,6 +18,7 @@
 
 namespace {
 constexpr double kRowHeight = 44;
+constexpr double kArrowGap = 8, kArrowWidth = 9;   // the arrow beside a column title
 QColor menuGrey(int v) { return kqtheme::rgb(v, v, v); }
 
 BlockButton* rowButton(QWidget* parent, const QString& title, const QRectF& frame, bool selected,
@@ -66,8 +67,13 @@ platform::ScrollView* rowList(QWidget* parent, const QRectF& frame, const QStrin
     return list;
 }
 
-// The panel height of a list: all rows when fewer than 6, else 5 rows and a bit.
-double listHeight(qsizetype rows) { return rows < 6 ? rows * kRowHeight : 5 * kRowHeight + 20; }
+// The panel height of a list: all its rows when they fit in the room below the menu (a row cut in
+// half there reads as a broken entry, not as more to scroll), else five rows and a bit of the sixth
+// that shows the list goes on.
+double listHeight(qsizetype rows, double room) {
+    const double all = rows * kRowHeight;
+    return rows < 6 || all <= room ? all : 5 * kRowHeight + 20;
+}
 
 // The dimmed ground under an open panel; a tap on it, outside the lists, closes the panel.
 class DimmingView : public QWidget {
@@ -168,6 +174,8 @@ PullDownMenu::PullDownMenu(const QRectF& frame, const QString& drType, bool drTy
         b->setBackgroundImage(kqtheme::imageNamed(QStringLiteral("search_filter_background_select")),
                               platform::ControlState::Selected);
         b->setFrame(QRectF(i * W / 3, 0, W / 3, frame.height()));
+        // The title and its arrow are centred together in the column.
+        b->setContentEdgeInsets(platform::EdgeInsets::make(0, 0, 0, kArrowGap + kArrowWidth));
         QPointer<PullDownMenu> self(this);
         b->setActionBlock([self, i](platform::Button*) { if (self) self->buttonTap(i); });
         b->show();
@@ -196,9 +204,9 @@ double PullDownMenu::titleWidth(int column) const {
 
 QPointF PullDownMenu::indicatorCenter(int column) const {
     const double third = width() / 3.0;
-    const double titleCentre = third * column + third / 2;
-    // The arrow's left edge 8 right of the title; the arrow is 9 wide.
-    return QPointF(titleCentre + titleWidth(column) / 2 + 8 + 4.5, height() / 2.0 + 2);
+    // The title is centred in the column less the arrow's room (the button's content inset).
+    const double titleCentre = third * column + (third - kArrowGap - kArrowWidth) / 2;
+    return QPointF(titleCentre + titleWidth(column) / 2 + kArrowGap + kArrowWidth / 2, height() / 2.0 + 2);
 }
 
 int PullDownMenu::selectedDisease() const { return m_diseaseView ? m_diseaseView->selectedIndex() : -1; }
@@ -307,13 +315,13 @@ void PullDownMenu::buildPanel() {
     QPointer<PullDownMenu> self(this);
     if (m_current == 0) {
         const QStringList provinces = doctorsearch::provinceNames();
-        const double h = listHeight(provinces.size());
+        const double h = listHeight(provinces.size(), panel->height());
         rowList(panel, QRectF(0, 0, W / 3, h), provinces, m_province, [self](int i) { if (self) self->selectProvince(i); }, true);
         rowList(panel, QRectF(W / 3, 0, 2 * W / 3, h), cityNames(), -1, [self](int i) { if (self) self->selectCity(i); });
     } else if (m_current == 2) {
         const QStringList sorts = doctorsearch::sortTitles();
         const int selected = int(sorts.indexOf(m_titles.at(2)));
-        rowList(panel, QRectF(0, 0, W, listHeight(sorts.size())), sorts, selected, [self](int i) { if (self) self->selectSort(i); });
+        rowList(panel, QRectF(0, 0, W, listHeight(sorts.size(), panel->height())), sorts, selected, [self](int i) { if (self) self->selectSort(i); });
     } else {
         auto* box = new platform::ScrollView(panel);
         box->setBackgroundColor(Qt::white);

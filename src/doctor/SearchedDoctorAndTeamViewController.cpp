@@ -15,6 +15,8 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
+#include <utility>
+
 KESTOVA_REGISTER_SCREEN(SearchedDoctorAndTeamViewController)
 KESTOVA_REGISTER_SCREEN(SearchedDoctorListViewController)
 
@@ -78,6 +80,8 @@ void SearchedDoctorAndTeamViewController::ensurePages() {
 
 void SearchedDoctorAndTeamViewController::setSearchContent(const QString& content) {
     m_searchContent = content;
+    m_presetContent = content;
+    m_doctorKeywordTyped = false;
     ensurePages();
     if (m_doctorList) m_doctorList->setContent(content);
 }
@@ -340,6 +344,16 @@ void SearchedDoctorAndTeamViewController::cancelAction() {
     if (m_searchView) m_searchView->hide();
     m_searchShow = false;
     viewDidLayoutSubviews();
+    // With the strip gone nothing shows the keyword any more: a keyword left on a page would filter
+    // it unseen through every later region, filter and sort. Cancel gives up the search, and each
+    // page that was narrowed by a typed keyword lists everything again.
+    // The keyword an opener gave (a disease link) stays: it is what the screen was opened for.
+    if (m_searchField) m_searchField->setText(QString());
+    if (std::exchange(m_doctorKeywordTyped, false)) {
+        m_searchContent = m_presetContent;
+        if (m_doctorList) m_doctorList->setContent(m_presetContent);
+    }
+    if (std::exchange(m_teamKeywordTyped, false) && m_teamList) m_teamList->setContent(QString());
 }
 
 bool SearchedDoctorAndTeamViewController::keywordPanelShown() const {
@@ -387,8 +401,10 @@ void SearchedDoctorAndTeamViewController::searchKeyword(const QString& keyword) 
     doctorsearch::addKeywordToHistory(KQUtils::currentUserId(), keyword);
     if (m_segment == 0) {
         m_searchContent = keyword;
+        m_doctorKeywordTyped = true;
         if (m_doctorList) m_doctorList->setContent(keyword);
     } else if (m_teamList) {
+        m_teamKeywordTyped = true;
         m_teamList->setContent(keyword);
     }
     showKeywordPanel(false);

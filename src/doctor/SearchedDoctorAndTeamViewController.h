@@ -108,6 +108,9 @@ private:
     void searchKeyword(const QString& keyword);
 
     QString m_searchContent;
+    QString m_presetContent;           // the keyword the opener gave
+    bool m_doctorKeywordTyped = false;  // the pages list the results of a keyword typed in the strip
+    bool m_teamKeywordTyped = false;
     QString m_sickId;
     QList<Doctor> m_searchArray;
     bool m_canSearch = false;

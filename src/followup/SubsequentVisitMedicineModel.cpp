@@ -3,6 +3,8 @@
 #include "core/model/Model.h"
 #include "core/upload/KQOssHelper.h"
 
+#include <QDate>
+
 void SubsequentVisitMedicineModel::setMedPicOriginalAddress(const QString& address) {
     medPicOriginalAddress = address;
     medPicThumbnailAddress = KQOssHelper::getThumbnilUrl(address);
@@ -60,4 +62,11 @@ QList<SubsequentVisitMedicineModel> SubsequentVisitMedicineModel::listFromJson(c
     for (const QJsonValue& v : array)
         if (v.isObject()) list << fromJson(v.toObject());
     return list;
+}
+
+QString SubsequentVisitMedicineModel::dayText(const QString& dateTime) {
+    const QString text = dateTime.trimmed();
+    if (text.size() < 10) return text;
+    const QString day = text.left(10);
+    return QDate::fromString(day, QStringLiteral("yyyy-MM-dd")).isValid() ? day : text;
 }

@@ -31,4 +31,8 @@ struct SubsequentVisitMedicineModel {
     static SubsequentVisitMedicineModel fromJson(const QJsonObject& json);
     // The objects of the array; other elements are skipped.
     static QList<SubsequentVisitMedicineModel> listFromJson(const QJsonArray& array);
+    // A start or end of taking a medicine as the patient reads it: the day alone ("yyyy-MM-dd") of a
+    // text that begins with one (the form sends the picker's time of day with it); any other text
+    // as it is.
+    static QString dayText(const QString& dateTime);
 };

@@ -127,12 +127,14 @@ void SubsequentVisitTakeMedicineCell::setMedicineModel(const SubsequentVisitMedi
     if (!m.dose.isEmpty()) second = m.frequency.isEmpty() ? m.dose : m.frequency + QLatin1Char(' ') + m.dose;
     m_frequency->setText(second);
     QString date;
-    if (!m.startTime.isEmpty() && !m.endTime.isEmpty())
-        date = QStringLiteral("%1到%2").arg(m.startTime, m.endTime);
-    else if (!m.startTime.isEmpty())
-        date = QStringLiteral("开始时间：%1").arg(m.startTime);
-    else if (!m.endTime.isEmpty())
-        date = QStringLiteral("结束时间：%1").arg(m.endTime);
+    const QString start = SubsequentVisitMedicineModel::dayText(m.startTime);
+    const QString end = SubsequentVisitMedicineModel::dayText(m.endTime);
+    if (!start.isEmpty() && !end.isEmpty())
+        date = QStringLiteral("%1到%2").arg(start, end);
+    else if (!start.isEmpty())
+        date = QStringLiteral("开始时间：%1").arg(start);
+    else if (!end.isEmpty())
+        date = QStringLiteral("结束时间：%1").arg(end);
     m_date->setText(date);
 
     QRectF name;

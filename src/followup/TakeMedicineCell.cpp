@@ -175,10 +175,11 @@ void TakeMedicineCell::showDatePicker(bool start) {
 
 void TakeMedicineCell::chooseDate(bool start, const QDateTime& date) {
     if (!date.isValid()) return;
-    // The picker keeps the time of day it started with; the text carries it as well.
+    // The picker keeps the time of day it started with; the text sent carries it as well, the
+    // button shows the day alone.
     const QString text = KQDateHelper::stringFromDate(date);
     platform::Button* button = start ? m_startTime : m_endTime;
-    button->setTitle(text);
+    button->setTitle(SubsequentVisitMedicineModel::dayText(text));
     button->setTitleColor(Qt::black);
     (start ? m_startTimeString : m_endTimeString) = text;
 }

@@ -197,16 +197,18 @@ TEST_F(DoctorSearchResultsTest, FilterMenuClosesOnTheDimmedGroundAndLabelsItsGro
     EXPECT_EQ(menu.diseaseButtonView()->groupLabels().size(), 2);
     menu.buttonTap(1);
 
-    // The sort list is 240 high; a tap under it, on the dimmed ground, closes without a choice.
-    const double x0 = menu.indicatorCenter(0).x();
-    EXPECT_NEAR(x0, 375 / 6.0 + menu.titleWidth(0) / 2 + 8 + 4.5, 0.01);
+    // The sort list shows all seven orders whole; a tap under it, on the dimmed ground, closes
+    // without a choice.
     EXPECT_LE(menu.titleWidth(2), 100);
     menu.buttonTap(2);
     ASSERT_TRUE(menu.isShown());
     EXPECT_TRUE(menu.indicatorOpen(2));
     EXPECT_FALSE(menu.indicatorOpen(0));
     QWidget* panel = menu.panel();
-    QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
+    auto* sorts = panel->findChild<platform::ScrollView*>();
+    ASSERT_NE(sorts, nullptr);
+    EXPECT_EQ(sorts->height(), 7 * 44) << "an order cut in half at the bottom";
+    QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, QPoint(100, 400));
     EXPECT_FALSE(menu.isShown());
     EXPECT_FALSE(menu.indicatorOpen(2));
     EXPECT_EQ(reported, 0);
@@ -223,6 +225,31 @@ TEST_F(DoctorSearchResultsTest, FilterMenuClosesOnTheDimmedGroundAndLabelsItsGro
     menu.filterSaved();
     menu.buttonTap(1);
     EXPECT_EQ(menu.selectedDisease(), 0);
+}
+
+// Each column title and its arrow sit centred together in their third of the bar, the longest
+// sort title included: the arrow never runs to the window's edge.
+TEST_F(DoctorSearchResultsTest, ColumnTitleAndArrowStayCentredInTheirColumn) {
+    QWidget host;
+    host.resize(375, 600);
+    host.show();
+    PullDownMenu menu(QRectF(0, 0, 375, 38), QString(), false, &host);
+    menu.show();
+    const double third = 375 / 3.0;
+    auto check = [&](int column, double atLeast) {
+        const double arrowRight = menu.indicatorCenter(column).x() + 4.5;
+        const double titleLeft = arrowRight - 9 - 8 - menu.titleWidth(column);
+        const double leftRoom = titleLeft - third * column, rightRoom = third * (column + 1) - arrowRight;
+        EXPECT_NEAR(leftRoom, rightRoom, 0.5) << qPrintable(menu.columnTitle(column));
+        EXPECT_GE(rightRoom, atLeast) << qPrintable(menu.columnTitle(column));
+    };
+    for (int c = 0; c < 3; ++c) check(c, 10);
+    // "价格从低到高" has room to spare; the eight-character titles are cut to the column's width.
+    for (auto [row, atLeast] : {std::pair{2, 10.0}, std::pair{5, 4.0}, std::pair{6, 4.0}}) {
+        menu.buttonTap(2);
+        menu.selectSort(row);
+        check(2, atLeast);
+    }
 }
 
 // The asthma opener hands its preset as a property; the doctor page asks with it from the start

@@ -365,7 +365,7 @@ TEST_F(DoctorSearchTest, TeamPageShowsMembersAndEndsTheSpinnerOnFailure) {
     EXPECT_EQ(page->doctorTeam()->teamId, "team-1");
     EXPECT_EQ(page->doctorTeam()->members.size(), 3);   // the seed's adults' doctors
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 3 + 3);
-    EXPECT_EQ(page->fansLabel()->text(), "12  粉丝");
+    EXPECT_EQ(page->fansLabel()->text(), "0  粉丝");   // nobody follows it yet
     EXPECT_EQ(page->rehabilitationParams().value("selectServiceClass").toInt(), 14);
     EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/doctor_team/get_doctor_team_info/user")).back()
                   .query.queryItemValue("serviceClass"), "0");
@@ -393,6 +393,16 @@ TEST_F(DoctorSearchTest, DiseaseLinkSearchesForTheDisease) {
         return !sent.empty() && sent.back().query.queryItemValue("keyword", QUrl::FullyDecoded) == QStringLiteral("慢性");
     }));
     auto* list = qobject_cast<SearchedDoctorAndTeamViewController*>(screen)->doctorListViewController();
+    ASSERT_TRUE(test::waitUntil([&] { return list->doctors().size() == 2; }));
+    // A keyword typed in the strip and given up with 取消 leaves the disease the link asked for.
+    auto* search = qobject_cast<SearchedDoctorAndTeamViewController*>(screen);
+    search->searchAction();
+    search->searchTextField()->setText(QStringLiteral("王"));
+    search->textFieldShouldReturn(*search->searchTextField());
+    ASSERT_TRUE(test::waitUntil([&] { return list->content() == QStringLiteral("王"); }));
+    search->cancelAction();
+    EXPECT_EQ(list->content(), QStringLiteral("慢性"));
+    EXPECT_TRUE(search->searchTextField()->text().isEmpty());
     ASSERT_TRUE(test::waitUntil([&] { return list->doctors().size() == 2; }));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/views/TextField.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QJsonArray>
 
@@ -88,7 +89,11 @@ TEST_F(MedicineCellTest, DatePickersCarryTheTimeOfDayAndTheButtonShowsTheChoice)
     EXPECT_FALSE(ActionSheetDatePicker::current()->datePicker()->maximumDate().isValid()) << "no upper limit";
     cell.chooseDate(true, ActionSheetDatePicker::current()->datePicker()->date());
     EXPECT_EQ(cell.startTimeString(), "2026-05-04 10:20:30");
-    EXPECT_EQ(cell.startTime()->title(), "2026-05-04 10:20:30");
+    // The button shows the day alone, whole inside it: no seconds, nothing cut off.
+    cell.layoutSubviews();
+    EXPECT_EQ(cell.startTime()->title(), "2026-05-04");
+    EXPECT_LE(QFontMetricsF(cell.startTime()->titleFont()).horizontalAdvance(cell.startTime()->title()),
+              cell.startTime()->width() - 4);
     EXPECT_TRUE(cell.endTimeString().isNull());
 }
 

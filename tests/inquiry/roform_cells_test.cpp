@@ -50,6 +50,9 @@ TEST_F(RoFormCellsTest, MedicineRowLinesAndPhoto) {
         {"", "1粒", "2020-01-02", "", "1粒", "开始时间：2020-01-02"},
         {"每日2次", "", "", "2020-03-04", "每日2次", "结束时间：2020-03-04"},
         {"", "", "2020-01-02", "2020-03-04", "", "2020-01-02到2020-03-04"},
+        // As the follow-up form sends them, with the picker's time of day: read as days.
+        {"", "", "2020-01-02 16:17:56", "2020-03-04 16:17:56", "", "2020-01-02到2020-03-04"},
+        {"", "", "不详", "2020-03-04 16:17:56", "", "不详到2020-03-04"},
     };
     for (const Case& c : cases) {
         SubsequentVisitMedicineModel m;

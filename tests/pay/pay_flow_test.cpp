@@ -284,8 +284,23 @@ TEST_F(PayFlowTest, UnpaidOrdersAreCancelledAtTheTimeLimit) {
 
 TEST_F(PayFlowTest, RechargeReachesTheWalletThroughThePaymentApp) {
     logIn();
-    auto* recharge = new RechargeViewController();
-    nav_ = test::openInNavigation(recharge);
+    auto* wallet = new MyPropertyViewController();
+    nav_ = test::openInNavigation(wallet);
+    ASSERT_TRUE(waitUntil([&] { return wallet->balanceLabel()->text() == QStringLiteral("0.00"); }));
+    wallet->buttonAction(1);
+    ASSERT_TRUE(waitForTop<RechargeViewController>());
+    auto* recharge = qobject_cast<RechargeViewController*>(nav_->topViewController());
+    // Nothing to pay, or nothing that is an amount: said, and nothing is booked.
+    ASSERT_TRUE(test::tap(recharge->channelView()->paymentButton()));
+    EXPECT_TRUE(waitUntil([] { return test::hudText() == QStringLiteral("请输入充值金额"); }));
+    test::typeText(recharge->amountField(), "abc-1e5.678");
+    EXPECT_EQ(recharge->amountField()->text(), QStringLiteral("15.67")) << "only digits and one point with two decimals";
+    recharge->amountField()->clear();
+    test::typeText(recharge->amountField(), "0.00");
+    ASSERT_TRUE(test::tap(recharge->channelView()->paymentButton()));
+    EXPECT_TRUE(waitUntil([] { return test::hudText() == QStringLiteral("充值金额必须大于0元"); }));
+    EXPECT_TRUE(server().received(QStringLiteral("POST /ks-api/payment/deposit_booking")).empty());
+    recharge->amountField()->clear();
     test::typeText(recharge->amountField(), "50");
     EXPECT_EQ(recharge->channelView()->paymentButton()->currentTitle(), QStringLiteral("50.0元 确认支付"));
     ASSERT_TRUE(test::tap(recharge->channelView()->paymentButton()));
@@ -297,6 +312,24 @@ TEST_F(PayFlowTest, RechargeReachesTheWalletThroughThePaymentApp) {
     ASSERT_TRUE(waitUntil([] { return test::currentAlertTexts().title == QStringLiteral("支付成功"); }));
     EXPECT_DOUBLE_EQ(KQUtils::currentUserAccountBalance(), 50);
     EXPECT_DOUBLE_EQ(available(), 50);
+    // Back on the wallet it came from, which shows the new balance.
+    ASSERT_TRUE(waitForTop<MyPropertyViewController>());
+    EXPECT_TRUE(waitUntil([&] { return wallet->balanceLabel()->text() == QStringLiteral("50.00"); }));
+}
+
+TEST_F(PayFlowTest, BalanceTooLowIsSaidBeforeAPasswordIsAskedFor) {
+    const DemoUser u = logIn();   // 0.00 and no payment password
+    ConfirmOrderViewController* confirm = openConfirmation(book());
+    confirm->channelView()->selectChannelAt(2);
+    ASSERT_TRUE(test::tap(confirm->channelView()->paymentButton()));
+    EXPECT_TRUE(waitUntil([] { return test::hudText() == QStringLiteral("余额不足"); }));
+    EXPECT_FALSE(test::currentAlertTexts().shown) << qPrintable(test::currentAlertTexts().title);
+    // Enough money but no password: now the password is what is missing.
+    fund(u, 500, QString());
+    platform::ProgressHUD::resetForTests();
+    ASSERT_TRUE(test::tap(confirm->channelView()->paymentButton()));
+    EXPECT_TRUE(waitUntil([] { return test::currentAlertTexts().shown; }));
+    EXPECT_EQ(test::currentAlertTexts().title + test::currentAlertTexts().message, QStringLiteral("您还未设置支付密码，请设置"));
 }
 
 TEST_F(PayFlowTest, GiftIsPaidFromTheBalanceAndCreatesTheReceiversAccount) {

@@ -19,6 +19,7 @@
 #include "platform/ui/views/View.h"
 #include "ui/route/CKDispatcherCenter.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 namespace {
@@ -113,6 +114,19 @@ TEST_F(PayScreensTest, OrderLineShowsServicePriceCoinsAndRefund) {
         EXPECT_EQ(cell.chargebackButton()->isVisibleTo(&cell), c.refundShown) << c.what;
         EXPECT_DOUBLE_EQ(cell.cellHeight(), (c.refundShown ? 128 : 98) * s) << c.what;
     }
+    // The struck-through price before the discount shows only where the line was paid for less.
+    const std::pair<QJsonObject, bool> prices[] = {
+        {{{"actualPrice", 12.5}, {"originalPrice", 20}}, true},
+        {{{"actualPrice", 10}, {"originalPrice", 10}}, false},
+        {{{"actualPrice", "10.00"}, {"originalPrice", 10}}, false},
+        {{{"actualPrice", 10}}, false},
+        {{{"actualPrice", 0}, {"actualCoin", 80}, {"originalPrice", 80}}, true},
+    };
+    for (const auto& [line, shown] : prices) {
+        OrderListTableViewCell cell;
+        cell.setOrderInfoVOModel(model::fromJson<OrderInfoVOModel>(line));
+        EXPECT_EQ(cell.originalCostLabel()->isVisibleTo(&cell), shown) << QJsonDocument(line).toJson().constData();
+    }
 }
 
 TEST_F(PayScreensTest, OrderDetailSizesItsLinesAndReadsTheStatus) {
@@ -123,6 +137,14 @@ TEST_F(PayScreensTest, OrderDetailSizesItsLinesAndReadsTheStatus) {
     EXPECT_DOUBLE_EQ(cell.linesTable()->height(), 3 * 98 + 30);
     EXPECT_EQ(cell.orderStateLabel()->text(), QStringLiteral("未知"));
     EXPECT_EQ(cell.orderNumberText(), "NO9");
+    // The number stands on its caption's line.
+    auto* caption = test::findWidget<platform::Label>(&cell, QStringLiteral("订单编号:"));
+    ASSERT_NE(caption, nullptr);
+    auto* number = cell.findChild<platform::Label*>(QStringLiteral("orderNumberText"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(caption->geometry().center().y(), number->geometry().center().y());
+    EXPECT_EQ(caption->alignment() & Qt::AlignVertical_Mask, number->alignment() & Qt::AlignVertical_Mask);
+    EXPECT_TRUE(number->textInteractionFlags() & Qt::TextSelectableByMouse) << "the number can be copied";
     EXPECT_TRUE(cell.totalPriceLabel()->attributedText().contains(QStringLiteral("￥19.9")));
     QJsonObject noTotal = group;
     noTotal.remove("actualPayment");

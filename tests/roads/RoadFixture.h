@@ -238,6 +238,21 @@ protected:
         runEventLoop(0);
         return true;
     }
+    // Types the keyword into a search strip ("输入搜索内容") and presses the search key. Chinese comes
+    // in through the input method: committed into the field as a whole.
+    static bool searchFor(const QString& keyword) {
+        if (!typeInto(QStringLiteral("输入搜索内容"), QString())) return false;
+        QLineEdit* e = field(QStringLiteral("输入搜索内容"));
+        e->selectAll();
+        e->insert(keyword);
+        QTest::keyClick(e, Qt::Key_Return);
+        settle();
+        return true;
+    }
+    // Waits until no visible widget shows the text.
+    static bool gone(const QString& text) {
+        return test::waitUntil([&] { settle(10); return !shown(text); });
+    }
     // Goes back one screen with the navigation bar's back button.
     static bool tapBack() {
         auto* nav = MainTabBarViewController::displayedNavigationController();

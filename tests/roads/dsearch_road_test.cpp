@@ -19,20 +19,6 @@ protected:
     SearchedDoctorAndTeamViewController* searchScreen() {
         return qobject_cast<SearchedDoctorAndTeamViewController*>(topScreen());
     }
-    // Types the keyword into the search strip and presses the search key.
-    static bool searchFor(const QString& keyword) {
-        // Chinese comes in through the input method: committed into the field as a whole.
-        if (!typeInto(QStringLiteral("输入搜索内容"), QString())) return false;
-        QLineEdit* e = field(QStringLiteral("输入搜索内容"));
-        e->selectAll();
-        e->insert(keyword);
-        QTest::keyClick(e, Qt::Key_Return);
-        settle();
-        return true;
-    }
-    static bool gone(const QString& text) {
-        return test::waitUntil([&] { settle(10); return !shown(text); });
-    }
 };
 
 TEST_F(DoctorSearchRoad, KeywordSearchFromTheAskDoctorTabKeepsItsHistory) {

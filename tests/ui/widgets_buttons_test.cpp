@@ -1,9 +1,14 @@
 // Block buttons, the image-and-title button, bar button items and the bottom bars.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QTest>
+#include <QToolButton>
 
 #include "platform/ui/screens/Animation.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ViewController.h"
+#include "support/UiHelpers.h"
 #include "platform/ui/views/View.h"
 #include "support/QtPrinters.h"
 #include "ui/buttons/BlockButton.h"
@@ -106,6 +111,36 @@ TEST_F(ButtonWidgets, TitleBarButtonEnablesAndDisables) {
 
     KQTitleBarButtonItem wide({}, QString(30, QChar(0x5B8C)));
     EXPECT_GT(View::frame(wide.button()).width(), 200);   // nothing limits the width
+}
+
+// Text in the bar keeps 15 points from the window's edges, as the bar's own text items do.
+TEST_F(ButtonWidgets, TitleBarTextKeepsItsMarginFromTheWindowEdges) {
+    auto* screen = new platform::ViewController();
+    screen->navigationItem()->setLeftBarButtonItem(new KQTitleBarButtonItem({}, "取消", screen));
+    screen->navigationItem()->setRightBarButtonItem(new KQTitleBarButtonItem({}, "提交", screen));
+    platform::NavigationController* nav = test::openInNavigation(screen);
+    QWidget* bar = nav->navigationBar();
+    const int W = bar->width();
+    QList<platform::Button*> texts;
+    for (auto* b : bar->findChildren<platform::Button*>(QStringLiteral("KQTitleBarButtonItem")))
+        if (b->isVisible()) texts << b;
+    ASSERT_EQ(texts.size(), 2);
+    for (platform::Button* b : texts) {
+        const QRect at(b->mapTo(bar, QPoint(0, 0)), b->size());
+        const double textWidth = QFontMetricsF(b->titleFont()).horizontalAdvance(b->title());
+        const double textLeft = at.right() + 1 - b->contentEdgeInsets().right - textWidth;   // aligned right
+        const double textRight = at.right() + 1 - b->contentEdgeInsets().right;
+        EXPECT_GE(textLeft, 15) << qPrintable(b->title());
+        EXPECT_LE(textRight, W - 15) << qPrintable(b->title());
+    }
+    auto* plain = new platform::BarButtonItem("保存", [] {});
+    screen->navigationItem()->setRightBarButtonItem(plain);
+    auto* save = test::findWidget<QToolButton>(bar, "保存");
+    ASSERT_NE(save, nullptr);
+    const QRect at(save->mapTo(bar, QPoint(0, 0)), save->size());
+    const int textWidth = save->fontMetrics().horizontalAdvance(save->text());
+    EXPECT_LE(at.center().x() + textWidth / 2, W - 15) << "the bar's own text item";
+    test::resetUi();
 }
 
 TEST_F(ButtonWidgets, BottomBarDisabledButtonIgnoresTapsAndTwoButtonFormKeepsTheBlock) {

@@ -12,7 +12,9 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Gestures.h"
 #include "platform/ui/views/ImageView.h"
-#include "platform/ui/views/TextField.h"
+#include "platform/ui/views/Label.h"
+
+#include <cmath>
 
 namespace {
 
@@ -101,9 +103,13 @@ void OrderListTableViewCell::setOrderInfoVOModel(const OrderInfoVOModel& line) {
             m_quantity->setVisible(true);
         }
     }
-    m_original->setAttributedText(QStringLiteral("<s>￥") + payrules::describe(line.originalPrice).toHtmlEscaped() + QStringLiteral("</s>"));
-    double actual = 0;
+    double actual = 0, original = 0;
     model::doubleFromJson(line.actualPrice, actual);
+    // The price before the discount, struck through, only where the line was paid for less: struck
+    // through next to the same amount it claims a discount that was never given.
+    const bool discounted = model::doubleFromJson(line.originalPrice, original) && std::abs(original - actual) >= 0.005;
+    m_original->setAttributedText(QStringLiteral("<s>￥") + payrules::describe(line.originalPrice).toHtmlEscaped() + QStringLiteral("</s>"));
+    m_original->setVisible(discounted);
     if (actual == 0 && line.actualCoin > 0) m_paid->setText(platform::cformat("科思币%ld", line.actualCoin));
     else m_paid->setText(QStringLiteral("￥") + (payrules::describe(line.actualPrice).isEmpty() ? QStringLiteral("0") : payrules::describe(line.actualPrice)));
     const QString picture = !line.doctorTeamId.isEmpty() ? line.doctorTeamHeadUrl : line.doctorHeadUrl;
@@ -149,13 +155,11 @@ OrderDetailTableViewCell::OrderDetailTableViewCell(const QString& reuseIdentifie
     const double W = kqtheme::screenWidth(), s = orderScale();
     QWidget* c = contentView();
     paywidgets::label(c, QStringLiteral("订单编号:"), 14, kqtheme::rgb(74, 74, 74))->setFrame(QRectF(20, 0, 60, 37 * s));
-    auto* number = new platform::TextView(c);
-    number->setObjectName(QStringLiteral("orderNumberText"));
-    number->setEditable(false);
-    number->setTextColor(kqtheme::rgb(74, 74, 74));
-    number->setFont(ThemeFont::fontWithSize(14));
-    platform::View::setBackgroundColor(number, Qt::transparent);
-    platform::View::setFrame(number, QRectF(80, 0, W - 100, 37 * s));
+    // The number on the caption's line (a text view would start it at its top margin), selectable
+    // so that it can be copied.
+    auto* number = paywidgets::label(c, QString(), 14, kqtheme::rgb(74, 74, 74), QStringLiteral("orderNumberText"));
+    number->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    number->setFrame(QRectF(80, 0, W - 100, 37 * s));
     m_number = number;
     m_state = paywidgets::label(c, QString(), 14, kqtheme::appGreen(), QStringLiteral("orderStateLabel"));
     m_state->setTextAlignment(Qt::AlignRight);
@@ -182,7 +186,7 @@ OrderDetailTableViewCell::OrderDetailTableViewCell(const QString& reuseIdentifie
     setOrderModel(OrderListModel());
 }
 
-QString OrderDetailTableViewCell::orderNumberText() const { return static_cast<platform::TextView*>(m_number)->toPlainText(); }
+QString OrderDetailTableViewCell::orderNumberText() const { return m_number->text(); }
 
 void OrderDetailTableViewCell::setOrderModel(const OrderListModel& m) {
     m_group = m;
@@ -194,7 +198,7 @@ void OrderDetailTableViewCell::setOrderModel(const OrderListModel& m) {
     m_height = 40 * s + tableHeight + 34 * s + 44 * s;
     platform::View::setFrame(this, QRectF(0, 0, W, m_height));
     m_table->reloadData();
-    static_cast<platform::TextView*>(m_number)->setText(m.serialNumber);
+    m_number->setText(m.serialNumber);
     m_state->setText(payrules::orderStatusText(m.status));
     const QString amount = payrules::describe(m.actualPayment);
     if (amount.isEmpty()) m_total->setText(QStringLiteral("合计: -"));

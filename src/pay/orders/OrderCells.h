@@ -1,6 +1,7 @@
 #pragma once
 // The row of one order line and the body of the order detail.
 #include "pay/PayModels.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
 
 namespace platform { class Button; class Label; class ImageView; }
@@ -67,7 +68,7 @@ public:
 private:
     OrderListModel m_group;
     double m_height = 0;
-    QWidget* m_number = nullptr;
+    platform::Label* m_number = nullptr;
     platform::Label* m_state = nullptr;
     platform::TableView* m_table = nullptr;
     platform::Label* m_total = nullptr;

@@ -11,6 +11,7 @@
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "pay/orders/OrderCells.h"
+#include "pay/wallet/WalletScreens.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -98,24 +99,37 @@ void ConfirmOrderViewController::payWithChannel(int channel) {
         break;
     }
     case PaymentChannel::kBalance:
+        // A balance that cannot pay is said first: setting up a payment password would not help.
         platform::ProgressHUD::show(QStringLiteral("加载中..."));
-        KQPayHelper::queryUserExistPaymentPasswordWithCompletionBlock(
-            [self](bool exists) {
-                if (!self || !exists) return;
-                platform::ProgressHUD::dismiss();
-                auto* pop = new PayPasswordView();
-                PayPasswordModel pm;
-                pm.payPrice = self->m_order->price;
-                pm.paymentChannel = PaymentChannel::kBalance;
-                pop->setPayPasswordModel(pm);
-                pop->setCompleteBlock([self](const QString& password) { if (self) self->payWithBalance(password); });
-                pop->showPopup();
-            },
-            {});
+        KQUtils::queryAccountBalanceWithCompleteBlock([self] {
+            if (!self) return;
+            if (KQUtils::currentUserAccountBalance() + 0.005 < self->m_order->price) {
+                platform::ProgressHUD::showError(QStringLiteral("余额不足"));
+                return;
+            }
+            self->askBalancePassword();
+        });
         break;
     default:
         break;
     }
+}
+
+void ConfirmOrderViewController::askBalancePassword() {
+    QPointer<ConfirmOrderViewController> self(this);
+    KQPayHelper::queryUserExistPaymentPasswordWithCompletionBlock(
+        [self](bool exists) {
+            if (!self || !exists) return;
+            platform::ProgressHUD::dismiss();
+            auto* pop = new PayPasswordView();
+            PayPasswordModel pm;
+            pm.payPrice = self->m_order->price;
+            pm.paymentChannel = PaymentChannel::kBalance;
+            pop->setPayPasswordModel(pm);
+            pop->setCompleteBlock([self](const QString& password) { if (self) self->payWithBalance(password); });
+            pop->showPopup();
+        },
+        {});
 }
 
 void ConfirmOrderViewController::payWithAlipay() {
@@ -269,7 +283,7 @@ void PaymentOrderViewController::finish() {
             return;
         }
         platform::AlertController::showAlert(QStringLiteral("充值成功"), QString(), QStringLiteral("确定"), {}, [self](int) {
-            if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
+            if (self) RechargeViewController::returnToOpener(self->navigationController());
         });
     };
     if (m_order.bankCardPaymentFromType == BankCardPaymentFrom::kOrder) KQPayHelper::verifyOrderPaid(m_order.orderGroupId, done);

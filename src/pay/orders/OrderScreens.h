@@ -43,6 +43,7 @@ public:
 private:
     void payWithAlipay();
     void payWithBalance(const QString& password);
+    void askBalancePassword();   // the payment password for a balance that covers the order
     void confirmPaid();
     QString m_serviceName, m_doctorName;
     qint64 m_fromType = 0;

@@ -21,6 +21,8 @@
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QLinearGradient>
 #include <cmath>
 #include <QPainter>
@@ -365,6 +367,18 @@ RechargeViewController* RechargeViewController::showRechargeViewInNavigationCont
     return screen;
 }
 
+void RechargeViewController::returnToOpener(platform::NavigationController* nav) {
+    if (!nav) return;
+    const QList<platform::ViewController*> stack = nav->viewControllers();
+    for (qsizetype i = stack.size() - 1; i > 0; --i) {
+        if (qobject_cast<RechargeViewController*>(stack.at(i))) {
+            nav->popToViewController(stack.at(i - 1), true);
+            return;
+        }
+    }
+    nav->popToRootViewControllerAnimated(true);
+}
+
 double RechargeViewController::enteredAmount() const {
     bool ok = false;
     const double v = KQUtils::trimString(m_amount->text()).toDouble(&ok);
@@ -380,19 +394,31 @@ void RechargeViewController::viewDidLoad() {
     m_amount->setObjectName(QStringLiteral("rechargeAmountField"));
     m_amount->setPlaceholder(QStringLiteral("请输入充值金额"));
     m_amount->setKeyboardType(platform::KeyboardType::DecimalPad);
+    // An amount of money: yuan with at most two decimals, nothing else gets in.
+    m_amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,7}(\\.\\d{0,2})?")), m_amount));
     m_amount->setFrame(QRectF(77, 9, W - 95, 30));
     m_channels = new PaymentChannelView({PaymentChannel::kAlipay, PaymentChannel::kBankCard}, view());
     m_channels->move(0, 79 + 48 + 25);
     m_channels->show();
-    m_channels->setPaymentAmount(0);
     QPointer<RechargeViewController> self(this);
-    m_amount->setTextChangedHandler([self](platform::TextField*) { if (self) self->m_channels->setPaymentAmount(self->enteredAmount()); });
+    // 确认支付 stays tappable without an amount: the tap says what is missing.
+    auto showAmount = [self] {
+        if (!self) return;
+        self->m_channels->setPaymentAmount(self->enteredAmount());
+        self->m_channels->paymentButton()->setEnabled(true);
+    };
+    showAmount();
+    m_amount->setTextChangedHandler([showAmount](platform::TextField*) { showAmount(); });
     m_channels->setPayActionBlock([self](int channel) { if (self) self->payWithChannel(channel); });
 }
 
 void RechargeViewController::payWithChannel(int channel) {
     const double amount = enteredAmount();
-    if (amount <= 0) return;
+    if (amount <= 0) {
+        platform::ProgressHUD::showError(KQUtils::trimString(m_amount->text()).isEmpty() ? QStringLiteral("请输入充值金额")
+                                                                                       : QStringLiteral("充值金额必须大于0元"));
+        return;
+    }
     auto order = std::make_shared<ConfirmOrderModel>();
     order->rechargeType = 1;
     order->paymentAmount = amount;
@@ -421,7 +447,7 @@ void RechargeViewController::payWithChannel(int channel) {
             }
             platform::ProgressHUD::dismiss();
             platform::AlertController::showAlert(QStringLiteral("支付成功"), QString(), QStringLiteral("确定"), {}, {});
-            if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
+            if (self) returnToOpener(self->navigationController());
         });
     });
 }
@@ -524,6 +550,17 @@ void MyPropertyViewController::viewDidLoad() {
     platform::View::setAlpha(m_rightDot, 0.4);
     dots->show();
     showFigures();
+    queryFigures();
+}
+
+void MyPropertyViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    if (m_appeared) queryFigures();   // the first time, loading the view asked already
+    m_appeared = true;
+}
+
+void MyPropertyViewController::queryFigures() {
+    QPointer<MyPropertyViewController> self(this);
     ::navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     KQUtils::queryAccountBalanceWithCompleteBlock([self] {
         if (!self) return;

@@ -122,6 +122,9 @@ class RechargeViewController : public platform::ViewController {
 public:
     explicit RechargeViewController(QObject* parent = nullptr);
     static RechargeViewController* showRechargeViewInNavigationController(platform::NavigationController* nav);
+    // After a finished recharge: back to the screen that opened the recharge (the wallet, which
+    // shows the new balance), or to the stack's root when no recharge screen is on it.
+    static void returnToOpener(platform::NavigationController* nav);
     platform::TextField* amountField() const { return m_amount; }
     PaymentChannelView* channelView() const { return m_channels; }
     double enteredAmount() const;
@@ -137,6 +140,8 @@ class MyPropertyViewController : public platform::ViewController {
 public:
     explicit MyPropertyViewController(QObject* parent = nullptr);
     void viewDidLoad() override;
+    // Coming back (from a recharge, a withdrawal) the figures are asked for again.
+    void viewWillAppear(bool animated) override;
     void buttonAction(int tag);
     void balanceSwepAction();
     void kesiCoinSwepAction();
@@ -148,6 +153,8 @@ public:
     platform::Label* froozenLabel() const { return m_frozen; }
     platform::Label* kesiCoinLabel() const { return m_coins; }
 private:
+    void queryFigures();
+    bool m_appeared = false;
     QWidget* createCard(const QRectF& frame, const QString& circle, const QString& caption, double captionTop,
                         platform::Label** figure);
     platform::Button* createCellWithCellName(QWidget* card, const QString& name, int tag, double top, double height);

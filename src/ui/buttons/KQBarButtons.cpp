@@ -1,5 +1,6 @@
 #include "ui/buttons/KQBarButtons.h"
 
+#include "platform/ui/screens/NavigationController.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -49,6 +50,9 @@ KQTitleBarButtonItem::KQTitleBarButtonItem(TouchBlock touchBlock, const QString&
         button_->setBackgroundColor(backgroundColor);
         kqbutton::applyCorner(button_);
     }
+    // The bar places its items 4 from the window's edge; the text keeps the usual 15.
+    const double inset = platform::NavigationBar::kTextInset;
+    button_->setContentEdgeInsets(platform::EdgeInsets::make(0, inset, 0, inset));
     button_->sizeToFit();
     button_->setContentHorizontalAlignment(Qt::AlignRight);
     button_->setFrame(QRectF(0, 5, platform::View::frame(button_).width(), 30));

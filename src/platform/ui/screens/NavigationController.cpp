@@ -84,10 +84,13 @@ QList<QWidget*> NavigationBar::itemWidgets() const {
     return out;
 }
 
-static QString buttonStyle(const QColor& color) {
-    return QStringLiteral("QToolButton { color: %1; border: none; background: transparent; padding: 0 6px; }"
+// Text in the bar keeps the system's margin of 15 points from the window's edge (the bar places its
+// items 4 from it); pictures carry their own room.
+static QString buttonStyle(const QColor& color, int padding = 6) {
+    return QStringLiteral("QToolButton { color: %1; border: none; background: transparent; padding: 0 %3px; }"
                           "QToolButton:disabled { color: %2; }")
-        .arg(color.name(QColor::HexArgb), QColor(color.red(), color.green(), color.blue(), 90).name(QColor::HexArgb));
+        .arg(color.name(QColor::HexArgb), QColor(color.red(), color.green(), color.blue(), 90).name(QColor::HexArgb))
+        .arg(padding);
 }
 
 void NavigationBar::restyle() {
@@ -140,7 +143,8 @@ QWidget* NavigationBar::widgetFor(BarButtonItem* item, const QString& fallbackNa
         b->setToolButtonStyle(item->title().isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     }
     b->setEnabled(item->isEnabled());
-    b->setStyleSheet(buttonStyle(item->tintColor().isValid() ? item->tintColor() : m_look.tintColor));
+    b->setStyleSheet(buttonStyle(item->tintColor().isValid() ? item->tintColor() : m_look.tintColor,
+                                 item->image().isNull() ? NavigationBar::kTextInset : 6));
     QFont f = QApplication::font();
     f.setPixelSize(16);
     b->setFont(item->hasFont() ? item->font() : f);

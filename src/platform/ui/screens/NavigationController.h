@@ -22,6 +22,9 @@ public:
     static constexpr int kStatusBarHeight = 20;
     static constexpr int kBarHeight = 44;
     static constexpr int kHeight = 64;
+    // Room on either side of a text item, so that its text keeps 15 points from the window's edge
+    // (items are placed 4 from it).
+    static constexpr int kTextInset = 11;
 
     // The look given to every bar made from now on (the app sets it once at launch).
     struct Appearance {
