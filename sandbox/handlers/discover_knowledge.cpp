@@ -24,6 +24,8 @@ const KnowledgeItem kKnowledgeArticles[] = {
     {"3", "吸入激素会不会有副作用", "规范使用吸入激素安全有效，用后记得漱口。"},
     {"4", "运动性哮喘如何预防", "运动前充分热身，必要时提前使用药物。"},
     {"5", "儿童哮喘的长期管理", "家长要帮助孩子坚持用药和定期复诊。"},
+    {"6", "峰流速值下降意味着什么", "连续几天低于个人最佳值的八成，要警惕哮喘加重。"},
+    {"7", "看懂峰流速日记的三个区", "绿区、黄区和红区分别对应不同的处理方法。"},
 };
 
 const KnowledgeItem kKnowledgeQuestions[] = {
@@ -31,11 +33,14 @@ const KnowledgeItem kKnowledgeQuestions[] = {
     {"2", "哮喘患者可以运动吗", "控制良好的患者可以并且应该适量运动。"},
     {"3", "什么是哮喘控制测试", "一份五个问题的问卷，用来评估近四周的控制情况。"},
     {"4", "哮喘急性发作怎么办", "立即使用急救药物，症状不缓解要及时就医。"},
+    {"5", "峰流速每天要测几次", "早晚各测一次，每次吹三下取最高值。"},
+    {"6", "峰流速仪多久需要更换", "一般使用一到两年，读数明显不准时要及时更换。"},
+    {"7", "峰流速和肺功能检查有什么不同", "峰流速可以在家自测，肺功能检查需要在医院完成。"},
 };
 
 // The encyclopedia shares its ids with the disease summaries.
 const KnowledgeItem kKnowledgeDiseases[] = {
-    {"1001", "哮喘", ""}, {"1002", "慢性阻塞性肺病", ""}, {"1003", "过敏性鼻炎", ""},
+    {"1001", "哮喘", "坚持记录峰流速和症状，是哮喘长期控制的基础。"}, {"1002", "慢性阻塞性肺病", ""}, {"1003", "过敏性鼻炎", ""},
     {"1004", "支气管炎", ""}, {"1005", "感冒", ""},
 };
 
@@ -73,7 +78,9 @@ QJsonObject knowledgeVideo(Context& ctx, int n) {
     const QString id = QString::number(n);
     return {{"detailUrl", knowledgePage(ctx, QStringLiteral("knowledge_article.html?video=%1").arg(id))},
             {"mediaUrl", ctx.server.baseUrl() + QStringLiteral("/pages/video_%1.png").arg(id)},
-            {"title", QStringLiteral("吸入装置使用教程%1").arg(id)}, {"shareDescription", ""}, {"bareTitle", ""},
+            // Every fifth video is about the peak-flow meter.
+            {"title", (n % 5 == 0 ? QStringLiteral("峰流速仪测量教程%1") : QStringLiteral("吸入装置使用教程%1")).arg(id)},
+            {"shareDescription", ""}, {"bareTitle", ""},
             {"infoListId", id}};
 }
 

@@ -130,8 +130,14 @@ const Registration home("GET", "/ks-api/doctor/index", Auth::None, [](const Requ
                                            {d.value(QStringLiteral("doctorId")).toVariant().toString(), day}).toLongLong();
         places += std::max<qint64>(0, (offered.isDouble() ? std::max(0, offered.toInt()) : 3) - taken);
     }
+    // The diseases offered as buttons: those of the encyclopedia (the same ids as its entries).
+    QJsonArray diseases;
+    for (const char* name : {"哮喘", "慢性阻塞性肺病", "过敏性鼻炎", "支气管炎"})
+        diseases.append(QJsonObject{{QStringLiteral("sickId"), QString::number(1001 + diseases.size())},
+                                    {QStringLiteral("sick"), QString::fromUtf8(name)}});
     return Reply::ok(QJsonObject{{QStringLiteral("doctorTeamProfileList"), teams()},
                                  {QStringLiteral("doctorProfileList"), doctors},
+                                 {QStringLiteral("diseaseList"), diseases},
                                  {QStringLiteral("freeClinicNum"), places},
                                  {QStringLiteral("countdown"), 0}});
 });

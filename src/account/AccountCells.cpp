@@ -171,11 +171,8 @@ void MyInfoTopView::inqueryRecordButtonAction() {
         KQUtils::showLoginViewController();
         return;
     }
+    // Made by the registry with its pull-to-refresh header and load-more footer.
     platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("ConsultRecordListViewController"));
-    if (next) {
-        next->setProperty("hasHeader", true);
-        next->setProperty("hasFooter", true);
-    }
     pushScreen(next);
 }
 

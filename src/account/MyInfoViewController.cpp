@@ -88,10 +88,6 @@ void MyInfoItemView::buttonAction() {
     const QString cls = screenClassFor(m_type);
     platform::ViewController* next = cls.isEmpty() ? nullptr : platform::ScreenRegistry::shared().create(cls);
     if (!next || !nav) return;   // a screen that is not built in opens nothing
-    if (m_type == 1) {
-        next->setProperty("hasHeader", true);
-        next->setProperty("hasFooter", true);
-    }
     next->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(next, true);
 }

@@ -238,18 +238,10 @@ void ConsultDoctorViewController::replyArrived(const QJsonValue& data, bool isCa
     if (!isCache) m_loading = false;
     if (m_header) m_header->endRefreshing();
     if (!data.isObject()) return;   // not a reply this screen can show: keep what it shows
-    const QJsonObject o = data.toObject();
-    m_teams.clear();
-    for (const QJsonValue& v : o.value(QStringLiteral("doctorTeamProfileList")).toArray())
-        if (v.isObject()) m_teams.append(DoctorTeamModel::ParseWithDict(v.toObject()));
-    m_doctors = model::fromJsonArray<DoctorProfileModel>(o.value(QStringLiteral("doctorProfileList")));
-    // Today's free clinic: -1 (also when the reply lacks the key) until it opens.
-    auto whole = [&o](const char* key) {
-        const QJsonValue v = o.value(QLatin1String(key));
-        return v.isDouble() ? v.toInteger(-1) : qint64(-1);
-    };
-    m_consultModel->freeClinicNum = whole("freeClinicNum");
-    m_consultModel->countdown = whole("countdown");
+    // The views hold the model itself (the countdown runs in it): the reply replaces its values.
+    *m_consultModel = ConsultDoctorModel::fromReply(data.toObject());
+    m_teams = m_consultModel->doctorTeamProfileList;
+    m_doctors = m_consultModel->doctorProfileList;
     m_countdownRunning = m_consultModel->freeClinicNum == -1 && m_consultModel->countdown > 0;
     if (m_serviceView) m_serviceView->setConsultDoctorModel(m_consultModel);
     m_hasReply = true;

@@ -2,7 +2,7 @@
 // "医生资料": a short profile of a doctor opened from places that know only the doctor's id (a
 // chat avatar, an inquiry's doctor). The profile is kept per doctor for the user who fetched it
 // last and shown at once on the next visit; follow, share and the full introduction.
-#include "core/model/Model.h"
+#include "core/model/DoctorProfileModel.h"
 #include "platform/ui/screens/ViewController.h"
 
 #include <QPointer>
@@ -10,25 +10,6 @@
 
 namespace platform { class Button; class ImageView; class Label; }
 
-struct DoctorProfileModel {
-    QString currentUserId;   // set locally before saving
-    bool attention = false;
-    QString headUrl;
-    QString doctorId;        // the table's key
-    QString name;
-    QString clinicLevel;
-    QString hospitalName;
-    QString keyword;         // joined by "&&"
-    QString drLabel;
-    QString introduce;
-    bool plusService = false;
-    QString vcrUrl;
-    qint64 drType = 0;
-
-    static const model::ModelTable<DoctorProfileModel>& table();
-    // The stored profile of the doctor for the current user.
-    static std::optional<DoctorProfileModel> storedProfile(const QString& doctorId);
-};
 
 class DoctorProfileViewController : public platform::ViewController {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
+#include "discover/KnowledgeCells.h"
 #include "doctor/DoctorSearchFilter.h"
 #include "ui/lists/SearchNoResultTableViewCell.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
@@ -43,19 +44,8 @@ SearchResultDoctorTableViewCell* resultCell(platform::TableView& table) {
 // The reply keys of the all-kinds results, in kind order.
 const char* const kKindKeys[DoctorListViewController::KindCount] = {"doctorSearchs", "pevSearchs", "faqSearchs",
                                                                     "encyclopediaSearchs", "infoSearchs"};
-constexpr double kKindRowHeight = 60;
-constexpr double kVideoRowHeight = 120;
 constexpr double kMoreRowHeight = 48;
 constexpr double kPlainRowHeight = 44;
-
-// What a result item of the other kinds shows: its title, whatever the kind calls it.
-QString itemTitle(const QJsonObject& item) {
-    for (const char* key : {"title", "name", "question", "sickName", "diseaseName"}) {
-        const QJsonValue v = item.value(QLatin1String(key));
-        if (v.isString() && !v.toString().trimmed().isEmpty()) return v.toString().trimmed();
-    }
-    return QString();
-}
 
 // One doctor or team of the strip: its name and photo address.
 struct StripItem {
@@ -357,7 +347,6 @@ QString DoctorListViewController::sectionTitle(int kind) {
 }
 
 platform::TableViewCell* DoctorListViewController::allKindsCell(platform::TableView& table, platform::IndexPath ip) {
-    const double W = kqtheme::screenWidth();
     if (isMoreRow(ip)) {
         auto* cell = plainCell(table, QStringLiteral("moreCellIdentifier"));
         cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
@@ -374,30 +363,29 @@ platform::TableViewCell* DoctorListViewController::allKindsCell(platform::TableV
     }
     if (ip.section == KindVideo) {
         // One row holding the first two videos; a tap on a video hands it on.
-        auto* cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QString());
-        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-        const double w = (W - 45) / 2;
-        for (int i = 0; i < std::min<qsizetype>(2, items.size()); ++i) {
-            const QJsonObject video = items.at(i).toObject();
-            auto* b = new BlockButton(cell->contentView());
-            b->setObjectName(QStringLiteral("searchVideoItem"));
-            b->setTitle(itemTitle(video));
-            b->setTitleFont(ThemeFont::ThemeFont14());
-            b->setTitleColor(kqtheme::darkText());
-            b->setBackgroundColor(kqtheme::rgb(243, 243, 243));
-            b->setFrame(QRectF(15 + i * (w + 15), 10, w, kVideoRowHeight - 20));
-            QPointer<DoctorListViewController> self(this);
-            b->setActionBlock([self, video](platform::Button*) {
-                if (self && self->m_selectItem[KindVideo]) self->m_selectItem[KindVideo](video);
-            });
-            b->show();
-        }
+        auto* cell = qobject_cast<SearchResultVideoTableViewCell*>(table.dequeueReusableCell(QStringLiteral("SearchResultVideoTableViewCell")));
+        if (!cell) cell = new SearchResultVideoTableViewCell();
+        cell->setVideos(model::fromJsonArray<VideoTutorialModel>(items));
+        QPointer<DoctorListViewController> self(this);
+        cell->setSelectVideoBlock([self](const VideoTutorialModel& video) {
+            if (self && self->m_selectItem[KindVideo]) self->m_selectItem[KindVideo](model::toJson(video));
+        });
         return cell;
     }
-    auto* cell = plainCell(table, QStringLiteral("searchKindCell%1").arg(ip.section));
-    cell->textLabel()->setText(ip.row < items.size() ? itemTitle(items.at(ip.row).toObject()) : QString());
-    cell->textLabel()->setFont(ThemeFont::ThemeFont15());
-    cell->textLabel()->setTextColor(kqtheme::darkText());
+    const QJsonObject item = ip.row < items.size() ? items.at(ip.row).toObject() : QJsonObject();
+    if (ip.section == KindEncyclopedia) {
+        auto* cell = qobject_cast<SearchResultBaikeTableViewCell*>(table.dequeueReusableCell(QStringLiteral("SearchResultBaikeTableViewCell")));
+        if (!cell) cell = new SearchResultBaikeTableViewCell();
+        cell->setBaiKeModel(model::fromJson<DiseaseDetailModel>(item));
+        return cell;
+    }
+    // Questions and news share the row, each under its own reuse identifier.
+    const QString reuse = ip.section == KindQuestion ? QStringLiteral("SearchResultCommonQuestionsCellId")
+                                                     : QStringLiteral("SearchResultInfomationTableViewCell");
+    auto* cell = qobject_cast<SearchResultInfomationTableViewCell*>(table.dequeueReusableCell(reuse));
+    if (!cell) cell = new SearchResultInfomationTableViewCell(platform::TableViewCellStyle::Default, reuse);
+    if (ip.section == KindQuestion) cell->setCommonQuestionsModel(model::fromJson<CommonQuestionsModel>(item));
+    else cell->setInformationModel(model::fromJson<InformationModel>(item));
     return cell;
 }
 
@@ -449,8 +437,10 @@ double DoctorListViewController::heightForRow(platform::TableView&, platform::In
     if (showsNoResultRow()) return SearchNoResultTableViewCell::kHeight;
     if (isAllKinds()) {
         if (isMoreRow(ip)) return ip.section == KindVideo ? kPlainRowHeight : kMoreRowHeight;
-        if (ip.section == KindVideo) return kVideoRowHeight;
-        if (ip.section != KindDoctor) return kKindRowHeight;
+        if (ip.section == KindVideo) return SearchResultVideoTableViewCell::kRowHeight;
+        if (ip.section == KindQuestion) return SearchResultInfomationTableViewCell::kQuestionHeight;
+        if (ip.section == KindNews) return SearchResultInfomationTableViewCell::kInformationHeight;
+        if (ip.section == KindEncyclopedia) return SearchResultBaikeTableViewCell::kRowHeight;
     }
     const Doctor* d = rowAt(ip);
     return d ? SearchResultDoctorTableViewCell::cellHeightForDoctor(*d) : 0;

@@ -91,12 +91,23 @@ void SearchContentViewController::viewDidLoad() {
     auto* results = new DoctorListViewController(true, true, this);
     results->setSearchType(m_searchType);
     QPointer<SearchContentViewController> self(this);
-    results->setSelectBlock([self](const Doctor& d) { if (self && self->m_selectDoctor) self->m_selectDoctor(d); });
-    results->setSelectEncyclopediaBlock([self](const QJsonObject& o) { if (self && self->m_selectEncyclopedia) self->m_selectEncyclopedia(o); });
-    results->setSelectInformationBlock([self](const QJsonObject& o) { if (self && self->m_selectInformation) self->m_selectInformation(o); });
-    results->setSelectQuestionBlock([self](const QJsonObject& o) { if (self && self->m_selectQuestion) self->m_selectQuestion(o); });
-    results->setSelectVideoBlock([self](const QJsonObject& o) { if (self && self->m_selectVideo) self->m_selectVideo(o); });
-    results->setSelectMoreBlock([self](int kind, const QString& keyword, const QJsonArray& items) {
+    auto willSelect = [self] { if (self && self->m_willSelect) self->m_willSelect(); };
+    results->setSelectBlock([self, willSelect](const Doctor& d) {
+        willSelect();
+        if (self && self->m_selectDoctor) self->m_selectDoctor(d);
+    });
+    auto forward = [self, willSelect](ItemBlock SearchContentViewController::*block) {
+        return [self, willSelect, block](const QJsonObject& o) {
+            willSelect();
+            if (self && self.data()->*block) (self.data()->*block)(o);
+        };
+    };
+    results->setSelectEncyclopediaBlock(forward(&SearchContentViewController::m_selectEncyclopedia));
+    results->setSelectInformationBlock(forward(&SearchContentViewController::m_selectInformation));
+    results->setSelectQuestionBlock(forward(&SearchContentViewController::m_selectQuestion));
+    results->setSelectVideoBlock(forward(&SearchContentViewController::m_selectVideo));
+    results->setSelectMoreBlock([self, willSelect](int kind, const QString& keyword, const QJsonArray& items) {
+        willSelect();
         if (self && self->m_selectMore) self->m_selectMore(kind, keyword, items);
     });
     addChildViewController(results);
@@ -190,6 +201,7 @@ void SearchContentViewController::didSelectRow(platform::TableView& table, platf
             reloadHistory();
         } else {
             if (!m_historyOnly) showResults(keyword);
+            if (m_willSelect) m_willSelect();
             if (m_selectHistory) m_selectHistory(keyword);
         }
     }

@@ -72,6 +72,8 @@ public:
     void setSelectVideoBlock(ItemBlock b) { m_selectVideo = std::move(b); }
     void setSelectHistoryBlock(std::function<void(const QString&)> b) { m_selectHistory = std::move(b); }
     void setSelectMoreBlock(MoreBlock b) { m_selectMore = std::move(b); }
+    // Runs before any result or history choice reaches its block (a host takes the keyboard away).
+    void setWillSelectBlock(std::function<void()> b) { m_willSelect = std::move(b); }
     // A host that lists the results itself: a tapped keyword only goes to the history block.
     void setHistoryOnly(bool on) { m_historyOnly = on; }
 
@@ -108,4 +110,5 @@ private:
     ItemBlock m_selectEncyclopedia, m_selectInformation, m_selectQuestion, m_selectVideo;
     std::function<void(const QString&)> m_selectHistory;
     MoreBlock m_selectMore;
+    std::function<void()> m_willSelect;
 };

@@ -153,10 +153,7 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
     QWidget* root = view();
     platform::View::setBackgroundColor(root, kqtheme::rgb(232, 236, 236));
     m_params = QJsonObject();
-    if (title().isEmpty()) {
-        const QString given = property("title").toString();
-        setTitle(given.isEmpty() ? QStringLiteral("选择医生") : given);
-    }
+    if (title().isEmpty()) setTitle(QStringLiteral("选择医生"));
     QPointer<SearchedDoctorAndTeamViewController> self(this);
     navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);

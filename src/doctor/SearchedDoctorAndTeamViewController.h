@@ -22,6 +22,8 @@ class SearchedDoctorAndTeamViewController : public platform::ViewController,
                                             public platform::TextFieldDelegate,
                                             public platform::ScrollViewDelegate {
     Q_OBJECT
+    // The screen's title, given by name by the openers that preset it ("找医生", "选择医生").
+    Q_PROPERTY(QString title READ title WRITE setTitle)
     Q_PROPERTY(bool canSearch READ canSearch WRITE setCanSearch)
     Q_PROPERTY(bool isSearch READ canSearch WRITE setCanSearch)
     Q_PROPERTY(bool fromHealthPlan READ fromHealthPlan WRITE setFromHealthPlan)

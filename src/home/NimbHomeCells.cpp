@@ -589,7 +589,6 @@ void NimbHomePlanInfoCell::openItem(int type) {
             home::pushScreen(this, QStringLiteral("PEFViewController"), form);
         } else if (auto* s = qobject_cast<InitializePEFViewController*>(
                        home::pushScreen(this, QStringLiteral("InitializePEFViewController"), form))) {
-            s->setRecoveryPlanStreamFormId(formId);
             QPointer<NimbHomePlanInfoCell> self(this);
             s->setCompletionBlock([self] { if (self && self->m_model) self->m_model->initPEF = true; });
         }

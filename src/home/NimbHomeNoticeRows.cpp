@@ -2,6 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/HealthActionModel.h"
+#include "chat/NoticeCenterViewController.h"
 #include "core/util/KQViewHelpers.h"
 #include "home/NimbHomeCells.h"
 #include "inquiry/KQInquiryHelper.h"
@@ -255,7 +256,7 @@ void NimbHomePlanCenterCell::leftButtonAction() {
 void NimbHomePlanCenterCell::contentButtonAction() {
     if (m_card.doctorId.isEmpty() || m_formId.isEmpty()) return;
     // The plan's doctor conversation carries the plan's form id as its event id.
-    home::pushScreen(this, QStringLiteral("NoticeCenterViewController"), {{QStringLiteral("eventId"), m_formId}});
+    NoticeCenterViewController::navigationWithEventId(m_formId, KQUtils::navigationControllerForView(this));
 }
 
 void NimbHomePlanCenterCell::rightButtonAction() {

@@ -9,7 +9,6 @@
 #include "home/NimbHomeCells.h"
 #include "home/NimbHomeNavigationBar.h"
 #include "home/NimbHomeNoticeRows.h"
-#include "home/NimbHomeSearchViewController.h"
 #include "home/NimbHomeServices.h"
 #include "plan/HealthPlanModel.h"
 #include "platform/foundation/Clock.h"
@@ -169,18 +168,20 @@ void NimbHomeViewController::setTabBarHiddenForSearch(bool hidden) {
 
 void NimbHomeViewController::ensureSearchContent() {
     if (m_searchContentVC) return;
-    // Built on first use: the overlay and its result screens cost nothing until the user searches.
-    auto* search = new NimbHomeSearchViewController();
+    // Built on first use: the panel and its result list cost nothing until the user searches. Its
+    // results open their own screens (doctor page, disease entry, web page, the full lists of a
+    // kind) on this screen's stack; every choice first takes the keyboard from the search field.
+    auto* search = new SearchContentViewController();
     search->setSearchType(0);
     addChildViewController(search);
     search->view()->setParent(view());
     search->view()->hide();
     QPointer<NimbHomeViewController> self(this);
+    search->setWillSelectBlock([self] {
+        if (self) self->m_navigationBar->searchTextField()->resignFirstResponder();
+    });
     search->setSelectHistoryBlock([self](const QString& keyword) {
         if (self) self->m_navigationBar->searchTextField()->setText(keyword);
-    });
-    search->setResignBlock([self] {
-        if (self) self->m_navigationBar->searchTextField()->resignFirstResponder();
     });
     m_searchContentVC = search;
     viewDidLayoutSubviews();

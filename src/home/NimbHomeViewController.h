@@ -4,7 +4,7 @@
 // refreshed from the server for the selected weather city, and the daily actions that follow every
 // load (check-in, renewal, basic assessment, weekly assessment, step upload, server-side logout).
 #include "home/NimbHomeModel.h"
-#include "home/NimbHomeSearchViewController.h"
+#include "doctor/SearchContentViewController.h"
 #include "pay/PayModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
@@ -85,7 +85,7 @@ public:
     NimbHomeToolCell* toolCell() const { return m_toolCell; }
     QPushButton* emergencyButton() const { return m_emergencyButton; }
     bool isRefreshing() const;
-    NimbHomeSearchViewController* searchContentVC() const { return m_searchContentVC; }
+    SearchContentViewController* searchContentVC() const { return m_searchContentVC; }
 
     // Search mode (the top bar's blocks).
     void beginSearch();
@@ -109,7 +109,7 @@ private:
     void ensureSearchContent();
     bool swepCoachMarkOwed() const;
     void setTabBarHiddenForSearch(bool hidden);
-    QPointer<NimbHomeSearchViewController> m_searchContentVC;
+    QPointer<SearchContentViewController> m_searchContentVC;
     QPointer<KQTutorialView> m_tutorialView;
     QPointer<VTCoachMarksView> m_coachMarks;
     bool m_showTutorialView = false;

@@ -2,6 +2,8 @@
 // Two building blocks for the head of the ask-doctor tab, driven by the ask-doctor data: the top
 // view (free-clinic tile counting down to today's opening, self-test, course and plan tiles, the
 // disease buttons) and the service cell (find a doctor, the free-inquiry entry with its countdown).
+#include "core/model/DoctorProfileModel.h"
+#include "core/model/DoctorTeamModel.h"
 #include "discover/KnowledgeModels.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/views/TableView.h"
@@ -15,12 +17,17 @@
 class BlockButton;
 namespace platform { class Button; class ImageView; class Label; class ViewController; }
 
-// The ask-doctor tab's data as these views read it. The views count `countdown` down in place,
-// so a model handed to a second view goes on from where the first left it.
+// The ask-doctor tab's data: the reply of the ask-doctor page, mapped whole. The views count
+// `countdown` down in place, so a model handed to a second view goes on from where the first left it.
 struct ConsultDoctorModel {
     QList<SelectDiseaseModel> diseaseList;
-    qint64 freeClinicNum = -1;   // -1: today's free clinic has not opened yet
+    QList<DoctorProfileModel> doctorProfileList;   // the recommended doctors
+    QList<DoctorTeamModel> doctorTeamProfileList;  // the expert teams
+    qint64 freeClinicNum = -1;   // -1 (also when the reply lacks the key): today's free clinic has not opened yet
     qint64 countdown = -1;       // seconds until it opens
+
+    // The reply's data; a list missing or of another type is empty.
+    static ConsultDoctorModel fromReply(const QJsonObject& data);
 };
 
 namespace consulttab {

@@ -254,8 +254,9 @@ void HealthAskForHelpViewController::schedulTimer() {
 }
 
 void HealthAskForHelpViewController::refreshCounter(qint64 count) {
-    if (count <= 0) {   // the time is up: the request has ended
+    if (count <= 0) {   // the time is up: the request has ended, and so has its conversation
         setStatusText(QStringLiteral("已结束"));
+        if (m_chat) m_chat->setIsChatFinished(true);
         return;
     }
     m_countDownLabel->setAttributedText(consultcountdown::remainingHtml(count, kHelpGrey));

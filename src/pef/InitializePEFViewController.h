@@ -17,6 +17,8 @@ class InitializePEFViewController : public platform::ViewController,
                                     public platform::TableViewDelegate,
                                     public platform::TextFieldDelegate {
     Q_OBJECT
+    // Set by name by the home screen's PEF tile.
+    Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
 public:
     explicit InitializePEFViewController(QObject* parent = nullptr);
     ~InitializePEFViewController() override;

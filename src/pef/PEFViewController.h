@@ -13,6 +13,10 @@ class SegmentView;
 
 class PEFViewController : public platform::ViewController {
     Q_OBJECT
+    // Set by name by the screens that open this one (the home tile, the plan's data editor).
+    Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
+    Q_PROPERTY(QString asthmaPlanDailyDataId READ asthmaPlanDailyDataId WRITE setAsthmaPlanDailyDataId)
+    Q_PROPERTY(QDateTime selectDate READ selectDate WRITE setSelectDate)
 public:
     explicit PEFViewController(QObject* parent = nullptr);
     ~PEFViewController() override;

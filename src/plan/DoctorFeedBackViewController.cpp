@@ -7,6 +7,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
+#include "chat/NoticeCenterViewController.h"
 #include "core/util/KQViewHelpers.h"
 #include "followup/ServiceDetailViewController.h"
 #include "inquiry/KQInquiryHelper.h"
@@ -29,14 +30,6 @@ namespace {
 const QColor kFeedbackPage(232, 236, 236);
 const QString kWeekMarker = QStringLiteral("WeekSummaryKeyword");
 
-void pushByName(platform::NavigationController* nav, const QString& className, const QVariantMap& values) {
-    if (!nav) return;
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
-    if (!screen) return;
-    for (auto it = values.begin(); it != values.end(); ++it) screen->setProperty(it.key().toUtf8().constData(), it.value());
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-}
 } // namespace
 
 DoctorFeedBackViewController::DoctorFeedBackViewController(QObject* parent) : platform::ViewController(parent) {}
@@ -61,8 +54,7 @@ void DoctorFeedBackViewController::showWeekEvalutationWithRecodId(const QString&
     platform::AlertController::showAlert(title, QString(), QStringLiteral("取消"), {QStringLiteral("查看")},
         [recordId](int index) {
             if (index != 1) return;
-            pushByName(KQUtils::displayedNavigationController(), QStringLiteral("NoticeCenterViewController"),
-                       {{QStringLiteral("eventId"), recordId}});
+            NoticeCenterViewController::navigationWithEventId(recordId, KQUtils::displayedNavigationController());
         });
 }
 

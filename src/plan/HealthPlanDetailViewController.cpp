@@ -249,10 +249,11 @@ void HealthPlanDetailViewController::createTrailAsthmaOrderWithDoctorId(const QS
             qint64 needPay = 0;
             model::int64FromJson(d.value(QStringLiteral("needPay")), needPay);
             const QVariantMap order = d.value(QStringLiteral("createOrder")).toObject().toVariantMap();
-            const QVariantMap values{{QStringLiteral("orderData"), order}, {QStringLiteral("doctorName"), self->m_doctorName},
-                                     {QStringLiteral("serviceName"), QStringLiteral("哮喘管理服务")}};
+            QVariantMap values{{QStringLiteral("doctorName"), self->m_doctorName},
+                               {QStringLiteral("serviceName"), QStringLiteral("哮喘管理服务")}};
             platform::ViewController* next = nullptr;
             if (needPay == 1) {
+                values.insert(QStringLiteral("orderData"), order);   // the order to pay; a result has none
                 next = screenNamed(QStringLiteral("ConfirmOrderViewController"), values);
             } else {
                 next = screenNamed(QStringLiteral("PurchaseResultViewController"), values);

@@ -133,8 +133,11 @@ void HealthProfileViewController::viewDidLoad() {
         if (s == 0) {
             const QStringList titles{QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("年龄"), QStringLiteral("体重")};
             QPointer<HealthProfileViewController> self(this);
+            // The details editor edits the logged-in user: a family member's file has no editor of
+            // its own here, so its details only show.
             auto openDetails = [self](platform::Button*) {
-                if (self) profile::pushByClassName(self, QStringLiteral("MyInfoDetailViewController"), {{QStringLiteral("showLogout"), false}});
+                if (!self || self->showsMember()) return;
+                profile::pushByClassName(self, QStringLiteral("MyInfoDetailViewController"), {{QStringLiteral("showLogout"), false}});
             };
             for (int c = 0; c < 4; ++c) {
                 platform::Button* t = addGridButton(titles.at(c), QRectF(15 + c * cw, y, cw, 27), false);

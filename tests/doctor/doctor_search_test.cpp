@@ -298,6 +298,22 @@ TEST_F(DoctorSearchTest, AskDoctorTabShowsTeamsAndDoctorsAndKeepsThemOnFailure) 
     // Services without a joined string are joined without a separator.
     EXPECT_EQ(tab->teamPages().front()->serviceLabel()->text(), "团队服务：在线咨询康复计划");
     EXPECT_EQ(tab->doctorTeams().front().provideServiceString, "在线咨询康复计划");
+    // The reply maps whole onto the tab's record: the diseases, the doctors and the teams.
+    const ConsultDoctorModel& record = *tab->consultDoctorModel();
+    ASSERT_EQ(record.diseaseList.size(), 4);
+    EXPECT_EQ(record.diseaseList.front().sick, "哮喘");
+    EXPECT_EQ(record.diseaseList.front().sickId, "1001");
+    ASSERT_EQ(record.doctorProfileList.size(), 4);
+    EXPECT_EQ(record.doctorProfileList.front().doctorId, tab->doctors().front().doctorId);
+    ASSERT_EQ(record.doctorTeamProfileList.size(), 2);
+    EXPECT_EQ(record.doctorTeamProfileList.front().teamId, tab->doctorTeams().front().teamId);
+    // Lists of another type, or missing, are empty; the counts without keys stay -1.
+    const ConsultDoctorModel odd = ConsultDoctorModel::fromReply(
+        QJsonObject{{"diseaseList", "哮喘"}, {"doctorProfileList", QJsonObject{}}, {"freeClinicNum", "3"}});
+    EXPECT_TRUE(odd.diseaseList.isEmpty() && odd.doctorProfileList.isEmpty() && odd.doctorTeamProfileList.isEmpty());
+    EXPECT_EQ(odd.freeClinicNum, -1);
+    EXPECT_EQ(odd.countdown, -1);
+    EXPECT_EQ(ConsultDoctorModel::fromReply(QJsonObject{{"freeClinicNum", 0}}).freeClinicNum, 0);
 
     server().script(QStringLiteral("GET /ks-api/doctor/index"), sandbox::Reply::fail("-500", "服务器忙"));
     const auto sent = server().received(QStringLiteral("GET /ks-api/doctor/index")).size();

@@ -287,10 +287,7 @@ TEST_F(ReportScreens, AttackScreenCountBecomesTheRowsAnswer) {
     ASSERT_EQ(editor->cells().size(), 1);   // the step row cannot be changed here
     editor->selectRow(0);
     platform::ViewController* attack = nav_->topViewController();
-    if (!platform::ScreenRegistry::shared().contains(QStringLiteral("AcuteAttackRecordViewController"))) {
-        EXPECT_EQ(attack, editor);   // not part of this build: the tap does nothing
-        return;
-    }
+    ASSERT_TRUE(platform::ScreenRegistry::shared().contains(QStringLiteral("AcuteAttackRecordViewController")));
     ASSERT_NE(attack, editor);
     EXPECT_EQ(attack->property("recoveryPlanStreamFormId").toString(), kPeriod2);
     EXPECT_EQ(attack->property("asthmaPlanDailyDataId").toString(), QStringLiteral("d1"));

@@ -1,17 +1,23 @@
-// The home search overlay inside the tab bar (tab bar hidden while searching, history, doctor and
-// team results, back from a pushed screen), the notice strip's cycle, the plan centre row's ask
+// The home search panel inside the tab bar (tab bar hidden while searching, history, the results of
+// every kind, back from a pushed screen), the notice strip's cycle, the plan centre row's ask
 // button and marker, the shortcuts rebuilt after a load and the once-per-user coach mark.
 #include "support/AppFixture.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
+#include "chat/KQEventModel.h"
 #include "core/session/KQUtilsUser.h"
 #include "doctor/DoctorSearchFilter.h"
+#include "doctor/SearchContentViewController.h"
 #include "home/NimbHomeNavigationBar.h"
 #include "home/NimbHomeNoticeRows.h"
-#include "home/NimbHomeSearchViewController.h"
 #include "home/NimbHomeServices.h"
 #include "home/NimbHomeViewController.h"
+#include "home/NimbHomeCells.h"
+#include "home/NimbHomeModel.h"
+#include "pef/PEFHistoryViewController.h"
+#include "pef/PEFViewController.h"
+#include "pef/TodayPEFViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
@@ -30,11 +36,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <memory>
 
 namespace {
 const QString kHomeUserOp = QStringLiteral("GET /ks-api/home/user");
 const QString kDoctorSearchOp = QStringLiteral("GET /ks-api/search/list");
-const QString kTeamSearchOp = QStringLiteral("GET /ks-api/doctor_team/query_doctor_teams");
 
 QJsonObject homeRecordOf(bool plan) {
     QJsonObject d{{QStringLiteral("login"), true}, {QStringLiteral("actTest"), true}, {QStringLiteral("asthmaService"), plan}};
@@ -86,30 +92,32 @@ TEST_F(HomeSearchRowsTest, SearchHidesTheTabBarSearchesTrimmedKeywordsAndSurvive
 
     NimbHomeNavigationBar* bar = home->navigationBar();
     bar->textFieldDidBeginEditing(*bar->searchTextField());
-    NimbHomeSearchViewController* search = home->searchContentVC();
+    SearchContentViewController* search = home->searchContentVC();
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(tabs->isTabBarHidden());
     EXPECT_TRUE(search->view()->isVisible());
-    EXPECT_TRUE(search->historyView()->isVisible());
-    EXPECT_TRUE(search->historyButtons().isEmpty());
-    // The overlay reaches down over the tab bar's place.
+    EXPECT_EQ(search->searchType(), 0);
+    EXPECT_TRUE(search->tableView()->isVisible());
+    EXPECT_TRUE(search->historyArray().isEmpty());
+    EXPECT_FALSE(search->resultsShown());
+    // The panel reaches down over the tab bar's place.
     EXPECT_EQ(search->view()->geometry().bottom(), home->view()->rect().bottom());
 
     bar->searchTextField()->setText(QStringLiteral("  李明 "));
     bar->textFieldShouldReturn(*bar->searchTextField());
     EXPECT_EQ(search->searchContent(), "李明");
     EXPECT_EQ(doctorsearch::keywordHistory(user.userId), QStringList{QStringLiteral("李明")});
-    ASSERT_NE(search->resultScreen(), nullptr);
-    EXPECT_TRUE(search->resultView()->isVisible());
-    EXPECT_FALSE(search->historyView()->isVisible());
+    EXPECT_TRUE(search->resultsShown());
+    // One global search of every kind, three of each.
     ASSERT_TRUE(test::waitUntil([&] {
         for (const auto& r : server().received(kDoctorSearchOp))
             if (r.query.queryItemValue("keyword") == QStringLiteral("李明")) return true;
         return false;
     }));
-    ASSERT_TRUE(test::waitUntil([&] {
-        return !server().received(kTeamSearchOp).empty() && server().received(kTeamSearchOp).back().query.queryItemValue("keyWord") == QStringLiteral("李明");
-    }));
+    const auto& sent = server().received(kDoctorSearchOp).back().query;
+    EXPECT_EQ(sent.queryItemValue("searchType"), "31");
+    EXPECT_EQ(sent.queryItemValue("pageSize"), "3");
+    ASSERT_TRUE(test::waitUntil([&] { return !search->doctorListViewController()->kindResults(DoctorListViewController::KindDoctor).isEmpty(); }));
 
     // A screen pushed out of the search comes back to the search, the tab bar still hidden.
     auto* pushed = new platform::ViewController();
@@ -127,12 +135,11 @@ TEST_F(HomeSearchRowsTest, SearchHidesTheTabBarSearchesTrimmedKeywordsAndSurvive
     EXPECT_FALSE(tabs->isTabBarHidden());
     EXPECT_FALSE(search->view()->isVisible());
     bar->textFieldDidBeginEditing(*bar->searchTextField());
-    ASSERT_EQ(search->historyButtons().size(), 1);
-    EXPECT_EQ(search->historyButtons().at(0)->text(), "李明");
-    test::tap(search->historyButtons().at(0));
+    EXPECT_FALSE(search->resultsShown());
+    ASSERT_EQ(search->historyArray(), (QStringList{QStringLiteral("李明"), SearchContentViewController::kClearHistoryTitle}));
+    search->didSelectRow(*search->tableView(), {0, 0});
     EXPECT_EQ(bar->searchTextField()->text(), "李明");
-    EXPECT_EQ(search->searchContent(), "李明");
-    EXPECT_TRUE(search->resultView()->isVisible());
+    EXPECT_TRUE(search->resultsShown());
 
     // Another tab while searching shows its bar again.
     tabs->setSelectedIndex(1);
@@ -237,6 +244,51 @@ TEST_F(HomeSearchRowsTest, PlanCentreTapsOpenTheDoctorOrNothing) {
     ASSERT_TRUE(test::waitUntil([&] { return stack->viewControllers().size() == 2; }));
     EXPECT_EQ(stack->topViewController()->className(), "DoctorDetailedViewController");
     EXPECT_EQ(stack->topViewController()->property("doctorId").toString(), "doc1");
+    stack->popToRootViewControllerAnimated(false);
+    ASSERT_TRUE(test::waitUntil([&] { return stack->viewControllers().size() == 1; }));
+
+    // With the plan's form: the plan's conversation with its doctor, opened as the message centre
+    // opens it (here the asthma consultation of that event).
+    KQEventModel event;
+    event.currentUserId = KQUtils::currentUserId();
+    event.eventId = QStringLiteral("F5");
+    event.eventType = 11;
+    event.eventStatus = 1;
+    event.senderName = QStringLiteral("李明");
+    ASSERT_TRUE(KQEventModel::saveEvent(event));
+    cell->setRecoveryPlanStreamFormId(QStringLiteral("F5"));
+    cell->contentButtonAction();
+    ASSERT_TRUE(test::waitUntil([&] { return stack->viewControllers().size() == 2; }));
+    EXPECT_EQ(stack->topViewController()->className(), "AsthmaInquiryViewController");
+    EXPECT_EQ(stack->topViewController()->property("recordId").toString(), "F5");
+}
+
+// The PEF tile hands the plan's form to the PEF screen and on to its pages.
+TEST_F(HomeSearchRowsTest, PefTileHandsThePlanFormToThePefScreen) {
+    testsupport::logInOnSession(demoUser());
+    auto* host = new platform::ViewController();
+    platform::NavigationController* stack = test::openInNavigation(host);
+    NimbHomeModel m;   // outlives the cell, which keeps a pointer to it
+    std::unique_ptr<NimbHomePlanInfoCell> cell(new NimbHomePlanInfoCell());
+    cell->setParent(host->view());
+    cell->show();
+    m.actTest = true;
+    m.initBaseInfo = true;
+    m.initPEF = true;
+    m.userRecoveryPlan = QJsonObject{{QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("F9")}};
+    cell->setNimbHomeModel(&m);
+    ASSERT_NE(cell->getItemViewWithType(5), nullptr);
+    test::tap(cell->getItemViewWithType(5)->button());
+    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<PEFViewController*>(stack->topViewController()) != nullptr; }));
+    auto* pef = qobject_cast<PEFViewController*>(stack->topViewController());
+    EXPECT_EQ(pef->recoveryPlanStreamFormId(), "F9");
+    // Both pages have it: readings added from today's page are filed under the plan.
+    ASSERT_TRUE(test::waitUntil([&] { return pef->todayPEFViewController() != nullptr; }));
+    EXPECT_EQ(pef->todayPEFViewController()->recoveryPlanStreamFormId(), "F9");
+    pef->selectIndex(1);
+    ASSERT_NE(pef->pefHistoryViewController(), nullptr);
+    EXPECT_EQ(pef->pefHistoryViewController()->recoveryPlanStreamFormId(), "F9");
+
 }
 
 // ---- after a load: shortcuts and the coach mark ------------------------------------------------

@@ -369,13 +369,12 @@ TEST_F(HomeTest, CurvePointsSitAtQuarterWidthsAndMarkersOpenTheirWeek) {
     graph->markers()[0]->click();
     EXPECT_EQ(nav->viewControllers().size(), 1);
     graph->markers()[3]->click();
-    if (platform::ScreenRegistry::shared().contains(QStringLiteral("HealthPlanDatasViewController"))) {
-        KS_TRY_VERIFY(nav->viewControllers().size() == 2);
-        platform::ViewController* top = nav->viewControllers().last();
-        EXPECT_EQ(top->property("selectDate").toString(), "2026-11-30");
-        EXPECT_EQ(top->property("fromType").toLongLong(), 1);
-        EXPECT_EQ(top->property("recoveryPlanStreamFormId").toString(), "F1");
-    }
+    ASSERT_TRUE(platform::ScreenRegistry::shared().contains(QStringLiteral("HealthPlanDatasViewController")));
+    KS_TRY_VERIFY(nav->viewControllers().size() == 2);
+    platform::ViewController* top = nav->viewControllers().last();
+    EXPECT_EQ(top->property("selectDate").toString(), "2026-11-30");
+    EXPECT_EQ(top->property("fromType").toLongLong(), 1);
+    EXPECT_EQ(top->property("recoveryPlanStreamFormId").toString(), "F1");
     cell.setParent(nullptr);
 }
 
@@ -603,10 +602,9 @@ TEST_F(HomeTest, PlanDataShortcutAsksForLoginWithoutAUser) {
     testsupport::logInOnSession(demoUser());
     platform::UserDefaults::standard().setValue(QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("F7"));
     NimbHomeViewController::openHealthDatasView(nav);
-    if (platform::ScreenRegistry::shared().contains(QStringLiteral("HealthPlanDatasViewController"))) {
-        KS_TRY_VERIFY(nav->viewControllers().size() == 2);
-        EXPECT_EQ(nav->viewControllers().last()->property("recoveryPlanStreamFormId").toString(), "F7");
-    }
+    ASSERT_TRUE(platform::ScreenRegistry::shared().contains(QStringLiteral("HealthPlanDatasViewController")));
+    KS_TRY_VERIFY(nav->viewControllers().size() == 2);
+    EXPECT_EQ(nav->viewControllers().last()->property("recoveryPlanStreamFormId").toString(), "F7");
 }
 
 } // namespace

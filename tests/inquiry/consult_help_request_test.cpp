@@ -79,10 +79,12 @@ TEST_F(HelpRequestTest, RunningRequestShowsTheServersMinutesCountsDownAndEnds) {
     open();
     ASSERT_TRUE(waitUntil([&] { return server().received(kHelpDetail).size() == 2 && screen->statusText() == "剩余时间：0小时1分"; }));
     ASSERT_TRUE(screen->timer());
+    EXPECT_FALSE(screen->chatTableView()->isChatFinished());
     advanceClock(60);
     screen->timer()->fire();
     EXPECT_EQ(screen->statusText(), "已结束") << "the last minute ends the request instead of staying at 0小时0分";
     EXPECT_FALSE(screen->timer()) << "no lasting timer once ended";
+    EXPECT_TRUE(screen->chatTableView()->isChatFinished()) << "the input closes with the count, not later with the server";
     for (qint64 none : {qint64(0), qint64(-5)}) {
         test::resetUi();
         server().db().exec("DELETE FROM records WHERE kind = 'askForHelp'");
@@ -90,6 +92,7 @@ TEST_F(HelpRequestTest, RunningRequestShowsTheServersMinutesCountsDownAndEnds) {
         open();
         ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "已结束"; })) << none;
         EXPECT_FALSE(screen->timer());
+        EXPECT_TRUE(screen->chatTableView()->isChatFinished()) << none;
     }
 }
 

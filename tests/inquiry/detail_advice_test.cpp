@@ -320,9 +320,7 @@ TEST_F(InquiryDetailTest, SandboxCountsTheInquiryFromTheDoctorsFirstAnswer) {
 namespace {
 
 TEST_F(InquiryDetailTest, PanelOpensTheFormOfTheLoadedInquiryOnly) {
-    auto& registry = platform::ScreenRegistry::shared();
-    if (!registry.contains("InquiryFormViewController"))
-        registry.registerScreen("InquiryFormViewController", [] { return new platform::ViewController(); });
+    ASSERT_TRUE(platform::ScreenRegistry::shared().contains("InquiryFormViewController"));
     server().script(kDetail, sandbox::Reply::ok(QJsonObject{{"inquiryStreamFormId", "inq-5"}, {"surplusTime", -1}}).after(1.0));
     root = new platform::ViewController();
     platform::NavigationController* nav = test::openInNavigation(root);

@@ -55,10 +55,13 @@ TEST_F(PayFlowTest, AlipayOrderIsPaidOnlyByTheProvidersNotificationAndOnlyOnce) 
     EXPECT_EQ(statusOf(group), 0) << "booked, not paid, while the payment app waits";
 
     const QString orderString = standIn().pendingOrderString();
+    const std::size_t pulls = server().received(QStringLiteral("GET /ks-api/message_center/list")).size();
     standIn().confirmPending();
     ASSERT_TRUE(waitForTop<PurchaseResultViewController>());
     EXPECT_EQ(statusOf(group), 7);
     EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/paysvc/pay")).size(), 1u);
+    // The result pulls the events not yet received: the new service's conversation is among them.
+    EXPECT_TRUE(waitUntil([&] { return server().received(QStringLiteral("GET /ks-api/message_center/list")).size() > pulls; }));
 
     // The same notification again, and a second booking, change nothing.
     const int rows = ledgerRows();

@@ -2,6 +2,9 @@
 // bar, the read receipt, and the once-per-assessment weekly alert.
 #include "plan_fixture.h"
 
+#include "chat/KQEventModel.h"
+#include "core/session/KQUtilsUser.h"
+
 #include "plan/DoctorFeedBackViewController.h"
 #include "plan/HealthPlanFeedBackTableViewCell.h"
 #include "plan/HealthPlanModel.h"
@@ -202,10 +205,26 @@ TEST_F(PlanFeedbackTest, WeeklyAlertShowsOncePerUserAndAssessment) {
     EXPECT_TRUE(key.contains(KQUtils::currentUserId() + "/a-1"));
 
     // Another user on the same device is told again; the system's wording.
+    auto* root = new platform::ViewController();
+    platform::NavigationController* nav = test::openInNavigation(root);
     platform::UserDefaults::standard().remove(key);
     DoctorFeedBackViewController::showWeekEvalutationWithRecodId("a-2", QString(), true);
     ASSERT_TRUE(waitUntil([] { return test::currentAlertTexts().shown; }));
     EXPECT_EQ(test::currentAlertTexts().title, "你已经收到科思呼吸的哮喘评估！");
+
+    // "查看" opens the assessment itself through its message-centre conversation.
+    KQEventModel event;
+    event.currentUserId = KQUtils::currentUserId();
+    event.eventId = QStringLiteral("a-2");
+    event.eventType = 13;
+    event.eventStatus = 1;
+    event.senderName = QStringLiteral("王");
+    ASSERT_TRUE(KQEventModel::saveEvent(event));
+    ASSERT_TRUE(test::tapAlertButton("查看"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<DoctorFeedBackViewController*>(nav->topViewController()) != nullptr; }));
+    auto* assessment = qobject_cast<DoctorFeedBackViewController*>(nav->topViewController());
+    EXPECT_EQ(assessment->recordId(), "a-2");
+    EXPECT_EQ(assessment->title(), "医生评估");
 }
 
 TEST(PlanFeedbackReport, ReportCellSectionsAndAnAbsentAnswer) {

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Controls.h"
 #include "profile/AsthmaFileSteps.h"
 #include "profile/AsthmaTypeScreens.h"
@@ -20,7 +21,9 @@
 #include "ui/controls/HealthFactorView.h"
 
 #include <QDate>
+#include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -369,6 +372,18 @@ TEST_F(ProfileScreensTest, HubShowsTheFileOwnersBasicDetails) {
     }
     EXPECT_FALSE(texts.contains(QStringLiteral("%1岁").arg(me.age())));
     EXPECT_EQ(server().received(QStringLiteral("QueryUserInfo")).size(), before + 1) << "a member's file does not re-read the holder";
+    // The member's details only show: the holder's details editor does not open from them; the
+    // holder's own details open it.
+    test::tap(memberHub->ageButton());
+    runEventLoop(20);
+    EXPECT_EQ(nav->topViewController(), memberHub);
+    auto* ownHub = new HealthProfileViewController;
+    ownHub->setMember(holder);
+    nav->pushViewController(ownHub, false);
+    ASSERT_TRUE(waitUntil([&] { return ownHub->isVisible() && ownHub->ageButton(); }));
+    test::tap(ownHub->ageButton());
+    ASSERT_TRUE(waitUntil([&] { return nav->topViewController() && nav->topViewController()->className() == QStringLiteral("MyInfoDetailViewController"); }));
+    nav->popToViewController(memberHub, false);
 
     // A member with nothing filled in reads "无".
     auto* empty = new HealthProfileViewController;
@@ -377,6 +392,64 @@ TEST_F(ProfileScreensTest, HubShowsTheFileOwnersBasicDetails) {
     empty->view();
     EXPECT_EQ(empty->ageButton()->currentTitle(), QStringLiteral("无"));
     EXPECT_EQ(empty->weightLabel()->text(), QStringLiteral("无"));
+}
+
+// The common item picker: the fixed lists by type, marks toggled by taps, "完成" handing the marked
+// names back once in list order, the back button closing without an answer.
+TEST_F(ProfileScreensTest, CommonItemPickerListsByTypeAndReturnsTheMarkedNamesInListOrder) {
+    struct Case { int type; const char* title; int rows; const char* first; const char* last; };
+    const Case cases[] = {{0, "常见过敏史", 9, "花粉", "其他"},
+                          {1, "常见疾病", 41, "慢阻肺", "葡萄球菌肺炎"},
+                          {2, "常见手术", 82, "阑尾切除术", "鼓室成形术"},
+                          {7, "常见疾病", 0, nullptr, nullptr}};
+    for (const Case& c : cases) {
+        CommonDiseaseViewController picker(c.type);
+        picker.view();
+        EXPECT_EQ(picker.navigationItem()->title(), QString::fromUtf8(c.title)) << c.type;
+        ASSERT_EQ(picker.items().size(), c.rows) << c.type;
+        if (c.rows == 0) continue;
+        EXPECT_EQ(picker.items().first(), QString::fromUtf8(c.first)) << c.type;
+        EXPECT_EQ(picker.items().last(), QString::fromUtf8(c.last)) << c.type;
+        const QStringList items = picker.items();
+        EXPECT_EQ(QSet<QString>(items.begin(), items.end()).size(), c.rows) << "no name twice";
+    }
+    EXPECT_TRUE(CommonDiseaseViewController(1).items().contains(QStringLiteral("组织细胞增多症X")));
+    EXPECT_TRUE(CommonDiseaseViewController(2).items().contains(QStringLiteral("食管部分切除、重建")));
+
+    auto* host = new platform::ViewController();
+    test::openInNavigation(host);
+    std::optional<QStringList> answer;
+    int answers = 0;
+    auto* picker = new CommonDiseaseViewController(0, [&](const QStringList& names) { answer = names; ++answers; });
+    host->presentViewController(new platform::NavigationController(picker), false);
+    ASSERT_TRUE(waitUntil([&] { return picker->isVisible(); }));
+    // Taps: "其他", "尘螨", "花粉", and "海产品" twice (unmarked again).
+    for (int row : {8, 1, 0, 7, 7}) picker->didSelectRow(*picker->view()->findChild<platform::TableView*>(), {0, row});
+    EXPECT_TRUE(picker->isMarked(0) && picker->isMarked(1) && picker->isMarked(8));
+    EXPECT_FALSE(picker->isMarked(7));
+    picker->compeletBtn();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, (QStringList{"花粉", "尘螨", "其他"}));
+    EXPECT_EQ(answers, 1);
+    ASSERT_TRUE(waitUntil([&] { return host->presentedViewController() == nullptr; }));
+
+    // Nothing marked: an empty answer; the back button: none at all.
+    answer.reset();
+    auto* empty = new CommonDiseaseViewController(2, [&](const QStringList& names) { answer = names; });
+    host->presentViewController(new platform::NavigationController(empty), false);
+    ASSERT_TRUE(waitUntil([&] { return empty->isVisible(); }));
+    empty->compeletBtn();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(answer->isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return host->presentedViewController() == nullptr; }));
+    answer.reset();
+    auto* left = new CommonDiseaseViewController(1, [&](const QStringList& names) { answer = names; });
+    host->presentViewController(new platform::NavigationController(left), false);
+    ASSERT_TRUE(waitUntil([&] { return left->isVisible(); }));
+    left->didSelectRow(*left->view()->findChild<platform::TableView*>(), {0, 3});
+    left->backAction();
+    ASSERT_TRUE(waitUntil([&] { return host->presentedViewController() == nullptr; }));
+    EXPECT_FALSE(answer.has_value());
 }
 
 TEST_F(ProfileScreensTest, BasicHealthSummarySections) {

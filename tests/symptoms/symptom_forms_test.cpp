@@ -9,12 +9,15 @@
 #include "symptoms/AddSymptomViewController.h"
 #include "symptoms/AsthmaSymptomViewController.h"
 #include "symptoms/SymptomCauseViewController.h"
+#include "symptoms/SymptomConfirmViewController.h"
 #include "symptoms/SymptomRecordViewController.h"
 #include "symptoms/SymptomRequests.h"
 #include "symptoms/TodaySymptomViewController.h"
 #include "ui/controls/HealthFactorView.h"
 #include "ui/lists/HealthDestinationCell.h"
 #include "ui/navigation/KQSegmentView.h"
+
+#include <optional>
 
 namespace {
 
@@ -57,6 +60,31 @@ TEST_F(SymptomFormsTest, CauseFormWritesItsAnswersAndTheCauseText) {
     EXPECT_TRUE(result->muchExercise);
     ASSERT_EQ(result->incentiveInfoOptionList.size(), 3) << "the add chip never leaves the form";
     EXPECT_EQ(result->incentiveInfoOptionList.at(2).createType, 1);
+}
+
+// The symptom choice hands back the starting selection in its order, less what was unchosen, then
+// the names chosen in the order of the taps; the back button hands back nothing.
+TEST_F(SymptomFormsTest, SymptomChoiceReturnsTheKeptSelectionThenTheNewChoicesInTapOrder) {
+    auto* opener = new platform::ViewController();
+    platform::NavigationController* nav = test::openInNavigation(opener);
+    auto* choice = new SymptomConfirmViewController();
+    choice->setSelectedArray({"咳嗽", "喘息", "胸闷"});
+    choice->setSymptomArray({"喘息", "咳嗽", "胸闷", "气短", "夜醒"});
+    std::optional<QStringList> answer;
+    choice->setCompletionBlock([&](const QStringList& names) { answer = names; });
+    nav->pushViewController(choice, false);
+    ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == choice && choice->isVisible(); }));
+    EXPECT_EQ(choice->navigationItem()->title(), QStringLiteral("症状确认"));
+    EXPECT_TRUE(test::visibleTexts(choice->view()).contains(QStringLiteral("症状(可多选)")));
+    SelectImageLabelView* band = choice->selectImageLabelView();
+    ASSERT_NE(band, nullptr);
+    band->tapOption(4);   // 夜醒
+    band->tapOption(0);   // 喘息 unchosen
+    band->tapOption(3);   // 气短
+    choice->symptomConfirmAction();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, (QStringList{"咳嗽", "胸闷", "夜醒", "气短"}));
+    ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == opener; }));
 }
 
 TEST_F(SymptomFormsTest, EntryShowsTheReturnedCauseAndAControlledAttackWithoutABlockOpensTheList) {

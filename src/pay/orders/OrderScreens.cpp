@@ -1,4 +1,5 @@
 #include "pay/orders/OrderScreens.h"
+#include "chat/KQEventModel.h"
 #include "chat/KQMessageCenterManager.h"
 
 #include "core/endpoints/KQWebHost.h"
@@ -323,6 +324,9 @@ void PurchaseResultViewController::viewDidLoad() {
     auto* done = paywidgets::greenButton(view(), QStringLiteral("完成"), QStringLiteral("purchaseResultDone"));
     done->setFrame(QRectF(15, 230, W - 30, 45));
     done->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->finishAction(); });
+    // The new service's conversation is waiting among the events not yet received: pull them now so
+    // that it is in the message centre when the user gets there.
+    KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr);
     // The service talks to the user through notifications: remind them if those are off.
     KQUtils::executeMainQueue([] { KQMessageCenterManager::checkRemoteNotificationStatus(); }, 1.0);
 }

@@ -1,0 +1,148 @@
+// Road of the home screen's search: a keyword typed into the home search field finds doctors,
+// videos, questions, encyclopedia entries and news in their sections; a result opens its own
+// screen and a "查看更多" row that kind's full list; the keyword stays in the history, which
+// "清空记录" empties.
+#include "RoadFixture.h"
+
+#include "doctor/DoctorSearchLists.h"
+#include "doctor/SearchContentViewController.h"
+#include "home/NimbHomeViewController.h"
+#include "platform/ui/views/TableView.h"
+
+namespace {
+
+const QString kSearchField = QStringLiteral("搜索医院，医生，资讯，疾病");
+const QString kGlobalSearch = QStringLiteral("GET /ks-api/search/list");
+
+class HomeSearchRoad : public RoadTest {
+protected:
+    static NimbHomeViewController* home() {
+        if (!MainTabBarViewController::hasSharedInstance()) return nullptr;
+        return qobject_cast<NimbHomeViewController*>(MainTabBarViewController::sharedInstance()->homeVC());
+    }
+    static SearchContentViewController* panel() { return home() ? home()->searchContentVC() : nullptr; }
+    static platform::TableView* resultTable() {
+        SearchContentViewController* p = panel();
+        return p && p->doctorListViewController() ? p->doctorListViewController()->tableView() : nullptr;
+    }
+    // Types the keyword into the home search field and presses the search key.
+    static bool searchFor(const QString& keyword) {
+        // Chinese comes in through the input method: committed into the field as a whole.
+        if (!typeInto(kSearchField, QString())) return false;
+        QLineEdit* e = field(kSearchField);
+        e->selectAll();
+        e->insert(keyword);
+        QTest::keyClick(e, Qt::Key_Return);
+        settle();
+        return true;
+    }
+    // Scrolls the result list until the text shows (the list is longer than the screen).
+    static bool scrollToText(const QString& text) {
+        for (int notch = 0; notch < 40 && !shown(text); ++notch) {
+            platform::TableView* table = resultTable();
+            if (!table) return false;
+            const QPoint at = table->rect().center();
+            QWheelEvent wheel(QPointF(at), QPointF(table->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(table, &wheel);
+            settle(0);
+        }
+        return waitForText(text);
+    }
+    static void scrollToTop() {
+        if (platform::TableView* table = resultTable()) table->setContentOffset(QPointF(0, 0));
+        settle();
+    }
+};
+
+TEST_F(HomeSearchRoad, AKeywordFindsEveryKindOpensResultsAndStaysInTheHistory) {
+    startSignedInAsDemo();
+    ASSERT_TRUE(waitForScreen(QStringLiteral("NimbHomeViewController")));
+    ASSERT_TRUE(test::waitUntil([] { return field(kSearchField) != nullptr; }));
+
+    // The field opens the history: nothing searched yet, so no header and no rows.
+    ASSERT_TRUE(searchFor(QStringLiteral("峰流速")));
+    ASSERT_NE(panel(), nullptr);
+    ASSERT_TRUE(test::waitUntil([] { return panel()->resultsShown(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return receivedCount(kGlobalSearch) > 0; }));
+    const QUrlQuery sent = server().received(kGlobalSearch).back().query;
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("keyword"), QUrl::FullyDecoded), QStringLiteral("峰流速"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("searchType")), QStringLiteral("31"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("pageSize")), QStringLiteral("3"));
+
+    // The sections in their order, each with what the sandbox holds for the keyword: one doctor
+    // (no more-row), five videos (two shown and "查看更多视频"), three questions and three news
+    // items (two shown and the more-row), one encyclopedia entry.
+    ASSERT_TRUE(waitForText(QStringLiteral("相关医生")));
+    EXPECT_TRUE(waitForText(QStringLiteral("王芳")));
+    EXPECT_FALSE(showsTextContaining(QStringLiteral("查看更多医生")));
+    EXPECT_TRUE(scrollToText(QStringLiteral("相关视频")));
+    EXPECT_TRUE(scrollToText(QStringLiteral("峰流速仪测量教程5")));
+    EXPECT_TRUE(waitForText(QStringLiteral("峰流速仪测量教程10")));
+    EXPECT_TRUE(scrollToText(QStringLiteral("查看更多视频")));
+    EXPECT_TRUE(scrollToText(QStringLiteral("相关问题")));
+    EXPECT_TRUE(scrollToText(QStringLiteral("峰流速每天要测几次")));
+    EXPECT_TRUE(scrollToText(QStringLiteral("峰流速仪多久需要更换")));
+    EXPECT_TRUE(scrollToText(QStringLiteral("查看更多问题")));
+    EXPECT_FALSE(showsTextContaining(QStringLiteral("峰流速和肺功能检查有什么不同")));
+    EXPECT_TRUE(scrollToText(QStringLiteral("相关百科")));
+    EXPECT_TRUE(scrollToText(QStringLiteral("哮喘")));
+    EXPECT_TRUE(scrollToText(QStringLiteral("相关资讯")));
+    EXPECT_TRUE(scrollToText(QStringLiteral("峰流速仪的正确使用方法")));
+    EXPECT_TRUE(scrollToText(QStringLiteral("峰流速值下降意味着什么")));
+    EXPECT_TRUE(scrollToText(QStringLiteral("查看更多资讯")));
+    EXPECT_FALSE(showsTextContaining(QStringLiteral("看懂峰流速日记的三个区")));
+
+    // "查看更多问题": the question list for the keyword, all three of them.
+    ASSERT_TRUE(scrollToText(QStringLiteral("查看更多问题")));
+    ASSERT_TRUE(tapText(QStringLiteral("查看更多问题")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("CommonQuestionListViewController")));
+    EXPECT_TRUE(waitForText(QStringLiteral("峰流速和肺功能检查有什么不同")));
+    EXPECT_TRUE(waitForText(QStringLiteral("峰流速每天要测几次")));
+    EXPECT_FALSE(showsTextContaining(QStringLiteral("哮喘能根治吗")));
+    ASSERT_TRUE(tapBack());
+
+    // Back in the search, the results as they were; the doctor opens the doctor page.
+    ASSERT_TRUE(waitForScreen(QStringLiteral("NimbHomeViewController")));
+    EXPECT_TRUE(panel()->resultsShown());
+    EXPECT_EQ(field(kSearchField)->text(), QStringLiteral("峰流速"));
+    scrollToTop();
+    ASSERT_TRUE(tapText(QStringLiteral("王芳")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("DoctorDetailedViewController")));
+    EXPECT_TRUE(waitForText(QStringLiteral("王芳")));
+    EXPECT_TRUE(showsTextContaining(QStringLiteral("峰流速监测")));
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("NimbHomeViewController")));
+
+    // Cancel leaves the search; the field opens the history again, with the keyword and "清空记录".
+    ASSERT_TRUE(tapText(QStringLiteral("取消")));
+    EXPECT_FALSE(panel()->view()->isVisible());
+    QLineEdit* search = field(kSearchField);
+    ASSERT_NE(search, nullptr);
+    QTest::mouseClick(search, Qt::LeftButton, Qt::NoModifier, search->rect().center());
+    settle();
+    ASSERT_TRUE(test::waitUntil([] { return panel()->view()->isVisible(); }));
+    EXPECT_FALSE(panel()->resultsShown());
+    ASSERT_TRUE(waitForText(QStringLiteral("搜索历史")));
+    EXPECT_TRUE(waitForText(QStringLiteral("峰流速")));
+    ASSERT_TRUE(waitForText(QStringLiteral("清空记录")));
+
+    // A history keyword goes back into the field and searches again.
+    const std::size_t before = receivedCount(kGlobalSearch);
+    ASSERT_TRUE(tapText(QStringLiteral("峰流速")));
+    EXPECT_EQ(field(kSearchField)->text(), QStringLiteral("峰流速"));
+    ASSERT_TRUE(test::waitUntil([&] { return receivedCount(kGlobalSearch) > before; }));
+    EXPECT_TRUE(waitForText(QStringLiteral("相关医生")));
+
+    // "清空记录" empties the history, header and all.
+    ASSERT_TRUE(tapText(QStringLiteral("取消")));
+    search = field(kSearchField);
+    QTest::mouseClick(search, Qt::LeftButton, Qt::NoModifier, search->rect().center());
+    settle();
+    ASSERT_TRUE(tapText(QStringLiteral("清空记录")));
+    EXPECT_TRUE(panel()->historyArray().isEmpty());
+    EXPECT_FALSE(shown(QStringLiteral("搜索历史")));
+    EXPECT_FALSE(shown(QStringLiteral("清空记录")));
+}
+
+} // namespace
