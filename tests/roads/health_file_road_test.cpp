@@ -182,11 +182,18 @@ TEST_F(HealthFileRoad, TheFileSetUpCanBeLeftFromItsFirstPage) {
     ASSERT_TRUE(waitForScreen(QStringLiteral("AthsmaHistoryViewController"))) << topClass().toStdString();
     EXPECT_EQ(topScreen()->navigationItem()->title(), QStringLiteral("哮喘史(1/4)"));
     EXPECT_TRUE(waitForText(QStringLiteral("下一步")));
-    ASSERT_TRUE(tapNamed(QStringLiteral("leftBarButton0")));
+    // The back button on the set-up's own bar.
+    platform::BarButtonItem* back = topScreen()->navigationItem()->leftBarButtonItem();
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->customView(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return back->customView()->isVisible(); }));
+    // The day's check-in banner drops over the bar for a moment; the user taps once it has gone.
+    ASSERT_TRUE(test::waitUntil([] { return platform::MessageBar::current() == nullptr; }, 15000));
+    tapAt(back->customView());
+    settle();
     ASSERT_TRUE(waitForScreen(QStringLiteral("NimbHomeViewController"))) << topClass().toStdString();
     EXPECT_EQ(receivedCount(QStringLiteral("PUT /ks-api/asthma/initInfo")), 0u);
-    EXPECT_TRUE(storedFile(u.userId).value(QStringLiteral("asthmaType")).toString().isEmpty()
-                || !server().db().user(u.userId)->value(QStringLiteral("initBaseInfo")).toBool());
+    EXPECT_FALSE(server().db().user(u.userId).value_or(QJsonObject()).value(QStringLiteral("initBaseInfo")).toBool());
     // The same tool asks again.
     ASSERT_TRUE(tapText(QStringLiteral("症状记录")));
     ASSERT_TRUE(waitForAlert());
@@ -351,8 +358,12 @@ TEST_F(HealthFileRoad, ThePurposeShowsItsLimit) {
     ASSERT_TRUE(tapText(QStringLiteral("发热")));
     ASSERT_TRUE(tapText(QStringLiteral("进行症状描述(已选2份)")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("MutipleViewController"))) << topClass().toStdString();
-    ASSERT_TRUE(tapText(QStringLiteral("下一步")));
-    ASSERT_TRUE(waitForScreen(QStringLiteral("FirstVisitRemarkViewController"))) << topClass().toStdString();
+    // One page a symptom, then the purpose.
+    for (int page = 0; page < 3 && topClass() == QStringLiteral("MutipleViewController"); ++page) {
+        ASSERT_TRUE(tapText(QStringLiteral("下一步")));
+        waitForScreen(QStringLiteral("FirstVisitRemarkViewController"), 1500);
+    }
+    ASSERT_TRUE(waitForScreen(QStringLiteral("FirstVisitRemarkViewController"))) << topClass().toStdString() << test::hudText().toStdString();
     SetSubsequentVisitRemarkCell* cell = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
         for (auto* c : topScreen()->view()->findChildren<SetSubsequentVisitRemarkCell*>())
@@ -374,7 +385,7 @@ TEST_F(HealthFileRoad, ThePurposeShowsItsLimit) {
     note.truncate(5000);
     QGuiApplication::clipboard()->setText(note);
     QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, text->viewport()->rect().center());
-    QTest::keyClick(text->viewport(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
     settle();
     const QString kept = text->text();
     ASSERT_FALSE(kept.isEmpty()) << "the paste went in";

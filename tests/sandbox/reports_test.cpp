@@ -275,9 +275,9 @@ TEST_F(SandboxHealthFileTest, AsthmaHistoryDatesLieBetweenTheBirthAndToday) {
     for (const auto& c : cases)
         EXPECT_EQ(putResult("/ks-api/asthma/initInfo", history(QString::fromLatin1(c.first)), demo.accessToken) == QStringLiteral("1"), c.taken)
             << c.first;
-    ASSERT_EQ(putResult("/ks-api/asthma/initInfo", history("2018-06-01"), demo.accessToken), QStringLiteral("1"));
+    ASSERT_EQ(putResult("/ks-api/asthma/initInfo", history("2018-12-20"), demo.accessToken), QStringLiteral("1"));
     const QJsonObject result = call("PUT", "/ks-api/asthma/initInfo", {{"saveType", 4}, {"asthmaType", "1"}}, demo.accessToken).toObject();
-    EXPECT_EQ(result.value("asthmaAge").toString(), QStringLiteral("8年"));
+    EXPECT_EQ(result.value("asthmaAge").toString(), QStringLiteral("7年"));   // eight calendar years, seven full ones
 }
 
 // The bought service's detail is the user's own purchase: a year plan paid today runs 365 days
