@@ -13,7 +13,8 @@
 // Asia/Shanghai, as the check-in counts them.
 //
 // Pages and pictures the record names are served from seed/pages/ ("/pages/..."): the banners'
-// pictures and articles and the control test with its bridge call that submits the result.
+// pictures and articles, the plan's instructions and the control test with its bridge call that
+// submits the result.
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
@@ -149,6 +150,9 @@ Reply homeUser(const Request& req, Context& ctx) {
         const auto [finished, planned] = plan_tasks::todayCounts(ctx);
         plan.insert(QStringLiteral("finishPlanNum"), finished);
         plan.insert(QStringLiteral("planNum"), planned);
+        // The plan's instructions page ("使用说明"), served here.
+        if (plan.value(QStringLiteral("recoveryPlanHelp")).toString().isEmpty())
+            plan.insert(QStringLiteral("recoveryPlanHelp"), ctx.server.baseUrl() + QStringLiteral("/pages/plan/plan_help.html"));
         data.insert(QStringLiteral("userRecoveryPlan"), plan);
     }
     // PEF.

@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimeZone>
+#include <algorithm>
 
 namespace sandbox {
 namespace pay_orders {
@@ -152,23 +154,52 @@ Registration fbTrialOrder("POST", "/ks-api/recovery/asthma_order", Auth::User, [
                                                                              {QStringLiteral("price"), 0}, {QStringLiteral("ksCoin"), 0}}}});
 });
 
+// The bought service as its detail shows it, computed from the user's running plan (the paid
+// "rehabilitation" record of plan_purchase.cpp): a year plan runs 365 days and a quarter plan 90
+// from the day it was paid; the consultations used are the user's consultations with the plan's
+// doctor since then, the assessments used the weeks of the service completed (the doctor assesses
+// each finished week). A user without a running plan has no service detail.
 Registration fbServiceDetail("GET", "/ks-api/user/order_detail", Auth::User, [](const Request&, Context& ctx) {
-    const QDate today = ctx.server.now().date();
-    // The doctor of the user's running plan (home_user.cpp's "healthPlan"), when one was bought.
-    QString doctorName = QStringLiteral("王医生");
-    const auto plans = ctx.db.listRecords(ctx.userId, QStringLiteral("healthPlan"), 0, 1);
-    if (!plans.empty()) {
-        const QString named = plans.front().value(QStringLiteral("intelligenceCenter")).toObject().value(QStringLiteral("doctorName")).toString();
-        if (!named.isEmpty()) doctorName = named;
+    const auto bought = ctx.db.listRecords(ctx.userId, QStringLiteral("rehabilitation"), 0, 1);
+    if (bought.empty()) return Reply::fail(codes::kBadRequest, QStringLiteral("您还没有购买服务"));
+    const QJsonObject plan = bought.front();
+    QString paid = plan.value(QStringLiteral("paidTime")).toString();
+    if (paid.isEmpty()) paid = plan.value(QStringLiteral("createTime")).toString();
+    const QDate today = ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).date();
+    QDate start = QDate::fromString(paid.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!start.isValid()) start = today;
+    const int serviceClass = plan.value(QStringLiteral("serviceClass")).toVariant().toInt();
+    const bool year = serviceClass == 12 || serviceClass == 14;
+    const qint64 totalDay = year ? 365 : 90;
+    const QDate end = start.addDays(totalDay - 1);
+    const qint64 day = std::clamp<qint64>(start.daysTo(today) + 1, 1, totalDay);
+
+    const QString doctorId = plan.value(QStringLiteral("doctorId")).toVariant().toString();
+    const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), QStringLiteral("doctor"), doctorId);
+    QString doctorName = doctor ? doctor->value(QStringLiteral("name")).toString() : QString();
+    const auto homePlans = ctx.db.listRecords(ctx.userId, QStringLiteral("healthPlan"), 0, 1);
+    if (doctorName.isEmpty() && !homePlans.empty())   // a team's plan: the team as the home record names it
+        doctorName = homePlans.front().value(QStringLiteral("intelligenceCenter")).toObject().value(QStringLiteral("doctorName")).toString();
+    qint64 consultations = 0;
+    if (!doctorId.isEmpty()) {
+        const QString since = start.toString(QStringLiteral("yyyy-MM-dd"));
+        for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, QStringLiteral("inquiry"), 0, -1, false))
+            if (q.value(QStringLiteral("doctorId")).toVariant().toString() == doctorId
+                && q.value(QStringLiteral("createTime")).toString().left(10) >= since)
+                ++consultations;
     }
+    const qint64 weeks = totalDay / 7, weeksDone = std::min<qint64>(weeks, (day - 1) / 7);
     return Reply::ok(QJsonObject{
-        {QStringLiteral("day"), 12}, {QStringLiteral("totalDay"), 90},
-        {QStringLiteral("doctorName"), doctorName}, {QStringLiteral("doctorHeadUrl"), QString()},
-        {QStringLiteral("startTime"), today.addDays(-11).toString(QStringLiteral("yyyy-MM-dd"))},
-        {QStringLiteral("endTime"), today.addDays(78).toString(QStringLiteral("yyyy-MM-dd"))},
+        {QStringLiteral("day"), day}, {QStringLiteral("totalDay"), totalDay},
+        {QStringLiteral("doctorName"), doctorName},
+        {QStringLiteral("doctorHeadUrl"), doctor ? doctor->value(QStringLiteral("headUrl")).toString() : QString()},
+        {QStringLiteral("startTime"), start.toString(QStringLiteral("yyyy-MM-dd"))},
+        {QStringLiteral("endTime"), end.toString(QStringLiteral("yyyy-MM-dd"))},
         {QStringLiteral("useDetails"), QJsonArray{
-            QJsonObject{{QStringLiteral("serviceName"), QStringLiteral("图文问诊")}, {QStringLiteral("totalTimes"), 10}, {QStringLiteral("usedTimes"), 2}},
-            QJsonObject{{QStringLiteral("serviceName"), QStringLiteral("定期评估")}, {QStringLiteral("totalTimes"), 12}, {QStringLiteral("usedTimes"), 1}}}},
+            QJsonObject{{QStringLiteral("serviceName"), QStringLiteral("图文问诊")}, {QStringLiteral("totalTimes"), year ? 24 : 6},
+                        {QStringLiteral("usedTimes"), consultations}},
+            QJsonObject{{QStringLiteral("serviceName"), QStringLiteral("病情评估")}, {QStringLiteral("totalTimes"), weeks},
+                        {QStringLiteral("usedTimes"), weeksDone}}}},
     });
 });
 

@@ -137,7 +137,10 @@ void orderSettled(Context& ctx, const QString& userId, const QString& businessDa
         const QString id = ctx.db.saveRecord(userId, kRehabilitation, QJsonObject{
             {QStringLiteral("doctorId"), text(*pending, "doctorId")}, {QStringLiteral("doctorTeamId"), text(*pending, "doctorTeamId")},
             {QStringLiteral("serviceClass"), pending->value(QStringLiteral("serviceClass"))},
-            {QStringLiteral("createTime"), text(*pending, "createTime")}}, QStringLiteral("orderId"));
+            {QStringLiteral("createTime"), text(*pending, "createTime")},
+            // The service runs from the day it was paid.
+            {QStringLiteral("paidTime"), ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}},
+            QStringLiteral("orderId"));
         if (id.isEmpty()) return false;
         // The paid plan is the user's running plan on the home screen too (home_user.cpp), with the
         // doctor who runs it; the day's figures are computed there from the day's reports.

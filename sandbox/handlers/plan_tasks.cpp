@@ -221,24 +221,16 @@ Registration planCheckIn("POST", "/ks-api/signed/sign", Auth::User, [](const Req
                                  {QStringLiteral("ksExp"), type * 10}, {QStringLiteral("ksExpRandom"), random}});
 });
 
-// Today's task list. A task is complete when the user did it today, wherever: the plan's PEF and
-// symptom tasks by their reported action or by a reading or a symptom record stored today, the
-// beginner tasks by the complete personal information and a stored self-test.
-bool planStoredToday(Context& ctx, const QString& kind, const QString& today) {
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind))
-        if (r.value(QStringLiteral("day")).toString() == today) return true;
-    return false;
-}
-
+// Today's task list. Its plan tasks tell the same truth as the plan's own task list: a task is
+// complete when one of its finishing actions was done today (reported from the plan), which is
+// when the plan's list shows it done. The beginner tasks by the complete personal information and
+// a stored self-test.
 Registration planDailyTasks("GET", "/ks-api/user/task/daily", Auth::User, [](const Request&, Context& ctx) {
     bool checkedIn = false;
     const QString today = planToday(ctx);
     for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kPlanCheckInKind))
         if (r.value(QStringLiteral("day")).toString() == today) checkedIn = true;
     const std::set<QString> done = planDoneToday(ctx);
-    const bool pefToday = planStoredToday(ctx, QStringLiteral("pef"), today);
-    const bool symptomsToday = planStoredToday(ctx, QStringLiteral("symptom"), today)
-        || planStoredToday(ctx, QStringLiteral("symptomQuestionnaire"), today);
     const QJsonObject profile = ctx.db.user(ctx.userId).value_or(QJsonObject());
     const bool selfTested = profile.value(QStringLiteral("actTest")).toBool()
         || ctx.db.countRecords(ctx.userId, QStringLiteral("selfTestResult")) > 0;
@@ -248,14 +240,12 @@ Registration planDailyTasks("GET", "/ks-api/user/task/daily", Auth::User, [](con
     };
     QJsonArray recovery;
     for (const PlanTask& t : planTasks()) {
-        bool all = true;
+        // As the plan's task list marks a task done: one of its finishing actions was done.
+        bool complete = false;
         for (const auto& g : t.groups)
             for (const PlanAction& a : g)
-                if (!done.count(QString::fromLatin1(a.id))) all = false;
-        const QLatin1String id(t.id);
-        if (id == QLatin1String("t-pef")) all = all || pefToday;
-        if (id == QLatin1String("t-night")) all = all || symptomsToday;
-        recovery.append(task(QString::fromUtf8(t.content), all));
+                if (a.disappear && done.count(QString::fromLatin1(a.id))) complete = true;
+        recovery.append(task(QString::fromUtf8(t.content), complete));
     }
     return Reply::ok(QJsonObject{
         {QStringLiteral("taskStatus"), 1},

@@ -6,6 +6,7 @@
 // person and scene ({memberId, scene, value}; memberId empty for the account holder). A request
 // names the person by "userId"; every read and write is confined to the caller's own records, and
 // a save through a record id must name the same person the record belongs to.
+#include "sandbox/Age.h"
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 #include "sandbox/handlers/profile_scenes.h"
@@ -155,11 +156,20 @@ Registration initInfoSave("PUT", "/ks-api/asthma/initInfo", Auth::User, [](const
     const qint64 saveType = p.value(QStringLiteral("saveType")).toInteger(-1);
     QJsonValue reply;
     if (saveType == 1) {
+        const QJsonObject profile = ctx.db.user(ctx.userId).value_or(QJsonObject());
+        QString bornText = profile.value(QStringLiteral("birthDate")).toString();
+        if (bornText.isEmpty()) bornText = profile.value(QStringLiteral("birthday")).toString();
+        const QDate born = QDate::fromString(bornText, QStringLiteral("yyyy-MM-dd"));
+        const QDate today = dateInServerZone(ctx.server.now());
         for (const char* k : {"firstInsultusTime", "firstDiagnoseTime", "lastInsultusTime"}) {
             const QString day = p.value(QString::fromLatin1(k)).toString();
             // A date read back from the file may be sent again as it was.
-            if (!isDay(day) && day != file.value(QString::fromLatin1(k)).toString())
-                return Reply::fail(codes::kBadRequest, QStringLiteral("日期有误"));
+            if (day == file.value(QString::fromLatin1(k)).toString()) continue;
+            if (!isDay(day)) return Reply::fail(codes::kBadRequest, QStringLiteral("日期有误"));
+            // Nothing of a person's asthma happened before the birth or lies ahead.
+            const QDate d = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+            if (born.isValid() && d < born) return Reply::fail(codes::kBadRequest, QStringLiteral("日期不能早于出生日期"));
+            if (d > today) return Reply::fail(codes::kBadRequest, QStringLiteral("日期不能晚于今天"));
         }
         for (const char* k : {"lastYearInsultusCount", "hospitalizationCount"})
             if (!isCount(p.value(QString::fromLatin1(k)))) return Reply::fail(codes::kBadRequest, QStringLiteral("次数有误"));
@@ -197,8 +207,8 @@ Registration initInfoSave("PUT", "/ks-api/asthma/initInfo", Auth::User, [](const
             return Reply::fail(codes::kBadRequest, QStringLiteral("发作类型有误"));
         file.insert(QStringLiteral("asthmaType"), type);
         const QDate first = QDate::fromString(file.value(QStringLiteral("firstInsultusTime")).toString(), QStringLiteral("yyyy-MM-dd"));
-        const QDate today = ctx.server.now().date();
-        const int years = first.isValid() && first <= today ? today.year() - first.year() : 0;
+        // Full years since the first attack.
+        const int years = ageOnDate(first, dateInServerZone(ctx.server.now()));
         reply = QJsonObject{{QStringLiteral("asthmaAge"), QStringLiteral("%1年").arg(years)},
                             {QStringLiteral("asthmaType"), typeName(type.toInt())},
                             {QStringLiteral("icon"), ctx.server.baseUrl() + QStringLiteral("/pages/static/asthma_type_%1.png").arg(type)},

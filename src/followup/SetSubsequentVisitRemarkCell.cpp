@@ -13,6 +13,7 @@
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
@@ -22,12 +23,14 @@
 
 #include <QJsonArray>
 #include <QMouseEvent>
+#include <QTextBoundaryFinder>
 #include <utility>
 
 namespace {
 constexpr double kRemarkTile = 50;
 constexpr double kRemarkTopHeight = 120;
 constexpr double kRemarkStripHeight = 70;
+constexpr double kRemarkBottomRow = 36;   // the counter and the voice button under the text
 
 bool isPatientRemark(qint64 type) {
     return type == SetSubsequentVisitRemarkCell::PatientRemark || type == SetSubsequentVisitRemarkCell::ConsultationApply;
@@ -52,7 +55,8 @@ SetSubsequentVisitRemarkCell::SetSubsequentVisitRemarkCell(bool noSubmitButton, 
     KQUtils::addBottomAndTopLineForView(m_topView);
     m_textView = new platform::TextView(m_topView);
     m_textView->setObjectName(QStringLiteral("remarkTextView"));
-    m_textView->setFrame(QRectF(16, 10, W - 32, 109));
+    // The text ends above the row of the counter and the voice button, so neither covers it.
+    m_textView->setFrame(QRectF(16, 10, W - 32, kRemarkTopHeight - 10 - kRemarkBottomRow));
     m_textView->setFont(ThemeFont::ThemeFont14());
     m_textView->setTextColor(kqtheme::rgb(51, 51, 51));
     m_textView->setDelegate(this);
@@ -93,6 +97,15 @@ SetSubsequentVisitRemarkCell::SetSubsequentVisitRemarkCell(bool noSubmitButton, 
     });
     m_voiceEntryButton->show();
     m_voiceEntryButton->raise();
+
+    // How much of the limit the text takes.
+    m_counterLabel = new platform::Label(m_topView);
+    m_counterLabel->setObjectName(QStringLiteral("remarkCounter"));
+    m_counterLabel->setFont(ThemeFont::ThemeFont12());
+    platform::View::setFrame(m_counterLabel, QRectF(16, kRemarkTopHeight - 8 - 26, W - 32 - 52 - 8, 26));
+    m_counterLabel->show();
+    QObject::connect(m_textView, &QPlainTextEdit::textChanged, this, [this] { refreshCounter(); });
+    refreshCounter();
 
     if (m_hasSubmitButton) {
         auto* bar = new QWidget(contentView());
@@ -223,10 +236,33 @@ bool SetSubsequentVisitRemarkCell::shouldChangeTextInRange(platform::TextView& v
     // as a paste, is cut to what fits there.
     const int room = kTextLimit + 1 - (current - length);
     if (int(replacement.size()) <= room) return true;
-    int cut = std::max(0, room);
-    if (cut > 0 && replacement.at(cut - 1).isHighSurrogate()) --cut;
+    // The user is told what did not fit; the cut falls between words where the piece has one near.
+    const int cut = fittingLength(replacement, std::max(0, room));
     if (cut > 0) view.replaceRange(location, length, replacement.left(cut));
+    KQUtils::showHudInfo(QStringLiteral("最多输入%1字，超出的部分未能输入").arg(kTextLimit));
     return false;
+}
+
+int SetSubsequentVisitRemarkCell::fittingLength(const QString& text, int room) {
+    if (room <= 0) return 0;
+    if (room >= int(text.size())) return int(text.size());
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(room);
+    if (!words.isAtBoundary()) {
+        const qsizetype before = words.toPreviousBoundary();
+        // Only a boundary near the end: a long run without one is cut where it must be.
+        if (before > 0 && room - before <= 20) return int(before);
+    }
+    int cut = room;
+    if (text.at(cut - 1).isHighSurrogate()) --cut;
+    return cut;
+}
+
+void SetSubsequentVisitRemarkCell::refreshCounter() {
+    if (!m_counterLabel) return;
+    const int n = int(m_textView->text().size());
+    m_counterLabel->setText(QStringLiteral("%1/%2").arg(n).arg(kTextLimit));
+    m_counterLabel->setTextColor(n >= kTextLimit ? kqtheme::rgb(255, 76, 76) : kqtheme::rgb(155, 155, 155));
 }
 
 void SetSubsequentVisitRemarkCell::textViewDidChange(platform::TextView&) { changeSubmitButtonState(); }
@@ -308,6 +344,7 @@ void SetSubsequentVisitRemarkCell::setRecordedVoice(const RemarkVoiceModel& reco
     m_textView->setText(QString());
     m_textView->hide();
     m_voiceEntryButton->hide();
+    m_counterLabel->hide();
     m_voiceButton->show();
     changeSubmitButtonState();
 }
@@ -332,6 +369,7 @@ void SetSubsequentVisitRemarkCell::deleteVoice() {
     m_textView->setText(QString());
     m_textView->show();
     m_voiceEntryButton->show();
+    m_counterLabel->show();
     changeSubmitButtonState();
 }
 

@@ -15,7 +15,7 @@
 
 class BlockButton;
 class ImageTitleButton;
-namespace platform { class ScrollView; }
+namespace platform { class Label; class ScrollView; }
 
 class SetSubsequentVisitRemarkCell : public AssayImageRowCell,
                                      public platform::TextViewDelegate,
@@ -85,6 +85,11 @@ public:
     void submitAction();
 
     bool shouldChangeTextInRange(platform::TextView&, int location, int length, const QString& replacement) override;
+    // How much of `text` goes in where `room` characters are left: up to a word boundary near the
+    // end of the room, never between the halves of a surrogate pair.
+    static int fittingLength(const QString& text, int room);
+    // "n/400" under the text, red from the limit on.
+    platform::Label* counterLabel() const { return m_counterLabel; }
     void textViewDidChange(platform::TextView&) override;
 
 protected:
@@ -96,6 +101,7 @@ protected:
 
 private:
     void endEditing();
+    void refreshCounter();
     bool anyPictureUploading() const;
     void withdrawVoice();
     // The stored file of the recorded voice; shared with its upload, which may finish after the
@@ -108,6 +114,7 @@ private:
     };
     std::shared_ptr<VoiceUpload> m_voiceUpload;
     BlockButton* m_voiceEntryButton = nullptr;
+    platform::Label* m_counterLabel = nullptr;
     QJsonObject paramsWithTextKey(const QString& key) const;
 
     bool m_hasSubmitButton = true;

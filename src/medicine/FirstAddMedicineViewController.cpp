@@ -128,14 +128,15 @@ void FirstAddMedicineViewController::queryData() {
 }
 
 QDate FirstAddMedicineViewController::earliestStartDay() const {
+    // A plan may start today (the server's day), so a dose later today can be taken from it.
     const QDate server = QDate::fromString(m_serviceDate, kDayFormat);
-    return (server.isValid() ? server : todayOnDevice()).addDays(1);
+    return server.isValid() ? server : todayOnDevice();
 }
 
 QString FirstAddMedicineViewController::defaultStartDate() const {
-    // A stored plan keeps its own first day unless the user picks another.
+    // A stored plan keeps its own first day unless the user picks another; a new one starts tomorrow.
     if (m_model && QDate::fromString(m_model->planStartTime, kDayFormat).isValid()) return m_model->planStartTime;
-    return earliestStartDay().toString(kDayFormat);
+    return earliestStartDay().addDays(1).toString(kDayFormat);
 }
 
 void FirstAddMedicineViewController::setupMedicineInfoCell() {

@@ -21,6 +21,8 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QDate>
+#include <QFontMetricsF>
+#include <cmath>
 #include <QJsonObject>
 #include <QPointer>
 #include <algorithm>
@@ -84,11 +86,10 @@ void AsthmaServiceDetailViewController::viewDidLoad() {
     platform::View::setFrame(m_head, QRectF((sw - sw * 64 / 375) / 2, sw * 12 / 375, sw * 64 / 375, sw * 64 / 375));
     m_name = serviceLabel(top, 17, Qt::white, Qt::AlignHCenter);
     m_name->setFrame(QRectF(0, sw * 86 / 375, sw, 20));
-    auto* clock = new platform::ImageView(top);
-    clock->setImageNamed(QStringLiteral("asthmaDetail_topArrowImage"));
-    platform::View::setFrame(clock, QRectF(sw / 2 - 110, sw * 86 / 375 + 32, 14, 14));
+    m_periodIcon = new platform::ImageView(top);
+    m_periodIcon->setImageNamed(QStringLiteral("asthmaDetail_topArrowImage"));
     m_period = serviceLabel(top, 13, Qt::white);
-    m_period->setFrame(QRectF(sw / 2 - 90, sw * 86 / 375 + 29, 220, 20));
+    layoutPeriod();
     auto* mid = new QWidget(c);
     platform::View::setBackgroundColor(mid, Qt::white);
     platform::View::setFrame(mid, QRectF(10, sw * 180 / 375 + 10, sw - 20, 110));
@@ -136,6 +137,16 @@ void AsthmaServiceDetailViewController::queryData() {
         [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("加载失败")); });
 }
 
+// The period line and its icon, centred as one under the doctor's name and as wide as the whole
+// period needs (within the screen).
+void AsthmaServiceDetailViewController::layoutPeriod() {
+    const double sw = kqtheme::screenWidth(), y = sw * 86 / 375 + 29;
+    const double textWidth = std::min(sw - 20 - 18, std::ceil(QFontMetricsF(m_period->font()).horizontalAdvance(m_period->text())) + 2);
+    const double x = (sw - (18 + textWidth)) / 2;
+    platform::View::setFrame(m_periodIcon, QRectF(x, y + 3, 14, 14));
+    m_period->setFrame(QRectF(x + 18, y, textWidth, 20));
+}
+
 QString AsthmaServiceDetailViewController::remainingText() const {
     return m_detail ? QStringLiteral("剩余：%1天").arg(m_detail->totalDay - m_detail->day) : QString();
 }
@@ -165,6 +176,7 @@ void AsthmaServiceDetailViewController::refreshView() {
         m_name->setText(m_detail->doctorName);
         m_remaining->setText(remainingText());
         m_period->setText(periodText());
+        layoutPeriod();
         m_marker->setText(QStringLiteral("第%1天").arg(m_detail->day));
     }
     const auto [fill, x] = barGeometry(progress(), sw - 50);

@@ -52,12 +52,14 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    void layoutPeriod();
     QString m_doctorId, m_doctorName;
     std::optional<AsthmaServiceDetail> m_detail;
     platform::ScrollView* m_scroll = nullptr;
     platform::ImageView* m_head = nullptr;
     platform::Label* m_name = nullptr;
     platform::Label* m_period = nullptr;
+    platform::ImageView* m_periodIcon = nullptr;
     platform::Label* m_remaining = nullptr;
     platform::Label* m_marker = nullptr;
     QWidget* m_track = nullptr;

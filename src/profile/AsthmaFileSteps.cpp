@@ -1,15 +1,18 @@
 #include "profile/AsthmaFileSteps.h"
 
 #include "core/session/KQUtilsUser.h"
+#include "core/session/NimbUser.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Controls.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
 #include "profile/ProfileRequests.h"
 #include "profile/ProfileSupport.h"
+#include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
 #include "ui/lists/CommonEditViewController.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
@@ -65,8 +68,15 @@ platform::Button* AthsmaHistoryViewController::nextButton() const { return m_bot
 void AthsmaHistoryViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), kStepBackground);
     navigationItem()->setTitle(m_fromBasic ? QStringLiteral("哮喘史") : QStringLiteral("哮喘史(1/4)"));
-    if (m_fromBasic) profile::addBackButton(this);
-    else navigationItem()->setHidesBackButton(true);
+    if (m_fromBasic) {
+        profile::addBackButton(this);
+    } else {
+        // The wizard's first step is the root of a stack presented over the tabs: its back button
+        // leaves the set-up (whatever was saved so far stays saved).
+        navigationItem()->setHidesBackButton(true);
+        QPointer<AthsmaHistoryViewController> self(this);
+        navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] { if (self) self->leaveWizard(); }, this, this));
+    }
 
     m_header = new platform::Label(view());
     m_header->setNumberOfLines(0);
@@ -132,17 +142,34 @@ void AthsmaHistoryViewController::setupInitInfo() {
     }
 }
 
+void AthsmaHistoryViewController::leaveWizard() {
+    platform::NavigationController* nav = navigationController();
+    if (!nav) return;
+    if (platform::ViewController* presenter = nav->presentingViewController()) presenter->dismissViewControllerAnimated(true);
+    else nav->popViewControllerAnimated(true);
+}
+
+QDate AthsmaHistoryViewController::earliestDate() {
+    // Nothing of a person's asthma happened before the person was born.
+    return QDate::fromString(NimbUser::sharedInstance().birthDate(), QStringLiteral("yyyy-MM-dd"));
+}
+
 void AthsmaHistoryViewController::showDatePicker(int row) {
     view()->setFocus();
     QPointer<AthsmaHistoryViewController> self(this);
     const QDateTime now = platform::Clock::now();
-    ActionSheetDatePicker::showPickerWithTitle(QStringLiteral("选择时间"), platform::DatePicker::Mode::Date, now, QDateTime(), now,
-        [self, row](ActionSheetDatePicker*, const QDateTime& d) { if (self) self->chooseDate(row, d.date()); }, {}, view());
+    const QDate born = earliestDate();
+    const QDateTime earliest = born.isValid() ? QDateTime(born, QTime(0, 0), platform::Clock::timeZone()) : QDateTime();
+    ActionSheetDatePicker::showPickerWithTitle(QStringLiteral("选择时间"), platform::DatePicker::Mode::Date, now, earliest, now,
+        [self, row](ActionSheetDatePicker*, const QDateTime& d) {
+            if (self) self->chooseDate(row, d.toTimeZone(platform::Clock::timeZone()).date());
+        }, {}, view());
 }
 
 void AthsmaHistoryViewController::chooseDate(int row, const QDate& date) {
     if (row != 0 && row != 1 && row != 3) return;
     if (!date.isValid() || date > platform::Clock::now().date()) return;
+    if (const QDate born = earliestDate(); born.isValid() && date < born) return;
     m_rows[row]->setDetail(date.toString(QStringLiteral("yyyy年MM月dd日")), true);
     (row == 0 ? m_firstAttack : row == 1 ? m_firstDiagnostics : m_lastAttack) = date.toString(QStringLiteral("yyyy-MM-dd"));
 }

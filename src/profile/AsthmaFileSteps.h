@@ -36,6 +36,8 @@ public:
     void queryInitInfo();
     void setupInitInfo();
     void nextAction(platform::Button* sender);
+    // The earliest date the history takes: the user's birth date (invalid when unknown).
+    static QDate earliestDate();
 
 protected:
     void viewDidLoad() override;
@@ -43,6 +45,7 @@ protected:
 
 private:
     void showDatePicker(int row);
+    void leaveWizard();
     void showSeasonSheet();
     bool m_fromBasic = false;
     AsthmaInitInfoModel m_info;

@@ -218,16 +218,105 @@ TEST_F(SandboxReportsTest, TodaysTasksAreDoneWhenTheUserDidThem) {
     EXPECT_FALSE(taskDone(call("GET", "/ks-api/user/task/daily", {}, bare).toObject(), "beginnerMissionVOList",
                           QStringLiteral("完善个人信息")));
 
+    // The plan's tasks are the plan's truth: a reading or a symptom stored outside the plan (a
+    // symptom in the morning is no bedtime record) leaves them open, as the plan's own list shows them.
     call("POST", "/ks-api/pef/init", {{"height", 170}}, demo);
     reading(demo, 420);
     symptom(demo, {{"nightOptionList", QJsonArray{"N1"}}});
     tasks = call("GET", "/ks-api/user/task/daily", {}, demo).toObject();
+    EXPECT_FALSE(taskDone(tasks, "recoveryPlanTaskVOList", QStringLiteral("睡前记录症状")));
+    // Reported from the plan, a task is done in both lists; a first dose alone does not finish 按时服药.
+    call("PUT", "/ks-api/user/recovery/task",
+         {{"recoveryPlanStreamFormId", "rp-1001"},
+          {"userRecoveryPlanList", QJsonArray{QJsonObject{{"actionIdList", QJsonArray{"a-pef", "a-night", "a-med-am"}}}}}}, demo);
+    tasks = call("GET", "/ks-api/user/task/daily", {}, demo).toObject();
     EXPECT_TRUE(taskDone(tasks, "recoveryPlanTaskVOList", QStringLiteral("记录今天的PEF值")));
     EXPECT_TRUE(taskDone(tasks, "recoveryPlanTaskVOList", QStringLiteral("睡前记录症状")));
     EXPECT_FALSE(taskDone(tasks, "recoveryPlanTaskVOList", QStringLiteral("按时服药")));
+    const QJsonArray plan = call("GET", "/ks-api/home/todayAsthmaTasks", {}, demo).toObject().value("recoveryTaskList").toArray();
+    for (const QJsonValue& t : plan) {
+        bool shownDone = false;
+        for (const QJsonValue& g : t.toObject().value("buttonGroup").toArray())
+            for (const QJsonValue& a : g.toObject().value("buttonList").toArray())
+                shownDone |= a.toObject().value("done").toBool() && a.toObject().value("isDisappear").toBool();
+        const QString name = t.toObject().value("taskContent").toString();
+        EXPECT_EQ(shownDone, taskDone(tasks, "recoveryPlanTaskVOList", name)) << name.toStdString();
+    }
     // Another user's records do not count.
     tasks = call("GET", "/ks-api/user/task/daily", {}, bare).toObject();
     EXPECT_FALSE(taskDone(tasks, "recoveryPlanTaskVOList", QStringLiteral("记录今天的PEF值")));
+}
+
+} // namespace
+
+namespace {
+
+class SandboxHealthFileTest : public SandboxReportsTest {
+public:
+    // The result code of a signed PUT (refusals included).
+    QString putResult(const QString& path, const QJsonObject& params, const QString& token) {
+        const QByteArray body = reportBody(params);
+        return http("PUT", server().baseUrl() + path, body, signedHeaders(body, {}, token))->result();
+    }
+    static QJsonObject history(const QString& first) {
+        return {{"saveType", 1}, {"firstInsultusTime", first}, {"firstDiagnoseTime", first}, {"lastInsultusTime", first},
+                {"lastYearInsultusCount", "2"}, {"hospitalizationCount", "0"}, {"moreSymptomSeasons", "春季"}};
+    }
+};
+
+// A child's file takes no date before the birth or after today, and its asthma age is the full
+// years since the first attack.
+TEST_F(SandboxHealthFileTest, AsthmaHistoryDatesLieBetweenTheBirthAndToday) {
+    useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(10, 0), QTimeZone("Asia/Shanghai")));
+    const AppTest::DemoUser demo = demoUser();
+    server().db().updateProfile(demo.userId, QJsonObject{{"birthday", "2018-05-20"}, {"birthDate", "2018-05-20"}});
+    const struct { const char* first; bool taken; } cases[] = {
+        {"2010-03-01", false}, {"2018-05-19", false}, {"2026-12-18", false}, {"2018-05-20", true}, {"2026-12-17", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(putResult("/ks-api/asthma/initInfo", history(QString::fromLatin1(c.first)), demo.accessToken) == QStringLiteral("1"), c.taken)
+            << c.first;
+    ASSERT_EQ(putResult("/ks-api/asthma/initInfo", history("2018-12-20"), demo.accessToken), QStringLiteral("1"));
+    const QJsonObject result = call("PUT", "/ks-api/asthma/initInfo", {{"saveType", 4}, {"asthmaType", "1"}}, demo.accessToken).toObject();
+    EXPECT_EQ(result.value("asthmaAge").toString(), QStringLiteral("7年"));   // eight calendar years, seven full ones
+}
+
+// The bought service's detail is the user's own purchase: a year plan paid today runs 365 days
+// from today, on its first day; the consultations used are those with the plan's doctor since.
+TEST_F(SandboxHealthFileTest, ServiceDetailIsThePurchase) {
+    useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(10, 0), QTimeZone("Asia/Shanghai")));
+    const AppTest::DemoUser demo = demoUser();
+    const auto doctors = server().db().listRecords(QString(), "doctor", 0, -1, false);
+    ASSERT_FALSE(doctors.empty());
+    const QString doctorId = doctors.front().value("doctorId").toVariant().toString();
+    auto detail = [&] { return call("GET", "/ks-api/user/order_detail", {}, demo.accessToken).toObject(); };
+    auto used = [](const QJsonObject& d, const QString& name) {
+        for (const QJsonValue& v : d.value("useDetails").toArray())
+            if (v.toObject().value("serviceName").toString() == name) return v.toObject().value("usedTimes").toInt(-1);
+        return -1;
+    };
+    const struct { int serviceClass; const char* paid; const char* start; const char* end; int day, total; } cases[] = {
+        {12, "2026-12-17 09:30:00", "2026-12-17", "2027-12-16", 1, 365},
+        {13, "2026-12-01 20:00:00", "2026-12-01", "2027-02-28", 17, 90}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.serviceClass);
+        for (const QJsonObject& old : server().db().listRecords(demo.userId, "rehabilitation"))
+            server().db().deleteRecord(demo.userId, "rehabilitation", old.value("orderId").toVariant().toString());
+        server().db().saveRecord(demo.userId, "rehabilitation",
+                                 {{"doctorId", doctorId}, {"serviceClass", c.serviceClass}, {"paidTime", c.paid}}, "orderId");
+        const QJsonObject d = detail();
+        EXPECT_EQ(d.value("startTime").toString(), QString::fromLatin1(c.start));
+        EXPECT_EQ(d.value("endTime").toString(), QString::fromLatin1(c.end));
+        EXPECT_EQ(d.value("day").toInt(), c.day);
+        EXPECT_EQ(d.value("totalDay").toInt(), c.total);
+        EXPECT_EQ(d.value("doctorName").toString(), doctors.front().value("name").toString());
+        EXPECT_EQ(used(d, QStringLiteral("图文问诊")), 0);
+        EXPECT_EQ(used(d, QStringLiteral("病情评估")), (c.day - 1) / 7);
+    }
+    // A consultation with the plan's doctor counts; one before the plan or with another doctor does not.
+    server().db().saveRecord(demo.userId, "inquiry", {{"doctorId", doctorId}, {"createTime", "2026-12-17 09:45:00"}}, "inquiryId");
+    server().db().saveRecord(demo.userId, "inquiry", {{"doctorId", doctorId}, {"createTime", "2026-11-30 09:45:00"}}, "inquiryId");
+    server().db().saveRecord(demo.userId, "inquiry", {{"doctorId", "another"}, {"createTime", "2026-12-17 09:45:00"}}, "inquiryId");
+    EXPECT_EQ(used(detail(), QStringLiteral("图文问诊")), 1);
 }
 
 } // namespace
