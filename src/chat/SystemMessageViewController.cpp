@@ -92,7 +92,7 @@ SystemMessageTableViewCell::SystemMessageTableViewCell(QWidget* parent)
     m_date = new platform::Label(this);
     m_date->setObjectName(QStringLiteral("systemMessageDate"));
     m_date->setFont(ThemeFont::ThemeFont12());
-    m_date->setAlignment(Qt::AlignCenter);
+    m_date->setTextAlignment(Qt::AlignHCenter);
     paintLabel(m_date, QColor(183, 183, 183));
     m_bubble = new QWidget(this);
     m_back = new SystemBubbleBackground(m_bubble);

@@ -310,6 +310,11 @@ TEST_F(ChatEventsRoad, LongSystemMessageArrivesAndReadsInFull) {
     QWidget* row = card->parentWidget();
     EXPECT_LE(card->geometry().bottom(), row->height());
 
+    // Its send time stands centred above the card.
+    auto* date = row->findChild<platform::Label*>(QStringLiteral("systemMessageDate"));
+    ASSERT_NE(date, nullptr);
+    EXPECT_TRUE(date->textAlignment() & Qt::AlignHCenter);
+
     auto* screen = topScreen();
     tapAt(label);
     settle(100);
