@@ -96,12 +96,24 @@ void seedUser(Context& ctx) {
     for (const QJsonObject& s : {followUp, assistant, notices})
         saveSession(db, u, s);
     // Further conversations a seed file gives the user (records of kind "chatCentreSession"; their
-    // "minutesAgo" dates the last change).
+    // "minutesAgo" dates the last change). An offline consultation's conversation brings the
+    // consultation its row opens ("consultation": the user's own, under the conversation's id, its
+    // expected day "expertDaysAhead" days from today).
     for (QJsonObject s : db.listRecords(u, QStringLiteral("chatCentreSession"), 0, -1, false)) {
-        if (s.value(QStringLiteral("sessionId")).toString().isEmpty()) continue;
+        const QString sessionId = s.value(QStringLiteral("sessionId")).toString();
+        if (sessionId.isEmpty()) continue;
         const qint64 ago = s.value(QStringLiteral("minutesAgo")).toInteger();
         s.remove(QStringLiteral("minutesAgo"));
         s.insert(QStringLiteral("lastModifyTime"), double(now - ago * 60 * 1000));
+        QJsonObject consultation = s.take(QStringLiteral("consultation")).toObject();
+        if (!consultation.isEmpty()) {
+            const qint64 ahead = consultation.take(QStringLiteral("expertDaysAhead")).toInteger();
+            consultation.insert(QStringLiteral("ownerUserId"), u);
+            consultation.insert(QStringLiteral("consultationId"), sessionId);
+            consultation.insert(QStringLiteral("expertTime"), QDateTime::fromMSecsSinceEpoch(now, QTimeZone("Asia/Shanghai"))
+                                                                  .date().addDays(ahead).toString(QStringLiteral("yyyy-MM-dd")));
+            db.saveRecord(QString(), QStringLiteral("offlineConsultation"), consultation);
+        }
         saveSession(db, u, s);
     }
     // The doctor's greeting, waiting for the first pull.

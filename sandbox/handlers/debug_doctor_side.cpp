@@ -25,7 +25,6 @@ namespace {
 
 const QString kDoctorKind = QStringLiteral("doctor");
 const QString kHelpKind = QStringLiteral("askForHelp");
-const QString kMessageKind = QStringLiteral("chatMessage");
 const QString kOfflineKind = QStringLiteral("offlineConsultation");
 const QString kSlotKind = QStringLiteral("appointSlot");
 const QString kGiftKind = QStringLiteral("presentedService");
@@ -93,8 +92,11 @@ QString userName(const Parties& p) {
 }
 
 // The conversation event of the user's message centre and its push delivery ("session": the app
-// stores the event and confirms it).
-QJsonObject tellEvent(Context& ctx, const Parties& p, const QString& sessionId, int type, int status, const QString& content) {
+// stores the event and confirms it). A first message of the doctor's (`message`, optional) goes
+// with it, undelivered, as the message centre's messages do: it counts as unread until the user
+// reads it.
+QJsonObject tellEvent(Context& ctx, const Parties& p, const QString& sessionId, int type, int status, const QString& content,
+                      const QJsonObject& message = {}) {
     const qint64 now = chatstate::nowMs(ctx);
     QJsonObject s{{QStringLiteral("sessionId"), sessionId},
                   {QStringLiteral("sessionType"), type},
@@ -106,14 +108,22 @@ QJsonObject tellEvent(Context& ctx, const Parties& p, const QString& sessionId, 
                   {QStringLiteral("content"), content},
                   {QStringLiteral("serviceDoctorId"), textOf(p.doctor, "doctorId")},
                   {QStringLiteral("serviceDoctorName"), doctorName(p)},
-                  {QStringLiteral("unReceiveNum"), 1},
+                  {QStringLiteral("unReceiveNum"), message.isEmpty() ? 1 : 0},   // a message counts itself
                   {QStringLiteral("lastModifyTime"), now}};
     if (const auto old = chatstate::session(ctx.db, p.userId, sessionId))
         s.insert(QStringLiteral("lastModifyTime"), std::max(now, old->value(QStringLiteral("lastModifyTime")).toInteger() + 1));
     chatstate::saveSession(ctx.db, p.userId, s);
+    if (!message.isEmpty()) {
+        Context userCtx{ctx.server, ctx.db, p.userId};
+        chatstate::storeMessage(userCtx, p.userId, message, false);
+        s = chatstate::session(ctx.db, p.userId, sessionId).value_or(s);
+    }
+    QJsonObject pushed = s;
+    const QJsonArray pending = chatstate::undelivered(ctx.db, p.userId, sessionId);
+    if (!pending.isEmpty()) pushed.insert(QStringLiteral("detailDTOList"), pending);
     chatstate::queuePush(ctx, p.userId,
                          QJsonObject{{QStringLiteral("content_type"), compact(QJsonObject{{QStringLiteral("type"), QStringLiteral("session")}})},
-                                     {QStringLiteral("extras"), QJsonObject{{QStringLiteral("content"), compact(s)}}}});
+                                     {QStringLiteral("extras"), QJsonObject{{QStringLiteral("content"), compact(pushed)}}}});
     return s;
 }
 
@@ -165,16 +175,17 @@ Reply doctorHelp(const Request& r, Context& ctx) {
                                   {QStringLiteral("endsAt"), double(now + kDayMs)},
                                   {QStringLiteral("doctorId"), textOf(p->doctor, "doctorId")},
                                   {QStringLiteral("doctorName"), doctorName(*p)}});
-    ctx.db.saveRecord(p->userId, kMessageKind,
-                      QJsonObject{{QStringLiteral("id"), newId("m")}, {QStringLiteral("recordId"), recordId},
-                                  {QStringLiteral("senderId"), textOf(p->doctor, "doctorId")},
-                                  {QStringLiteral("senderName"), doctorName(*p)},
-                                  {QStringLiteral("receiverId"), p->userId},
-                                  {QStringLiteral("content"), p->content}, {QStringLiteral("contentType"), 0},
-                                  {QStringLiteral("recordType"), 7}, {QStringLiteral("sendDate"), now},
-                                  {QStringLiteral("sendTime"), chatstate::sendTimeText(ctx, now)},
-                                  {QStringLiteral("readFlag"), 0}});
-    return Reply::ok(tellEvent(ctx, *p, recordId, 12, 1, p->content));
+    // His first words are a message of the conversation, unread until the user opens it.
+    const QJsonObject first{{QStringLiteral("id"), newId("m")}, {QStringLiteral("recordId"), recordId},
+                            {QStringLiteral("senderId"), textOf(p->doctor, "doctorId")},
+                            {QStringLiteral("senderName"), doctorName(*p)},
+                            {QStringLiteral("senderPhotoUrl"), p->doctor.value(QStringLiteral("headUrl")).toString()},
+                            {QStringLiteral("receiverId"), p->userId},
+                            {QStringLiteral("content"), p->content}, {QStringLiteral("contentType"), 0},
+                            {QStringLiteral("recordType"), 7}, {QStringLiteral("sendDate"), now},
+                            {QStringLiteral("sendTime"), chatstate::sendTimeText(ctx, now)},
+                            {QStringLiteral("readFlag"), 0}};
+    return Reply::ok(tellEvent(ctx, *p, recordId, 12, 1, p->content, first));
 }
 
 // The doctor invites the user to an offline consultation at his hospital a week ahead (event 4).

@@ -67,6 +67,15 @@ QString actingDoctor(Context& ctx) {
 
 bool isOwner(const QJsonObject& c, Context& ctx) { return textOf(c, "ownerUserId") == ctx.userId; }
 
+// A consultation by its record number, or a seeded one by the id of the conversation that shows it.
+std::optional<QJsonObject> consultationNamed(Context& ctx, const QString& id) {
+    if (id.isEmpty()) return std::nullopt;
+    if (auto c = ctx.db.record(QString(), kOffline, id)) return c;
+    for (const QJsonObject& c : ctx.db.listRecords(QString(), kOffline, 0, -1, false))
+        if (textOf(c, "consultationId") == id) return c;
+    return std::nullopt;
+}
+
 // Tells the patient's message centre where the consultation stands (event type 4).
 void noteEvent(Context& ctx, const QJsonObject& c, int status, const QString& content) {
     chatstate::ensureSchema(ctx.db);
@@ -133,7 +142,7 @@ Registration apply("POST", "/ks-api/offline_consultation/form", Auth::User, [](c
 
 Registration detail("GET", "/ks-api/offline_consultation/detail", Auth::User, [](const Request& r, Context& ctx) {
     const QString id = textOf(r.json(), "offlineConsultationId");
-    const auto c = id.isEmpty() ? std::nullopt : ctx.db.record(QString(), kOffline, id);
+    const auto c = consultationNamed(ctx, id);
     if (!c) return refuse(QStringLiteral("会诊不存在"));
     const QString doctor = actingDoctor(ctx);
     const bool involved = isOwner(*c, ctx) || (!doctor.isEmpty() && (doctor == textOf(*c, "invitedExpertId") ||
@@ -210,7 +219,7 @@ Registration receipt("ConfirmMessageReceive", Auth::User, [](const Request& r, C
     const QString id = textOf(p, "id");
     if (id.isEmpty()) return refuse(QStringLiteral("缺少记录"));
     if (wholeOf(p, "recordType").value_or(0) == 5) {
-        const auto c = ctx.db.record(QString(), kOffline, id);
+        const auto c = consultationNamed(ctx, id);
         if (!c || !isOwner(*c, ctx)) return refuse(QStringLiteral("会诊不存在"));
     }
     return Reply::ok();

@@ -18,7 +18,8 @@
 // "recordId": {recordId, recoveryPlanStreamFormId, surplusTimes (10000 waiting, 0 paused, -1
 // ended, else running), endsAt (milliseconds on the server's clock) or surplusTime (minutes)}.
 // The detail answers the remaining whole minutes counted from endsAt and the conversation's
-// messages (records of kind "chatMessage" with the record id in "recordId").
+// messages (records of kind "chatMessage" with the record id in "recordId", and those of the
+// message centre's conversation of that id).
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 #include "sandbox/handlers/chat_messages_state.h"
@@ -26,6 +27,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
@@ -251,9 +253,16 @@ Reply helpDetail(const Request& r, Context& ctx) {
     const QString all = p.value(QStringLiteral("all")).toVariant().toString();
     const qint64 after = (all == QLatin1String("1") || all == QLatin1String("true")) ? -1 : intParam(p, "lastModifyTime", -1);
     std::vector<QJsonObject> found;
-    for (const QJsonObject& m : ctx.db.listRecords(ctx.userId, kMessageKind, 0, -1, false))
+    auto take = [&](const QJsonObject& m) {
         if (textParam(m, "recordId") == id && (after < 0 || qint64(m.value(QStringLiteral("sendDate")).toDouble()) > after))
             found.push_back(m);
+    };
+    for (const QJsonObject& m : ctx.db.listRecords(ctx.userId, kMessageKind, 0, -1, false)) take(m);
+    // The messages exchanged through the message centre: the doctor's first words and the replies.
+    chatstate::ensureSchema(ctx.db);
+    for (const QVariantMap& row : ctx.db.queryMaps(QStringLiteral("SELECT json FROM chat_messages WHERE user_id = ? AND session_id = ?"),
+                                                   {ctx.userId, id}))
+        take(QJsonDocument::fromJson(row.value(QStringLiteral("json")).toString().toUtf8()).object());
     std::stable_sort(found.begin(), found.end(), [](const QJsonObject& a, const QJsonObject& b) {
         return a.value(QStringLiteral("sendDate")).toDouble() < b.value(QStringLiteral("sendDate")).toDouble();
     });

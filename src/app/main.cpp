@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
         {"home", "The app's home (caches, documents, user defaults).", "DIR"},
         {"server", "Main base address (selects the in-house server switch).", "URL"},
         {"secure-server", "Secure base address (selects the in-house server switch).", "URL"},
+        {"server-switch", "Show the in-house build's 切换服务器 button on the Discover tab (testers only)."},
         {"size", "Window size in points (default 375x667).", "WxH"},
         {"screenshot", "Write the window to a PNG once start-up has settled, then exit.", "FILE"},
         {"open", "Open a link of the app's scheme.", "URL"},
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     platform::UserDefaults::standard().reload();
     if (parser.isSet("server") || parser.isSet("secure-server"))
         SwitchServerIpViewController::presetServer(parser.value("server"), parser.value("secure-server"));
+    SwitchServerIpViewController::setSwitchButtonShown(parser.isSet("server-switch"));
 
     QSize size(platform::Window::kDefaultWidth, platform::Window::kDefaultHeight);
     if (parser.isSet("size")) {

@@ -172,7 +172,7 @@ void ChatViewController::viewDidLoad() {
     center.addObserver(this, platform::kKeyboardWillShowNotification, [self](const QString&, const QVariantMap& info) {
         if (!self) return;
         self->m_animationDuration = info.value(QStringLiteral("duration")).toDouble();
-        self->inputViewPositionChanged(info.value(QStringLiteral("height"), platform::KeyboardObserver::kHeight).toDouble());
+        self->inputViewPositionChanged(info.value(QStringLiteral("height"), 0.0).toDouble());
     });
     center.addObserver(this, platform::kKeyboardWillHideNotification, [self](const QString&, const QVariantMap&) {
         if (self) self->inputViewPositionChanged(0);

@@ -308,13 +308,19 @@ void KQMessageBubbleCell::setTimeStamp(const QString& text) {
     const double w = m_timeLabel->fontMetrics().horizontalAdvance(m_timeLabel->text()) + 8;
     platform::View::setFrame(m_timeLabel, QRectF((bubbleScreenWidth() - w) / 2, 0, w, 15));
     KQUtils::applyCornerAndBorderToView(m_timeLabel, Qt::transparent, 4, 0);
-    m_timeLabel->setVisible(m_showTimestamp);
+    showTimeLabel();
 }
 
 void KQMessageBubbleCell::setShowTimestamp(bool show) {
     m_showTimestamp = show;
-    m_timeLabel->setVisible(show);
+    showTimeLabel();
     update();
+}
+
+void KQMessageBubbleCell::showTimeLabel() {
+    // A message without a send time (one that never reached the server, a local greeting) has no
+    // time to show: no empty grey box either.
+    m_timeLabel->setVisible(m_showTimestamp && !m_timeLabel->text().isEmpty());
 }
 
 // ---- actions -------------------------------------------------------------------------------

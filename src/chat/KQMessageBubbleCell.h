@@ -61,6 +61,7 @@ public:
     static bool isLastConclusion(const KQMessage& message);
 
 private:
+    void showTimeLabel();
     void setupInterface();
     void setupTip();
     void setupConclusion();

@@ -2,6 +2,7 @@
 
 #include "chat/ChatRequests.h"
 #include "chat/ChatStore.h"
+#include "chat/KQEventModel.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -42,8 +43,21 @@ double contentWidthFor(const SystemMsgModel& m) {
     return kqtheme::screenWidth() - (takesButtons(m.msgType) ? 120 : 50);
 }
 
+// The content label: every line the text needs (a notice such as an add-on appointment carries
+// what the user must show at the hospital).
+void styleContentLabel(platform::Label* l) {
+    l->setFont(ThemeFont::ThemeFont12());
+    l->setNumberOfLines(0);
+    l->setLineBreakMode(platform::LineBreakMode::WordWrap);
+    l->setTextAlignment(Qt::AlignLeft);
+}
+
+// Measured the way the content label lays out and draws its lines.
 double contentHeightFor(const SystemMsgModel& m) {
-    return KQUtils::sizeForText(m.sysMsgContent, contentWidthFor(m), ThemeFont::ThemeFont12()).height();
+    platform::Label measure;
+    styleContentLabel(&measure);
+    measure.setText(m.sysMsgContent);
+    return std::ceil(measure.sizeThatFits(QSizeF(contentWidthFor(m), 0)).height());
 }
 
 QList<SystemMsgModel> storedMessages() { return SystemMsgModel::queryAllSystemMsgModel(); }
@@ -78,7 +92,7 @@ SystemMessageTableViewCell::SystemMessageTableViewCell(QWidget* parent)
     m_date = new platform::Label(this);
     m_date->setObjectName(QStringLiteral("systemMessageDate"));
     m_date->setFont(ThemeFont::ThemeFont12());
-    m_date->setAlignment(Qt::AlignCenter);
+    m_date->setTextAlignment(Qt::AlignHCenter);
     paintLabel(m_date, QColor(183, 183, 183));
     m_bubble = new QWidget(this);
     m_back = new SystemBubbleBackground(m_bubble);
@@ -88,9 +102,7 @@ SystemMessageTableViewCell::SystemMessageTableViewCell(QWidget* parent)
     paintLabel(m_title, QColor(33, 33, 33));
     m_content = new platform::Label(m_bubble);
     m_content->setObjectName(QStringLiteral("messageContent"));
-    m_content->setFont(ThemeFont::ThemeFont12());
-    m_content->setWordWrap(true);
-    m_content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    styleContentLabel(m_content);
     paintLabel(m_content, QColor(153, 153, 153));
     QPointer<SystemMessageTableViewCell> self(this);
     auto makeButton = [&](const char* name, int tag) {
@@ -208,6 +220,14 @@ void SystemMessageViewController::viewDidLoad() {
     platform::NotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(kNotificationRefreshSystemMessage), [self](const QString&, const QVariantMap&) {
             if (self) self->refreshHeader();
+        });
+    // A notice that arrives while the screen is open moves the system-message conversation: pull it.
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(kNotificationTypeRecieveEvent), [self](const QString&, const QVariantMap& info) {
+            if (!self) return;
+            const auto events = info.value(QStringLiteral("object")).value<QList<KQEventModel>>();
+            if (std::any_of(events.begin(), events.end(), [](const KQEventModel& e) { return e.eventType == 5 && e.deleteFlag == 0; }))
+                self->refreshHeader();
         });
 }
 

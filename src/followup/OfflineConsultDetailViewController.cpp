@@ -130,8 +130,21 @@ void OfflineConsultDetailViewController::startQuery() {
 }
 
 void OfflineConsultDetailViewController::loadFailed() {
-    platform::ProgressHUD::showError(QStringLiteral("加载失败"));
-    if (navigationController()) navigationController()->popViewControllerAnimated(true);
+    // Every screen that leaves takes the progress indicator with it: the failure is told once this
+    // one has gone, on the screen the user is back on.
+    if (navigationController() && navigationController()->topViewController() == this) {
+        m_failureToTell = true;
+        navigationController()->popViewControllerAnimated(true);
+        return;
+    }
+    KQUtils::showHudError(QStringLiteral("加载失败"));
+}
+
+void OfflineConsultDetailViewController::viewDidDisappear(bool animated) {
+    platform::ViewController::viewDidDisappear(animated);
+    if (!m_failureToTell) return;
+    m_failureToTell = false;
+    KQUtils::showHudError(QStringLiteral("加载失败"));
 }
 
 void OfflineConsultDetailViewController::requestDetail(const QJsonObject& params, const QString& url, const QString& actionName,

@@ -98,6 +98,7 @@ public:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     int numberOfSections(platform::TableView&) override { return int(m_cellArray.size()); }
     int numberOfRowsInSection(platform::TableView&, int) override { return 1; }
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath ip) override;
@@ -135,4 +136,5 @@ private:
     QList<platform::TableViewCell*> m_cellArray;
     SetSubsequentVisitRemarkCell* m_doctorRemarkCell = nullptr;
     QStringList m_sectionTitles;
+    bool m_failureToTell = false;   // "加载失败" waits for the screen to have left
 };

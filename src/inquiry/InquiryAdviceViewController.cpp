@@ -9,6 +9,7 @@
 #include "core/util/KQQueueHelpers.h"
 #include "inquiry/InquiryAdviceInfoView.h"
 #include "inquiry/KQInquiryDetailDoctor.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -17,6 +18,7 @@
 #include "ui/navigation/KQNavigationItemIndicator.h"
 
 #include <QJsonArray>
+#include <algorithm>
 
 KESTOVA_REGISTER_SCREEN(InquiryAdviceViewController)
 
@@ -26,7 +28,9 @@ constexpr double kBarArea = 64;
 
 InquiryAdviceViewController::InquiryAdviceViewController(QObject* parent) : platform::ViewController(parent) {}
 
-InquiryAdviceViewController::~InquiryAdviceViewController() = default;
+InquiryAdviceViewController::~InquiryAdviceViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 qint64 InquiryAdviceViewController::chatRecordTypeForServiceType(qint64 serviceType) {
     switch (serviceType) {
@@ -71,6 +75,23 @@ void InquiryAdviceViewController::viewDidLoad() {
     viewDidLayoutSubviews();
 
     load();
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(kNotificationTypeIMIntoDb), [self](const QString&, const QVariantMap& info) {
+            if (self) self->messagesArrived(info.value(QStringLiteral("object")).value<QList<KQMessage>>());
+        });
+}
+
+void InquiryAdviceViewController::messagesArrived(const QList<KQMessage>& messages) {
+    const QString me = KQUtils::currentUserId();
+    const bool answered = std::any_of(messages.begin(), messages.end(), [&](const KQMessage& m) {
+        return m.recordId == m_recordId && m.senderId != me;
+    });
+    if (!answered) return;
+    if (m_loading) {
+        m_loadAgain = true;
+        return;
+    }
+    load(true);
 }
 
 void InquiryAdviceViewController::viewDidLayoutSubviews() {
@@ -112,36 +133,49 @@ void InquiryAdviceViewController::openForm() {
     navigationController()->pushViewController(form, true);
 }
 
-void InquiryAdviceViewController::load() {
+void InquiryAdviceViewController::load(bool again) {
+    m_loading = true;
+    m_loadAgain = false;
     QPointer<InquiryAdviceViewController> self(this);
     const QString recordId = m_recordId;
-    KQMessage::querySyncParameters(recordId, QStringLiteral("InquiryId"), [self](const QJsonObject& params) {
-        if (self) self->request(params);
+    KQMessage::querySyncParameters(recordId, QStringLiteral("InquiryId"), [self, again](const QJsonObject& params) {
+        if (self) self->request(params, again);
     });
 }
 
-void InquiryAdviceViewController::request(const QJsonObject& params) {
-    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
+void InquiryAdviceViewController::request(const QJsonObject& params, bool again) {
+    if (!again) navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
     QPointer<InquiryAdviceViewController> self(this);
+    // Whatever the answer, a doctor's message that arrived meanwhile asks for the state once more.
+    auto done = [self] {
+        if (!self) return;
+        self->m_loading = false;
+        if (self->m_loadAgain) self->load(true);
+    };
     auto api = KQNetWorkApi::create(params, KQWebHost::queryInquiryRecordDetailUrl(), QString());
     api->setRequestMethod(QRNRequestMethodGet);
     api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+        [self, again, done](const QJsonValue& data) {
             if (!self) return;
-            navigationItem::hideIndicatorView(self->navigationItem());
+            if (!again) navigationItem::hideIndicatorView(self->navigationItem());
             auto record = InquiryAdviceModel::fromReply(data);
             if (!record) {
-                self->failAndLeave();
+                if (!again) self->failAndLeave();
+                done();
                 return;
             }
             record->saveAsOnlyRowOfCurrentUser();
             self->m_inquiryModel = *record;
             self->refreshInterface();
+            done();
         },
-        [self](const QJsonValue&) {
+        [self, again, done](const QJsonValue&) {
             if (!self) return;
-            navigationItem::hideIndicatorView(self->navigationItem());
-            self->failAndLeave();
+            if (!again) {
+                navigationItem::hideIndicatorView(self->navigationItem());
+                self->failAndLeave();
+            }
+            done();
         });
 }
 

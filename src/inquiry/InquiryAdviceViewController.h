@@ -4,6 +4,7 @@
 // than the newest one the device holds; the messages go to the message store, from which the
 // embedded chat shows them.
 #include "chat/ChatViewController.h"
+#include "chat/KQMessage.h"
 #include "inquiry/InquiryAdviceInfoView.h"
 #include "inquiry/InquiryAdviceModel.h"
 #include "inquiry/KQInquiryDetailDoctor.h"
@@ -59,9 +60,14 @@ public:
 private:
     void openForm();
     void endChatEditing();
-    void load();
-    void request(const QJsonObject& params);
+    // Loads the inquiry's state and the messages the device lacks. The first load leaves the screen
+    // when it fails; a later one (`again`, after the doctor wrote) keeps what is shown.
+    void load(bool again = false);
+    void request(const QJsonObject& params, bool again);
     void failAndLeave();
+    // Messages that reached the store: an answer of the doctor in this inquiry changes its state
+    // (the time starts running at the first one), so the state is loaded again.
+    void messagesArrived(const QList<KQMessage>& messages);
 
     qint64 m_serviceType = 0;
     QString m_recordId;
@@ -70,4 +76,6 @@ private:
     QPointer<InquiryAdviceInfoView> m_adviceView;
     QPointer<ChatViewController> m_chat;
     std::optional<InquiryAdviceModel> m_inquiryModel;
+    bool m_loading = false;
+    bool m_loadAgain = false;
 };

@@ -253,7 +253,7 @@ void TwoDimensionCodeViewController::chooseFromAlbum() {
                                              platform::dispatch::background_then_main<QStringList>(
                                                  [image] { return decodedStrings(image); }, [self](QStringList found) {
                                                      if (found.isEmpty()) {
-                                                         platform::ProgressHUD::showError(QStringLiteral("未在图片中发现二维码！"));
+                                                         // Said once, in the bar that stays on the scanner.
                                                          if (self) self->showNoCodeFound();
                                                          return;
                                                      }

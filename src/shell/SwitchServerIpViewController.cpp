@@ -106,8 +106,16 @@ platform::BarButtonItem* SwitchServerIpViewController::switchBarButtonItem(platf
     return item;
 }
 
+namespace {
+bool g_switchButtonShown = false;
+}
+
+bool SwitchServerIpViewController::switchButtonShown() { return g_switchButtonShown; }
+
+void SwitchServerIpViewController::setSwitchButtonShown(bool shown) { g_switchButtonShown = shown; }
+
 void SwitchServerIpViewController::installSwitchButton(platform::ViewController* screen) {
-    if (!screen || !isAvailable() || screen->navigationItem()->leftBarButtonItem())
+    if (!screen || !isAvailable() || !g_switchButtonShown || screen->navigationItem()->leftBarButtonItem())
         return;
     platform::BarButtonItem* item = switchBarButtonItem(screen);
     item->setParent(screen->navigationItem());

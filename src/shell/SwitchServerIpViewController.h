@@ -53,8 +53,13 @@ public:
     static bool isAvailable();
     // The "切换服务器" bar button that pushes the switch on `host`'s navigation stack (bottom bar hidden).
     static platform::BarButtonItem* switchBarButtonItem(platform::ViewController* host);
-    // Puts that button on the left of `screen`'s bar, in this build only and only where the left is free.
+    // Puts that button on the left of `screen`'s bar, in this build only, only when the program was
+    // started with the switch shown (setSwitchButtonShown, "--server-switch") and only where the left
+    // is free. A patient's start shows no switch.
     static void installSwitchButton(platform::ViewController* screen);
+    // Whether the Discover bar carries the switch's button (a start-up setting; off by default).
+    static bool switchButtonShown();
+    static void setSwitchButtonShown(bool shown);
 
     QList<IpModel> ipList() const { return m_ipList; }
     int selectIndex() const { return m_selectIndex; }

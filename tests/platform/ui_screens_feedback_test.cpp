@@ -233,13 +233,26 @@ TEST_F(FeedbackTest, KeyboardNotificationsFollowTextFocus) {
             lastInfo = info;
         });
 
+    // This machine shows no on-screen keyboard: editing begins, and nothing of the window is covered.
     first->setFocus(Qt::MouseFocusReason);
     EXPECT_TRUE(test::waitUntil([&] { return posted.contains(platform::kKeyboardDidShowNotification); }));
     EXPECT_EQ(posted, (QStringList{platform::kKeyboardWillShowNotification, platform::kKeyboardDidShowNotification}));
-    EXPECT_DOUBLE_EQ(lastInfo.value("height").toDouble(), 216.0);
+    EXPECT_DOUBLE_EQ(lastInfo.value("height").toDouble(), 0.0);
     EXPECT_DOUBLE_EQ(lastInfo.value("duration").toDouble(), 0.25);
-    EXPECT_EQ(lastInfo.value("UIKeyboardFrameEndUserInfoKey").toRectF(), QRectF(0, 667 - 216, 375, 216));
+    EXPECT_EQ(lastInfo.value("UIKeyboardFrameEndUserInfoKey").toRectF(), QRectF(0, 667, 375, 0));
     EXPECT_TRUE(platform::KeyboardObserver::isVisible());
+    EXPECT_DOUBLE_EQ(platform::KeyboardObserver::height(), 0.0);
+
+    // Where a keyboard shows on the screen, the notifications tell what it covers.
+    platform::KeyboardObserver::setSimulatedHeight(216);
+    button->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(test::waitUntil([&] { return posted.contains(platform::kKeyboardDidHideNotification); }));
+    posted.clear();
+    first->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(test::waitUntil([&] { return posted.contains(platform::kKeyboardDidShowNotification); }));
+    platform::KeyboardObserver::setSimulatedHeight(-1);
+    EXPECT_DOUBLE_EQ(lastInfo.value("height").toDouble(), 216.0);
+    EXPECT_EQ(lastInfo.value("UIKeyboardFrameEndUserInfoKey").toRectF(), QRectF(0, 667 - 216, 375, 216));
 
     // Moving between text fields keeps the keyboard up.
     posted.clear();

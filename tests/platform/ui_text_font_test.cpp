@@ -3,6 +3,7 @@
 #include "platform/ui/views/TextFont.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
@@ -35,8 +36,10 @@ QStringList familiesDrawing(const QFont& font, const QString& text) {
 TEST(TextFont, DrawsAsTheFullFamilyWithGlyphsItLacksFromThere) {
     if (!platform::textfont::install()) GTEST_SKIP() << "the text faces were not built (python3-fonttools)";
     const QString full = QStringLiteral("Noto Sans CJK SC");
-    ASSERT_EQ(platform::textfont::families(full), (QStringList{"Kestova Text SC", full}));
-    EXPECT_EQ(platform::textfont::families(QStringLiteral("DejaVu Sans")), QStringList{"DejaVu Sans"});
+    QStringList emoji;
+    if (!platform::textfont::emojiFamily().isEmpty()) emoji << platform::textfont::emojiFamily();
+    ASSERT_EQ(platform::textfont::families(full), (QStringList{"Kestova Text SC", full} + emoji));
+    EXPECT_EQ(platform::textfont::families(QStringLiteral("DejaVu Sans")), QStringList{"DejaVu Sans"} + emoji);
 
     // The program's own words are in the small face; a word from elsewhere ("口罩") partly is not.
     const QString own = QStringLiteral("哮喘咨询 峰流速PEF 123");
@@ -53,6 +56,27 @@ TEST(TextFont, DrawsAsTheFullFamilyWithGlyphsItLacksFromThere) {
         EXPECT_EQ(familiesDrawing(small, own), QStringList{"Kestova Text SC"});
         EXPECT_TRUE(familiesDrawing(small, mixed).contains(full));
         for (const QString& text : {own, mixed}) EXPECT_EQ(drawn(small, text), drawn(plain, text)) << qPrintable(text);
+    }
+}
+
+// The CJK families have no emoji: a text face, and the application's font, draw them from the
+// colour emoji family, never as empty boxes.
+TEST(TextFont, EmojiDrawFromTheColourEmojiFamily) {
+    platform::textfont::install();
+    if (platform::textfont::emojiFamily().isEmpty())
+        GTEST_SKIP() << "no colour emoji font on this machine (fonts-noto-color-emoji)";
+    const QString text = QStringLiteral("谢谢医生👍🌸");
+    QFont theme(QStringLiteral("Noto Sans CJK SC"));
+    theme.setFamilies(platform::textfont::families(QStringLiteral("Noto Sans CJK SC")));
+    theme.setPixelSize(15);
+    QFont app = QGuiApplication::font();
+    app.setPixelSize(15);
+    for (const QFont& font : {theme, app}) {
+        const QStringList used = familiesDrawing(font, text);
+        EXPECT_TRUE(used.contains(platform::textfont::emojiFamily())) << qPrintable(used.join(u','));
+        for (const QString& f : used) {
+            EXPECT_NE(f, QString()) << "a glyph without a font";
+        }
     }
 }
 

@@ -164,6 +164,7 @@ TEST_F(ScannerTest, CodesComeFromFramesAlbumAndTyping) {
     ASSERT_TRUE(waitUntil([&] { return scanner->hintLabel()->text() == QStringLiteral("未在图片中发现二维码！"); }));
     const QImage shot = scanner->hintLabel()->grab().toImage();
     EXPECT_GT(qGray(shot.pixel(2, shot.height() / 2)), 200) << "a light box on the black scanner";
+    EXPECT_TRUE(test::hudText().isEmpty()) << "said once, not again in a toast: " << qPrintable(test::hudText());
     EXPECT_EQ(lookUps().size(), 2u);
     test::resetUi();
 

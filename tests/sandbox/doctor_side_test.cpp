@@ -61,9 +61,12 @@ TEST_F(DoctorSideTest, EachActStoresItsRecordAndTellsTheUsersMessageCentre) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests.front().value(QStringLiteral("recordId")).toString(), helpId);
     EXPECT_EQ(requests.front().value(QStringLiteral("surplusTimes")).toInt(), 1) << "running";
-    const auto messages = server().db().listRecords(user.userId, QStringLiteral("chatMessage"));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages.front().value(QStringLiteral("content")).toString(), QStringLiteral("请 & 复查"));
+    // His words are the conversation's first message, undelivered: it goes with the event and is unread.
+    const QJsonArray first = sandbox::chatstate::undelivered(server().db(), user.userId, helpId);
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first.at(0).toObject().value(QStringLiteral("content")).toString(), QStringLiteral("请 & 复查"));
+    EXPECT_EQ(first.at(0).toObject().value(QStringLiteral("readFlag")).toInt(), 0);
+    EXPECT_EQ(help.value(QStringLiteral("unReceiveNum")).toInt(), 1);
 
     // An offline consultation invitation: the user's own, at the doctor's hospital; event 4.
     const QJsonObject offline = call(QStringLiteral("doctor_offline_consultation"), who);
@@ -99,6 +102,9 @@ TEST_F(DoctorSideTest, EachActStoresItsRecordAndTellsTheUsersMessageCentre) {
         EXPECT_TRUE(sent[size_t(i)].value(QStringLiteral("content_type")).toString().contains(kinds[i])) << i;
         EXPECT_EQ(inner(sent[size_t(i)]).value(QStringLiteral("sessionType")).toInt(), types[i]) << i;
     }
+    const QJsonArray carried = inner(sent[0]).value(QStringLiteral("detailDTOList")).toArray();
+    ASSERT_EQ(carried.size(), 1) << "the help request's push carries the doctor's first message";
+    EXPECT_EQ(carried.at(0).toObject().value(QStringLiteral("id")), first.at(0).toObject().value(QStringLiteral("id")));
     // The events are the user's conversations, newest last.
     const auto sessions = sandbox::chatstate::sessions(server().db(), user.userId, 0, true);
     ASSERT_FALSE(sessions.empty());

@@ -220,6 +220,23 @@ TEST_F(ServerSwitch, TheServerInUseIsListedOnceAndTicked) {
 }
 
 TEST_F(ServerSwitch, OnlyTheInHousePatientDiscoverTabOpensIt) {
+    // A patient's start: the Discover bar has no switch, in-house build or not.
+    {
+        MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
+        platform::Window::shared()->setRootViewController(tabs);
+        platform::Window::shared()->makeKeyAndVisible();
+        tabs->setSelectedIndex(2);
+        auto* discover = MainTabBarViewController::displayedNavigationController();
+        ASSERT_TRUE(discover);
+        ASSERT_TRUE(waitUntil([&] { return discover->rootViewController()->isVisible(); }));
+        EXPECT_EQ(test::findWidget(discover->view(), "切换服务器"), nullptr);
+        test::resetUi();
+        MainTabBarViewController::resetSharedInstanceForTesting();
+        platform::Window::shared()->reset();
+    }
+    // A tester's start ("--server-switch").
+    SwitchServerIpViewController::setSwitchButtonShown(true);
+    struct Hide { ~Hide() { SwitchServerIpViewController::setSwitchButtonShown(false); } } hide;
     MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
     platform::Window::shared()->setRootViewController(tabs);
     platform::Window::shared()->makeKeyAndVisible();

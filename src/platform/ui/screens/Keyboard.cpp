@@ -4,8 +4,11 @@
 #include "platform/ui/screens/Animation.h"
 
 #include <QAbstractSpinBox>
+#include <algorithm>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRectF>
@@ -17,14 +20,27 @@ namespace {
 KeyboardObserver* g_observer = nullptr;
 bool g_visible = false;
 int g_generation = 0;
+double g_simulatedHeight = -1;
+
+// What an on-screen keyboard covers of a window `h` points high: the simulated one, else the input
+// method's keyboard while it shows (its rectangle is in window coordinates), else nothing.
+double coveredHeight(double h) {
+    if (g_simulatedHeight >= 0) return std::min(g_simulatedHeight, h);
+    QInputMethod* im = QGuiApplication::inputMethod();
+    if (!im || !im->isVisible()) return 0;
+    const QRectF r = im->keyboardRectangle();
+    if (r.isEmpty()) return 0;
+    return std::clamp(h - r.top(), 0.0, h);
+}
 
 QVariantMap info(QWidget* input) {
     QWidget* win = input ? input->window() : nullptr;
     const double w = win ? win->width() : 375, h = win ? win->height() : 667;
+    const double covered = coveredHeight(h);
     QVariantMap m;
-    m.insert(QStringLiteral("height"), KeyboardObserver::kHeight);
+    m.insert(QStringLiteral("height"), covered);
     m.insert(QStringLiteral("duration"), KeyboardObserver::kDuration);
-    m.insert(QStringLiteral("UIKeyboardFrameEndUserInfoKey"), QRectF(0, h - KeyboardObserver::kHeight, w, KeyboardObserver::kHeight));
+    m.insert(QStringLiteral("UIKeyboardFrameEndUserInfoKey"), QRectF(0, h - covered, w, covered));
     m.insert(QStringLiteral("UIKeyboardAnimationDurationUserInfoKey"), KeyboardObserver::kDuration);
     return m;
 }
@@ -41,7 +57,13 @@ void KeyboardObserver::install() {
 }
 
 bool KeyboardObserver::isVisible() { return g_visible; }
-double KeyboardObserver::height() { return g_visible ? kHeight : 0.0; }
+double KeyboardObserver::height() {
+    if (!g_visible) return 0.0;
+    QWidget* win = g_lastInput ? g_lastInput->window() : nullptr;
+    return coveredHeight(win ? win->height() : 667);
+}
+
+void KeyboardObserver::setSimulatedHeight(double height) { g_simulatedHeight = height; }
 
 bool KeyboardObserver::isTextInput(const QWidget* w) {
     if (!w || !w->isEnabled())

@@ -13,6 +13,7 @@ namespace platform::textfont {
 
 namespace {
 std::atomic<bool> g_installed{false};
+std::atomic<bool> g_emoji{false};
 // The full family the face was cut from.
 const QString& sourceFamily() {
     static const QString s = QStringLiteral("Noto Sans CJK SC");
@@ -83,8 +84,10 @@ QString faceFor(const QString& family) {
 // to, with Chinese from fontconfig's fallback. The text face cut from that fallback goes right after
 // the resolved family (as a substitution, which Qt tries in that order), so the same glyphs come
 // from the small face and every metric stays the resolved family's.
+QStringList uiFamilyNames() { return {QGuiApplication::font().family(), QStringLiteral("Lantinghei SC")}; }
+
 void putInFrontOfTheMissingFamilies() {
-    const QStringList names = {QGuiApplication::font().family(), QStringLiteral("Lantinghei SC")};
+    const QStringList names = uiFamilyNames();
     for (const QString& name : names) {
         if (name.isEmpty() || !QFont::substitutes(name).isEmpty()) continue;
         const QString resolved = QFontInfo(QFont(name)).family();
@@ -93,6 +96,29 @@ void putInFrontOfTheMissingFamilies() {
         if (face.isEmpty()) continue;
         QFont::insertSubstitutions(name, {resolved, face});
     }
+}
+} // namespace
+
+namespace {
+// Emoji come from the colour emoji family after the families a font names: the application's
+// font and the phone's UI family take it as their last substitution (families() adds it to the
+// theme's fonts).
+bool installEmojiFallback() {
+    const QString emoji = QString::fromLatin1(kEmojiFamily);
+    if (!QFontDatabase::hasFamily(emoji)) return false;
+    for (const QString& name : uiFamilyNames()) {
+        if (name.isEmpty() || QFont::substitutes(name).contains(emoji)) continue;
+        QStringList list = QFont::substitutes(name);
+        if (list.isEmpty()) {
+            // A name with a family of its own keeps it first.
+            const QString resolved = QFontInfo(QFont(name)).family();
+            if (!resolved.isEmpty() && resolved.compare(name, Qt::CaseInsensitive) != 0) list << resolved;
+        }
+        list << emoji;
+        QFont::removeSubstitutions(name);
+        QFont::insertSubstitutions(name, list);
+    }
+    return true;
 }
 } // namespace
 
@@ -128,13 +154,22 @@ bool install() {
         return false;
     }();
     g_installed.store(done, std::memory_order_release);
+    // After the text faces: they stay in front of the emoji.
+    static const bool emoji = QGuiApplication::instance() && installEmojiFallback();
+    g_emoji.store(emoji, std::memory_order_release);
     return done;
 }
 
 QStringList families(const QString& family) {
+    QStringList out;
     if (g_installed.load(std::memory_order_acquire) && family.compare(sourceFamily(), Qt::CaseInsensitive) == 0)
-        return {QString::fromLatin1(kFamily), family};
-    return {family};
+        out << QString::fromLatin1(kFamily);
+    out << family;
+    if (g_emoji.load(std::memory_order_acquire) && family.compare(QLatin1String(kEmojiFamily), Qt::CaseInsensitive) != 0)
+        out << QString::fromLatin1(kEmojiFamily);
+    return out;
 }
+
+QString emojiFamily() { return g_emoji.load(std::memory_order_acquire) ? QString::fromLatin1(kEmojiFamily) : QString(); }
 
 } // namespace platform::textfont

@@ -13,11 +13,17 @@ inline constexpr const char* kFamilyJP = "Kestova Text JP";   // cut from Noto S
 
 // Registers the text faces' files with the font database once, and puts the matching one right
 // after the family that the application's font and the phone's UI family resolve to; true when
-// they were found and taken. Without them, fonts ask for the full family alone.
+// they were found and taken. Without them, fonts ask for the full family alone. Either way the
+// colour emoji family, where the system has one, comes after them.
 bool install();
 
 // The families a font of `family` asks for, in order: the text face first where it is installed
-// and cut from `family`, then `family`.
+// and cut from `family`, then `family`, then the colour emoji family where the system has one
+// (the CJK families have no emoji: "👍" draws from it instead of as an empty box).
 QStringList families(const QString& family);
+
+inline constexpr const char* kEmojiFamily = "Noto Color Emoji";
+// The colour emoji family when the font database has it (after install()), else empty.
+QString emojiFamily();
 
 } // namespace platform::textfont
