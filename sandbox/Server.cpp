@@ -2,6 +2,7 @@
 
 #include "sandbox/Db.h"
 #include "sandbox/Oss.h"
+#include "sandbox/WebPages.h"
 #include "sandbox/Seed.h"
 
 #include <QAbstractHttpServer>
@@ -709,6 +710,8 @@ Reply Server::Impl::answer(Request& r) {
     }
     if (r.path.startsWith(QLatin1String("/pages/")) && r.method == QLatin1String("GET"))
         return oss::page(seed::seedDir(), r.path.mid(7));
+    if (std::optional<Reply> page = webpages::answer(r, *db, seed::seedDir()))
+        return *page;
     return Reply::raw("not found", 404);
 }
 
