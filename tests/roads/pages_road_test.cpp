@@ -4,6 +4,7 @@
 #include "RoadFixture.h"
 
 #include "discover/CommonWebViewController.h"
+#include "followup/ServiceDetailViewController.h"
 #include "home/NimbHomeViewController.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/WebView.h"
@@ -130,7 +131,7 @@ TEST_F(PagesRoad, EveryAddressTheSandboxNamesIsServed) {
 }
 
 // Pages once met blank: the PEF guide behind "?", the user agreement and a doctor's shared link each
-// load below the bar, their own heading at the top.
+// load below the bar, their own heading at the top; 在线咨询 shows its service's description.
 TEST_F(PagesRoad, PagesTheAppOpensLoadBelowTheBar) {
     startSignedInAsDemo();
     if (!engineRuns()) GTEST_SKIP() << "the web engine does not run here";
@@ -171,6 +172,17 @@ TEST_F(PagesRoad, PagesTheAppOpensLoadBelowTheBar) {
                                MainTabBarViewController::displayedNavigationController());
     expectPageShown(QStringLiteral("李明医生"));
     EXPECT_EQ(shownPage()->title(), QStringLiteral("李明医生"));
+    backToRoot();
+
+    // 在线咨询 on the doctor's page: the service's description.
+    ASSERT_TRUE(tapTab(QStringLiteral("问医")));
+    ASSERT_TRUE(tapWhere(QStringLiteral("李明")));
+    ASSERT_TRUE(tapWhere(QStringLiteral("在线咨询")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ServiceDetailViewController")));
+    auto* service = qobject_cast<ServiceDetailViewController*>(topScreen());
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return service->webView() && service->webView()->webView(); }));
+    EXPECT_TRUE(loaded(service->webView()->webView(), QStringLiteral("服务说明")));
     backToRoot();
 
 }
