@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QUrlQuery>
 #include <functional>
 #include <memory>
@@ -141,6 +142,9 @@ public:
     std::vector<Request> received() const;
     std::vector<Request> received(const QString& operation) const;
     void clearReceived();
+    // Every web address (http or https) named in a JSON reply so far, in order, each once; kept
+    // while requests are recorded (tests), so a test can open every page and picture handed out.
+    QStringList handedOutAddresses() const;
 
     // Signature checking (on by default) with the build's salt.
     void setCheckSignature(bool on);

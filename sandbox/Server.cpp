@@ -2,6 +2,7 @@
 
 #include "sandbox/Db.h"
 #include "sandbox/Oss.h"
+#include "sandbox/WebPages.h"
 #include "sandbox/Seed.h"
 
 #include <QAbstractHttpServer>
@@ -407,6 +408,8 @@ struct Server::Impl {
     std::vector<std::pair<Pattern, Handler>> scripts;
     std::deque<Request> received;
     std::size_t receivedLimit = 200;
+    QStringList addresses;   // web addresses named in JSON replies, while requests are recorded
+    void collectAddresses(const QJsonValue& v);
     bool checkSignature = true;
     std::function<QDateTime()> clock;
     std::function<void(const QString&)> log;
@@ -640,6 +643,8 @@ void Server::Impl::handle(const QHttpServerRequest& in, QHttpServerResponder&& r
     // A body that got past the early check (e.g. a chunked one within a single read) is still refused.
     Reply reply = r.body.size() > bodyLimitFor(r.method.toLatin1(), r.path.toUtf8()) ? Reply::raw("Payload Too Large", 413)
                                                                                        : answer(r);
+    if (receivedLimit > 0 && reply.contentType.startsWith("application/json"))
+        collectAddresses(QJsonDocument::fromJson(reply.body).object());
     if (reply.noAnswer) {
         logLine(r, Reply::raw({}, 0), QStringLiteral(" (no answer)"));
         held.push_back(std::make_unique<QHttpServerResponder>(std::move(responderIn)));
@@ -657,6 +662,18 @@ void Server::Impl::handle(const QHttpServerRequest& in, QHttpServerResponder&& r
     }
     logLine(r, reply);
     send(responderIn, reply);
+}
+
+void Server::Impl::collectAddresses(const QJsonValue& v) {
+    if (v.isObject()) {
+        for (const QJsonValue& child : v.toObject()) collectAddresses(child);
+    } else if (v.isArray()) {
+        for (const QJsonValue& child : v.toArray()) collectAddresses(child);
+    } else if (v.isString()) {
+        const QString text = v.toString();
+        if ((text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"))) && !addresses.contains(text))
+            addresses.append(text);
+    }
 }
 
 void Server::Impl::record(const Request& r) {
@@ -709,6 +726,8 @@ Reply Server::Impl::answer(Request& r) {
     }
     if (r.path.startsWith(QLatin1String("/pages/")) && r.method == QLatin1String("GET"))
         return oss::page(seed::seedDir(), r.path.mid(7));
+    if (std::optional<Reply> page = webpages::answer(r, *db, seed::seedDir()))
+        return *page;
     return Reply::raw("not found", 404);
 }
 
@@ -832,6 +851,7 @@ std::vector<Request> Server::received(const QString& operation) const {
 }
 
 void Server::clearReceived() { d->received.clear(); }
+QStringList Server::handedOutAddresses() const { return d->addresses; }
 void Server::setCheckSignature(bool on) { d->checkSignature = on; }
 void Server::setClock(std::function<QDateTime()> clock) { d->clock = std::move(clock); }
 QDateTime Server::now() const { return d->now(); }

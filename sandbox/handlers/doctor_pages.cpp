@@ -60,14 +60,15 @@ std::vector<QJsonObject> recordsWith(Context& ctx, const QString& userId, const 
 
 // The price entries a seeded doctor offers: online inquiry when open, quality outpatient care and
 // both rehabilitation plans always; children's doctors offer the plans at the children's price.
-QJsonArray servicesOf(const QJsonObject& seed) {
+// Each names its description page.
+QJsonArray servicesOf(const QJsonObject& seed, const QString& base) {
     QJsonArray list;
     const QString id = text(seed, "doctorId");
     auto entry = [&](int serviceClass, double price, double discount, const QString& name) {
         list.append(QJsonObject{{QStringLiteral("serviceClass"), serviceClass}, {QStringLiteral("price"), price},
                                 {QStringLiteral("discountPrice"), discount}, {QStringLiteral("serviceName"), name},
                                 {QStringLiteral("doctorServicePriceId"), id + QLatin1Char('-') + QString::number(serviceClass)},
-                                {QStringLiteral("descUrl"), QString()}});
+                                {QStringLiteral("descUrl"), base + QStringLiteral("/pages/service.html?serviceClass=%1").arg(serviceClass)}});
     };
     if (integer(seed, "inquiryOpen", 0) == 1) {
         const double price = seed.value(QStringLiteral("price")).toDouble();
@@ -117,7 +118,7 @@ QJsonObject doctorDetail(Context& ctx, const QJsonObject& seed, const QString& u
         {QStringLiteral("drType"), children ? 1 : 0},
         {QStringLiteral("vcrUrl"), QString()},
         {QStringLiteral("notice"), seed.value(QStringLiteral("notice")).toString()},
-        {QStringLiteral("doctorMainServicePrices"), servicesOf(seed)},
+        {QStringLiteral("doctorMainServicePrices"), servicesOf(seed, ctx.server.baseUrl())},
     };
     const std::vector<QJsonObject> all = evaluationsOf(ctx, id);
     int good = 0;

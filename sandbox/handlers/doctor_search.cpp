@@ -280,5 +280,8 @@ const Registration teamDetail("GET", "/ks-api/doctor_team/get_doctor_team_info/u
 });
 
 } // namespace
+// The seeded teams, for the team share page.
+QJsonArray seededTeams() { return teams(); }
+
 } // namespace doctor_search
 } // namespace sandbox

@@ -128,7 +128,7 @@ QJsonArray homeBanners(const Request& req) {
 
 Reply homeUser(const Request& req, Context& ctx) {
     QJsonObject data{
-        {QStringLiteral("asthmaSickId"), QStringLiteral("1")},
+        {QStringLiteral("asthmaSickId"), QStringLiteral("1001")},   // the encyclopedia's asthma entry
         {QStringLiteral("actUrl"), QStringLiteral("/pages/home/act.html")},
         {QStringLiteral("promotionPageTopList"), homeBanners(req)},
         {QStringLiteral("weatherDigestInfo"), weatherDigest(req, ctx)},

@@ -109,7 +109,7 @@ Registration planTodayTasks("GET", "/ks-api/home/todayAsthmaTasks", Auth::User, 
                     {QStringLiteral("actionType"), a.type}, {QStringLiteral("actionKsCorn"), a.coins},
                     {QStringLiteral("actionKsExp"), a.exp}, {QStringLiteral("actionTotalNum"), a.total},
                     {QStringLiteral("actionOrder"), order++}, {QStringLiteral("actionInterval"), a.interval},
-                    {QStringLiteral("actionLinkUrl"), a.type == 3 ? QStringLiteral("http://127.0.0.1/knowledge/asthma") : QString()},
+                    {QStringLiteral("actionLinkUrl"), a.type == 3 ? ctx.server.baseUrl() + QStringLiteral("/pages/knowledge_article.html?task=asthma") : QString()},
                     {QStringLiteral("isProgress"), a.progress}, {QStringLiteral("isDisappear"), a.disappear},
                     {QStringLiteral("done"), isDone}});
             }

@@ -241,7 +241,8 @@ Registration selfTests("GET", "/ks-api/disease_self_test/list", Auth::None, [](c
     const char* const names[] = {"哮喘控制测试", "慢阻肺自测", "过敏性鼻炎自测"};
     for (int i = 0; i < 3; ++i) {
         const QString id = QString::number(i + 1);
-        const QString page = ctx.server.baseUrl() + QStringLiteral("/ks-api/pages/selftest/%1.html").arg(id);
+        // The control test (the first) is the page the home screen opens too.
+        const QString page = ctx.server.baseUrl() + (i == 0 ? QStringLiteral("/pages/home/act.html") : QStringLiteral("/pages/selftest/%1.html").arg(id));
         out.append(QJsonObject{{QStringLiteral("selfExamInfoId"), id}, {QStringLiteral("examName"), QString::fromUtf8(names[i])},
                                {QStringLiteral("examIntroduce"), QString::fromUtf8(names[i])},
                                {QStringLiteral("examPicUrl"), ctx.server.baseUrl() + QStringLiteral("/pages/static/selftest_%1.png").arg(id)},
@@ -278,7 +279,7 @@ Registration videos("GET", "/ks-api/advertorial/patient_education_videos", Auth:
     QJsonArray out;
     for (qint64 i = (page - 1) * size; i < qMin(kVideos, page * size); ++i) {
         const QString n = QString::number(i + 1);
-        out.append(QJsonObject{{QStringLiteral("detailUrl"), ctx.server.baseUrl() + QStringLiteral("/ks-api/pages/video/%1.html").arg(n)},
+        out.append(QJsonObject{{QStringLiteral("detailUrl"), ctx.server.baseUrl() + QStringLiteral("/pages/video.html?id=%1").arg(n)},
                                {QStringLiteral("mediaUrl"), ctx.server.baseUrl() + QStringLiteral("/pages/static/video_%1.png").arg(n)},
                                {QStringLiteral("title"), QStringLiteral("吸入装置使用教程%1").arg(n)},
                                {QStringLiteral("shareDescription"), QString()}, {QStringLiteral("bareTitle"), QString()},

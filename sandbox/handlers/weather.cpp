@@ -92,7 +92,7 @@ Registration weatherDetail("GET", "/ks-api/weather/detail", Auth::None, [](const
             {QStringLiteral("informationId"), QString::number(2001 + i)},
             {QStringLiteral("title"), QString::fromUtf8(titles[i])},
             {QStringLiteral("mediaUrl"), base + QStringLiteral("/pages/static/article%1.png").arg(i + 1)},
-            {QStringLiteral("detailUrl"), base + QStringLiteral("/ks-api/h5/article.html?id=%1").arg(2001 + i)}});
+            {QStringLiteral("detailUrl"), base + QStringLiteral("/pages/article.html?id=%1").arg(2001 + i)}});
     }
     static const char* const skies[] = {"晴", "多云", "阴", "小雨", "雾", "霾"};
     const int aqi = 20 + int(seed % 260);

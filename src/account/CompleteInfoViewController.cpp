@@ -14,6 +14,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
+#include "platform/ui/views/SaveGuard.h"
 #include "ui/alerts/KQCustomAlertView.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
@@ -522,10 +523,10 @@ void CompleteInfoViewController::startChain(const QJsonObject& codeInfo, const Q
 void CompleteInfoViewController::completeNimbInfoWithButton(platform::Button* button, const QJsonObject& codeInfo,
                                                             const QJsonObject& nimbInfo) {
     QPointer<platform::Button> b(button);
-    if (b) b->setEnabled(false);
+    if (b) platform::SaveGuard::begin(b);
     QPointer<CompleteInfoViewController> self(this);
     auto fail = [b] {
-        if (b) b->setEnabled(true);
+        if (b) platform::SaveGuard::failed(b);
         KQUtils::showHudError(QStringLiteral("完善资料失败"));
     };
     auto send = [self, b, fail](const QJsonObject& info) {

@@ -2,6 +2,7 @@
 
 #include "account/AccountScreenKit.h"
 #include <kestova/BuildConfig.h>
+#include "core/endpoints/KQWebHost.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "platform/foundation/Bundle.h"
@@ -125,7 +126,7 @@ void MoreViewController::didSelectRow(platform::TableView& table, platform::Inde
 AboutUsViewController::AboutUsViewController(QObject* parent) : platform::ViewController(parent) {}
 
 QString AboutUsViewController::webSiteUrl() { return QStringLiteral("https://www.kestova.com"); }
-QString AboutUsViewController::agreementUrl() { return webSiteUrl() + QStringLiteral("/m-protocol.html"); }
+QString AboutUsViewController::agreementUrl() { return KQWebHost::getMainUrl() + QStringLiteral("/m-protocol.html"); }
 QString AboutUsViewController::telephoneDisplay() { return QStringLiteral("400 010 2016"); }
 QString AboutUsViewController::telephoneDial() { return QStringLiteral("4000102016"); }
 QString AboutUsViewController::wechatAccount() { return QStringLiteral("科思健康"); }

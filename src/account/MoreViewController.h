@@ -65,7 +65,9 @@ public:
 
     // What the screen offers, as the build sets it.
     static QString webSiteUrl();
-    static QString agreementUrl();      // the web site's "/m-protocol.html"
+    // The agreement page, "/m-protocol.html" on the platform's main web host (the server switch's
+    // address), so it is served wherever the app's server is.
+    static QString agreementUrl();
     static QString telephoneDisplay();  // grouped with spaces
     static QString telephoneDial();     // digits only
     static QString wechatAccount();

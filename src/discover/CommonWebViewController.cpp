@@ -3,6 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
+#include "core/util/KQViewHelpers.h"
 #include "discover/KQShareModel.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -50,7 +51,10 @@ int effectivePort(const QUrl& u) { return u.port(u.scheme() == QLatin1String("ht
 
 } // namespace
 
-CommonWebViewController::CommonWebViewController(QObject* parent) : platform::ViewController(parent) {}
+// The page starts below the navigation bar: a web page has no inset of its own to keep its top clear.
+CommonWebViewController::CommonWebViewController(QObject* parent) : platform::ViewController(parent) {
+    setEdgesForExtendedLayout(RectEdgeNone);
+}
 
 QString CommonWebViewController::addressWithAppParameters(const QString& url) {
     if (url.isEmpty()) return QString();
@@ -135,14 +139,22 @@ void CommonWebViewController::viewDidLoad() {
     QObject::connect(m_webView, &platform::WebView::loadFinished, this, [self](bool ok) {
         if (self && ok) self->restoreScrollOffset();
     });
+    // A page that cannot be shown says so, with a way to try again or to leave.
+    m_webView->setFailureTexts(QStringLiteral("加载失败"), QStringLiteral("重试"), QStringLiteral("返回"));
+    QObject::connect(m_webView, &platform::WebView::backRequested, this, [self] {
+        if (!self) return;
+        platform::NavigationController* nav = self->navigationController();
+        if (!nav) nav = KQUtils::navigationControllerForView(self->view());
+        if (nav) nav->popViewControllerAnimated(true);
+    });
     m_webView->show();
     platform::View::setFrame(m_webView, QRectF(0, 0, view()->width(), view()->height()));
-    reloadWithWebUrl();
+    if (!m_webUrl.isEmpty()) reloadWithWebUrl();
 }
 
 void CommonWebViewController::viewDidLayoutSubviews() {
-    // A subclass that sized the page itself keeps its frame.
-    if (m_webView && m_webView->width() == 0) platform::View::setFrame(m_webView, QRectF(0, 0, view()->width(), view()->height()));
+    // The page fills the view (which starts below the bar); a subclass that places it overrides this.
+    if (m_webView) platform::View::setFrame(m_webView, QRectF(0, 0, view()->width(), view()->height()));
 }
 
 void CommonWebViewController::viewWillDisappear(bool animated) {
@@ -160,9 +172,13 @@ void CommonWebViewController::restoreScrollOffset() {
 void CommonWebViewController::reloadWithWebUrl() {
     QPointer<CommonWebViewController> self(this);
     platform::dispatch::async_main([self] {
-        if (!self || !self->m_webView || self->m_webUrl.isEmpty()) return;
+        if (!self || !self->m_webView) return;
         const QUrl url(self->loadedAddress(), QUrl::StrictMode);
-        if (!isHttpPage(url)) return;
+        if (!isHttpPage(url)) {
+            // No address, or none of a web page: nothing to load, and the user is told.
+            self->m_webView->loadUrl(url);
+            return;
+        }
         const NimbUser& user = NimbUser::sharedInstance();
         if (isAppPage(url) && user.isLoggedIn()) {
             self->m_webView->setCookie(url, QStringLiteral("kestova_uid"), user.userId());

@@ -11,6 +11,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TextField.h"
+#include "platform/ui/views/SaveGuard.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -117,7 +118,7 @@ void EvaluateViewController::buttonAction(platform::Button* sender) {
 void EvaluateViewController::evaAction(platform::Button* sender) {
     QPointer<platform::Button> button(sender ? sender : m_evaButton);
     platform::ProgressHUD::show(QStringLiteral("正在评价"));
-    if (button) button->setEnabled(false);
+    if (button) platform::SaveGuard::begin(button);
     const QJsonObject params{{QStringLiteral("businessId"), m_inquiryId},
                              {QStringLiteral("businessType"), m_inquiryType},
                              {QStringLiteral("evaluationLevel"), m_selectIndex - 1},
@@ -127,14 +128,14 @@ void EvaluateViewController::evaAction(platform::Button* sender) {
     QPointer<EvaluateViewController> self(this);
     api->requestWithSuccessBlock(
         [self, button](const QJsonValue&) {
-            if (button) button->setEnabled(true);
+            if (button) platform::SaveGuard::done(button);
             if (!self) return;
             if (self->m_completion) self->m_completion();
             KQUtils::showHudSuccess(QStringLiteral("评价成功"));
             if (self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
         },
         [button](const QJsonValue&) {
-            if (button) button->setEnabled(true);
+            if (button) platform::SaveGuard::failed(button);
             KQUtils::showHudError(QStringLiteral("评论失败"));
         });
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TextField.h"
+#include "platform/ui/views/SaveGuard.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
@@ -257,7 +258,7 @@ void AddMedicineViewController::doneAction() {
 
 void AddMedicineViewController::finish(const QString& text) {
     KQUtils::showHudSuccess(text);
-    if (m_bottom) m_bottom->doneButton()->setEnabled(true);
+    if (m_bottom) platform::SaveGuard::done(m_bottom->doneButton());
     medicineui::popLater(this, 1.0);
     if (m_completion) m_completion();
 }
@@ -269,13 +270,13 @@ void AddMedicineViewController::saveNew() {
         return;
     }
     const QJsonObject params = addParameters();
-    m_bottom->doneButton()->setEnabled(false);
+    platform::SaveGuard::begin(m_bottom->doneButton());
     platform::ProgressHUD::show(QStringLiteral("正在添加药品"));
     QPointer<AddMedicineViewController> self(this);
     medicine::addExtraMedicine(params,
         [self](const QJsonValue& data) {
             if (!self) return;
-            self->m_bottom->doneButton()->setEnabled(true);
+            platform::SaveGuard::done(self->m_bottom->doneButton());
             if (self->m_completion) self->m_completion();
             const QJsonValue idValue = data.toObject().value(QStringLiteral("extraMedicineId"));
             QString extraId;
@@ -288,7 +289,7 @@ void AddMedicineViewController::saveNew() {
             }
         },
         [self](const QJsonValue&) {
-            if (self) self->m_bottom->doneButton()->setEnabled(true);
+            if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
             KQUtils::showHudError(QStringLiteral("添加药品失败！请稍后重试"));
         });
 }
@@ -333,18 +334,18 @@ void AddMedicineViewController::saveEdit() {
         const QString title = record.type == 3 ? QStringLiteral("确定要删除该条紧急用药吗？") : QStringLiteral("确定要删除该条用药吗？");
         medicineui::confirm(title, QStringLiteral("取消"), QStringLiteral("确定"), [self, record] {
             if (!self) return;
-            self->m_bottom->doneButton()->setEnabled(false);
+            platform::SaveGuard::begin(self->m_bottom->doneButton());
             platform::ProgressHUD::show(QStringLiteral("删除中"));
             medicine::deleteExtraMedicine(record.planId,
                 [self](const QJsonValue&) { if (self) self->finish(QStringLiteral("删除成功")); },
                 [self](const QJsonValue&) {
-                    if (self) self->m_bottom->doneButton()->setEnabled(true);
+                    if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
                     KQUtils::showHudError(QStringLiteral("删除失败！请稍后重试"));
                 });
         });
         return;
     }
-    m_bottom->doneButton()->setEnabled(false);
+    platform::SaveGuard::begin(m_bottom->doneButton());
     const bool storedTaken = record.type != 1;
     const qint64 type = m_reason == kEmergency ? 3 : m_reason == kOther ? 4 : record.type;
     platform::ProgressHUD::show(QStringLiteral("编辑中"));
@@ -355,7 +356,7 @@ void AddMedicineViewController::saveEdit() {
             else self->finish(QStringLiteral("编辑成功"));
         },
         [self](const QJsonValue&) {
-            if (self) self->m_bottom->doneButton()->setEnabled(true);
+            if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
             KQUtils::showHudError(QStringLiteral("编辑失败！请稍后重试"));
         });
 }
@@ -365,7 +366,7 @@ void AddMedicineViewController::modifyMedicineStatus() {
     medicine::setDoseTaken(m_record ? m_record->planId : QString(), m_formId, m_haveToken,
         [self](const QJsonValue&) { if (self) self->finish(QStringLiteral("编辑成功")); },
         [self](const QJsonValue&) {
-            if (self) self->m_bottom->doneButton()->setEnabled(true);
+            if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
             KQUtils::showHudError(QStringLiteral("编辑失败！请稍后重试"));
         });
 }

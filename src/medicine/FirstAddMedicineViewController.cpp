@@ -18,6 +18,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TextField.h"
+#include "platform/ui/views/SaveGuard.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
@@ -482,7 +483,7 @@ void FirstAddMedicineViewController::doneAction() {
         return;
     }
     plan.medicineList = doses;
-    m_bottom->doneButton()->setEnabled(false);
+    platform::SaveGuard::begin(m_bottom->doneButton());
     platform::ProgressHUD::show(QStringLiteral("提交药品信息"));
     QPointer<FirstAddMedicineViewController> self(this);
     medicine::savePlan(plan,
@@ -490,7 +491,7 @@ void FirstAddMedicineViewController::doneAction() {
             platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(medicine::kNotificationRefreshNimbHome));
             platform::ProgressHUD::dismiss();
             if (!self) return;
-            self->m_bottom->doneButton()->setEnabled(true);
+            platform::SaveGuard::done(self->m_bottom->doneButton());
             if (self->m_completion) self->m_completion();
             if (self->m_fromHome) {
                 auto* list = new TakeMedicinePlanViewController();
@@ -504,7 +505,7 @@ void FirstAddMedicineViewController::doneAction() {
             }
         },
         [self](const QJsonValue&) {
-            if (self) self->m_bottom->doneButton()->setEnabled(true);
+            if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
             KQUtils::showHudError(QStringLiteral("提交用药信息失败！"));
         });
 }

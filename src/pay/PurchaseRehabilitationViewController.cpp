@@ -15,6 +15,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/SaveGuard.h"
 #include "ui/app/KQShellServices.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
@@ -165,7 +166,7 @@ void PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoct
                                                                                      platform::NavigationController* nav) {
     QPointer<platform::Button> pressed(button);
     QPointer<platform::NavigationController> stack(nav ? nav : KQUtils::displayedNavigationController());
-    if (pressed) pressed->setEnabled(false);
+    if (pressed) platform::SaveGuard::begin(pressed);
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
     QJsonObject params;
     if (!doctorId.isEmpty()) params.insert(QStringLiteral("doctorId"), doctorId);
@@ -175,7 +176,7 @@ void PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoct
     api->setRequestMethod(QRNRequestMethodPost);
     api->requestWithSuccessBlock(
         [pressed, stack](const QJsonValue& data) {
-            if (pressed) pressed->setEnabled(true);
+            if (pressed) platform::SaveGuard::done(pressed);
             // "createOrder" is the order booked for the plan; it waits for payment when "needPay" says so.
             const QJsonObject order = data.toObject().value(QStringLiteral("createOrder")).toObject();
             qint64 needPay = 0;
@@ -197,7 +198,7 @@ void PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoct
             }, 0.6);
         },
         [pressed](const QJsonValue&) {
-            if (pressed) pressed->setEnabled(true);
+            if (pressed) platform::SaveGuard::failed(pressed);
             KQUtils::showHudError(QStringLiteral("定制失败"));
         });
 }

@@ -23,6 +23,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/SaveGuard.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
@@ -300,7 +301,7 @@ void AddPEFViewController::doneAction() {
     }
 
     platform::ProgressHUD::show(QStringLiteral("正在") + word);
-    m_bottom->doneButton()->setEnabled(false);
+    platform::SaveGuard::begin(m_bottom->doneButton());
     QPointer<AddPEFViewController> self(this);
     const QString userId = KQUtils::currentUserId();
     const bool submitTask = !m_fromHistory && m_dailyId.isEmpty() && m_actionModel;
@@ -309,7 +310,7 @@ void AddPEFViewController::doneAction() {
     pef::savePef(params,
         [self, word, userId, value, submitTask, planDay, action](const QJsonValue& data) {
             pefcache::saveLastPef(userId, value);
-            if (self) self->m_bottom->doneButton()->setEnabled(true);
+            if (self) platform::SaveGuard::done(self->m_bottom->doneButton());
             KQUtils::showHudSuccess(word + QStringLiteral("成功"));
             if (submitTask) HealthActionModel::submitAction(action, [] {}, nullptr);
             if (planDay) platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(pef::kNotificationDayReportSave));
@@ -328,7 +329,7 @@ void AddPEFViewController::doneAction() {
             }, 1.0);
         },
         [self, word](const QJsonValue&) {
-            if (self) self->m_bottom->doneButton()->setEnabled(true);
+            if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
             KQUtils::showHudError(word + QStringLiteral("失败"));
         });
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/SaveGuard.h"
 #include "ui/alerts/KQCustomAlertView.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
@@ -302,7 +303,7 @@ void InitializePEFViewController::doneAction() {
 
 void InitializePEFViewController::submitHeight(qint64 height) {
     platform::ProgressHUD::show(QStringLiteral("正在提交初始化PEF值"));
-    m_bottom->doneButton()->setEnabled(false);
+    platform::SaveGuard::begin(m_bottom->doneButton());
     QPointer<InitializePEFViewController> self(this);
     const QString user = KQUtils::currentUserId();
     pef::initPef(height, m_formId,
@@ -312,7 +313,7 @@ void InitializePEFViewController::submitHeight(qint64 height) {
             nc.post(QString::fromLatin1(pef::kNotificationRefreshNimbHome));
             nc.post(QString::fromLatin1(pef::kNotificationInitPefSuccess));
             if (!self) return;
-            self->m_bottom->doneButton()->setEnabled(true);
+            platform::SaveGuard::done(self->m_bottom->doneButton());
             platform::ProgressHUD::dismiss();
             if (self->m_completion) self->m_completion();
             platform::NavigationController* nav = self->navigationController();
@@ -341,7 +342,7 @@ void InitializePEFViewController::submitHeight(qint64 height) {
             nav->pushViewController(next, true, [nav] { KQUtils::skeletonNavigationController(nav); });
         },
         [self](const QJsonValue&) {
-            if (self) self->m_bottom->doneButton()->setEnabled(true);
+            if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
             KQUtils::showHudError(QStringLiteral("提交初始化PEF值失败"));
         });
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/View.h"
+#include "platform/ui/views/SaveGuard.h"
 #include "profile/ProfileRequests.h"
 #include "profile/ProfileSupport.h"
 #include "ui/buttons/BlockButton.h"
@@ -197,11 +198,11 @@ void AsthmaSeizureTypeViewController::doneAction(platform::Button* sender) {
     QPointer<AsthmaSeizureTypeViewController> self(this);
     QPointer<platform::Button> button(sender);
     platform::ProgressHUD::show(QStringLiteral("添加中..."));
-    if (button) button->setEnabled(false);
+    if (button) platform::SaveGuard::begin(button);
     const bool fromBasic = m_fromBasic;
     profile::saveAsthmaInitInfo(body, QStringLiteral("添加用户发作类型"),
         [self, button, fromBasic](const QJsonValue& data) {
-            if (button) button->setEnabled(true);
+            if (button) platform::SaveGuard::done(button);
             platform::ProgressHUD::dismiss();
             platform::NotificationCenter::defaultCenter().post(profile::kNotificationRefreshNimbHome);
             if (!self) return;
@@ -215,7 +216,7 @@ void AsthmaSeizureTypeViewController::doneAction(platform::Button* sender) {
             profile::pushScreen(self, result);
         },
         [button](const QJsonValue&) {
-            if (button) button->setEnabled(true);
+            if (button) platform::SaveGuard::failed(button);
             KQUtils::showHudError(QStringLiteral("添加发作类型失败"));
         });
 }

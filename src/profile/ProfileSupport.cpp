@@ -7,6 +7,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/View.h"
+#include "platform/ui/views/SaveGuard.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -94,11 +95,11 @@ void runStepSave(platform::ViewController* screen, platform::Button* sender, con
                  bool fromBasicHealthData, const QString& failureText, std::function<void(const QJsonValue&)> next) {
     QPointer<platform::ViewController> self(screen);
     QPointer<platform::Button> button(sender);
-    if (button) button->setEnabled(false);
+    if (button) platform::SaveGuard::begin(button);
     platform::ProgressHUD::show(status);
     send(
         [self, button, fromBasicHealthData, next](const QJsonValue& data) {
-            if (button) button->setEnabled(true);
+            if (button) platform::SaveGuard::done(button);
             platform::ProgressHUD::dismiss();
             if (!self) return;
             if (fromBasicHealthData) {
@@ -109,7 +110,7 @@ void runStepSave(platform::ViewController* screen, platform::Button* sender, con
             }
         },
         [button, failureText](const QJsonValue&) {
-            if (button) button->setEnabled(true);
+            if (button) platform::SaveGuard::failed(button);
             KQUtils::showHudError(failureText);
         });
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/SaveGuard.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQDateHelper.h"
 #include "symptoms/SymptomRequests.h"
@@ -288,17 +289,17 @@ void AddAcuteAttackViewController::doneAction(platform::Button* button) {
         return;
     }
     QPointer<platform::Button> pressed(button);
-    if (pressed) pressed->setEnabled(false);
+    if (pressed) platform::SaveGuard::begin(pressed);
     platform::ProgressHUD::show(QStringLiteral("添加急性发作"));
     QPointer<AddAcuteAttackViewController> self(this);
     symptoms::saveAcuteAttack(symptoms::attackSaveBody(m),
         [self, pressed](const QJsonValue& data) {
-            if (pressed) pressed->setEnabled(true);
+            if (pressed) platform::SaveGuard::done(pressed);
             platform::ProgressHUD::dismiss();
             if (self) self->resultStep(data.toObject().value(QStringLiteral("level")).toString());
         },
         [pressed](const QJsonValue&) {
-            if (pressed) pressed->setEnabled(true);
+            if (pressed) platform::SaveGuard::failed(pressed);
             KQUtils::showHudError(QStringLiteral("添加急性发作失败"));
         });
 }

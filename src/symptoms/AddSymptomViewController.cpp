@@ -16,6 +16,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/SaveGuard.h"
 #include "symptoms/SymptomCauseViewController.h"
 #include "symptoms/SymptomConfirmViewController.h"
 #include "symptoms/SymptomRequests.h"
@@ -419,13 +420,13 @@ void AddSymptomViewController::addButtonAction(platform::Button* button) {
     const QJsonObject body = symptoms::symptomSaveBody(*m_record, form);
     const QString word = m_symptomId.isEmpty() ? QStringLiteral("添加症状") : QStringLiteral("编辑症状");
     QPointer<platform::Button> pressed(button);
-    if (pressed) pressed->setEnabled(false);
+    if (pressed) platform::SaveGuard::begin(pressed);
     platform::ProgressHUD::show(word);
     QPointer<AddSymptomViewController> self(this);
     const bool planDay = !m_dailyId.isEmpty();
     symptoms::saveSymptom(body, QStringLiteral("添加/修改症状"),
         [self, pressed, word, planDay](const QJsonValue& data) {
-            if (pressed) pressed->setEnabled(true);
+            if (pressed) platform::SaveGuard::done(pressed);
             KQUtils::showHudSuccess(word + QStringLiteral("成功"));
             platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(symptoms::kNotificationRefreshNimbHome));
             if (planDay) platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(symptoms::kNotificationDayReportSave));
@@ -436,7 +437,7 @@ void AddSymptomViewController::addButtonAction(platform::Button* button) {
             KQUtils::executeMainQueue([self, level, seizureId] { if (self) self->resultStep(level, seizureId); }, 1.0);
         },
         [pressed, word](const QJsonValue&) {
-            if (pressed) pressed->setEnabled(true);
+            if (pressed) platform::SaveGuard::failed(pressed);
             KQUtils::showHudError(word + QStringLiteral("失败"));
         });
 }

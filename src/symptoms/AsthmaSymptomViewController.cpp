@@ -6,6 +6,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/SaveGuard.h"
 #include "symptoms/SymptomRequests.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
@@ -143,12 +144,12 @@ void AsthmaSymptomViewController::doneAction(platform::Button* button) {
     if (!digestion.isEmpty()) p.insert(QStringLiteral("digestionOption"), digestion.first());
     if (!m_actionId.isEmpty()) p.insert(QStringLiteral("userActionId"), m_actionId);
     QPointer<platform::Button> pressed(button);
-    if (pressed) pressed->setEnabled(false);
+    if (pressed) platform::SaveGuard::begin(pressed);
     platform::ProgressHUD::show(QStringLiteral("修改中..."));
     QPointer<AsthmaSymptomViewController> self(this);
     symptoms::saveSymptom(p, QStringLiteral("添加/修改用户哮喘症状"),
         [self, pressed](const QJsonValue&) {
-            if (pressed) pressed->setEnabled(true);
+            if (pressed) platform::SaveGuard::done(pressed);
             platform::ProgressHUD::dismiss();
             if (!self) return;
             auto completion = self->m_completion;
@@ -156,7 +157,7 @@ void AsthmaSymptomViewController::doneAction(platform::Button* button) {
             if (completion) completion();
         },
         [pressed](const QJsonValue&) {
-            if (pressed) pressed->setEnabled(true);
+            if (pressed) platform::SaveGuard::failed(pressed);
             KQUtils::showHudError(QStringLiteral("修改哮喘症状失败！"));
         });
 }

@@ -2,6 +2,7 @@
 #include "account_fixture.h"
 
 #include "account/MoreViewController.h"
+#include "core/endpoints/KQWebHost.h"
 #include "account/MyInfoDetailViewController.h"
 #include "account/MyInfoViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -107,7 +108,7 @@ TEST_F(MeTabScreens, AboutShowsTheBuildNumberOnlyInHouseAndDialsOnEachTap) {
     EXPECT_EQ(platform::UrlOpener::shared().opened(),
               (QStringList{"tel:" + AboutUsViewController::telephoneDial(), "tel:" + AboutUsViewController::telephoneDial()}));
     EXPECT_EQ(test::findWidget(about->view(), QStringLiteral("wechatLabelTap")), nullptr);   // not tappable
-    EXPECT_EQ(AboutUsViewController::agreementUrl(), AboutUsViewController::webSiteUrl() + "/m-protocol.html");
+    EXPECT_EQ(AboutUsViewController::agreementUrl(), KQWebHost::getMainUrl() + "/m-protocol.html");
 }
 
 } // namespace

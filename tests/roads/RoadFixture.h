@@ -209,8 +209,18 @@ protected:
             settle();
             target = win->childAt(p);
         }
+        // A message sliding over the bar hides what lies under it for a moment: a user waits for it.
+        if (target && messageBarOf(target) && !messageBarOf(w)) {
+            test::waitUntil([&] { return !win->childAt(p) || !messageBarOf(win->childAt(p)); });
+            target = win->childAt(p);
+        }
         if (!target) target = win;
         QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(win, p));
+    }
+    static QWidget* messageBarOf(QWidget* w) {
+        for (; w; w = w->parentWidget())
+            if (qobject_cast<platform::MessageBar*>(w)) return w;
+        return nullptr;
     }
     static QWidget* coachMarkOf(QWidget* w) {
         for (; w; w = w->parentWidget())

@@ -213,6 +213,18 @@ protected:
     }
 };
 
+ViewController* ViewController::screenOf(const QWidget* widget) {
+    ViewController* found = nullptr;
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        auto* root = dynamic_cast<const RootView*>(w);
+        if (!root || !root->m_owner) continue;
+        ViewController* owner = root->m_owner.data();
+        if (qobject_cast<NavigationController*>(owner) || qobject_cast<TabBarController*>(owner)) break;
+        found = owner;
+    }
+    return found;
+}
+
 ViewController::ViewController(QObject* parent) : QObject(parent) {}
 
 ViewController::~ViewController() {

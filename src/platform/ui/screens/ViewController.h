@@ -144,6 +144,9 @@ public:
     // The root widget, built on first call: loadView(), then the hooks, viewDidLoad() and the hooks.
     QWidget* view();
     QWidget* viewIfLoaded() const { return m_view; }
+    // The screen a widget is part of: the outermost screen holding it that is not a navigation
+    // stack or a tab bar (an embedded screen counts as part of the screen that embeds it).
+    static ViewController* screenOf(const QWidget* widget);
     bool isViewLoaded() const { return !m_view.isNull(); }
     // The class name used by hooks and tracking (the Q_OBJECT class name by default).
     virtual QString className() const;

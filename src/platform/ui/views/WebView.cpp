@@ -1,6 +1,9 @@
 #include "platform/ui/views/WebView.h"
 
 #include "platform/services/LazyModule.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,7 +36,12 @@ void WebView::ensureEngine() {
                 else if (doc.isArray()) body = doc.array();
                 self->deliverBridgeMessage(page, name, body);
             };
-            cb.loadFinished = [self](bool ok) { if (self) emit self->loadFinished(ok); };
+            cb.loadFinished = [self](bool ok) {
+                if (!self) return;
+                if (ok) self->hideFailure();
+                else self->showLoadFailure();
+                emit self->loadFinished(ok);
+            };
             cb.titleChanged = [self](const QString& t) { if (self) emit self->titleChanged(t); };
             m_inner = create(this, cb);
             if (m_inner) { m_inner->setGeometry(rect()); m_inner->show(); }
@@ -43,10 +51,80 @@ void WebView::ensureEngine() {
 
 void WebView::loadUrl(const QUrl& url, double timeoutSeconds, bool ignoreCache) {
     m_url = url;
-    if (!url.isValid()) return;
+    m_timeout = timeoutSeconds;
+    m_ignoreCache = ignoreCache;
+    const bool web = url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+                     && !url.host().isEmpty();
+    if (!web) {
+        showLoadFailure();
+        return;
+    }
     ensureEngine();
-    if (!m_inner) return;
+    if (!m_inner) {
+        showLoadFailure();
+        return;
+    }
+    hideFailure();
     if (auto load = webFunction<WebLoadFn>("kestova_web_load")) load(m_inner, url, int(timeoutSeconds * 1000), ignoreCache);
+}
+
+void WebView::retry() { loadUrl(m_url, m_timeout, true); }
+
+void WebView::setFailureTexts(const QString& text, const QString& retryTitle, const QString& backTitle) {
+    m_failureText = text;
+    m_retryTitle = retryTitle;
+    m_backTitle = backTitle;
+    if (m_failure) {
+        delete m_failure;
+        m_failure = nullptr;
+        showLoadFailure();
+    }
+}
+
+bool WebView::isShowingFailure() const { return m_failure && !m_failure->isHidden(); }
+
+void WebView::hideFailure() {
+    if (m_failure) m_failure->hide();
+}
+
+void WebView::showLoadFailure() {
+    if (!m_failure) {
+        m_failure = new QWidget(this);
+        m_failure->setObjectName(QStringLiteral("webFailureView"));
+        m_failure->setAutoFillBackground(true);
+        View::setBackgroundColor(m_failure, Qt::white);
+        auto* text = new Label(m_failure);
+        text->setObjectName(QStringLiteral("webFailureText"));
+        text->setText(m_failureText);
+        text->setTextAlignment(Qt::AlignHCenter);
+        text->setTextColor(QColor(102, 102, 102));
+        QPointer<WebView> self(this);
+        auto makeButton = [this](const QString& title, const QString& name) {
+            auto* b = new Button(Button::ButtonType::Custom, m_failure);
+            b->setObjectName(name);
+            b->setTitle(title);
+            b->setTitleColor(QColor(38, 177, 125));
+            b->setBorderWidth(1);
+            b->setBorderColor(QColor(38, 177, 125));
+            b->setCornerRadius(4);
+            return b;
+        };
+        Button* retry = makeButton(m_retryTitle, QStringLiteral("webFailureRetry"));
+        Button* back = makeButton(m_backTitle, QStringLiteral("webFailureBack"));
+        retry->addTarget(ControlEvent::TouchUpInside, [self](Button*) { if (self) self->retry(); });
+        back->addTarget(ControlEvent::TouchUpInside, [self](Button*) { if (self) emit self->backRequested(); });
+        back->setVisible(!m_backTitle.isEmpty());
+    }
+    m_failure->setGeometry(rect());
+    const int w = width(), mid = height() / 2;
+    if (auto* text = m_failure->findChild<QWidget*>(QStringLiteral("webFailureText"))) text->setGeometry(16, mid - 60, w - 32, 24);
+    auto* retry = m_failure->findChild<QWidget*>(QStringLiteral("webFailureRetry"));
+    auto* back = m_failure->findChild<QWidget*>(QStringLiteral("webFailureBack"));
+    const bool both = back && !back->isHidden();
+    if (retry) retry->setGeometry(both ? w / 2 - 110 : w / 2 - 50, mid - 20, 100, 36);
+    if (back) back->setGeometry(w / 2 + 10, mid - 20, 100, 36);
+    m_failure->raise();
+    m_failure->show();
 }
 
 void WebView::setBridge(std::function<bool(const QUrl&)> allowed, BridgeHandler handler) {
@@ -80,6 +158,7 @@ void WebView::deliverBridgeMessage(const QUrl& pageUrl, const QString& name, con
 void WebView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (m_inner) m_inner->setGeometry(rect());
+    if (isShowingFailure()) showLoadFailure();
 }
 
 } // namespace platform

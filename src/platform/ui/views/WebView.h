@@ -32,12 +32,22 @@ public:
     // Runs `script` in the page; `result` gets its value (undefined without a page).
     void evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> result);
 
+    // A page that cannot be shown (no answer, an HTTP error, an address that is not a web page) is
+    // covered by the failure view: the text and two buttons, retry (loads the address again) and
+    // back (backRequested()). The engine's own error page is never shown.
+    void setFailureTexts(const QString& text, const QString& retryTitle, const QString& backTitle);
+    void showLoadFailure();
+    bool isShowingFailure() const;
+    QWidget* failureView() const { return m_failure; }
+    void retry();
+
     // A page posted a message; forwarded only when that page's address is allowed.
     void deliverBridgeMessage(const QUrl& pageUrl, const QString& name, const QJsonValue& body);
     bool bridgeAllowedFor(const QUrl& pageUrl) const { return m_allowed && m_allowed(pageUrl); }
 
 signals:
     void loadFinished(bool ok);
+    void backRequested();
     void titleChanged(const QString& title);
 
 protected:
@@ -45,7 +55,12 @@ protected:
 
 private:
     void ensureEngine();
+    void hideFailure();
     QWidget* m_inner = nullptr;
+    QWidget* m_failure = nullptr;
+    QString m_failureText, m_retryTitle, m_backTitle;
+    double m_timeout = 15;
+    bool m_ignoreCache = false;
     QUrl m_url;
     std::function<bool(const QUrl&)> m_allowed;
     BridgeHandler m_handler;

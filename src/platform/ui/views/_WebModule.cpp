@@ -21,10 +21,12 @@
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineCookieStore>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <mutex>
@@ -115,9 +117,16 @@ public:
         installCookieFilter(page()->profile());
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { stop(); });
+        // A failed load shows nothing of the engine's own (its error page is in English): the owner
+        // says it in the app's words. An HTTP error answer is a failure too.
+        settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        QObject::connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+            if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) m_httpError = false;
+            if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400) m_httpError = true;
+        });
         QObject::connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
             m_timer.stop();
-            if (m_cb.loadFinished) m_cb.loadFinished(ok);
+            if (m_cb.loadFinished) m_cb.loadFinished(ok && !m_httpError);
         });
         QObject::connect(this, &QWebEngineView::titleChanged, this, [this](const QString& t) {
             if (m_cb.titleChanged) m_cb.titleChanged(t);
@@ -163,6 +172,7 @@ private:
     }
     QString m_trustedOrigin;
     bool m_channelSet = false;
+    bool m_httpError = false;
     platform::WebCallbacks m_cb;
     QWebChannel* m_channel = nullptr;
     QTimer m_timer;
