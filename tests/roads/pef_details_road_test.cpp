@@ -1,0 +1,262 @@
+// The details of recording peak flow as a user meets them: the ruler following a typed number (Return,
+// a click elsewhere, out-of-range and empty input), today's card advice after saves and deletes, the
+// home tile showing today's latest reading after an earlier day's reading was added, and one bar per
+// reading in the week report's chart, which the mouse wheel scrolls past.
+#include "RoadFixture.h"
+
+#include "healthdata/report/WeekReportCells.h"
+#include "home/NimbHomeCells.h"
+#include "pef/AddPEFView.h"
+#include "pef/AddPEFViewController.h"
+#include "pef/TodayPEFView.h"
+#include "platform/services/Charts.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
+#include "sandbox/Db.h"
+#include "ui/alerts/HealthAlertViewController.h"
+#include "ui/buttons/KQBarButtons.h"
+
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+class PefDetailsRoad : public RoadTest {
+protected:
+    // Signed in as a user who took the basic assessment and set PEF up (predicted 500) earlier.
+    void startWithPefSetUp() {
+        server().db().updateProfile(demoUser().userId, QJsonObject{{"actTest", true}, {"pefInit", true}, {"pefPredicted", 500}});
+        startSignedInAsDemo();
+    }
+    static QString shownClass() { return topClass(); }
+    static AddPEFViewController* entry() { return qobject_cast<AddPEFViewController*>(topScreen()); }
+    static QLineEdit* box() { return field(QStringLiteral("pefTextField")); }
+    // The value under the ruler's centre line once the scale rests.
+    static double rulerValue() {
+        AddPEFViewController* e = entry();
+        if (!e || !e->addPEFView()) return -1;
+        AddPEFScrollView* scale = e->addPEFView()->addPEFScrollView();
+        test::waitUntil([scale] { return !scale->isScrollAnimating(); });
+        settle();
+        return e->addPEFView()->currentValue();
+    }
+    // What the user sees agrees with what a save would send: the box, the centre line and the value.
+    static void expectRulerShows(qint64 value, const char* step) {
+        const double under = rulerValue();
+        ASSERT_NE(box(), nullptr) << step;
+        EXPECT_EQ(box()->text(), QString::number(value)) << step;
+        EXPECT_NEAR(under, double(value), 1e-6) << step;
+        ASSERT_NE(entry(), nullptr) << step;
+        EXPECT_EQ(entry()->pefString(), QString::number(value)) << step;
+        EXPECT_FALSE(box()->hasFocus()) << step << ": the editing has ended";
+    }
+    // Clicks into the number box (it clears itself) and types.
+    static void typeIntoBox(const QString& text) {
+        ASSERT_TRUE(typeInto(QStringLiteral("pefTextField"), text));
+        ASSERT_TRUE(box()->hasFocus());
+    }
+    // After a save the advice screen may follow the server's grading; "取消" leads back.
+    static void leaveAdviceIfShown() {
+        ASSERT_TRUE(test::waitUntil([] { return shownClass() != QStringLiteral("AddPEFViewController"); }));
+        if (qobject_cast<HealthAlertViewController*>(topScreen())) {
+            ASSERT_TRUE(tapText(QStringLiteral("取消")));
+        }
+        ASSERT_TRUE(waitForScreen(QStringLiteral("PEFViewController")));
+    }
+    // Adds today's reading by typing it and confirming.
+    static void addTodaysReading(qint64 value) {
+        ASSERT_TRUE(tapText(QStringLiteral("添加PEF值")));
+        ASSERT_TRUE(waitForScreen(QStringLiteral("AddPEFViewController")));
+        typeIntoBox(QString::number(value));
+        ASSERT_TRUE(tapText(QStringLiteral("确认")));
+        leaveAdviceIfShown();
+    }
+    static TodayPEFView* card() {
+        for (auto* c : platform::Window::keyWindow()->widget()->findChildren<TodayPEFView*>())
+            if (c->isVisible()) return c;
+        return nullptr;
+    }
+    static QString adviceText() { return card() && card()->controlLabel() ? card()->controlLabel()->text() : QString(); }
+    static QColor adviceColour() { return card() && card()->controlLabel() ? card()->controlLabel()->textColor() : QColor(); }
+    std::vector<qint64> storedReadings() {
+        std::vector<qint64> out;
+        for (const QJsonObject& r : server().db().listRecords(demoUser().userId, QStringLiteral("pef"), 0, -1, false))
+            out.push_back(r.value(QStringLiteral("estimatePEF")).toInteger());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static QString serverDay(int daysFromToday) {
+        return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).date().addDays(daysFromToday)
+            .toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    // The big figure of the home grid's PEF tile.
+    static QString homePefTile() {
+        QWidget* caption = shown(QStringLiteral("峰流速PEF"));
+        for (QWidget* w = caption; w; w = w->parentWidget())
+            if (auto* item = qobject_cast<NimbHomeSubjectItemView*>(w)) return item->topLabel()->text();
+        return QStringLiteral("<no tile>");
+    }
+    static void backToTheRoot() {
+        while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1) ASSERT_TRUE(tapBack());
+    }
+};
+
+// The number typed into the box moves the ruler to it as soon as the editing ends, by Return or by a
+// click elsewhere; too large and negative numbers become 1000 and 0, an empty box takes the ruler's
+// value, and the reading saved is the one shown.
+TEST_F(PefDetailsRoad, TheRulerFollowsTheTypedNumber) {
+    startWithPefSetUp();
+    ASSERT_TRUE(tapText(QStringLiteral("峰流速PEF")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("PEFViewController")));
+    ASSERT_TRUE(tapText(QStringLiteral("添加PEF值")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("AddPEFViewController")));
+    expectRulerShows(500, "the predicted value at first");
+
+    typeIntoBox(QStringLiteral("350"));
+    QTest::keyClick(box(), Qt::Key_Return);
+    expectRulerShows(350, "350 and Return");
+
+    // A click into the box clears it; Return with nothing typed keeps the ruler's value.
+    typeIntoBox(QString());
+    EXPECT_TRUE(box()->text().isEmpty());
+    QTest::keyClick(box(), Qt::Key_Return);
+    expectRulerShows(350, "an empty box");
+
+    // A click elsewhere ends the editing too.
+    typeIntoBox(QStringLiteral("1500"));
+    tapAt(shown(QStringLiteral("设置你的PEF值")));
+    expectRulerShows(1000, "1500 and a click elsewhere");
+
+    typeIntoBox(QStringLiteral("-20"));
+    tapAt(shown(QStringLiteral("每次测量，请测量三次取最高值")));
+    expectRulerShows(0, "-20 and a click elsewhere");
+
+    typeIntoBox(QStringLiteral("412"));
+    QTest::keyClick(box(), Qt::Key_Enter);
+    expectRulerShows(412, "412 and Enter");
+
+    // Typed and confirmed at once: the value in the box is the one saved.
+    typeIntoBox(QStringLiteral("380"));
+    ASSERT_TRUE(tapText(QStringLiteral("确认")));
+    leaveAdviceIfShown();
+    EXPECT_EQ(storedReadings(), std::vector<qint64>{380});
+    EXPECT_TRUE(waitForText(QStringLiteral("380L/min  部分控制")));
+}
+
+// The card's advice follows the day's readings after every save and delete: the server's tip for a
+// low day, the hint once the day's latest reading is fine or the day has no readings left.
+TEST_F(PefDetailsRoad, TodaysAdviceFollowsSavesAndDeletes) {
+    startWithPefSetUp();
+    ASSERT_TRUE(tapText(QStringLiteral("峰流速PEF")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("PEFViewController")));
+    const QString low = QStringLiteral("您今天的PEF值偏低，请注意按时用药，必要时及时就医。");
+    const QColor green(38, 177, 125), red(226, 85, 102);
+
+    addTodaysReading(200);   // 40 % of the predicted value: not controlled
+    ASSERT_TRUE(test::waitUntil([&] { return adviceText() == low; })) << adviceText().toStdString();
+    EXPECT_EQ(adviceColour(), red) << "not controlled, though one reading does not vary";
+
+    addTodaysReading(1000);   // the latest reading is fine; 200 and 1000 vary far too much
+    ASSERT_TRUE(test::waitUntil([] { return adviceText() == TodayPEFView::hintText(); })) << adviceText().toStdString();
+    EXPECT_EQ(adviceColour(), red);
+    EXPECT_TRUE(waitForText(QStringLiteral("1000L/min  控制")));
+
+    // Deleting the 1000 reading: the day is low again.
+    auto deleteReading = [&](const QString& row) {
+        ASSERT_TRUE(waitForText(row));
+        QWidget* cell = shown(row);
+        while (cell && !qobject_cast<platform::TableViewCell*>(cell)) cell = cell->parentWidget();
+        ASSERT_NE(cell, nullptr);
+        QWidget* edit = cell->findChild<QWidget*>(QStringLiteral("editButton"));
+        ASSERT_NE(edit, nullptr);
+        tapAt(edit);
+        settle();
+        ASSERT_TRUE(waitForScreen(QStringLiteral("AddPEFViewController")));
+        auto* remove = qobject_cast<KQTitleBarButtonItem*>(topScreen()->navigationItem()->rightBarButtonItem());
+        ASSERT_TRUE(remove && remove->button());
+        ASSERT_EQ(remove->buttonTitle(), QStringLiteral("删除"));
+        QTest::mouseClick(remove->button(), Qt::LeftButton, Qt::NoModifier, remove->button()->rect().center());
+        settle();
+        ASSERT_TRUE(tapAlertButton(QStringLiteral("删除")));
+        ASSERT_TRUE(waitForScreen(QStringLiteral("PEFViewController")));
+    };
+    deleteReading(QStringLiteral("1000L/min  控制"));
+    ASSERT_TRUE(test::waitUntil([&] { return adviceText() == low; })) << adviceText().toStdString();
+    EXPECT_EQ(adviceColour(), red);
+
+    deleteReading(QStringLiteral("200L/min  未控制"));
+    ASSERT_TRUE(test::waitUntil([] { return adviceText() == TodayPEFView::hintText(); })) << adviceText().toStdString();
+    EXPECT_EQ(adviceColour(), green);
+    EXPECT_TRUE(storedReadings().empty());
+    EXPECT_TRUE(waitForText(QStringLiteral("暂无数据")));
+
+    // A fresh start shows the same.
+    restartApp();
+    ASSERT_TRUE(tapText(QStringLiteral("峰流速PEF")));
+    ASSERT_TRUE(test::waitUntil([] { return adviceText() == TodayPEFView::hintText(); }));
+}
+
+// Today's reading, then yesterday's entered afterwards from the history: the home tile shows today's
+// latest, and the week chart shows each day's single reading once.
+TEST_F(PefDetailsRoad, HomeShowsTodaysLatestAndTheWeekChartOneBarPerReading) {
+    startWithPefSetUp();
+    ASSERT_TRUE(tapText(QStringLiteral("峰流速PEF")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("PEFViewController")));
+    addTodaysReading(380);
+
+    // The history, its second page: a reading of yesterday at the same clock time.
+    QWidget* titles = nullptr;
+    for (QWidget* w : platform::Window::keyWindow()->widget()->findChildren<QWidget*>(QStringLiteral("segmentedControl")))
+        if (w->isVisible()) titles = w;
+    ASSERT_NE(titles, nullptr);
+    QTest::mouseClick(titles, Qt::LeftButton, Qt::NoModifier, QPoint(titles->width() * 3 / 4, titles->height() / 2));
+    settle();
+    ASSERT_TRUE(tapText(QStringLiteral("添加历史PEF值")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("AddPEFViewController")));
+    EXPECT_TRUE(entry()->timeRowText().startsWith(serverDay(-1))) << entry()->timeRowText().toStdString();
+    typeIntoBox(QStringLiteral("370"));
+    ASSERT_TRUE(tapText(QStringLiteral("确认")));
+    leaveAdviceIfShown();
+    ASSERT_EQ(storedReadings(), (std::vector<qint64>{370, 380}));
+
+    backToTheRoot();
+    ASSERT_TRUE(waitForScreen(QStringLiteral("NimbHomeViewController")));
+    EXPECT_TRUE(test::waitUntil([] { return homePefTile() == QStringLiteral("380"); })) << homePefTile().toStdString();
+
+    // The week report: yesterday and today each with one labelled bar.
+    ASSERT_TRUE(tapText(QStringLiteral("哮喘报表")));
+    ASSERT_TRUE(waitForText(QStringLiteral("健康管理数据")));
+    HealthDataPEFTableViewCell* bars = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (auto* c : platform::Window::keyWindow()->widget()->findChildren<HealthDataPEFTableViewCell*>())
+            if (c->isVisible()) bars = c;
+        return bars != nullptr;
+    }));
+    const platform::ChartDescription drawn = bars->graphChartView()->chart();
+    ASSERT_EQ(drawn.dataSets.size(), 2);
+    QStringList labels;
+    for (const platform::ChartDataSet& set : drawn.dataSets)
+        for (const platform::ChartEntry& e : set.entries)
+            if (e.text && !e.text->isEmpty()) labels << *e.text;
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("370"), QStringLiteral("380")}));
+
+    // The wheel turned with the pointer over the chart scrolls the report.
+    auto* table = qobject_cast<platform::TableView*>(platform::Window::keyWindow()->widget()->findChild<QWidget*>(QStringLiteral("weekReportTable")));
+    ASSERT_NE(table, nullptr);
+    QWidget* win = table->window();
+    const QPoint over = bars->graphChartView()->mapTo(win, bars->graphChartView()->rect().center());
+    ASSERT_TRUE(bars->graphChartView()->rect().contains(bars->graphChartView()->mapFrom(win, over)));
+    QWidget* under = win->childAt(over);
+    ASSERT_NE(under, nullptr);
+    ASSERT_TRUE(under == bars->graphChartView() || bars->graphChartView()->isAncestorOf(under)) << "the pointer is over the chart";
+    const double before = table->contentOffset().y();
+    QWheelEvent wheel(QPointF(under->mapFrom(win, over)), QPointF(win->mapToGlobal(over)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(under, &wheel);
+    settle();
+    EXPECT_GT(table->contentOffset().y(), before);
+}
+
+} // namespace
