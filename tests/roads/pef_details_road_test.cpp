@@ -4,6 +4,8 @@
 // reading in the week report's chart, which the mouse wheel scrolls past.
 #include "RoadFixture.h"
 
+#include "account/MyInfoDetailViewController.h"
+#include "core/session/KQUtilsUser.h"
 #include "healthdata/report/WeekReportCells.h"
 #include "home/NimbHomeCells.h"
 #include "pef/AddPEFView.h"
@@ -17,6 +19,7 @@
 #include "ui/buttons/KQBarButtons.h"
 
 #include <QTimeZone>
+#include <QtTest/qtestspontaneevent.h>
 #include <algorithm>
 #include <cmath>
 
@@ -97,6 +100,16 @@ protected:
             if (auto* item = qobject_cast<NimbHomeSubjectItemView*>(w)) return item->topLabel()->text();
         return QStringLiteral("<no tile>");
     }
+    // Whether the scale shows ink (a label's strokes) in its label row between x from and to.
+    static bool labelInkBetween(double from, double to) {
+        AddPEFScrollView* scale = entry()->addPEFView()->addPEFScrollView();
+        const QImage shot = scale->grab().toImage();
+        const double r = shot.devicePixelRatio();
+        for (int x = int(from * r); x < int(to * r); ++x)
+            for (int y = int(60 * r); y < int(78 * r) && y < shot.height(); ++y)
+                if (qGray(shot.pixel(x, y)) < 128) return true;
+        return false;
+    }
     static void backToTheRoot() {
         while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1) ASSERT_TRUE(tapBack());
     }
@@ -127,10 +140,18 @@ TEST_F(PefDetailsRoad, TheRulerFollowsTheTypedNumber) {
     typeIntoBox(QStringLiteral("1500"));
     tapAt(shown(QStringLiteral("设置你的PEF值")));
     expectRulerShows(1000, "1500 and a click elsewhere");
+    {
+        const double mid = entry()->addPEFView()->width() / 2;
+        EXPECT_TRUE(labelInkBetween(mid + 6, mid + 20)) << "the last label reads 1000, not 10";
+    }
 
     typeIntoBox(QStringLiteral("-20"));
     tapAt(shown(QStringLiteral("每次测量，请测量三次取最高值")));
     expectRulerShows(0, "-20 and a click elsewhere");
+    {
+        const double mid = entry()->addPEFView()->width() / 2;
+        EXPECT_TRUE(labelInkBetween(mid - 5, mid)) << "the first label shows its left half";
+    }
 
     typeIntoBox(QStringLiteral("412"));
     QTest::keyClick(box(), Qt::Key_Enter);
@@ -212,7 +233,7 @@ TEST_F(PefDetailsRoad, HomeShowsTodaysLatestAndTheWeekChartOneBarPerReading) {
     ASSERT_NE(titles, nullptr);
     QTest::mouseClick(titles, Qt::LeftButton, Qt::NoModifier, QPoint(titles->width() * 3 / 4, titles->height() / 2));
     settle();
-    ASSERT_TRUE(tapText(QStringLiteral("添加历史PEF值")));
+    ASSERT_TRUE(tapWhenResting(QStringLiteral("添加历史PEF值")));   // once the page has slid in
     ASSERT_TRUE(waitForScreen(QStringLiteral("AddPEFViewController")));
     EXPECT_TRUE(entry()->timeRowText().startsWith(serverDay(-1))) << entry()->timeRowText().toStdString();
     typeIntoBox(QStringLiteral("370"));
@@ -243,7 +264,8 @@ TEST_F(PefDetailsRoad, HomeShowsTodaysLatestAndTheWeekChartOneBarPerReading) {
     EXPECT_EQ(labels, (QStringList{QStringLiteral("370"), QStringLiteral("380")}));
 
     // The wheel turned with the pointer over the chart scrolls the report.
-    auto* table = qobject_cast<platform::TableView*>(platform::Window::keyWindow()->widget()->findChild<QWidget*>(QStringLiteral("weekReportTable")));
+    platform::TableView* table = nullptr;
+    for (QWidget* w = bars; w && !table; w = w->parentWidget()) table = qobject_cast<platform::TableView*>(w);
     ASSERT_NE(table, nullptr);
     QWidget* win = table->window();
     const QPoint over = bars->graphChartView()->mapTo(win, bars->graphChartView()->rect().center());
@@ -254,9 +276,84 @@ TEST_F(PefDetailsRoad, HomeShowsTodaysLatestAndTheWeekChartOneBarPerReading) {
     const double before = table->contentOffset().y();
     QWheelEvent wheel(QPointF(under->mapFrom(win, over)), QPointF(win->mapToGlobal(over)), QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(under, &wheel);
+    // Delivered as the window system delivers a turn of the wheel (a sent event is not passed on).
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(under, &wheel);
     settle();
     EXPECT_GT(table->contentOffset().y(), before);
+}
+
+} // namespace
+
+namespace {
+
+class SmallDetailsRoad : public RoadTest {
+protected:
+    static void answerAssessmentPrompts() {
+        for (int i = 0; i < 4; ++i) {
+            if (!test::waitUntil([] { return test::currentAlertTexts().shown; }, 1500)) break;
+            const QStringList buttons = test::currentAlertTexts().buttons;
+            if (buttons.contains(QStringLiteral("不评估"))) tapAlertButton(QStringLiteral("不评估"));
+            else if (buttons.contains(QStringLiteral("取消"))) tapAlertButton(QStringLiteral("取消"));
+            else break;
+        }
+    }
+};
+
+// Home's task bar shows its marker with the percentage over the bar (no white box); the photo row of
+// the personal details offers a new photo from its ">" too; a full mobile number on the login screen
+// is replaced by selecting it all and typing.
+TEST_F(SmallDetailsRoad, TaskBarMarkerPhotoRowAndAFullNumberTypedOver) {
+    const AppTest::DemoUser demo = demoUser();
+    server().db().saveRecord(demo.userId, QStringLiteral("healthPlan"), QJsonObject{
+        {QStringLiteral("planId"), QStringLiteral("plan-1")}, {QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("rp-1001")},
+        {QStringLiteral("taskExist"), true}, {QStringLiteral("dayNo"), 1}}, QStringLiteral("homePlanId"));
+    startSignedInAsDemo();
+    answerAssessmentPrompts();
+    ASSERT_TRUE(waitForText(QStringLiteral("康复任务")));
+    NimbHomeFitPefInfoCell* task = nullptr;
+    for (auto* c : platform::Window::keyWindow()->widget()->findChildren<NimbHomeFitPefInfoCell*>())
+        if (c->isVisible()) task = c;
+    ASSERT_NE(task, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return task->progressLabel()->text().endsWith(QLatin1Char('%')); }));
+    const QImage shot = task->grab().toImage();
+    QWidget* marker = task->proActorView();
+    const QColor seen = shot.pixelColor(marker->mapTo(task, QPoint(marker->width() / 2, 3)) * shot.devicePixelRatio());
+    EXPECT_NE(seen.rgb(), QColor(Qt::white).rgb()) << "the marker, not a white box, stands on the bar";
+    EXPECT_GT(seen.green(), seen.red() + 60) << seen.name().toStdString();
+
+    // The photo row's ">".
+    ASSERT_TRUE(tapTab(QStringLiteral("我的")));
+    answerAssessmentPrompts();
+    ASSERT_TRUE(waitForText(QStringLiteral("演示用户")));
+    ASSERT_TRUE(tapText(QStringLiteral("userInfoButton")));
+    ASSERT_TRUE(waitForText(QStringLiteral("退出登录"))) << topClass().toStdString() << " " << test::currentAlertTexts().title.toStdString();
+    QWidget* photoTitle = shown(QStringLiteral("头像"));
+    ASSERT_NE(photoTitle, nullptr);
+    QWidget* row = photoTitle;
+    while (row && !qobject_cast<platform::TableViewCell*>(row)) row = row->parentWidget();
+    ASSERT_NE(row, nullptr);
+    tapPointIn(row, QPoint(row->width() - 12, row->height() / 2));
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("选择图片源"));
+    ASSERT_TRUE(tapAlertButton(QStringLiteral("取消")));
+
+    // Logged out, the login screen: a full number selected and typed over.
+    auto* details = qobject_cast<MyInfoDetailViewController*>(topScreen());
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(test::tap(details->logoutCell()->cellButton()));
+    ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
+    ASSERT_TRUE(test::waitUntil([] { return KQUtils::currentUserId().isEmpty(); }));
+    settle(100);
+    if (!field(QStringLiteral("手机号"))) tapTab(QStringLiteral("我的"));
+    ASSERT_TRUE(test::waitUntil([] { return field(QStringLiteral("手机号")) != nullptr; }));
+    ASSERT_TRUE(typeInto(QStringLiteral("手机号"), QStringLiteral("13811112222")));
+    QLineEdit* mobile = field(QStringLiteral("手机号"));
+    QTest::keyClick(mobile, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(mobile, QStringLiteral("13800000000"));
+    EXPECT_EQ(mobile->text(), QStringLiteral("13800000000"));
+    QTest::keyClicks(mobile, QStringLiteral("1"));
+    EXPECT_EQ(mobile->text(), QStringLiteral("13800000000")) << "a twelfth digit is still refused";
 }
 
 } // namespace
