@@ -18,6 +18,8 @@
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
+#include <optional>
+
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
@@ -155,11 +157,20 @@ Reply homeUser(const Request& req, Context& ctx) {
             plan.insert(QStringLiteral("recoveryPlanHelp"), ctx.server.baseUrl() + QStringLiteral("/pages/plan/plan_help.html"));
         data.insert(QStringLiteral("userRecoveryPlan"), plan);
     }
-    // PEF.
-    const auto pefs = ctx.db.listRecords(ctx.userId, QStringLiteral("pef"), 0, 1);
-    if (!pefs.empty()) {
-        data.insert(QStringLiteral("lastMeasurePEF"), pefs.front().value(QStringLiteral("estimatePEF")).toInteger());
-        data.insert(QStringLiteral("pefAccidentLevel"), pefs.front().value(QStringLiteral("level")).toString());
+    // PEF: the last reading measured (by its day and clock time), not the last one entered: a
+    // reading added afterwards for an earlier day does not replace today's.
+    std::optional<QJsonObject> lastPef;
+    QString lastMoment;
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, QStringLiteral("pef"), 0, -1, false)) {
+        const QString moment = r.value(QStringLiteral("day")).toString() + QLatin1Char(' ') + r.value(QStringLiteral("date")).toString();
+        if (!lastPef || moment >= lastMoment) {   // the later entered of two at the same moment
+            lastPef = r;
+            lastMoment = moment;
+        }
+    }
+    if (lastPef) {
+        data.insert(QStringLiteral("lastMeasurePEF"), lastPef->value(QStringLiteral("estimatePEF")).toInteger());
+        data.insert(QStringLiteral("pefAccidentLevel"), lastPef->value(QStringLiteral("level")).toString());
     }
     data.insert(QStringLiteral("initPEF"), homeFlag(profile.value(QStringLiteral("pefInit"))));
     // Medicine, symptoms, check-in, assessment.

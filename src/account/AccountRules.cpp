@@ -1,5 +1,7 @@
 #include "account/AccountRules.h"
 
+#include <algorithm>
+
 #include "core/model/Model.h"
 #include "core/util/KQValidation.h"
 #include "inquiry/KQInquiryHelper.h"
@@ -16,10 +18,11 @@ QColor promptGrey() { return kqtheme::rgb(155, 155, 155); }
 QColor idleGrey() { return kqtheme::rgb(182, 182, 182); }
 QColor separatorGrey() { return kqtheme::rgb(228, 228, 228); }
 
-bool mobileFieldAcceptsChange(const QString& currentText, const QString& replacement) {
+bool mobileFieldAcceptsChange(const QString& currentText, const QString& replacement, int replacedLength) {
     if (replacement.isEmpty())
         return true;
-    return KQUtils::isPureInt(replacement) && KQUtils::trimString(currentText).size() <= 10;
+    const qsizetype kept = std::max<qsizetype>(0, KQUtils::trimString(currentText).size() - std::max(0, replacedLength));
+    return KQUtils::isPureInt(replacement) && kept <= 10;
 }
 
 int ageOnDate(const QDate& birth, const QDate& today) {

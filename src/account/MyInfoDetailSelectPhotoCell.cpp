@@ -60,6 +60,11 @@ MyInfoDetailSelectPhotoCell::MyInfoDetailSelectPhotoCell(const QString& reuseIde
     });
     m_arrow = new platform::ImageView(c);
     m_arrow->hide();
+    // The rest of the row, its disclosure indicator included, offers a new photo (the photo itself
+    // opens the photo full screen when there is one).
+    m_cellButton->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) {
+        if (self) self->imageButton();
+    });
     setAccessoryType(platform::TableViewCellAccessoryType::DisclosureIndicator);
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
 }

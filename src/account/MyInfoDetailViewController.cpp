@@ -197,6 +197,11 @@ double MyInfoDetailViewController::heightForRow(platform::TableView&, platform::
     return MyInfoDetailCell::cellHeight();
 }
 
+void MyInfoDetailViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
+    table.deselectRow(ip, true);
+    if (ip.section == 0 && m_photo) m_photo->imageButton();
+}
+
 QWidget* MyInfoDetailViewController::viewForHeader(platform::TableView&, int) {
     auto* v = new QWidget;
     platform::View::setBackgroundColor(v, Qt::transparent);

@@ -94,7 +94,8 @@ public:
     double heightForRow(platform::TableView&, platform::IndexPath ip) override;
     double heightForHeader(platform::TableView&, int section) override { return section == 2 ? 30 : 15; }
     QWidget* viewForHeader(platform::TableView&, int section) override;
-    void didSelectRow(platform::TableView& table, platform::IndexPath ip) override { table.deselectRow(ip, true); }
+    // A tap on the photo row beside its picture (its disclosure indicator) offers a new photo.
+    void didSelectRow(platform::TableView& table, platform::IndexPath ip) override;
 
 private:
     void setupTableView();

@@ -25,6 +25,7 @@
 #include "platform/ui/views/BannerCarousel.h"
 #include "ui/theme/KQTheme.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -694,6 +695,13 @@ void NimbHomeWeatherCell::setWeatherModel(const WeatherModel& m) {
     m_weather = m;
     if (!m.cityName.isEmpty() || !m.cityCode.isEmpty()) weather::storeWeather(m);
     m_index->setText(m.kesiIndex);
+    // Large digits as long as they fit the index's width; a longer index ("100") gets a smaller
+    // size so it shows whole instead of cut at the label's edge.
+    QFont f = m_index->font();
+    f.setPixelSize(44);
+    while (f.pixelSize() > 12 && QFontMetricsF(f).horizontalAdvance(m.kesiIndex) > m_index->width())
+        f.setPixelSize(f.pixelSize() - 1);
+    m_index->setFont(f);
     m_tips->setText(m.tip);
     m_city->setText(m.cityName);
     m_level->show();
@@ -726,7 +734,9 @@ NimbHomeFitPefInfoCell::NimbHomeFitPefInfoCell() : platform::TableViewCell(platf
     card->setObjectName(QStringLiteral("home_pefInfo_bgFrame"));
     card->setScaledContents(true);
     card->setPixmap(platform::imageNamed(QStringLiteral("home_pefInfo_bgFrame")));
-    card->setStyleSheet(QStringLiteral("QLabel{background:white;border-radius:6px;}"));
+    // Only the card itself is white: a sheet for every label would paint the bar's marker and its
+    // percentage as a white box over the bar.
+    card->setStyleSheet(QStringLiteral("QLabel#home_pefInfo_bgFrame{background:white;border-radius:6px;}"));
     card->setGeometry(10, 0, int(W - 20), int(cellHeight() - 8));
     m_title = makeLabel(card, 28, QColor(0x63, 0x5B, 0x6A), Qt::AlignLeft | Qt::AlignVCenter);
     m_title->setText(QStringLiteral("康复任务"));

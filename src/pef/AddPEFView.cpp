@@ -6,28 +6,42 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr double kUnit = pef::kRulerUnitWidth;
 const QColor kTickColor(51, 51, 51);
+// Room beside each end of the scale for half of a label ("1000" in ThemeFont15 is about 36 wide).
+constexpr int kLabelRoom = 40;
+// A turn of the wheel is over when no notch followed for this long; the scale then snaps.
+constexpr int kWheelRestMs = 150;
 } // namespace
 
 // The drawn scale: long ticks 0...40 with labels at y 60, short ticks 5...35; only what is in view.
+// It stands over the scroll view's content, moved with the offset, and reaches kLabelRoom points
+// past either end of it: the content view clips at its edges, where the labels of 0 and of the
+// last tick are centred.
 class AddPEFScrollView::Scale : public QWidget {
 public:
-    explicit Scale(AddPEFScrollView* owner) : QWidget(owner->contentView()), m_owner(owner) {
+    explicit Scale(AddPEFScrollView* owner) : QWidget(owner), m_owner(owner) {
+        setObjectName(QStringLiteral("addPEFScale"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, false);
+        p.translate(kLabelRoom, 0);
         const qint64 count = m_owner->count();
-        const QRect r = e->rect();
+        const QRect r = e->rect().translated(-kLabelRoom, 0);
         const qint64 first = std::max<qint64>(0, qint64(std::floor((r.left() - 40) / kUnit)));
         const qint64 last = std::min<qint64>(count, qint64(std::ceil((r.right() + 40) / kUnit)));
         QPainterPath longTicks, shortTicks;
@@ -63,10 +77,36 @@ private:
 AddPEFScrollView::AddPEFScrollView(QWidget* parent) : platform::ScrollView(parent) {
     setObjectName(QStringLiteral("addPEFScrollView"));
     m_scale = new Scale(this);
+    m_scale->hide();
+    m_wheelRest = new QTimer(this);
+    m_wheelRest->setSingleShot(true);
+    m_wheelRest->setInterval(kWheelRestMs);
+    connect(m_wheelRest, &QTimer::timeout, this, [this] {
+        if (delegate() && !isDragging() && !isScrollAnimating()) delegate()->scrollViewDidEndDecelerating(*this);
+    });
+}
+
+QWidget* AddPEFScrollView::scaleView() const { return m_scale; }
+
+void AddPEFScrollView::placeScale() {
+    const QPointF o = contentOffset();
+    m_scale->setGeometry(int(std::lround(-o.x())) - kLabelRoom, int(std::lround(-o.y())),
+                         int(std::ceil(double(m_count) * kUnit)) + 2 * kLabelRoom + 1, 80);
+}
+
+void AddPEFScrollView::contentOffsetDidChange() {
+    if (m_scale) placeScale();
+}
+
+void AddPEFScrollView::wheelEvent(QWheelEvent* e) {
+    platform::ScrollView::wheelEvent(e);
+    // A wheel moves the scale without a drag: once it rests, it snaps like a released drag.
+    if (e->isAccepted()) m_wheelRest->start();
 }
 
 void AddPEFScrollView::drawAddPEFScrollView() {
-    platform::View::setFrame(m_scale, QRectF(0, 0, double(m_count) * kUnit, 80));
+    placeScale();
+    m_scale->raise();
     m_scale->show();
     m_scale->update();
 }
@@ -116,8 +156,16 @@ void AddPEFView::drawLine() {
     m_pefTextField->setKeyboardType(platform::KeyboardType::NumberPad);
     m_pefTextField->setStyleSheet(QStringLiteral("QLineEdit{border:1px solid rgb(51,51,51);border-radius:4px;background:transparent;}"));
     m_pefTextField->setText(platform::cformat("%d", qint64(notRounding(m_scrollView->value(), 0))));
-    m_pefTextField->addTarget(platform::ControlEvent::EditingDidBegin, [](platform::TextField* f) { f->clear(); });
-    m_pefTextField->addTarget(platform::ControlEvent::EditingDidEnd, [this](platform::TextField*) { pefEditingDidEnd(); });
+    m_pefTextField->addTarget(platform::ControlEvent::EditingDidBegin, [this](platform::TextField* f) {
+        f->clear();
+        watchPressesOutside(true);
+    });
+    m_pefTextField->addTarget(platform::ControlEvent::EditingDidEnd, [this](platform::TextField*) {
+        watchPressesOutside(false);
+        pefEditingDidEnd();
+    });
+    // Return ends the editing: the editing-did-end event comes with the loss of focus.
+    connect(m_pefTextField, &QLineEdit::returnPressed, m_pefTextField, [f = m_pefTextField] { f->clearFocus(); });
     m_pefTextField->show();
 
     auto* unit = new platform::Label(this);
@@ -128,6 +176,20 @@ void AddPEFView::drawLine() {
     unit->setFrame(QRectF(m_width / 2 + 50 + 9, 10 + (40 - 13) / 2.0, 40, 13));
     unit->show();
     update();
+}
+
+void AddPEFView::watchPressesOutside(bool on) {
+    if (!qApp) return;
+    if (on) qApp->installEventFilter(this);
+    else qApp->removeEventFilter(this);
+}
+
+bool AddPEFView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && m_pefTextField && m_pefTextField->hasFocus()) {
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (target && target != m_pefTextField && !m_pefTextField->isAncestorOf(target)) m_pefTextField->clearFocus();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AddPEFView::paintEvent(QPaintEvent*) {
@@ -189,8 +251,11 @@ void AddPEFView::pefEditingDidEnd() {
     bool ok = false;
     const float typed = text.trimmed().toFloat(&ok);
     if (!ok) text = pef::rulerTypedText(QString(), m_scrollView->value());   // no number: the value stays
+    // The scale holds whole values only: a typed fraction is rounded as the scale rounds, so the
+    // box, the centre line and the value saved agree.
+    const double value = std::clamp(notRounding(ok ? double(typed) : double(text.toFloat()), 0), 0.0, 1000.0);
+    text = platform::cformat("%d", qint64(value));
     if (text != m_pefTextField->text()) m_pefTextField->setText(text);
-    const double value = ok ? double(typed) : double(text.toFloat());
     // The typed value is the reading: it is reported at once, so a save that follows right away sends
     // it, and the slide of the scale to it reports nothing on the way.
     m_scrollView->setValue(value);

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+class QTimer;
+
 class AddPEFScrollView;
 class AddPEFView;
 
@@ -29,10 +31,19 @@ public:
     void setValue(double v) { m_value = v; }
     // Sizes the drawn scale to the count (count x 15 by 80 points).
     void drawAddPEFScrollView();
+    // The drawn scale: it reaches past both ends of the content, so the labels of the first and
+    // the last tick show whole.
+    QWidget* scaleView() const;
+
+protected:
+    void contentOffsetDidChange() override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     class Scale;
+    void placeScale();
     Scale* m_scale = nullptr;
+    QTimer* m_wheelRest = nullptr;
     qint64 m_count = 0;
     double m_division = 1;
     double m_value = 0;
@@ -68,10 +79,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    // While the number is being typed, a press anywhere else in the window ends the editing (and
+    // so applies the typed value), as Return does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void drawLine();
     void scrollToValue(double value, int durationMs);
+    void watchPressesOutside(bool on);
 
     AddPEFViewDelegate* m_delegate = nullptr;
     AddPEFScrollView* m_scrollView = nullptr;

@@ -226,6 +226,10 @@ void InitializePEFViewController::setupInterface() {
     // No height known yet (a new user): the field stays empty for the user to fill.
     m_height->setText(u.height() > 0 ? platform::cformat("%ld", u.height()) : QString());
     m_height->setFrame(QRectF(W - 15 - 25 - 3 - 100, 9, 100, 30));
+    // The preview follows the height as it is typed, not only when the editing ends; Return ends it.
+    QPointer<InitializePEFViewController> self(this);
+    m_height->setTextChangedHandler([self](platform::TextField* f) { if (self) self->textFieldDidEndEditing(*f); });
+    connect(m_height, &QLineEdit::returnPressed, m_height, [f = m_height] { f->clearFocus(); });
 
     auto* pefCell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("pefCell"));
     pefCell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);

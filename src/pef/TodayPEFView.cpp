@@ -196,7 +196,10 @@ void TodayPEFView::setDailyPEFList(const DailyPEFList& list) {
     const qint64 percent = pef::variabilityPercent(list.pefDailyVariationRate);
     setCircularProgressView(m_gauge2, variability);
     m_score2->setAttributedText(getAttributedTextWithScore(percent, QStringLiteral("%"), variability, true));
-    m_control->setTextColor(variability);
+    // The advice below both gauges takes the graver of their colours: a day that is not controlled
+    // never shows its advice ("偏低") in the all-clear green because the day varies little.
+    auto severity = [](const QColor& c) { return c == pef::red() ? 2 : c == pef::amber() ? 1 : 0; };
+    m_control->setTextColor(severity(level) > severity(variability) ? level : variability);
 
     // 0 / 0 is undefined (the gauge shows it empty); x / 0 is infinite (a full one).
     m_gauge->setProgress(double(list.lastData) / (0.8 * double(list.estimatePEF)));
@@ -206,10 +209,13 @@ void TodayPEFView::setDailyPEFList(const DailyPEFList& list) {
     m_predicted->setAttributedText(getAttributedTextWithScore(list.estimatePEF, QStringLiteral("L/min"), pef::green(), false));
     m_highest->setAttributedText(getAttributedTextWithScore(list.bestPEF, QStringLiteral("L/min"), pef::green(), false));
 
-    if (!list.tip.isEmpty()) {
-        m_control->setText(list.tip);
+    // The day's tip, or the hint when the day has none: a tip of an earlier summary (a low reading
+    // since replaced or deleted) never stays to contradict the figures above it.
+    const QString advice = list.tip.isEmpty() ? hintText() : list.tip;
+    if (m_control->text() != advice) {
+        m_control->setText(advice);
         QRectF c = frame(m_control);
-        c.setHeight(KQUtils::sizeForText(list.tip, c.width(), controlFont()).height());
+        c.setHeight(KQUtils::sizeForText(advice, c.width(), controlFont()).height());
         setFrame(m_control, c);
         layoutLowerSection();
     }

@@ -181,14 +181,21 @@ void UserHealthMultiHistoryViewController::reloadScrollView() {
     for (const QString& entry : *m_entries) {
         auto* b = new platform::Button(m_scroll->contentView());
         b->setObjectName(QStringLiteral("tag:") + entry);
-        b->setTitle(entry);
-        b->setTitleFont(ThemeFont::fontWithSize(17));
-        b->setTitleColor(QColor(102, 102, 102));
         b->setBackgroundColor(Qt::white);
         b->setBorderWidth(1);
         b->setBorderColor(QColor(204, 204, 204));
         b->setCornerRadius(4);
-        const QSizeF s = KQUtils::sizeForText(entry, maxW - 20, ThemeFont::fontWithSize(17));
+        // The title runs over as many lines as it needs inside the tag (a long word breaks anywhere),
+        // never past its edges.
+        auto* title = new platform::Label(b);
+        title->setObjectName(QStringLiteral("tagTitle"));
+        title->setText(entry);
+        title->setFont(ThemeFont::fontWithSize(17));
+        title->setTextColor(QColor(102, 102, 102));
+        title->setTextAlignment(Qt::AlignHCenter);
+        title->setNumberOfLines(0);
+        title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        const QSizeF s = title->sizeThatFits(QSizeF(maxW - 20, 1e6));
         const double w = qMin(maxW, s.width() + 20), h = s.height() + 12;
         if (x + w > 15 + maxW) {
             x = 15;
@@ -196,6 +203,8 @@ void UserHealthMultiHistoryViewController::reloadScrollView() {
             lineH = 0;
         }
         b->setFrame(QRectF(x, y, w, h));
+        title->setFrame(QRectF(10, 6, w - 20, h - 12));
+        title->show();
         x += w + 10;
         lineH = qMax(lineH, h);
         b->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button* tapped) {

@@ -273,6 +273,20 @@ TEST_F(PersonalDetails, PhotoIsUploadedAndSaved) {
     EXPECT_EQ(shown, address);
     EXPECT_FALSE(test::currentAlertTexts().shown);
     EXPECT_EQ(picker.opened, opened);
+
+    // The rest of the row, its title and its ">" included, offers a new photo.
+    QWidget* win = row->window();
+    for (const QPoint& at : {QPoint(30, row->height() / 2), QPoint(row->width() - 12, row->height() / 2)}) {
+        const QPoint p = row->mapTo(win, at);
+        QWidget* target = win->childAt(p);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(win, p));
+        ASSERT_TRUE(waitUntil([] { return test::currentAlertTexts().shown; })) << at.x();
+        EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("选择图片源"));
+        ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
+        ASSERT_TRUE(waitUntil([] { return !test::currentAlertTexts().shown; }));
+    }
+    EXPECT_EQ(shown, address) << "the photo itself was not opened again";
 }
 
 TEST_F(PersonalDetails, FailedUploadsAndVideosChangeNothing) {

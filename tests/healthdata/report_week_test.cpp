@@ -62,6 +62,14 @@ TEST_F(WeekReport, BarColoursAndAxisFollowThePredictedValue) {
     EXPECT_EQ(d.dataSets[0].entries[0].color, rgb(37, 182, 164));
     EXPECT_DOUBLE_EQ(d.leftAxis.limitLines[0].limit, 0);
     EXPECT_DOUBLE_EQ(d.leftAxis.maximum, 401);   // scaled by the bars alone
+
+    // A day with one reading (its lowest is its highest) shows one labelled bar, not "370 370".
+    cell.setEstimatePEF(QStringLiteral("500"), {{QStringLiteral("370"), QStringLiteral("2016-03-07"), QStringLiteral("370"), {}}});
+    d = cell.setDataS();
+    ASSERT_EQ(d.dataSets[1].entries.size(), 1);
+    EXPECT_EQ(d.dataSets[0].entries[0].text, QStringLiteral("370"));
+    EXPECT_DOUBLE_EQ(d.dataSets[1].entries[0].y, 0);
+    EXPECT_EQ(d.dataSets[1].entries[0].text, QString());
 }
 
 // The bars of each day stand over that day's column of the day rows below the chart, the last

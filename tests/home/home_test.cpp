@@ -26,6 +26,8 @@
 #include "ui/theme/KQTheme.h"
 #include "weather/KQLocationManager.h"
 
+#include <QFontMetricsF>
+#include <cstdlib>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -251,6 +253,40 @@ TEST_F(HomeTest, CachedRecordShowsAtOnceThenTheReplyReplacesItWithItsRows) {
     screen->refreshHeader();
     KS_TRY_VERIFY(screen->healthCenterCellArray().size() == 5);
     EXPECT_EQ(screen->taskCell(), task);
+}
+
+// The breathing index shows whole in its 60-point-wide place: two digits in the large size, three
+// ("100") smaller instead of cut to "10".
+TEST_F(HomeTest, WeatherIndexFitsItsPlace) {
+    NimbHomeWeatherCell cell;
+    for (const char* index : {"45", "100", "1000"}) {
+        WeatherModel m;
+        m.kesiIndex = QString::fromLatin1(index);
+        m.cityName = QStringLiteral("杭州");
+        cell.setWeatherModel(m);
+        QLabel* label = cell.kesiIndexLabel();
+        EXPECT_EQ(label->text(), m.kesiIndex);
+        EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(label->text()), label->width()) << index;
+        if (m.kesiIndex.size() == 2) EXPECT_EQ(label->font().pixelSize(), 44);
+        else EXPECT_LT(label->font().pixelSize(), 44) << index;
+    }
+}
+
+// The task bar's marker, with its percentage, shows in its own green over the bar: the white card
+// behind it does not paint the marker and its label as a white box.
+TEST_F(HomeTest, TaskBarMarkerShowsOverTheBar) {
+    NimbHomeFitPefInfoCell cell;
+    cell.resize(qRound(kqtheme::screenWidth()), qRound(NimbHomeFitPefInfoCell::cellHeight()));
+    for (double progress : {0.0, 0.5}) {
+        cell.setProgress(progress);
+        const QImage shot = cell.grab().toImage();
+        QWidget* marker = cell.proActorView();
+        const QPoint top = marker->mapTo(&cell, QPoint(marker->width() / 2, 3));
+        const QColor seen = shot.pixelColor(top * shot.devicePixelRatio());
+        const QColor green(0x43, 0xBF, 0xAD);
+        EXPECT_LE(std::abs(seen.red() - green.red()) + std::abs(seen.green() - green.green()) + std::abs(seen.blue() - green.blue()), 12)
+            << progress << " " << seen.name().toStdString();
+    }
 }
 
 TEST_F(HomeTest, ReplyForAnotherUserAndUnmappableRepliesChangeNothing) {

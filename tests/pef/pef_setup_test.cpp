@@ -78,9 +78,17 @@ TEST_F(PefSetupTest, PushedFormIsUsableWithoutAPredictedValueAndLeadsToThePefScr
     test::tapAlertButton(QStringLiteral("确定"));
     EXPECT_TRUE(server().received("POST /ks-api/pef/init").empty());
 
-    // Typing the height previews the predicted value; confirming sets the PEF up and leads on.
+    // Typing the height previews the predicted value as it is typed, before the editing ends;
+    // confirming sets the PEF up and leads on.
     tap(setup->heightTextField());
-    QTest::keyClicks(setup->heightTextField(), QStringLiteral("170"));
+    QTest::keyClicks(setup->heightTextField(), QStringLiteral("17"));
+    EXPECT_TRUE(setup->heightTextField()->hasFocus());
+    EXPECT_EQ(setup->pefTextField()->text(), QString::number(InitializePEFViewController::calculatePEFMeasureDataWithHeight(17)));
+    QTest::keyClicks(setup->heightTextField(), QStringLiteral("0"));
+    EXPECT_EQ(setup->pefTextField()->text(), QStringLiteral("574"));
+    EXPECT_TRUE(setup->tipLabel()->text().contains(QStringLiteral("574L/min")));
+    QTest::keyClick(setup->heightTextField(), Qt::Key_Return);
+    EXPECT_FALSE(setup->heightTextField()->hasFocus()) << "Return ends the editing";
     tap(confirm->doneButton());
     EXPECT_EQ(setup->pefTextField()->text(), QStringLiteral("574"));
     EXPECT_TRUE(setup->tipLabel()->text().contains(QStringLiteral("574L/min")));

@@ -21,7 +21,9 @@
 #include "ui/controls/HealthFactorView.h"
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QSet>
+#include "platform/ui/views/Label.h"
 #include <algorithm>
 #include <optional>
 
@@ -287,6 +289,32 @@ TEST_F(ProfileScreensTest, MemberHistoryIsReadAndSavedForThatMember) {
                               [&](const QJsonValue&) { ok = false; done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_FALSE(ok);
+}
+
+// A long entry's tag keeps within the screen and its title runs over several lines inside it, instead
+// of one line cut at both ends.
+TEST_F(ProfileScreensTest, ALongHistoryEntryWrapsInsideItsTag) {
+    auto* list = new UserHealthMultiHistoryViewController;
+    list->setScence(6);
+    auto* nav = test::openInNavigation(list);
+    ASSERT_TRUE(waitUntil([&] { return list->loaded(); }));
+    list->addDiseaseButtonAction();
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<UserHealthMultiHistoryAddViewController*>(top(nav)) != nullptr; }));
+    auto* editor = static_cast<UserHealthMultiHistoryAddViewController*>(top(nav));
+    ASSERT_TRUE(waitUntil([&] { return editor->textField() != nullptr; }));
+    const QString entry = QStringLiteral("abcdefghijklmnopqrstuvwxyz").repeated(2) + QStringLiteral("0123456789");
+    editor->textField()->setText(entry);
+    editor->addButtonAction();
+    editor->save();
+    ASSERT_TRUE(waitUntil([&] { return top(nav) == list && list->tableArray() == QStringList{entry}; }));
+    QWidget* tag = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (tag = list->view()->findChild<QWidget*>(QStringLiteral("tag:") + entry)) != nullptr; }));
+    auto* title = tag->findChild<platform::Label*>(QStringLiteral("tagTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), entry);
+    EXPECT_TRUE(tag->rect().contains(title->geometry()));
+    EXPECT_LE(tag->mapTo(list->view(), QPoint(tag->width(), 0)).x(), list->view()->width() - 15);
+    EXPECT_GE(title->height(), 2 * QFontMetricsF(title->font()).height() - 1) << "two lines at least";
 }
 
 TEST_F(ProfileScreensTest, SingleChoiceSavesTheTurnedOption) {

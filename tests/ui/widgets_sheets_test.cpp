@@ -14,6 +14,9 @@
 #include "ui/theme/KQTheme.h"
 #include "support/UiHelpers.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+
 namespace {
 
 class SheetTest : public ::testing::Test {
@@ -194,6 +197,27 @@ TEST_F(SheetTest, CustomAlertBackgroundTapFollowsTheDismissType) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(shown<KQCustomAlertView>(), nullptr);
     EXPECT_TRUE(got.isEmpty());
+}
+
+// The logo stands behind the title's right end: its picture keeps clear of the titles' text, so no
+// title ends on it (the "?" of "什么是PEF?" once sat on the heart).
+TEST_F(SheetTest, CustomAlertLogoLeavesTheTitlesFree) {
+    for (const char* title : {"什么是PEF?", "温馨提示", "基础评估", "提醒"}) {
+        auto* alert = new KQCustomAlertView(QString::fromUtf8(title), "m", {});
+        QWidget* logo = alert->contentView()->findChild<QWidget*>(QStringLiteral("logo"));
+        ASSERT_NE(logo, nullptr);
+        const QImage picture = kqtheme::imageNamed(QStringLiteral("alertView_logo")).toImage();
+        ASSERT_FALSE(picture.isNull());
+        int firstInk = picture.width();
+        for (int x = 0; x < picture.width() && firstInk == picture.width(); ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                if (qAlpha(picture.pixel(x, y)) > 0) { firstInk = x; break; }
+        const double inkLeft = logo->x() + double(firstInk) / picture.width() * logo->width();
+        platform::Label* label = alert->titleLabel();
+        const double textRight = label->x() + label->width() / 2.0 + QFontMetricsF(label->font()).horizontalAdvance(label->text()) / 2;
+        EXPECT_GT(inkLeft, textRight + 2) << title;
+        delete alert;
+    }
 }
 
 TEST_F(SheetTest, CustomAlertCardScalesWithTheScreen) {

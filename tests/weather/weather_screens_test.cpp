@@ -385,6 +385,25 @@ TEST_F(WeatherCityListTest, RetryRowWithLocationOffEndsItsSpinnerAndAGoodRetryMa
     EXPECT_EQ(KQLocationManager::getSelectedCity()->name, "杭州");
 }
 
+// A position source that is there but never answers (no positioning service running): the retry
+// ends after a while, the spinner goes and the row offers the retry again.
+TEST_F(WeatherCityListTest, RetryWithASilentSourceEndsWithTheFailureRow) {
+    loadCities();
+    KQWeatherCityListViewController* list = openList();
+    platform::LocationManager::setSimulatedServicesEnabled(std::nullopt);
+    platform::LocationManager::setSimulatedSilentSource(true);
+    platform::LocationManager::setFirstFixTimeoutForTests(200);
+    const int located = int(list->indexList().indexOf("定位"));
+    list->didSelectRow(*list->tableView(), {located, 0});
+    EXPECT_EQ(test::hudText(), "定位中...");
+    ASSERT_TRUE(test::waitUntil([] { return test::hudText() != "定位中..."; }));
+    EXPECT_FALSE(test::currentAlertTexts().shown) << test::currentAlertTexts().title.toStdString();
+    EXPECT_EQ(list->rowsOfSection("定位").first().name, QStringLiteral("定位失败(点击重试)"));
+    platform::TableViewCell* cell = list->tableView()->cellForRowAtIndexPath({located, 0});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->textLabel()->text(), QStringLiteral("定位失败(点击重试)"));
+}
+
 } // namespace
 
 namespace {

@@ -190,7 +190,10 @@ platform::ChartDescription HealthDataPEFTableViewCell::setDataS() const {
             return platform::ChartEntry{double(i), v, c, v == 0 ? QString() : platform::cformat("%.0f", v)};
         };
         first.entries.append(bar(m.graph));
-        second.entries.append(bar(m.maxValue));
+        // A day whose highest reading is its lowest (a single reading) shows it once: the second
+        // bar stays empty, without a label, as for a day without a value.
+        const bool same = !m.graph.isEmpty() && !m.maxValue.isEmpty() && integerOf(m.graph) == integerOf(m.maxValue);
+        second.entries.append(same ? platform::ChartEntry{double(i), 0, kqtheme::rgb(235, 144, 155), QString()} : bar(m.maxValue));
     }
     d.leftAxis.minimum = 0;
     d.leftAxis.maximum = limit80_ >= top ? double(limit80_) : top;

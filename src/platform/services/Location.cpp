@@ -11,7 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTimer>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -24,6 +26,7 @@ struct Simulation {
     std::optional<LocationAuthorization> authorization;
     std::optional<bool> servicesEnabled;
     QString failure;
+    bool silent = false;   // a source that is there but never answers
     int starts = 0;
 };
 
@@ -51,6 +54,12 @@ std::optional<GeoCoordinate> injectedPosition() {
 
 bool machineSourceAllowed() { return qgetenv("KESTOVA_LOCATION") != "off"; }
 
+int& firstFixTimeout() {
+    static int ms = LocationManager::kFirstFixTimeoutMs;
+    return ms;
+}
+int firstFixTimeoutMs() { return firstFixTimeout(); }
+
 bool machineSourceAvailable() {
     if (!machineSourceAllowed()) return false;
     static std::optional<bool> available;
@@ -69,13 +78,14 @@ LocationManager::~LocationManager() { stopUpdatingLocation(); }
 
 bool LocationManager::locationServicesEnabled() {
     if (simulation().servicesEnabled) return *simulation().servicesEnabled;
-    if (injectedPosition() || !simulation().failure.isEmpty()) return true;
+    if (injectedPosition() || !simulation().failure.isEmpty() || simulation().silent) return true;
     return machineSourceAvailable();
 }
 
 LocationAuthorization LocationManager::authorizationStatus() {
     if (simulation().authorization) return *simulation().authorization;
-    if (injectedPosition() || !simulation().failure.isEmpty()) return LocationAuthorization::AuthorizedWhenInUse;
+    if (injectedPosition() || !simulation().failure.isEmpty() || simulation().silent)
+        return LocationAuthorization::AuthorizedWhenInUse;
     return machineSourceAvailable() ? LocationAuthorization::AuthorizedWhenInUse : LocationAuthorization::NotDetermined;
 }
 
@@ -100,7 +110,7 @@ void LocationManager::startUpdatingLocation() {
         });
         return;
     }
-    auto start = machineSourceAllowed()
+    auto start = machineSourceAllowed() && !simulation().silent
                      ? reinterpret_cast<LocationStartFn>(LazyModule::resolve(kLocationModule, "kestova_location_start"))
                      : nullptr;
     if (start) {
@@ -113,12 +123,20 @@ void LocationManager::startUpdatingLocation() {
                                  self->didFailWithError(text);
                          });
     }
-    if (!m_source) {
+    if (!m_source && !simulation().silent) {
         dispatch::async_main([self, run] {
             if (self && self->m_updating && self->m_run == run && self->didFailWithError)
                 self->didFailWithError(QStringLiteral("No position source is available."));
         });
+        return;
     }
+    // A source that is installed but has nothing to say (no positioning service running) would leave
+    // the run waiting for ever: without a first fix in time the run fails.
+    QTimer::singleShot(firstFixTimeoutMs(), this, [self, run] {
+        if (!self || !self->m_updating || self->m_run != run || self->m_last) return;
+        self->stopUpdatingLocation();
+        if (self->didFailWithError) self->didFailWithError(QStringLiteral("No position arrived in time."));
+    });
 }
 
 void LocationManager::stopUpdatingLocation() {
@@ -141,7 +159,12 @@ void LocationManager::setSimulatedPosition(std::optional<GeoCoordinate> position
 void LocationManager::setSimulatedAuthorization(std::optional<LocationAuthorization> status) { simulation().authorization = status; }
 void LocationManager::setSimulatedServicesEnabled(std::optional<bool> enabled) { simulation().servicesEnabled = enabled; }
 void LocationManager::setSimulatedFailure(const QString& description) { simulation().failure = description; }
-void LocationManager::resetSimulation() { simulation() = Simulation{}; }
+void LocationManager::setSimulatedSilentSource(bool silent) { simulation().silent = silent; }
+void LocationManager::resetSimulation() {
+    simulation() = Simulation{};
+    firstFixTimeout() = kFirstFixTimeoutMs;
+}
+void LocationManager::setFirstFixTimeoutForTests(int ms) { firstFixTimeout() = std::max(1, ms); }
 int LocationManager::startCount() { return simulation().starts; }
 
 double LocationManager::distanceBetween(const GeoCoordinate& a, const GeoCoordinate& b) {

@@ -32,6 +32,8 @@ public:
     static constexpr double kAccuracyKilometer = 1000;
     static constexpr double kAccuracyThreeKilometers = 3000;
     static constexpr const char* kPositionSettingKey = "KestovaLocationPosition";
+    // How long a run of the machine's source waits for its first fix before it fails.
+    static constexpr int kFirstFixTimeoutMs = 10000;
 
     explicit LocationManager(QObject* parent = nullptr);
     ~LocationManager() override;
@@ -62,7 +64,10 @@ public:
     static void setSimulatedAuthorization(std::optional<LocationAuthorization> status);
     static void setSimulatedServicesEnabled(std::optional<bool> enabled);
     static void setSimulatedFailure(const QString& description);
+    // A source that is installed but never delivers a fix nor a failure (no positioning service).
+    static void setSimulatedSilentSource(bool silent);
     static void resetSimulation();
+    static void setFirstFixTimeoutForTests(int ms);
     // How many runs reached a source (injected or real).
     static int startCount();
 

@@ -113,9 +113,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
 
     void wheelEvent(QWheelEvent* event) override {
-        event->accept();
-        if (!desc_.scaleEnabled || !desc_.hasData)
+        // A chart that does not zoom leaves the wheel to the list or page around it, which scrolls.
+        if (!desc_.scaleEnabled || !desc_.hasData) {
+            event->ignore();
             return;
+        }
+        event->accept();
         const double factor = event->angleDelta().y() > 0 ? 1.25 : 0.8;
         const double next = std::clamp(scale_ * factor, 1.0, std::max(1.0, std::max(desc_.maxScaleX, desc_.maxScaleY)));
         if (next == scale_)

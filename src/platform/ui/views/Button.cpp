@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -121,7 +122,11 @@ void Button::paintEvent(QPaintEvent*) {
     if (!bg.isNull()) p.drawPixmap(rect(), bg);
 
     const QRectF content = m_contentInsets.inset(rect());
-    const QSizeF is = imageSize(), ts = titleSize();
+    const QSizeF is = imageSize();
+    QSizeF ts = titleSize();
+    // A title wider than the button is shortened in the middle, and placed by its shortened width:
+    // centred, it never starts left of the button.
+    ts.setWidth(std::min(ts.width(), std::max(0.0, content.width() - is.width())));
     const double total = is.width() + ts.width();
     double x = content.left();
     if (m_hAlign & Qt::AlignHCenter) x = content.left() + (content.width() - total) / 2;
