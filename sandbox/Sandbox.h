@@ -115,7 +115,7 @@ struct Registration {
 //   static sandbox::DebugPage sms("/ks-api/debug/sms", handler);
 //   static sandbox::DebugAction gift("/ks-api/debug/doctor_gift", handler);
 inline constexpr const char* kDebugKeyHeader = "X-Sandbox-Debug-Key";
-// The push id the local push client names when it takes its deliveries (POST /ks-api/push/outlet).
+// The push id the local push client names when it takes its deliveries (GET /ks-api/push/outlet).
 inline constexpr const char* kPushIdHeader = "X-Push-Registration-Id";
 struct DebugPage {
     DebugPage(const char* path, Handler h);

@@ -12,8 +12,8 @@ namespace {
 
 using namespace sandbox::chatstate;
 
-QJsonObject withMessages(Db& db, const QString& userId, QJsonObject s, const QString& device) {
-    const QJsonArray pending = undelivered(db, userId, s.value(QStringLiteral("sessionId")).toString(), device);
+QJsonObject withMessages(Db& db, const QString& userId, QJsonObject s) {
+    const QJsonArray pending = undelivered(db, userId, s.value(QStringLiteral("sessionId")).toString());
     if (!pending.isEmpty()) s.insert(QStringLiteral("detailDTOList"), pending);
     s.remove(QStringLiteral("deleted"));
     return s;
@@ -33,7 +33,7 @@ Reply eventList(const Request& r, Context& ctx) {
     for (const QJsonObject& s : sessions(ctx.db, ctx.userId, after, all)) {
         // A full list leaves out what the user deleted; a later list tells the deletion.
         if (all && s.value(QStringLiteral("operationType")).toInteger() == 3) continue;
-        out.append(withMessages(ctx.db, ctx.userId, s, deviceOf(r)));
+        out.append(withMessages(ctx.db, ctx.userId, s));
     }
     return Reply::ok(out);
 }
@@ -43,7 +43,7 @@ Reply oneEvent(const Request& r, Context& ctx) {
     seedUser(ctx);
     const auto s = session(ctx.db, ctx.userId, r.query.queryItemValue(QStringLiteral("sessionId")));
     if (!s) return Reply::ok();
-    return Reply::ok(withMessages(ctx.db, ctx.userId, *s, deviceOf(r)));
+    return Reply::ok(withMessages(ctx.db, ctx.userId, *s));
 }
 
 Reply eventReceipt(const Request& r, Context& ctx) {
@@ -52,7 +52,7 @@ Reply eventReceipt(const Request& r, Context& ctx) {
     if (!doc.isArray()) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("回执格式无效"));
     for (const QJsonValue& v : doc.array()) {
         const QJsonObject o = v.toObject();
-        markMessages(ctx.db, ctx.userId, o.value(QStringLiteral("ids")).toArray(), "delivered", deviceOf(r));
+        markMessages(ctx.db, ctx.userId, o.value(QStringLiteral("ids")).toArray(), "delivered");
         if (auto s = session(ctx.db, ctx.userId, o.value(QStringLiteral("sessionId")).toString())) {
             s->insert(QStringLiteral("unReceiveNum"), 0);
             ctx.db.exec(QStringLiteral("UPDATE chat_sessions SET json = ? WHERE user_id = ? AND session_id = ?"),

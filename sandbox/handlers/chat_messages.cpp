@@ -32,9 +32,6 @@ void ensureSchema(Db& db) {
                            "delivered INTEGER NOT NULL DEFAULT 0, read INTEGER NOT NULL DEFAULT 0, "
                            "PRIMARY KEY (user_id, message_id))"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_push_ids (push_id TEXT PRIMARY KEY, user_id TEXT NOT NULL)"));
-    // Which device (push id) has which message; "*": every device (the user's own sends).
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_deliveries (user_id TEXT NOT NULL, message_id TEXT NOT NULL, "
-                           "push_id TEXT NOT NULL, PRIMARY KEY (user_id, message_id, push_id))"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_push_queue (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
                            "push_id TEXT NOT NULL, json TEXT NOT NULL)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_replies (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -138,14 +135,9 @@ void seedUser(Context& ctx) {
                 {u, m.value(QStringLiteral("sysMsgId")).toString(), m, m.value(QStringLiteral("lastModifyTime")).toInteger()});
 }
 
-QString deviceOf(const Request& r) {
-    const QString id = r.header(QStringLiteral("pushToken")).trimmed();
-    return id.size() > 128 || id == QLatin1String("*") ? QString() : id;
-}
-
 void notePushId(const Request& r, Context& ctx) {
-    const QString id = deviceOf(r);
-    if (id.isEmpty() || ctx.userId.isEmpty()) return;
+    const QString id = r.header(QStringLiteral("pushToken")).trimmed();
+    if (id.isEmpty() || ctx.userId.isEmpty() || id.size() > 128) return;
     ensureSchema(ctx.db);
     ctx.db.exec(QStringLiteral("INSERT OR REPLACE INTO chat_push_ids (push_id, user_id) VALUES (?, ?)"), {id, ctx.userId});
 }
@@ -174,16 +166,10 @@ std::vector<QJsonObject> sessions(Db& db, const QString& userId, qint64 after, b
     return out;
 }
 
-QJsonArray undelivered(Db& db, const QString& userId, const QString& sessionId, const QString& device) {
+QJsonArray undelivered(Db& db, const QString& userId, const QString& sessionId) {
     QJsonArray out;
-    const auto rows = device.isEmpty()
-        ? db.queryMaps(QStringLiteral("SELECT json FROM chat_messages WHERE user_id = ? AND session_id = ? "
-                                      "AND delivered = 0 ORDER BY send_date"), {userId, sessionId})
-        : db.queryMaps(QStringLiteral("SELECT m.json FROM chat_messages m WHERE m.user_id = ? AND m.session_id = ? "
-                                      "AND NOT EXISTS (SELECT 1 FROM chat_deliveries d WHERE d.user_id = m.user_id "
-                                      "AND d.message_id = m.message_id AND d.push_id IN (?, '*')) ORDER BY m.send_date"),
-                       {userId, sessionId, device});
-    for (const QVariantMap& r : rows)
+    for (const QVariantMap& r : db.queryMaps(QStringLiteral("SELECT json FROM chat_messages WHERE user_id = ? AND session_id = ? "
+                                                            "AND delivered = 0 ORDER BY send_date"), {userId, sessionId}))
         out.append(parse(r.value(QStringLiteral("json"))));
     return out;
 }
@@ -197,9 +183,6 @@ void storeMessage(Context& ctx, const QString& userId, const QJsonObject& m, boo
                            "VALUES (?,?,?,?,?,?,?)"),
             {userId, m.value(QStringLiteral("id")).toString(), sessionId, m, sendDate, delivered ? 1 : 0,
              m.value(QStringLiteral("readFlag")).toInteger()});
-    if (delivered)
-        db.exec(QStringLiteral("INSERT OR IGNORE INTO chat_deliveries (user_id, message_id, push_id) VALUES (?, ?, '*')"),
-                {userId, m.value(QStringLiteral("id")).toString()});
     if (auto s = session(db, userId, sessionId)) {
         const qint64 type = m.value(QStringLiteral("contentType")).toInteger();
         static const char* const previews[] = {nullptr, "[图片]", "[语音]", "[视频]", "[提示]"};
@@ -213,18 +196,12 @@ void storeMessage(Context& ctx, const QString& userId, const QJsonObject& m, boo
     }
 }
 
-void markMessages(Db& db, const QString& userId, const QJsonArray& ids, const char* column, const QString& device) {
+void markMessages(Db& db, const QString& userId, const QJsonArray& ids, const char* column) {
     ensureSchema(db);
     const QString sql = QStringLiteral("UPDATE chat_messages SET %1 = 1 WHERE user_id = ? AND message_id = ?").arg(QLatin1String(column));
-    const bool delivery = qstrcmp(column, "delivered") == 0 && !device.isEmpty();
     for (const QJsonValue& id : ids) {
         const QString text = textOf(id);
-        if (text.isEmpty()) continue;
-        db.exec(sql, {userId, text});
-        if (delivery)
-            db.exec(QStringLiteral("INSERT OR IGNORE INTO chat_deliveries (user_id, message_id, push_id) "
-                                   "SELECT user_id, message_id, ? FROM chat_messages WHERE user_id = ? AND message_id = ?"),
-                    {device, userId, text});
+        if (!text.isEmpty()) db.exec(sql, {userId, text});
     }
 }
 
@@ -352,9 +329,9 @@ Reply messageReceipt(const Request& r, Context& ctx) {
     const QJsonObject body = r.json();
     const QString kind = body.value(QStringLiteral("modifyType")).toString();
     const QJsonArray ids = body.value(QStringLiteral("ids")).toArray();
-    if (kind == QLatin1String("receive")) markMessages(ctx.db, ctx.userId, ids, "delivered", deviceOf(r));
+    if (kind == QLatin1String("receive")) markMessages(ctx.db, ctx.userId, ids, "delivered");
     else if (kind == QLatin1String("read")) {
-        markMessages(ctx.db, ctx.userId, ids, "delivered", deviceOf(r));
+        markMessages(ctx.db, ctx.userId, ids, "delivered");
         markMessages(ctx.db, ctx.userId, ids, "read");
     } else return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("modifyType 无效"));
     return Reply::ok();
@@ -363,13 +340,13 @@ Reply messageReceipt(const Request& r, Context& ctx) {
 // The local push client's outlet: the deliveries queued for a push id, oldest first, taken once.
 // With none waiting the answer comes after "wait" seconds, at most kOutletHoldSeconds: the answer
 // cannot be woken early, so a short hold keeps a doctor's message live within a couple of seconds.
-// Taking deliveries changes state: the outlet answers a POST that names the push id in the
+// Taking deliveries changes state: the outlet answers only a request that names the push id in the
 // kPushIdHeader header, which a page of another origin cannot send without the browser asking first
-// (and the sandbox never says yes).
+// (and the sandbox never says yes); a push id in the query string alone is not heard.
 Reply pushOutlet(const Request& r, Context& ctx) {
     const QString pushId = r.header(QString::fromLatin1(kPushIdHeader)).trimmed();
-    if (r.method != QLatin1String("POST") || pushId.isEmpty()) {
-        Reply refused = Reply::fail(QStringLiteral("-403"), QStringLiteral("推送出口须以 POST 带 %1 调用").arg(QString::fromLatin1(kPushIdHeader)));
+    if (pushId.isEmpty()) {
+        Reply refused = Reply::fail(QStringLiteral("-403"), QStringLiteral("推送出口须带 %1 调用").arg(QString::fromLatin1(kPushIdHeader)));
         refused.status = 403;
         return refused;
     }

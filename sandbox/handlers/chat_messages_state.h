@@ -18,8 +18,6 @@ void ensureSchema(Db& db);
 void seedUser(Context& ctx);
 // Remembers the request's push id ("pushToken" header) for the signed-in user.
 void notePushId(const Request& r, Context& ctx);
-// The device a request comes from: its push id ("pushToken" header); empty when it names none.
-QString deviceOf(const Request& r);
 
 qint64 nowMs(Context& ctx);
 QString sendTimeText(Context& ctx, qint64 ms);
@@ -27,14 +25,11 @@ QString sendTimeText(Context& ctx, qint64 ms);
 std::optional<QJsonObject> session(Db& db, const QString& userId, const QString& sessionId);
 void saveSession(Db& db, const QString& userId, const QJsonObject& session);
 std::vector<QJsonObject> sessions(Db& db, const QString& userId, qint64 after, bool all);
-// Messages of one session not yet delivered to the user's device (its push id), in time order: each
-// device of the user gets every message once, whatever another device acknowledged. Without a
-// device, the messages no device acknowledged.
-QJsonArray undelivered(Db& db, const QString& userId, const QString& sessionId, const QString& device);
+// Undelivered messages of one session for the user, in time order.
+QJsonArray undelivered(Db& db, const QString& userId, const QString& sessionId);
 // Stores one message for the user (delivered: the user already has it) and moves its session on.
 void storeMessage(Context& ctx, const QString& userId, const QJsonObject& message, bool delivered);
-// Sets "delivered" or "read" on the user's messages; a delivery is noted for the device (push id).
-void markMessages(Db& db, const QString& userId, const QJsonArray& ids, const char* column, const QString& device = QString());
+void markMessages(Db& db, const QString& userId, const QJsonArray& ids, const char* column);
 
 // The doctor of the session writes to the user: stored undelivered and queued for push.
 QJsonObject doctorWrites(Context& ctx, const QString& userId, const QString& sessionId, const QString& content,

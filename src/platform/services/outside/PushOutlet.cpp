@@ -68,11 +68,10 @@ void PushOutlet::poll() {
     url.setQuery(query);
     QNetworkRequest request(url);
     request.setTransferTimeout(int((m_wait + 15) * 1000));
-    // Taking deliveries is a POST naming the push id in a header of its own: no page of another
-    // origin can make the browser send that without asking the outlet first.
+    // Taking deliveries names the push id in a header of its own: no page of another origin can make
+    // the browser send that without asking the outlet first.
     request.setRawHeader("X-Push-Registration-Id", m_client->registrationID().toUtf8());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply* reply = m_manager->post(request, QByteArray("{}"));
+    QNetworkReply* reply = m_manager->get(request);
     m_reply = reply;
     m_body.clear();
     m_tooLarge = false;
