@@ -10,7 +10,10 @@
 #include <QMessageAuthenticationCode>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QLocale>
 #include <QSaveFile>
+#include <QTimeZone>
+#include <cstdlib>
 #include <openssl/crypto.h>
 
 namespace sandbox::oss {
@@ -26,14 +29,43 @@ QString storageRoot(const QString& dataDir) { return QDir(dataDir).absoluteFileP
 
 Reply notFound() { return Reply::raw("no such object", 404); }
 
-Reply serveFile(const QString& file) {
+// `type`: the content type to serve; empty: guessed from the name and the bytes (the seed's pages).
+Reply serveFile(const QString& file, const QByteArray& type = QByteArray()) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return notFound();
     const QByteArray bytes = f.readAll();
-    const QMimeType mime = QMimeDatabase().mimeTypeForFileNameAndData(file, bytes);
-    Reply r = Reply::raw(bytes, 200, mime.isValid() ? mime.name().toLatin1() : QByteArray("application/octet-stream"));
+    QByteArray contentType = type;
+    if (contentType.isEmpty()) {
+        const QMimeType mime = QMimeDatabase().mimeTypeForFileNameAndData(file, bytes);
+        contentType = mime.isValid() ? mime.name().toLatin1() : QByteArray("application/octet-stream");
+    }
+    Reply r = Reply::raw(bytes, 200, contentType);
     r.headers.emplace_back("ETag", '"' + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper() + '"');
+    return r;
+}
+
+// A declared type is served as declared when it is a plain "type/subtype" (parameters allowed);
+// anything else, or none, as bytes.
+QByteArray servedType(const QString& declared) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9!#$&^_.+-]+/[A-Za-z0-9!#$&^_.+-]+(\\s*;[ -~]*)?$"));
+    const QString t = declared.trimmed();
+    return !t.isEmpty() && t.size() <= 200 && re.match(t).hasMatch() ? t.toLatin1() : QByteArray("application/octet-stream");
+}
+
+// The content type each upload declared, by "<bucket>/<key>".
+void ensureTypeTable(Db& db) {
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS oss_types (object TEXT PRIMARY KEY, type TEXT NOT NULL)"));
+}
+QString declaredType(Db& db, const QString& bucket, const QString& key) {
+    ensureTypeTable(db);
+    return db.scalar(QStringLiteral("SELECT type FROM oss_types WHERE object = ?"), {bucket + QLatin1Char('/') + key}).toString();
+}
+
+Reply serveObject(Db& db, const QString& file, const QString& bucket, const QString& key) {
+    Reply r = serveFile(file, servedType(declaredType(db, bucket, key)));
+    // Served as declared, never as the bytes look.
+    r.headers.emplace_back("X-Content-Type-Options", "nosniff");
     return r;
 }
 // A picture the seed has no file for: a plain PNG of 240 x 160 in a colour of its own name, so
@@ -112,18 +144,49 @@ QString objectFile(const QString& dataDir, const QString& bucket, const QString&
 namespace {
 void ensureCredentialTable(Db& db) {
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS oss_credentials (access_key_id TEXT PRIMARY KEY, "
-                           "secret TEXT NOT NULL, security_token TEXT NOT NULL, expires INTEGER NOT NULL)"));
+                           "secret TEXT NOT NULL, security_token TEXT NOT NULL, expires INTEGER NOT NULL, "
+                           "user_id TEXT NOT NULL DEFAULT '')"));
+    // A data folder of an earlier sandbox has the table without owners: its credentials own nothing.
+    if (!db.queryOne(QStringLiteral("SELECT 1 FROM pragma_table_info('oss_credentials') WHERE name = 'user_id'")))
+        db.exec(QStringLiteral("ALTER TABLE oss_credentials ADD COLUMN user_id TEXT NOT NULL DEFAULT ''"));
+}
+
+// The folders a credential may write in: the owner's "userdata/<id>/"; the owner's own log folder
+// "kslog/ios/<id>/"; and, to add new files only, the shared log folders.
+enum class Reach { None, CreateOnly, Full };
+Reach reachOf(const QString& userId, const QString& key) {
+    if (userId.isEmpty())
+        return Reach::None;
+    for (const QString& own : {QStringLiteral("userdata/"), QStringLiteral("kslog/ios/")})
+        if (key.startsWith(own + userId + QLatin1Char('/')))
+            return Reach::Full;
+    if (key.startsWith(QLatin1String("kslog/")) && !key.startsWith(QLatin1String("kslog/ios/")))
+        return Reach::CreateOnly;
+    return Reach::None;
+}
+
+// The request's "Date" lies within kMaxDateSkew of the server's clock (a captured request cannot be
+// sent again later).
+bool dateIsFresh(const Request& request, const QDateTime& now) {
+    QString text = request.header(QStringLiteral("date")).trimmed();
+    if (text.endsWith(QLatin1String(" GMT")))
+        text.chop(4);
+    QDateTime date = QLocale::c().toDateTime(text, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
+    if (!date.isValid())
+        return false;
+    date.setTimeZone(QTimeZone::utc());
+    return std::abs(date.secsTo(now.toUTC())) <= kMaxDateSkew;
 }
 } // namespace
 
 void rememberCredentials(Db& db, const QString& accessKeyId, const QString& secret, const QString& securityToken,
-                         const QDateTime& issued, const QDateTime& expires) {
+                         const QDateTime& issued, const QDateTime& expires, const QString& userId) {
     ensureCredentialTable(db);
     // Long-spent credentials go as new ones come, so the table stays small.
     db.exec(QStringLiteral("DELETE FROM oss_credentials WHERE expires <= ?"), {issued.toSecsSinceEpoch() - 24 * 3600});
-    db.exec(QStringLiteral("INSERT OR REPLACE INTO oss_credentials (access_key_id, secret, security_token, expires) "
-                           "VALUES (?, ?, ?, ?)"),
-            {accessKeyId, secret, securityToken, expires.toSecsSinceEpoch()});
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO oss_credentials (access_key_id, secret, security_token, expires, user_id) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {accessKeyId, secret, securityToken, expires.toSecsSinceEpoch(), userId});
 }
 
 QString authorization(const QString& accessKeyId, const QString& secret, const QString& contentMd5,
@@ -136,38 +199,60 @@ QString authorization(const QString& accessKeyId, const QString& secret, const Q
     return QStringLiteral("OSS ") + accessKeyId + QLatin1Char(':') + QString::fromLatin1(mac.toBase64());
 }
 
-bool isAuthorised(Db& db, const Request& request, const QString& bucket, const QString& key, const QDateTime& now) {
+Verdict authorise(Db& db, const Request& request, const QString& bucket, const QString& key, const QDateTime& now,
+                  bool exists) {
     const QString given = request.header(QStringLiteral("authorization")).trimmed();
     if (!given.startsWith(QLatin1String("OSS ")))
-        return false;
+        return Verdict::BadSignature;
     const QString accessKeyId = given.mid(4, given.indexOf(QLatin1Char(':')) - 4);
     if (accessKeyId.isEmpty())
-        return false;
+        return Verdict::BadSignature;
     ensureCredentialTable(db);
-    const auto row = db.queryOne(QStringLiteral("SELECT secret, security_token, expires FROM oss_credentials "
+    const auto row = db.queryOne(QStringLiteral("SELECT secret, security_token, expires, user_id FROM oss_credentials "
                                                 "WHERE access_key_id = ?"), {accessKeyId});
     if (!row || row->value(QStringLiteral("expires")).toInteger() <= now.toSecsSinceEpoch())
-        return false;
+        return Verdict::BadSignature;
     const QString token = row->value(QStringLiteral("security_token")).toString();
     if (request.header(QStringLiteral("x-oss-security-token")) != token)
-        return false;
+        return Verdict::BadSignature;
     const QByteArray expected = authorization(accessKeyId, row->value(QStringLiteral("secret")).toString(),
                                               request.header(QStringLiteral("content-md5")),
                                               request.header(QStringLiteral("content-type")),
                                               request.header(QStringLiteral("date")), token, bucket, key,
                                               request.method).toUtf8();
     const QByteArray actual = given.toUtf8();
-    return actual.size() == expected.size()
-        && CRYPTO_memcmp(actual.constData(), expected.constData(), size_t(actual.size())) == 0;
+    if (actual.size() != expected.size() || CRYPTO_memcmp(actual.constData(), expected.constData(), size_t(actual.size())) != 0)
+        return Verdict::BadSignature;
+    if (!dateIsFresh(request, now))
+        return Verdict::Stale;
+    const Reach reach = reachOf(row->value(QStringLiteral("user_id")).toString(), key);
+    const bool write = request.method == QLatin1String("PUT");
+    if (reach == Reach::Full || (reach == Reach::CreateOnly && write && !exists))
+        return Verdict::Allowed;
+    return Verdict::OutOfReach;
 }
+
+bool isAuthorised(Db& db, const Request& request, const QString& bucket, const QString& key, const QDateTime& now) {
+    return authorise(db, request, bucket, key, now, false) == Verdict::Allowed;
+}
+
+namespace {
+Reply refusal(Verdict v) {
+    switch (v) {
+    case Verdict::Stale: return Reply::raw("access denied: the request time is too far from the server's", 403);
+    case Verdict::OutOfReach: return Reply::raw("access denied: the credential does not reach this object", 403);
+    default: return Reply::raw("access denied: the signature does not match", 403);
+    }
+}
+} // namespace
 
 Reply put(const QString& dataDir, Db& db, const Request& request, const QDateTime& now) {
     QString bucket, key;
     const QString file = splitPath(request.path, &bucket, &key) ? objectFile(dataDir, bucket, key) : QString();
     if (file.isEmpty())
         return Reply::raw("invalid object key", 400);
-    if (!isAuthorised(db, request, bucket, key, now))
-        return Reply::raw("access denied: the upload signature does not match", 403);
+    if (const Verdict v = authorise(db, request, bucket, key, now, QFileInfo::exists(file)); v != Verdict::Allowed)
+        return refusal(v);
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return Reply::raw("cannot store the object", 500);
     // Stored objects are users' pictures and voices: folders and files for the server's user alone.
@@ -179,25 +264,29 @@ Reply put(const QString& dataDir, Db& db, const Request& request, const QDateTim
     if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || out.write(request.body) != request.body.size() || !out.commit())
         return Reply::raw("cannot store the object", 500);
+    // The type the upload declared is the type the object is served as.
+    ensureTypeTable(db);
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO oss_types (object, type) VALUES (?, ?)"),
+            {bucket + QLatin1Char('/') + key, request.header(QStringLiteral("content-type")).trimmed().left(200)});
     Reply r = Reply::raw({}, 200, "text/plain");
     r.headers.emplace_back("ETag",
                            '"' + QCryptographicHash::hash(request.body, QCryptographicHash::Md5).toHex().toUpper() + '"');
     return r;
 }
 
-Reply get(const QString& dataDir, const Request& request) {
+Reply get(const QString& dataDir, Db& db, const Request& request) {
     QString bucket, key;
     if (!splitPath(request.path, &bucket, &key) || !isSafeKey(bucket, key))
         return Reply::raw("invalid object key", 400);
     const QString file = objectFile(dataDir, bucket, key);
     if (QFileInfo(file).isFile())
-        return serveFile(file);
+        return serveObject(db, file, bucket, key);
     // Image-service variants ("<key>@125w_80p") are served as the stored original.
     const int at = int(key.indexOf(QLatin1Char('@')));
     if (at > 0) {
         const QString original = objectFile(dataDir, bucket, key.left(at));
         if (!original.isEmpty() && QFileInfo(original).isFile())
-            return serveFile(original);
+            return serveObject(db, original, bucket, key.left(at));
     }
     return notFound();
 }
@@ -207,12 +296,14 @@ Reply remove(const QString& dataDir, Db& db, const Request& request, const QDate
     const QString file = splitPath(request.path, &bucket, &key) ? objectFile(dataDir, bucket, key) : QString();
     if (file.isEmpty())
         return Reply::raw("invalid object key", 400);
-    if (!isAuthorised(db, request, bucket, key, now))
-        return Reply::raw("access denied: the signature does not match", 403);
+    if (const Verdict v = authorise(db, request, bucket, key, now, QFileInfo::exists(file)); v != Verdict::Allowed)
+        return refusal(v);
     if (!QFileInfo(file).isFile())
         return notFound();
     if (!QFile::remove(file))
         return Reply::raw("cannot remove the object", 500);
+    ensureTypeTable(db);
+    db.exec(QStringLiteral("DELETE FROM oss_types WHERE object = ?"), {bucket + QLatin1Char('/') + key});
     return Reply::raw({}, 204, "text/plain");
 }
 

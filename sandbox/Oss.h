@@ -15,22 +15,33 @@ bool isSafeKey(const QString& bucket, const QString& key);
 bool splitPath(const QString& path, QString* bucket, QString* key);
 QString objectFile(const QString& dataDir, const QString& bucket, const QString& key);
 
-// Temporary upload credentials handed out by the server (GET /ks-api/aliyun_oss/osstoken); an upload
-// must be signed with a live one. The secret is kept as issued: the signature check needs it.
+// Temporary upload credentials handed out to a signed-in user (GET /ks-api/aliyun_oss/osstoken); an
+// upload or a removal must be signed with a live one. The secret is kept as issued: the signature
+// check needs it. A credential reaches its user's own folders only: "userdata/<id>/..." and
+// "kslog/ios/<id>/..." (and may add new files to the other "kslog/" folders).
 void rememberCredentials(Db& db, const QString& accessKeyId, const QString& secret, const QString& securityToken,
-                         const QDateTime& issued, const QDateTime& expires);
+                         const QDateTime& issued, const QDateTime& expires, const QString& userId);
+// How far a signed request's "Date" may lie from the server's clock.
+inline constexpr int kMaxDateSkew = 15 * 60;
 // "OSS <AccessKeyId>:<base64 HMAC-SHA1(secret, string to sign)>" with the string to sign
 //   "<verb>\n<Content-MD5>\n<Content-Type>\n<Date>\nx-oss-security-token:<token>\n/<bucket>/<key>",
 // the key as the client named it (not percent-encoded); the verb is the request's (PUT, DELETE).
 QString authorization(const QString& accessKeyId, const QString& secret, const QString& contentMd5,
                       const QString& contentType, const QString& date, const QString& securityToken,
                       const QString& bucket, const QString& key, const QString& verb = QStringLiteral("PUT"));
-// True when the request carries the signature of a live credential and that credential's token.
+enum class Verdict { Allowed, BadSignature, Stale, OutOfReach };
+// Judges a signed PUT or DELETE of an object (`exists`: the object is stored already): the signature
+// of a live credential with that credential's token, a "Date" within kMaxDateSkew of the server's
+// clock, and a key the credential's user may write.
+Verdict authorise(Db& db, const Request& request, const QString& bucket, const QString& key, const QDateTime& now,
+                  bool exists);
 bool isAuthorised(Db& db, const Request& request, const QString& bucket, const QString& key, const QDateTime& now);
 
-// Stores the object: 400 for a bad key, 403 without a valid upload signature.
+// Stores the object and the type it declared: 400 for a bad key, 403 unless authorise() allows it.
+// Objects are served with that type (application/octet-stream when none or a malformed one) and
+// "X-Content-Type-Options: nosniff".
 Reply put(const QString& dataDir, Db& db, const Request& request, const QDateTime& now);
-Reply get(const QString& dataDir, const Request& request);   // "<key>@<style>" falls back to "<key>"
+Reply get(const QString& dataDir, Db& db, const Request& request);   // "<key>@<style>" falls back to "<key>"
 // Removes the object: 400 for a bad key, 403 without a valid signature, 404 when there is none.
 Reply remove(const QString& dataDir, Db& db, const Request& request, const QDateTime& now);
 // The keys ("<bucket>/<key>") of the stored objects whose key starts with `prefix` (all for an

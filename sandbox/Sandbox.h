@@ -48,6 +48,7 @@ struct Request {
 
     // Filled by the server:
     QHostAddress remoteAddress;        // the peer
+    bool objectOrigin = false;         // arrived at the object storage's own origin (Server::ossBaseUrl)
     QString operation;                 // the action name (action style) or "METHOD /path" (path style)
     // The "sign" header matched and the "timestamp" lies within kTimestampWindow seconds of the
     // server's clock (computed even when checking is off).
@@ -106,13 +107,29 @@ struct Registration {
     Registration(const char* method, const char* path, Auth auth, Handler h);
 };
 
-// Developer pages beside the operations: GET on an exact path, unsigned, answered only to a peer on
-// the loopback interface (others get "-404" as for an unknown operation).
+// Developer pages beside the operations: an exact path, unsigned, answered only to a peer on the
+// loopback interface (others get "-404" as for an unknown operation) that named the sandbox's own
+// address as its Host. A page that only shows something takes GET (or POST); a page that changes
+// state (DebugAction) takes only a POST carrying the server's debug key in the kDebugKeyHeader header
+// (Server::debugKey, printed in the program's log): a page of another origin can neither guess the
+// key nor set the header without the browser asking first, which the sandbox never allows.
 //   static sandbox::DebugPage sms("/ks-api/debug/sms", handler);
+//   static sandbox::DebugAction gift("/ks-api/debug/doctor_gift", handler);
+inline constexpr const char* kDebugKeyHeader = "X-Sandbox-Debug-Key";
+// The push id the local push client names when it takes its deliveries (GET /ks-api/push/outlet).
+inline constexpr const char* kPushIdHeader = "X-Push-Registration-Id";
 struct DebugPage {
     DebugPage(const char* path, Handler h);
 };
-std::vector<std::pair<QString, Handler>>& debugPages();
+struct DebugAction {
+    DebugAction(const char* path, Handler h);
+};
+struct DebugEntry {
+    QString path;
+    Handler handler;
+    bool changesState = false;
+};
+std::vector<DebugEntry>& debugPages();
 
 class Server {
 public:
@@ -123,7 +140,15 @@ public:
     bool listen(quint16 port = 0);       // 127.0.0.1 only
     quint16 port() const;
     QString baseUrl() const;             // "http://127.0.0.1:<port>"
-    QString ossBaseUrl() const;          // "http://127.0.0.1:<port>/oss": objects at <this>/<bucket>/<key>
+    // Stored objects live on an origin of their own (a second port), never the platform's: an uploaded
+    // page must not run with the trust the app gives the platform's pages. The platform's address
+    // sends a GET of "/oss/..." there.
+    QString ossBaseUrl() const;          // "http://127.0.0.1:<object port>/oss": objects at <this>/<bucket>/<key>
+    quint16 objectPort() const;
+    // The key a POST to a state-changing debug page carries (kDebugKeyHeader); random per server.
+    QString debugKey() const;
+    // True for a POST that carries the debug key.
+    bool isDebugKeyed(const Request& request) const;
     QString dataDir() const;
 
     // Scripting for tests: replaces the built-in answer of an operation (action name or "METHOD /path";

@@ -27,6 +27,7 @@
 #include <kestova/BuildConfig.h>
 #include <list>
 #include <openssl/crypto.h>
+#include <openssl/rand.h>
 #include <sys/socket.h>
 
 // How the sandbox answers requests
@@ -65,12 +66,13 @@ Registration::Registration(const char* method, const char* path, Auth auth, Hand
     builtInOperations().push_back({{}, QString::fromUtf8(method).toUpper(), QString::fromUtf8(path), auth, std::move(h)});
 }
 
-std::vector<std::pair<QString, Handler>>& debugPages() {
-    static std::vector<std::pair<QString, Handler>> pages;
+std::vector<DebugEntry>& debugPages() {
+    static std::vector<DebugEntry> pages;
     return pages;
 }
 
-DebugPage::DebugPage(const char* path, Handler h) { debugPages().emplace_back(QString::fromUtf8(path), std::move(h)); }
+DebugPage::DebugPage(const char* path, Handler h) { debugPages().push_back({QString::fromUtf8(path), std::move(h), false}); }
+DebugAction::DebugAction(const char* path, Handler h) { debugPages().push_back({QString::fromUtf8(path), std::move(h), true}); }
 
 // ---- request and reply ----
 
@@ -403,7 +405,10 @@ struct Server::Impl {
     QString dataDir;
     std::unique_ptr<Db> db;
     std::unique_ptr<QAbstractHttpServer> http;
+    std::unique_ptr<QAbstractHttpServer> objectHttp;   // the object storage's own origin
     quint16 port = 0;
+    quint16 objectPort = 0;
+    QString debugKey;
     std::vector<Operation> ops;
     std::vector<std::pair<Pattern, Handler>> scripts;
     std::deque<Request> received;
@@ -420,11 +425,14 @@ struct Server::Impl {
     ~Impl() {
         timers.reset();
         held.clear();
+        objectHttp.reset();
         http.reset();
     }
 
-    void handle(const QHttpServerRequest& in, QHttpServerResponder&& responder);
+    void handle(const QHttpServerRequest& in, QHttpServerResponder&& responder, bool objectOrigin);
+    bool hostIsOwn(const Request& r) const;
     Reply answer(Request& r);
+    Reply answerObject(Request& r, const Handler* scripted);
     Reply answerApi(Request& r, const Handler* scripted);
     void send(QHttpServerResponder& responder, const Reply& reply);
     void record(const Request& r);
@@ -622,8 +630,9 @@ private:
 
 } // namespace
 
-void Server::Impl::handle(const QHttpServerRequest& in, QHttpServerResponder&& responderIn) {
+void Server::Impl::handle(const QHttpServerRequest& in, QHttpServerResponder&& responderIn, bool objectOrigin) {
     Request r;
+    r.objectOrigin = objectOrigin;
     r.method = methodName(in.method());
     r.path = in.url().path();
     r.query = QUrlQuery(in.url());
@@ -641,8 +650,10 @@ void Server::Impl::handle(const QHttpServerRequest& in, QHttpServerResponder&& r
     record(r);
 
     // A body that got past the early check (e.g. a chunked one within a single read) is still refused.
-    Reply reply = r.body.size() > bodyLimitFor(r.method.toLatin1(), r.path.toUtf8()) ? Reply::raw("Payload Too Large", 413)
-                                                                                       : answer(r);
+    // A request that names another host (a name of an outside site made to point here) is not for us.
+    Reply reply = !hostIsOwn(r) ? Reply::raw("unknown host", 421)
+        : r.body.size() > bodyLimitFor(r.method.toLatin1(), r.path.toUtf8()) ? Reply::raw("Payload Too Large", 413)
+                                                                               : answer(r);
     if (receivedLimit > 0 && reply.contentType.startsWith("application/json"))
         collectAddresses(QJsonDocument::fromJson(reply.body).object());
     if (reply.noAnswer) {
@@ -686,6 +697,20 @@ void Server::Impl::record(const Request& r) {
         received.back().body.truncate(Server::kMaxRecordedBody);
 }
 
+// The Host a request names must be this machine's loopback name, on the port it came to (when it
+// names one): a page of a site whose name was made to point here names that site.
+bool Server::Impl::hostIsOwn(const Request& r) const {
+    const QString host = r.header(QStringLiteral("host")).trimmed().toLower();
+    if (host.isEmpty())
+        return true;   // HTTP/1.0 names none; a browser always does
+    const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
+    const bool hasPort = colon >= 0 && !host.endsWith(QLatin1Char(']'));
+    const QString name = hasPort ? host.left(colon) : host;
+    if (name != QLatin1String("127.0.0.1") && name != QLatin1String("localhost") && name != QLatin1String("[::1]"))
+        return false;
+    return !hasPort || host.mid(colon + 1) == QString::number(r.objectOrigin ? objectPort : port);
+}
+
 Reply Server::Impl::answer(Request& r) {
     const Handler* scripted = nullptr;
     for (auto it = scripts.rbegin(); it != scripts.rend(); ++it)
@@ -693,16 +718,25 @@ Reply Server::Impl::answer(Request& r) {
             scripted = &it->second;
             break;
         }
+    if (r.objectOrigin)
+        return answerObject(r, scripted);
 
-    if (!scripted && r.method == QLatin1String("GET")) {
-        for (const auto& [path, page] : debugPages()) {
-            if (normalisedPath(r.path) != path)
+    if (!scripted && (r.method == QLatin1String("GET") || r.method == QLatin1String("POST"))) {
+        for (const DebugEntry& page : debugPages()) {
+            if (normalisedPath(r.path) != page.path)
                 continue;
             // Not an operation of the platform: only somebody on this machine may look.
             if (!r.remoteAddress.isLoopback())
                 return Reply::fail(QString::fromLatin1(codes::kUnknownOperation), QStringLiteral("未知的操作：") + r.operation);
+            // What changes state is done for whoever holds the debug key, never for a plain page load.
+            if (page.changesState && !self->isDebugKeyed(r)) {
+                Reply refused = Reply::fail(QStringLiteral("-403"), QStringLiteral("调试页须以 POST 带调试口令（%1）调用")
+                                                                          .arg(QString::fromLatin1(kDebugKeyHeader)));
+                refused.status = 403;
+                return refused;
+            }
             Context ctx{*self, *db, QString()};
-            return page(r, ctx);
+            return page.handler(r, ctx);
         }
     }
 
@@ -716,19 +750,38 @@ Reply Server::Impl::answer(Request& r) {
     if (scripted)
         return (*scripted)(r, ctx);
     if (r.path.startsWith(QLatin1String("/oss/"))) {
-        if (r.method == QLatin1String("PUT"))
-            return oss::put(dataDir, *db, r, now());
-        if (r.method == QLatin1String("GET") || r.method == QLatin1String("HEAD"))
-            return oss::get(dataDir, r);
-        if (r.method == QLatin1String("DELETE"))
-            return oss::remove(dataDir, *db, r, now());
-        return Reply::raw("method not allowed", 405);
+        // The platform's address does not serve stored objects: a read goes to their own origin.
+        if (r.method == QLatin1String("GET") || r.method == QLatin1String("HEAD")) {
+            Reply moved = Reply::raw("stored objects are served from their own origin", 302);
+            QUrl target(self->ossBaseUrl());
+            target.setPath(r.path);
+            target.setQuery(r.query);
+            moved.headers.emplace_back("Location", target.toEncoded());
+            return moved;
+        }
+        return answerObject(r, nullptr);
     }
     if (r.path.startsWith(QLatin1String("/pages/")) && r.method == QLatin1String("GET"))
         return oss::page(seed::seedDir(), r.path.mid(7));
     if (std::optional<Reply> page = webpages::answer(r, *db, seed::seedDir()))
         return *page;
     return Reply::raw("not found", 404);
+}
+
+// The object storage's origin: "/oss/<bucket>/<key>" and nothing else.
+Reply Server::Impl::answerObject(Request& r, const Handler* scripted) {
+    Context ctx{*self, *db, QString()};
+    if (!r.path.startsWith(QLatin1String("/oss/")))
+        return Reply::raw("not found", 404);
+    if (scripted)
+        return (*scripted)(r, ctx);
+    if (r.method == QLatin1String("PUT"))
+        return oss::put(dataDir, *db, r, now());
+    if (r.method == QLatin1String("GET") || r.method == QLatin1String("HEAD"))
+        return oss::get(dataDir, *db, r);
+    if (r.method == QLatin1String("DELETE"))
+        return oss::remove(dataDir, *db, r, now());
+    return Reply::raw("method not allowed", 405);
 }
 
 Reply Server::Impl::answerApi(Request& r, const Handler* scripted) {
@@ -804,24 +857,45 @@ Server::Server(const QString& dataDir, bool seed) : d(std::make_unique<Impl>()) 
     Impl* impl = d.get();
     d->http = std::make_unique<HttpFront>(
         [impl](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-            impl->handle(request, std::move(responder));
+            impl->handle(request, std::move(responder), false);
         });
+    d->objectHttp = std::make_unique<HttpFront>(
+        [impl](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+            impl->handle(request, std::move(responder), true);
+        });
+    QByteArray key(24, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), int(key.size())) != 1)
+        qFatal("sandbox: no random bytes for the debug key");
+    d->debugKey = QString::fromLatin1(key.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 Server::~Server() = default;
 
 bool Server::listen(quint16 port) {
     auto tcp = std::make_unique<LimitedTcpServer>(d->http.get());
-    if (!tcp->listen(QHostAddress(QHostAddress::LocalHost), port))
+    auto objects = std::make_unique<LimitedTcpServer>(d->objectHttp.get());
+    if (!tcp->listen(QHostAddress(QHostAddress::LocalHost), port) || !objects->listen(QHostAddress(QHostAddress::LocalHost), 0))
         return false;
     d->port = tcp->serverPort();
-    d->http->bind(tcp.release());   // the HTTP server owns it
+    d->objectPort = objects->serverPort();
+    d->http->bind(tcp.release());   // the HTTP servers own them
+    d->objectHttp->bind(objects.release());
     return true;
 }
 
 quint16 Server::port() const { return d->port; }
+quint16 Server::objectPort() const { return d->objectPort; }
 QString Server::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(d->port); }
-QString Server::ossBaseUrl() const { return baseUrl() + QStringLiteral("/oss"); }
+QString Server::ossBaseUrl() const { return QStringLiteral("http://127.0.0.1:%1/oss").arg(d->objectPort); }
+QString Server::debugKey() const { return d->debugKey; }
+
+bool Server::isDebugKeyed(const Request& request) const {
+    if (request.method != QLatin1String("POST"))
+        return false;
+    const QByteArray given = request.header(QString::fromLatin1(kDebugKeyHeader)).trimmed().toUtf8();
+    const QByteArray expected = d->debugKey.toUtf8();
+    return given.size() == expected.size() && CRYPTO_memcmp(given.constData(), expected.constData(), size_t(given.size())) == 0;
+}
 QString Server::dataDir() const { return d->dataDir; }
 
 void Server::script(const QString& operation, Handler handler) {

@@ -51,12 +51,17 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet(portFileOption)) {
         QSaveFile f(parser.value(portFileOption));
-        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(server.port()) + '\n') < 0 || !f.commit()) {
+        // Like the rest of the server's files, for its user alone whatever the umask.
+        if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || f.write(QByteArray::number(server.port()) + '\n') < 0 || !f.commit()) {
             QTextStream(stderr) << "kestova-sandbox: cannot write the port file\n";
             return 1;
         }
     }
     QTextStream(stdout) << "kestova-sandbox listening on " << server.baseUrl() << " (data " << server.dataDir()
-                        << ")" << Qt::endl;
+                        << ")" << Qt::endl
+                        << "stored objects served from " << server.ossBaseUrl() << Qt::endl
+                        << "debug key (header " << sandbox::kDebugKeyHeader << " on a POST to a debug page that changes state): "
+                        << server.debugKey() << Qt::endl;
     return app.exec();
 }

@@ -352,9 +352,17 @@ Reply messageReceipt(const Request& r, Context& ctx) {
 // The local push client's outlet: the deliveries queued for a push id, oldest first, taken once.
 // With none waiting the answer comes after "wait" seconds, at most kOutletHoldSeconds: the answer
 // cannot be woken early, so a short hold keeps a doctor's message live within a couple of seconds.
+// Taking deliveries changes state: the outlet answers only a request that names the push id in the
+// kPushIdHeader header, which a page of another origin cannot send without the browser asking first
+// (and the sandbox never says yes); a push id in the query string alone is not heard.
 Reply pushOutlet(const Request& r, Context& ctx) {
-    const QString pushId = r.query.queryItemValue(QStringLiteral("registrationId")).trimmed();
-    if (pushId.isEmpty() || pushId.size() > 128)
+    const QString pushId = r.header(QString::fromLatin1(kPushIdHeader)).trimmed();
+    if (pushId.isEmpty()) {
+        Reply refused = Reply::fail(QStringLiteral("-403"), QStringLiteral("推送出口须带 %1 调用").arg(QString::fromLatin1(kPushIdHeader)));
+        refused.status = 403;
+        return refused;
+    }
+    if (pushId.size() > 128)
         return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("registrationId 无效"));
     for (const QString& user : usersOfPushId(ctx.db, pushId)) {
         Context userCtx{ctx.server, ctx.db, user};
@@ -393,7 +401,7 @@ Reply debugDoctorWrites(const Request& r, Context& ctx) {
 Registration send("POST", "/ks-api/message", Auth::User, sendMessage);
 Registration receipt("PUT", "/ks-api/message", Auth::User, messageReceipt);
 DebugPage outlet("/ks-api/push/outlet", pushOutlet);
-DebugPage doctorWrite("/ks-api/debug/doctor_write", debugDoctorWrites);
+DebugAction doctorWrite("/ks-api/debug/doctor_write", debugDoctorWrites);
 
 } // namespace
 } // namespace sandbox::chatstate

@@ -6,7 +6,7 @@
 //
 // Common parameters: "mobile" (the user; the demo user when absent), "doctorId" (a seeded doctor;
 // the first one when absent), "content" (the doctor's words; a default text when absent).
-// Loopback peers only (DebugPage).
+// Loopback peers only, by a POST that carries the server's debug key (DebugAction).
 #include "chat_messages_state.h"
 
 #include "sandbox/Db.h"
@@ -260,10 +260,10 @@ Reply doctorGift(const Request& r, Context& ctx) {
     return Reply::ok(out);
 }
 
-DebugPage help("/ks-api/debug/doctor_help", doctorHelp);
-DebugPage offline("/ks-api/debug/doctor_offline_consultation", doctorOfflineConsultation);
-DebugPage appointment("/ks-api/debug/doctor_appointment", doctorAppointment);
-DebugPage gift("/ks-api/debug/doctor_gift", doctorGift);
+DebugAction help("/ks-api/debug/doctor_help", doctorHelp);
+DebugAction offline("/ks-api/debug/doctor_offline_consultation", doctorOfflineConsultation);
+DebugAction appointment("/ks-api/debug/doctor_appointment", doctorAppointment);
+DebugAction gift("/ks-api/debug/doctor_gift", doctorGift);
 
 } // namespace
 } // namespace sandbox::debug_doctor_side

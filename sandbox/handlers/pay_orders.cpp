@@ -407,9 +407,12 @@ Reply alipayNotify(const Request& r, Context& ctx) {
 }
 
 // The payment service itself (what the payment app talks to): {"orderString": the signed order
-// string the platform made}. A payment the user confirmed there is checked against the platform's
-// order signature and amount, and the provider then notifies the platform, signed with its own key.
+// string the platform made}, confirmed by the payer: the request carries the signed-in buyer's own
+// "accessToken" (the payment app's sheet is the user's), and only a caller on this machine is heard.
+// The payment is checked against the platform's order signature and amount, and the provider then
+// notifies the platform, signed with its own key.
 Reply paymentServicePay(const Request& r, Context& ctx) {
+    if (!r.remoteAddress.isLoopback()) return refused("-404", QStringLiteral("未知的操作：") + r.operation);
     ensureSchema(ctx.db);
     const QString order = str(r.json(), "orderString");
     auto value = [&order](const char* key) {
@@ -418,7 +421,9 @@ Reply paymentServicePay(const Request& r, Context& ctx) {
         return m.hasMatch() ? m.captured(1) : QString();
     };
     const QString tradeNo = value("out_trade_no"), totalFee = value("total_fee");
-    const auto trade = ctx.db.queryOne(QStringLiteral("SELECT * FROM pay_trades WHERE tradeNo = ?"), {tradeNo});
+    // Another user's trade is no trade of the payer's.
+    const auto trade = ctx.db.queryOne(QStringLiteral("SELECT * FROM pay_trades WHERE tradeNo = ? AND userId = ?"),
+                                       {tradeNo, ctx.userId});
     if (!trade) return refused("-30", QStringLiteral("交易不存在"));
     qint64 fee = -1;
     if (!sameText(value("sign"), trade->value(QStringLiteral("sign")).toString()) || !centsOf(QJsonValue(totalFee), fee)
@@ -431,6 +436,26 @@ Reply paymentServicePay(const Request& r, Context& ctx) {
                                             {QStringLiteral("sign"), signNotification(ctx.db, tradeNo, totalFee, status)}})
                       .toJson(QJsonDocument::Compact);
     return alipayNotify(notify, ctx);
+}
+
+// A card number typed in is one of the user's only when bound already, or issued to the user by the
+// bank (the seed's "bankCard" records), which binds it now. Empty when it is neither.
+std::optional<QJsonObject> ownCard(Context& ctx, const QString& cardNo) {
+    if (auto bound = ctx.db.queryOne(QStringLiteral("SELECT * FROM pay_cards WHERE cardNo = ? AND userId = ?"), {cardNo, ctx.userId}))
+        return bound;
+    std::optional<QJsonObject> issued;
+    for (const QJsonObject& c : ctx.db.listRecords(ctx.userId, QStringLiteral("bankCard"), 0, -1, false))
+        if (c.value(QStringLiteral("cardNo")).toString() == cardNo) issued = c;
+    if (!issued) return std::nullopt;
+    const QJsonObject card{{QStringLiteral("bankInfoId"), newId("C")}, {QStringLiteral("userId"), ctx.userId},
+                           {QStringLiteral("bankCode"), issued->value(QStringLiteral("bankCode")).toString(QStringLiteral("ICBC"))},
+                           {QStringLiteral("bankName"), issued->value(QStringLiteral("bankName")).toString(QStringLiteral("工商银行"))},
+                           {QStringLiteral("cardNo"), cardNo}};
+    ctx.db.exec(QStringLiteral("INSERT INTO pay_cards (bankInfoId, userId, bankCode, bankName, cardNo, cardType, lastUseTime)"
+                               " VALUES (?, ?, ?, ?, ?, 1, ?)"),
+                {card.value(QStringLiteral("bankInfoId")), ctx.userId, card.value(QStringLiteral("bankCode")),
+                 card.value(QStringLiteral("bankName")), cardNo, nowSecs(ctx)});
+    return card;
 }
 
 // Card payment of a booked trade: {"outTradeNo", "cardNo" | "bankInfoId", "bankCode", "bankName"}.
@@ -450,22 +475,8 @@ Reply bankCardPayment(const Request& r, Context& ctx) {
     }
     static const QRegularExpression digits(QStringLiteral("^\\d{12,19}$"));
     if (!digits.match(cardNo).hasMatch()) return bad(QStringLiteral("银行卡号不正确"));
-    if (bankInfoId.isEmpty()) {
-        // A number typed in pays only when it is one of the buyer's cards: bound already, or issued
-        // to the buyer by the bank (the seed's "bankCard" records), which binds it now.
-        const bool bound = ctx.db.queryOne(QStringLiteral("SELECT cardNo FROM pay_cards WHERE cardNo = ? AND userId = ?"),
-                                           {cardNo, ctx.userId}).has_value();
-        if (!bound) {
-            std::optional<QJsonObject> issued;
-            for (const QJsonObject& c : ctx.db.listRecords(ctx.userId, QStringLiteral("bankCard"), 0, -1, false))
-                if (c.value(QStringLiteral("cardNo")).toString() == cardNo) issued = c;
-            if (!issued) return refused("-34", QStringLiteral("银行卡不存在"));
-            ctx.db.exec(QStringLiteral("INSERT INTO pay_cards (bankInfoId, userId, bankCode, bankName, cardNo, cardType, lastUseTime)"
-                                       " VALUES (?, ?, ?, ?, ?, 1, ?)"),
-                        {newId("C"), ctx.userId, issued->value(QStringLiteral("bankCode")).toString(QStringLiteral("ICBC")),
-                         issued->value(QStringLiteral("bankName")).toString(QStringLiteral("工商银行")), cardNo, nowSecs(ctx)});
-        }
-    }
+    // A number typed in pays only when it is one of the buyer's cards.
+    if (bankInfoId.isEmpty() && !ownCard(ctx, cardNo)) return refused("-34", QStringLiteral("银行卡不存在"));
     if (!settleTrade(ctx, *trade, QStringLiteral("银行卡支付"))) return refused("-33", QStringLiteral("订单已失效"));
     return Reply::ok();
 }
@@ -677,6 +688,15 @@ Reply withdrawalApply(const Request& r, Context& ctx) {
     }
     static const QRegularExpression digits(QStringLiteral("^\\d{12,19}$"));
     if (!digits.match(cardNo).hasMatch() || bankCode.isEmpty()) return bad(QStringLiteral("银行卡信息不正确"));
+    // Money leaves only to one of the user's own cards: bound, or issued to the user.
+    QString cardId = bankInfoId;
+    if (cardId.isEmpty()) {
+        const auto card = ownCard(ctx, cardNo);
+        if (!card) return refused("-34", QStringLiteral("银行卡不存在"));
+        cardId = card->value(QStringLiteral("bankInfoId")).toString();
+        bankCode = card->value(QStringLiteral("bankCode")).toString();
+        bankName = card->value(QStringLiteral("bankName")).toString();
+    }
     if (ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM pay_withdrawals WHERE userId = ? AND arrived = 0"), {ctx.userId}).toLongLong() > 0)
         return refused("-39", QStringLiteral("有未到账的提现,暂不能提现"));
     bool ok = false;
@@ -688,11 +708,7 @@ Reply withdrawalApply(const Request& r, Context& ctx) {
         if (!storeWallet(ctx.db, ctx.userId, w)) return false;
         ctx.db.exec(QStringLiteral("INSERT INTO pay_withdrawals (userId, cents, bankCode, bankName, cardNo, arrived) VALUES (?, ?, ?, ?, ?, 0)"),
                     {ctx.userId, cents, bankCode, bankName, cardNo});
-        if (bankInfoId.isEmpty())
-            ctx.db.exec(QStringLiteral("INSERT INTO pay_cards (bankInfoId, userId, bankCode, bankName, cardNo, cardType, lastUseTime)"
-                                       " VALUES (?, ?, ?, ?, ?, 1, ?)"), {newId("C"), ctx.userId, bankCode, bankName, cardNo, nowSecs(ctx)});
-        else
-            ctx.db.exec(QStringLiteral("UPDATE pay_cards SET lastUseTime = ? WHERE bankInfoId = ?"), {nowSecs(ctx), bankInfoId});
+        ctx.db.exec(QStringLiteral("UPDATE pay_cards SET lastUseTime = ? WHERE bankInfoId = ?"), {nowSecs(ctx), cardId});
         addLedger(ctx, ctx.userId, -cents, QStringLiteral("余额提现"), bankName, bankName);
         ok = true;
         return true;
@@ -744,7 +760,7 @@ Reply doctorServices(const Request& r, Context& ctx) {
 Registration rBooking("POST", "/ks-api/order/order_booking", Auth::User, orderBooking);
 Registration rDeposit("POST", "/ks-api/payment/deposit_booking", Auth::User, depositBooking);
 Registration rNotify("POST", kNotifyPath, Auth::None, alipayNotify);
-Registration rPaymentService("POST", "/ks-api/paysvc/pay", Auth::None, paymentServicePay);
+Registration rPaymentService("POST", "/ks-api/paysvc/pay", Auth::User, paymentServicePay);
 Registration rCard("POST", "/ks-api/payment/bank_card_payment", Auth::User, bankCardPayment);
 Registration rBalance("POST", "/ks-api/payment/balance_payment", Auth::User, balancePayment);
 Registration rOrders("GET", "/ks-api/order/order_list", Auth::User, orderList);

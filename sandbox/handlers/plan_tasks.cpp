@@ -196,11 +196,10 @@ Registration planCheckInDetails("GET", "/ks-api/signed/details", Auth::User, [](
                                  {QStringLiteral("signAccumulationKsExp"), exp}});
 });
 
-Registration planCheckIn("POST", "/ks-api/signed/sign", Auth::User, [](const Request& req, Context& ctx) {
-    QString day = req.json().value(QStringLiteral("signedDate")).toString();
-    if (day.isEmpty()) day = planToday(ctx);
-    if (!QDate::fromString(day, QStringLiteral("yyyy-MM-dd")).isValid())
-        return Reply::fail(codes::kBadRequest, QStringLiteral("日期有误"));
+Registration planCheckIn("POST", "/ks-api/signed/sign", Auth::User, [](const Request&, Context& ctx) {
+    // The day checked in is the server's own: the "signedDate" the client names is not trusted (a
+    // made-up date would be credited again and again).
+    const QString day = planToday(ctx);
     int before = 0;
     for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kPlanCheckInKind)) {
         const QString d = r.value(QStringLiteral("day")).toString();

@@ -117,11 +117,17 @@ Registration patch("GET", "/ks-api/as/sp", Auth::None, [](const Request& request
     return reply;
 });
 
-// A developer page, not an operation of the platform: "?publish=demo" publishes the demo patch
-// under the next version; without it the page shows the newest published version ("" for none).
+// A developer page, not an operation of the platform: "?publish=demo" (a POST with the debug key)
+// publishes the demo patch under the next version; without it the page shows the newest published version ("" for none).
 DebugPage debugPatch("/ks-api/debug/patch", [](const Request& request, Context& ctx) {
     const QString kind = QString::fromLatin1(kPatchKind);
     if (request.query.queryItemValue("publish") == QLatin1String("demo")) {
+        // Publishing changes what every app loads next: only with the debug key.
+        if (!ctx.server.isDebugKeyed(request)) {
+            Reply refused = Reply::fail(QStringLiteral("-403"), QStringLiteral("发布须以 POST 带调试口令调用"));
+            refused.status = 403;
+            return refused;
+        }
         const QString version = QString::number(ctx.db.countRecords(QString(), kind) + 1);
         ctx.db.saveRecord(QString(), kind, QJsonObject{{"version", version}, {"script", QString::fromUtf8(kDemoPatch)}});
     }

@@ -17,16 +17,19 @@ QString randomToken(int bytes) {
     return QString::fromLatin1(b.left(bytes).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-// GET /ks-api/aliyun_oss/osstoken: credentials for one hour, remembered for the upload check; objects are PUT to "<base>/oss/<bucket>/<key>".
-Registration ossToken("GET", "/ks-api/aliyun_oss/osstoken", Auth::None, [](const Request&, Context& ctx) {
+// GET /ks-api/aliyun_oss/osstoken: credentials for one hour for the signed-in user, reaching that
+// user's own folders only (oss::rememberCredentials); objects are PUT to "<endpoint>/<bucket>/<key>",
+// the object storage's own origin.
+Registration ossToken("GET", "/ks-api/aliyun_oss/osstoken", Auth::User, [](const Request&, Context& ctx) {
     const QDateTime issued = ctx.server.now().toUTC();
     const QDateTime expires = issued.addSecs(3600);
     const QString accessKeyId = QStringLiteral("STS.") + randomToken(12);
     const QString secret = randomToken(24);
     const QString securityToken = randomToken(48);
-    oss::rememberCredentials(ctx.db, accessKeyId, secret, securityToken, issued, expires);
+    oss::rememberCredentials(ctx.db, accessKeyId, secret, securityToken, issued, expires, ctx.userId);
     QJsonObject data{
-        {QStringLiteral("federatedUserId"), QStringLiteral("sandbox:%1").arg(ctx.userId.isEmpty() ? QStringLiteral("app") : ctx.userId)},
+        {QStringLiteral("federatedUserId"), QStringLiteral("sandbox:%1").arg(ctx.userId)},
+        {QStringLiteral("endpoint"), ctx.server.ossBaseUrl()},
         {QStringLiteral("arn"), QStringLiteral("acs:ram::sandbox:role/app-upload")},
         {QStringLiteral("requestId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
         {QStringLiteral("expiration"), expires.toString(Qt::ISODate)},

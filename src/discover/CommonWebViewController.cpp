@@ -75,7 +75,19 @@ bool CommonWebViewController::isAppPage(const QUrl& url) {
     return KQSchemeRoute::isPlatformUrl(url.toString());
 }
 
-bool CommonWebViewController::bridgeAllowedFor(const QUrl& url) const { return m_allowsBridge && isAppPage(url); }
+bool CommonWebViewController::isPlatformPage(const QUrl& url) {
+    if (!isAppPage(url)) return false;
+    const QUrl main(KQWebHost::getMainUrl());
+    if (url.host().toLower() != main.host().toLower() || effectivePort(url) != effectivePort(main)) return true;   // a platform host
+    const QString path = url.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyDecoded);
+    if (path.contains(QLatin1String("/../")) || path.contains(QLatin1Char('\\'))) return false;
+    static const QLatin1String kPagePaths[] = {QLatin1String("/pages/"), QLatin1String("/ks-api/static/")};
+    for (const QLatin1String& prefix : kPagePaths)
+        if (path.startsWith(prefix)) return true;
+    return false;
+}
+
+bool CommonWebViewController::bridgeAllowedFor(const QUrl& url) const { return m_allowsBridge && isPlatformPage(url); }
 
 void CommonWebViewController::setShareModel(const QVariantMap& model) {
     m_shareModel = model;

@@ -49,6 +49,11 @@ public:
     // info, on the main server's own host and port, or on one of the platform's named hosts
     // (subdomains included; the loopback names only as the main server itself).
     static bool isAppPage(const QUrl& url);
+    // Whether a page at `url` is one of the platform's pages, which alone get the bridge: an app page
+    // (isAppPage) that, on the main server, lies under its page paths ("/pages/", "/ks-api/static/").
+    // Anything else the main server answers (stored objects, debug pages, operations) is no page of
+    // the platform's, whatever its type.
+    static bool isPlatformPage(const QUrl& url);
     // Whether a page at `url` may talk to this screen through the bridge.
     bool bridgeAllowedFor(const QUrl& url) const;
 

@@ -1,6 +1,7 @@
 #include "home/NimbHomeModel.h"
 
 #include "core/model/Store.h"
+#include "core/request/QRNNetworkPrivate.h"
 
 #include <QColor>
 #include <QVariantMap>
@@ -89,6 +90,8 @@ std::optional<NimbHomeModel> replaceCachedHomeModel(const QString& userId, const
     if (!data.isObject()) return std::nullopt;
     NimbHomeModel m = model::fromJson<NimbHomeModel>(data.toObject());
     m.currentUserId = userId;
+    // An oversized record is shown but never cached: the cached row stays as it was.
+    if (!QRNNetworkPrivate::fitsCache(data)) return m;
     QVariantList args;
     const QString where = ownerCondition(userId, args);
     model::Store::inTransaction([&] {

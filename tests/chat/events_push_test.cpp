@@ -92,14 +92,13 @@ TEST_F(EventsPushTest, TheLocalPushClientPollsTheOutletAndADoctorsMessageArrives
         << "only this machine's server is polled";
     ASSERT_TRUE(platform::PushOutlet::shared().start(server().baseUrl() + QStringLiteral("/ks-api/push/outlet"), &client, 0.2));
 
-    testsupport::HttpCall write(QStringLiteral("GET"), server().baseUrl()
-                                + QStringLiteral("/ks-api/debug/doctor_write?sessionId=fu-") + u.userId
-                                + QStringLiteral("&content=hello"));
-    ASSERT_TRUE(write.wait());
+    const auto write = testsupport::debugPage(server(), QStringLiteral("doctor_write"),
+                                              {{QStringLiteral("sessionId"), QStringLiteral("fu-") + u.userId}, {QStringLiteral("content"), QStringLiteral("hello")}});
+    ASSERT_TRUE(write->isFinished());
     const QString session = QStringLiteral("fu-") + u.userId;
     KS_TRY_VERIFY(KQMessage::queryLastMessageWithRecordId(session).has_value()
                   && KQMessage::queryLastMessageWithRecordId(session)->content == QStringLiteral("hello"));
-    const QString helloId = write.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString();
+    const QString helloId = write->json().value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString();
     ASSERT_FALSE(helloId.isEmpty());
     KS_TRY_VERIFY([&] {
         for (const auto& r : server().received(QStringLiteral("PUT /ks-api/message")))
@@ -130,10 +129,10 @@ TEST_F(EventsPushTest, ASignedOutUserIsPushedNothing) {
         return server().db().scalar(QStringLiteral("SELECT count(*) FROM chat_push_queue WHERE push_id = 'reg-out-1'")).toInt();
     };
     auto doctorWrites = [&](const QString& text) {
-        testsupport::HttpCall write(QStringLiteral("GET"), server().baseUrl() + QStringLiteral("/ks-api/debug/doctor_write?sessionId=fu-")
-                                                           + u.userId + QStringLiteral("&content=") + text);
-        EXPECT_TRUE(write.wait());
-        return write.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString();
+        const auto write = testsupport::debugPage(server(), QStringLiteral("doctor_write"),
+                                                  {{QStringLiteral("sessionId"), QStringLiteral("fu-") + u.userId}, {QStringLiteral("content"), text}});
+        EXPECT_TRUE(write->isFinished());
+        return write->json().value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString();
     };
     doctorWrites(QStringLiteral("before"));
     EXPECT_EQ(queued(), 1);

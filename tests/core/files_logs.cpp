@@ -1,5 +1,6 @@
 // Log files, their upload on Wi-Fi, the hospital list and the departments.
 #include "support/AppFixture.h"
+#include "support/SessionFixture.h"
 
 #include "core/files/KQFileHelper.h"
 #include "core/files/KQHospitalManager.h"
@@ -27,10 +28,13 @@ protected:
         AppTest::SetUp();
         platform::UserDefaults::standard().setValue("kIpSelectHttp", server().baseUrl());
         setReach(platform::Reachability::ReachableViaWWAN);
+        // Storage credentials are a signed-in user's: logs go up within a session.
+        testsupport::logInOnSession(demoUser());
     }
     void TearDown() override {
         ASSERT_TRUE(waitUntil([] { return KQFileHelper::pendingLogWork() == 0; }, 20000));
         setReach(platform::Reachability::Unknown);
+        NimbUser::sharedInstance().clearNimbUser();
         AppTest::TearDown();
     }
     static void setReach(platform::Reachability::Status s) { platform::Reachability::shared().setStatusForTesting(s); }
@@ -71,6 +75,17 @@ TEST_F(LogFiles, EntriesGrowOffWiFiAndGoUpTogetherOnWiFi) {
     EXPECT_TRUE(sent[0].path.contains("/kslog/ios_request_duration_log/"));
     const QString body = QString::fromUtf8(sent[0].body);
     EXPECT_TRUE(body.contains("one") && body.contains("two") && body.contains("three"));
+}
+
+TEST_F(LogFiles, SignedOutTheyWaitForASession) {
+    NimbUser::sharedInstance().clearNimbUser();
+    const QString path = KQFileHelper::logFilePath("requestLog.txt");
+    setReach(platform::Reachability::ReachableViaWiFi);
+    KQFileHelper::saveLogWithName("RequestLog", "kept");
+    ASSERT_TRUE(waitUntil([] { return KQFileHelper::pendingLogWork() == 0; }, 20000));
+    EXPECT_TRUE(readText(path).contains("kept"));
+    EXPECT_TRUE(puts().empty());
+    EXPECT_TRUE(server().received("GET /ks-api/aliyun_oss/osstoken").empty());
 }
 
 TEST_F(LogFiles, LinesAppendedDuringTheUploadStay) {

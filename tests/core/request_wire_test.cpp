@@ -3,6 +3,7 @@
 
 #include "core/request/KQNetWorkManager.h"
 
+#include <QCryptographicHash>
 #include <kestova/BuildConfig.h>
 
 namespace {

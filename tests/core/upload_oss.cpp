@@ -1,5 +1,6 @@
 // Object keys, image addresses and uploads against the sandbox's object storage.
 #include "support/AppFixture.h"
+#include "support/SessionFixture.h"
 
 #include "core/session/NimbUser.h"
 #include "core/storage/KQImageCache.h"
@@ -29,7 +30,7 @@ protected:
         platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
     }
     void TearDown() override {
-        NimbUser::sharedInstance().setUserId(QString());
+        NimbUser::sharedInstance().clearNimbUser();
         platform::Window::shared()->setSize(QSize(375, 667));
         platform::Reachability::shared().setStatusForTesting(platform::Reachability::Unknown);
         AppTest::TearDown();
@@ -117,27 +118,30 @@ TEST_F(OssUpload, ImageAddressSuffixes) {
 
 TEST_F(OssUpload, ImageUploadIsSignedStoredAndCached) {
     pointAtSandbox();
-    NimbUser::sharedInstance().setUserId("u7");
+    const DemoUser u = demoUser();
+    testsupport::logInOnSession(u);
     const QByteArray bytes = jpeg(8, 6);
     Outcome o;
     upload(bytes, 0, o);
     KS_TRY_VERIFY_TIMEOUT(o.done.load(), 20000);
     ASSERT_TRUE(o.error.isEmpty()) << o.error.toStdString();
     EXPECT_FALSE(o.onMain);
-    const QString prefix = server().baseUrl() + "/oss/kestova/userdata/u7/images/";
+    const QString prefix = server().baseUrl() + "/oss/kestova/userdata/" + u.userId + "/images/";
     EXPECT_TRUE(o.url.startsWith(prefix)) << o.url.toStdString();
     EXPECT_TRUE(o.url.endsWith(".jpg"));
     EXPECT_TRUE(KQImageCache::sharedImageCache().diskImageExistsWithKey(o.url));
 
-    // The token request carried only the version; the PUT is signed with the credentials.
+    // The token request carried the version and the session's token (credentials are the user's);
+    // the PUT went to the storage's own origin, signed with the credentials.
     const auto tokens = server().received("GET /ks-api/aliyun_oss/osstoken");
     ASSERT_FALSE(tokens.empty());
     EXPECT_FALSE(tokens.back().header("version").isEmpty());
-    EXPECT_TRUE(tokens.back().header("accessToken").isEmpty());
+    EXPECT_EQ(tokens.back().header("accessToken"), u.accessToken);
     std::vector<sandbox::Request> puts;
     for (const auto& r : server().received()) if (r.method == "PUT" && r.path.startsWith("/oss/")) puts.push_back(r);
     ASSERT_EQ(puts.size(), 1u);
     const sandbox::Request& put = puts[0];
+    EXPECT_TRUE(put.objectOrigin);
     EXPECT_EQ(put.body, bytes);
     EXPECT_EQ(put.header("content-type"), "images");
     EXPECT_FALSE(put.header("x-oss-security-token").isEmpty());
@@ -145,7 +149,7 @@ TEST_F(OssUpload, ImageUploadIsSignedStoredAndCached) {
     EXPECT_EQ(put.path, "/oss/kestova/" + o.url.mid(server().baseUrl().size() + QString("/oss/kestova/").size()));
 
     // The stored object is served back at its public address.
-    QFile stored(QDir(server().dataDir()).filePath("oss/kestova/" + o.url.mid(prefix.size() - QString("userdata/u7/images/").size())));
+    QFile stored(QDir(server().dataDir()).filePath("oss/kestova/" + o.url.mid((server().baseUrl() + "/oss/kestova/").size())));
     EXPECT_TRUE(stored.exists());
 }
 
@@ -160,11 +164,20 @@ TEST_F(OssUpload, SignatureMatchesTheStringToSign) {
 
 TEST_F(OssUpload, VoiceUploadAndFailures) {
     pointAtSandbox();
-    NimbUser::sharedInstance().setUserId("u7");
+    // No session: no credentials, so no upload.
+    NimbUser::sharedInstance().clearNimbUser();
+    Outcome anonymous;
+    upload(QByteArray("#!AMR\n...."), 1, anonymous);
+    KS_TRY_VERIFY_TIMEOUT(anonymous.done.load(), 20000);
+    EXPECT_FALSE(anonymous.error.isEmpty());
+    EXPECT_TRUE(server().received("GET /ks-api/aliyun_oss/osstoken").empty()) << "not even asked for";
+
+    const DemoUser u = demoUser();
+    testsupport::logInOnSession(u);
     Outcome voice;
     upload(QByteArray("#!AMR\n...."), 1, voice);
     KS_TRY_VERIFY_TIMEOUT(voice.done.load(), 20000);
-    EXPECT_TRUE(voice.url.contains("/userdata/u7/voices/")) << voice.url.toStdString();
+    EXPECT_TRUE(voice.url.contains("/userdata/" + u.userId + "/voices/")) << voice.url.toStdString();
     EXPECT_TRUE(voice.url.endsWith(".amr"));
     EXPECT_FALSE(KQImageCache::sharedImageCache().diskImageExistsWithKey(voice.url));
 

@@ -5,6 +5,7 @@
 #include "support/TestHelpers.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 

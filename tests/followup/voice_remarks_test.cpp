@@ -205,10 +205,11 @@ TEST_F(VoiceRemarkTest, ARemarkVoiceIsUploadedAsAmrAndPlaysAgainAfterItsEnd) {
     EXPECT_EQ(bodies[0].size(), 6 + 100 * 32) << "two seconds are 100 frames of 12.2 kbit/s";
     EXPECT_NE(shown->voiceFilePath, key);
 
-    // The uploaded voice as a server voice: downloaded once, then played from the cache.
+    // The uploaded voice as a server voice: downloaded once (from the objects' own origin, where the
+    // platform's address sends it), then played from the cache.
     const size_t getsBefore = [&] {
         size_t n = 0;
-        for (const auto& r : server().received()) n += r.method == QLatin1String("GET") && r.path.startsWith(QLatin1String("/oss/"));
+        for (const auto& r : server().received()) n += r.method == QLatin1String("GET") && r.path.startsWith(QLatin1String("/oss/")) && r.objectOrigin;
         return n;
     }();
     VoiceButton remote(QRectF(0, 0, 100, 39));
@@ -220,7 +221,7 @@ TEST_F(VoiceRemarkTest, ARemarkVoiceIsUploadedAsAmrAndPlaysAgainAfterItsEnd) {
         playback.last->finish();
     }
     size_t gets = 0;
-    for (const auto& r : server().received()) gets += r.method == QLatin1String("GET") && r.path.startsWith(QLatin1String("/oss/"));
+    for (const auto& r : server().received()) gets += r.method == QLatin1String("GET") && r.path.startsWith(QLatin1String("/oss/")) && r.objectOrigin;
     EXPECT_EQ(gets - getsBefore, 1u);
 }
 

@@ -88,16 +88,14 @@ protected:
     }
     // The doctor of the demo user's follow-up writes, through the sandbox's debug page.
     QString doctorWrites(const QString& userId, const QString& text) {
-        QUrl url(server().baseUrl() + QStringLiteral("/ks-api/debug/doctor_write"));
         QUrlQuery q;
         q.addQueryItem(QStringLiteral("mobile"), QStringLiteral("13800000000"));
         q.addQueryItem(QStringLiteral("sessionId"), QStringLiteral("fu-") + userId);
         q.addQueryItem(QStringLiteral("content"), text);
-        url.setQuery(q);
-        testsupport::HttpCall write(QStringLiteral("GET"), url.toString(QUrl::FullyEncoded));
-        EXPECT_TRUE(write.wait());
-        EXPECT_EQ(write.result(), QStringLiteral("1")) << write.body().constData();
-        return write.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString();
+        const auto write = testsupport::debugPage(server(), QStringLiteral("doctor_write"), q);
+        EXPECT_TRUE(write->isFinished());
+        EXPECT_EQ(write->result(), QStringLiteral("1")) << write->body().constData();
+        return write->json().value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString();
     }
     int queuedPushes(const QString& pushId) {
         return server().db().scalar(QStringLiteral("SELECT count(*) FROM chat_push_queue WHERE push_id = ?"), {pushId}).toInt();

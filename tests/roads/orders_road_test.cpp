@@ -166,10 +166,10 @@ TEST_F(OrdersRoad, APaidInquiryOpensItsConversationAndIsInTheRecordsAndOrders) {
     ASSERT_FALSE(inquiries.empty());
     const QString inquiryId = inquiries.back().value(QStringLiteral("inquiryId")).toString();
     ASSERT_FALSE(inquiryId.isEmpty());
-    testsupport::HttpCall answer(QStringLiteral("GET"), server().baseUrl() + QStringLiteral("/ks-api/debug/doctor_write?sessionId=")
-                                                          + inquiryId + QStringLiteral("&content=%E5%A4%9C%E9%87%8C%E5%92%B3%E5%97%BD%E5%87%A0%E5%A4%A9%E4%BA%86"));
-    ASSERT_TRUE(answer.wait());
-    ASSERT_EQ(answer.json().value(QStringLiteral("result")).toString(), QStringLiteral("1")) << answer.body().constData();
+    const auto answer = testsupport::debugPage(server(), QStringLiteral("doctor_write"),
+                                               {{QStringLiteral("sessionId"), inquiryId}, {QStringLiteral("content"), QStringLiteral("夜里咳嗽几天了")}});
+    ASSERT_TRUE(answer->isFinished());
+    ASSERT_EQ(answer->json().value(QStringLiteral("result")).toString(), QStringLiteral("1")) << answer->body().constData();
     while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
     ASSERT_TRUE(tapText(QStringLiteral("咨询记录")));

@@ -37,14 +37,12 @@ protected:
     }
     // The doctor side acts through its loopback debug page; answers the page's data.
     QJsonObject doctorDoes(const QString& page, const QUrlQuery& query = {}) {
-        QString url = server().baseUrl() + QStringLiteral("/ks-api/debug/") + page;
-        if (!query.isEmpty()) url += QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
-        testsupport::HttpCall call(QStringLiteral("GET"), url);
-        if (!call.wait() || call.result() != QLatin1String("1")) {
-            ADD_FAILURE() << page.toStdString() << ": " << call.body().constData();
+        const auto call = testsupport::debugPage(server(), page, query);
+        if (!call->isFinished() || call->result() != QLatin1String("1")) {
+            ADD_FAILURE() << page.toStdString() << ": " << call->body().constData();
             return {};
         }
-        return call.json().value(QStringLiteral("data")).toObject();
+        return call->json().value(QStringLiteral("data")).toObject();
     }
     // A tap on the home navigation bar's message or scan button (icons without text).
     bool tapHomeBarButton(bool message) {

@@ -18,9 +18,7 @@ namespace {
 class DoctorSideTest : public AppTest {
 protected:
     QJsonObject call(const QString& page, const QUrlQuery& query, QString* result = nullptr) {
-        QString url = server().baseUrl() + QStringLiteral("/ks-api/debug/") + page;
-        if (!query.isEmpty()) url += QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
-        auto reply = http(QStringLiteral("GET"), url);
+        auto reply = testsupport::debugPage(server(), page, query);
         if (result) *result = reply->result();
         return reply->json().value(QStringLiteral("data")).toObject();
     }

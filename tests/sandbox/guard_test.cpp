@@ -126,9 +126,9 @@ struct Credentials {
 
 // The upload headers the app sends, signed with `secret` for PUT /<bucket>/<key>.
 testsupport::HeaderList uploadHeaders(const Credentials& c, const QString& secret, const QString& signedKey,
-                                      const QByteArray& data) {
+                                      const QByteArray& data, const QDateTime& when) {
     const QByteArray md5 = QCryptographicHash::hash(data, QCryptographicHash::Md5).toBase64();
-    const QByteArray date = QLocale::c().toString(QDateTime::currentDateTimeUtc(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toLatin1();
+    const QByteArray date = QLocale::c().toString(when.toUTC(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toLatin1();
     const QByteArray toSign = "PUT\n" + md5 + "\nimages\n" + date + "\nx-oss-security-token:" + c.securityToken.toUtf8()
         + "\n/kestova/" + signedKey.toUtf8();
     const QByteArray mac = QMessageAuthenticationCode::hash(toSign, secret.toUtf8(), QCryptographicHash::Sha1).toBase64();
@@ -139,17 +139,18 @@ testsupport::HeaderList uploadHeaders(const Credentials& c, const QString& secre
 
 TEST_F(SandboxGuardTest, UploadsNeedTheSignatureOfCredentialsTheServerIssued) {
     useFixedClock(QDateTime(QDate(2021, 6, 1), QTime(8, 0), Qt::UTC));
-    auto token = http("GET", url("/ks-api/aliyun_oss/osstoken"), {}, {{"version", "1.0"}});
+    const DemoUser u = demoUser();
+    auto token = http("GET", url("/ks-api/aliyun_oss/osstoken"), {}, {{"version", "1.0"}, {"accessToken", u.accessToken.toUtf8()}});
     ASSERT_EQ(token->result(), "1");
     const QJsonObject d = token->json().value("data").toObject();
     const Credentials c{d.value("accessKeyId").toString(), d.value("accessKeySecret").toString(),
                         d.value("securityToken").toString()};
     ASSERT_FALSE(c.secret.isEmpty());
 
-    const QString key = QStringLiteral("userdata/7/images/沐 1.jpg");
-    const QString objectUrl = url("/oss/kestova/" + QString::fromLatin1(QUrl::toPercentEncoding(key, "/")));
+    const QString key = "userdata/" + u.userId + QStringLiteral("/images/沐 1.jpg");
+    const QString objectUrl = server().ossBaseUrl() + "/kestova/" + QString::fromLatin1(QUrl::toPercentEncoding(key, "/"));
     const QByteArray data = "\xff\xd8 picture";
-    const auto good = uploadHeaders(c, c.secret, key, data);
+    const auto good = uploadHeaders(c, c.secret, key, data, server().now());
     auto without = [&good](const QByteArray& name) {
         testsupport::HeaderList h;
         for (const auto& p : good)
@@ -171,9 +172,9 @@ TEST_F(SandboxGuardTest, UploadsNeedTheSignatureOfCredentialsTheServerIssued) {
         {"no Authorization", without("Authorization")},
         {"no security token", without("x-oss-security-token")},
         {"another security token", withToken("other")},
-        {"wrong secret", uploadHeaders(c, QStringLiteral("guessed"), key, data)},
-        {"signed for another key", uploadHeaders(c, c.secret, QStringLiteral("userdata/7/images/other.jpg"), data)},
-        {"credentials never issued", uploadHeaders({"STS.made-up", c.secret, c.securityToken}, c.secret, key, data)},
+        {"wrong secret", uploadHeaders(c, QStringLiteral("guessed"), key, data, server().now())},
+        {"signed for another key", uploadHeaders(c, c.secret, "userdata/" + u.userId + "/images/other.jpg", data, server().now())},
+        {"credentials never issued", uploadHeaders({"STS.made-up", c.secret, c.securityToken}, c.secret, key, data, server().now())},
     };
     for (const auto& r : refused)
         EXPECT_EQ(http("PUT", objectUrl, data, r.headers)->status(), 403) << r.name;
@@ -186,7 +187,7 @@ TEST_F(SandboxGuardTest, UploadsNeedTheSignatureOfCredentialsTheServerIssued) {
 
     // The credentials last an hour.
     advanceClock(3601);
-    EXPECT_EQ(http("PUT", objectUrl, data, good)->status(), 403) << "expired credentials";
+    EXPECT_EQ(http("PUT", objectUrl, data, uploadHeaders(c, c.secret, key, data, server().now()))->status(), 403) << "expired credentials";
 }
 
 // ---- sizes ----

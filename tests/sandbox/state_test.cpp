@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -177,10 +178,17 @@ TEST_F(SandboxStateTest, PatientsAndDoctorsNeverShareAnId) {
     EXPECT_FALSE(doctors.contains(db.userIdForMobile("13800000000")));
 }
 
-// An upload signed as the app signs it, with credentials fetched from the server.
+// The demo user's folder of the object storage: "/kestova/userdata/<id>/".
+QString demoFolder(sandbox::Server& server) {
+    return "/kestova/userdata/" + server.db().userIdForMobile("13800000000") + "/";
+}
+
+// An upload signed as the app signs it, with credentials the server issued to the demo user.
 std::unique_ptr<testsupport::HttpCall> signedPut(sandbox::Server& server, const QString& bucketAndKey, const QByteArray& data) {
-    const QJsonObject c = http("GET", server.baseUrl() + "/ks-api/aliyun_oss/osstoken")->json().value("data").toObject();
-    const QString date = QStringLiteral("Mon, 01 Jan 2024 00:00:00 GMT");
+    const QString token = server.issueToken(server.db().userIdForMobile("13800000000"));
+    const QJsonObject c = http("GET", server.baseUrl() + "/ks-api/aliyun_oss/osstoken", {}, {{"accessToken", token.toUtf8()}})
+                              ->json().value("data").toObject();
+    const QString date = QLocale::c().toString(server.now().toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toBase64());
     const QString bucket = bucketAndKey.section('/', 1, 1), key = bucketAndKey.section('/', 2);
     const QString auth = sandbox::oss::authorization(c.value("accessKeyId").toString(), c.value("accessKeySecret").toString(),
@@ -192,7 +200,7 @@ std::unique_ptr<testsupport::HttpCall> signedPut(sandbox::Server& server, const 
 
 TEST_F(SandboxStateTest, ObjectsArePutAndServedBack) {
     const QByteArray bytes("\x89PNG\r\n\x1a\n-not-really-an-image", 28);
-    const QString key = "/kestova/userdata/42/images/20240101/1704067200000.jpg";
+    const QString key = demoFolder(server()) + "images/20240101/1704067200000.jpg";
     auto put = signedPut(server(), key, bytes);
     ASSERT_TRUE(put->isFinished());
     EXPECT_EQ(put->status(), 200);
@@ -203,7 +211,7 @@ TEST_F(SandboxStateTest, ObjectsArePutAndServedBack) {
     EXPECT_EQ(got->body(), bytes);
     // Image-service variants are served as the original.
     EXPECT_EQ(http("GET", server().ossBaseUrl() + key + "@125w_80p")->body(), bytes);
-    EXPECT_EQ(http("GET", server().ossBaseUrl() + "/kestova/userdata/42/none.jpg")->status(), 404);
+    EXPECT_EQ(http("GET", server().ossBaseUrl() + demoFolder(server()) + "none.jpg")->status(), 404);
 
     // Replacing an object keeps one file.
     signedPut(server(), key, "v2");
@@ -236,10 +244,12 @@ TEST_F(SandboxStateTest, StateAndObjectsAreReadableByTheOwnerAlone) {
     QTemporaryDir dir;
     const QString data = dir.path() + "/state";
     const mode_t before = ::umask(0);
+    QString folder;
     {
         sandbox::Server s(data);
         ASSERT_TRUE(s.listen(0));
-        ASSERT_EQ(signedPut(s, "/kestova/userdata/7/voice/a.amr", "#!AMR\n")->status(), 200);
+        ASSERT_EQ(signedPut(s, demoFolder(s) + "voice/a.amr", "#!AMR\n")->status(), 200);
+        folder = demoFolder(s);
     }
     ::umask(before);
     auto modeOf = [](const QString& path) {
@@ -248,8 +258,8 @@ TEST_F(SandboxStateTest, StateAndObjectsAreReadableByTheOwnerAlone) {
     };
     EXPECT_EQ(modeOf(data), 0700);
     EXPECT_EQ(modeOf(data + "/sandbox.db"), 0600);
-    for (const QString& folder : {QString("/oss"), QString("/oss/kestova"), QString("/oss/kestova/userdata/7/voice")})
-        EXPECT_EQ(modeOf(data + folder), 0700) << folder.toStdString();
+    for (const QString& f : {QString("/oss"), QString("/oss/kestova"), "/oss" + folder + "voice"})
+        EXPECT_EQ(modeOf(data + f), 0700) << f.toStdString();
     const QStringList objects = filesUnder(data + "/oss");
     ASSERT_EQ(objects.size(), 1);
     EXPECT_EQ(modeOf(objects.front()), 0600);
@@ -277,8 +287,10 @@ TEST_F(SandboxStateTest, HostileObjectKeysAreRefused) {
              QByteArray("/oss/kestova/./escaped.txt"),
              QByteArray("/oss/kestova/"),
          }) {
-        EXPECT_EQ(testsupport::rawHttpStatus(port, "PUT", target, "bad"), 400) << target.toStdString();
-        EXPECT_EQ(testsupport::rawHttpStatus(port, "GET", target), 400) << target.toStdString();
+        // Stored objects are read on their own origin; they are written there or on the platform's.
+        for (const quint16 at : {port, server.objectPort()})
+            EXPECT_EQ(testsupport::rawHttpStatus(at, "PUT", target, "bad"), 400) << target.toStdString();
+        EXPECT_EQ(testsupport::rawHttpStatus(server.objectPort(), "GET", target), 400) << target.toStdString();
     }
     for (const QString& file : filesUnder(root.path()))
         EXPECT_TRUE(file.startsWith(root.filePath("data/sandbox.db"))) << file.toStdString();

@@ -479,7 +479,7 @@ TEST_F(ShellApp, PatchExchangeWithTheSandbox) {
     EXPECT_EQ(model::Store::rowCount<PatchModel>(), 0);
 
     // The developer page publishes the demo patch; a fresh start gets it, runs and stores it.
-    const auto page = testsupport::http("GET", server().baseUrl() + "/ks-api/debug/patch?publish=demo");
+    const auto page = testsupport::debugPage(server(), "patch?publish=demo");
     ASSERT_TRUE(page && page->isFinished());
     EXPECT_EQ(page->json().value("data").toObject().value("version").toString(), "1");
     server().clearReceived();

@@ -34,6 +34,18 @@ HeaderList signedHeaders(const QByteArray& signedBody, const QString& actionName
     return h;
 }
 
+std::unique_ptr<HttpCall> debugPage(sandbox::Server& server, const QString& page, const QUrlQuery& query, int timeoutMs) {
+    QUrl url(server.baseUrl() + QStringLiteral("/ks-api/debug/") + page);
+    if (!query.isEmpty()) {
+        QUrlQuery all(url);
+        for (const auto& item : query.queryItems(QUrl::FullyDecoded))
+            all.addQueryItem(item.first, item.second);
+        url.setQuery(all);
+    }
+    return http(QStringLiteral("POST"), url.toString(QUrl::FullyEncoded), QByteArray(),
+                {{sandbox::kDebugKeyHeader, server.debugKey().toUtf8()}}, timeoutMs);
+}
+
 HttpCall::HttpCall(const QString& method, const QString& url, const QByteArray& body, const HeaderList& headers)
     : nam_(std::make_unique<QNetworkAccessManager>()) {
     const QUrl u(url);

@@ -7,9 +7,13 @@
 #include <QNetworkReply>
 #include <QPair>
 #include <QString>
+#include <QUrlQuery>
 #include <memory>
 
 class QNetworkAccessManager;
+namespace sandbox {
+class Server;
+}
 
 namespace testsupport {
 
@@ -50,6 +54,14 @@ private:
 // Sends and waits (bounded).
 std::unique_ptr<HttpCall> http(const QString& method, const QString& url, const QByteArray& body = {},
                                const HeaderList& headers = {}, int timeoutMs = 5000);
+
+// A developer page of the sandbox ("/ks-api/debug/<page>"), called as a developer calls it: a POST
+// carrying the server's debug key (sandbox::kDebugKeyHeader), which pages that change state require
+// and pages that only show something accept. `page` may carry its own query ("doctor_write?final");
+// `query` is added to it. Sends and waits (bounded).
+//   debugPage(server(), "doctor_gift", {{"mobile", "13800000000"}})->result() == "1"
+std::unique_ptr<HttpCall> debugPage(sandbox::Server& server, const QString& page, const QUrlQuery& query = {},
+                                    int timeoutMs = 5000);
 
 // Sends one request line as written, byte for byte (no URL normalisation, unlike QNetworkAccessManager,
 // which resolves "." and ".." segments), and returns the HTTP status (0 on no answer).

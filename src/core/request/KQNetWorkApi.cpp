@@ -122,8 +122,16 @@ void KQNetWorkApi::handleSuccessText(const QString& text, const SuccessBlock& su
         if (faliure) faliure(QJsonValue(QJsonValue::Null));
     };
     if (text.isNull()) { fail(); return; }
+    const QByteArray bytes = text.toUtf8();
+    if (!QRNNetworkPrivate::replyWithinBounds(bytes)) {
+        const QString label = m_actionName.isNull() ? m_requestUrl : m_actionName;
+        writeLog(QStringLiteral("接口：") + label + QStringLiteral(" 返回的条目过多"),
+                 QStringLiteral("返回值：%1 字节，超过 %2 条").arg(bytes.size()).arg(QRNNetworkPrivate::kMaxReplyRows));
+        fail();
+        return;
+    }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         const QString label = m_actionName.isNull() ? m_requestUrl : m_actionName;
         writeLog(QStringLiteral("接口：") + label + QStringLiteral(" 返回值解析失败"),
@@ -164,7 +172,7 @@ std::shared_ptr<KQNetWorkApi> KQNetWorkApi::startRequestWithParams(const QJsonVa
     auto start = [request, expiry, key, cache, success, faliure] {
         request->requestWithSuccessBlock(
             [expiry, key, cache, success](const QJsonValue& data) {
-                if (!data.isUndefined() && expiry != 0) {
+                if (!data.isUndefined() && expiry != 0 && QRNNetworkPrivate::fitsCache(data)) {
                     const QJsonObject entry{{QStringLiteral("value"), data},
                                             {QStringLiteral("date"), platform::Clock::secondsSince1970()}};
                     KQUtils::executeGlobalQueue([cache, entry, key] { cache->setObject(entry, key); });

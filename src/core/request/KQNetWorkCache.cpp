@@ -1,5 +1,6 @@
 #include "core/request/KQNetWorkCache.h"
 
+#include "core/request/QRNNetworkPrivate.h"
 #include "core/storage/ObjectCache.h"
 
 #include <QJsonArray>
@@ -30,7 +31,9 @@ void KQNetWorkCache::setObject(const QJsonValue& object, const QString& key) {
         m_cache->removeObjectForKey(key);
         return;
     }
-    m_cache->setObject(QJsonDocument(QJsonObject{{QStringLiteral("v"), object}}).toJson(QJsonDocument::Compact), key);
+    const QByteArray text = QJsonDocument(QJsonObject{{QStringLiteral("v"), object}}).toJson(QJsonDocument::Compact);
+    if (text.size() > QRNNetworkPrivate::kMaxCachedRecordBytes) return;   // an oversized record is never cached
+    m_cache->setObject(text, key);
 }
 
 void KQNetWorkCache::removeObjectForKey(const QString& key) { m_cache->removeObjectForKey(key); }

@@ -1,5 +1,7 @@
 #include "core/request/QRNBaseRequest.h"
 
+#include "core/request/QRNNetworkPrivate.h"
+
 #include "core/request/QRNNetworkAgent.h"
 #include "platform/services/Reachability.h"
 
@@ -67,7 +69,7 @@ void QRNBaseRequest::toggleAccessoriesDidStopCallBack() {
 }
 
 QJsonValue QRNBaseRequest::responseJSONObject() const {
-    if (m_responseData.isEmpty()) return QJsonValue(QJsonValue::Undefined);
+    if (m_responseData.isEmpty() || !QRNNetworkPrivate::replyWithinBounds(m_responseData)) return QJsonValue(QJsonValue::Undefined);
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(m_responseData, &error);
     if (error.error != QJsonParseError::NoError) return QJsonValue(QJsonValue::Undefined);

@@ -154,9 +154,23 @@ void QRNNetworkAgent::pump() {
     }
 }
 
+namespace {
+// A plain download (a voice file) carries nothing of the session: no header but its range.
+bool isPlainDownload(const QRNOperation& op) {
+    if (op.downloadPath.isEmpty() || op.verb != "GET") return false;
+    for (const QByteArray& name : op.request.rawHeaderList())
+        if (name.toLower() != "range") return false;
+    return true;
+}
+} // namespace
+
 void QRNNetworkAgent::send(const std::shared_ptr<QRNOperation>& op) {
     // Each redirect is checked against the origin the request was addressed to (custom requests too).
-    op->request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    // A plain download has nothing to carry elsewhere: it follows a redirect to another origin (stored
+    // objects live on their own), never to a less safe scheme.
+    const bool plainDownload = isPlainDownload(*op);
+    op->request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, plainDownload ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                                                     : QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = nullptr;
     if (op->multiPart) {
         reply = manager().post(op->request, op->multiPart);
@@ -171,7 +185,7 @@ void QRNNetworkAgent::send(const std::shared_ptr<QRNOperation>& op) {
         reply = manager().sendCustomRequest(op->request, op->verb, op->body);
     }
     op->reply = reply;
-    QRNNetworkPrivate::followSameOriginRedirectsOnly(reply, op->request.url());
+    if (!plainDownload) QRNNetworkPrivate::followSameOriginRedirectsOnly(reply, op->request.url());
     QRNNetworkPrivate::limitReplySize(reply, op->downloadPath.isEmpty() ? QRNNetworkPrivate::maxReplyBytes()
                                                                         : QRNNetworkPrivate::maxDownloadBytes());
     ++m_running;

@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include <kestova/BuildConfig.h>
 
@@ -216,4 +217,57 @@ void QRNNetworkPrivate::followSameOriginRedirectsOnly(QNetworkReply* reply, cons
 
 bool QRNNetworkPrivate::redirectRefused(const QNetworkReply* reply) {
     return reply && reply->property(kRedirectRefusedProperty).toBool();
+}
+
+// ---- Bounds on what a reply brings -------------------------------------------------------------
+bool QRNNetworkPrivate::replyWithinBounds(const QByteArray& json) {
+    // Values are counted by the characters that start or separate them outside strings: an opening
+    // bracket or brace starts a container, a comma one more entry, and the first entry of a
+    // non-empty container is counted where its first character follows the opening.
+    qint64 rows = 0, values = 0;
+    bool inString = false, escaped = false;
+    std::vector<char> open;   // the containers around the current position ('[' or '{')
+    bool afterOpen = false;
+    open.reserve(64);
+    for (const char c : json) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+        const bool inArray = !open.empty() && open.back() == '[';
+        if (afterOpen && c != ']' && c != '}') {   // the first entry of a container
+            ++values;
+            if (inArray) ++rows;
+        }
+        afterOpen = false;
+        switch (c) {
+        case '"': inString = true; break;
+        case '[': case '{':
+            open.push_back(c);
+            afterOpen = true;
+            break;
+        case ']': case '}':
+            if (!open.empty()) open.pop_back();
+            break;
+        case ',':
+            ++values;
+            if (inArray) ++rows;
+            break;
+        default: break;
+        }
+        if (rows > kMaxReplyRows || values > kMaxReplyValues) return false;
+    }
+    return true;
+}
+
+bool QRNNetworkPrivate::fitsCache(const QJsonValue& value) {
+    if (value.isUndefined()) return true;
+    qint64 size = 0;
+    if (value.isObject()) size = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).size();
+    else if (value.isArray()) size = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact).size();
+    else if (value.isString()) size = value.toString().toUtf8().size();
+    return size <= kMaxCachedRecordBytes;
 }

@@ -47,6 +47,18 @@ public:
     // origin of the first request; otherwise aborts the reply, and redirectRefused() tells so.
     static void followSameOriginRedirectsOnly(QNetworkReply* reply, const QUrl& origin);
     static bool redirectRefused(const QNetworkReply* reply);
+
+    // ---- bounds on what a reply brings
+    // A parsed reply costs hundreds of times its text: a short text of a million empty entries takes
+    // gigabytes. A reply may bring at most kMaxReplyRows array entries and kMaxReplyValues values in
+    // all (far above any real page); a larger one goes the reply's failure path. Counted on the
+    // text before it is parsed.
+    static constexpr qint64 kMaxReplyRows = 20000;
+    static constexpr qint64 kMaxReplyValues = 250000;
+    static bool replyWithinBounds(const QByteArray& json);
+    // A record larger than this (as compact JSON) is never cached.
+    static constexpr qint64 kMaxCachedRecordBytes = 1024 * 1024;
+    static bool fitsCache(const QJsonValue& value);
 };
 
 // JSON validator types for checkJson: a validator leaf is a string naming the expected kind:

@@ -51,6 +51,12 @@ void KQImageLoader::loadImage(const QUrl& url, std::function<void(const QImage&)
         QMetaObject::invokeMethod(this, [done, disk] { if (done) done(disk); }, Qt::QueuedConnection);
         return;
     }
+    // Only pictures on the network are fetched: an address from the server with another scheme
+    // ("file:", "qrc:", "data:", ...) would have the network manager read it from this machine.
+    if (!isRemoteAddress(key) || url.host().isEmpty()) {
+        QMetaObject::invokeMethod(this, [done] { if (done) done(QImage()); }, Qt::QueuedConnection);
+        return;
+    }
     auto& waiting = m_waiting[url];
     waiting.push_back(std::move(done));
     if (waiting.size() > 1) return;   // already on its way

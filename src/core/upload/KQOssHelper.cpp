@@ -120,11 +120,12 @@ struct KQOssHelper::Client {
     }
 
     // Runs on the client thread.
-    void put(const QByteArray& data, int type, const QString& key, SuccessBlock success, FailureBlock failure) {
+    void put(const QByteArray& data, int type, const QString& key, const QString& accessToken, SuccessBlock success,
+             FailureBlock failure) {
         QString lastError;
         for (int attempt = 0; attempt <= kRetries; ++attempt) {
             QString endpoint;
-            const std::optional<STSTokenModel> token = fetchWith(*net, &endpoint);
+            const std::optional<STSTokenModel> token = fetchWith(*net, &endpoint, accessToken);
             if (!token) { lastError = QStringLiteral("no object-storage credentials"); continue; }
             const QString bucketName = KQOssHelper::bucket();
             const QString contentType = KQOssHelper::folderWordForType(type);
@@ -160,10 +161,10 @@ struct KQOssHelper::Client {
     }
 
     // Runs on the client thread: one signed DELETE, retried like an upload; the outcome is dropped.
-    void remove(const QString& key) {
+    void remove(const QString& key, const QString& accessToken) {
         for (int attempt = 0; attempt <= kRetries; ++attempt) {
             QString endpoint;
-            const std::optional<STSTokenModel> token = fetchWith(*net, &endpoint);
+            const std::optional<STSTokenModel> token = fetchWith(*net, &endpoint, accessToken);
             if (!token) continue;
             const QString bucketName = KQOssHelper::bucket();
             const QString date = QLocale::c().toString(platform::Clock::now().toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
@@ -192,10 +193,14 @@ struct KQOssHelper::Client {
         return QUrl(base + u'/' + bucketName + u'/' + encoded.join(u'/'));
     }
 
-    static std::optional<STSTokenModel> fetchWith(QNetworkAccessManager& n, QString* endpoint) {
+    // Credentials are the signed-in user's (`accessToken`, read on the main thread), reaching that
+    // user's own folders: none without a session.
+    static std::optional<STSTokenModel> fetchWith(QNetworkAccessManager& n, QString* endpoint, const QString& accessToken) {
+        if (accessToken.isEmpty()) return std::nullopt;
         QNetworkRequest req{QUrl(KQWebHost::querySTSTokenUrl())};
         req.setTransferTimeout(kRequestTimeoutMs);
         req.setRawHeader("version", platform::bundle::shortVersion().toUtf8());
+        req.setRawHeader("accessToken", accessToken.toUtf8());
         QNetworkReply* reply = n.get(req);
         const bool ok = waitFor(reply);
         const QByteArray body = reply->readAll();
@@ -223,7 +228,7 @@ KQOssHelper& KQOssHelper::sharedInstance() {
 std::optional<STSTokenModel> KQOssHelper::fetchToken(QString* endpoint) {
     QNetworkAccessManager n;
     noRedirects(n);
-    return Client::fetchWith(n, endpoint);
+    return Client::fetchWith(n, endpoint, KQUtils::currentAccessToken());
 }
 
 QString KQOssHelper::bucket() { return QString::fromUtf8(buildconfig::kOssBucket); }
@@ -317,8 +322,9 @@ void KQOssHelper::uploadData(const QByteArray& data, int type, SuccessBlock succ
         QMetaObject::invokeMethod(c->context, [failure] { if (failure) failure(QStringLiteral("invalid object key")); }, Qt::QueuedConnection);
         return;
     }
-    QMetaObject::invokeMethod(c->context, [c, data, type, key, success = std::move(success), failure = std::move(failure)] {
-        c->put(data, type, key, success, failure);
+    QMetaObject::invokeMethod(c->context, [c, data, type, key, accessToken = KQUtils::currentAccessToken(),
+                                           success = std::move(success), failure = std::move(failure)] {
+        c->put(data, type, key, accessToken, success, failure);
     }, Qt::QueuedConnection);
 }
 
@@ -345,7 +351,8 @@ bool KQOssHelper::removeUploadedObject(const QString& address) {
     const QString key = objectKeyOfAddress(address);
     if (key.isEmpty() || !isOwnUploadKey(key)) return false;
     Client* c = m_client;
-    QMetaObject::invokeMethod(c->context, [c, key] { c->remove(key); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(c->context, [c, key, accessToken = KQUtils::currentAccessToken()] { c->remove(key, accessToken); },
+                              Qt::QueuedConnection);
     return true;
 }
 

@@ -24,6 +24,7 @@
 
 void KQPayHelper::alipayWithOrder(const KQPayOrder* order, std::function<void(bool)> completion) {
     if (!order || order->alipaySign.isEmpty()) return;
+    platform::PaymentClient::shared().setPayerCredential(KQUtils::currentAccessToken());
     platform::PaymentClient::shared().payOrder(order->alipaySign, QStringLiteral("ksqxnimb"),
                                                [completion](const QVariantMap& result) {
                                                    if (completion) completion(payrules::isAlipaySuccess(result));

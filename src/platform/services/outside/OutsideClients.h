@@ -169,6 +169,9 @@ public:
     static void setShared(PaymentClient* client);
     using Completion = std::function<void(const QVariantMap& result)>;   // "resultStatus" ("9000" paid), "memo", "result"
     virtual void payOrder(const QString& orderString, const QString& fromScheme, Completion completion) = 0;
+    // The signed-in user's token, with which the payment app's sheet confirms a payment as that
+    // user (the local stand-in hands it to the payment service); set before payOrder.
+    virtual void setPayerCredential(const QString& accessToken) { (void)accessToken; }
     // A return URL of the payment app ("<scheme>://safepay/?..."): its result goes to the completion
     // of the payment under way, and to `callback`.
     virtual void processOrderWithPaymentResult(const QString& url, Completion callback) = 0;

@@ -66,6 +66,8 @@ void PaymentStandIn::confirmPending() {
     QNetworkRequest request(service);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(kNotifyTimeoutMs);
+    // The payer confirms as the signed-in user: the service pays nobody's order on the string alone.
+    if (!m_payer.isEmpty()) request.setRawHeader("accessToken", m_payer.toUtf8());
     const QJsonObject body{{QStringLiteral("orderString"), order}};
     const quint64 serial = m_serial;
     QNetworkReply* reply = network().post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));

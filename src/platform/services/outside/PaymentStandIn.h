@@ -1,7 +1,7 @@
 #pragma once
 // The payment app's stand-in in the running program: it asks the user to confirm or cancel the
-// order; on confirm it tells the order's notify address (only one on 127.0.0.1, the local server)
-// that the trade was paid, then reports success. It never signs or changes the order string.
+// order; on confirm it pays at the payment service beside the order's notify address (only one on
+// 127.0.0.1, the local server) as the payer (setPayerCredential), then reports success. It never signs or changes the order string.
 #include "platform/services/outside/OutsideClients.h"
 
 #include <QObject>
@@ -19,6 +19,7 @@ public:
     explicit PaymentStandIn(Ask ask = {}) : m_ask(std::move(ask)) {}
 
     void payOrder(const QString& orderString, const QString& fromScheme, Completion completion) override;
+    void setPayerCredential(const QString& accessToken) override { m_payer = accessToken; }
 
     QString pendingOrderString() const { return m_order; }
     // Confirms the waiting order: notifies, then reports success. Nothing happens without an order.
@@ -36,6 +37,7 @@ private:
     void report(bool paid);
     Ask m_ask;
     QString m_order;
+    QString m_payer;
     quint64 m_serial = 0;
     QObject m_guard;   // replies still under way are dropped with the stand-in
 };

@@ -64,11 +64,13 @@ void PushOutlet::poll() {
     if (!m_running || !m_client) return;
     QUrl url(m_url);
     QUrlQuery query(url);
-    query.addQueryItem(QStringLiteral("registrationId"), m_client->registrationID());
     query.addQueryItem(QStringLiteral("wait"), QString::number(m_wait));
     url.setQuery(query);
     QNetworkRequest request(url);
     request.setTransferTimeout(int((m_wait + 15) * 1000));
+    // Taking deliveries names the push id in a header of its own: no page of another origin can make
+    // the browser send that without asking the outlet first.
+    request.setRawHeader("X-Push-Registration-Id", m_client->registrationID().toUtf8());
     QNetworkReply* reply = m_manager->get(request);
     m_reply = reply;
     m_body.clear();

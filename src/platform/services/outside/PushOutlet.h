@@ -1,6 +1,6 @@
 #pragma once
 // The local push client's delivery channel: it long-polls the sandbox's push outlet
-// ("<base>/ks-api/push/outlet?registrationId=..&wait=..") and hands each custom message it gets to
+// ("<base>/ks-api/push/outlet?wait=..", naming the push id in the "X-Push-Registration-Id" header) and hands each custom message it gets to
 // LocalPushClient::deliverCustomMessage, as the push service delivers them while the app runs.
 // Only addresses on the loopback interface are polled; any other address is refused.
 #include <QByteArray>
