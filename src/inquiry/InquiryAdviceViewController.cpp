@@ -84,7 +84,8 @@ void InquiryAdviceViewController::viewDidLoad() {
 void InquiryAdviceViewController::messagesArrived(const QList<KQMessage>& messages) {
     const QString me = KQUtils::currentUserId();
     const bool answered = std::any_of(messages.begin(), messages.end(), [&](const KQMessage& m) {
-        return m.recordId == m_recordId && m.senderId != me;
+        // The messages of this screen's own answer are already counted in the state it holds.
+        return m.recordId == m_recordId && m.senderId != me && !m_loadedMessageIds.contains(m.messageId);
     });
     if (!answered) return;
     if (m_loading) {
@@ -192,6 +193,9 @@ void InquiryAdviceViewController::refreshInterface() {
     if (!m_inquiryModel) return;
     if (m_adviceView) m_adviceView->setInquiryModel(*m_inquiryModel);
     QList<KQMessage> messages;
-    for (const QJsonObject& o : m_inquiryModel->recordDetailDTOList) messages.append(KQMessage::fromServerJson(o));
+    for (const QJsonObject& o : m_inquiryModel->recordDetailDTOList) {
+        messages.append(KQMessage::fromServerJson(o));
+        m_loadedMessageIds.insert(messages.back().messageId);
+    }
     KQMessage::receiveMessages(messages, true);
 }

@@ -12,6 +12,7 @@
 
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -78,4 +79,5 @@ private:
     std::optional<InquiryAdviceModel> m_inquiryModel;
     bool m_loading = false;
     bool m_loadAgain = false;
+    QSet<QString> m_loadedMessageIds;
 };

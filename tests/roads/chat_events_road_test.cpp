@@ -21,6 +21,7 @@
 #include "platform/ui/views/TextFont.h"
 #include "sandbox/Db.h"
 #include "sandbox/handlers/inquiry_common.h"
+#include "support/HttpClient.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -40,28 +41,15 @@ protected:
         RoadTest::TearDown();
     }
 
-    // The doctor side acts through the sandbox's doctor pages, called in the sandbox itself (as
-    // the page answers a request from this machine); answers the page's data.
+    // The doctor side acts through the sandbox's doctor pages, called as a developer calls them;
+    // answers the page's data.
     QJsonObject doctorDoes(const QString& page, const QUrlQuery& query = {}) {
-        const QString path = QStringLiteral("/ks-api/debug/") + page;
-        for (const auto& [at, handler] : sandbox::debugPages()) {
-            if (at != path) continue;
-            sandbox::Request r;
-            r.method = QStringLiteral("GET");
-            r.path = path;
-            r.query = query;
-            r.remoteAddress = QHostAddress::LocalHost;
-            sandbox::Context ctx{server(), server().db(), QString()};
-            const sandbox::Reply reply = handler(r, ctx);
-            const QJsonObject envelope = QJsonDocument::fromJson(reply.body).object();
-            if (envelope.value(QStringLiteral("result")).toString() != QLatin1String("1")) {
-                ADD_FAILURE() << page.toStdString() << ": " << reply.body.constData();
-                return {};
-            }
-            return envelope.value(QStringLiteral("data")).toObject();
+        const auto call = testsupport::debugPage(server(), page, query);
+        if (call->result() != QLatin1String("1")) {
+            ADD_FAILURE() << page.toStdString() << ": " << call->body().constData();
+            return {};
         }
-        ADD_FAILURE() << "no doctor page " << page.toStdString();
-        return {};
+        return call->json().value(QStringLiteral("data")).toObject();
     }
     QString seededDoctorId(const QString& name) {
         for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))

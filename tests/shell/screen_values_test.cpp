@@ -195,7 +195,9 @@ TEST_F(ScreenValuesTest, EveryValueHandedByNameIsADeclaredPropertyOfARegisteredS
         for (const char* name : o.names) {
             const int index = meta->indexOfProperty(name);
             EXPECT_GE(index, 0) << o.screen << " does not declare \"" << name << "\" handed by " << o.where;
-            if (index >= 0) EXPECT_TRUE(meta->property(index).isWritable()) << o.screen << "." << name << " from " << o.where;
+            if (index >= 0) {
+                EXPECT_TRUE(meta->property(index).isWritable()) << o.screen << "." << name << " from " << o.where;
+            }
         }
     }
 }
