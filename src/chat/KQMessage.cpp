@@ -109,7 +109,10 @@ void KQMessage::createMessageIndex() {
             "CREATE INDEX IF NOT EXISTS message_recordType_userId_isread_index ON KQMessageTable "
             "(recordType, currentUserId, isRead);"
             "CREATE INDEX IF NOT EXISTS message_recordId_userId_sendDate_index ON KQMessageTable "
-            "(recordId, currentUserId, sendDate)"));
+            "(recordId, currentUserId, sendDate);"
+            // The assistant's conversation is one list of a record type, newest page first.
+            "CREATE INDEX IF NOT EXISTS message_recordType_userId_sendDate_index ON KQMessageTable "
+            "(recordType, currentUserId, sendDate)"));
     });
 }
 

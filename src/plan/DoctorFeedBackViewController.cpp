@@ -41,6 +41,13 @@ void pushByName(platform::NavigationController* nav, const QString& className, c
 
 DoctorFeedBackViewController::DoctorFeedBackViewController(QObject* parent) : platform::ViewController(parent) {}
 
+// The one cell also measures the row: until the table shows it, it belongs to the screen.
+DoctorFeedBackViewController::~DoctorFeedBackViewController() {
+    if (m_cell && !m_cell->parent()) delete m_cell.data();
+}
+
+HealthPlanFeedBackTableViewCell* DoctorFeedBackViewController::feedbackCell() const { return m_cell; }
+
 QString DoctorFeedBackViewController::getWeekEvalutationKeywordWithRecordId(const QString& recordId) {
     return QStringLiteral("weekEvalutationKeyword/%1/%2").arg(KQUtils::currentUserId(), recordId);
 }
