@@ -30,7 +30,6 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUrlQuery>
@@ -38,6 +37,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,19 +90,23 @@ void fill(sandbox::Server& server, const QString& uid, const Counts& n) {
                                       {"disposeCodes", QJsonArray{}}, {"activityCode", ""}, {"emotionCode", ""},
                                       {"breathCode", ""}, {"contacts", QJsonArray{}}, {"reason", ""}, {"level", "轻度"}},
                           QStringLiteral("symptomId"));
-        // One plan of two doses a day since as long ago as the doses need, every dose taken.
-        const int planDays = std::max(1, n.doses / 2);
+        // One plan since as long ago as the doses need (five years at most), every dose taken.
+        const int planDays = std::clamp(n.doses / 2, 1, 5 * 365);
+        const int perDay = (n.doses + planDays - 1) / planDays;
+        QJsonArray doseTimes;
+        for (int k = 0; k < perDay; ++k)
+            doseTimes.append(QJsonObject{{"medicineTokenTime", QStringLiteral("%1:00").arg(6 + k * 14 / std::max(1, perDay - 1), 2, 10, QLatin1Char('0'))},
+                                         {"medicineNum", 1}, {"medicineUnit", "吸"}});
         const QString planId = db.saveRecord(
             uid, QStringLiteral("medicinePlan"),
             QJsonObject{{"medicineName", "布地奈德福莫特罗粉吸入剂"}, {"frequencyType", 1}, {"stopDayNum", 0}, {"tokenDayNum", 0},
                         {"planStartTime", day(today.addDays(-planDays))}, {"medicineHistory", ""}, {"recoveryPlanStreamFormId", ""},
-                        {"medicineList", QJsonArray{QJsonObject{{"medicineTokenTime", "08:00"}, {"medicineNum", 1}, {"medicineUnit", "吸"}},
-                                                    QJsonObject{{"medicineTokenTime", "20:00"}, {"medicineNum", 1}, {"medicineUnit", "吸"}}}}},
+                        {"medicineList", doseTimes}},
             QStringLiteral("medicineInfoId"));
         for (int i = 0; i < n.doses; ++i) {
-            const QDate d = today.addDays(-1 - i / 2);
+            const QDate d = today.addDays(-1 - i / perDay);
             db.saveRecord(uid, QStringLiteral("medicineDose"),
-                          QJsonObject{{"planId", QStringLiteral("%1-%2-%3").arg(planId, d.toString(QStringLiteral("yyyyMMdd"))).arg(i % 2)},
+                          QJsonObject{{"planId", QStringLiteral("%1-%2-%3").arg(planId, d.toString(QStringLiteral("yyyyMMdd"))).arg(i % perDay)},
                                       {"day", day(d)}, {"token", true}},
                           QStringLiteral("rowId"));
         }
@@ -300,15 +306,19 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--size=", 7) == 0) size = std::atoi(argv[i] + 7);
     if (size < 0) {
-        // Every size in a process of its own: nothing of one size's stores or caches is left to the next.
-        QCoreApplication app(argc, argv);
+        // Every size in a process of its own: nothing of one size's stores or caches is left to the
+        // next (and this one starts no application, so it touches no home folder).
         int rc = 0;
         for (const char* s : {"10", "100", "1000", "0"}) {
-            QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedChannels);
-            p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--size=") + QLatin1String(s)});
-            p.waitForFinished(-1);
-            rc |= p.exitCode();
+            std::fflush(stdout);
+            const pid_t child = fork();
+            if (child == 0) {
+                const std::string arg = std::string("--size=") + s;
+                execl("/proc/self/exe", argv[0], arg.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            int status = 0;
+            if (child < 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) rc = 1;
         }
         return rc;
     }

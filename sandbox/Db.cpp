@@ -469,13 +469,34 @@ std::vector<QJsonObject> Db::findRecords(const QString& userId, const QString& k
                                          const QVariantList& args, const QString& orderBy, int limit) {
     QString sql = QStringLiteral("SELECT json FROM records WHERE user_id = ? AND kind = ?");
     if (!where.isEmpty()) sql += QStringLiteral(" AND (") + where + u')';
-    sql += QStringLiteral(" ORDER BY ") + (orderBy.isEmpty() ? QStringLiteral("created, id") : orderBy);
+    // The order as made is computed ("created + 0"), not read from the (user, kind, created) index,
+    // which would otherwise win over the index of the condition and walk all the user's records.
+    sql += QStringLiteral(" ORDER BY ") + (orderBy.isEmpty() ? QStringLiteral("created + 0, id") : orderBy);
     sql += QStringLiteral(" LIMIT ?");
     QVariantList all{userId, kind};
     all += args;
     all << (limit < 0 ? qint64(-1) : qint64(limit));
     std::vector<QJsonObject> out;
     for (const auto& row : queryMaps(sql, all)) out.push_back(parseObject(row.value(QStringLiteral("json")).toString()));
+    return out;
+}
+
+std::vector<QJsonObject> Db::findRecordsMatchingAny(const QString& userId, const QString& kind,
+                                                    const std::vector<std::pair<QString, QVariantList>>& conditions,
+                                                    const QString& orderBy) {
+    // The ids each condition finds through its index, then those rows by id.
+    QStringList parts;
+    QVariantList args;
+    for (const auto& [where, whereArgs] : conditions) {
+        parts << QStringLiteral("SELECT id FROM records WHERE user_id = ? AND kind = ? AND (%1)").arg(where);
+        args << userId << kind;
+        args += whereArgs;
+    }
+    if (parts.isEmpty()) return {};
+    const QString sql = QStringLiteral("SELECT json FROM records WHERE id IN (%1) ORDER BY %2")
+                            .arg(parts.join(QStringLiteral(" UNION ")), orderBy.isEmpty() ? QStringLiteral("created + 0, id") : orderBy);
+    std::vector<QJsonObject> out;
+    for (const auto& row : queryMaps(sql, args)) out.push_back(parseObject(row.value(QStringLiteral("json")).toString()));
     return out;
 }
 

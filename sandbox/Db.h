@@ -91,6 +91,10 @@ public:
     // arguments), in `orderBy` order (default: as made), at most `limit` (all when negative).
     std::vector<QJsonObject> findRecords(const QString& userId, const QString& kind, const QString& where,
                                          const QVariantList& args, const QString& orderBy = QString(), int limit = -1);
+    // The same for records that meet any of several conditions (each served by its own index).
+    std::vector<QJsonObject> findRecordsMatchingAny(const QString& userId, const QString& kind,
+                                                    const std::vector<std::pair<QString, QVariantList>>& conditions,
+                                                    const QString& orderBy = QString());
     // The distinct days ("day" key, "yyyy-MM-dd") of the user's records of a kind up to and
     // including `upTo`, newest first, at most `limit`.
     QStringList recordDays(const QString& userId, const QString& kind, const QString& upTo, int limit);

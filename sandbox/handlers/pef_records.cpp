@@ -113,9 +113,11 @@ double variability(const std::vector<QJsonObject>& readings) {
 
 // The user's readings that meet `where` (over Db::jsonKey() expressions), in time order: by day,
 // then time of day, then as saved.
+QString readingOrder() {
+    return Db::jsonKey("day") + QStringLiteral(", ") + Db::jsonKey("date") + QStringLiteral(", created, id");
+}
 std::vector<QJsonObject> readingsOf(Context& ctx, const QString& where, const QVariantList& args) {
-    return ctx.db.findRecords(ctx.userId, kKind, where, args,
-                              Db::jsonKey("day") + QStringLiteral(", ") + Db::jsonKey("date") + QStringLiteral(", created, id"));
+    return ctx.db.findRecords(ctx.userId, kKind, where, args, readingOrder());
 }
 std::vector<QJsonObject> readingsOfDay(Context& ctx, const QString& day) {
     return readingsOf(ctx, Db::jsonKey("day") + QStringLiteral(" = ?"), {day});
@@ -205,9 +207,11 @@ Registration dailyList("GET", "/ks-api/pef/list/v2", Auth::User, [](const Reques
     const QString named = dailyId.right(10);
     const std::vector<QJsonObject> day =
         dailyId.isEmpty() ? readingsOfDay(ctx, today)
-                          : readingsOf(ctx, Db::jsonKey("asthmaPlanDailyDataId") + QStringLiteral(" = ? OR ")
-                                                + Db::jsonKey("day") + QStringLiteral(" = ?"),
-                                       {dailyId, isDay(named) ? QVariant(named) : QVariant()});
+                          : ctx.db.findRecordsMatchingAny(
+                                ctx.userId, kKind,
+                                {{Db::jsonKey("asthmaPlanDailyDataId") + QStringLiteral(" = ?"), {dailyId}},
+                                 {Db::jsonKey("day") + QStringLiteral(" = ?"), {isDay(named) ? QVariant(named) : QVariant()}}},
+                                readingOrder());
     const qint64 best = std::max<qint64>(0, ctx.db.scalar(QStringLiteral("SELECT max(%1) FROM records WHERE user_id = ? AND kind = ?")
                                                              .arg(Db::jsonKey("estimatePEF")),
                                                          {ctx.userId, kKind}).toLongLong());

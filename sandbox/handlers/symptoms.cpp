@@ -281,15 +281,17 @@ Registration symDetailOp("GET", "/ks-api/asthma/symptom/detail", Auth::User, [](
 
 // Records (all, or those meeting `where` over Db::jsonKey() expressions) in the order they were
 // made (oldest first) within a day.
-std::vector<QJsonObject> symRecords(Context& ctx, const QString& kind, const QString& where = QString(),
-                                    const QVariantList& args = {}) {
-    std::vector<QJsonObject> all = ctx.db.findRecords(ctx.userId, kind, where, args);
+std::vector<QJsonObject> symInTimeOrder(std::vector<QJsonObject> all) {
     std::stable_sort(all.begin(), all.end(), [](const QJsonObject& a, const QJsonObject& b) {
         const QString ka = a.value(QStringLiteral("time")).toString() + a.value(QStringLiteral("date")).toString();
         const QString kb = b.value(QStringLiteral("time")).toString() + b.value(QStringLiteral("date")).toString();
         return ka < kb;
     });
     return all;
+}
+std::vector<QJsonObject> symRecords(Context& ctx, const QString& kind, const QString& where = QString(),
+                                    const QVariantList& args = {}) {
+    return symInTimeOrder(ctx.db.findRecords(ctx.userId, kind, where, args));
 }
 
 // The records of a plan day are those saved for it and every other record of the day it names
@@ -298,8 +300,9 @@ std::vector<QJsonObject> symRecordsOfDay(Context& ctx, const QString& kind, cons
     const QString day = Db::jsonKey("day") + QStringLiteral(" = ?");
     if (dailyId.isEmpty()) return symRecords(ctx, kind, day, {today});
     const QString named = dailyId.right(10);
-    return symRecords(ctx, kind, Db::jsonKey("asthmaPlanDailyDataId") + QStringLiteral(" = ? OR ") + day,
-                      {dailyId, symIsDay(named) ? QVariant(named) : QVariant()});
+    return symInTimeOrder(ctx.db.findRecordsMatchingAny(
+        ctx.userId, kind, {{Db::jsonKey("asthmaPlanDailyDataId") + QStringLiteral(" = ?"), {dailyId}},
+                           {day, {symIsDay(named) ? QVariant(named) : QVariant()}}}));
 }
 
 Registration symList("GET", "/ks-api/asthma/symptom/list", Auth::User, [](const Request& req, Context& ctx) {
