@@ -15,6 +15,7 @@
 //   --list prints the class names and exits. With KESTOVA_BENCH_TRACE set, the warm-up names each
 //   screen and every benchmark ends with the number of widgets alive (KESTOVA_BENCH_TRACE_TOP adds
 //   the top-level ones by class): widgets a closed screen leaves behind show there.
+#include "bench_app.h"
 #include "core/request/QRNNetworkAgent.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Bundle.h"
@@ -108,14 +109,7 @@ platform::ViewController* makeScreen(const QString& className) {
     return screen;
 }
 
-void runEvents(int ms) {
-    QElapsedTimer t;
-    t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } while (t.elapsed() < ms);
-}
+using benchapp::runEvents;
 
 // The stack every screen is pushed on: a plain root under the bar, as the tabs have.
 platform::NavigationController* g_nav = nullptr;
@@ -200,31 +194,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The in-house server switch names the sandbox; the demo user is signed in.
-    platform::bundle::setIdentifier(QStringLiteral("com.kestova.patient.inhouse"));
-    platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttp"), server.baseUrl());
-    platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttps"), server.baseUrl());
-    platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
-    const QString userId = server.db().userIdForMobile(QStringLiteral("13800000000"));
+    const QString userId = benchapp::signInDemoUser(server);
     if (userId.isEmpty()) {
         std::fprintf(stderr, "screen_open: no demo user in the sandbox seed\n");
         return 1;
     }
-    const auto tokens = server.db().issueTokens(userId);
-    NimbUser& user = NimbUser::sharedInstance();
-    user.setUserId(userId);
-    user.setAccessToken(tokens.accessToken);
-    user.setRefreshToken(tokens.refreshToken);
     seedProperties(server, userId);
-    // The launch's set-up: appearance, the database, the image loader, the request layer.
-    KQApplicationConfiguration::sharedInstance().applicationDidFinishLaunchingWithOptions({});
-
     platform::Window* win = platform::Window::shared();
-    win->setSize(QSize(platform::Window::kDefaultWidth, platform::Window::kDefaultHeight));
-    g_nav = new platform::NavigationController(new platform::ViewController);
-    g_nav->setRetained(true);   // kept across the window's resets
-    win->setRootViewController(g_nav);
-    win->makeKeyAndVisible();
-    runEvents(50);
+    g_nav = benchapp::showStack();
 
     // Every screen once with its replies and pictures let in: the caches of a returning user.
     const bool trace = qEnvironmentVariableIsSet("KESTOVA_BENCH_TRACE");

@@ -167,7 +167,18 @@ bool Db::createSchema() {
         && exec(QStringLiteral(
                "CREATE TABLE IF NOT EXISTS records (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT NOT NULL, "
                "kind TEXT NOT NULL, json TEXT NOT NULL, created INTEGER NOT NULL)"))
-        && exec(QStringLiteral("CREATE INDEX IF NOT EXISTS records_user_kind ON records (user_id, kind, created)"));
+        && exec(QStringLiteral("CREATE INDEX IF NOT EXISTS records_user_kind ON records (user_id, kind, created)"))
+        // What the lists filter and sort by (see jsonKey()).
+        && exec(QStringLiteral("CREATE INDEX IF NOT EXISTS records_user_kind_day ON records "
+                               "(user_id, kind, json_extract(json, '$.day'))"))
+        && exec(QStringLiteral("CREATE INDEX IF NOT EXISTS records_user_kind_pef ON records "
+                               "(user_id, kind, json_extract(json, '$.estimatePEF'))"))
+        && exec(QStringLiteral("CREATE INDEX IF NOT EXISTS records_user_kind_plan_day ON records "
+                               "(user_id, kind, json_extract(json, '$.asthmaPlanDailyDataId'))"))
+        && exec(QStringLiteral("CREATE INDEX IF NOT EXISTS records_user_kind_session ON records "
+                               "(user_id, kind, json_extract(json, '$.recordId'), json_extract(json, '$.sendDate'))"))
+        && exec(QStringLiteral("CREATE INDEX IF NOT EXISTS records_user_kind_record_type ON records "
+                               "(user_id, kind, json_extract(json, '$.recordType'), json_extract(json, '$.sendDate'))"));
 }
 
 bool Db::exec(const QString& sql, const QVariantList& args) {
@@ -448,6 +459,55 @@ bool Db::updateRecord(const QString& userId, const QString& kind, const QString&
     return exec(QStringLiteral("UPDATE records SET json = ? WHERE user_id = ? AND kind = ? AND id = ?"),
                 {next, userId, kind, id.toLongLong()})
         && changes() == 1;
+}
+
+QString Db::jsonKey(const char* key) {
+    return QStringLiteral("json_extract(json, '$.%1')").arg(QString::fromLatin1(key));
+}
+
+std::vector<QJsonObject> Db::findRecords(const QString& userId, const QString& kind, const QString& where,
+                                         const QVariantList& args, const QString& orderBy, int limit) {
+    QString sql = QStringLiteral("SELECT json FROM records WHERE user_id = ? AND kind = ?");
+    if (!where.isEmpty()) sql += QStringLiteral(" AND (") + where + u')';
+    // The order as made is computed ("created + 0"), not read from the (user, kind, created) index,
+    // which would otherwise win over the index of the condition and walk all the user's records.
+    sql += QStringLiteral(" ORDER BY ") + (orderBy.isEmpty() ? QStringLiteral("created + 0, id") : orderBy);
+    sql += QStringLiteral(" LIMIT ?");
+    QVariantList all{userId, kind};
+    all += args;
+    all << (limit < 0 ? qint64(-1) : qint64(limit));
+    std::vector<QJsonObject> out;
+    for (const auto& row : queryMaps(sql, all)) out.push_back(parseObject(row.value(QStringLiteral("json")).toString()));
+    return out;
+}
+
+std::vector<QJsonObject> Db::findRecordsMatchingAny(const QString& userId, const QString& kind,
+                                                    const std::vector<std::pair<QString, QVariantList>>& conditions,
+                                                    const QString& orderBy) {
+    // The ids each condition finds through its index, then those rows by id.
+    QStringList parts;
+    QVariantList args;
+    for (const auto& [where, whereArgs] : conditions) {
+        parts << QStringLiteral("SELECT id FROM records WHERE user_id = ? AND kind = ? AND (%1)").arg(where);
+        args << userId << kind;
+        args += whereArgs;
+    }
+    if (parts.isEmpty()) return {};
+    const QString sql = QStringLiteral("SELECT json FROM records WHERE id IN (%1) ORDER BY %2")
+                            .arg(parts.join(QStringLiteral(" UNION ")), orderBy.isEmpty() ? QStringLiteral("created + 0, id") : orderBy);
+    std::vector<QJsonObject> out;
+    for (const auto& row : queryMaps(sql, args)) out.push_back(parseObject(row.value(QStringLiteral("json")).toString()));
+    return out;
+}
+
+QStringList Db::recordDays(const QString& userId, const QString& kind, const QString& upTo, int limit) {
+    const QString day = jsonKey("day");
+    QStringList out;
+    for (const auto& row : queryMaps(QStringLiteral("SELECT DISTINCT %1 AS d FROM records WHERE user_id = ? AND kind = ? "
+                                                    "AND %1 <= ? ORDER BY %1 DESC LIMIT ?").arg(day),
+                                     {userId, kind, upTo, qint64(limit)}))
+        out << row.value(QStringLiteral("d")).toString();
+    return out;
 }
 
 bool Db::deleteRecord(const QString& userId, const QString& kind, const QString& id) {

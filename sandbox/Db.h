@@ -82,6 +82,23 @@ public:
                       const QJsonObject& json, bool merge = true);
     bool deleteRecord(const QString& userId, const QString& kind, const QString& id);
 
+    // ---- records by the keys of their JSON ----
+    // The SQL expression of a top-level key of a record's JSON, for the conditions and orders
+    // below. Lists filter and sort by "day", "recordId", "recordType", "sendDate", "estimatePEF" and
+    // "asthmaPlanDailyDataId" through indexes: a page costs the same however many records a user has.
+    static QString jsonKey(const char* key);
+    // The user's records of a kind that meet `where` (over jsonKey() expressions, with bound
+    // arguments), in `orderBy` order (default: as made), at most `limit` (all when negative).
+    std::vector<QJsonObject> findRecords(const QString& userId, const QString& kind, const QString& where,
+                                         const QVariantList& args, const QString& orderBy = QString(), int limit = -1);
+    // The same for records that meet any of several conditions (each served by its own index).
+    std::vector<QJsonObject> findRecordsMatchingAny(const QString& userId, const QString& kind,
+                                                    const std::vector<std::pair<QString, QVariantList>>& conditions,
+                                                    const QString& orderBy = QString());
+    // The distinct days ("day" key, "yyyy-MM-dd") of the user's records of a kind up to and
+    // including `upTo`, newest first, at most `limit`.
+    QStringList recordDays(const QString& userId, const QString& kind, const QString& upTo, int limit);
+
 private:
     bool createSchema();
     sqlite3* db_ = nullptr;

@@ -31,6 +31,10 @@ void ensureSchema(Db& db) {
                            "session_id TEXT NOT NULL, json TEXT NOT NULL, send_date INTEGER NOT NULL, "
                            "delivered INTEGER NOT NULL DEFAULT 0, read INTEGER NOT NULL DEFAULT 0, "
                            "PRIMARY KEY (user_id, message_id))"));
+    // A conversation's sync reads the messages after its newest one.
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS chat_messages_session ON chat_messages (user_id, session_id, send_date)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS chat_messages_record_type ON chat_messages "
+                           "(user_id, json_extract(json, '$.recordType'), send_date)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_push_ids (push_id TEXT PRIMARY KEY, user_id TEXT NOT NULL)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_push_queue (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
                            "push_id TEXT NOT NULL, json TEXT NOT NULL)"));

@@ -52,16 +52,34 @@ std::optional<QJsonObject> sessionOf(Context& ctx, const QString& sessionId, con
     return std::nullopt;
 }
 
+// Which messages belong to a conversation: by its session id, or (the assistant's) by record type.
+struct Conversation {
+    const char* key;   // "recordId" or "recordType"
+    QVariant value;
+};
+
 // The messages of a session sent after `after` (all when `after` is negative), oldest first:
-// those added for it and those exchanged through the message operations.
-QJsonArray messagesOf(Context& ctx, const std::function<bool(const QJsonObject&)>& inSession, qint64 after) {
+// those added for it and those exchanged through the message operations. Only those are read
+// (through indexes), so a sync costs what it sends, not the length of the history.
+QJsonArray messagesOf(Context& ctx, const Conversation& c, qint64 after) {
     std::vector<QJsonObject> found;
-    for (const QJsonObject& m : ctx.db.listRecords(ctx.userId, kMessageKind, 0, -1, false))
-        if (inSession(m)) found.push_back(m);
+    const QString sendDate = Db::jsonKey("sendDate");
+    QString added = Db::jsonKey(c.key) + QStringLiteral(" = ?");
+    QString exchanged = QLatin1String(c.key) == QLatin1String("recordId") ? QStringLiteral("session_id = ?") : added;
+    QVariantList args{c.value};
+    if (after >= 0) {
+        added += QStringLiteral(" AND ") + sendDate + QStringLiteral(" > ?");
+        exchanged += QStringLiteral(" AND send_date > ?");
+        args << after;
+    }
+    for (const QJsonObject& m : ctx.db.findRecords(ctx.userId, kMessageKind, added, args, sendDate + QStringLiteral(", created, id")))
+        found.push_back(m);
     chatstate::ensureSchema(ctx.db);
-    for (const QVariantMap& row : ctx.db.queryMaps(QStringLiteral("SELECT json FROM chat_messages WHERE user_id = ?"), {ctx.userId})) {
+    for (const QVariantMap& row : ctx.db.queryMaps(QStringLiteral("SELECT json FROM chat_messages WHERE user_id = ? AND %1 "
+                                                                  "ORDER BY send_date, rowid").arg(exchanged),
+                                                   QVariantList{ctx.userId} + args)) {
         const QJsonObject m = QJsonDocument::fromJson(row.value(QStringLiteral("json")).toByteArray()).object();
-        if (!m.isEmpty() && inSession(m)) found.push_back(m);
+        if (!m.isEmpty()) found.push_back(m);
     }
     std::stable_sort(found.begin(), found.end(), [](const QJsonObject& a, const QJsonObject& b) {
         return a.value(QStringLiteral("sendDate")).toDouble() < b.value(QStringLiteral("sendDate")).toDouble();
@@ -95,9 +113,7 @@ Registration followUpDetail("GET", "/ks-api/follow_up/detail", Auth::User, [](co
         if (status == 2) data.insert(QStringLiteral("surplusTime"), minutes);
     }
     data.insert(QStringLiteral("status"), status);
-    data.insert(QStringLiteral("recordDTOs"), messagesOf(ctx, [&id](const QJsonObject& m) {
-        return m.value(QStringLiteral("recordId")).toString() == id;
-    }, syncStart(params)));
+    data.insert(QStringLiteral("recordDTOs"), messagesOf(ctx, {"recordId", id}, syncStart(params)));
     return Reply::ok(data);
 });
 
@@ -127,9 +143,7 @@ Registration freeClinicDetail("GET", "/ks-api/free_clinic/detail", Auth::User, [
     QJsonObject data{{QStringLiteral("status"), session->value(QStringLiteral("status"))},
                      {QStringLiteral("doctorName"), session->value(QStringLiteral("doctorName"))},
                      {QStringLiteral("clinicLevel"), session->value(QStringLiteral("clinicLevel"))}};
-    data.insert(QStringLiteral("recordDetailDTOList"), messagesOf(ctx, [&id](const QJsonObject& m) {
-        return m.value(QStringLiteral("recordId")).toString() == id;
-    }, syncStart(params)));
+    data.insert(QStringLiteral("recordDetailDTOList"), messagesOf(ctx, {"recordId", id}, syncStart(params)));
     return Reply::ok(data);
 });
 
@@ -140,9 +154,7 @@ Registration secretaryMessages("GET", "/ks-api/secretary/msg", Auth::User, [](co
     QString secretary = profile.value(QStringLiteral("secretaryId")).toString();
     if (secretary.isEmpty()) secretary = QStringLiteral("secretary-1");
     QJsonObject data{{QStringLiteral("id"), secretary}};
-    data.insert(QStringLiteral("recordDetails"), messagesOf(ctx, [](const QJsonObject& m) {
-        return qint64(m.value(QStringLiteral("recordType")).toDouble()) == 4;
-    }, from));
+    data.insert(QStringLiteral("recordDetails"), messagesOf(ctx, {"recordType", qint64(4)}, from));
     return Reply::ok(data);
 });
 

@@ -200,9 +200,13 @@ QString amountOf(const QJsonValue& num, const QJsonValue& unit) {
 
 StoredDays::StoredDays(Context& ctx, const QDate& first, const QDate& last) : first_(first), last_(last) {
     const QString& uid = ctx.userId;
-    for (const QJsonObject& r : ctx.db.listRecords(uid, kPefKind, 0, -1, false))
+    // Only the records of these days are read (by the indexed "day" key).
+    const QString inDays = Db::jsonKey("day") + QStringLiteral(" BETWEEN ? AND ?");
+    const QVariantList days{dayText(first), dayText(last)};
+    auto ofDays = [&](const QString& kind) { return ctx.db.findRecords(uid, kind, inDays, days); };
+    for (const QJsonObject& r : ofDays(kPefKind))
         if (DayFacts* f = at(r, "day")) f->readings.push_back(r);
-    for (const QJsonObject& r : ctx.db.listRecords(uid, QStringLiteral("symptom"), 0, -1, false))
+    for (const QJsonObject& r : ofDays(QStringLiteral("symptom")))
         if (DayFacts* f = at(r, "day")) {
             f->symptoms.push_back(r);
             for (const QJsonValue& c : r.value(QStringLiteral("contacts")).toArray())
@@ -213,9 +217,9 @@ StoredDays::StoredDays(Context& ctx, const QDate& first, const QDate& last) : fi
         const QDate planDay = dayOfDailyId(r.value(QStringLiteral("asthmaPlanDailyDataId")).toString());
         if (DayFacts* f = planDay.isValid() ? at(planDay) : at(r, "day")) f->seizures.push_back(r);
     }
-    for (const QJsonObject& r : ctx.db.listRecords(uid, QStringLiteral("symptomQuestionnaire"), 0, -1, false))
+    for (const QJsonObject& r : ofDays(QStringLiteral("symptomQuestionnaire")))
         if (DayFacts* f = at(r, "day")) f->questionnaires.push_back(r);
-    for (const QJsonObject& r : ctx.db.listRecords(uid, QStringLiteral("step"), 0, -1, false))
+    for (const QJsonObject& r : ofDays(QStringLiteral("step")))
         if (DayFacts* f = at(r, "day")) f->steps = r.value(QStringLiteral("step")).toInteger();
 
     // The day's exposure names the user's own triggers by code.
@@ -223,7 +227,7 @@ StoredDays::StoredDays(Context& ctx, const QDate& first, const QDate& last) : fi
     std::map<QString, QString> triggerNames;
     for (const QJsonValue& v : profile.value(QStringLiteral("triggerList")).toArray())
         triggerNames[text(v.toObject().value(QStringLiteral("code")))] = v.toObject().value(QStringLiteral("name")).toString();
-    for (const QJsonObject& r : ctx.db.listRecords(uid, QStringLiteral("exposure"), 0, -1, false))
+    for (const QJsonObject& r : ofDays(QStringLiteral("exposure")))
         if (DayFacts* f = at(r, "day"))
             for (const QString& code : texts(r.value(QStringLiteral("codes"))))
                 if (triggerNames.count(code)) f->triggers << triggerNames[code];
@@ -232,7 +236,7 @@ StoredDays::StoredDays(Context& ctx, const QDate& first, const QDate& last) : fi
     std::map<QString, QJsonObject> plans;
     for (const QJsonObject& p : ctx.db.listRecords(uid, QStringLiteral("medicinePlan"), 0, -1, false))
         plans[text(p.value(QStringLiteral("medicineInfoId")))] = p;
-    for (const QJsonObject& r : ctx.db.listRecords(uid, QStringLiteral("medicineDose"), 0, -1, false)) {
+    for (const QJsonObject& r : ofDays(QStringLiteral("medicineDose"))) {
         if (!flag(r.value(QStringLiteral("token")))) continue;
         DayFacts* f = at(r, "day");
         const QStringList parts = r.value(QStringLiteral("planId")).toString().split(QLatin1Char('-'));
@@ -247,7 +251,7 @@ StoredDays::StoredDays(Context& ctx, const QDate& first, const QDate& last) : fi
                                 plan.value(QStringLiteral("medicineName")).toString(),
                                 amountOf(dose.value(QStringLiteral("medicineNum")), dose.value(QStringLiteral("medicineUnit"))), false});
     }
-    for (const QJsonObject& r : ctx.db.listRecords(uid, QStringLiteral("medicineExtra"), 0, -1, false))
+    for (const QJsonObject& r : ofDays(QStringLiteral("medicineExtra")))
         if (DayFacts* f = at(r, "day"))
             f->medicines.push_back({r.value(QStringLiteral("medicineTokenTime")).toString(), r.value(QStringLiteral("medicineName")).toString(),
                                     amountOf(r.value(QStringLiteral("medicineNum")), r.value(QStringLiteral("medicineUnit"))),

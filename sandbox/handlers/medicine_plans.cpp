@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QTimeZone>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -85,29 +86,29 @@ QString doseId(const QString& planId, const QDate& day, int index) {
     return QStringLiteral("%1-%2-%3").arg(planId, day.toString(QStringLiteral("yyyyMMdd"))).arg(index);
 }
 
-// The state of one dose of a day: the stored record if any.
-QJsonObject doseState(Context& ctx, const QString& id) {
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kDose))
-        if (r.value(QStringLiteral("planId")).toString() == id) return r;
-    return {};
-}
-std::optional<QString> doseRecordId(Context& ctx, const QString& id) {
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kDose))
-        if (r.value(QStringLiteral("planId")).toString() == id) return text(r.value(QStringLiteral("rowId")));
-    return std::nullopt;
+// The stored dose states of the days from `first` to `last`, by dose id (the newest record of an id
+// when there are several).
+using DoseStates = QHash<QString, QJsonObject>;
+DoseStates doseStates(Context& ctx, const QDate& first, const QDate& last) {
+    DoseStates out;
+    for (const QJsonObject& r : ctx.db.findRecords(ctx.userId, kDose, Db::jsonKey("day") + QStringLiteral(" BETWEEN ? AND ?"),
+                                                   {dayText(first), dayText(last)}))
+        out.insert(r.value(QStringLiteral("planId")).toString(), r);   // as made: the newest stays
+    return out;
 }
 
-// The doses of a day: {planId, medicineName, medicineNum, medicineUnit, medicineTokenTime, token}.
-std::vector<QJsonObject> dosesOf(Context& ctx, const QDate& day) {
+// The doses of a day: {planId, medicineName, medicineNum, medicineUnit, medicineTokenTime, token},
+// with their states from `states` (which hold that day's).
+std::vector<QJsonObject> dosesOf(const std::vector<QJsonObject>& allPlans, const DoseStates& states, const QDate& day) {
     std::vector<QJsonObject> out;
-    for (const QJsonObject& plan : plans(ctx)) {
+    for (const QJsonObject& plan : allPlans) {
         if (!dueOn(plan, day)) continue;
         const QString planId = plan.value(QStringLiteral("medicineInfoId")).toString();
         const QJsonArray list = plan.value(QStringLiteral("medicineList")).toArray();
         for (int i = 0; i < list.size(); ++i) {
             const QJsonObject e = list.at(i).toObject();
             const QString id = doseId(planId, day, i);
-            const QJsonObject state = doseState(ctx, id);
+            const QJsonObject state = states.value(id);
             const QString time = state.value(QStringLiteral("time")).toString().isEmpty()
                                      ? e.value(QStringLiteral("medicineTokenTime")).toString()
                                      : state.value(QStringLiteral("time")).toString();
@@ -124,11 +125,11 @@ std::vector<QJsonObject> dosesOf(Context& ctx, const QDate& day) {
     return out;
 }
 
+// The doses of one day (also the home screen's).
+std::vector<QJsonObject> dosesOf(Context& ctx, const QDate& day) { return dosesOf(plans(ctx), doseStates(ctx, day, day), day); }
+
 std::vector<QJsonObject> extrasOf(Context& ctx, const QDate& day) {
-    std::vector<QJsonObject> out;
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kExtra, 0, -1, false))
-        if (r.value(QStringLiteral("day")).toString() == dayText(day)) out.push_back(r);
-    return out;
+    return ctx.db.findRecords(ctx.userId, kExtra, Db::jsonKey("day") + QStringLiteral(" = ?"), {dayText(day)});
 }
 
 QJsonObject extraAsDose(const QJsonObject& r) {
@@ -252,7 +253,8 @@ Reply setDose(Context& ctx, const QString& id, const QJsonObject& change) {
     QJsonObject rec = change;
     rec.insert(QStringLiteral("planId"), id);
     rec.insert(QStringLiteral("day"), dayText(day));
-    if (const auto existing = doseRecordId(ctx, id)) ctx.db.updateRecord(ctx.userId, kDose, *existing, rec, true);
+    const DoseStates states = doseStates(ctx, day, day);
+    if (states.contains(id)) ctx.db.updateRecord(ctx.userId, kDose, text(states.value(id).value(QStringLiteral("rowId"))), rec, true);
     else ctx.db.saveRecord(ctx.userId, kDose, rec, QStringLiteral("rowId"));
     return Reply::ok();
 }
@@ -316,20 +318,34 @@ Registration history("GET", "/ks-api/token_medicine/records/list", Auth::User, [
     QDate from = asked.isEmpty() ? today(ctx) : parseDay(asked);
     if (!from.isValid()) return badRequest(QStringLiteral("日期有误"));
     from = std::min(from, today(ctx));
-    // Every day that has records, newest first, up to and including `from`.
-    std::map<QDate, std::vector<QJsonObject>, std::greater<>> days;
+    // The days that may have records, newest first, up to and including `from`: the newest days
+    // with extra medicines and the newest days a plan was due, a page and more of each (today's
+    // plan doses may not count yet). Only those days are read.
+    const std::vector<QJsonObject> allPlans = plans(ctx);
     QDate earliest = from;
-    for (const QJsonObject& plan : plans(ctx)) {
+    for (const QJsonObject& plan : allPlans) {
         const QDate start = parseDay(plan.value(QStringLiteral("planStartTime")).toString());
         if (start.isValid()) earliest = std::min(earliest, start);
     }
-    for (const QJsonObject& e : ctx.db.listRecords(ctx.userId, kExtra, 0, -1, false)) {
-        const QDate d = parseDay(e.value(QStringLiteral("day")).toString());
-        if (d.isValid() && d <= from) days[d].push_back(extraAsDose(e));
+    std::map<QDate, std::vector<QJsonObject>, std::greater<>> days;
+    for (const QString& text : ctx.db.recordDays(ctx.userId, kExtra, dayText(from), kHistoryPageDays + 1)) {
+        const QDate d = parseDay(text);
+        if (d.isValid())
+            for (const QJsonObject& e : extrasOf(ctx, d)) days[d].push_back(extraAsDose(e));
+    }
+    std::vector<QDate> planDays;
+    for (QDate d = from; d >= earliest && earliest.daysTo(from) < 3660 && int(planDays.size()) < kHistoryPageDays + 2;
+         d = d.addDays(-1)) {
+        for (const QJsonObject& plan : allPlans)
+            if (dueOn(plan, d) && !plan.value(QStringLiteral("medicineList")).toArray().isEmpty()) {
+                planDays.push_back(d);
+                break;
+            }
     }
     const QDate now = today(ctx);
-    for (QDate d = from; d >= earliest && earliest.daysTo(from) < 3660; d = d.addDays(-1)) {
-        for (QJsonObject dose : dosesOf(ctx, d)) {
+    const DoseStates states = planDays.empty() ? DoseStates() : doseStates(ctx, planDays.back(), planDays.front());
+    for (const QDate& d : planDays) {
+        for (QJsonObject dose : dosesOf(allPlans, states, d)) {
             dose.remove(QStringLiteral("token"));
             // Today's doses count once their time has come.
             if (d == now && dose.value(QStringLiteral("type")).toInt() == 1

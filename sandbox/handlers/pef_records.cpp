@@ -111,17 +111,16 @@ double variability(const std::vector<QJsonObject>& readings) {
     return std::round((double(hi) - double(lo)) / mean * 10000.0) / 10000.0;
 }
 
-// The user's readings, optionally only those of one day or one plan day, in time order.
-std::vector<QJsonObject> readingsOf(Context& ctx, const std::function<bool(const QJsonObject&)>& keep = {}) {
-    std::vector<QJsonObject> out;
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kKind, 0, -1, false))
-        if (!keep || keep(r)) out.push_back(r);
-    std::stable_sort(out.begin(), out.end(), [](const QJsonObject& a, const QJsonObject& b) {
-        const QString ka = a.value(QStringLiteral("day")).toString() + a.value(QStringLiteral("date")).toString();
-        const QString kb = b.value(QStringLiteral("day")).toString() + b.value(QStringLiteral("date")).toString();
-        return ka < kb;
-    });
-    return out;
+// The user's readings that meet `where` (over Db::jsonKey() expressions), in time order: by day,
+// then time of day, then as saved.
+QString readingOrder() {
+    return Db::jsonKey("day") + QStringLiteral(", ") + Db::jsonKey("date") + QStringLiteral(", created, id");
+}
+std::vector<QJsonObject> readingsOf(Context& ctx, const QString& where, const QVariantList& args) {
+    return ctx.db.findRecords(ctx.userId, kKind, where, args, readingOrder());
+}
+std::vector<QJsonObject> readingsOfDay(Context& ctx, const QString& day) {
+    return readingsOf(ctx, Db::jsonKey("day") + QStringLiteral(" = ?"), {day});
 }
 
 QJsonObject readingJson(const QJsonObject& r) {
@@ -133,7 +132,7 @@ QJsonObject readingJson(const QJsonObject& r) {
 
 // Re-grades every reading of a day (the day's figures change with each reading).
 double dayRate(Context& ctx, const QString& day) {
-    return variability(readingsOf(ctx, [&](const QJsonObject& r) { return r.value(QStringLiteral("day")).toString() == day; }));
+    return variability(readingsOfDay(ctx, day));
 }
 
 Registration savePef("PUT", "/ks-api/pef", Auth::User, [](const Request& req, Context& ctx) {
@@ -203,19 +202,19 @@ Registration dailyList("GET", "/ks-api/pef/list/v2", Auth::User, [](const Reques
     if (!setup.done) return notSetUp();
     const QString dailyId = req.json().value(QStringLiteral("asthmaPlanDailyDataId")).toString();
     const QString today = todayOnServer();
-    const auto all = readingsOf(ctx);
-    std::vector<QJsonObject> day;
-    for (const auto& r : all) {
-        // A plan day's readings: those saved for it and every other reading of the day it names (its
-        // id ends with "yyyy-MM-dd"), such as one entered from home.
-        const QString named = dailyId.right(10);
-        const bool match = dailyId.isEmpty() ? r.value(QStringLiteral("day")).toString() == today
-                                             : r.value(QStringLiteral("asthmaPlanDailyDataId")).toString() == dailyId
-                                                   || (isDay(named) && r.value(QStringLiteral("day")).toString() == named);
-        if (match) day.push_back(r);
-    }
-    qint64 best = 0;
-    for (const auto& r : all) best = std::max(best, r.value(QStringLiteral("estimatePEF")).toInteger());
+    // A plan day's readings: those saved for it and every other reading of the day it names (its id
+    // ends with "yyyy-MM-dd"), such as one entered from home.
+    const QString named = dailyId.right(10);
+    const std::vector<QJsonObject> day =
+        dailyId.isEmpty() ? readingsOfDay(ctx, today)
+                          : ctx.db.findRecordsMatchingAny(
+                                ctx.userId, kKind,
+                                {{Db::jsonKey("asthmaPlanDailyDataId") + QStringLiteral(" = ?"), {dailyId}},
+                                 {Db::jsonKey("day") + QStringLiteral(" = ?"), {isDay(named) ? QVariant(named) : QVariant()}}},
+                                readingOrder());
+    const qint64 best = std::max<qint64>(0, ctx.db.scalar(QStringLiteral("SELECT max(%1) FROM records WHERE user_id = ? AND kind = ?")
+                                                             .arg(Db::jsonKey("estimatePEF")),
+                                                         {ctx.userId, kKind}).toLongLong());
     QJsonArray value;
     for (const auto& r : day) value.append(readingJson(r));
     const double rate = variability(day);
@@ -238,11 +237,14 @@ Registration history("GET", "/ks-api/pef/records/list", Auth::User, [](const Req
     QString from = req.json().value(QStringLiteral("date")).toString();
     if (from.isEmpty()) from = todayOnServer();
     if (!isDay(from)) return Reply::fail(codes::kBadRequest, QStringLiteral("日期有误"));
+    // The page's days first (one more tells whether older ones remain), then their readings only.
+    QStringList shown = ctx.db.recordDays(ctx.userId, kKind, from, kHistoryPageDays + 1);
+    const bool hasMore = shown.size() > kHistoryPageDays;
+    if (hasMore) shown.removeLast();
     std::map<QString, std::vector<QJsonObject>, std::greater<QString>> days;
-    for (const auto& r : readingsOf(ctx)) {
-        const QString d = r.value(QStringLiteral("day")).toString();
-        if (d <= from) days[d].push_back(r);
-    }
+    if (!shown.isEmpty())
+        for (const auto& r : readingsOf(ctx, Db::jsonKey("day") + QStringLiteral(" BETWEEN ? AND ?"), {shown.last(), shown.first()}))
+            days[r.value(QStringLiteral("day")).toString()].push_back(r);
     QJsonArray page;
     int n = 0;
     for (const auto& [d, list] : days) {
@@ -254,14 +256,13 @@ Registration history("GET", "/ks-api/pef/records/list", Auth::User, [](const Req
                                 {QStringLiteral("pefMeasureDataVOList"), readings}});
         ++n;
     }
-    const bool hasMore = int(days.size()) > kHistoryPageDays;
     return Reply::ok(QJsonObject{{QStringLiteral("pefRecordsVOs"), page}, {QStringLiteral("hasMore"), hasMore}});
 });
 
 Registration todayList("GET", "/ks-api/pef/list", Auth::User, [](const Request&, Context& ctx) {
     const QString today = todayOnServer();
     QJsonArray out;
-    for (const auto& r : readingsOf(ctx, [&](const QJsonObject& r) { return r.value(QStringLiteral("day")).toString() == today; }))
+    for (const auto& r : readingsOfDay(ctx, today))
         out.append(readingJson(r));
     return Reply::ok(out);
 });

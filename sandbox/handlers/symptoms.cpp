@@ -279,9 +279,9 @@ Registration symDetailOp("GET", "/ks-api/asthma/symptom/detail", Auth::User, [](
     return Reply::ok(symDetail(*rec));
 });
 
-// Records in the order they were made (oldest first) within a day.
-std::vector<QJsonObject> symRecords(Context& ctx, const QString& kind) {
-    std::vector<QJsonObject> all = ctx.db.listRecords(ctx.userId, kind, 0, -1, false);
+// Records (all, or those meeting `where` over Db::jsonKey() expressions) in the order they were
+// made (oldest first) within a day.
+std::vector<QJsonObject> symInTimeOrder(std::vector<QJsonObject> all) {
     std::stable_sort(all.begin(), all.end(), [](const QJsonObject& a, const QJsonObject& b) {
         const QString ka = a.value(QStringLiteral("time")).toString() + a.value(QStringLiteral("date")).toString();
         const QString kb = b.value(QStringLiteral("time")).toString() + b.value(QStringLiteral("date")).toString();
@@ -289,22 +289,27 @@ std::vector<QJsonObject> symRecords(Context& ctx, const QString& kind) {
     });
     return all;
 }
+std::vector<QJsonObject> symRecords(Context& ctx, const QString& kind, const QString& where = QString(),
+                                    const QVariantList& args = {}) {
+    return symInTimeOrder(ctx.db.findRecords(ctx.userId, kind, where, args));
+}
 
 // The records of a plan day are those saved for it and every other record of the day it names
 // (a plan day id ends with its day, "yyyy-MM-dd"): a record entered from home carries no plan day.
-bool symOfDay(const QJsonObject& r, const QString& dailyId, const QString& today) {
-    if (dailyId.isEmpty()) return r.value(QStringLiteral("day")).toString() == today;
-    if (r.value(QStringLiteral("asthmaPlanDailyDataId")).toString() == dailyId) return true;
+std::vector<QJsonObject> symRecordsOfDay(Context& ctx, const QString& kind, const QString& dailyId, const QString& today) {
+    const QString day = Db::jsonKey("day") + QStringLiteral(" = ?");
+    if (dailyId.isEmpty()) return symRecords(ctx, kind, day, {today});
     const QString named = dailyId.right(10);
-    return symIsDay(named) && r.value(QStringLiteral("day")).toString() == named;
+    return symInTimeOrder(ctx.db.findRecordsMatchingAny(
+        ctx.userId, kind, {{Db::jsonKey("asthmaPlanDailyDataId") + QStringLiteral(" = ?"), {dailyId}},
+                           {day, {symIsDay(named) ? QVariant(named) : QVariant()}}}));
 }
 
 Registration symList("GET", "/ks-api/asthma/symptom/list", Auth::User, [](const Request& req, Context& ctx) {
     const QString dailyId = req.json().value(QStringLiteral("asthmaPlanDailyDataId")).toString();
     const QString today = symToday(ctx);
     QJsonArray out;
-    for (const auto& r : symRecords(ctx, kSymKind))
-        if (symOfDay(r, dailyId, today)) out.append(symShown(r));
+    for (const auto& r : symRecordsOfDay(ctx, kSymKind, dailyId, today)) out.append(symShown(r));
     return Reply::ok(out);
 });
 
@@ -314,17 +319,19 @@ Registration symHistory("GET", "/ks-api/asthma/symptom/records/list", Auth::User
     QString from = req.json().value(QStringLiteral("date")).toString();
     if (from.isEmpty()) from = symToday(ctx);
     if (!symIsDay(from)) return Reply::fail(codes::kBadRequest, QStringLiteral("日期有误"));
+    // The page's days first (one more tells whether older ones remain), then their records only.
+    QStringList shown = ctx.db.recordDays(ctx.userId, kSymKind, from, kSymHistoryDays + 1);
+    const bool hasMore = shown.size() > kSymHistoryDays;
+    if (hasMore) shown.removeLast();
     std::map<QString, QJsonArray, std::greater<QString>> days;
-    for (const auto& r : symRecords(ctx, kSymKind)) {
-        const QString d = r.value(QStringLiteral("day")).toString();
-        if (d <= from) days[d].append(symShown(r));
-    }
+    if (!shown.isEmpty())
+        for (const auto& r : symRecords(ctx, kSymKind, Db::jsonKey("day") + QStringLiteral(" BETWEEN ? AND ?"), {shown.last(), shown.first()}))
+            days[r.value(QStringLiteral("day")).toString()].append(symShown(r));
     QJsonArray page;
     for (const auto& [d, list] : days) {
         if (page.size() == kSymHistoryDays) break;
         page.append(QJsonObject{{QStringLiteral("date"), d}, {QStringLiteral("dailyAsthmaSymptomList"), list}});
     }
-    const bool hasMore = int(days.size()) > kSymHistoryDays;
     return Reply::ok(QJsonObject{{QStringLiteral("symptomRecordsVOs"), page}, {QStringLiteral("hasMore"), hasMore}});
 });
 
@@ -395,8 +402,7 @@ Registration seizureList("GET", "/ks-api/seizure/list", Auth::User, [](const Req
     const QString dailyId = req.json().value(QStringLiteral("asthmaPlanDailyDataId")).toString();
     const QString today = symToday(ctx);
     QJsonArray out;
-    for (const auto& r : symRecords(ctx, kSeizureKind))
-        if (symOfDay(r, dailyId, today)) out.append(seizureShown(r));
+    for (const auto& r : symRecordsOfDay(ctx, kSeizureKind, dailyId, today)) out.append(seizureShown(r));
     return Reply::ok(out);
 });
 

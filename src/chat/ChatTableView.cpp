@@ -40,6 +40,7 @@ ChatTableView::~ChatTableView() {
 void ChatTableView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     m_tableView->setGeometry(rect());
+    if (m_keepAtBottom) scrollToBottomNow(false);
 }
 
 QString ChatTableView::sessionCondition(QVariantList& args) const {
@@ -82,6 +83,7 @@ void ChatTableView::firstFetchMessageFromDataBase() {
         built.push_back(cell);
     }
     m_tableView->reloadData();
+    m_keepAtBottom = true;
     scrollToBottomNow(false);
     reorderMessageCell();
     showTimestampForMessageCellList(built);
@@ -132,6 +134,7 @@ void ChatTableView::loadMoreMessages() {
 
 void ChatTableView::insertOldMessageList(const QList<KQMessage>& messages, bool more) {
     m_loading = false;
+    m_keepAtBottom = false;
     m_hasMoreData = more;
     QList<KQMessageBubbleCell*> built;
     double grow = 0;
@@ -168,6 +171,7 @@ void ChatTableView::scrollViewDidScroll(platform::ScrollView& scrollView) {
 }
 
 void ChatTableView::scrollViewWillBeginDragging(platform::ScrollView&) {
+    m_keepAtBottom = false;
     if (dragBlock) dragBlock();
 }
 

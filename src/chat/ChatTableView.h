@@ -86,6 +86,9 @@ private:
     bool m_hasMoreData = false;
     bool m_shouldLoadMoreData = true;
     bool m_loading = false;
+    // From the first page until the user drags or an older page comes in, the list stays at its
+    // last message whenever its height changes: it is usually read before the list has a height.
+    bool m_keepAtBottom = false;
     int m_pageNo = 1;
     QList<KQMessage> m_messageArray;
     QList<KQMessageBubbleCell*> m_cellArray;

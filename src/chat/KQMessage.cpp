@@ -109,7 +109,13 @@ void KQMessage::createMessageIndex() {
             "CREATE INDEX IF NOT EXISTS message_recordType_userId_isread_index ON KQMessageTable "
             "(recordType, currentUserId, isRead);"
             "CREATE INDEX IF NOT EXISTS message_recordId_userId_sendDate_index ON KQMessageTable "
-            "(recordId, currentUserId, sendDate)"));
+            "(recordId, currentUserId, sendDate);"
+            // Marking a conversation read and counting its unread messages find only the unread ones.
+            "CREATE INDEX IF NOT EXISTS message_recordId_userId_isread_index ON KQMessageTable "
+            "(recordId, currentUserId, isRead);"
+            // The assistant's conversation is one list of a record type, newest page first.
+            "CREATE INDEX IF NOT EXISTS message_recordType_userId_sendDate_index ON KQMessageTable "
+            "(recordType, currentUserId, sendDate)"));
     });
 }
 

@@ -279,7 +279,7 @@ void KQMessage::markReadWithRecordType(qint64 recordType) {
     KQUtils::executeGlobalQueue([recordType, uid] {
         if (uid.isEmpty()) return;
         confirmReadMessageList(model::Store::search<KQMessage>(
-            QStringLiteral("recordType = ? AND currentUserId = ? AND senderId IS NOT ?"), {recordType, uid, uid}));
+            QStringLiteral("recordType = ? AND currentUserId = ? AND isRead = 0 AND senderId IS NOT ?"), {recordType, uid, uid}));
     });
 }
 

@@ -51,6 +51,16 @@ HealthMedicineCell* formRow(const QString& name, const QPixmap& icon, bool arrow
 
 FirstAddMedicineViewController::FirstAddMedicineViewController(QObject* parent) : platform::ViewController(parent) {}
 
+// Cells on screen belong to the table; the form's cells that are not (the frequency row while its
+// choice is hidden, rows never scrolled to) go with the screen.
+FirstAddMedicineViewController::~FirstAddMedicineViewController() {
+    if (m_frequencyCell && !m_frequencyCell->parent()) delete m_frequencyCell.data();
+    for (const auto& c : std::as_const(m_cells))
+        if (c && !c->parent()) delete c.data();
+}
+
+HealthMedicineFrequencyCell* FirstAddMedicineViewController::frequencyCell() const { return m_frequencyCell; }
+
 QList<platform::TableViewCell*> FirstAddMedicineViewController::cellArray() const {
     QList<platform::TableViewCell*> out;
     for (const auto& c : m_cells)

@@ -25,6 +25,7 @@ class FirstAddMedicineViewController : public platform::ViewController,
     Q_PROPERTY(KQVoidBlock completionBlock READ completionBlock WRITE setCompletionBlock)
 public:
     explicit FirstAddMedicineViewController(QObject* parent = nullptr);
+    ~FirstAddMedicineViewController() override;
 
     bool fromHomeView() const { return m_fromHome; }
     void setFromHomeView(bool v) { m_fromHome = v; }
@@ -38,7 +39,7 @@ public:
     QList<platform::TableViewCell*> cellArray() const;
     HealthMedicineCell* getMedicineCellByName(const QString& name) const;
     QList<HealthMedicinePlanCell*> doseRows() const;
-    HealthMedicineFrequencyCell* frequencyCell() const { return m_frequencyCell; }
+    HealthMedicineFrequencyCell* frequencyCell() const;
     const std::optional<HealthMedicineModel>& medicineModel() const { return m_model; }
     QString serviceDate() const { return m_serviceDate; }
     platform::TableView* tableView() const { return m_table; }
@@ -87,7 +88,7 @@ private:
     QList<QPointer<platform::TableViewCell>> m_cells;
     std::optional<HealthMedicineModel> m_model;
     QString m_serviceDate;
-    HealthMedicineFrequencyCell* m_frequencyCell = nullptr;
+    QPointer<HealthMedicineFrequencyCell> m_frequencyCell;
     HealthBottomButtonView* m_bottom = nullptr;
     QString m_historyInitial;   // the date the history row was given when built
 };

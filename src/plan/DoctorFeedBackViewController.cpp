@@ -34,6 +34,13 @@ const QString kWeekMarker = QStringLiteral("WeekSummaryKeyword");
 
 DoctorFeedBackViewController::DoctorFeedBackViewController(QObject* parent) : platform::ViewController(parent) {}
 
+// The one cell also measures the row: until the table shows it, it belongs to the screen.
+DoctorFeedBackViewController::~DoctorFeedBackViewController() {
+    if (m_cell && !m_cell->parent()) delete m_cell.data();
+}
+
+HealthPlanFeedBackTableViewCell* DoctorFeedBackViewController::feedbackCell() const { return m_cell; }
+
 QString DoctorFeedBackViewController::getWeekEvalutationKeywordWithRecordId(const QString& recordId) {
     return QStringLiteral("weekEvalutationKeyword/%1/%2").arg(KQUtils::currentUserId(), recordId);
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
+#include <QPointer>
 #include <optional>
 
 class BottomButtonView;
@@ -25,6 +26,7 @@ class DoctorFeedBackViewController : public platform::ViewController,
     Q_PROPERTY(bool fromRecordList READ fromRecordList WRITE setFromRecordList)
 public:
     explicit DoctorFeedBackViewController(QObject* parent = nullptr);
+    ~DoctorFeedBackViewController() override;
 
     QString recordId() const { return m_recordId; }
     void setRecordId(const QString& v) { m_recordId = v; }
@@ -40,7 +42,7 @@ public:
     void setFromRecordList(bool v) { m_fromRecordList = v; }
 
     const std::optional<FeedBackModel>& feedBackModel() const { return m_model; }
-    HealthPlanFeedBackTableViewCell* feedbackCell() const { return m_cell; }
+    HealthPlanFeedBackTableViewCell* feedbackCell() const;
     BottomButtonView* bottomButtonView() const { return m_bottom; }
     bool isOutpatientReport() const { return m_eventType == 17 || m_eventType == 18; }
 
@@ -73,6 +75,6 @@ private:
     bool m_fromRecordList = true;
     std::optional<FeedBackModel> m_model;
     platform::TableView* m_table = nullptr;
-    HealthPlanFeedBackTableViewCell* m_cell = nullptr;
+    QPointer<HealthPlanFeedBackTableViewCell> m_cell;
     BottomButtonView* m_bottom = nullptr;
 };

@@ -49,6 +49,9 @@ BasicHealthDataViewController::BasicHealthDataViewController(QObject* parent) : 
 
 BasicHealthDataViewController::~BasicHealthDataViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // The two cells belong to the table only while it shows them.
+    for (const QPointer<platform::TableViewCell>& cell : {m_allergyCell, m_triggerTypeCell})
+        if (cell && !cell->parent()) delete cell.data();
 }
 
 bool BasicHealthDataViewController::isOwnFile() const {

@@ -8,6 +8,8 @@
 #include "platform/services/AudioFile.h"
 #include "platform/ui/views/Controls.h"
 
+#include <cmath>
+
 namespace {
 
 class ChatListTest : public ChatTest {
@@ -198,4 +200,28 @@ TEST_F(ChatListTest, CachedVoicePlaysOfflineOneAtATimeAndIsMarkedPlayed) {
     EXPECT_EQ(log.started, 3);
     list->viewWillVanish();
     EXPECT_FALSE(b->bubbleView()->isPlaying());
+}
+
+// The list is read before the screen gives it a height: it still shows its last message as soon as
+// it has one, and keeps it in view as the height changes until the user drags.
+TEST_F(ChatListTest, OpensAtTheLastMessageWhenItGetsItsHeight) {
+    storeMessages(QStringLiteral("long"), 10, QStringLiteral("long-"));
+    list = std::make_unique<ChatTableView>();
+    list->setRecordId(QStringLiteral("long"));
+    list->setRecordType(1);
+    list->firstFetchMessageFromDataBase();   // no height yet
+    platform::TableView* table = list->tableView();
+    auto atBottom = [&] {
+        return std::abs(table->contentOffset().y() + table->height() - table->contentSize().height()) < 1;
+    };
+    list->resize(375, 300);
+    list->show();
+    ASSERT_GT(table->contentSize().height(), table->height());
+    EXPECT_TRUE(atBottom());   // at once, not after a timer
+    list->resize(375, 200);
+    EXPECT_TRUE(atBottom());
+    list->scrollViewWillBeginDragging(*table);
+    table->setContentOffset(QPointF(0, 40));
+    list->resize(375, 250);
+    EXPECT_EQ(table->contentOffset().y(), 40);   // the user's place is kept
 }

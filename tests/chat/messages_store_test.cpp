@@ -142,10 +142,11 @@ TEST_F(MessagesStoreTest, StartUpIndexesAreMadeOnAFreshDatabase) {
             auto rs = d.executeQuery(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name IN "
                                                     "('message_recordId_userId_index','message_recordType_userId_index',"
                                                     "'message_recordType_userId_isread_index','message_recordId_userId_sendDate_index',"
+                                                    "'message_recordType_userId_sendDate_index','message_recordId_userId_isread_index',"
                                                     "'event_deleteflag_userId_index','event_eventType_userId_deleteflag_index')"));
             if (rs.next()) n = rs.statement().columnInt64(0);
         });
-        return n == 6;
+        return n == 8;
     }());
     EXPECT_EQ(KQMessage::getMessageCountWithRecordTypes({1}), 0);
 }

@@ -165,3 +165,37 @@ TEST_F(MessagesTransferTest, ReadMarksOnlyOtherPartiesMessagesWithOneReceiptPerC
     runEventLoop(300);
     EXPECT_TRUE(server().received(QStringLiteral("PUT /ks-api/message")).empty());
 }
+
+// The assistant's conversation is marked read on every opening: only what is still unread is saved
+// again and listed in the receipt, so an opening costs the same however long the history.
+TEST_F(MessagesTransferTest, MarkingTheAssistantsConversationReadTouchesOnlyUnreadMessages) {
+    const DemoUser u = logIn();
+    const QString me = u.userId;
+    const QString session = QStringLiteral("xms-") + me;
+    QList<KQMessage> stored;
+    for (int i = 0; i < 6; ++i) {
+        KQMessage m = message(QStringLiteral("old%1").arg(i), session, QStringLiteral("secretary-1"), me, 1000 + i, 1);
+        m.recordType = 4;
+        stored << m;
+    }
+    KQMessage fresh = message(QStringLiteral("new1"), session, QStringLiteral("secretary-1"), me, 5000);
+    fresh.recordType = 4;
+    KQMessage mine = message(QStringLiteral("mine"), session, me, QStringLiteral("secretary-1"), 6000);
+    mine.recordType = 4;
+    stored << fresh << mine;
+    ASSERT_TRUE(KQMessage::saveMessages(stored));
+
+    KQMessage::markReadWithRecordType(4);
+    KS_TRY_VERIFY(server().received(QStringLiteral("PUT /ks-api/message")).size() == 1);
+    const QJsonObject receipt = bodyOf(server().received(QStringLiteral("PUT /ks-api/message")).front());
+    EXPECT_EQ(receipt.value(QStringLiteral("ids")).toArray(), QJsonArray{QStringLiteral("new1")});
+    EXPECT_EQ(receipt.value(QStringLiteral("modifyType")).toString(), QStringLiteral("read"));
+    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("new1"))->isRead, 1);
+    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("mine"))->isRead, 0);   // own messages are not the reader's
+
+    // Everything received is read now: a second opening sends nothing.
+    server().clearReceived();
+    KQMessage::markReadWithRecordType(4);
+    runEventLoop(300);
+    EXPECT_TRUE(server().received(QStringLiteral("PUT /ks-api/message")).empty());
+}

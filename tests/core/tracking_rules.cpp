@@ -105,6 +105,36 @@ TEST_F(Tracking, ScreensCountTheFirstAppearanceOnly) {
     EXPECT_EQ(rows[0].eventDuration, 200);
 }
 
+// A long session: thousands of screens load, most appear, some never do. The table keeps one mean
+// per screen class and the loads that never appeared are forgotten, oldest first.
+TEST_F(Tracking, ScreenTrackingStaysBoundedOverThousandsOfOpens) {
+    for (quint64 h = 1; h <= 1000; ++h) {
+        const QString cls = QStringLiteral("Screen%1").arg(h % 5);
+        ViewControllerTracking::viewWillLoad(cls, h);
+        ViewControllerTracking::viewWillLoad("NeverShown", 100000 + h);
+        advanceClock(0.01);
+        ViewControllerTracking::viewDidAppear(cls, h);
+    }
+    KQTracking::waitForTrackingQueues();
+    EXPECT_EQ(model::Store::rowCount<KQZVCTrackingModel>(), 5);
+    EXPECT_EQ(model::Store::rowCount<KQZVCTrackingModel>("eventType <> 2", {}), 0);
+    EXPECT_LE(ViewControllerTracking::pendingLoadCount(), 256);
+    for (const auto& r : model::Store::search<KQZVCTrackingModel>()) EXPECT_EQ(r.eventDuration, 10) << r.className.toStdString();
+
+    // A recent load still merges; one older than a day is gone and does not count.
+    ViewControllerTracking::viewWillLoad("Late", 1);
+    advanceClock(24 * 3600 + 1);
+    ViewControllerTracking::viewWillLoad("Fresh", 2);
+    advanceClock(0.03);
+    ViewControllerTracking::viewDidAppear("Late", 1);
+    ViewControllerTracking::viewDidAppear("Fresh", 2);
+    KQTracking::waitForTrackingQueues();
+    EXPECT_EQ(model::Store::rowCount<KQZVCTrackingModel>("className = ?", {"Late"}), 0);
+    const auto fresh = model::Store::search<KQZVCTrackingModel>("className = ?", {"Fresh"});
+    ASSERT_EQ(fresh.size(), 1);
+    EXPECT_EQ(fresh[0].eventDuration, 30);
+}
+
 class TrackedScreen : public platform::ViewController {
 public:
     QString className() const override { return QStringLiteral("TrackedScreen"); }
@@ -176,7 +206,7 @@ TEST_F(Tracking, ScreenFlushCountsOnlyMeasuredLoads) {
     ViewControllerTracking::uploadTrackingData();
     settle();
     const QString path = KQFileHelper::logFilePath("viewLoadLog.txt");
-    EXPECT_FALSE(QFile::exists(path));   // five rows, but only two measured ones
+    EXPECT_FALSE(QFile::exists(path));   // five loads, but only two measured ones
 
     advanceClock(172800);
     measure("CVC", 3, 0.2);

@@ -6,6 +6,7 @@
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -245,6 +246,85 @@ TEST_F(SandboxReportsTest, TodaysTasksAreDoneWhenTheUserDidThem) {
     // Another user's records do not count.
     tasks = call("GET", "/ks-api/user/task/daily", {}, bare).toObject();
     EXPECT_FALSE(taskDone(tasks, "recoveryPlanTaskVOList", QStringLiteral("记录今天的PEF值")));
+}
+
+// The record lists answer one page of days, newest first, reading only those days: a page and the
+// one after it together hold every stored day once, in order.
+TEST_F(SandboxReportsTest, RecordListsAnswerOnePageOfDaysAtATime) {
+    const QString uid = server().createUser(QStringLiteral("13900000031"), QStringLiteral("kestova123"));
+    const QString token = server().issueToken(uid);
+    sandbox::Db& db = server().db();
+    for (int i = 0; i < 10; ++i) {   // ten days back from yesterday, two readings and one symptom a day
+        for (const char* clock : {"20:00", "08:00"})
+            db.saveRecord(uid, "pef", QJsonObject{{"estimatePEF", 300 + i}, {"date", clock}, {"day", today(-1 - i)}, {"level", "控制"}}, "pefId");
+        db.saveRecord(uid, "symptom", QJsonObject{{"day", today(-1 - i)}, {"time", "09:00"}, {"level", "轻度"}}, "symptomId");
+    }
+    db.saveRecord(uid, "pef", QJsonObject{{"estimatePEF", 999}, {"date", "08:00"}, {"day", today(-30)}}, "pefId");   // an older day
+    struct List { const char* path; const char* list; const char* dayKey; int days; };
+    for (const List& l : {List{"/ks-api/pef/records/list", "pefRecordsVOs", "date", 11},
+                          List{"/ks-api/asthma/symptom/records/list", "symptomRecordsVOs", "date", 10}}) {
+        SCOPED_TRACE(l.path);
+        QStringList seen;
+        QString from = today();
+        for (int page = 0; page < 2; ++page) {
+            const QJsonObject data = call("GET", l.path, {{"date", from}}, token).toObject();
+            const QJsonArray days = data.value(QLatin1String(l.list)).toArray();
+            ASSERT_FALSE(days.isEmpty());
+            for (const QJsonValue& d : days) seen << d.toObject().value(QLatin1String(l.dayKey)).toString();
+            EXPECT_EQ(data.value("hasMore").toBool(), page == 0);
+            from = QDate::fromString(seen.last(), "yyyy-MM-dd").addDays(-1).toString("yyyy-MM-dd");
+        }
+        QStringList expected;
+        for (int i = 0; i < 10; ++i) expected << today(-1 - i);
+        if (l.days == 11) expected << today(-30);
+        EXPECT_EQ(seen, expected);
+    }
+    // A day's readings in the order of the day.
+    const QJsonArray first = call("GET", "/ks-api/pef/records/list", {{"date", today()}}, token)
+                                 .toObject().value("pefRecordsVOs").toArray();
+    const QJsonArray readings = first.first().toObject().value("pefMeasureDataVOList").toArray();
+    ASSERT_EQ(readings.size(), 2);
+    EXPECT_EQ(readings[0].toObject().value("date").toString(), "08:00");
+    EXPECT_EQ(readings[1].toObject().value("date").toString(), "20:00");
+    // Today's list holds today's readings only.
+    EXPECT_TRUE(call("GET", "/ks-api/pef/list", {}, token).toArray().isEmpty());
+}
+
+// The medicine history pages through the plan's days and the days of extra medicines, with each
+// dose's stored state, and stops where nothing was due.
+TEST_F(SandboxReportsTest, MedicineHistoryPagesThroughPlanDaysAndExtras) {
+    const QString uid = server().createUser(QStringLiteral("13900000032"), QStringLiteral("kestova123"));
+    const QString token = server().issueToken(uid);
+    sandbox::Db& db = server().db();
+    const QString plan = db.saveRecord(uid, "medicinePlan",
+        QJsonObject{{"medicineName", "布地奈德"}, {"frequencyType", 2}, {"stopDayNum", 1}, {"tokenDayNum", 0},
+                    {"planStartTime", today(-9)},   // every other day: 9, 7, 5, 3, 1 days ago (and not today)
+                    {"medicineList", QJsonArray{QJsonObject{{"medicineTokenTime", "08:00"}, {"medicineNum", 1}, {"medicineUnit", "吸"}}}}},
+        "medicineInfoId");
+    const QString takenDay = QDate::fromString(today(-3), "yyyy-MM-dd").toString("yyyyMMdd");
+    db.saveRecord(uid, "medicineDose", QJsonObject{{"planId", plan + "-" + takenDay + "-0"}, {"day", today(-3)}, {"token", true}}, "rowId");
+    for (int ago : {2, 20, 21, 22})
+        db.saveRecord(uid, "medicineExtra", QJsonObject{{"medicineName", "沙丁胺醇"}, {"medicineTokenTime", "10:00"}, {"medicineNum", 2},
+                                                        {"medicineUnit", "喷"}, {"type", 3}, {"day", today(-ago)}}, "extraMedicineId");
+    QStringList days;
+    QHash<QString, QJsonArray> byDay;
+    QString from = today();
+    bool more = true;
+    for (int page = 0; more && page < 3; ++page) {
+        const QJsonObject data = call("GET", "/ks-api/token_medicine/records/list", {{"date", from}}, token).toObject();
+        for (const QJsonValue& v : data.value("dailyTokenPlanVOs").toArray()) {
+            days << v.toObject().value("medicineTokenTime").toString();
+            byDay.insert(days.last(), v.toObject().value("medicineList").toArray());
+        }
+        more = data.value("hasMore").toBool();
+        from = QDate::fromString(days.last(), "yyyy-MM-dd").addDays(-1).toString("yyyy-MM-dd");
+    }
+    EXPECT_FALSE(more);
+    EXPECT_EQ(days, (QStringList{today(-1), today(-2), today(-3), today(-5), today(-7), today(-9), today(-20), today(-21), today(-22)}));
+    ASSERT_EQ(byDay.value(today(-3)).size(), 1);
+    EXPECT_EQ(byDay.value(today(-3)).at(0).toObject().value("type").toInt(), 2);   // taken
+    EXPECT_EQ(byDay.value(today(-5)).at(0).toObject().value("type").toInt(), 1);   // not taken
+    EXPECT_EQ(byDay.value(today(-2)).at(0).toObject().value("type").toInt(), 3);   // the extra medicine
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <atomic>
+#include <deque>
+#include <optional>
 #include <mutex>
 
 const model::ModelTable<NetWorkTrackingModel>& NetWorkTrackingModel::table() {
@@ -154,6 +156,45 @@ public:
     }
 };
 
+// Views that started loading and have not appeared yet, by screen class and instance. They are
+// only a start time until the view appears (then the screen's mean takes the duration), so they
+// stay in memory: a view that loads and never appears costs nothing later. Only the tracking queue
+// touches them. Bounded by age (a day) and by count, oldest first.
+class PendingLoads {
+public:
+    void add(const QString& className, quint64 hashValue, qint64 t) {
+        const Key key{className, hashValue};
+        m_times.insert(key, t);
+        m_order.push_back({key, t});
+        while (!m_order.empty() && (m_order.front().second < t - kStaleLoadMs || m_order.size() > kMaxPendingLoads)) {
+            const auto& [oldKey, oldTime] = m_order.front();
+            const auto it = m_times.constFind(oldKey);
+            if (it != m_times.cend() && it.value() == oldTime) m_times.erase(it);   // not reloaded since
+            m_order.pop_front();
+        }
+    }
+    // The load time of that view, once: a later appearance of the same view is not counted.
+    std::optional<qint64> take(const QString& className, quint64 hashValue) {
+        const auto it = m_times.constFind(Key{className, hashValue});
+        if (it == m_times.cend()) return std::nullopt;
+        const qint64 t = it.value();
+        m_times.erase(it);
+        return t;
+    }
+    qsizetype size() const { return m_times.size(); }
+
+private:
+    static constexpr size_t kMaxPendingLoads = 256;
+    using Key = std::pair<QString, quint64>;
+    QHash<Key, qint64> m_times;
+    std::deque<std::pair<Key, qint64>> m_order;
+};
+
+PendingLoads& pendingLoads() {
+    static PendingLoads loads;
+    return loads;
+}
+
 void installHooks() {
     ViewControllerTracking::load();
     ApplicationSendActionTracking::load();
@@ -217,7 +258,9 @@ void KQNetWorkTracking::uploadRequestTrackingData() {
 void ViewControllerTracking::load() {
     static std::once_flag once;
     std::call_once(once, [] {
-        trackingQueue();
+        // Earlier versions kept every load as a row until it appeared or a day passed; a
+        // measured mean (type 2) is all the table holds now.
+        enqueue(trackingQueue(), [] { model::Store::removeWhere<KQZVCTrackingModel>(QStringLiteral("eventType = 0")); });
         platform::ScreenHooks::add(platform::ScreenHooks::BeforeViewDidLoad, [](platform::ViewController& vc, bool) {
             viewWillLoad(vc.className(), quint64(quintptr(&vc)));
         });
@@ -229,34 +272,31 @@ void ViewControllerTracking::load() {
 
 void ViewControllerTracking::viewWillLoad(const QString& className, quint64 hashValue) {
     const qint64 t = nowMs();
-    enqueue(trackingQueue(), [className, hashValue, t] {
-        model::Store::removeWhere<KQZVCTrackingModel>(QStringLiteral("eventType = 0 AND eventTime < ?"), {t - kStaleLoadMs});
-        KQZVCTrackingModel m{className, hashValue, 0, quint64(t), 0};
-        model::Store::save(m);
-    });
+    enqueue(trackingQueue(), [className, hashValue, t] { pendingLoads().add(className, hashValue, t); });
 }
 
 void ViewControllerTracking::viewDidAppear(const QString& className, quint64 hashValue) {
     const qint64 t = nowMs();
     enqueue(trackingQueue(), [className, hashValue, t] {
-        const auto start = model::Store::first<KQZVCTrackingModel>(
-            QStringLiteral("className = ? AND hashValue = ? AND eventType = 0"), {className, qint64(hashValue)}, QStringLiteral("rowid ASC"));
-        if (!start) return;
-        const qint64 d = t - qint64(start->value.eventTime);
+        const std::optional<qint64> loaded = pendingLoads().take(className, hashValue);
+        if (!loaded) return;
+        const qint64 d = t - *loaded;
         const auto mean = model::Store::first<KQZVCTrackingModel>(QStringLiteral("className = ? AND eventType = 2"), {className},
                                                                   QStringLiteral("rowid ASC"));
         if (mean) {
             KQZVCTrackingModel m = mean->value;
             m.eventDuration = (d + m.eventDuration) / 2;
             model::Store::updateRow(mean->rowId, m);
-            model::Store::removeRow<KQZVCTrackingModel>(start->rowId);
         } else {
-            KQZVCTrackingModel m = start->value;
-            m.eventDuration = d;
-            m.eventType = 2;
-            model::Store::updateRow(start->rowId, m);
+            model::Store::save(KQZVCTrackingModel{className, hashValue, 2, quint64(*loaded), d});
         }
     });
+}
+
+int ViewControllerTracking::pendingLoadCount() {
+    int n = 0;
+    trackingQueue().sync([&n] { n = int(pendingLoads().size()); });
+    return n;
 }
 
 void ViewControllerTracking::uploadTrackingData() {

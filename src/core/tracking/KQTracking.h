@@ -13,6 +13,7 @@ void uploadTrackingData();    // the flush: at most every two days, 5 s after th
 // Steps of the tracker (the hooks call these; they queue the work).
 void viewWillLoad(const QString& className, quint64 hashValue);
 void viewDidAppear(const QString& className, quint64 hashValue);
+int pendingLoadCount();       // views loaded and not yet appeared that are still remembered (bounded)
 }
 
 // The tap tracker (an application-wide filter on button clicks).
