@@ -395,6 +395,33 @@ protected:
         return true;
     }
     // The message button at the top of the home screen.
+    // Taps the text once it shows; a coach mark that covers the screen first (once, when the home has
+    // settled, a mark shows where the scan button is) is tapped away as a user does.
+    static bool tapPastCoachMarks(const QString& text) {
+        auto shownMark = []() -> QWidget* {
+            for (QWidget* m : platform::Window::keyWindow()->widget()->findChildren<QWidget*>(QStringLiteral("VTCoachMarksView")))
+                if (m->isVisible()) return m;
+            return nullptr;
+        };
+        if (!test::waitUntil([&] { return shown(text) || shownMark(); })) return false;
+        for (int i = 0; i < 5 && shownMark(); ++i) {
+            QWidget* mark = shownMark();
+            QTest::mouseClick(mark, Qt::LeftButton, Qt::NoModifier, mark->rect().center());
+            settle(100);
+            test::waitUntil([&] { return shownMark() != mark; }, 2000);
+        }
+        return tapText(text);
+    }
+    // Home asks a user without the basic assessment first; the user declines it.
+    static void declineTheAssessment() {
+        for (int i = 0; i < 4; ++i) {
+            if (!test::waitUntil([] { return test::currentAlertTexts().shown; }, 1500)) break;
+            const QStringList buttons = test::currentAlertTexts().buttons;
+            if (buttons.contains(QStringLiteral("不评估"))) tapAlertButton(QStringLiteral("不评估"));
+            else if (buttons.contains(QStringLiteral("取消"))) tapAlertButton(QStringLiteral("取消"));
+            else break;
+        }
+    }
     static bool tapHomeMessageButton() {
         for (auto* bar : platform::Window::shared()->widget()->findChildren<NimbHomeNavigationBar*>()) {
             if (!bar->isVisible()) continue;

@@ -38,16 +38,6 @@ protected:
             settle(100);
         }
     }
-    // Home asks a user without the basic assessment first; the user declines it.
-    static void declineTheAssessment() {
-        for (int i = 0; i < 4; ++i) {
-            if (!test::waitUntil([] { return test::currentAlertTexts().shown; }, 1500)) break;
-            const QStringList buttons = test::currentAlertTexts().buttons;
-            if (buttons.contains(QStringLiteral("不评估"))) tapAlertButton(QStringLiteral("不评估"));
-            else if (buttons.contains(QStringLiteral("取消"))) tapAlertButton(QStringLiteral("取消"));
-            else break;
-        }
-    }
     static platform::DatePicker* shownDatePicker() {
         ActionSheetDatePicker* sheet = nullptr;
         test::waitUntil([&] { return (sheet = ActionSheetDatePicker::current()) != nullptr; });

@@ -30,23 +30,6 @@ protected:
         NimbHomeViewController* h = home();
         return h && h->nimbHomeModel() && h->nimbHomeModel()->actTest;
     }
-    // Once, when the home has settled, a mark shows the user where the scan button is; a tap on it
-    // lets them go on. Then the tap on the home's text.
-    static bool tapOnHome(const QString& text) {
-        auto shownMark = []() -> QWidget* {
-            for (VTCoachMarksView* m : platform::Window::keyWindow()->widget()->findChildren<VTCoachMarksView*>())
-                if (m->isVisible()) return m;
-            return nullptr;
-        };
-        if (!test::waitUntil([&] { return shown(text) || shownMark(); })) return false;
-        for (int i = 0; i < 5 && shownMark(); ++i) {
-            QWidget* mark = shownMark();
-            QTest::mouseClick(mark, Qt::LeftButton, Qt::NoModifier, mark->rect().center());
-            settle(100);
-            test::waitUntil([&] { return shownMark() != mark; }, 2000);
-        }
-        return tapOnScreen(text);
-    }
     // The self-test results the sandbox received, by their test id.
     QStringList submittedTests() {
         QStringList ids;
@@ -56,7 +39,7 @@ protected:
     }
     // The tile opens its screen straight away: no assessment prompt in between.
     bool opensWithoutPrompt(const QString& tile, const QStringList& screens) {
-        if (!tapOnHome(tile)) return false;
+        if (!tapPastCoachMarks(tile)) return false;
         const bool opened = test::waitUntil([&] { return screens.contains(shownClass()); });
         EXPECT_FALSE(test::currentAlertTexts().shown) << tile.toStdString();
         EXPECT_TRUE(opened) << tile.toStdString() << " opened " << shownClass().toStdString();
@@ -101,7 +84,7 @@ TEST_F(HomeToolsRoad, DeclinedAssessmentIsSentRememberedAndOpensTheTools) {
     EXPECT_NE(test::hudText(), kAlreadyCheckedIn);
     ASSERT_FALSE(homeSaysAssessed());
 
-    ASSERT_TRUE(tapOnHome(QStringLiteral("峰流速PEF")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("峰流速PEF")));
     ASSERT_TRUE(waitForAlert());
     EXPECT_TRUE(test::currentAlertTexts().title.contains(QStringLiteral("基础评估")));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("取消")));
@@ -135,7 +118,7 @@ TEST_F(HomeToolsRoad, DeclinedAssessmentIsSentRememberedAndOpensTheTools) {
 TEST_F(HomeToolsRoad, ControlTestPageSubmitsItsResult) {
     startSignedInAsDemo();
     ASSERT_TRUE(waitForText(QStringLiteral("症状记录")));
-    ASSERT_TRUE(tapOnHome(QStringLiteral("症状记录")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("症状记录")));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("做基础评估")));
     ASSERT_TRUE(waitShown(QStringLiteral("CommonWebViewController")));
     auto* page = qobject_cast<CommonWebViewController*>(shownScreen());
@@ -181,12 +164,12 @@ TEST_F(HomeToolsRoad, BannerVideosAndQualityCareShow) {
     EXPECT_TRUE(waitForText(home()->nimbHomeModel()->weatherDigestInfo.kesiIndex));
 
     scrollHomeToEnd();
-    ASSERT_TRUE(tapOnHome(QStringLiteral("用药视频")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("用药视频")));
     ASSERT_TRUE(waitShown(QStringLiteral("DiseaseSelfTestViewController")));
     EXPECT_EQ(shownScreen()->title(), QStringLiteral("视频教程"));
     ASSERT_TRUE(tapBack());
 
-    ASSERT_TRUE(tapOnHome(QStringLiteral("home_emergency")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("home_emergency")));
     ASSERT_TRUE(waitShown(QStringLiteral("ServiceDetailViewController")));
     ASSERT_TRUE(waitForText(QStringLiteral("立即预约(200元)")));
     EXPECT_TRUE(test::waitUntil([&] { return receivedCount(QStringLiteral("GET /pages/outpatient_service.html")) >= 1; }));
@@ -211,7 +194,7 @@ TEST_F(HomeToolsRoad, AsthmaFilePromptStartsTheSetUpOrLetsTheUserGoOn) {
     ASSERT_TRUE(test::waitUntil([] { return homeSaysAssessed(); }));
     const QString prompt = QStringLiteral("在使用前，需要您初始化哮喘档案，只需几步哦！");
 
-    ASSERT_TRUE(tapOnHome(QStringLiteral("症状记录")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("症状记录")));
     ASSERT_TRUE(waitForAlert());
     EXPECT_EQ(test::currentAlertTexts().title, prompt);
     ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
@@ -220,7 +203,7 @@ TEST_F(HomeToolsRoad, AsthmaFilePromptStartsTheSetUpOrLetsTheUserGoOn) {
     platform::Window::shared()->rootViewController()->dismissViewControllerAnimated(false, nullptr);
     ASSERT_TRUE(test::waitUntil([] { return shownClass() == QLatin1String("NimbHomeViewController"); }));
 
-    ASSERT_TRUE(tapOnHome(QStringLiteral("症状记录")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("症状记录")));
     ASSERT_TRUE(waitForAlert());
     ASSERT_TRUE(tapAlertButton(QStringLiteral("取消")));
     ASSERT_TRUE(waitShown(QStringLiteral("SymptomRecordViewController")));

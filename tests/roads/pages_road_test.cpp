@@ -22,21 +22,6 @@ protected:
         RoadTest::SetUp();
         server().db().updateProfile(demoUser().userId, QJsonObject{{"actTest", true}, {"pefInit", true}, {"pefPredicted", 500}});
     }
-    // Taps the text, first tapping away a coach mark that covers the screen.
-    static bool tapWhere(const QString& text) {
-        auto shownMark = []() -> QWidget* {
-            for (VTCoachMarksView* m : platform::Window::keyWindow()->widget()->findChildren<VTCoachMarksView*>())
-                if (m->isVisible()) return m;
-            return nullptr;
-        };
-        if (!test::waitUntil([&] { return shown(text) || shownMark(); })) return false;
-        for (int i = 0; i < 5 && shownMark(); ++i) {
-            QWidget* mark = shownMark();
-            QTest::mouseClick(mark, Qt::LeftButton, Qt::NoModifier, mark->rect().center());
-            settle(100);
-        }
-        return tapText(text);
-    }
     // The home's table scrolled to its end, as a swipe up leaves it.
     static void scrollHomeToEnd() {
         auto* home = qobject_cast<NimbHomeViewController*>(MainTabBarViewController::sharedInstance()->homeVC());
@@ -95,7 +80,7 @@ TEST_F(PagesRoad, EveryAddressTheSandboxNamesIsServed) {
     startSignedInAsDemo();
     ASSERT_TRUE(waitForText(QStringLiteral("峰流速PEF")));
     scrollHomeToEnd();
-    ASSERT_TRUE(tapWhere(QStringLiteral("哮喘百科")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("哮喘百科")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("DiseasesDetailViewController"))) << qPrintable(topClass());
     EXPECT_TRUE(waitForText(QStringLiteral("哮喘")));
     EXPECT_TRUE(test::waitUntil([&] { return receivedCount(QStringLiteral("GET /ks-api/advertorial/summary")) >= 1; }));
@@ -103,12 +88,12 @@ TEST_F(PagesRoad, EveryAddressTheSandboxNamesIsServed) {
     EXPECT_FALSE(showsTextContaining(QStringLiteral("未找到该疾病")));
     backToRoot();
     scrollHomeToEnd();
-    ASSERT_TRUE(tapWhere(QStringLiteral("用药视频")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("用药视频")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("DiseaseSelfTestViewController")));
     ASSERT_TRUE(waitForText(QStringLiteral("吸入装置使用教程1")));
     backToRoot();
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
-    ASSERT_TRUE(tapWhere(QStringLiteral("李明")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("李明")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("DoctorDetailedViewController")));
     ASSERT_TRUE(waitForText(QStringLiteral("在线咨询")));
     backToRoot();
@@ -137,8 +122,8 @@ TEST_F(PagesRoad, PagesTheAppOpensLoadBelowTheBar) {
     if (!engineRuns()) GTEST_SKIP() << "the web engine does not run here";
 
     // "?" on the PEF entry.
-    ASSERT_TRUE(tapWhere(QStringLiteral("峰流速PEF")));
-    ASSERT_TRUE(tapWhere(QStringLiteral("添加PEF值")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("峰流速PEF")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("添加PEF值")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("AddPEFViewController")));
     // A message over the bar (the day's check-in) goes by itself; the user waits for it.
     ASSERT_TRUE(test::waitUntil([] { return platform::MessageBar::current() == nullptr && platform::MessageBar::queuedCount() == 0; }));
@@ -158,9 +143,9 @@ TEST_F(PagesRoad, PagesTheAppOpensLoadBelowTheBar) {
 
     // The user agreement from 关于我们.
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
-    ASSERT_TRUE(tapWhere(QStringLiteral("更多")));
-    ASSERT_TRUE(tapWhere(QStringLiteral("关于我们")));
-    ASSERT_TRUE(tapWhere(QStringLiteral("科思呼吸服务使用协议")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("更多")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("关于我们")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("科思呼吸服务使用协议")));
     expectPageShown(QStringLiteral("用户协议"));
     backToRoot();
 
@@ -176,8 +161,8 @@ TEST_F(PagesRoad, PagesTheAppOpensLoadBelowTheBar) {
 
     // 在线咨询 on the doctor's page: the service's description.
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
-    ASSERT_TRUE(tapWhere(QStringLiteral("李明")));
-    ASSERT_TRUE(tapWhere(QStringLiteral("在线咨询")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("李明")));
+    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("在线咨询")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("ServiceDetailViewController")));
     auto* service = qobject_cast<ServiceDetailViewController*>(topScreen());
     ASSERT_NE(service, nullptr);

@@ -289,15 +289,6 @@ namespace {
 
 class SmallDetailsRoad : public RoadTest {
 protected:
-    static void answerAssessmentPrompts() {
-        for (int i = 0; i < 4; ++i) {
-            if (!test::waitUntil([] { return test::currentAlertTexts().shown; }, 1500)) break;
-            const QStringList buttons = test::currentAlertTexts().buttons;
-            if (buttons.contains(QStringLiteral("不评估"))) tapAlertButton(QStringLiteral("不评估"));
-            else if (buttons.contains(QStringLiteral("取消"))) tapAlertButton(QStringLiteral("取消"));
-            else break;
-        }
-    }
 };
 
 // Home's task bar shows its marker with the percentage over the bar (no white box); the photo row of
@@ -309,7 +300,7 @@ TEST_F(SmallDetailsRoad, TaskBarMarkerPhotoRowAndAFullNumberTypedOver) {
         {QStringLiteral("planId"), QStringLiteral("plan-1")}, {QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("rp-1001")},
         {QStringLiteral("taskExist"), true}, {QStringLiteral("dayNo"), 1}}, QStringLiteral("homePlanId"));
     startSignedInAsDemo();
-    answerAssessmentPrompts();
+    declineTheAssessment();
     ASSERT_TRUE(waitForText(QStringLiteral("康复任务")));
     NimbHomeFitPefInfoCell* task = nullptr;
     for (auto* c : platform::Window::keyWindow()->widget()->findChildren<NimbHomeFitPefInfoCell*>())
@@ -324,7 +315,7 @@ TEST_F(SmallDetailsRoad, TaskBarMarkerPhotoRowAndAFullNumberTypedOver) {
 
     // The photo row's ">".
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
-    answerAssessmentPrompts();
+    declineTheAssessment();
     ASSERT_TRUE(waitForText(QStringLiteral("演示用户")));
     ASSERT_TRUE(tapText(QStringLiteral("userInfoButton")));
     ASSERT_TRUE(waitForText(QStringLiteral("退出登录"))) << topClass().toStdString() << " " << test::currentAlertTexts().title.toStdString();
