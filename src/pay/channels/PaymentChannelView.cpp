@@ -295,6 +295,23 @@ void PayPasswordView::setPayPasswordModel(const PayPasswordModel& m) {
     m_warning->setText(m.warning);
 }
 
+void PayPasswordView::askForBalancePayment(QPointer<QObject> owner, double price,
+                                           std::function<void(const QString&)> done) {
+    KQPayHelper::queryUserExistPaymentPasswordWithCompletionBlock(
+        [owner, price, done = std::move(done)](bool exists) {
+            if (!owner || !exists) return;
+            platform::ProgressHUD::dismiss();
+            auto* pop = new PayPasswordView();
+            PayPasswordModel pm;
+            pm.payPrice = price;
+            pm.paymentChannel = PaymentChannel::kBalance;
+            pop->setPayPasswordModel(pm);
+            pop->setCompleteBlock(done);
+            pop->showPopup();
+        },
+        {});
+}
+
 void PayPasswordView::showPopup() {
     KQPopupViewManager& popup = KQPopupViewManager::sharedInstance();
     popup.setPositionY(positionY(), false, true, 0);

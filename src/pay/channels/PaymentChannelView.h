@@ -100,6 +100,10 @@ public:
     void cancelAction();
     // Shows the view through the pop-up manager, not closed by a tap outside.
     void showPopup();
+    // A balance payment of `price`: once the user has a payment password (otherwise after the offer
+    // to set one), the progress indicator goes and the view asks for it; `done` gets what was typed.
+    // Nothing shows when `owner` has gone meanwhile.
+    static void askForBalancePayment(QPointer<QObject> owner, double price, std::function<void(const QString&)> done);
 private:
     void closeView();
     std::function<void(const QString&)> m_complete;

@@ -118,19 +118,9 @@ void ConfirmOrderViewController::payWithChannel(int channel) {
 
 void ConfirmOrderViewController::askBalancePassword() {
     QPointer<ConfirmOrderViewController> self(this);
-    KQPayHelper::queryUserExistPaymentPasswordWithCompletionBlock(
-        [self](bool exists) {
-            if (!self || !exists) return;
-            platform::ProgressHUD::dismiss();
-            auto* pop = new PayPasswordView();
-            PayPasswordModel pm;
-            pm.payPrice = self->m_order->price;
-            pm.paymentChannel = PaymentChannel::kBalance;
-            pop->setPayPasswordModel(pm);
-            pop->setCompleteBlock([self](const QString& password) { if (self) self->payWithBalance(password); });
-            pop->showPopup();
-        },
-        {});
+    PayPasswordView::askForBalancePayment(this, m_order->price, [self](const QString& password) {
+        if (self) self->payWithBalance(password);
+    });
 }
 
 void ConfirmOrderViewController::payWithAlipay() {

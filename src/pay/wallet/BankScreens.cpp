@@ -393,19 +393,9 @@ void WithdrawViewController::rollOutButton() {
     }
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
     QPointer<WithdrawViewController> self(this);
-    KQPayHelper::queryUserExistPaymentPasswordWithCompletionBlock(
-        [self](bool exists) {
-            if (!self || !exists) return;
-            platform::ProgressHUD::dismiss();
-            auto* pop = new PayPasswordView();
-            PayPasswordModel pm;
-            pm.payPrice = typedAmount(self->m_money->text());
-            pm.paymentChannel = PaymentChannel::kBalance;
-            pop->setPayPasswordModel(pm);
-            pop->setCompleteBlock([self](const QString& password) { if (self) self->apply(password); });
-            pop->showPopup();
-        },
-        {});
+    PayPasswordView::askForBalancePayment(this, amount, [self](const QString& password) {
+        if (self) self->apply(password);
+    });
 }
 
 QJsonObject WithdrawViewController::applicationParams(const QString& password) const {
