@@ -6,15 +6,21 @@
 #include "sandbox/Db.h"
 
 #include <QJsonDocument>
+#include <algorithm>
 
 namespace sandbox::chatevents {
 namespace {
 
 using namespace sandbox::chatstate;
 
-QJsonObject withMessages(Db& db, const QString& userId, QJsonObject s) {
-    const QJsonArray pending = undelivered(db, userId, s.value(QStringLiteral("sessionId")).toString());
-    if (!pending.isEmpty()) s.insert(QStringLiteral("detailDTOList"), pending);
+// The session as the requesting copy of the app sees it: with the messages it has not confirmed,
+// counted as unreceived even when another copy confirmed them already.
+QJsonObject withMessages(Db& db, const QString& userId, const QString& device, QJsonObject s) {
+    const QJsonArray pending = undelivered(db, userId, s.value(QStringLiteral("sessionId")).toString(), device);
+    if (!pending.isEmpty()) {
+        s.insert(QStringLiteral("detailDTOList"), pending);
+        s.insert(QStringLiteral("unReceiveNum"), std::max<qint64>(s.value(QStringLiteral("unReceiveNum")).toInteger(), pending.size()));
+    }
     s.remove(QStringLiteral("deleted"));
     return s;
 }
@@ -33,7 +39,7 @@ Reply eventList(const Request& r, Context& ctx) {
     for (const QJsonObject& s : sessions(ctx.db, ctx.userId, after, all)) {
         // A full list leaves out what the user deleted; a later list tells the deletion.
         if (all && s.value(QStringLiteral("operationType")).toInteger() == 3) continue;
-        out.append(withMessages(ctx.db, ctx.userId, s));
+        out.append(withMessages(ctx.db, ctx.userId, deviceOf(r), s));
     }
     return Reply::ok(out);
 }
@@ -43,7 +49,7 @@ Reply oneEvent(const Request& r, Context& ctx) {
     seedUser(ctx);
     const auto s = session(ctx.db, ctx.userId, r.query.queryItemValue(QStringLiteral("sessionId")));
     if (!s) return Reply::ok();
-    return Reply::ok(withMessages(ctx.db, ctx.userId, *s));
+    return Reply::ok(withMessages(ctx.db, ctx.userId, deviceOf(r), *s));
 }
 
 Reply eventReceipt(const Request& r, Context& ctx) {
@@ -52,7 +58,7 @@ Reply eventReceipt(const Request& r, Context& ctx) {
     if (!doc.isArray()) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("回执格式无效"));
     for (const QJsonValue& v : doc.array()) {
         const QJsonObject o = v.toObject();
-        markMessages(ctx.db, ctx.userId, o.value(QStringLiteral("ids")).toArray(), "delivered");
+        markDelivered(ctx.db, ctx.userId, deviceOf(r), o.value(QStringLiteral("ids")).toArray());
         if (auto s = session(ctx.db, ctx.userId, o.value(QStringLiteral("sessionId")).toString())) {
             s->insert(QStringLiteral("unReceiveNum"), 0);
             ctx.db.exec(QStringLiteral("UPDATE chat_sessions SET json = ? WHERE user_id = ? AND session_id = ?"),

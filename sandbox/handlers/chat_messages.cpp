@@ -35,6 +35,9 @@ void ensureSchema(Db& db) {
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS chat_messages_session ON chat_messages (user_id, session_id, send_date)"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS chat_messages_record_type ON chat_messages "
                            "(user_id, json_extract(json, '$.recordType'), send_date)"));
+    // Delivery per copy of the app; device "*" stands for every copy (the user's own sends).
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_device_deliveries (user_id TEXT NOT NULL, message_id TEXT NOT NULL, "
+                           "device TEXT NOT NULL, PRIMARY KEY (user_id, message_id, device))"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_push_ids (push_id TEXT PRIMARY KEY, user_id TEXT NOT NULL)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_push_queue (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
                            "push_id TEXT NOT NULL, json TEXT NOT NULL)"));
@@ -151,9 +154,14 @@ void seedUser(Context& ctx) {
                 {u, m.value(QStringLiteral("sysMsgId")).toString(), m, m.value(QStringLiteral("lastModifyTime")).toInteger()});
 }
 
-void notePushId(const Request& r, Context& ctx) {
+QString deviceOf(const Request& r) {
     const QString id = r.header(QStringLiteral("pushToken")).trimmed();
-    if (id.isEmpty() || ctx.userId.isEmpty() || id.size() > 128) return;
+    return id.size() > 128 ? QString() : id;
+}
+
+void notePushId(const Request& r, Context& ctx) {
+    const QString id = deviceOf(r);
+    if (id.isEmpty() || ctx.userId.isEmpty()) return;
     ensureSchema(ctx.db);
     ctx.db.exec(QStringLiteral("INSERT OR REPLACE INTO chat_push_ids (push_id, user_id) VALUES (?, ?)"), {id, ctx.userId});
 }
@@ -182,10 +190,20 @@ std::vector<QJsonObject> sessions(Db& db, const QString& userId, qint64 after, b
     return out;
 }
 
-QJsonArray undelivered(Db& db, const QString& userId, const QString& sessionId) {
+QJsonArray undelivered(Db& db, const QString& userId, const QString& sessionId, const std::optional<QString>& device) {
+    ensureSchema(db);
     QJsonArray out;
-    for (const QVariantMap& r : db.queryMaps(QStringLiteral("SELECT json FROM chat_messages WHERE user_id = ? AND session_id = ? "
-                                                            "AND delivered = 0 ORDER BY send_date"), {userId, sessionId}))
+    const auto rows = device
+        ? db.queryMaps(QStringLiteral("SELECT json FROM chat_messages m WHERE user_id = ? AND session_id = ? AND NOT EXISTS "
+                                      "(SELECT 1 FROM chat_device_deliveries d WHERE d.user_id = m.user_id "
+                                      "AND d.message_id = m.message_id AND d.device IN (?, '*')) "
+                                      // delivered before deliveries were kept per device: delivered to all
+                                      "AND NOT (delivered = 1 AND NOT EXISTS (SELECT 1 FROM chat_device_deliveries e "
+                                      "WHERE e.user_id = m.user_id AND e.message_id = m.message_id)) ORDER BY send_date"),
+                       {userId, sessionId, *device})
+        : db.queryMaps(QStringLiteral("SELECT json FROM chat_messages WHERE user_id = ? AND session_id = ? "
+                                      "AND delivered = 0 ORDER BY send_date"), {userId, sessionId});
+    for (const QVariantMap& r : rows)
         out.append(parse(r.value(QStringLiteral("json"))));
     return out;
 }
@@ -199,6 +217,9 @@ void storeMessage(Context& ctx, const QString& userId, const QJsonObject& m, boo
                            "VALUES (?,?,?,?,?,?,?)"),
             {userId, m.value(QStringLiteral("id")).toString(), sessionId, m, sendDate, delivered ? 1 : 0,
              m.value(QStringLiteral("readFlag")).toInteger()});
+    if (delivered)
+        db.exec(QStringLiteral("INSERT OR IGNORE INTO chat_device_deliveries (user_id, message_id, device) VALUES (?, ?, '*')"),
+                {userId, m.value(QStringLiteral("id")).toString()});
     if (auto s = session(db, userId, sessionId)) {
         const qint64 type = m.value(QStringLiteral("contentType")).toInteger();
         static const char* const previews[] = {nullptr, "[图片]", "[语音]", "[视频]", "[提示]"};
@@ -218,6 +239,17 @@ void markMessages(Db& db, const QString& userId, const QJsonArray& ids, const ch
     for (const QJsonValue& id : ids) {
         const QString text = textOf(id);
         if (!text.isEmpty()) db.exec(sql, {userId, text});
+    }
+}
+
+void markDelivered(Db& db, const QString& userId, const QString& device, const QJsonArray& ids) {
+    markMessages(db, userId, ids, "delivered");
+    for (const QJsonValue& id : ids) {
+        const QString text = textOf(id);
+        if (!text.isEmpty())
+            db.exec(QStringLiteral("INSERT OR IGNORE INTO chat_device_deliveries (user_id, message_id, device) "
+                                   "SELECT user_id, message_id, ? FROM chat_messages WHERE user_id = ? AND message_id = ?"),
+                    {device, userId, text});
     }
 }
 
@@ -345,9 +377,11 @@ Reply messageReceipt(const Request& r, Context& ctx) {
     const QJsonObject body = r.json();
     const QString kind = body.value(QStringLiteral("modifyType")).toString();
     const QJsonArray ids = body.value(QStringLiteral("ids")).toArray();
-    if (kind == QLatin1String("receive")) markMessages(ctx.db, ctx.userId, ids, "delivered");
+    // A receipt speaks for the copy of the app that sent it: the user's other copies still get
+    // the messages; being read holds for the user.
+    if (kind == QLatin1String("receive")) markDelivered(ctx.db, ctx.userId, deviceOf(r), ids);
     else if (kind == QLatin1String("read")) {
-        markMessages(ctx.db, ctx.userId, ids, "delivered");
+        markDelivered(ctx.db, ctx.userId, deviceOf(r), ids);
         markMessages(ctx.db, ctx.userId, ids, "read");
     } else return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("modifyType 无效"));
     return Reply::ok();

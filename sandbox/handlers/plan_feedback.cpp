@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QTimeZone>
 #include <algorithm>
 
@@ -66,12 +65,6 @@ Registration fbOutpatient("GET", "/ks-api/outpatient/detail", Auth::User, [](con
         {QStringLiteral("serviceDoctorName"), QStringLiteral("王医生")},
         {QStringLiteral("receiverType"), 1},
     });
-});
-
-Registration fbReadReceipt("PUT", "/ks-api/message_center", Auth::User, [](const Request& req, Context&) {
-    const QJsonDocument doc = QJsonDocument::fromJson(req.body);
-    if (!doc.isArray()) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
-    return Reply::ok();
 });
 
 Registration fbActHistory("GET", "/ks-api/disease_self_test/actHistory", Auth::User, [](const Request& req, Context& ctx) {

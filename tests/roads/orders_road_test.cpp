@@ -176,6 +176,9 @@ TEST_F(OrdersRoad, APaidInquiryOpensItsConversationAndIsInTheRecordsAndOrders) {
     ASSERT_TRUE(tapText(QStringLiteral("我向李明医生发起了一次问诊")));
     ASSERT_TRUE(onTop(QStringLiteral("InquiryAdviceViewController"))) << qPrintable(screenOnTop());
     EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("夜里咳嗽几天了")); }));
+    // The doctor's answer can show (from the push) before the inquiry itself has loaded; ending acts
+    // on the loaded inquiry, whose date and purpose the screen then shows.
+    ASSERT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("咨询目的：cough at night")); }));
     ASSERT_TRUE(tapText(QStringLiteral("结束问诊")));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
     ASSERT_TRUE(onTop(QStringLiteral("EvaluateViewController"))) << qPrintable(screenOnTop());
