@@ -4,11 +4,14 @@
 #include "platform/foundation/Clock.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "ui/categories/KQLabels.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
 #include <QPainter>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 #include <qdrawutil.h>
 
 namespace {
@@ -135,6 +138,12 @@ QString drugTimeText(const DrugHistoryRecord& r) {
     return QStringLiteral("用药时间:") + r.medStartTime + QStringLiteral(" - ") + r.medEndTime;
 }
 
+double wrappedLineHeight(const QString& text) {
+    if (text.isEmpty()) return 20;
+    const QSizeF s = KQSingletonLabel::sizeOfText(text, ThemeFont::ThemeFont11(), kqtheme::screenWidth() - 110);
+    return std::max(20.0, std::ceil(s.height()));
+}
+
 double recordHeight(const DrugHistoryRecord& r) {
     double h = 50;
     if (!r.frequency.isEmpty() || !r.dose.isEmpty()) h += 20;
@@ -214,8 +223,10 @@ void DrugHistoryCell::layoutSubviews() {
     const bool perAndNum = !m_perAndNum->text().isEmpty();
     m_perAndNum->setVisible(perAndNum);
     if (perAndNum) {
-        m_perAndNum->setFrame(QRectF(20, y, w, 20));
-        y += 20;
+        // A label set to wrap (a free note) takes as many lines as its text needs.
+        const double lh = m_perAndNum->numberOfLines() == 1 ? 20 : drughistory::wrappedLineHeight(m_perAndNum->text());
+        m_perAndNum->setFrame(QRectF(20, y, w, lh));
+        y += lh;
     }
     const bool drugTime = !m_drugTime->text().isEmpty();
     m_drugTime->setVisible(drugTime);

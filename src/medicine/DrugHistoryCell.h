@@ -49,6 +49,9 @@ DrugHistoryRecord recordOfNode(const ViewNode* node);
 QString perAndNumText(const DrugHistoryRecord& r);
 QString drugTimeText(const DrugHistoryRecord& r);
 double recordHeight(const DrugHistoryRecord& r);
+// The height of the second line when the row lets it wrap (a free note): as many lines as the
+// text takes in the card, a long word broken where it meets the edge; at least one line (20).
+double wrappedLineHeight(const QString& text);
 
 } // namespace drughistory
 

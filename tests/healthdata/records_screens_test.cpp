@@ -177,6 +177,51 @@ TEST_F(RecordScreensTest, RecordsAddedFromAMembersHistoryBelongToTheMember) {
     EXPECT_EQ(cell->perAndNumLabel()->text(), QStringLiteral("late"));
 }
 
+// A remark is what the user types: a long word, a number, an address or a mixed line has no place
+// to break, and a line break starts a new line. The row shows all of it inside the window.
+TEST_F(RecordScreensTest, LongRemarksWrapInsideTheWindow) {
+    logIn();
+    const QStringList remarks = {
+        QStringLiteral("Supercalifragilisticexpialidocious").repeated(3),
+        QStringLiteral("1234567890").repeated(8),
+        QStringLiteral("https://example.org/asthma/diary?entry=2016-03-05&meal=breakfast&note=skipped"),
+        QStringLiteral("早餐未吃WheezingAfterColdAirExposure午饭少吃OnlyHalfABowlOfRice晚上咳嗽"),
+        QStringLiteral("早餐未吃\n午饭\nlunchskipped"),
+        QStringLiteral("早餐未吃"),
+    };
+    for (int i = 0; i < remarks.size(); ++i)
+        ASSERT_TRUE(modify({{"scence", "11"}, {"diet", "差"}, {"dietRemark", remarks[i]},
+                            {"createTime", QStringLiteral("2016-03-05 08:%1").arg(10 + i)}}));
+    auto* history = new HealthDayViewController();
+    test::openInNavigation(history);
+    KS_TRY_VERIFY(history->modelArray().size() == remarks.size());
+    platform::TableView* table = history->tableView();
+    QWidget* win = history->view()->window();
+    QStringList seen;
+    for (int row = 0; row < int(history->displayArray().size()); ++row) {
+        if (history->displayArray()[size_t(row)]->type != 2) continue;
+        table->scrollToRow({0, row}, platform::TableViewScrollPosition::Top, false);
+        KS_TRY_VERIFY(qobject_cast<DrugHistoryCell*>(table->cellForRowAtIndexPath({0, row})) != nullptr);
+        auto* cell = qobject_cast<DrugHistoryCell*>(table->cellForRowAtIndexPath({0, row}));
+        platform::Label* note = cell->perAndNumLabel();
+        SCOPED_TRACE(note->text().toStdString());
+        seen << note->text();
+        const QRect onWindow(note->mapTo(win, QPoint(0, 0)), note->size());
+        EXPECT_GE(onWindow.left(), 0);
+        EXPECT_LE(onWindow.right(), win->width()) << "the note ends inside the window";
+        const double needed = note->sizeThatFits(QSizeF(note->width(), 0)).height();
+        EXPECT_GE(note->height() + 0.5, needed) << "every line of the note is shown";
+        const QRect inCell(note->mapTo(cell, QPoint(0, 0)), note->size());
+        EXPECT_LE(inCell.bottom(), cell->height()) << "the row grows with the note";
+        if (note->text() == QStringLiteral("早餐未吃")) EXPECT_EQ(cell->height(), 70);
+        else EXPECT_GT(note->height(), 20) << "more than one line";
+    }
+    seen.sort();
+    QStringList all = remarks;
+    all.sort();
+    EXPECT_EQ(seen, all);
+}
+
 TEST_F(RecordScreensTest, DailyHabitEditAndDelete) {
     logIn();
     ASSERT_TRUE(modify({{"scence", "11"}, {"diet", "差"}, {"dietRemark", "早餐未吃"}, {"createTime", "2016-03-05 08:30"}}));

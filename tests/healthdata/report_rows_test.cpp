@@ -7,8 +7,10 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
+#include "ui/theme/KQTheme.h"
 #include "healthdata/report/ReportRequests.h"
 
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -287,4 +289,29 @@ TEST_F(ReportRows, DisplayRowsTakeTheHeightOfWhatTheyShow) {
     HealthDataDisplayTableViewCell one;
     one.setRecoryDataDisplayModel(cases[0].row);
     EXPECT_EQ(one.answerLabel()->text(), QStringLiteral("很好"));
+}
+
+// A symptom's reason and disposal are typed by the user: a word too long for the line (a long
+// number, an address) breaks inside, and the row is as tall as every line it takes.
+TEST_F(ReportRows, LongUnbrokenSymptomTextsWrapInsideTheRow) {
+    const QString reason = QStringLiteral("1234567890").repeated(9);
+    const QString dispose = QStringLiteral("吸入沙丁胺醇https://example.org/asthma/diary?entry=2016-03-05&dose=two");
+    const QJsonObject record{{QStringLiteral("time"), QStringLiteral("08:00")}, {QStringLiteral("reason"), reason},
+                             {QStringLiteral("dispose"), dispose}};
+    HealthDataDisplayTableViewCell cell;
+    cell.setRecoryDataDisplayModel(RecoryDataDisplayModel::setValuesForKeys(
+        QJsonObject{{QStringLiteral("dailyAsthmaSymptom"), QJsonArray{record}}}, QStringLiteral("dailyAsthmaSymptomList")));
+    const double W = kqtheme::screenWidth();
+    int found = 0;
+    for (platform::Label* l : cell.findChildren<platform::Label*>()) {
+        if (l->text() != reason && l->text() != dispose) continue;
+        ++found;
+        SCOPED_TRACE(l->text().toStdString());
+        const QRect inCell(l->mapTo(&cell, QPoint(0, 0)), l->size());
+        EXPECT_LE(inCell.right(), W);
+        EXPECT_GE(l->height() + 0.5, l->sizeThatFits(QSizeF(l->width(), 0)).height()) << "every line is shown";
+        EXPECT_GT(l->height(), 23 + QFontMetricsF(l->font()).height()) << "more than one line";
+        EXPECT_LE(inCell.bottom(), platform::View::frame(&cell).height());
+    }
+    EXPECT_EQ(found, 2);
 }

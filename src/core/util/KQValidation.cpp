@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <charconv>
 #include <cfloat>
@@ -141,7 +142,26 @@ QSizeF sizeForText(const QString& text, double width, const QFont& font) {
     if (text.isNull()) return QSizeF(0, 0);
     const QFontMetricsF fm(font);
     const QRectF r = fm.boundingRect(QRectF(0, 0, width, FLT_MAX), Qt::TextWordWrap | Qt::AlignLeft, text);
-    return QSizeF(std::ceil(std::min(r.width(), width)), std::ceil(r.height()));
+    double h = r.height();
+    if (r.width() > width + 0.5) {
+        // A word longer than a line (a long number, an address, a run of letters) stays whole in a
+        // word wrap and overflows; the labels break it where it meets the edge, so it takes more lines.
+        int lines = 0;
+        for (const QString& para : text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(para, font);
+            QTextOption opt;
+            opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(opt);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(std::max(1.0, width));
+                ++lines;
+            }
+            layout.endLayout();
+        }
+        h = std::max(h, lines * fm.height());
+    }
+    return QSizeF(std::ceil(std::min(r.width(), width)), std::ceil(h));
 }
 
 double heightForText(const QString& text, double width, const QFont& font) {

@@ -149,10 +149,17 @@ platform::TableViewCell* HealthDayViewController::recordCell(platform::TableView
     cell->timeLabel()->setText(r.time);
     cell->drugNameLabel()->setText(HealthDayAddViewController::titleFor(m_scence) + QLatin1Char(' ')
                                    + HealthDayAddViewController::gradeOf(r, m_scence));
+    // The remark is the user's own text: it wraps, a long word included, and the row grows with it.
+    cell->perAndNumLabel()->setNumberOfLines(0);
     cell->perAndNumLabel()->setText(HealthDayAddViewController::remarkOf(r, m_scence));
     cell->drugTimeLabel()->setText(QString());
     cell->setNode(node);
     return cell;
+}
+
+double HealthDayViewController::recordHeight(const ViewNode* node) const {
+    const QString remark = HealthDayAddViewController::remarkOf(healthrecords::recordOfNode(node), m_scence);
+    return 70 + (remark.isEmpty() ? 0 : drughistory::wrappedLineHeight(remark) - 20);
 }
 
 platform::ViewController* HealthDayViewController::entryScreen(const UserHealthModel* record) const {

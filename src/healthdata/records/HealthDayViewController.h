@@ -66,7 +66,7 @@ protected:
     QString screenTitle() const override;
     QString refreshNotification() const override { return QString::fromLatin1(healthrecords::kRefreshFoodHistory); }
     platform::TableViewCell* recordCell(platform::TableView& table, const std::shared_ptr<ViewNode>& node) override;
-    double recordHeight(const ViewNode*) const override { return 70; }
+    double recordHeight(const ViewNode* node) const override;
     platform::ViewController* entryScreen(const UserHealthModel* record) const override;
 
 private:

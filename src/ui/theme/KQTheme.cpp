@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "core/util/KQValidation.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/screens/Window.h"
@@ -58,6 +59,8 @@ double scale375Min(double v) { return std::min(v, v * screenWidth() / 375.0); }
 QSizeF sizeForText(const QString& text, double maxWidth, const QFont& font) {
     QFontMetricsF fm(font);
     const QRectF r = fm.boundingRect(QRectF(0, 0, maxWidth, 1e6), Qt::TextWordWrap, text);
+    // A word longer than the width is broken inside as the labels draw it.
+    if (r.width() > maxWidth + 0.5) return KQUtils::sizeForText(text, maxWidth, font);
     return QSizeF(std::min(maxWidth, std::ceil(r.width())), std::ceil(r.height()));
 }
 
