@@ -1,6 +1,7 @@
 // The app's small text faces: a text in them looks exactly as in the full CJK family, whether its
 // glyphs are all in the small face or some come from the full family.
 #include "platform/ui/views/TextFont.h"
+#include "support/UiHelpers.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -22,16 +23,7 @@ QImage drawn(const QFont& font, const QString& text) {
     return image;
 }
 
-QStringList familiesDrawing(const QFont& font, const QString& text) {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    QStringList out;
-    for (const QGlyphRun& run : layout.glyphRuns()) out << run.rawFont().familyName();
-    out.removeDuplicates();
-    return out;
-}
+using test::familiesDrawing;
 
 TEST(TextFont, DrawsAsTheFullFamilyWithGlyphsItLacksFromThere) {
     if (!platform::textfont::install()) GTEST_SKIP() << "the text faces were not built (python3-fonttools)";

@@ -112,16 +112,6 @@ protected:
         auto* tabs = MainTabBarViewController::hasSharedInstance() ? MainTabBarViewController::sharedInstance() : nullptr;
         return tabs ? tabs->homeBadge().toLongLong() : -1;
     }
-    static QStringList familiesDrawing(const QFont& font, const QString& text) {
-        QTextLayout layout(text, font);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        QStringList out;
-        for (const QGlyphRun& run : layout.glyphRuns()) out << run.rawFont().familyName();
-        out.removeDuplicates();
-        return out;
-    }
 };
 
 } // namespace
@@ -192,8 +182,8 @@ TEST_F(ChatEventsRoad, InquiryHeaderFollowsTheDoctorsAnswer) {
     }));
     const QString emoji = QString::fromLatin1(platform::textfont::kEmojiFamily);
     if (QFontDatabase::hasFamily(emoji)) {
-        EXPECT_TRUE(familiesDrawing(mine->bubbleView()->plainTextLabel()->font(), thanks).contains(emoji))
-            << qPrintable(familiesDrawing(mine->bubbleView()->plainTextLabel()->font(), thanks).join(u','));
+        EXPECT_TRUE(test::familiesDrawing(mine->bubbleView()->plainTextLabel()->font(), thanks).contains(emoji))
+            << qPrintable(test::familiesDrawing(mine->bubbleView()->plainTextLabel()->font(), thanks).join(u','));
     }
     EXPECT_EQ(bar->mapTo(window, QPoint(0, 0)).y(), barTop) << "sending keeps the bar in place";
 }

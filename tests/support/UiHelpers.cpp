@@ -10,6 +10,9 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QDeadlineTimer>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QTest>
 
 namespace test {
@@ -149,6 +152,17 @@ void showPhoneWindow() {
     platform::Window* win = platform::Window::shared();
     win->setSize(QSize(375, 667));
     win->makeKeyAndVisible();
+}
+
+QStringList familiesDrawing(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList out;
+    for (const QGlyphRun& run : layout.glyphRuns()) out << run.rawFont().familyName();
+    out.removeDuplicates();
+    return out;
 }
 
 } // namespace test

@@ -3,6 +3,7 @@
 // Helpers for interface tests: find what is shown, tap, type, wait, answer alerts.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
@@ -67,5 +68,8 @@ platform::NavigationController* openInNavigation(platform::ViewController* scree
 void resetUi();
 // The shared window at the phone size 375 x 667, key and visible.
 void showPhoneWindow();
+
+// The font families that draw `text` in `font`, in order, each once (where a glyph falls back).
+QStringList familiesDrawing(const QFont& font, const QString& text);
 
 } // namespace test
