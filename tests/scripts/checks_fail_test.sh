@@ -26,6 +26,8 @@ cases=(
   "a feature includes one above it|check-features|beta/b.cpp|#include \"alpha/alpha.h\"|1"
   "a feature includes one below it that it does not name|check-features|alpha/a.cpp|#include \"gamma/gamma.h\"|1"
   "a feature with no uses includes one|check-features|gamma/g.cpp|#include \"beta/beta.h\"|1"
+  "a feature includes the routes header of one above it|check-features|gamma/g.cpp|#include \"alpha/AlphaRoutes.h\"|0"
+  "a routes header includes a feature header|check-features|gamma/GammaRoutes.h|#include \"gamma/gamma.h\"|1"
   "the ui layer includes a feature named only in the build's list|check-layers|ui/u.cpp|#include \"gamma/gamma.h\"|1"
   "core includes ui|check-layers|core/c.cpp|#include \"ui/ui.h\"|1"
   "a feature includes ui|check-layers|beta/b.cpp|#include \"ui/ui.h\"|0"
