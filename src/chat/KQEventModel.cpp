@@ -4,7 +4,6 @@
 #include "chat/ChatStore.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/QRNBaseRequest.h"
-#include "core/session/KQSessionHooks.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -17,10 +16,6 @@ using model::local;
 using model::transient;
 
 namespace {
-// The login hand-over pulls what arrived while nobody was logged in.
-const KQSessionHookRegistration kPullOnLogin(&KQSessionHooks::pullUnreceivedEvents,
-                                             [] { KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr); });
-
 const QString kEventIdColumn = QStringLiteral("eventId");
 const QString kEventOrder = QStringLiteral("eventPriority ASC, lastModifyTime DESC");
 const QString kTeamTypes = QStringLiteral("(15,16,18)");

@@ -2,7 +2,6 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
-#include "core/session/KQSessionHooks.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/storage/KQImageLoader.h"
@@ -25,18 +24,6 @@
 KESTOVA_REGISTER_SCREEN(WechatAttentionDoctorsViewController)
 
 namespace {
-// The first-login follow-up of the session: the doctors already followed, handed on as the screen
-// takes them. A failure hands nothing on.
-const KQSessionHookRegistration kFollowedDoctorsOnFirstLogin(
-    &KQSessionHooks::queryFollowedDoctors, [](KQSessionHooks::FollowedDoctorsBlock done) {
-        WechatAttentionDoctorsViewController::queryAttentionListWithParams(
-            QJsonObject(),
-            [done](const QList<AttentionDoctorModel>& list) {
-                if (done) done(QVariant::fromValue(list), list.size());
-            },
-            nullptr);
-    });
-
 double attentionScale() { return kqtheme::screenWidth() / 320.0; }
 
 QLabel* attentionCardLabel(QWidget* parent, double size, const QColor& color, const QString& text = QString()) {

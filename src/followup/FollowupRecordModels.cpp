@@ -1,7 +1,6 @@
 #include "followup/FollowupRecordModels.h"
 
 #include "core/model/Store.h"
-#include "core/session/KQSessionHooks.h"
 #include "core/session/KQUtilsUser.h"
 
 const model::ModelTable<VipFollowUpRecordModel>& VipFollowUpRecordModel::table() {
@@ -43,14 +42,6 @@ void VipFollowUpRecordModel::removeStored(const QString& userId) {
     if (userId.isEmpty()) return;
     model::Store::removeWhere<VipFollowUpRecordModel>(QStringLiteral("currentUserId = ?"), {userId});
 }
-
-namespace {
-// A user's follow-up records go with their logout.
-const bool kFollowUpRecordsGoAtLogout = [] {
-    KQSessionHooks::addLogoutCleanup([](const QString& userId) { VipFollowUpRecordModel::removeStored(userId); });
-    return true;
-}();
-} // namespace
 
 const model::ModelTable<FollowupModel>& FollowupModel::table() {
     static const model::ModelTable<FollowupModel> t{"FollowupModelTable", "", {

@@ -2,7 +2,6 @@
 
 #include "core/model/Store.h"
 #include "core/db/Database.h"
-#include "core/session/KQSessionHooks.h"
 #include "core/session/KQUtilsUser.h"
 
 using model::field;
@@ -160,12 +159,6 @@ void dropTableKeyedByInquiry() {
             d.executeStatements(QStringLiteral("DROP TABLE ") + db::quoteIdentifier(name));
     });
 }
-
-// A user's cached inquiries go with their logout.
-const bool kInquiryDetailsGoAtLogout = [] {
-    KQSessionHooks::addLogoutCleanup([](const QString& userId) { KQInquiryDetailModel::removeStored(userId); });
-    return true;
-}();
 } // namespace
 
 QString KQInquiryDetailModel::cacheKeyFor(const QString& userId, const QString& inquiryStreamFormId) {

@@ -1,6 +1,5 @@
 #include "home/NimbHomeRecommendDoctorView.h"
 
-#include "core/session/KQSessionHooks.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"
@@ -14,10 +13,6 @@
 #include <QPushButton>
 
 namespace {
-// The card the session shows after a first login when the user follows no doctor.
-const KQSessionHookRegistration kCardOnFirstLogin(&KQSessionHooks::showRecommendDoctorCard,
-                                                  [] { NimbHomeRecommendDoctorView::showInPopupManager(); });
-
 class Card : public QWidget {
 public:
     using QWidget::QWidget;

@@ -4,7 +4,6 @@
 
 #include "core/model/HealthActionModel.h"
 #include "core/storage/KQKeyValueStore.h"
-#include "core/session/KQSessionHooks.h"
 
 namespace {
 
@@ -161,9 +160,10 @@ TEST_F(PlanQueueTest, FlushSendsEachPlanUnderItsOwnIdAndOnlyTheUsersRows) {
 }
 
 TEST_F(PlanQueueTest, LoginHandOverFlushesTheQueue) {
-    logIn();
+    const DemoUser u = logIn();
     model::Store::insert(row("t-med", "a-med-am"));
-    KQSessionHooks::runSubmitCachedActions();
+    ASSERT_TRUE(NimbUser::sharedInstance().userLoginWithParams(
+        QJsonObject{{QStringLiteral("id"), u.userId}, {QStringLiteral("accessToken"), u.accessToken}}, true));
     ASSERT_TRUE(waitUntil([&] { return queue().isEmpty(); }));
     EXPECT_EQ(reports().size(), 1u);
 }

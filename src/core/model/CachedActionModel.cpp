@@ -1,7 +1,6 @@
 #include "core/model/CachedActionModel.h"
 
 #include "core/model/Store.h"
-#include "core/session/KQSessionHooks.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 
@@ -11,10 +10,6 @@
 #include <mutex>
 
 namespace {
-// The login hand-over flushes the queue.
-const KQSessionHookRegistration kSubmitOnLogin(&KQSessionHooks::submitCachedActions,
-                                               [] { CachedActionModel::submitAllCachedAction(); });
-
 QJsonObject entryFor(const QString& taskId, const QString& actionId, const QString& value, bool withValue) {
     QJsonObject e{{QStringLiteral("taskId"), taskId}, {QStringLiteral("actionIdList"), QJsonArray{actionId}}};
     if (withValue) e.insert(QStringLiteral("values"), QJsonArray{value});

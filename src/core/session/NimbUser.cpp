@@ -1,6 +1,7 @@
 #include "core/session/NimbUser.h"
 
 #include "core/endpoints/KQWebHost.h"
+#include "core/model/CachedActionModel.h"
 #include "core/model/Model.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQSessionHooks.h"
@@ -214,7 +215,7 @@ bool NimbUser::userLoginWithParams(const QJsonObject& d, bool isLogin) {
     }
     queryUserWithCompletionBlock(nullptr);
     queryNimbUserDetailWithCompletionBlock(nullptr);
-    KQSessionHooks::runSubmitCachedActions();
+    CachedActionModel::submitAllCachedAction();
     KQSessionHooks::runPullUnreceivedEvents();
     post(kNotificationLoginSuccess);
     post(kNotificationRefreshUserInfo);

@@ -1,0 +1,15 @@
+#include "followup/FollowupHooks.h"
+
+#include "core/session/KQSessionHooks.h"
+#include "followup/FollowupRecordModels.h"
+#include "followup/KQInquiryDetailModel.h"
+
+void installFollowupHooks() {
+    // A user's follow-up records and cached inquiries go with their logout.
+    KQSessionHooks::addLogoutCleanup(QStringLiteral("followUpRecords"),
+                                     [](const QString& userId) { VipFollowUpRecordModel::removeStored(userId); });
+    KQSessionHooks::addLogoutCleanup(QStringLiteral("inquiryDetails"),
+                                     [](const QString& userId) { KQInquiryDetailModel::removeStored(userId); });
+}
+
+static const bool kTempHooks = (installFollowupHooks(), true);   // TEMP-HOOKS
