@@ -9,7 +9,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/views/View.h"
-#include "ui/app/KQShellServices.h"
+#include "ui/route/KQLinkActions.h"
 #include "core/util/KQViewHelpers.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -17,16 +17,6 @@
 #include <QRegion>
 
 KESTOVA_REGISTER_SCREEN(MyInfoViewController)
-
-namespace {
-// The home-screen shortcut to today's tasks goes through the Me tab's entry point.
-const bool g_taskListEntry = [] {
-    KQShellServices::shared().openTaskListView = [](platform::NavigationController* nav) {
-        MyInfoViewController::openTaskListView(nav);
-    };
-    return true;
-}();
-} // namespace
 
 namespace {
 struct Item { const char* image; const char* title; const char* screen; };
@@ -82,7 +72,7 @@ void MyInfoItemView::buttonAction() {
     platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
     if (m_type == 7) {
         // The rehabilitation assistant's chat opens itself on the stack.
-        if (auto& open = KQShellServices::shared().openSecretaryWithContent; open && nav) open(QString(), nav);
+        if (auto& open = KQLinkActions::shared().openSecretaryWithContent; open && nav) open(QString(), nav);
         return;
     }
     const QString cls = screenClassFor(m_type);

@@ -19,7 +19,6 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Gestures.h"
-#include "ui/app/KQShellServices.h"
 #include "ui/app/KQScreenHooks.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
@@ -32,13 +31,6 @@
 KESTOVA_REGISTER_SCREEN(ChatViewController)
 
 namespace {
-
-const bool g_secretaryEntry = [] {
-    KQShellServices::shared().openSecretaryWithContent = [](const QString& content, platform::NavigationController* nav) {
-        ChatViewController::openSecretaryWithContent(content, nav);
-    };
-    return true;
-}();
 
 qint64 chatReplyInt(const QJsonObject& o, const char* key, qint64 fallback = 0) {
     const QJsonValue v = o.value(QLatin1String(key));

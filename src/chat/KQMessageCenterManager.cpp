@@ -1,5 +1,6 @@
 #include "chat/KQMessageCenterManager.h"
 
+#include "chat/KQMessageCenterHooks.h"
 #include "chat/ChatStore.h"
 #include "chat/NoticeCenterViewController.h"
 #include "core/util/KQQueueHelpers.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "ui/app/KQAppFrame.h"
-#include "ui/app/KQShellServices.h"
 
 #include <QApplication>
 #include <QAtomicInt>
@@ -119,7 +119,7 @@ void KQMessageCenterManager::receiveApplicationNotifacation(const QVariantMap& n
     } else if (type == QLatin1String("tokenMedicine")) {
         navigateTokenMedicineWithRecordId(sessionId);
     } else if (type == QLatin1String("nightTask")) {
-        if (auto& show = KQShellServices::shared().showTaskUpdateNavigateToHome) show(true);
+        if (auto& show = KQMessageCenterHooks::shared().showTaskUpdateNavigateToHome) show(true);
     }
 }
 

@@ -7,10 +7,10 @@
 #include "core/storage/KQImageLoader.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQViewHelpers.h"
+#include "pay/PurchaseRehabilitationViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
-#include "ui/app/KQShellServices.h"
 #include "ui/theme/KQTheme.h"
 
 #include <QEvent>
@@ -244,8 +244,7 @@ void WechatAttentionDoctorsViewController::serviceAction(int card, int service) 
     dismissViewControllerAnimated(true, [d, service] {
         platform::ViewController* screen = nullptr;
         if (service == 0) {
-            auto& shell = KQShellServices::shared();
-            if (shell.purchaseRehabilitationVcWithDoctorId) screen = shell.purchaseRehabilitationVcWithDoctorId(d.doctorId, d.name, 0);
+            screen = PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorId(d.doctorId, d.name, 0);
         } else {
             screen = platform::ScreenRegistry::shared().create(QStringLiteral("ServiceDetailViewController"));
             if (screen) {

@@ -8,9 +8,11 @@
 #include "core/tracking/KQTracking.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQViewHelpers.h"
-#include "home/NimbHomeServices.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pef/InitializePEFViewController.h"
+#include "plan/HealthTaskViewController.h"
+#include "profile/DiseaseSelfTestViewController.h"
+#include "profile/ProfileModels.h"
 #include "weather/WeatherCells.h"
 #include "weather/WeatherGraphViewTableViewCell.h"
 #include "weather/WeatherViewController.h"
@@ -626,7 +628,10 @@ void NimbHomePlanInfoCell::actTestWithButton(QPushButton* b, int type) {
 }
 
 void NimbHomePlanInfoCell::submitDeclinedAssessment() {
-    if (auto& svc = NimbHomeServices::shared(); svc.submitDeclinedAssessment) svc.submitDeclinedAssessment();
+    // "-1" stands for a declined basic assessment.
+    DiseaseTestResultModel declined;
+    declined.selfExamInfoId = QStringLiteral("-1");
+    DiseaseSelfTestViewController::submitExamResult(declined);
 }
 
 void NimbHomePlanInfoCell::startActTestWithNavigationController(platform::NavigationController* nav, QPushButton* b) {
@@ -792,8 +797,8 @@ void NimbHomeFitPefInfoCell::buttonAction() {
     platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("HealthTaskViewController"));
     if (!screen) return;
     QPointer<NimbHomeFitPefInfoCell> self(this);
-    if (auto& svc = NimbHomeServices::shared(); svc.prepareTaskScreen)
-        svc.prepareTaskScreen(screen, [self](double p) { if (self) self->setProgress(p); });
+    if (auto* tasks = qobject_cast<HealthTaskViewController*>(screen))
+        tasks->setProgressChangedBlock([self](double p) { if (self) self->setProgress(p); });
     screen->setHidesBottomBarWhenPushed(true);
     if (auto* nav = KQUtils::navigationControllerForView(this)) nav->pushViewController(screen, true);
     else screen->deleteLater();

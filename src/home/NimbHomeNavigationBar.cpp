@@ -1,5 +1,6 @@
 #include "home/NimbHomeNavigationBar.h"
 
+#include "chat/KQEventModel.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "home/NimbHomeCells.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
-#include "ui/app/KQShellServices.h"
 #include "ui/app/KQAppFrame.h"
 #include "ui/badges/KQBadgeView.h"
 
@@ -110,10 +110,8 @@ void NimbHomeNavigationBar::applyMode() {
 }
 
 void NimbHomeNavigationBar::refreshMessageBadge() {
-    auto& svc = KQShellServices::shared();
-    if (!svc.queryAllDisplayedEventUnReadMessageCount) return;
     QPointer<NimbHomeNavigationBar> self(this);
-    svc.queryAllDisplayedEventUnReadMessageCount([self](qint64 count) {
+    KQEventModel::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock([self](qint64 count) {
         if (!self) return;
         self->m_badgeCount = count;
         auto badge = KQBadgeModel::badgeModelWithType(0);

@@ -9,12 +9,15 @@
 #include "home/NimbHomeCells.h"
 #include "home/NimbHomeNavigationBar.h"
 #include "home/NimbHomeNoticeRows.h"
-#include "home/NimbHomeServices.h"
+#include "pay/PurchaseRehabilitationViewController.h"
+#include "plan/CheckInViewController.h"
+#include "plan/DoctorFeedBackViewController.h"
 #include "plan/HealthPlanModel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
+#include "platform/services/StepCounter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ImageNamed.h"
@@ -23,7 +26,6 @@
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/views/TextField.h"
 #include "platform/ui/views/RefreshControls.h"
-#include "ui/app/KQShellServices.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "ui/app/KQAppFrame.h"
 #include "ui/app/KQStartupIdle.h"
@@ -37,18 +39,12 @@
 
 KESTOVA_REGISTER_SCREEN(NimbHomeViewController)
 
+void NimbHomeViewController::showTaskUpdateOnHomeTab(bool navigate) {
+    if (auto* home = qobject_cast<NimbHomeViewController*>(KQAppFrame::rootScreenOfTab(0)))
+        home->showTaskUpdateNavigateToHome(navigate);
+}
+
 namespace {
-// The shell's ways in that lead here: the scan and plan-data shortcuts and the night-task push.
-const bool kShellEntries = [] {
-    KQShellServices& s = KQShellServices::shared();
-    s.openTwoDimensionCodeAction = [](KQShellServices::Nav nav) { NimbHomeNavigationBar::openTwoDimensionCodeAction(nav); };
-    s.openHealthDatasView = [](KQShellServices::Nav nav) { NimbHomeViewController::openHealthDatasView(nav); };
-    s.showTaskUpdateNavigateToHome = [](bool navigate) {
-        if (auto* home = qobject_cast<NimbHomeViewController*>(KQAppFrame::rootScreenOfTab(0)))
-            home->showTaskUpdateNavigateToHome(navigate);
-    };
-    return true;
-}();
 
 const QString kRecoveryPlanKey = QStringLiteral("recoveryPlanStreamFormId");
 
@@ -436,11 +432,9 @@ void NimbHomeViewController::canCheckInWithParams(const QJsonObject& data) {
     model::boolFromJson(data.value(QStringLiteral("currentDaySign")), signedIn);
     if (signedIn) return;
     platform::dispatch::after(1.0, [] {
-        auto& svc = NimbHomeServices::shared();
-        if (!svc.checkIn) return;
-        svc.checkIn([](const QJsonObject& reply) {
+        CheckInViewController::checkInActionWithSuccessBlock([](const QJsonObject& reply) {
             KQUtils::showTSMessageWithTitle(QStringLiteral("签到奖励"), home::checkInRewardText(reply), 3);
-        }, nullptr);
+        }, nullptr, false);   // nobody asked for it: a refusal ("already checked in") shows nothing
     }, this);
 }
 
@@ -457,10 +451,8 @@ void NimbHomeViewController::checkRenewHealthPlan() {
                                          QStringLiteral("取消"), {QStringLiteral("续订")}, [self, doctorId, doctorName](int index) {
         if (index != 1 || !self) return;
         // Renewal: the plan purchase for the last order's doctor.
-        auto& shell = KQShellServices::shared();
-        platform::ViewController* purchase = shell.purchaseRehabilitationVcWithDoctorId
-                                                 ? shell.purchaseRehabilitationVcWithDoctorId(doctorId, doctorName, 0)
-                                                 : nullptr;
+        platform::ViewController* purchase =
+            PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorId(doctorId, doctorName, 0);
         if (!purchase) return;
         purchase->setHidesBottomBarWhenPushed(true);
         if (auto* nav = self->navigationController()) nav->pushViewController(purchase, true);
@@ -492,9 +484,8 @@ void NimbHomeViewController::checkShowWeekEvaluation() {
     if (!m_model || KQUtils::currentUserId().isEmpty()) return;
     const QString recordId = m_model->planString("planControlInfoId");
     if (recordId.isEmpty()) return;
-    auto& svc = NimbHomeServices::shared();
-    if (svc.showWeekEvaluation)
-        svc.showWeekEvaluation(recordId, m_model->planString("planControlInfoDoctorName"), m_model->planInteger("planControlInfoType") == 0);
+    DoctorFeedBackViewController::showWeekEvalutationWithRecodId(recordId, m_model->planString("planControlInfoDoctorName"),
+                                                                 m_model->planInteger("planControlInfoType") == 0);
 }
 
 void NimbHomeViewController::uploadYestodayStepCount() {
@@ -503,11 +494,9 @@ void NimbHomeViewController::uploadYestodayStepCount() {
     const QString key = home::stepCounterKey(userId, m_model->planInteger("dayNo"));
     auto& defaults = platform::UserDefaults::standard();
     if (defaults.contains(key) || m_stepQueryRunning) return;
-    auto& svc = NimbHomeServices::shared();
-    if (!svc.queryYesterdayStepCount) return;
     m_stepQueryRunning = true;
     QPointer<NimbHomeViewController> self(this);
-    svc.queryYesterdayStepCount([self, key, userId](qint64 steps) {
+    KQStepCounter::sharedInstance().queryYesterdayStepCountWithCompletionBlock([self, key, userId](qint64 steps) {
         platform::dispatch::async_main([self, steps, key, userId] {
             if (self) self->m_stepQueryRunning = false;
             // An unreadable count (negative) is no count: nothing goes out and the day stays open

@@ -64,6 +64,8 @@ public:
     void checkLogin(const QJsonObject& data);
 
     static void openHealthDatasView(platform::NavigationController* nav);
+    // The night-task notification on the home tab's root screen (nothing when it is not built).
+    static void showTaskUpdateOnHomeTab(bool navigate);
 
     // Table.
     int numberOfRowsInSection(platform::TableView&, int section) override;

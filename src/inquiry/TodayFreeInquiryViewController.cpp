@@ -18,7 +18,6 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
-#include "ui/app/KQShellServices.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/KQTheme.h"
@@ -34,15 +33,6 @@ namespace {
 const QString kFreeInquiryCellId = QStringLiteral("FreeInquiryTableViewCellId");
 constexpr int kFreePageSize = 20;
 constexpr qint64 kFreeClinicChatType = 6;
-
-// The "clinic" link's "freeClinicDetail" takes a place through the class method.
-const bool g_freeClinicEntry = [] {
-    KQShellServices::shared().createFreeClinic = [](const QString& doctorId, const QString& doctorName,
-                                                    platform::NavigationController* nav) {
-        TodayFreeInquiryViewController::createFreeClinicWithDoctorId(doctorId, doctorName, nullptr, nav, nullptr);
-    };
-    return true;
-}();
 
 QFont themeFont(double pt) { return ThemeFont::fontWithSize(pt); }
 

@@ -16,34 +16,11 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/SaveGuard.h"
-#include "ui/app/KQShellServices.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
 KESTOVA_REGISTER_SCREEN(PurchaseRehabilitationViewController)
-
-namespace {
-
-// The shell's ways in (routes, home) open the purchase through these.
-struct ShellHooks {
-    ShellHooks() {
-        KQShellServices& s = KQShellServices::shared();
-        if (!s.purchaseRehabilitationVcFromHome)
-            s.purchaseRehabilitationVcFromHome = [] { return new PurchaseRehabilitationViewController(); };
-        if (!s.purchaseRehabilitationVcWithDoctorId)
-            s.purchaseRehabilitationVcWithDoctorId = [](const QString& id, const QString& name, int type) -> platform::ViewController* {
-                return PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorId(id, name, type);
-            };
-        if (!s.purchaseRehabilitationVcWithDoctorTeamId)
-            s.purchaseRehabilitationVcWithDoctorTeamId = [](const QString& id, const QString& name, int type) -> platform::ViewController* {
-                return PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorTeamId(id, name, type);
-            };
-    }
-};
-const ShellHooks shellHooks;
-
-} // namespace
 
 PurchaseRehabilitationViewController::PurchaseRehabilitationViewController(QObject* parent) : platform::ViewController(parent) {
     setHidesBottomBarWhenPushed(true);

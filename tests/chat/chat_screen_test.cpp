@@ -19,7 +19,7 @@
 #include "platform/ui/views/Controls.h"
 #include "sandbox/handlers/chat_messages_state.h"
 #include "sandbox/handlers/chat_session.h"
-#include "ui/app/KQShellServices.h"
+#include "ui/route/KQLinkActions.h"
 
 #include <QDir>
 #include <QFile>
@@ -334,7 +334,7 @@ TEST_F(ChatScreenTest, EventsCloseOnlyTheirOwnEndedSession) {
 }
 
 TEST_F(ChatScreenTest, AssistantChatOpensFromTheMeTabEntryAndAddressesTheAssistant) {
-    auto& open = KQShellServices::shared().openSecretaryWithContent;
+    auto& open = KQLinkActions::shared().openSecretaryWithContent;
     ASSERT_TRUE(open);
     auto* root = new platform::ViewController;
     platform::NavigationController* stack = test::openInNavigation(root);

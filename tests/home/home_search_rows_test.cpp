@@ -11,7 +11,6 @@
 #include "doctor/SearchContentViewController.h"
 #include "home/NimbHomeNavigationBar.h"
 #include "home/NimbHomeNoticeRows.h"
-#include "home/NimbHomeServices.h"
 #include "home/NimbHomeViewController.h"
 #include "home/NimbHomeCells.h"
 #include "home/NimbHomeModel.h"
@@ -55,10 +54,8 @@ protected:
         testsupport::useSandboxSession(server().baseUrl());
         test::resetUi();
         KQStartupIdle::resetForTesting();   // start-up jobs and watches of earlier tests
-        NimbHomeServices::shared() = NimbHomeServices();
     }
     void TearDown() override {
-        NimbHomeServices::shared() = NimbHomeServices();
         KQStartupIdle::resetForTesting();
         test::resetUi();
         if (auto* w = platform::Window::shared()) w->reset();

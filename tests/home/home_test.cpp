@@ -10,7 +10,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "home/NimbHomeCells.h"
 #include "home/NimbHomeModel.h"
-#include "home/NimbHomeServices.h"
 #include "home/NimbHomeViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -21,6 +20,7 @@
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
 #include "platform/ui/screens/Window.h"
+#include "platform/services/StepCounter.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/views/BannerCarousel.h"
 #include "ui/theme/KQTheme.h"
@@ -36,6 +36,7 @@
 namespace {
 const QString kHome = QStringLiteral("GET /ks-api/home/user");
 const QString kStep = QStringLiteral("PUT /ks-api/recovery/asthmaPlanDailyData/step");
+const QString kHomeCheckIn = QStringLiteral("POST /ks-api/signed/sign");
 
 QJsonObject controlInfo(const char* code, const char* day = "2026-12-07") {
     QJsonObject o{{QStringLiteral("firstDayOfWeek"), QString::fromLatin1(day)}, {QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("F1")}};
@@ -76,10 +77,10 @@ protected:
         AppTest::SetUp();
         testsupport::useSandboxSession(server().baseUrl());
         test::resetUi();
-        NimbHomeServices::shared() = NimbHomeServices();
+        KQStepCounter::sharedInstance().setSource({});   // no pedometer unless a test gives one
     }
     void TearDown() override {
-        NimbHomeServices::shared() = NimbHomeServices();
+        KQStepCounter::sharedInstance().setSource({});
         platform::dispatch::waitForBackground();
         runEventLoop(20);
         test::resetUi();
@@ -431,10 +432,10 @@ TEST_F(HomeTest, StepsUploadOncePerUserAndPlanDayAndRenewalAsksOncePerOrder) {
     const auto user = demoUser();
     testsupport::logInOnSession(user);
     int queries = 0;
-    NimbHomeServices::shared().queryYesterdayStepCount = [&](std::function<void(qint64)> done) {
+    KQStepCounter::sharedInstance().setSource([&](const QDateTime&, const QDateTime&) -> qint64 {
         ++queries;
-        platform::dispatch::async_background([done] { done(4321); });
-    };
+        return 4321;
+    });
     QJsonObject data = homeData(true);
     data.insert(QStringLiteral("lastAsthmaOrderId"), QStringLiteral("O-1"));
     server().script(kHome, sandbox::Reply::ok(data));
@@ -467,11 +468,10 @@ TEST_F(HomeTest, UnreadableStepsSendNothingAndLeaveTheDayOpen) {
     testsupport::logInOnSession(user);
     int queries = 0;
     qint64 count = -1;
-    NimbHomeServices::shared().queryYesterdayStepCount = [&](std::function<void(qint64)> done) {
+    KQStepCounter::sharedInstance().setSource([&](const QDateTime&, const QDateTime&) -> qint64 {
         ++queries;
-        const qint64 c = count;
-        platform::dispatch::async_background([done, c] { done(c); });
-    };
+        return count;
+    });
     server().script(kHome, sandbox::Reply::ok(homeData(true)));
     NimbHomeViewController* screen = openHome();
     KS_TRY_VERIFY(queries == 1);
@@ -506,18 +506,15 @@ TEST_F(HomeTest, UnreadableStepsSendNothingAndLeaveTheDayOpen) {
 
 TEST_F(HomeTest, CheckInRunsOnlyWhenTheReplySaysNotSignedToday) {
     testsupport::logInOnSession(demoUser());
-    int checkIns = 0;
-    NimbHomeServices::shared().checkIn = [&](std::function<void(const QJsonObject&)> ok, std::function<void()>) {
-        ++checkIns;
-        ok(QJsonObject{{QStringLiteral("ksCoin"), 5}});
-    };
+    // Each check-in is one request to the sandbox.
+    auto checkIns = [&] { return server().received(kHomeCheckIn).size(); };
     NimbHomeViewController screen;
     screen.canCheckInWithParams(QJsonObject{});
     screen.canCheckInWithParams(QJsonObject{{QStringLiteral("currentDaySign"), true}});
     screen.canCheckInWithParams(QJsonObject{{QStringLiteral("currentDaySign"), false}});
-    KS_TRY_VERIFY(checkIns == 1);
+    KS_TRY_VERIFY(checkIns() == 1);
     runEventLoop(50);
-    EXPECT_EQ(checkIns, 1);
+    EXPECT_EQ(checkIns(), 1u);
 }
 
 // ---- the sandbox's record ----------------------------------------------------------------------

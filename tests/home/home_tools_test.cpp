@@ -9,7 +9,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
-#include "home/NimbHomeServices.h"
+#include "home/NimbHomeCells.h"
 #include "plan/CheckInViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -59,7 +59,8 @@ TEST_F(HomeToolsTest, HomeRecordFollowsTheCheckInAndTheSettledAssessment) {
     EXPECT_FALSE(home.value(QStringLiteral("actTest")).toBool());
 
     bool checkedIn = false;
-    NimbHomeServices::linked().checkIn([&](const QJsonObject&) { checkedIn = true; }, nullptr);
+    // The home's automatic check-in: no failure shown.
+    CheckInViewController::checkInActionWithSuccessBlock([&](const QJsonObject&) { checkedIn = true; }, nullptr, false);
     ASSERT_TRUE(waitUntil([&] { return checkedIn; }));
     EXPECT_TRUE(homeRecord().value(QStringLiteral("currentDaySign")).toBool());
 
@@ -71,7 +72,7 @@ TEST_F(HomeToolsTest, HomeRecordFollowsTheCheckInAndTheSettledAssessment) {
 
 // The home's declined-assessment entry sends the result "-1", nothing else.
 TEST_F(HomeToolsTest, DeclinedAssessmentEntrySendsMinusOne) {
-    NimbHomeServices::linked().submitDeclinedAssessment();
+    NimbHomePlanInfoCell::submitDeclinedAssessment();
     ASSERT_TRUE(waitUntil([&] { return !server().received(kSelfTest).empty(); }));
     const QJsonObject body = QJsonDocument::fromJson(server().received(kSelfTest).front().body).object();
     EXPECT_EQ(body, (QJsonObject{{QStringLiteral("selfExamInfoId"), QStringLiteral("-1")}}));
@@ -82,7 +83,7 @@ TEST_F(HomeToolsTest, DeclinedAssessmentEntrySendsMinusOne) {
 TEST_F(HomeToolsTest, RefusedAutomaticCheckInShowsNothing) {
     server().script(kCheckIn, sandbox::Reply::fail(QStringLiteral("-2"), QStringLiteral("今天已经签到过了")));
     bool failed = false;
-    NimbHomeServices::linked().checkIn(nullptr, [&] { failed = true; });
+    CheckInViewController::checkInActionWithSuccessBlock(nullptr, [&](const QJsonValue&) { failed = true; }, false);
     ASSERT_TRUE(waitUntil([&] { return failed; }));
     runEventLoop(20);
     EXPECT_EQ(test::hudText(), QString());

@@ -11,7 +11,7 @@
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
 #include "sandbox/Db.h"
-#include "ui/app/KQShellServices.h"
+#include "ui/route/KQLinkActions.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
@@ -121,8 +121,8 @@ TEST_F(FreeClinicTest, LoggedOutOrCancelledSendsNothing) {
 
     logIn();
     // The "clinic" link's doctor entry takes a place the same way.
-    ASSERT_TRUE(KQShellServices::shared().createFreeClinic);
-    KQShellServices::shared().createFreeClinic("1", "李明", nav);
+    ASSERT_TRUE(KQLinkActions::shared().createFreeClinic);
+    KQLinkActions::shared().createFreeClinic("1", "李明", nav);
     ASSERT_TRUE(test::currentAlertTexts().shown);
     test::tapAlertButton("取消");
     TodayFreeInquiryViewController::createFreeClinicWithDoctorId("1", "李明", &button, nav, nullptr);

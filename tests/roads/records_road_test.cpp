@@ -7,7 +7,7 @@
 #include "profile/AsthmaFileSteps.h"
 #include "profile/ProfileSupport.h"
 #include "sandbox/Db.h"
-#include "ui/app/KQShellServices.h"
+#include "chat/KQMessageCenterManager.h"
 
 namespace {
 
@@ -28,9 +28,7 @@ TEST_F(RecordsRoad, ReminderBannerButtonOpensTheDaysMedicines) {
     const QVariantMap push{{QStringLiteral("aps"), QVariantMap{{QStringLiteral("alert"), QStringLiteral("该吃药啦！")}}},
                            {QStringLiteral("type"), QStringLiteral(R"({"type":"tokenMedicine","sessionId":"%1"})").arg(formId)}};
     // The delegate's path for a push received in front.
-    auto& inFront = KQShellServices::shared().receiveApplicationNotifacationWhenActive;
-    ASSERT_TRUE(bool(inFront));
-    inFront(push);
+    KQMessageCenterManager::receiveApplicationNotifacationWhenActive(push);
     ASSERT_TRUE(waitForText(QStringLiteral("用药提醒")));
     ASSERT_TRUE(waitForText(QStringLiteral("该吃药啦！")));
     const std::size_t before = receivedCount(QStringLiteral("GET /ks-api/token_medicine/daily/v2"));

@@ -1,7 +1,9 @@
 // Every hook interface (what a lower layer or feature asks of a feature above it) is fully installed
 // once the features are: an entry left empty does nothing when it is called, so a missing one would
 // fail silently. Each interface names its entries, and the test names the ones left empty.
+#include "chat/KQMessageCenterHooks.h"
 #include "core/session/KQSessionHooks.h"
+#include "ui/route/KQLinkActions.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@ struct Interface {
 QList<Interface> installedInterfaces() {
     return {
         {"KQSessionHooks", KQSessionHooks::shared().unsetEntries()},
+        {"KQLinkActions", KQLinkActions::shared().unsetEntries()},
+        {"KQMessageCenterHooks", KQMessageCenterHooks::shared().unsetEntries()},
     };
 }
 

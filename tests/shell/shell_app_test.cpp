@@ -1,5 +1,8 @@
 #include "support/AppFixture.h"
 
+#include "chat/KQEventModel.h"
+#include "chat/KQMessage.h"
+#include "core/files/KQFileHelper.h"
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Dispatch.h"
@@ -17,9 +20,10 @@
 #include "platform/ui/screens/Window.h"
 #include "core/storage/KQImageLoader.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "ui/app/KQShellServices.h"
+#include "ui/route/KQLinkActions.h"
 #include "shell/app/KQInstanceChannel.h"
 #include "support/HttpClient.h"
+#include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/KQApplicationConfiguration.h"
@@ -73,7 +77,6 @@ protected:
         d.setValue("kIpSelectHttps", server().baseUrl());
         KQPatchHelper::resetForTesting();
         KQPatchHelper::setScriptRunner([this](const QString& s) { scripts << s; return true; });
-        KQShellServices::shared() = KQShellServices{};
         platform::AddressBook::shared().resetForTesting();
     }
     void TearDown() override {
@@ -87,7 +90,6 @@ protected:
         AppDelegate::resetForTesting();
         KQApplicationConfiguration::resetForTesting();
         KQPatchHelper::resetForTesting();
-        KQShellServices::shared() = KQShellServices{};
         NimbUser::sharedInstance().reloadFromStorage();
         AppTest::TearDown();
     }
@@ -101,12 +103,7 @@ protected:
 };
 
 TEST_F(ShellApp, StartsInOrderAndShowsTheGuideToAVisitor) {
-    int tablePrepared = 0, hospitals = 0;
-    QStringList order;
-    KQShellServices::shared().createMessageTable = [&] { ++tablePrepared; order << "messageTable"; };
-    KQShellServices::shared().loadLocalHospital = [&] { ++hospitals; };
-    KQShellServices::shared().createMessageIndex = [&] { order << "messageIndex"; };
-
+    QFile::remove(KQFileHelper::hospitalCachePath());
     AppDelegate& app = AppDelegate::sharedInstance();
     ASSERT_TRUE(app.applicationDidFinishLaunchingWithOptions({}));
     EXPECT_EQ(KQApplicationConfiguration::sharedInstance().steps(),
@@ -124,9 +121,18 @@ TEST_F(ShellApp, StartsInOrderAndShowsTheGuideToAVisitor) {
     EXPECT_TRUE(QImage::fromData(cards.first().imageData, "JPEG").size().isValid());
     // So does the query for a newer script patch.
     KS_TRY_VERIFY(!server().received("GET /ks-api/as/sp").empty());
-    EXPECT_EQ(order, (QStringList{"messageIndex", "messageTable"}));   // configuration before the first-launch work
-    EXPECT_EQ(tablePrepared, 1);
-    EXPECT_EQ(hospitals, 1);
+    // The configuration made the message table's indexes (and so the table), the first-launch work
+    // copied the hospital list.
+    KS_TRY_VERIFY([] {
+        qint64 n = 0;
+        model::Store::queue().inDatabase([&](db::Database& d) {
+            auto rs = d.executeQuery(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type='table' AND name='KQMessageTable')"
+                                                    " OR (type='index' AND name='message_recordId_userId_index')"));
+            if (rs.next()) n = rs.statement().columnInt64(0);
+        });
+        return n == 2;
+    }());
+    KS_TRY_VERIFY(QFile::exists(KQFileHelper::hospitalCachePath()));
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey("firstInApp"), "firstInApp");
 
     // The tab bar is the root with four stacks; tabs whose screens are not built show a titled screen.
@@ -176,9 +182,10 @@ TEST_F(ShellApp, StartsInOrderAndShowsTheGuideToAVisitor) {
         delete g;
     AppDelegate::resetForTesting();
     KQApplicationConfiguration::resetForTesting();
+    ASSERT_TRUE(QFile::remove(KQFileHelper::hospitalCachePath()));
     AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
-    EXPECT_EQ(tablePrepared, 1);
-    EXPECT_EQ(hospitals, 1);
+    platform::dispatch::waitForBackground();
+    EXPECT_FALSE(QFile::exists(KQFileHelper::hospitalCachePath()));   // the list is not copied again
     EXPECT_EQ(guides().size(), 1);
 }
 
@@ -249,12 +256,14 @@ TEST_F(ShellApp, WaysInGoToTheirOwners) {
     KS_TRY_COMPARE(nav->viewControllers().size(), 2);
 
     // Shortcuts call their owners with the displayed stack; other types do nothing.
-    platform::NavigationController* got = nullptr;
-    KQShellServices::shared().openTwoDimensionCodeAction = [&](platform::NavigationController* n) { got = n; };
+    testsupport::logInOnSession(demoUser());
+    const qsizetype depth = nav->viewControllers().size();
     app.performActionForShortcutItem("shortcuts.unknown");
-    EXPECT_EQ(got, nullptr);
-    app.performActionForShortcutItem("shortcuts.scan");
-    EXPECT_EQ(got, nav);
+    runEventLoop(50);
+    EXPECT_EQ(nav->viewControllers().size(), depth);
+    app.performActionForShortcutItem("shortcuts.scan");   // the home's scan action: the scanner on that stack
+    KS_TRY_COMPARE(nav->viewControllers().size(), depth + 1);
+    EXPECT_STREQ(nav->topViewController()->metaObject()->className(), "TwoDimensionCodeViewController");
 }
 
 TEST_F(ShellApp, ScreenHooksFollowEveryScreen) {
@@ -290,18 +299,35 @@ TEST_F(ShellApp, ScreenHooksFollowEveryScreen) {
 }
 
 TEST_F(ShellApp, HomeBadgeFollowsTheUnreadCount) {
-    qint64 unread = 3;
-    KQShellServices::shared().queryAllDisplayedEventUnReadMessageCount = [&](std::function<void(qint64)> block) { block(unread); };
-    logIn("U1");
+    // The user has `unread` unread messages in one displayed conversation (replacing the earlier ones).
+    const DemoUser u = demoUser();
+    int stored = 0;
+    auto setUnread = [&](int unread) {
+        KQEventModel event;
+        event.currentUserId = u.userId;
+        event.eventId = "E1";
+        event.eventType = 1;
+        ASSERT_TRUE(KQEventModel::saveEvent(event));
+        for (int i = 0; i < stored; ++i) KQMessage::deleteMessageWithId(QString("m%1").arg(i));
+        for (stored = 0; stored < unread; ++stored) {
+            KQMessage m;
+            m.currentUserId = u.userId;
+            m.messageId = QString("m%1").arg(stored);
+            m.recordId = "E1";
+            ASSERT_TRUE(KQMessage::saveMessage(m));
+        }
+    };
+    testsupport::logInOnSession(u);   // a session the sandbox accepts: the launch keeps it
+    setUnread(3);
     AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
     MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
     KS_TRY_COMPARE(tabs->homeBadge(), QString("3"));
 
-    unread = 0;
+    setUnread(0);
     platform::NotificationCenter::defaultCenter().post("kNotificationTypeIMIntoDb");
     KS_TRY_COMPARE(tabs->homeBadge(), QString());   // no "0"
 
-    unread = 5;
+    setUnread(5);
     platform::NotificationCenter::defaultCenter().post("kNotificationTypeRecieveEvent");
     KS_TRY_COMPARE(tabs->homeBadge(), QString("5"));
 
@@ -545,8 +571,7 @@ TEST_F(ShellApp, GuideButtonsReachTheTabBar) {
 TEST_F(ShellApp, StartUpConnectsTheImageLoaderAndTheSocialLogin) {
     AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
     EXPECT_EQ(platform::ImageLoading::shared(), static_cast<platform::ImageLoading*>(&KQImageLoader::shared()));
-    EXPECT_TRUE(bool(KQShellServices::shared().openTaskListView));
-    EXPECT_TRUE(bool(KQShellServices::shared().asthmaInquiry));
+    EXPECT_TRUE(bool(KQLinkActions::shared().asthmaInquiry));
 
     // The local share client answers with this home's account, the same one each time.
     QList<KQSocialAccount> accounts;
@@ -576,8 +601,11 @@ TEST_F(ShellApp, StartUpConnectsTheImageLoaderAndTheSocialLogin) {
 }
 
 TEST_F(ShellApp, LaterStartsHandTheirRequestsToTheRunningProgram) {
+    // What reaches the message centre: the push client's custom messages the configuration hands on.
     QStringList received;
-    KQShellServices::shared().receiveSocketMessage = [&](const QVariantMap& m) { received << m.value("type").toString(); };
+    QObject listener;
+    platform::NotificationCenter::defaultCenter().addObserver(&listener, QString::fromLatin1(platform::kPushDidReceiveMessage),
+                                                              [&](const QString&, const QVariantMap& m) { received << m.value("type").toString(); });
     AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
     for (GuidanceView* g : guides())
         g->skipAction();

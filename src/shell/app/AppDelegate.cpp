@@ -2,14 +2,20 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
+#include "account/MyInfoViewController.h"
+#include "chat/ChatViewController.h"
 #include "chat/KQEventModel.h"
+#include "chat/KQMessage.h"
+#include "chat/KQMessageCenterManager.h"
+#include "core/files/KQFileHelper.h"
+#include "home/NimbHomeNavigationBar.h"
+#include "home/NimbHomeViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/SearchIndex.h"
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/ui/screens/Window.h"
-#include "ui/app/KQShellServices.h"
 #include "shell/app/KQApplicationConfiguration.h"
 #include "shell/app/KQShellRequests.h"
 #include "ui/app/KQScreenHooks.h"
@@ -64,11 +70,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap& la
 
     auto& defaults = platform::UserDefaults::standard();
     if (!defaults.contains(QString::fromLatin1(kFirstInAppKey))) {
-        KQShellServices& services = KQShellServices::shared();
-        if (services.createMessageTable)
-            services.createMessageTable();
-        if (services.loadLocalHospital)
-            services.loadLocalHospital();
+        KQMessage::saveMessage(KQMessage{});   // creates the message table
+        KQFileHelper::loadLocalHospital();
         defaults.setValue(QString::fromLatin1(kFirstInAppKey), QString::fromLatin1(kFirstInAppKey));
     }
 
@@ -107,20 +110,14 @@ QList<AppDelegate::ShortcutItem> AppDelegate::shortcutItems() {
 
 void AppDelegate::performActionForShortcutItem(const QString& type) {
     platform::NavigationController* nav = MainTabBarViewController::displayedNavigationController();
-    KQShellServices& services = KQShellServices::shared();
-    if (type == QLatin1String("shortcuts.scan")) {
-        if (services.openTwoDimensionCodeAction)
-            services.openTwoDimensionCodeAction(nav);
-    } else if (type == QLatin1String("shortcuts.secretary")) {
-        if (services.openSecretaryWithContent)
-            services.openSecretaryWithContent(QString(), nav);
-    } else if (type == QLatin1String("shortcuts.task")) {
-        if (services.openTaskListView)
-            services.openTaskListView(nav);
-    } else if (type == QLatin1String("shortcuts.plandata")) {
-        if (services.openHealthDatasView)
-            services.openHealthDatasView(nav);
-    }
+    if (type == QLatin1String("shortcuts.scan"))
+        NimbHomeNavigationBar::openTwoDimensionCodeAction(nav);
+    else if (type == QLatin1String("shortcuts.secretary"))
+        ChatViewController::openSecretaryWithContent(QString(), nav);
+    else if (type == QLatin1String("shortcuts.task"))
+        MyInfoViewController::openTaskListView(nav);
+    else if (type == QLatin1String("shortcuts.plandata"))
+        NimbHomeViewController::openHealthDatasView(nav);
 }
 
 bool AppDelegate::openURL(const QString& url) {
@@ -155,8 +152,7 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteAr
 static bool dispatchNightTask(const QVariantMap& payload, bool tapped) {
     if (payload.value(QStringLiteral("type")).toString() != QLatin1String("nightTask"))
         return false;
-    if (auto& show = KQShellServices::shared().showTaskUpdateNavigateToHome)
-        show(tapped);
+    NimbHomeViewController::showTaskUpdateOnHomeTab(tapped);
     return true;
 }
 
@@ -166,21 +162,16 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload) {
         return;
     // The message centre's dispatch: in front a medication reminder shows its banner first; tapped
     // while the app was behind, the notification opens what it names.
-    if (KQUtils::isApplicationFront()) {
-        if (auto& handler = KQShellServices::shared().receiveApplicationNotifacationWhenActive)
-            handler(payload);
-    } else if (auto& handler = KQShellServices::shared().receiveApplicationNotifacation) {
-        handler(payload);
-    }
+    if (KQUtils::isApplicationFront())
+        KQMessageCenterManager::receiveApplicationNotifacationWhenActive(payload);
+    else
+        KQMessageCenterManager::receiveApplicationNotifacation(payload);
 }
 
 void AppDelegate::applicationWillResignActive() {
     if (KQUtils::currentUserId().isEmpty())
         return;
-    auto& count = KQShellServices::shared().queryAllDisplayedEventUnReadMessageCount;
-    if (!count)
-        return;
-    count([](qint64 n) {
+    KQEventModel::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock([](qint64 n) {
         platform::dispatch::async_main([n] {
             if (g_delegate)
                 g_delegate->m_iconBadge = int(n);

@@ -1,5 +1,9 @@
 #include "shell/app/KQApplicationConfiguration.h"
 
+#include "chat/KQEventModel.h"
+#include "chat/KQMessage.h"
+#include "chat/KQMessageCenterManager.h"
+#include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
 #include "core/request/KQNetWorkManager.h"
 #include "core/session/KQUtilsUser.h"
@@ -12,10 +16,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/outside/OutsideClients.h"
+#include "platform/services/outside/PushOutlet.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "core/model/CachedActionModel.h"
-#include "ui/app/KQShellServices.h"
 #include "shell/KQShellSettings.h"
 #include "ui/app/KQShellUi.h"
 #include "ui/app/KQStartupIdle.h"
@@ -23,6 +27,7 @@
 #include "shell/patch/KQPatchHelper.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "weather/KQLocationManager.h"
 
 #include <kestova/BuildConfig.h>
 
@@ -71,7 +76,6 @@ void KQApplicationConfiguration::resetForTesting() {
 }
 
 void KQApplicationConfiguration::applicationDidFinishLaunchingWithOptions(const QVariantMap& launchOptions) {
-    KQShellServices::connectLinkedServices();
     setupSystemConfig();
     setupTrackingWithOptions(launchOptions);
     setupNoticationCenterWithOptions(launchOptions);
@@ -102,11 +106,8 @@ void KQApplicationConfiguration::setupSystemConfig() {
     KQNetWorkManager::sharedInstance();
     platform::Reachability::shared().startMonitoring();
     step(QStringLiteral("network"));
-    KQShellServices& services = KQShellServices::shared();
-    if (services.createMessageIndex)
-        services.createMessageIndex();
-    if (services.createEventIndex)
-        services.createEventIndex();
+    KQMessage::createMessageIndex();
+    KQEventModel::createEventIndex();
     step(QStringLiteral("indexes"));
 }
 
@@ -124,8 +125,7 @@ void KQApplicationConfiguration::setupTrackingWithOptions(const QVariantMap& lau
     if (!payload.isEmpty()) {
         step(QStringLiteral("launchNotification"));
         // Every kind, the medication reminder included, goes to the message centre's dispatch.
-        if (auto& handler = KQShellServices::shared().receiveApplicationNotifacation)
-            handler(payload);
+        KQMessageCenterManager::receiveApplicationNotifacation(payload);
     }
 
     platform::AnalyticsClient& analytics = platform::AnalyticsClient::shared();
@@ -183,8 +183,7 @@ void KQApplicationConfiguration::setupAppearance() {
         if (g_shared)
             g_shared->step(QStringLiteral("contactCard"));
     });
-    if (auto& loadCities = KQShellServices::shared().loadAllCityFromFile)
-        loadCities();
+    KQLocationManager::sharedInstance().loadAllCityFromFile();
     step(QStringLiteral("cities"));
 }
 
@@ -204,8 +203,7 @@ void KQApplicationConfiguration::setupUmengShare() {
 }
 
 void KQApplicationConfiguration::networkDidReceiveMessage(const QVariantMap& userInfo) {
-    if (auto& handler = KQShellServices::shared().receiveSocketMessage)
-        handler(userInfo);
+    KQMessageCenterManager::receiveSocketMessage(userInfo);
     if (KQUtils::isApplicationFront())
         platform::PushClient::shared().setBadge(0);
 }
@@ -216,8 +214,10 @@ void KQApplicationConfiguration::networkDidLogin() {
         return;
     platform::UserDefaults::standard().setValue(QStringLiteral("pushDeviceToken"), id);
     KQUtils::modifyPushToken();
-    if (auto& start = KQShellServices::shared().startPushOutlet)
-        start();
+    // The local push client's delivery channel: only the local stand-in has one here; it polls the
+    // server of this build when that server runs on this machine.
+    if (auto* local = dynamic_cast<platform::LocalPushClient*>(&platform::PushClient::shared()))
+        platform::PushOutlet::shared().start(KQWebHost::getMainUrl() + QStringLiteral("/ks-api/push/outlet"), local);
 }
 
 void KQApplicationConfiguration::userDidLogin() {

@@ -1,5 +1,6 @@
 #include "shell/tabbar/MainTabBarViewController.h"
 
+#include "chat/KQEventModel.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "core/session/KQUtilsUser.h"
-#include "ui/app/KQShellServices.h"
 #include "shell/SwitchServerIpViewController.h"
 #include "shell/app/KQShellRequests.h"
 #include "ui/app/KQShellUi.h"
@@ -130,11 +130,8 @@ void MainTabBarViewController::refreshBadgeView() {
         setHomeBadge(0);
         return;
     }
-    auto& count = KQShellServices::shared().queryAllDisplayedEventUnReadMessageCount;
-    if (!count)
-        return;
     QPointer<MainTabBarViewController> self(this);
-    count([self](qint64 n) {
+    KQEventModel::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock([self](qint64 n) {
         platform::dispatch::async_main([self, n] {
             // A count that arrives after a logout leaves the cleared badge alone.
             if (self && !KQUtils::currentUserId().isEmpty())

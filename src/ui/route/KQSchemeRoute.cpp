@@ -3,8 +3,8 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
-#include "ui/app/KQShellServices.h"
 #include "ui/route/CKDispatcherCenter.h"
+#include "ui/route/KQLinkActions.h"
 #include "ui/app/KQAppFrame.h"
 #include "core/session/NimbUser.h"
 
@@ -130,7 +130,7 @@ void KQSchemeRoute::navigationWithParam(const Params& params) {
     const QString scene = params.value(QStringLiteral("scene"));
     const QString action = params.value(QStringLiteral("action"));
     platform::NavigationController* nav = displayedNavigationController();
-    KQShellServices& services = KQShellServices::shared();
+    KQLinkActions& services = KQLinkActions::shared();
 
     if (scene == QLatin1String("doctor")) {
         if (action == QLatin1String("doctordetail")) {

@@ -1,6 +1,0 @@
-#include "ui/app/KQShellServices.h"
-
-KQShellServices& KQShellServices::shared() {
-    static KQShellServices services;
-    return services;
-}
