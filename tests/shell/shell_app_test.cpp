@@ -432,7 +432,7 @@ TEST_F(ShellApp, PatchRepliesAreRunOnlyWhenAuthentic) {
 
 TEST_F(ShellApp, StoredPatchRunsForItsVersionsAndATamperedOneIsDropped) {
     // The server publishes the version stored here: a start that claims it gets no patch.
-    server().db().saveRecord(QString(), "patch", QJsonObject{{"version", "5"}, {"script", "2 + 2"}});
+    server().db().saveRecord(QString(), sandbox::kind::patch, QJsonObject{{"version", "5"}, {"script", "2 + 2"}});
     const QString session = KQPatchHelper::randomStringWithCount(32);
     PatchModel row;
     row.patchVersion = "5";
@@ -673,3 +673,4 @@ TEST(PushFile, OnlyRegularFilesWithinTheLimitAreRead) {
 } // namespace
 
 #include "shell_app_test.moc"
+#include "sandbox/RecordKinds.h"
