@@ -19,6 +19,7 @@
 #include "inquiry/KQInquiryHelper.h"
 #include "ui/app/KQShellServices.h"
 #include "shell/app/KQInstanceChannel.h"
+#include "sandbox/RecordKinds.h"
 #include "support/HttpClient.h"
 #include "support/UiHelpers.h"
 #include "shell/app/AppDelegate.h"
@@ -673,4 +674,3 @@ TEST(PushFile, OnlyRegularFilesWithinTheLimitAreRead) {
 } // namespace
 
 #include "shell_app_test.moc"
-#include "sandbox/RecordKinds.h"
