@@ -18,6 +18,7 @@
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/screens/Window.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 #include "sandbox/handlers/chat_session.h"
 #include "shell/app/AppDelegate.h"
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
             {"messageId", QStringLiteral("bench-%1").arg(i)}, {"recordType", 4}, {"recordId", "secretary-1"},
             {"senderId", i % 2 ? userId : QStringLiteral("secretary-1")}, {"content", QStringLiteral("您好，第%1条").arg(i)},
             {"messageType", 1}, {"sendDate", 1765000000000.0 + i * 60000.0}});
-    for (const QJsonObject& d : server.db().listRecords(QString(), QStringLiteral("doctor"), 0, 1, false))
+    for (const QJsonObject& d : server.db().listRecords(QString(), sandbox::kind::doctor, 0, 1, false))
         g_walk.doctorId = d.value(QStringLiteral("doctorId")).toString();
     if (g_length > 0) server.script(QStringLiteral("/ks-api/*"), hostile);
     g_walk.server = &server;

@@ -21,6 +21,7 @@
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/ProgressHUD.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/chat_messages_state.h"
 #include "sandbox/handlers/chat_session.h"
 
@@ -78,12 +79,12 @@ void fill(sandbox::Server& server, const QString& uid, const Counts& n) {
     const QDate today = serverToday(server);
     db.transaction([&] {
         for (int i = 0; i < n.pef; ++i)
-            db.saveRecord(uid, QStringLiteral("pef"),
+            db.saveRecord(uid, sandbox::kind::pef,
                           QJsonObject{{"estimatePEF", 320 + i % 120}, {"date", i % 2 ? "20:00" : "08:00"},
                                       {"day", day(today.addDays(-1 - i / 2))}, {"level", "控制"}},
                           QStringLiteral("pefId"));
         for (int i = 0; i < n.symptoms; ++i)
-            db.saveRecord(uid, QStringLiteral("symptom"),
+            db.saveRecord(uid, sandbox::kind::symptom,
                           QJsonObject{{"day", day(today.addDays(-1 - i))}, {"time", "09:00"}, {"remark", ""},
                                       {"recoveryPlanStreamFormId", ""}, {"asthmaPlanDailyDataId", ""},
                                       {"cold", i % 3 == 0}, {"muchExercise", false}, {"nightCodes", QJsonArray{}},
@@ -98,14 +99,14 @@ void fill(sandbox::Server& server, const QString& uid, const Counts& n) {
             doseTimes.append(QJsonObject{{"medicineTokenTime", QStringLiteral("%1:00").arg(6 + k * 14 / std::max(1, perDay - 1), 2, 10, QLatin1Char('0'))},
                                          {"medicineNum", 1}, {"medicineUnit", "吸"}});
         const QString planId = db.saveRecord(
-            uid, QStringLiteral("medicinePlan"),
+            uid, sandbox::kind::medicinePlan,
             QJsonObject{{"medicineName", "布地奈德福莫特罗粉吸入剂"}, {"frequencyType", 1}, {"stopDayNum", 0}, {"tokenDayNum", 0},
                         {"planStartTime", day(today.addDays(-planDays))}, {"medicineHistory", ""}, {"recoveryPlanStreamFormId", ""},
                         {"medicineList", doseTimes}},
             QStringLiteral("medicineInfoId"));
         for (int i = 0; i < n.doses; ++i) {
             const QDate d = today.addDays(-1 - i / perDay);
-            db.saveRecord(uid, QStringLiteral("medicineDose"),
+            db.saveRecord(uid, sandbox::kind::medicineDose,
                           QJsonObject{{"planId", QStringLiteral("%1-%2-%3").arg(planId, d.toString(QStringLiteral("yyyyMMdd"))).arg(i % perDay)},
                                       {"day", day(d)}, {"token", true}},
                           QStringLiteral("rowId"));

@@ -2,6 +2,8 @@
 
 #include "sandbox/Db.h"
 #include "sandbox/Oss.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QJsonArray>
 
@@ -28,9 +30,9 @@ Reply missing() { return Reply::raw("no such page", 404); }
 Reply doctorPage(const Request& r, Db& db) {
     const QString id = r.query.queryItemValue(QStringLiteral("docId"), QUrl::FullyDecoded).trimmed();
     if (id.isEmpty()) return missing();
-    for (const QJsonObject& d : db.listRecords(QString(), QStringLiteral("doctor"), 0, -1, false)) {
+    for (const QJsonObject& d : db.listRecords(QString(), kind::doctor, 0, -1, false)) {
         const QJsonValue idValue = d.value(QStringLiteral("doctorId"));
-        const QString did = idValue.isDouble() ? QString::number(idValue.toInteger()) : idValue.toString();
+        const QString did = param::text(idValue);
         if (did != id) continue;
         const QString body = QStringLiteral("<h3 id=\"doctor\">%1 %2</h3>\n<p>%3 %4</p>\n<p>擅长：%5</p>\n"
                                             "<p>科思好医生推荐：下载科思健康，向%1医生咨询。</p>")

@@ -4,6 +4,8 @@
 #include "chat_messages_state.h"
 
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -16,10 +18,6 @@ namespace sandbox::chatstate {
 namespace {
 QString newId(const char* prefix) {
     return QString::fromLatin1(prefix) + QUuid::createUuid().toString(QUuid::Id128).left(16);
-}
-QString textOf(const QJsonValue& v) {
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.isString() ? v.toString() : QString();
 }
 QJsonObject parse(const QVariant& text) { return QJsonDocument::fromJson(text.toString().toUtf8()).object(); }
 } // namespace
@@ -65,15 +63,15 @@ void seedUser(Context& ctx) {
     // The follow-up runs with a seeded doctor (李明 where the seed has him), under the doctor's own
     // id: a patient's id is never a doctor's, so his messages are never taken for the patient's.
     QString doctorId = QStringLiteral("doctor-li"), doctorName = QStringLiteral("李医生"), doctorHead;
-    const auto doctors = db.listRecords(QString(), QStringLiteral("doctor"), 0, -1, false);
+    const auto doctors = db.listRecords(QString(), kind::doctor, 0, -1, false);
     const QJsonObject* chosen = doctors.empty() ? nullptr : &doctors.front();
     for (const QJsonObject& d : doctors)
         if (d.value(QStringLiteral("name")).toString() == QLatin1String("李明")) {
             chosen = &d;
             break;
         }
-    if (chosen && !textOf(chosen->value(QStringLiteral("doctorId"))).isEmpty()) {
-        doctorId = textOf(chosen->value(QStringLiteral("doctorId")));
+    if (chosen && !param::text(chosen->value(QStringLiteral("doctorId"))).isEmpty()) {
+        doctorId = param::text(chosen->value(QStringLiteral("doctorId")));
         doctorName = chosen->value(QStringLiteral("name")).toString();
         doctorHead = chosen->value(QStringLiteral("headUrl")).toString();
     }
@@ -106,7 +104,7 @@ void seedUser(Context& ctx) {
     // "minutesAgo" dates the last change). An offline consultation's conversation brings the
     // consultation its row opens ("consultation": the user's own, under the conversation's id, its
     // expected day "expertDaysAhead" days from today).
-    for (QJsonObject s : db.listRecords(u, QStringLiteral("chatCentreSession"), 0, -1, false)) {
+    for (QJsonObject s : db.listRecords(u, kind::chatCentreSession, 0, -1, false)) {
         const QString sessionId = s.value(QStringLiteral("sessionId")).toString();
         if (sessionId.isEmpty()) continue;
         const qint64 ago = s.value(QStringLiteral("minutesAgo")).toInteger();
@@ -119,7 +117,7 @@ void seedUser(Context& ctx) {
             consultation.insert(QStringLiteral("consultationId"), sessionId);
             consultation.insert(QStringLiteral("expertTime"), QDateTime::fromMSecsSinceEpoch(now, QTimeZone("Asia/Shanghai"))
                                                                   .date().addDays(ahead).toString(QStringLiteral("yyyy-MM-dd")));
-            db.saveRecord(QString(), QStringLiteral("offlineConsultation"), consultation);
+            db.saveRecord(QString(), kind::offlineConsultation, consultation);
         }
         saveSession(db, u, s);
     }
@@ -237,7 +235,7 @@ void markMessages(Db& db, const QString& userId, const QJsonArray& ids, const ch
     ensureSchema(db);
     const QString sql = QStringLiteral("UPDATE chat_messages SET %1 = 1 WHERE user_id = ? AND message_id = ?").arg(QLatin1String(column));
     for (const QJsonValue& id : ids) {
-        const QString text = textOf(id);
+        const QString text = param::text(id);
         if (!text.isEmpty()) db.exec(sql, {userId, text});
     }
 }
@@ -245,7 +243,7 @@ void markMessages(Db& db, const QString& userId, const QJsonArray& ids, const ch
 void markDelivered(Db& db, const QString& userId, const QString& device, const QJsonArray& ids) {
     markMessages(db, userId, ids, "delivered");
     for (const QJsonValue& id : ids) {
-        const QString text = textOf(id);
+        const QString text = param::text(id);
         if (!text.isEmpty())
             db.exec(QStringLiteral("INSERT OR IGNORE INTO chat_device_deliveries (user_id, message_id, device) "
                                    "SELECT user_id, message_id, ? FROM chat_messages WHERE user_id = ? AND message_id = ?"),
@@ -342,7 +340,7 @@ Reply sendMessage(const Request& r, Context& ctx) {
     notePushId(r, ctx);
     seedUser(ctx);
     const QJsonObject body = r.json();
-    const QString sessionId = textOf(body.value(QStringLiteral("id")));
+    const QString sessionId = param::text(body.value(QStringLiteral("id")));
     const auto s = session(ctx.db, ctx.userId, sessionId);
     if (!s) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("会话不存在"));
     const QJsonValue content = body.value(QStringLiteral("content"));

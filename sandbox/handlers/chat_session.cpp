@@ -7,6 +7,8 @@
 // assistant's: recordType 4). A query sends the whole history when "all" is 1, otherwise only the
 // messages sent after "lastModifyTime" (assistant: "recordCreateTimeFrom").
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 #include "sandbox/handlers/chat_messages_state.h"
 #include "sandbox/handlers/chat_session.h"
@@ -19,18 +21,9 @@
 namespace sandbox {
 namespace {
 
-const QString kSessionKind = QStringLiteral("chatSession");
-const QString kMessageKind = QStringLiteral("chatMessage");
-
-qint64 numberParam(const QJsonObject& params, const char* key, qint64 fallback) {
-    bool ok = false;
-    const qint64 v = params.value(QLatin1String(key)).toVariant().toString().toLongLong(&ok);
-    return ok ? v : fallback;
-}
-
 std::optional<QJsonObject> sessionOf(Context& ctx, const QString& sessionId, const QString& kind) {
     if (sessionId.isEmpty()) return std::nullopt;
-    for (const QJsonObject& s : ctx.db.listRecords(ctx.userId, kSessionKind, 0, -1, false))
+    for (const QJsonObject& s : ctx.db.listRecords(ctx.userId, kind::chatSession, 0, -1, false))
         if (s.value(QStringLiteral("sessionId")).toString() == sessionId && s.value(QStringLiteral("sessionKind")).toString() == kind)
             return s;
     // A conversation of the message centre: a follow-up runs for a day from its last change.
@@ -72,7 +65,7 @@ QJsonArray messagesOf(Context& ctx, const Conversation& c, qint64 after) {
         exchanged += QStringLiteral(" AND send_date > ?");
         args << after;
     }
-    for (const QJsonObject& m : ctx.db.findRecords(ctx.userId, kMessageKind, added, args, sendDate + QStringLiteral(", created, id")))
+    for (const QJsonObject& m : ctx.db.findRecords(ctx.userId, kind::chatMessage, added, args, sendDate + QStringLiteral(", created, id")))
         found.push_back(m);
     chatstate::ensureSchema(ctx.db);
     for (const QVariantMap& row : ctx.db.queryMaps(QStringLiteral("SELECT json FROM chat_messages WHERE user_id = ? AND %1 "
@@ -93,7 +86,7 @@ QJsonArray messagesOf(Context& ctx, const Conversation& c, qint64 after) {
 qint64 syncStart(const QJsonObject& params) {
     const QString all = params.value(QStringLiteral("all")).toVariant().toString();
     if (all == QLatin1String("1") || all == QLatin1String("true")) return -1;
-    return numberParam(params, "lastModifyTime", -1);
+    return param::number(params, "lastModifyTime", -1);
 }
 
 Registration followUpDetail("GET", "/ks-api/follow_up/detail", Auth::User, [](const Request& req, Context& ctx) {
@@ -124,7 +117,7 @@ Registration endFollowUp("PUT", "/ks-api/follow_up", Auth::User, [](const Reques
     if (qint64(session->value(QStringLiteral("status")).toDouble()) != 2)
         return Reply::fail(codes::kBadRequest, QStringLiteral("随访未在进行中"));
     if (session->contains(QStringLiteral("recordKey"))) {
-        ctx.db.updateRecord(ctx.userId, kSessionKind, session->value(QStringLiteral("recordKey")).toString(),
+        ctx.db.updateRecord(ctx.userId, kind::chatSession, session->value(QStringLiteral("recordKey")).toString(),
                             QJsonObject{{QStringLiteral("status"), 3}}, true);
     } else {
         QJsonObject ended = *session;
@@ -149,7 +142,7 @@ Registration freeClinicDetail("GET", "/ks-api/free_clinic/detail", Auth::User, [
 
 Registration secretaryMessages("GET", "/ks-api/secretary/msg", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject params = req.json();
-    const qint64 from = numberParam(params, "recordCreateTimeFrom", -1);
+    const qint64 from = param::number(params, "recordCreateTimeFrom", -1);
     const QJsonObject profile = ctx.db.user(ctx.userId).value_or(QJsonObject());
     QString secretary = profile.value(QStringLiteral("secretaryId")).toString();
     if (secretary.isEmpty()) secretary = QStringLiteral("secretary-1");
@@ -162,10 +155,10 @@ Registration secretaryMessages("GET", "/ks-api/secretary/msg", Auth::User, [](co
 
 // For tests and the seed: a chat session and a message of the user's (see the header comment).
 void addChatSession(Db& db, const QString& userId, const QJsonObject& session) {
-    db.saveRecord(userId, kSessionKind, session, QStringLiteral("recordKey"));
+    db.saveRecord(userId, kind::chatSession, session, QStringLiteral("recordKey"));
 }
 void addChatMessage(Db& db, const QString& userId, const QJsonObject& message) {
-    db.saveRecord(userId, kMessageKind, message);
+    db.saveRecord(userId, kind::chatMessage, message);
 }
 
 } // namespace sandbox

@@ -2,6 +2,7 @@
 // wallet figures, the doctors followed through WeChat, and a way to answer any result code.
 #include "sandbox/Age.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDate>
@@ -27,8 +28,8 @@ QJsonObject userReply(Context& ctx, bool detail) {
     o.insert(QStringLiteral("mobile"), p.value(QStringLiteral("mobile")));
     o.insert(QStringLiteral("realName"), p.value(QStringLiteral("realName")));
     o.insert(QStringLiteral("photoUrl"), p.value(QStringLiteral("photoUrl")));
-    o.insert(QStringLiteral("attentions"), ctx.db.countRecords(ctx.userId, QStringLiteral("attention")));
-    o.insert(QStringLiteral("records"), ctx.db.countRecords(ctx.userId, QStringLiteral("inquiry")));
+    o.insert(QStringLiteral("attentions"), ctx.db.countRecords(ctx.userId, kind::attention));
+    o.insert(QStringLiteral("records"), ctx.db.countRecords(ctx.userId, kind::inquiry));
     if (p.contains(QStringLiteral("ksExp"))) o.insert(QStringLiteral("ksExp"), p.value(QStringLiteral("ksExp")));
     if (detail) {
         const QString birthday = text(p, "birthday").isEmpty() ? text(p, "birthDate") : text(p, "birthday");
@@ -89,7 +90,7 @@ Registration fundInfo("GET", "/ks-api/user/fund_info", Auth::User, [](const Requ
 
 Reply attentionList(const Request&, Context& ctx) {
     QJsonArray list;
-    for (const QJsonObject& d : ctx.db.listRecords(ctx.userId, QStringLiteral("attention"), 0, -1, false)) list.append(d);
+    for (const QJsonObject& d : ctx.db.listRecords(ctx.userId, kind::attention, 0, -1, false)) list.append(d);
     return Reply::ok(list);
 }
 Registration queryAttentionPath("GET", "/ks-api/attention/list/weixin", Auth::User, attentionList);

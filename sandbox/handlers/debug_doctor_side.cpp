@@ -10,6 +10,8 @@
 #include "chat_messages_state.h"
 
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDateTime>
@@ -23,21 +25,11 @@
 namespace sandbox::debug_doctor_side {
 namespace {
 
-const QString kDoctorKind = QStringLiteral("doctor");
-const QString kHelpKind = QStringLiteral("askForHelp");
-const QString kOfflineKind = QStringLiteral("offlineConsultation");
-const QString kSlotKind = QStringLiteral("appointSlot");
-const QString kGiftKind = QStringLiteral("presentedService");
 constexpr int kMaxContent = 2000;
 constexpr qint64 kDayMs = 24 * 3600 * 1000;
 
 QString newId(const char* prefix) {
     return QString::fromLatin1(prefix) + QUuid::createUuid().toString(QUuid::Id128).left(16);
-}
-
-QString textOf(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? QString::number(v.toInteger()) : v.toString();
 }
 
 QString compact(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
@@ -68,10 +60,10 @@ std::optional<Parties> partiesOf(const Request& r, Context& ctx, const QString& 
     const QString doctorId = r.query.queryItemValue(QStringLiteral("doctorId"), QUrl::FullyDecoded).trimmed();
     std::optional<QJsonObject> doctor;
     if (doctorId.isEmpty()) {
-        const auto all = ctx.db.listRecords(QString(), kDoctorKind, 0, 1, false);
+        const auto all = ctx.db.listRecords(QString(), kind::doctor, 0, 1, false);
         if (!all.empty()) doctor = all.front();
     } else {
-        doctor = ctx.db.record(QString(), kDoctorKind, doctorId);
+        doctor = ctx.db.record(QString(), kind::doctor, doctorId);
     }
     if (!doctor) {
         *refusal = refuse(QStringLiteral("医生不存在"));
@@ -101,12 +93,12 @@ QJsonObject tellEvent(Context& ctx, const Parties& p, const QString& sessionId, 
     QJsonObject s{{QStringLiteral("sessionId"), sessionId},
                   {QStringLiteral("sessionType"), type},
                   {QStringLiteral("sessionStatus"), status},
-                  {QStringLiteral("senderId"), textOf(p.doctor, "doctorId")},
+                  {QStringLiteral("senderId"), param::text(p.doctor, "doctorId")},
                   {QStringLiteral("senderName"), doctorName(p)},
                   {QStringLiteral("senderHeadUrl"), p.doctor.value(QStringLiteral("headUrl")).toString()},
                   {QStringLiteral("title"), doctorName(p)},
                   {QStringLiteral("content"), content},
-                  {QStringLiteral("serviceDoctorId"), textOf(p.doctor, "doctorId")},
+                  {QStringLiteral("serviceDoctorId"), param::text(p.doctor, "doctorId")},
                   {QStringLiteral("serviceDoctorName"), doctorName(p)},
                   {QStringLiteral("unReceiveNum"), message.isEmpty() ? 1 : 0},   // a message counts itself
                   {QStringLiteral("lastModifyTime"), now}};
@@ -169,15 +161,15 @@ Reply doctorHelp(const Request& r, Context& ctx) {
     // A help request belongs to the user's health plan: the plan the profile names, else one of its own.
     QString plan = p->user.value(QStringLiteral("recoveryPlanStreamFormId")).toString();
     if (plan.isEmpty()) plan = QStringLiteral("plan-") + recordId;
-    ctx.db.saveRecord(p->userId, kHelpKind,
+    ctx.db.saveRecord(p->userId, kind::askForHelp,
                       QJsonObject{{QStringLiteral("recordId"), recordId}, {QStringLiteral("surplusTimes"), 1},
                                   {QStringLiteral("recoveryPlanStreamFormId"), plan},
                                   {QStringLiteral("endsAt"), double(now + kDayMs)},
-                                  {QStringLiteral("doctorId"), textOf(p->doctor, "doctorId")},
+                                  {QStringLiteral("doctorId"), param::text(p->doctor, "doctorId")},
                                   {QStringLiteral("doctorName"), doctorName(*p)}});
     // His first words are a message of the conversation, unread until the user opens it.
     const QJsonObject first{{QStringLiteral("id"), newId("m")}, {QStringLiteral("recordId"), recordId},
-                            {QStringLiteral("senderId"), textOf(p->doctor, "doctorId")},
+                            {QStringLiteral("senderId"), param::text(p->doctor, "doctorId")},
                             {QStringLiteral("senderName"), doctorName(*p)},
                             {QStringLiteral("senderPhotoUrl"), p->doctor.value(QStringLiteral("headUrl")).toString()},
                             {QStringLiteral("receiverId"), p->userId},
@@ -194,12 +186,12 @@ Reply doctorOfflineConsultation(const Request& r, Context& ctx) {
     const auto p = partiesOf(r, ctx, QStringLiteral("建议您来医院面诊，复查肺功能。"), &refusal);
     if (!p) return refusal;
     const QDate day = ctx.server.now().toTimeZone(serverZone()).date().addDays(7);
-    const QString id = ctx.db.saveRecord(QString(), kOfflineKind, QJsonObject{
+    const QString id = ctx.db.saveRecord(QString(), kind::offlineConsultation, QJsonObject{
         {QStringLiteral("ownerUserId"), p->userId},
-        {QStringLiteral("invitedExpertId"), textOf(p->doctor, "doctorId")},
+        {QStringLiteral("invitedExpertId"), param::text(p->doctor, "doctorId")},
         {QStringLiteral("invitedExpertName"), doctorName(*p)},
         {QStringLiteral("pubUserName"), userName(*p)},
-        {QStringLiteral("recommendDoctorId"), textOf(p->doctor, "doctorId")},
+        {QStringLiteral("recommendDoctorId"), param::text(p->doctor, "doctorId")},
         {QStringLiteral("recommendDoctorName"), doctorName(*p)},
         {QStringLiteral("expertTime"), day.toString(QStringLiteral("yyyy-MM-dd"))},
         {QStringLiteral("consultationAddress"), p->doctor.value(QStringLiteral("hospitalName")).toString()},
@@ -221,8 +213,8 @@ Reply doctorAppointment(const Request& r, Context& ctx) {
     const QJsonArray bookings{QJsonObject{{QStringLiteral("userId"), p->userId},
                                           {QStringLiteral("userMobile"), p->user.value(QStringLiteral("mobile")).toString()},
                                           {QStringLiteral("plusPassword"), password}}};
-    const QString slot = ctx.db.saveRecord(QString(), kSlotKind,
-                                           QJsonObject{{QStringLiteral("doctorId"), textOf(p->doctor, "doctorId")},
+    const QString slot = ctx.db.saveRecord(QString(), kind::appointSlot,
+                                           QJsonObject{{QStringLiteral("doctorId"), param::text(p->doctor, "doctorId")},
                                                        {QStringLiteral("schedulingDateString"), at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
                                                        {QStringLiteral("num"), 1}, {QStringLiteral("purchasedQuantity"), 1},
                                                        {QStringLiteral("price"), p->doctor.value(QStringLiteral("plusPrice")).toDouble()},
@@ -246,8 +238,8 @@ Reply doctorGift(const Request& r, Context& ctx) {
     if (!p) return refusal;
     QString service = r.query.queryItemValue(QStringLiteral("serviceName"), QUrl::FullyDecoded).trimmed().left(40);
     if (service.isEmpty()) service = QStringLiteral("会员套餐");
-    const QString id = ctx.db.saveRecord(p->userId, kGiftKind,
-                                         QJsonObject{{QStringLiteral("doctorId"), textOf(p->doctor, "doctorId")},
+    const QString id = ctx.db.saveRecord(p->userId, kind::presentedService,
+                                         QJsonObject{{QStringLiteral("doctorId"), param::text(p->doctor, "doctorId")},
                                                      {QStringLiteral("doctorName"), doctorName(*p)},
                                                      {QStringLiteral("serviceName"), service},
                                                      {QStringLiteral("presentTime"), double(chatstate::nowMs(ctx))}},

@@ -2,6 +2,7 @@
 // videos, common questions), the paged article / question / disease lists, and the shared search
 // for the kinds other than doctors ("searchType" is a sum: 1 articles, 2 encyclopedia, 4 doctors,
 // 8 questions, 16 videos). Doctors are answered by the doctor search's own handler.
+#include "sandbox/Params.h"
 #include "sandbox/Sandbox.h"
 
 #include <QJsonArray>
@@ -43,18 +44,6 @@ const KnowledgeItem kKnowledgeDiseases[] = {
     {"1001", "哮喘", "坚持记录峰流速和症状，是哮喘长期控制的基础。"}, {"1002", "慢性阻塞性肺病", ""}, {"1003", "过敏性鼻炎", ""},
     {"1004", "支气管炎", ""}, {"1005", "感冒", ""},
 };
-
-QString knowledgeText(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString().trimmed();
-}
-
-int knowledgeNumber(const QJsonObject& o, const char* key, int fallback) {
-    bool ok = false;
-    const int n = knowledgeText(o, key).toInt(&ok);
-    return ok ? n : fallback;
-}
 
 QString knowledgePage(Context& ctx, const QString& name) { return ctx.server.baseUrl() + QStringLiteral("/pages/") + name; }
 
@@ -119,9 +108,9 @@ const Registration knowledgeRecommend("GET", "/ks-api/know/recommend", Auth::Non
 
 const Registration knowledgeLists("GET", "/ks-api/advertorial/list", Auth::None, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const int page = std::max(1, knowledgeNumber(p, "pageNo", 1));
-    const int size = std::clamp(knowledgeNumber(p, "pageSize", 20), 1, 100);
-    switch (knowledgeNumber(p, "advertorialType", 1)) {
+    const int page = std::max(1, param::textInt(p, "pageNo", 1));
+    const int size = std::clamp(param::textInt(p, "pageSize", 20), 1, 100);
+    switch (param::textInt(p, "advertorialType", 1)) {
     case 1: return Reply::ok(knowledgeSlice(knowledgeMatching(kKnowledgeArticles, {}, [&](const KnowledgeItem& i) { return knowledgeArticle(ctx, i); }), page, size));
     case 2: return Reply::ok(knowledgeSlice(knowledgeMatching(kKnowledgeQuestions, {}, [&](const KnowledgeItem& i) { return knowledgeQuestion(ctx, i); }), page, size));
     case 3: return Reply::ok(knowledgeSlice(knowledgeMatching(kKnowledgeDiseases, {}, [](const KnowledgeItem& i) { return knowledgeDisease(i); }), page, size));
@@ -138,11 +127,11 @@ const Handler* knowledgeDoctorSearch() {
 
 const Registration knowledgeSearch("GET", "/ks-api/search/list?searchType", Auth::None, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const int kinds = knowledgeNumber(p, "searchType", 4);
+    const int kinds = param::textInt(p, "searchType", 4);
     if (kinds <= 0 || kinds > 31) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
-    const QString keyword = knowledgeText(p, "keyword");
-    const int page = std::max(1, knowledgeNumber(p, "pageNo", 1));
-    const int size = std::clamp(knowledgeNumber(p, "pageSize", 20), 1, 100);
+    const QString keyword = param::trimmedText(p, "keyword");
+    const int page = std::max(1, param::textInt(p, "pageNo", 1));
+    const int size = std::clamp(param::textInt(p, "pageSize", 20), 1, 100);
     QJsonObject out;
     if (kinds & 4) {
         const Handler* doctors = knowledgeDoctorSearch();

@@ -8,6 +8,8 @@
 #include "inquiry_common.h"
 
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDateTime>
@@ -20,28 +22,7 @@ namespace sandbox {
 namespace doctor_pages {
 namespace {
 
-const QString kDoctor = QStringLiteral("doctor");
-const QString kAttention = QStringLiteral("attention");
-const QString kTeamAttention = QStringLiteral("teamAttention");   // followed teams: {"id": team id}
-const QString kInquiry = QStringLiteral("inquiry");
-const QString kRehabilitation = QStringLiteral("rehabilitation");
-const QString kEvaluation = QStringLiteral("evaluation");
-const QString kNotice = QStringLiteral("doctorNotice");
 constexpr int kNoticeLimit = 200;
-
-QString text(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString().trimmed();
-}
-
-qint64 integer(const QJsonObject& o, const char* key, qint64 fallback) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isDouble()) return qint64(std::floor(v.toDouble()));
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? n : fallback;
-}
 
 QString nowText() {
     return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
@@ -54,7 +35,7 @@ std::vector<QJsonObject> recordsWith(Context& ctx, const QString& userId, const 
                                      const QString& value) {
     std::vector<QJsonObject> out;
     for (const QJsonObject& r : ctx.db.listRecords(userId, kind, 0, -1, false))
-        if (text(r, key) == value) out.push_back(r);
+        if (param::trimmedText(r, key) == value) out.push_back(r);
     return out;
 }
 
@@ -63,14 +44,14 @@ std::vector<QJsonObject> recordsWith(Context& ctx, const QString& userId, const 
 // Each names its description page.
 QJsonArray servicesOf(const QJsonObject& seed, const QString& base) {
     QJsonArray list;
-    const QString id = text(seed, "doctorId");
+    const QString id = param::trimmedText(seed, "doctorId");
     auto entry = [&](int serviceClass, double price, double discount, const QString& name) {
         list.append(QJsonObject{{QStringLiteral("serviceClass"), serviceClass}, {QStringLiteral("price"), price},
                                 {QStringLiteral("discountPrice"), discount}, {QStringLiteral("serviceName"), name},
                                 {QStringLiteral("doctorServicePriceId"), id + QLatin1Char('-') + QString::number(serviceClass)},
                                 {QStringLiteral("descUrl"), base + QStringLiteral("/pages/service.html?serviceClass=%1").arg(serviceClass)}});
     };
-    if (integer(seed, "inquiryOpen", 0) == 1) {
+    if (param::floored(seed, "inquiryOpen", 0) == 1) {
         const double price = seed.value(QStringLiteral("price")).toDouble();
         entry(0, price, price, QStringLiteral("在线咨询"));
     }
@@ -89,12 +70,12 @@ QJsonArray servicesOf(const QJsonObject& seed, const QString& base) {
 }
 
 std::vector<QJsonObject> evaluationsOf(Context& ctx, const QString& doctorId) {
-    return recordsWith(ctx, QString(), kEvaluation, "doctorId", doctorId);
+    return recordsWith(ctx, QString(), kind::evaluation, "doctorId", doctorId);
 }
 
 // The detail dictionary of a seeded doctor for the user (empty user: a visitor).
 QJsonObject doctorDetail(Context& ctx, const QJsonObject& seed, const QString& userId, int evaluationCount) {
-    const QString id = text(seed, "doctorId");
+    const QString id = param::trimmedText(seed, "doctorId");
     const bool children = seed.value(QStringLiteral("departmentName")).toString() == QStringLiteral("儿科");
     QString label = seed.value(QStringLiteral("goodAt")).toString();
     label.replace(QStringLiteral("、"), QStringLiteral(" "));
@@ -122,7 +103,7 @@ QJsonObject doctorDetail(Context& ctx, const QJsonObject& seed, const QString& u
     };
     const std::vector<QJsonObject> all = evaluationsOf(ctx, id);
     int good = 0;
-    for (const QJsonObject& e : all) good += integer(e, "evaluationLevel", 0) == 0 ? 1 : 0;
+    for (const QJsonObject& e : all) good += param::floored(e, "evaluationLevel", 0) == 0 ? 1 : 0;
     d.insert(QStringLiteral("evaluationNum"), qint64(all.size()));
     d.insert(QStringLiteral("praiseRate"), all.empty() ? 0.0 : std::round(good * 1000.0 / double(all.size())) / 10.0);
     QJsonArray first;
@@ -132,14 +113,14 @@ QJsonObject doctorDetail(Context& ctx, const QJsonObject& seed, const QString& u
     bool followed = false, inquiring = false;
     qint64 plan = 0;
     if (!userId.isEmpty()) {
-        followed = !recordsWith(ctx, userId, kAttention, "id", id).empty();
-        for (const QJsonObject& q : recordsWith(ctx, userId, kInquiry, "doctorId", id))
-            inquiring = inquiring || text(q, "state") == QStringLiteral("open");
-        const auto plans = ctx.db.listRecords(userId, kRehabilitation, 0, 1, true);
-        if (!plans.empty()) plan = text(plans.front(), "doctorId") == id ? 2 : 1;
+        followed = !recordsWith(ctx, userId, kind::attention, "id", id).empty();
+        for (const QJsonObject& q : recordsWith(ctx, userId, kind::inquiry, "doctorId", id))
+            inquiring = inquiring || param::trimmedText(q, "state") == QStringLiteral("open");
+        const auto plans = ctx.db.listRecords(userId, kind::rehabilitation, 0, 1, true);
+        if (!plans.empty()) plan = param::trimmedText(plans.front(), "doctorId") == id ? 2 : 1;
     }
     // A membership the user was given by this doctor counts as bought.
-    const bool member = !userId.isEmpty() && !recordsWith(ctx, userId, QStringLiteral("presentedService"), "doctorId", id).empty();
+    const bool member = !userId.isEmpty() && !recordsWith(ctx, userId, kind::presentedService, "doctorId", id).empty();
     d.insert(QStringLiteral("payMemberService"), member);
     d.insert(QStringLiteral("attention"), followed);
     d.insert(QStringLiteral("doingSingleInquiry"), inquiring);
@@ -150,22 +131,22 @@ QJsonObject doctorDetail(Context& ctx, const QJsonObject& seed, const QString& u
 
 std::optional<QJsonObject> seededDoctor(Context& ctx, const QString& id) {
     if (id.isEmpty()) return std::nullopt;
-    return ctx.db.record(QString(), kDoctor, id);
+    return ctx.db.record(QString(), kind::doctor, id);
 }
 
 Reply detail(const Request& r, Context& ctx, const char* idKey) {
     const QJsonObject p = r.json();
-    const auto seed = seededDoctor(ctx, text(p, idKey));
+    const auto seed = seededDoctor(ctx, param::trimmedText(p, idKey));
     if (!seed) return badRequest(QStringLiteral("医生不存在"));
-    const int pageSize = int(std::clamp<qint64>(integer(p, "pageSize", 4), 0, 20));
+    const int pageSize = int(std::clamp<qint64>(param::floored(p, "pageSize", 4), 0, 20));
     QJsonObject d = doctorDetail(ctx, *seed, ctx.userId, pageSize);
-    const qint64 serviceClass = integer(p, "serviceClass", 0);
+    const qint64 serviceClass = param::floored(p, "serviceClass", 0);
     if (serviceClass > 0) {
         d.insert(QStringLiteral("selectServiceClass"), serviceClass);
         d.insert(QStringLiteral("selectServiceOpenSituation"), false);
         for (const QJsonValue& v : d.value(QStringLiteral("doctorMainServicePrices")).toArray()) {
             const QJsonObject e = v.toObject();
-            if (integer(e, "serviceClass", -1) != serviceClass) continue;
+            if (param::floored(e, "serviceClass", -1) != serviceClass) continue;
             d.insert(QStringLiteral("selectServiceName"), e.value(QStringLiteral("serviceName")));
             d.insert(QStringLiteral("selectServiceDiscountPrices"), e.value(QStringLiteral("discountPrice")));
             d.insert(QStringLiteral("selectServiceOpenSituation"), true);
@@ -180,7 +161,7 @@ Registration detailAction("QueryDoctorDetail", Auth::None,
                           [](const Request& r, Context& ctx) { return detail(r, ctx, "id"); });
 
 Registration profile("GET", "/ks-api/doctor/improvised_info", Auth::User, [](const Request& r, Context& ctx) {
-    const auto seed = seededDoctor(ctx, text(r.json(), "doctorId"));
+    const auto seed = seededDoctor(ctx, param::trimmedText(r.json(), "doctorId"));
     if (!seed) return badRequest(QStringLiteral("医生不存在"));
     const QJsonObject d = doctorDetail(ctx, *seed, ctx.userId, 0);
     return Reply::ok(QJsonObject{
@@ -202,27 +183,27 @@ Registration profile("GET", "/ks-api/doctor/improvised_info", Auth::User, [](con
 // ---- follows ---------------------------------------------------------------------------------
 Registration follow("POST", "/ks-api/attention", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const QString doctorId = text(p, "doctorId");
+    const QString doctorId = param::trimmedText(p, "doctorId");
     if (doctorId.isEmpty()) {
-        const QString teamId = text(p, "doctorTeamId");
+        const QString teamId = param::trimmedText(p, "doctorTeamId");
         if (teamId.isEmpty()) return badRequest(QStringLiteral("缺少关注对象"));
-        if (recordsWith(ctx, ctx.userId, kTeamAttention, "id", teamId).empty())
-            ctx.db.saveRecord(ctx.userId, kTeamAttention, QJsonObject{{QStringLiteral("id"), teamId}}, QStringLiteral("recordId"));
+        if (recordsWith(ctx, ctx.userId, kind::teamAttention, "id", teamId).empty())
+            ctx.db.saveRecord(ctx.userId, kind::teamAttention, QJsonObject{{QStringLiteral("id"), teamId}}, QStringLiteral("recordId"));
         return Reply::ok();
     }
     const auto seed = seededDoctor(ctx, doctorId);
     if (!seed) return badRequest(QStringLiteral("医生不存在"));
-    if (!recordsWith(ctx, ctx.userId, kAttention, "id", doctorId).empty()) return Reply::ok();
+    if (!recordsWith(ctx, ctx.userId, kind::attention, "id", doctorId).empty()) return Reply::ok();
     const QJsonObject d = doctorDetail(ctx, *seed, QString(), 0);
     const QJsonArray services = d.value(QStringLiteral("doctorMainServicePrices")).toArray();
     double inquiryPrice = 0;
     bool inquiry = false;
     for (const QJsonValue& v : services) {
-        if (integer(v.toObject(), "serviceClass", -1) != 0) continue;
+        if (param::floored(v.toObject(), "serviceClass", -1) != 0) continue;
         inquiry = true;
         inquiryPrice = v.toObject().value(QStringLiteral("discountPrice")).toDouble();
     }
-    ctx.db.saveRecord(ctx.userId, kAttention, QJsonObject{
+    ctx.db.saveRecord(ctx.userId, kind::attention, QJsonObject{
         {QStringLiteral("id"), doctorId},
         {QStringLiteral("name"), d.value(QStringLiteral("doctorName"))},
         {QStringLiteral("clinicLevel"), d.value(QStringLiteral("clinicLevel"))},
@@ -234,23 +215,23 @@ Registration follow("POST", "/ks-api/attention", Auth::User, [](const Request& r
         {QStringLiteral("openOutpatient"), true},
         {QStringLiteral("openRehabilitation"), true},
         {QStringLiteral("inquiryPrice"), inquiryPrice},
-        {QStringLiteral("channel"), text(p, "channel")},
+        {QStringLiteral("channel"), param::trimmedText(p, "channel")},
     }, QStringLiteral("recordId"));
     return Reply::ok();
 });
 
 Registration unfollow("DELETE", "/ks-api/attention", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const QString doctorId = text(p, "doctorId");
+    const QString doctorId = param::trimmedText(p, "doctorId");
     if (doctorId.isEmpty()) {
-        const QString teamId = text(p, "doctorTeamId");
+        const QString teamId = param::trimmedText(p, "doctorTeamId");
         if (teamId.isEmpty()) return badRequest(QStringLiteral("缺少关注对象"));
-        for (const QJsonObject& a : recordsWith(ctx, ctx.userId, kTeamAttention, "id", teamId))
-            ctx.db.deleteRecord(ctx.userId, kTeamAttention, text(a, "recordId"));
+        for (const QJsonObject& a : recordsWith(ctx, ctx.userId, kind::teamAttention, "id", teamId))
+            ctx.db.deleteRecord(ctx.userId, kind::teamAttention, param::trimmedText(a, "recordId"));
         return Reply::ok();
     }
-    for (const QJsonObject& a : recordsWith(ctx, ctx.userId, kAttention, "id", doctorId))
-        ctx.db.deleteRecord(ctx.userId, kAttention, text(a, "recordId"));
+    for (const QJsonObject& a : recordsWith(ctx, ctx.userId, kind::attention, "id", doctorId))
+        ctx.db.deleteRecord(ctx.userId, kind::attention, param::trimmedText(a, "recordId"));
     return Reply::ok();
 });
 
@@ -259,10 +240,10 @@ Registration unfollow("DELETE", "/ks-api/attention", Auth::User, [](const Reques
 // no page (the plan page's doctor carousel) gets them all.
 Registration queryAttention("QueryAttention", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const std::vector<QJsonObject> followed = ctx.db.listRecords(ctx.userId, kAttention, 0, -1, false);
+    const std::vector<QJsonObject> followed = ctx.db.listRecords(ctx.userId, kind::attention, 0, -1, false);
     const bool paged = p.contains(QStringLiteral("pageNo")) || p.contains(QStringLiteral("pageSize"));
-    const qint64 pageNo = paged ? std::max<qint64>(1, integer(p, "pageNo", 1)) : 1;
-    const qint64 pageSize = paged ? std::clamp<qint64>(integer(p, "pageSize", 20), 1, 100) : std::max<qint64>(1, qint64(followed.size()));
+    const qint64 pageNo = paged ? std::max<qint64>(1, param::floored(p, "pageNo", 1)) : 1;
+    const qint64 pageSize = paged ? std::clamp<qint64>(param::floored(p, "pageSize", 20), 1, 100) : std::max<qint64>(1, qint64(followed.size()));
     QJsonArray page;
     const qint64 start = (pageNo - 1) * pageSize;
     for (qint64 i = start; i < start + pageSize && i < qint64(followed.size()); ++i) {
@@ -270,18 +251,18 @@ Registration queryAttention("QueryAttention", Auth::User, [](const Request& r, C
         row.remove(QStringLiteral("recordId"));
         row.remove(QStringLiteral("channel"));
         row.insert(QStringLiteral("attention"), true);
-        if (const auto seed = seededDoctor(ctx, text(row, "id"))) {
+        if (const auto seed = seededDoctor(ctx, param::trimmedText(row, "id"))) {
             const QJsonObject d = doctorDetail(ctx, *seed, ctx.userId, 0);
             const QJsonArray services = d.value(QStringLiteral("doctorMainServicePrices")).toArray();
             auto offers = [&services](std::initializer_list<int> classes) {
                 for (const QJsonValue& v : services)
                     for (int c : classes)
-                        if (integer(v.toObject(), "serviceClass", -1) == c) return true;
+                        if (param::floored(v.toObject(), "serviceClass", -1) == c) return true;
                 return false;
             };
             double inquiryPrice = 0;
             for (const QJsonValue& v : services)
-                if (integer(v.toObject(), "serviceClass", -1) == 0) inquiryPrice = v.toObject().value(QStringLiteral("discountPrice")).toDouble();
+                if (param::floored(v.toObject(), "serviceClass", -1) == 0) inquiryPrice = v.toObject().value(QStringLiteral("discountPrice")).toDouble();
             row.insert(QStringLiteral("name"), d.value(QStringLiteral("doctorName")));
             for (const char* key : {"clinicLevel", "headUrl", "hospitalName", "drLabel", "drType", "keyWord"})
                 row.insert(QLatin1String(key), d.value(QLatin1String(key)));
@@ -301,7 +282,7 @@ Registration queryAttention("QueryAttention", Auth::User, [](const Request& r, C
 // Doctors the platform recommends to everyone, at most ten, as full doctor records.
 Registration recommendDoctors("QueryRecommendDoctor", Auth::None, [](const Request&, Context& ctx) {
     QJsonArray list;
-    for (const QJsonObject& seed : ctx.db.listRecords(QString(), kDoctor, 0, 10, false))
+    for (const QJsonObject& seed : ctx.db.listRecords(QString(), kind::doctor, 0, 10, false))
         list.append(doctorDetail(ctx, seed, ctx.userId, 0));
     return Reply::ok(list);
 });
@@ -309,10 +290,10 @@ Registration recommendDoctors("QueryRecommendDoctor", Auth::None, [](const Reque
 // ---- evaluations -----------------------------------------------------------------------------
 Registration evaluationList("GET", "/ks-api/evaluation/list", Auth::None, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const QString doctorId = text(p, "doctorId");
+    const QString doctorId = param::trimmedText(p, "doctorId");
     if (doctorId.isEmpty()) return badRequest(QStringLiteral("缺少医生"));
-    const qint64 pageNo = std::max<qint64>(1, integer(p, "pageNo", 1));
-    const qint64 pageSize = std::clamp<qint64>(integer(p, "pageSize", 20), 1, 100);
+    const qint64 pageNo = std::max<qint64>(1, param::floored(p, "pageNo", 1));
+    const qint64 pageSize = std::clamp<qint64>(param::floored(p, "pageSize", 20), 1, 100);
     const std::vector<QJsonObject> all = evaluationsOf(ctx, doctorId);   // oldest first
     QJsonArray page;
     const qint64 start = (pageNo - 1) * pageSize;
@@ -323,11 +304,11 @@ Registration evaluationList("GET", "/ks-api/evaluation/list", Auth::None, [](con
 
 Registration createEvaluation("POST", "/ks-api/evaluation/comment/new", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const QString inquiryId = text(p, "businessId");
-    const qint64 level = integer(p, "evaluationLevel", -1);
+    const QString inquiryId = param::trimmedText(p, "businessId");
+    const qint64 level = param::floored(p, "evaluationLevel", -1);
     if (inquiryId.isEmpty() || level < 0 || level > 2) return badRequest(QStringLiteral("评价参数有误"));
-    const auto inquiry = ctx.db.record(ctx.userId, kInquiry, inquiryId);
-    if (!inquiry || text(*inquiry, "state") != QStringLiteral("finished"))
+    const auto inquiry = ctx.db.record(ctx.userId, kind::inquiry, inquiryId);
+    if (!inquiry || param::trimmedText(*inquiry, "state") != QStringLiteral("finished"))
         return badRequest(QStringLiteral("只能评价已结束的问诊"));
     if (inquiry->value(QStringLiteral("evaluated")).toBool()) return badRequest(QStringLiteral("该问诊已评价"));
     const QString content = p.value(QStringLiteral("content")).toString();
@@ -339,16 +320,16 @@ Registration createEvaluation("POST", "/ks-api/evaluation/comment/new", Auth::Us
         shown = mobile.size() >= 7 ? mobile.left(3) + QStringLiteral("****") + mobile.mid(7) : mobile;
     }
     const bool saved = ctx.db.transaction([&] {
-        ctx.db.saveRecord(QString(), kEvaluation, QJsonObject{
-            {QStringLiteral("doctorId"), text(*inquiry, "doctorId")},
+        ctx.db.saveRecord(QString(), kind::evaluation, QJsonObject{
+            {QStringLiteral("doctorId"), param::trimmedText(*inquiry, "doctorId")},
             {QStringLiteral("nameOrMobile"), shown},
             {QStringLiteral("evaluationTime"), nowText()},
             {QStringLiteral("content"), content},
             {QStringLiteral("evaluationLevel"), level},
             {QStringLiteral("headUrl"), user ? user->value(QStringLiteral("photoUrl")).toString() : QString()},
-            {QStringLiteral("businessType"), integer(p, "businessType", 0)},
+            {QStringLiteral("businessType"), param::floored(p, "businessType", 0)},
         }, QStringLiteral("evaluationId"));
-        return ctx.db.updateRecord(ctx.userId, kInquiry, inquiryId, QJsonObject{{QStringLiteral("evaluated"), true}});
+        return ctx.db.updateRecord(ctx.userId, kind::inquiry, inquiryId, QJsonObject{{QStringLiteral("evaluated"), true}});
     });
     if (!saved) return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("评价失败"));
     inquiry_common::setInquiryEventStatus(ctx, ctx.userId, inquiryId, 3);   // ended
@@ -361,36 +342,36 @@ Registration createEvaluation("POST", "/ks-api/evaluation/comment/new", Auth::Us
 // "inquiryStreamFormId" confirms a new inquiry: the named one, waiting for its evaluation, is closed.
 Registration createInquiry("POST", "/ks-api/inquiry", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const QString doctorId = text(p, "doctorId");
+    const QString doctorId = param::trimmedText(p, "doctorId");
     if (!seededDoctor(ctx, doctorId)) return badRequest(QStringLiteral("医生不存在"));
     auto reply = [](int status, const QString& id) {
         return Reply::ok(QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("id"), id},
                                      {QStringLiteral("inquiryId"), id}});
     };
-    const QString replaced = text(p, "inquiryStreamFormId");
+    const QString replaced = param::trimmedText(p, "inquiryStreamFormId");
     if (!replaced.isEmpty()) {
-        const auto old = ctx.db.record(ctx.userId, kInquiry, replaced);
-        if (!old || text(*old, "doctorId") != doctorId) return badRequest(QStringLiteral("问诊不存在"));
-        ctx.db.updateRecord(ctx.userId, kInquiry, replaced,
+        const auto old = ctx.db.record(ctx.userId, kind::inquiry, replaced);
+        if (!old || param::trimmedText(*old, "doctorId") != doctorId) return badRequest(QStringLiteral("问诊不存在"));
+        ctx.db.updateRecord(ctx.userId, kind::inquiry, replaced,
                             QJsonObject{{QStringLiteral("state"), QStringLiteral("closed")}, {QStringLiteral("evaluated"), true}});
     }
-    for (const QJsonObject& q : recordsWith(ctx, ctx.userId, kInquiry, "doctorId", doctorId)) {
-        if (text(q, "state") == QStringLiteral("open")) return reply(2, text(q, "inquiryId"));
-        if (text(q, "state") == QStringLiteral("finished") && !q.value(QStringLiteral("evaluated")).toBool())
-            return reply(3, text(q, "inquiryId"));
+    for (const QJsonObject& q : recordsWith(ctx, ctx.userId, kind::inquiry, "doctorId", doctorId)) {
+        if (param::trimmedText(q, "state") == QStringLiteral("open")) return reply(2, param::trimmedText(q, "inquiryId"));
+        if (param::trimmedText(q, "state") == QStringLiteral("finished") && !q.value(QStringLiteral("evaluated")).toBool())
+            return reply(3, param::trimmedText(q, "inquiryId"));
     }
-    const QString id = ctx.db.saveRecord(ctx.userId, kInquiry, QJsonObject{
-        {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("userName"), text(p, "userName")},
+    const QString id = ctx.db.saveRecord(ctx.userId, kind::inquiry, QJsonObject{
+        {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("userName"), param::trimmedText(p, "userName")},
         {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("createTime"), nowText()},
     }, QStringLiteral("inquiryId"));
     return reply(1, id);
 });
 
 Registration finishInquiry("PUT", "/ks-api/inquiry/finish", Auth::User, [](const Request& r, Context& ctx) {
-    const QString id = text(r.json(), "inquiryStreamFormId");
-    const auto inquiry = ctx.db.record(ctx.userId, kInquiry, id);
+    const QString id = param::trimmedText(r.json(), "inquiryStreamFormId");
+    const auto inquiry = ctx.db.record(ctx.userId, kind::inquiry, id);
     if (!inquiry) return badRequest(QStringLiteral("问诊不存在"));
-    ctx.db.updateRecord(ctx.userId, kInquiry, id, QJsonObject{{QStringLiteral("state"), QStringLiteral("finished")}});
+    ctx.db.updateRecord(ctx.userId, kind::inquiry, id, QJsonObject{{QStringLiteral("state"), QStringLiteral("finished")}});
     inquiry_common::setInquiryEventStatus(ctx, ctx.userId, id, 2);   // waits for the evaluation
     return Reply::ok();
 });
@@ -399,7 +380,7 @@ Registration finishInquiry("PUT", "/ks-api/inquiry/finish", Auth::User, [](const
 
 // ---- the user's own notice (doctors' accounts) ---------------------------------------------------
 Registration queryNotice("QueryDoctorNotice", Auth::User, [](const Request&, Context& ctx) {
-    const auto list = ctx.db.listRecords(ctx.userId, kNotice, 0, 1, true);
+    const auto list = ctx.db.listRecords(ctx.userId, kind::doctorNotice, 0, 1, true);
     if (list.empty()) return Reply::ok(QJsonObject{});
     return Reply::ok(QJsonObject{{QStringLiteral("notice"), list.front().value(QStringLiteral("notice"))},
                                  {QStringLiteral("noticeTime"), list.front().value(QStringLiteral("noticeTime"))}});
@@ -408,7 +389,7 @@ Registration queryNotice("QueryDoctorNotice", Auth::User, [](const Request&, Con
 Registration createNotice("CreateDoctorNotice", Auth::User, [](const Request& r, Context& ctx) {
     const QString notice = r.json().value(QStringLiteral("notice")).toString();
     if (notice.size() > kNoticeLimit) return badRequest(QStringLiteral("公告不能超过200字"));
-    ctx.db.saveRecord(ctx.userId, kNotice, QJsonObject{{QStringLiteral("notice"), notice},
+    ctx.db.saveRecord(ctx.userId, kind::doctorNotice, QJsonObject{{QStringLiteral("notice"), notice},
                                                        {QStringLiteral("noticeTime"), nowText()}});
     return Reply::ok();
 });

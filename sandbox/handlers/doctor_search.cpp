@@ -5,6 +5,8 @@
 // teams are fixed here. A team counts as consulted once the user ordered its plan ("rehabilitation"
 // records) and as followed while a "teamAttention" record names it.
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QJsonArray>
@@ -18,18 +20,6 @@ QJsonArray teamPlanPrices(const QString& teamId);
 }
 namespace doctor_search {
 namespace {
-
-QString field(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString().trimmed();
-}
-
-int number(const QJsonObject& o, const char* key, int fallback) {
-    bool ok = false;
-    const int n = field(o, key).toInt(&ok);
-    return ok ? n : fallback;
-}
 
 bool childrens(const QJsonObject& seed) { return seed.value(QStringLiteral("departmentName")).toString() == QStringLiteral("儿科"); }
 
@@ -76,8 +66,8 @@ QJsonObject teamWithId(const QString& id) {
 QStringList followedTeamIds(Context& ctx) {
     QStringList ids;
     if (ctx.userId.isEmpty()) return ids;
-    for (const QJsonObject& a : ctx.db.listRecords(ctx.userId, QStringLiteral("teamAttention"), 0, -1, false)) {
-        const QString id = field(a, "id");
+    for (const QJsonObject& a : ctx.db.listRecords(ctx.userId, kind::teamAttention, 0, -1, false)) {
+        const QString id = param::trimmedText(a, "id");
         if (!id.isEmpty() && !ids.contains(id)) ids.append(id);
     }
     return ids;
@@ -87,8 +77,8 @@ QStringList followedTeamIds(Context& ctx) {
 QStringList consultedTeamIds(Context& ctx) {
     QStringList ids;
     if (ctx.userId.isEmpty()) return ids;
-    for (const QJsonObject& o : ctx.db.listRecords(ctx.userId, QStringLiteral("rehabilitation"), 0, -1, false)) {
-        const QString id = field(o, "doctorTeamId");
+    for (const QJsonObject& o : ctx.db.listRecords(ctx.userId, kind::rehabilitation, 0, -1, false)) {
+        const QString id = param::trimmedText(o, "doctorTeamId");
         if (!id.isEmpty() && !ids.contains(id)) ids.append(id);
     }
     return ids;
@@ -104,8 +94,8 @@ QJsonArray teamsWithIds(const QStringList& ids) {
 }
 
 QJsonArray pageOf(const QJsonArray& all, const QJsonObject& p) {
-    const int page = std::max(1, number(p, "pageNo", 1));
-    const int size = std::clamp(number(p, "pageSize", 20), 1, 100);
+    const int page = std::max(1, param::textInt(p, "pageNo", 1));
+    const int size = std::clamp(param::textInt(p, "pageSize", 20), 1, 100);
     QJsonArray rows;
     for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && i < qsizetype(page) * size; ++i) rows.append(all.at(i));
     return rows;
@@ -113,7 +103,7 @@ QJsonArray pageOf(const QJsonArray& all, const QJsonObject& p) {
 
 const Registration home("GET", "/ks-api/doctor/index", Auth::None, [](const Request&, Context& ctx) {
     QJsonArray doctors;
-    for (const QJsonObject& d : ctx.db.listRecords(QString(), QStringLiteral("doctor"), 0, -1, false)) {
+    for (const QJsonObject& d : ctx.db.listRecords(QString(), kind::doctor, 0, -1, false)) {
         QJsonObject r = row(d);
         r.insert(QStringLiteral("name"), d.value(QStringLiteral("name")));
         r.insert(QStringLiteral("keyword"), d.value(QStringLiteral("keyWord")));   // the profile record's spelling
@@ -124,7 +114,7 @@ const Registration home("GET", "/ks-api/doctor/index", Auth::None, [](const Requ
                                " PRIMARY KEY (doctorId, day, userId))"));
     const QString day = ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd"));
     qint64 places = 0;
-    for (const QJsonObject& d : ctx.db.listRecords(QString(), QStringLiteral("doctor"), 0, -1, false)) {
+    for (const QJsonObject& d : ctx.db.listRecords(QString(), kind::doctor, 0, -1, false)) {
         const QJsonValue offered = d.value(QStringLiteral("freeClinicPlaces"));
         const qint64 taken = ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM consult_free_places WHERE doctorId = ? AND day = ?"),
                                            {d.value(QStringLiteral("doctorId")).toVariant().toString(), day}).toLongLong();
@@ -144,15 +134,15 @@ const Registration home("GET", "/ks-api/doctor/index", Auth::None, [](const Requ
 
 const Registration search("GET", "/ks-api/search/list", Auth::None, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const QString keyword = field(p, "keyword");
-    const QString area = field(p, "area");
-    const QString level = field(p, "clinicLevel");
-    const QString label = field(p, "doctorLabel");
-    const QString drType = field(p, "drType");
-    const int page = std::max(1, number(p, "pageNo", 1));
-    const int size = std::clamp(number(p, "pageSize", 20), 1, 100);
+    const QString keyword = param::trimmedText(p, "keyword");
+    const QString area = param::trimmedText(p, "area");
+    const QString level = param::trimmedText(p, "clinicLevel");
+    const QString label = param::trimmedText(p, "doctorLabel");
+    const QString drType = param::trimmedText(p, "drType");
+    const int page = std::max(1, param::textInt(p, "pageNo", 1));
+    const int size = std::clamp(param::textInt(p, "pageSize", 20), 1, 100);
     std::vector<QJsonObject> found;
-    for (const QJsonObject& d : ctx.db.listRecords(QString(), QStringLiteral("doctor"), 0, -1, false)) {
+    for (const QJsonObject& d : ctx.db.listRecords(QString(), kind::doctor, 0, -1, false)) {
         const QString text = d.value(QStringLiteral("name")).toString() + d.value(QStringLiteral("hospitalName")).toString()
                              + d.value(QStringLiteral("goodAt")).toString();
         if (!keyword.isEmpty() && !text.contains(keyword)) continue;
@@ -164,7 +154,7 @@ const Registration search("GET", "/ks-api/search/list", Auth::None, [](const Req
         if (!drType.isEmpty() && (drType == QStringLiteral("1")) != childrens(d)) continue;
         found.push_back(d);
     }
-    const int sort = field(p, "sortType").isEmpty() ? -1 : number(p, "sortType", -1);
+    const int sort = param::trimmedText(p, "sortType").isEmpty() ? -1 : param::textInt(p, "sortType", -1);
     auto price = [](const QJsonObject& d) { return d.value(QStringLiteral("price")).toDouble(); };
     if (sort == 0) std::stable_sort(found.begin(), found.end(), [&](auto& a, auto& b) { return price(a) > price(b); });
     if (sort == 1) std::stable_sort(found.begin(), found.end(), [&](auto& a, auto& b) { return price(a) < price(b); });
@@ -175,16 +165,16 @@ const Registration search("GET", "/ks-api/search/list", Auth::None, [](const Req
     QJsonArray rows;
     for (qsizetype i = qsizetype(page - 1) * size; i < qsizetype(found.size()) && i < qsizetype(page) * size; ++i)
         rows.append(row(found[size_t(i)]));
-    if (field(p, "searchType") == QStringLiteral("31")) {
+    if (param::trimmedText(p, "searchType") == QStringLiteral("31")) {
         // All kinds: a page of each; the knowledge kinds are whatever shared records of theirs the
         // sandbox holds, matched on their title.
         QJsonObject reply{{QStringLiteral("doctorSearchs"), rows},
                           {QStringLiteral("doctorSearchNumbers"), qint64(found.size())}};
-        const std::pair<const char*, const char*> kinds[] = {{"video", "pev"}, {"faq", "faq"},
-                                                             {"encyclopedia", "encyclopedia"}, {"information", "info"}};
-        for (const auto& [kind, key] : kinds) {
+        const std::pair<const QString&, const char*> kinds[] = {{kind::video, "pev"}, {kind::faq, "faq"},
+                                                                {kind::encyclopedia, "encyclopedia"}, {kind::information, "info"}};
+        for (const auto& [recordKind, key] : kinds) {
             QJsonArray all;
-            for (const QJsonObject& item : ctx.db.listRecords(QString(), QLatin1String(kind), 0, -1, false))
+            for (const QJsonObject& item : ctx.db.listRecords(QString(), recordKind, 0, -1, false))
                 if (keyword.isEmpty() || item.value(QStringLiteral("title")).toString().contains(keyword)) all.append(item);
             reply.insert(QLatin1String(key) + QStringLiteral("Searchs"), pageOf(all, p));
             reply.insert(QLatin1String(key) + QStringLiteral("SearchNumbers"), all.size());
@@ -192,13 +182,13 @@ const Registration search("GET", "/ks-api/search/list", Auth::None, [](const Req
         return Reply::ok(reply);
     }
     QJsonArray mine;
-    if (page == 1 && !ctx.userId.isEmpty() && (field(p, "loadUserDoctors") == QStringLiteral("true") || field(p, "loadUserDoctors") == QStringLiteral("1"))) {
+    if (page == 1 && !ctx.userId.isEmpty() && (param::trimmedText(p, "loadUserDoctors") == QStringLiteral("true") || param::trimmedText(p, "loadUserDoctors") == QStringLiteral("1"))) {
         QStringList seen;
-        for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, QStringLiteral("inquiry"), 0, -1, false)) {
-            const QString id = field(q, "doctorId");
+        for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, kind::inquiry, 0, -1, false)) {
+            const QString id = param::trimmedText(q, "doctorId");
             if (id.isEmpty() || seen.contains(id)) continue;
             seen.append(id);
-            if (auto d = ctx.db.record(QString(), QStringLiteral("doctor"), id)) mine.append(row(*d));
+            if (auto d = ctx.db.record(QString(), kind::doctor, id)) mine.append(row(*d));
         }
     }
     return Reply::ok(QJsonObject{{QStringLiteral("doctorSearchs"), rows}, {QStringLiteral("userDoctors"), mine}});
@@ -206,7 +196,7 @@ const Registration search("GET", "/ks-api/search/list", Auth::None, [](const Req
 
 const Registration teamSearch("GET", "/ks-api/doctor_team/query_doctor_teams", Auth::None, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const QString keyword = field(p, "keyWord");
+    const QString keyword = param::trimmedText(p, "keyWord");
     QJsonArray found;
     for (const QJsonValue& t : teams())
         if (keyword.isEmpty() || t.toObject().value(QStringLiteral("name")).toString().contains(keyword)) found.append(t);
@@ -214,7 +204,7 @@ const Registration teamSearch("GET", "/ks-api/doctor_team/query_doctor_teams", A
     QStringList mine = consultedTeamIds(ctx);
     for (const QString& id : followedTeamIds(ctx))
         if (!mine.contains(id)) mine.append(id);
-    const bool firstPage = number(p, "pageNo", 1) <= 1;
+    const bool firstPage = param::textInt(p, "pageNo", 1) <= 1;
     return Reply::ok(QJsonObject{{QStringLiteral("doctorTeamSearchs"), pageOf(found, p)},
                                  {QStringLiteral("userDoctorTeams"), firstPage ? teamsWithIds(mine) : QJsonArray()}});
 });
@@ -231,11 +221,11 @@ const Registration followedTeams("GET", "/ks-api/attention/user/doctor_teams", A
 const Registration consulted("QueryUserDoctor", Auth::User, [](const Request&, Context& ctx) {
     QJsonArray out;
     QStringList seen;
-    for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, QStringLiteral("inquiry"), 0, -1, false)) {
-        const QString id = field(q, "doctorId");
+    for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, kind::inquiry, 0, -1, false)) {
+        const QString id = param::trimmedText(q, "doctorId");
         if (id.isEmpty() || seen.contains(id)) continue;
         seen.append(id);
-        const auto d = ctx.db.record(QString(), QStringLiteral("doctor"), id);
+        const auto d = ctx.db.record(QString(), kind::doctor, id);
         if (!d) continue;
         out.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), d->value(QStringLiteral("name"))},
                                {QStringLiteral("clinicLevel"), d->value(QStringLiteral("title"))},
@@ -249,25 +239,25 @@ const Registration consulted("QueryUserDoctor", Auth::User, [](const Request&, C
 
 const Registration teamDetail("GET", "/ks-api/doctor_team/get_doctor_team_info/user", Auth::None,
                               [](const Request& r, Context& ctx) {
-    const QString id = field(r.json(), "doctorTeamId");
+    const QString id = param::trimmedText(r.json(), "doctorTeamId");
     for (const QJsonValue& v : teams()) {
         QJsonObject t = v.toObject();
         if (t.value(QStringLiteral("id")).toString() != id) continue;
         QJsonArray members;
-        for (const QJsonObject& d : ctx.db.listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+        for (const QJsonObject& d : ctx.db.listRecords(QString(), kind::doctor, 0, -1, false))
             if (childrens(d) == (t.value(QStringLiteral("doctorType")).toInt() == 1)) members.append(row(d));
         t.insert(QStringLiteral("members"), members);
         t.insert(QStringLiteral("attention"), followedTeamIds(ctx).contains(id));
         // 0: no plan running, 1: a plan with another doctor or team, 2: this team's plan.
         int doing = 0;
         const auto plans = ctx.userId.isEmpty() ? std::vector<QJsonObject>()
-                                                : ctx.db.listRecords(ctx.userId, QStringLiteral("rehabilitation"), 0, 1, true);
-        if (!plans.empty()) doing = field(plans.front(), "doctorTeamId") == id ? 2 : 1;
+                                                : ctx.db.listRecords(ctx.userId, kind::rehabilitation, 0, 1, true);
+        if (!plans.empty()) doing = param::trimmedText(plans.front(), "doctorTeamId") == id ? 2 : 1;
         t.insert(QStringLiteral("doingRehabilitationServiceType"), doing);
         // Its followers: the users who follow it now.
         t.insert(QStringLiteral("fansCount"),
-                 ctx.db.scalar(QStringLiteral("SELECT COUNT(DISTINCT user_id) FROM records WHERE kind = 'teamAttention' "
-                                              "AND json_extract(json, '$.id') = ?"), {id}).toLongLong());
+                 ctx.db.scalar(QStringLiteral("SELECT COUNT(DISTINCT user_id) FROM records WHERE kind = ? "
+                                              "AND json_extract(json, '$.id') = ?"), {kind::teamAttention, id}).toLongLong());
         t.insert(QStringLiteral("servicePatientCount"), 30);
         t.insert(QStringLiteral("selectServiceOpenSituation"), true);
         t.insert(QStringLiteral("selectServiceClass"), 14);

@@ -5,6 +5,8 @@
 // user, while places and the right last. A paid booking is an order of the doctor's price entry
 // "<doctorId>-5" in the order book.
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDateTime>
@@ -17,15 +19,7 @@ namespace sandbox {
 namespace followup_appoint {
 namespace {
 
-const QString kSlot = QStringLiteral("appointSlot");
-const QString kMember = QStringLiteral("plusMember");
-const QString kDoctorKind = QStringLiteral("doctor");
 const QString kDatePattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-QString textIn(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QString::fromLatin1(key));
-    return v.isDouble() ? QString::number(v.toInteger()) : v.toString();
-}
 
 Reply appointRefused(const char* code, const QString& message) { return Reply::fail(QString::fromLatin1(code), message); }
 
@@ -42,8 +36,8 @@ int weekNoOf(const QDate& day, const QDate& today) {
 
 std::vector<QJsonObject> slotsOf(Context& ctx, const QString& doctorId) {
     std::vector<QJsonObject> out;
-    for (const QJsonObject& s : ctx.db.listRecords(QString(), kSlot, 0, -1, false))
-        if (textIn(s, "doctorId") == doctorId) out.push_back(s);
+    for (const QJsonObject& s : ctx.db.listRecords(QString(), kind::appointSlot, 0, -1, false))
+        if (param::text(s, "doctorId") == doctorId) out.push_back(s);
     return out;
 }
 
@@ -52,7 +46,7 @@ void seedSlots(Context& ctx, const QString& doctorId, double price) {
     struct Seed { int days, hour, num; };
     for (const Seed& s : {Seed{1, 9, 3}, Seed{1, 14, 2}, Seed{7, 9, 2}}) {
         const QDateTime at(now.date().addDays(s.days), QTime(s.hour, 0), appointZone());
-        ctx.db.saveRecord(QString(), kSlot,
+        ctx.db.saveRecord(QString(), kind::appointSlot,
                           QJsonObject{{"doctorId", doctorId}, {"schedulingDateString", at.toString(kDatePattern)},
                                       {"num", s.num}, {"purchasedQuantity", 0}, {"price", price},
                                       {"orderSummaryInfos", QJsonArray()}},
@@ -61,20 +55,20 @@ void seedSlots(Context& ctx, const QString& doctorId, double price) {
 }
 
 std::optional<QJsonObject> plusDoctor(Context& ctx, const QString& doctorId) {
-    const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kDoctorKind, doctorId);
+    const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kind::doctor, doctorId);
     if (!doctor || !doctor->value(QStringLiteral("plusService")).toBool()) return std::nullopt;
     return doctor;
 }
 
 std::optional<QJsonObject> memberRight(Context& ctx, const QString& doctorId) {
-    for (const QJsonObject& m : ctx.db.listRecords(ctx.userId, kMember, 0, -1, false))
-        if (textIn(m, "doctorId") == doctorId) return m;
+    for (const QJsonObject& m : ctx.db.listRecords(ctx.userId, kind::plusMember, 0, -1, false))
+        if (param::text(m, "doctorId") == doctorId) return m;
     return std::nullopt;
 }
 
 const Registration querySlots("QueryAppointmentOutpatient", Auth::User, [](const Request& r, Context& ctx) {
-    const QString doctorId = textIn(r.json(), "doctorId");
-    if (doctorId.isEmpty() || !ctx.db.record(QString(), kDoctorKind, doctorId))
+    const QString doctorId = param::text(r.json(), "doctorId");
+    if (doctorId.isEmpty() || !ctx.db.record(QString(), kind::doctor, doctorId))
         return appointRefused(codes::kBadRequest, QStringLiteral("医生不存在"));
     const auto doctor = plusDoctor(ctx, doctorId);
     if (!doctor) return Reply::ok(QJsonObject{{"aos", QJsonArray()}});
@@ -82,7 +76,7 @@ const Registration querySlots("QueryAppointmentOutpatient", Auth::User, [](const
     const QDate today = ctx.server.now().toTimeZone(appointZone()).date();
     QJsonArray aos;
     for (QJsonObject s : slotsOf(ctx, doctorId)) {
-        const QDateTime at = QDateTime::fromString(textIn(s, "schedulingDateString"), kDatePattern);
+        const QDateTime at = QDateTime::fromString(param::text(s, "schedulingDateString"), kDatePattern);
         s.insert(QStringLiteral("weekNo"), at.isValid() ? weekNoOf(at.date(), today) : 0);
         // Other patients' numbers and add-on passwords stay on the server: the caller sees its own.
         QJsonArray own;
@@ -99,21 +93,21 @@ const Registration querySlots("QueryAppointmentOutpatient", Auth::User, [](const
 });
 
 const Registration memberPlaces("QueryMemberPlusRemainingNumber", Auth::User, [](const Request& r, Context& ctx) {
-    const auto right = memberRight(ctx, textIn(r.json(), "doctorId"));
+    const auto right = memberRight(ctx, param::text(r.json(), "doctorId"));
     // The reply is the number of free add-on places the membership has left.
     return Reply::ok(right ? right->value(QStringLiteral("remaining")).toInteger() : 0);
 });
 
 const Registration reservePlus("ReservationPlus", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const QString doctorId = textIn(p, "doctorId"), date = textIn(p, "doctorServiceDate");
+    const QString doctorId = param::text(p, "doctorId"), date = param::text(p, "doctorServiceDate");
     if (!plusDoctor(ctx, doctorId)) return appointRefused(codes::kBadRequest, QStringLiteral("医生未开通加号服务"));
     const auto right = memberRight(ctx, doctorId);
     if (!right || right->value(QStringLiteral("remaining")).toInteger() <= 0)
         return appointRefused("-138", QStringLiteral("您已经没有剩余的加号预订次数"));
     std::optional<QJsonObject> slot;
     for (const QJsonObject& s : slotsOf(ctx, doctorId))
-        if (textIn(s, "schedulingDateString") == date) slot = s;
+        if (param::text(s, "schedulingDateString") == date) slot = s;
     if (!slot) return appointRefused(codes::kBadRequest, QStringLiteral("加号不存在"));
     const QDateTime at(QDateTime::fromString(date, kDatePattern).date(), QDateTime::fromString(date, kDatePattern).time(), appointZone());
     if (!at.isValid() || at <= ctx.server.now()) return appointRefused(codes::kBadRequest, QStringLiteral("加号已过期"));
@@ -128,9 +122,9 @@ const Registration reservePlus("ReservationPlus", Auth::User, [](const Request& 
     bookings.append(QJsonObject{{"userId", ctx.userId}, {"userMobile", mobile},
                                 {"plusPassword", QString::number(QRandomGenerator::global()->bounded(100000, 1000000))}});
     const bool ok = ctx.db.transaction([&] {
-        return ctx.db.updateRecord(QString(), kSlot, textIn(*slot, "appointmentOutpatientId"),
+        return ctx.db.updateRecord(QString(), kind::appointSlot, param::text(*slot, "appointmentOutpatientId"),
                                    QJsonObject{{"purchasedQuantity", taken + 1}, {"orderSummaryInfos", bookings}})
-               && ctx.db.updateRecord(ctx.userId, kMember, textIn(*right, "plusMemberId"),
+               && ctx.db.updateRecord(ctx.userId, kind::plusMember, param::text(*right, "plusMemberId"),
                                       QJsonObject{{"remaining", right->value(QStringLiteral("remaining")).toInteger() - 1}});
     });
     if (!ok) return appointRefused(codes::kServerError, QStringLiteral("预约失败"));

@@ -6,6 +6,8 @@
 #include "chat_messages_state.h"
 
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDateTime>
@@ -17,21 +19,7 @@ namespace sandbox {
 namespace followup_history {
 namespace {
 
-const QString kInquiry = QStringLiteral("inquiry");
-const QString kDoctor = QStringLiteral("doctor");
 constexpr qint64 kMaxPageSize = 50;
-
-QString textOf(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString().trimmed();
-}
-
-qint64 numberOf(const QJsonObject& o, const char* key, qint64 fallback) {
-    bool ok = false;
-    const qint64 n = o.value(QLatin1String(key)).toVariant().toString().toLongLong(&ok);
-    return ok ? n : fallback;
-}
 
 struct HistoryRow {
     QJsonObject row;
@@ -39,7 +27,7 @@ struct HistoryRow {
 };
 
 QJsonObject doctorFields(Context& ctx, const QString& doctorId) {
-    const auto d = ctx.db.record(QString(), kDoctor, doctorId);
+    const auto d = ctx.db.record(QString(), kind::doctor, doctorId);
     return QJsonObject{{QStringLiteral("doctorId"), doctorId},
                        {QStringLiteral("doctorName"), d ? d->value(QStringLiteral("name")) : QJsonValue(QString())},
                        {QStringLiteral("doctorHeadUrl"), d ? d->value(QStringLiteral("headUrl")) : QJsonValue(QString())}};
@@ -47,11 +35,11 @@ QJsonObject doctorFields(Context& ctx, const QString& doctorId) {
 
 std::vector<HistoryRow> inquiries(Context& ctx) {
     std::vector<HistoryRow> rows;
-    for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, kInquiry, 0, -1, false)) {
-        QJsonObject row = doctorFields(ctx, textOf(q, "doctorId"));
-        row.insert(QStringLiteral("id"), textOf(q, "inquiryId"));
-        row.insert(QStringLiteral("status"), textOf(q, "state") == QStringLiteral("open") ? 1 : 2);
-        QDateTime when = QDateTime::fromString(textOf(q, "createTime"), QStringLiteral("yyyy-MM-dd HH:mm"));
+    for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, kind::inquiry, 0, -1, false)) {
+        QJsonObject row = doctorFields(ctx, param::trimmedText(q, "doctorId"));
+        row.insert(QStringLiteral("id"), param::trimmedText(q, "inquiryId"));
+        row.insert(QStringLiteral("status"), param::trimmedText(q, "state") == QStringLiteral("open") ? 1 : 2);
+        QDateTime when = QDateTime::fromString(param::trimmedText(q, "createTime"), QStringLiteral("yyyy-MM-dd HH:mm"));
         when.setTimeZone(QTimeZone("Asia/Shanghai"));
         rows.push_back({row, when});
     }
@@ -63,9 +51,9 @@ std::vector<HistoryRow> followUps(Context& ctx) {
     std::vector<HistoryRow> rows;
     for (const QJsonObject& s : chatstate::sessions(ctx.db, ctx.userId, 0, true)) {
         if (s.value(QStringLiteral("sessionType")).toInteger() != 3) continue;
-        QJsonObject row = doctorFields(ctx, textOf(s, "senderId"));
-        if (textOf(row, "doctorName").isEmpty()) row.insert(QStringLiteral("doctorName"), textOf(s, "senderName"));
-        row.insert(QStringLiteral("id"), textOf(s, "sessionId"));
+        QJsonObject row = doctorFields(ctx, param::trimmedText(s, "senderId"));
+        if (param::trimmedText(row, "doctorName").isEmpty()) row.insert(QStringLiteral("doctorName"), param::trimmedText(s, "senderName"));
+        row.insert(QStringLiteral("id"), param::trimmedText(s, "sessionId"));
         row.insert(QStringLiteral("status"), s.value(QStringLiteral("sessionStatus")).toInteger() == 3 ? 2 : 1);
         rows.push_back({row, QDateTime::fromMSecsSinceEpoch(s.value(QStringLiteral("lastModifyTime")).toInteger(),
                                                           QTimeZone("Asia/Shanghai"))});
@@ -76,12 +64,12 @@ std::vector<HistoryRow> followUps(Context& ctx) {
 // One page of rows, newest first, each dated under `dateKey` in `pattern`.
 Reply page(std::vector<HistoryRow> rows, const QJsonObject& p, const QString& dutyDoctorId, const char* dateKey,
            const QString& pattern) {
-    const qint64 pageNo = numberOf(p, "pageNo", 1);
-    const qint64 pageSize = numberOf(p, "pageSize", 20);
+    const qint64 pageNo = param::number(p, "pageNo", 1);
+    const qint64 pageSize = param::number(p, "pageSize", 20);
     if (pageNo < 1 || pageSize < 1 || pageSize > kMaxPageSize)
         return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("分页参数有误"));
     if (!dutyDoctorId.isEmpty())
-        std::erase_if(rows, [&](const HistoryRow& r) { return textOf(r.row, "doctorId") != dutyDoctorId; });
+        std::erase_if(rows, [&](const HistoryRow& r) { return param::trimmedText(r.row, "doctorId") != dutyDoctorId; });
     std::stable_sort(rows.begin(), rows.end(), [](const HistoryRow& a, const HistoryRow& b) { return a.when > b.when; });
     QJsonArray list;
     const qint64 from = (pageNo - 1) * pageSize;
@@ -95,19 +83,19 @@ Reply page(std::vector<HistoryRow> rows, const QJsonObject& p, const QString& du
 
 Registration records("QueryRecords", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const qint64 type = numberOf(p, "type", -1);
+    const qint64 type = param::number(p, "type", -1);
     if (type != 0 && type != 1) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("记录类型有误"));
     return page(type == 0 ? inquiries(ctx) : followUps(ctx), p, QString(), "date", QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 });
 
 Registration historyInquiry("QueryHistoryInquiry", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    return page(inquiries(ctx), p, textOf(p, "dutyDoctorId"), "messageTime", QStringLiteral("yyyy-MM-dd"));
+    return page(inquiries(ctx), p, param::trimmedText(p, "dutyDoctorId"), "messageTime", QStringLiteral("yyyy-MM-dd"));
 });
 
 Registration followUpList("GET", "/ks-api/follow_up/records/list", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    return page(followUps(ctx), p, textOf(p, "dutyDoctorId"), "messageTime", QStringLiteral("yyyy-MM-dd"));
+    return page(followUps(ctx), p, param::trimmedText(p, "dutyDoctorId"), "messageTime", QStringLiteral("yyyy-MM-dd"));
 });
 
 } // namespace

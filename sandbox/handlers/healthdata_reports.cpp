@@ -10,6 +10,8 @@
 // symptom questionnaire ("symptomQuestionnaire"), doses taken and extra medicines ("medicineDose",
 // "medicineExtra", medicine_plans.cpp), steps ("step") and the day's answers.
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDate>
@@ -31,8 +33,6 @@ QJsonObject storedSeizureShown(const QJsonObject& rec);
 namespace healthreports {
 namespace {
 
-const QString kDayKind = QStringLiteral("dayReport");
-const QString kPefKind = QStringLiteral("pef");
 constexpr int kPeriodDays = 14;
 
 struct Period {
@@ -69,18 +69,6 @@ QDate readDay(const QString& s) {
 }
 // The day a plan day id names: the id itself, or the day after the period of an "<period>-<day>" id.
 QDate dayOfDailyId(const QString& id) { return id.size() >= 10 ? readDay(id.right(10)) : QDate(); }
-
-QString text(const QJsonValue& v) { return v.isDouble() ? QString::number(v.toInteger()) : v.toString(); }
-QStringList texts(const QJsonValue& v) {
-    QStringList out;
-    for (const QJsonValue& e : v.toArray()) out << text(e);
-    return out;
-}
-bool flag(const QJsonValue& v) {
-    if (v.isBool()) return v.toBool();
-    if (v.isDouble()) return v.toDouble() != 0;
-    return v.toString() == QLatin1String("true") || v.toString() == QLatin1String("1");
-}
 
 struct Choice {
     const char* key;
@@ -119,7 +107,7 @@ QJsonArray optionList(const Choice& c, const QStringList& chosen) {
 }
 
 std::optional<QJsonObject> dayRecord(Context& ctx, const QString& formId, const QString& date) {
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kDayKind, 0, -1, false))
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::dayReport, 0, -1, false))
         if (r.value(QStringLiteral("formId")).toString() == formId && r.value(QStringLiteral("date")).toString() == date)
             return r;
     return std::nullopt;
@@ -132,7 +120,7 @@ void sortBy(std::vector<QJsonObject>& list, Key key) {
 
 std::vector<QJsonObject> readingsOf(Context& ctx, const QString& date) {
     std::vector<QJsonObject> out;
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kPefKind, 0, -1, false))
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::pef, 0, -1, false))
         if (r.value(QStringLiteral("day")).toString() == date) out.push_back(r);
     sortBy(out, [](const QJsonObject& r) { return r.value(QStringLiteral("date")).toString(); });
     return out;
@@ -204,40 +192,40 @@ StoredDays::StoredDays(Context& ctx, const QDate& first, const QDate& last) : fi
     const QString inDays = Db::jsonKey("day") + QStringLiteral(" BETWEEN ? AND ?");
     const QVariantList days{dayText(first), dayText(last)};
     auto ofDays = [&](const QString& kind) { return ctx.db.findRecords(uid, kind, inDays, days); };
-    for (const QJsonObject& r : ofDays(kPefKind))
+    for (const QJsonObject& r : ofDays(kind::pef))
         if (DayFacts* f = at(r, "day")) f->readings.push_back(r);
-    for (const QJsonObject& r : ofDays(QStringLiteral("symptom")))
+    for (const QJsonObject& r : ofDays(kind::symptom))
         if (DayFacts* f = at(r, "day")) {
             f->symptoms.push_back(r);
             for (const QJsonValue& c : r.value(QStringLiteral("contacts")).toArray())
                 f->triggers << c.toObject().value(QStringLiteral("name")).toString();
         }
     // An attack entered for a plan day belongs to that day, whenever it was entered.
-    for (const QJsonObject& r : ctx.db.listRecords(uid, QStringLiteral("seizure"), 0, -1, false)) {
+    for (const QJsonObject& r : ctx.db.listRecords(uid, kind::seizure, 0, -1, false)) {
         const QDate planDay = dayOfDailyId(r.value(QStringLiteral("asthmaPlanDailyDataId")).toString());
         if (DayFacts* f = planDay.isValid() ? at(planDay) : at(r, "day")) f->seizures.push_back(r);
     }
-    for (const QJsonObject& r : ofDays(QStringLiteral("symptomQuestionnaire")))
+    for (const QJsonObject& r : ofDays(kind::symptomQuestionnaire))
         if (DayFacts* f = at(r, "day")) f->questionnaires.push_back(r);
-    for (const QJsonObject& r : ofDays(QStringLiteral("step")))
+    for (const QJsonObject& r : ofDays(kind::step))
         if (DayFacts* f = at(r, "day")) f->steps = r.value(QStringLiteral("step")).toInteger();
 
     // The day's exposure names the user's own triggers by code.
     const QJsonObject profile = ctx.db.user(uid).value_or(QJsonObject());
     std::map<QString, QString> triggerNames;
     for (const QJsonValue& v : profile.value(QStringLiteral("triggerList")).toArray())
-        triggerNames[text(v.toObject().value(QStringLiteral("code")))] = v.toObject().value(QStringLiteral("name")).toString();
-    for (const QJsonObject& r : ofDays(QStringLiteral("exposure")))
+        triggerNames[param::text(v.toObject().value(QStringLiteral("code")))] = v.toObject().value(QStringLiteral("name")).toString();
+    for (const QJsonObject& r : ofDays(kind::exposure))
         if (DayFacts* f = at(r, "day"))
-            for (const QString& code : texts(r.value(QStringLiteral("codes"))))
+            for (const QString& code : param::texts(r.value(QStringLiteral("codes"))))
                 if (triggerNames.count(code)) f->triggers << triggerNames[code];
 
     // Doses of the medication plans that were taken, and extra medicines.
     std::map<QString, QJsonObject> plans;
-    for (const QJsonObject& p : ctx.db.listRecords(uid, QStringLiteral("medicinePlan"), 0, -1, false))
-        plans[text(p.value(QStringLiteral("medicineInfoId")))] = p;
-    for (const QJsonObject& r : ofDays(QStringLiteral("medicineDose"))) {
-        if (!flag(r.value(QStringLiteral("token")))) continue;
+    for (const QJsonObject& p : ctx.db.listRecords(uid, kind::medicinePlan, 0, -1, false))
+        plans[param::text(p.value(QStringLiteral("medicineInfoId")))] = p;
+    for (const QJsonObject& r : ofDays(kind::medicineDose)) {
+        if (!param::flag(r.value(QStringLiteral("token")))) continue;
         DayFacts* f = at(r, "day");
         const QStringList parts = r.value(QStringLiteral("planId")).toString().split(QLatin1Char('-'));
         if (!f || parts.size() != 3 || !plans.count(parts[0])) continue;
@@ -251,7 +239,7 @@ StoredDays::StoredDays(Context& ctx, const QDate& first, const QDate& last) : fi
                                 plan.value(QStringLiteral("medicineName")).toString(),
                                 amountOf(dose.value(QStringLiteral("medicineNum")), dose.value(QStringLiteral("medicineUnit"))), false});
     }
-    for (const QJsonObject& r : ofDays(QStringLiteral("medicineExtra")))
+    for (const QJsonObject& r : ofDays(kind::medicineExtra))
         if (DayFacts* f = at(r, "day"))
             f->medicines.push_back({r.value(QStringLiteral("medicineTokenTime")).toString(), r.value(QStringLiteral("medicineName")).toString(),
                                     amountOf(r.value(QStringLiteral("medicineNum")), r.value(QStringLiteral("medicineUnit"))),
@@ -327,7 +315,7 @@ Figures figuresOf(const DayFacts& f) {
     g.recorded = !f.readings.empty() || !f.symptoms.empty() || !f.seizures.empty() || !f.questionnaires.empty()
         || !f.medicines.empty() || !f.triggers.isEmpty() || !f.answers.isEmpty();
     for (const QJsonObject& s : f.symptoms) {
-        const QStringList codes = texts(s.value(QStringLiteral("nightCodes")));
+        const QStringList codes = param::texts(s.value(QStringLiteral("nightCodes")));
         if (!codes.isEmpty()) ++g.symptoms;
         if (codes.contains(kNightWaking)) g.nightSymptoms = true;
         if (s.value(QStringLiteral("cold")).toBool()) g.cold = true;
@@ -352,7 +340,7 @@ Figures figuresOf(const DayFacts& f) {
         g.attackPenalty += level == QStringLiteral("危重") ? 40 : level == QStringLiteral("重度") ? 30
                          : level == QStringLiteral("中度") ? 20 : level == QStringLiteral("控制") ? 0 : 10;
         if (kActivityLimited.contains(a.value(QStringLiteral("activityCode")).toString())) ++g.activityLimited;
-        const QStringList dispose = texts(a.value(QStringLiteral("disposeCodes")));
+        const QStringList dispose = param::texts(a.value(QStringLiteral("disposeCodes")));
         if (dispose.contains(kEmergencyMedicine)) ++treatedWithReliever;
         if (dispose.contains(kEmergencyVisit)) ++g.emergencyVisits;
     }
@@ -453,7 +441,7 @@ QJsonObject medicineLines(const DayFacts& f) {
     }
     int treated = 0;
     for (const QJsonObject& a : f.seizures)
-        if (texts(a.value(QStringLiteral("disposeCodes"))).contains(kEmergencyMedicine) && ++treated > emergencyExtras)
+        if (param::texts(a.value(QStringLiteral("disposeCodes"))).contains(kEmergencyMedicine) && ++treated > emergencyExtras)
             add(a.value(QStringLiteral("date")).toString(), QStringLiteral("急救药物"), QStringLiteral("急性发作时使用"));
     return out;
 }
@@ -570,7 +558,7 @@ Registration daySave("PUT", "/ks-api/user/recovery/report/day", Auth::User, [](c
         }
         for (const QJsonObject& r : readingsOf(ctx, dayText(date)))
             if (!kept.contains(r.value(QStringLiteral("pefId")).toString()))
-                ctx.db.deleteRecord(ctx.userId, kPefKind, r.value(QStringLiteral("pefId")).toString());
+                ctx.db.deleteRecord(ctx.userId, kind::pef, r.value(QStringLiteral("pefId")).toString());
         for (const QJsonValue& v : list) {
             const QJsonObject r = v.toObject();
             QJsonObject rec{{QStringLiteral("estimatePEF"), qint64(r.value(QStringLiteral("estimatePEF")).toDouble())},
@@ -578,16 +566,16 @@ Registration daySave("PUT", "/ks-api/user/recovery/report/day", Auth::User, [](c
                             {QStringLiteral("day"), dayText(date)}, {QStringLiteral("level"), QStringLiteral("控制")},
                             {QStringLiteral("asthmaPlanDailyDataId"), dayText(date)}};
             if (r.contains(QStringLiteral("pefId")))
-                ctx.db.updateRecord(ctx.userId, kPefKind, r.value(QStringLiteral("pefId")).toString(), rec, true);
+                ctx.db.updateRecord(ctx.userId, kind::pef, r.value(QStringLiteral("pefId")).toString(), rec, true);
             else
-                ctx.db.saveRecord(ctx.userId, kPefKind, rec, QStringLiteral("pefId"));
+                ctx.db.saveRecord(ctx.userId, kind::pef, rec, QStringLiteral("pefId"));
         }
     }
     if (auto rec = dayRecord(ctx, formId, dayText(date))) {
-        ctx.db.updateRecord(ctx.userId, kDayKind, rec->value(QStringLiteral("id")).toString(),
+        ctx.db.updateRecord(ctx.userId, kind::dayReport, rec->value(QStringLiteral("id")).toString(),
                             QJsonObject{{QStringLiteral("answers"), answers}}, true);
     } else {
-        ctx.db.saveRecord(ctx.userId, kDayKind,
+        ctx.db.saveRecord(ctx.userId, kind::dayReport,
                           QJsonObject{{QStringLiteral("formId"), formId}, {QStringLiteral("date"), dayText(date)},
                                       {QStringLiteral("answers"), answers}},
                           QStringLiteral("id"));

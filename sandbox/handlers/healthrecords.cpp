@@ -5,6 +5,8 @@
 // A member that is another registered account must be linked to the caller (a "familyMember"
 // record holding its "userId"); any other member id names a family member kept by this account.
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 #include "sandbox/handlers/profile_scenes.h"
 
@@ -15,16 +17,6 @@
 
 namespace sandbox {
 namespace healthrecords_sb {
-
-const QString kRecord = QStringLiteral("healthRecord");
-const QString kImage = QStringLiteral("healthImage");
-const QString kDrug = QStringLiteral("drugRecord");
-const QString kFamily = QStringLiteral("familyMember");
-
-QString textOf(const QJsonValue& v) {
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString();
-}
 
 bool readsAsTime(const QString& t) {
     const QDateTime d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm"));
@@ -40,12 +32,12 @@ bool isWebAddress(const QString& a) {
 // The member a request is about, as stored ("" for the account itself), or nothing when the caller
 // may not read or change that member's records.
 std::optional<QString> memberFor(const QJsonObject& p, Context& ctx) {
-    const QString member = textOf(p.value(QStringLiteral("userId"))).trimmed();
+    const QString member = param::text(p.value(QStringLiteral("userId"))).trimmed();
     if (member.isEmpty() || member == ctx.userId) return QString();
     if (ctx.db.user(member)) {
         bool linked = false;
-        for (const QJsonObject& f : ctx.db.listRecords(ctx.userId, kFamily))
-            linked = linked || textOf(f.value(QStringLiteral("userId"))) == member;
+        for (const QJsonObject& f : ctx.db.listRecords(ctx.userId, kind::familyMember))
+            linked = linked || param::text(f.value(QStringLiteral("userId"))) == member;
         if (!linked) return std::nullopt;
     }
     return member;
@@ -90,20 +82,20 @@ QStringList keysOf(qint64 kind) {
 Registration query("QueryUserHealth", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     bool ok = false;
-    const qint64 scence = textOf(p.value(QStringLiteral("scence"))).toLongLong(&ok);
+    const qint64 scence = param::text(p.value(QStringLiteral("scence"))).toLongLong(&ok);
     if (!ok) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
     const auto member = memberFor(p, ctx);
     if (!member) return refused();
     // The health file's own scenes are kept by the profile handlers.
     if (const Handler* h = health_scenes::query(int(scence))) return (*h)(req, ctx);
     if (scence >= 8 && scence <= 13)
-        return Reply::ok(rowsOf(ctx, kRecord, *member, [scence](const QJsonObject& r) {
+        return Reply::ok(rowsOf(ctx, kind::healthRecord, *member, [scence](const QJsonObject& r) {
             return r.value(QStringLiteral("scence")).toInteger() == scence;
         }));
     if (scence == 14) {
         // Medication records keep the order they were added in, newest first.
         QJsonArray out;
-        for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kDrug)) {
+        for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::drugRecord)) {
             if (r.value(QStringLiteral("memberId")).toString() != *member) continue;
             QJsonObject row = r;
             row.remove(QStringLiteral("memberId"));
@@ -112,7 +104,7 @@ Registration query("QueryUserHealth", Auth::User, [](const Request& req, Context
         return Reply::ok(out);
     }
     if (scence >= 15 && scence <= 19)
-        return Reply::ok(rowsOf(ctx, kImage, *member, [scence](const QJsonObject& r) {
+        return Reply::ok(rowsOf(ctx, kind::healthImage, *member, [scence](const QJsonObject& r) {
             return r.value(QStringLiteral("imageKind")).toInteger() == scence - 15;
         }));
     return Reply::ok(QJsonArray{});   // the health profile's own items are not kept here
@@ -121,7 +113,7 @@ Registration query("QueryUserHealth", Auth::User, [](const Request& req, Context
 Registration modify("ModifyUserHealth", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     bool ok = false;
-    const qint64 scence = textOf(p.value(QStringLiteral("scence"))).toLongLong(&ok);
+    const qint64 scence = param::text(p.value(QStringLiteral("scence"))).toLongLong(&ok);
     if (!ok) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
     const auto member = memberFor(p, ctx);
     if (!member) return refused();
@@ -129,10 +121,10 @@ Registration modify("ModifyUserHealth", Auth::User, [](const Request& req, Conte
     if (scence < 8 || scence > 19) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
     const bool remove = scence >= 14;
     const qint64 kind = remove ? scence - 6 : scence;
-    const QString id = textOf(p.value(QStringLiteral("id")));
+    const QString id = param::text(p.value(QStringLiteral("id")));
     std::optional<QJsonObject> held;
     if (!id.isEmpty()) {
-        held = ctx.db.record(ctx.userId, kRecord, id);
+        held = ctx.db.record(ctx.userId, kind::healthRecord, id);
         // Only a record of this kind and of this member may be changed through this request.
         if (!held || held->value(QStringLiteral("scence")).toInteger() != kind
             || held->value(QStringLiteral("memberId")).toString() != *member)
@@ -140,7 +132,7 @@ Registration modify("ModifyUserHealth", Auth::User, [](const Request& req, Conte
     }
     if (remove) {
         if (!held) return Reply::fail(codes::kBadRequest, QStringLiteral("记录不存在"));
-        ctx.db.deleteRecord(ctx.userId, kRecord, id);
+        ctx.db.deleteRecord(ctx.userId, kind::healthRecord, id);
         return Reply::ok();
     }
     const QString created = p.value(QStringLiteral("createTime")).toString();
@@ -148,19 +140,19 @@ Registration modify("ModifyUserHealth", Auth::User, [](const Request& req, Conte
     QJsonObject rec{{QStringLiteral("createTime"), created}, {QStringLiteral("scence"), kind},
                     {QStringLiteral("memberId"), *member}};
     for (const QString& key : keysOf(kind)) {
-        const QString v = textOf(p.value(key));
+        const QString v = param::text(p.value(key));
         if (v.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("请填写完整"));
         rec.insert(key, v);
     }
     if (kind >= 11) {
         const QString remarkKey = keysOf(kind).constFirst() + QStringLiteral("Remark");
-        rec.insert(QStringLiteral("remark"), textOf(p.value(remarkKey)));
+        rec.insert(QStringLiteral("remark"), param::text(p.value(remarkKey)));
     }
     if (held) {
         rec.insert(QStringLiteral("id"), held->value(QStringLiteral("id")));
-        ctx.db.updateRecord(ctx.userId, kRecord, id, rec, false);
+        ctx.db.updateRecord(ctx.userId, kind::healthRecord, id, rec, false);
     } else {
-        ctx.db.saveRecord(ctx.userId, kRecord, rec, QStringLiteral("id"));
+        ctx.db.saveRecord(ctx.userId, kind::healthRecord, rec, QStringLiteral("id"));
     }
     return Reply::ok();
 });
@@ -182,7 +174,7 @@ Registration images("CreateUserHealthImage", Auth::User, [](const Request& req, 
     QJsonArray ids;
     ctx.db.transaction([&] {
         for (const QJsonValue& a : list)
-            ids.append(ctx.db.saveRecord(ctx.userId, kImage,
+            ids.append(ctx.db.saveRecord(ctx.userId, kind::healthImage,
                 QJsonObject{{QStringLiteral("originalAddress"), a.toString()}, {QStringLiteral("createTime"), created},
                             {QStringLiteral("imageKind"), imageKind}, {QStringLiteral("memberId"), *member}},
                 QStringLiteral("id")));
@@ -198,12 +190,12 @@ Registration remove("POST", "/ks-api/file/batch?delete", Auth::User, [](const Re
     const QJsonArray ids = p.value(QStringLiteral("ids")).toArray();
     if (ids.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
     const qint64 sence = p.value(QStringLiteral("sence")).toInteger(10);
-    const QString kind = sence == 9 ? kImage : sence == 10 ? kDrug : QString();
+    const QString kind = sence == 9 ? kind::healthImage : sence == 10 ? kind::drugRecord : QString();
     if (kind.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
     for (const QJsonValue& id : ids)
-        if (!ctx.db.record(ctx.userId, kind, textOf(id))) return Reply::fail(codes::kBadRequest, QStringLiteral("记录不存在"));
+        if (!ctx.db.record(ctx.userId, kind, param::text(id))) return Reply::fail(codes::kBadRequest, QStringLiteral("记录不存在"));
     ctx.db.transaction([&] {
-        for (const QJsonValue& id : ids) ctx.db.deleteRecord(ctx.userId, kind, textOf(id));
+        for (const QJsonValue& id : ids) ctx.db.deleteRecord(ctx.userId, kind, param::text(id));
         return true;
     });
     return Reply::ok();

@@ -16,6 +16,8 @@
 // pictures and articles, the plan's instructions and the control test with its bridge call that
 // submits the result.
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <optional>
@@ -40,21 +42,14 @@ namespace {
 
 QDateTime homeNow(const Context& ctx) { return ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")); }
 
-bool homeFlag(const QJsonValue& v) {
-    if (v.isBool()) return v.toBool();
-    if (v.isDouble()) return v.toDouble() != 0;
-    return v.toString() == QLatin1String("1") || v.toString() == QLatin1String("true");
-}
-
 // The kind of record the check-in operation saves.
-const QString kCheckInKind = QStringLiteral("planCheckIn");
 // The control test among the self-tests; "-1" is a declined basic assessment.
 const QString kControlTestId = QStringLiteral("1");
 const QString kDeclinedAssessmentId = QStringLiteral("-1");
 
 bool basicAssessmentDone(Context& ctx, const QJsonObject& profile) {
-    if (homeFlag(profile.value(QStringLiteral("actTest")))) return true;
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, QStringLiteral("selfTestResult"), 0, -1)) {
+    if (param::flag(profile.value(QStringLiteral("actTest")))) return true;
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::selfTestResult, 0, -1)) {
         const QString id = r.value(QStringLiteral("selfExamInfoId")).toString();
         if (id == kDeclinedAssessmentId || id == kControlTestId) return true;
     }
@@ -88,8 +83,8 @@ QJsonObject weatherDigest(const Request& req, Context& ctx) {
 // them (a dose nobody has touched is open). A day without doses (a plan that starts tomorrow, a
 // day off) is not "done": the countdown runs to the first dose of the next day that has one.
 qint64 medicineCountdown(Context& ctx, const QJsonObject& profile) {
-    if (ctx.db.countRecords(ctx.userId, QStringLiteral("medicinePlan")) == 0) return -1;
-    if (profile.contains(QStringLiteral("medicineNotice")) && !homeFlag(profile.value(QStringLiteral("medicineNotice")))) return -2;
+    if (ctx.db.countRecords(ctx.userId, kind::medicinePlan) == 0) return -1;
+    if (profile.contains(QStringLiteral("medicineNotice")) && !param::flag(profile.value(QStringLiteral("medicineNotice")))) return -2;
     const QTimeZone zone("Asia/Shanghai");
     const QDateTime now = ctx.server.now().toTimeZone(zone);
     constexpr int kDaysAhead = 60;
@@ -99,7 +94,7 @@ qint64 medicineCountdown(Context& ctx, const QJsonObject& profile) {
         qint64 next = -1;
         bool due = false;
         for (const QJsonObject& d : doses) {
-            if (homeFlag(d.value(QStringLiteral("token")))) continue;
+            if (param::flag(d.value(QStringLiteral("token")))) continue;
             const QTime t = QTime::fromString(d.value(QStringLiteral("medicineTokenTime")).toString(), QStringLiteral("HH:mm"));
             if (!t.isValid()) continue;
             const qint64 ms = now.msecsTo(QDateTime(day, t, zone));
@@ -141,7 +136,7 @@ Reply homeUser(const Request& req, Context& ctx) {
     const QJsonObject profile = ctx.db.user(ctx.userId).value_or(QJsonObject());
     const QString today = homeNow(ctx).date().toString(Qt::ISODate);
     // Plan.
-    const auto plans = ctx.db.listRecords(ctx.userId, QStringLiteral("healthPlan"), 0, 1);
+    const auto plans = ctx.db.listRecords(ctx.userId, kind::healthPlan, 0, 1);
     const bool service = !plans.empty();
     data.insert(QStringLiteral("asthmaService"), service);
     if (service) {
@@ -161,7 +156,7 @@ Reply homeUser(const Request& req, Context& ctx) {
     // reading added afterwards for an earlier day does not replace today's.
     std::optional<QJsonObject> lastPef;
     QString lastMoment;
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, QStringLiteral("pef"), 0, -1, false)) {
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::pef, 0, -1, false)) {
         const QString moment = r.value(QStringLiteral("day")).toString() + QLatin1Char(' ') + r.value(QStringLiteral("date")).toString();
         if (!lastPef || moment >= lastMoment) {   // the later entered of two at the same moment
             lastPef = r;
@@ -172,11 +167,11 @@ Reply homeUser(const Request& req, Context& ctx) {
         data.insert(QStringLiteral("lastMeasurePEF"), lastPef->value(QStringLiteral("estimatePEF")).toInteger());
         data.insert(QStringLiteral("pefAccidentLevel"), lastPef->value(QStringLiteral("level")).toString());
     }
-    data.insert(QStringLiteral("initPEF"), homeFlag(profile.value(QStringLiteral("pefInit"))));
+    data.insert(QStringLiteral("initPEF"), param::flag(profile.value(QStringLiteral("pefInit"))));
     // Medicine, symptoms, check-in, assessment.
     data.insert(QStringLiteral("tokenMedicineCountDown"), medicineCountdown(ctx, profile));
     QString symptom;
-    for (const QJsonObject& s : ctx.db.listRecords(ctx.userId, QStringLiteral("symptom"), 0, 20)) {
+    for (const QJsonObject& s : ctx.db.listRecords(ctx.userId, kind::symptom, 0, 20)) {
         if (s.value(QStringLiteral("day")).toString() != today) continue;
         symptom = s.value(QStringLiteral("level")).toString();
         if (symptom.isEmpty()) symptom = QStringLiteral("有");
@@ -184,11 +179,11 @@ Reply homeUser(const Request& req, Context& ctx) {
     }
     data.insert(QStringLiteral("symptom"), symptom);
     bool signedToday = false;
-    for (const QJsonObject& c : ctx.db.listRecords(ctx.userId, kCheckInKind, 0, 5))
+    for (const QJsonObject& c : ctx.db.listRecords(ctx.userId, kind::planCheckIn, 0, 5))
         if (c.value(QStringLiteral("day")).toString() == today) signedToday = true;
     data.insert(QStringLiteral("currentDaySign"), signedToday);
     data.insert(QStringLiteral("actTest"), basicAssessmentDone(ctx, profile));
-    data.insert(QStringLiteral("initBaseInfo"), homeFlag(profile.value(QStringLiteral("initBaseInfo"))));
+    data.insert(QStringLiteral("initBaseInfo"), param::flag(profile.value(QStringLiteral("initBaseInfo"))));
     const QJsonObject last = profile.value(QStringLiteral("lastAsthmaOrder")).toObject();
     if (!service && !last.isEmpty()) {
         data.insert(QStringLiteral("lastAsthmaOrderId"), last.value(QStringLiteral("orderId")));
@@ -211,7 +206,7 @@ Registration stepUpload("PUT", "/ks-api/recovery/asthmaPlanDailyData/step", Auth
     const QJsonValue step = p.value(QStringLiteral("step"));
     if (!step.isDouble() || step.toDouble() < 0 || step.toDouble() != double(step.toInteger()))
         return Reply::fail(codes::kBadRequest, QStringLiteral("步数有误"));
-    ctx.db.saveRecord(ctx.userId, QStringLiteral("step"),
+    ctx.db.saveRecord(ctx.userId, kind::step,
                       QJsonObject{{QStringLiteral("day"), homeNow(ctx).date().addDays(-1).toString(Qt::ISODate)},
                                   {QStringLiteral("step"), p.value(QStringLiteral("step")).toInteger()},
                                   {QStringLiteral("recoveryPlanStreamFormId"), p.value(QStringLiteral("recoveryPlanStreamFormId")).toString()}});

@@ -3,6 +3,8 @@
 #include "chat_messages_state.h"
 
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 
 #include <cmath>
 
@@ -13,35 +15,20 @@ QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int servi
 }
 namespace inquiry_common {
 
-QString textOf(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QString::fromLatin1(key));
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString();
-}
-
-qint64 integerOf(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QString::fromLatin1(key));
-    if (v.isDouble()) return v.toInteger(-1);
-    bool ok = false;
-    const qint64 n = v.toString().toLongLong(&ok);
-    return ok ? n : -1;
-}
-
 Reply refuse(const QString& message) { return Reply::fail(QString::fromLatin1(codes::kBadRequest), message); }
 
 Reply acceptForm(Context& ctx, const QString& id, qint64 inquiryType, const QJsonObject& submitted) {
-    const QString kInquiry = QStringLiteral("inquiry");
-    const auto inquiry = id.isEmpty() ? std::nullopt : ctx.db.record(ctx.userId, kInquiry, id);
+    const auto inquiry = id.isEmpty() ? std::nullopt : ctx.db.record(ctx.userId, kind::inquiry, id);
     if (!inquiry) return refuse(QStringLiteral("问诊不存在"));
-    if (textOf(*inquiry, "state") != QStringLiteral("open") || inquiry->value(QStringLiteral("formSent")).toBool())
+    if (param::text(*inquiry, "state") != QStringLiteral("open") || inquiry->value(QStringLiteral("formSent")).toBool())
         return refuse(QStringLiteral("问诊表格已提交"));
-    const auto doctor = ctx.db.record(QString(), QStringLiteral("doctor"), textOf(*inquiry, "doctorId"));
+    const auto doctor = ctx.db.record(QString(), kind::doctor, param::text(*inquiry, "doctorId"));
     const double price = doctor ? doctor->value(QStringLiteral("price")).toDouble() : 0;
     const bool needPay = std::isfinite(price) && price > 0;
 
     QJsonObject form = submitted;
     form.remove(QStringLiteral("inquiryStreamFormId"));
-    if (!ctx.db.updateRecord(ctx.userId, kInquiry, id,
+    if (!ctx.db.updateRecord(ctx.userId, kind::inquiry, id,
                              QJsonObject{{QStringLiteral("formSent"), true}, {QStringLiteral("inquiryType"), inquiryType},
                                          {QStringLiteral("form"), form}, {QStringLiteral("paid"), !needPay}}))
         return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("提交失败"));
@@ -53,14 +40,14 @@ Reply acceptForm(Context& ctx, const QString& id, qint64 inquiryType, const QJso
 }
 
 void openInquiryEvent(Context& ctx, const QString& userId, const QString& id, const QJsonObject& inquiry) {
-    const auto doctor = ctx.db.record(QString(), QStringLiteral("doctor"), textOf(inquiry, "doctorId"));
+    const auto doctor = ctx.db.record(QString(), kind::doctor, param::text(inquiry, "doctorId"));
     chatstate::ensureSchema(ctx.db);
     const qint64 now = chatstate::nowMs(ctx);
     const QString doctorName = doctor ? doctor->value(QStringLiteral("name")).toString() : QString();
     chatstate::saveSession(ctx.db, userId,
                            QJsonObject{{QStringLiteral("sessionId"), id}, {QStringLiteral("sessionType"), 1},
                                        {QStringLiteral("sessionStatus"), 1},
-                                       {QStringLiteral("senderId"), textOf(inquiry, "doctorId")},
+                                       {QStringLiteral("senderId"), param::text(inquiry, "doctorId")},
                                        {QStringLiteral("senderName"), doctorName}, {QStringLiteral("title"), doctorName},
                                        {QStringLiteral("content"), QStringLiteral("问诊表格已发送")},
                                        {QStringLiteral("lastModifyTime"), now}});

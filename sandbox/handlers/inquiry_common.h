@@ -9,10 +9,6 @@
 namespace sandbox {
 namespace inquiry_common {
 
-// The form's id as text (a number is accepted too).
-QString textOf(const QJsonObject& o, const char* key);
-// A whole number from a number or a numeric text; -1 otherwise.
-qint64 integerOf(const QJsonObject& o, const char* key);
 Reply refuse(const QString& message);
 
 // Keeps `form` (without its id) on the user's open inquiry `id` with `inquiryType`, and charges:

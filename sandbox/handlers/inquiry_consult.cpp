@@ -21,6 +21,8 @@
 // messages (records of kind "chatMessage" with the record id in "recordId", and those of the
 // message centre's conversation of that id).
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 #include "sandbox/handlers/chat_messages_state.h"
 #include "sandbox/handlers/chat_session.h"
@@ -42,25 +44,7 @@ QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int servi
 namespace inquiry_consult {
 namespace {
 
-const QString kDoctorKind = QStringLiteral("doctor");
-const QString kRecordKind = QStringLiteral("consultRecord");
-const QString kHelpKind = QStringLiteral("askForHelp");
-const QString kMessageKind = QStringLiteral("chatMessage");
 constexpr int kDefaultPlaces = 3;
-
-QString textParam(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString();
-}
-
-qint64 intParam(const QJsonObject& o, const char* key, qint64 fallback) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isDouble()) return v.toInteger(fallback);
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? n : fallback;
-}
 
 QDateTime serverNow(Context& ctx) { return ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")); }
 QString today(Context& ctx) { return serverNow(ctx).toString(QStringLiteral("yyyy-MM-dd")); }
@@ -83,8 +67,8 @@ int takenOn(Db& db, const QString& doctorId, const QString& day) {
 }
 
 QJsonArray page(const std::vector<QJsonObject>& all, const QJsonObject& p) {
-    const qint64 pageNo = std::max<qint64>(1, intParam(p, "pageNo", 1));
-    const qint64 size = std::clamp<qint64>(intParam(p, "pageSize", 20), 1, 100);
+    const qint64 pageNo = std::max<qint64>(1, param::number(p, "pageNo", 1));
+    const qint64 size = std::clamp<qint64>(param::number(p, "pageSize", 20), 1, 100);
     QJsonArray out;
     for (qint64 i = (pageNo - 1) * size; i < qint64(all.size()) && i < pageNo * size; ++i) out.append(all[size_t(i)]);
     return out;
@@ -94,8 +78,8 @@ Reply freeClinicList(const Request& r, Context& ctx) {
     ensureSchema(ctx.db);
     const QString day = today(ctx);
     std::vector<QJsonObject> rows;
-    for (const QJsonObject& d : ctx.db.listRecords(QString(), kDoctorKind, 0, -1, false)) {
-        const QString id = textParam(d, "doctorId");
+    for (const QJsonObject& d : ctx.db.listRecords(QString(), kind::doctor, 0, -1, false)) {
+        const QString id = param::text(d, "doctorId");
         const QString department = d.value(QStringLiteral("departmentName")).toString();
         rows.push_back(QJsonObject{{QStringLiteral("doctorId"), id},
                                    {QStringLiteral("doctorName"), d.value(QStringLiteral("name"))},
@@ -114,8 +98,8 @@ Reply freeClinicList(const Request& r, Context& ctx) {
 Reply takeFreePlace(const Request& r, Context& ctx) {
     ensureSchema(ctx.db);
     const QJsonObject p = r.json();
-    const QString doctorId = textParam(p, "doctorId");
-    const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kDoctorKind, doctorId);
+    const QString doctorId = param::text(p, "doctorId");
+    const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kind::doctor, doctorId);
     if (!doctor) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("医生不存在"));
     const QString day = today(ctx);
     const QString doctorName = doctor->value(QStringLiteral("name")).toString();
@@ -131,10 +115,10 @@ Reply takeFreePlace(const Request& r, Context& ctx) {
         }
         if (takenOn(ctx.db, doctorId, day) >= placesOf(*doctor)) return false;
         const QString now = serverNow(ctx).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        const QString recordId = ctx.db.saveRecord(ctx.userId, kRecordKind,
+        const QString recordId = ctx.db.saveRecord(ctx.userId, kind::consultRecord,
             QJsonObject{{QStringLiteral("type"), 10}, {QStringLiteral("status"), 1}, {QStringLiteral("date"), now},
                         {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("doctorName"), doctorName},
-                        {QStringLiteral("userName"), textParam(p, "userName")}}, QStringLiteral("id"));
+                        {QStringLiteral("userName"), param::text(p, "userName")}}, QStringLiteral("id"));
         if (!ctx.db.exec(QStringLiteral("INSERT INTO consult_free_places (doctorId, day, userId, recordId) VALUES (?, ?, ?, ?)"),
                          {doctorId, day, ctx.userId, recordId}))
             return false;
@@ -178,7 +162,7 @@ QString listDate(const QString& t) {
 }
 
 QString doctorNameOf(Context& ctx, const QString& doctorId) {
-    const auto d = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kDoctorKind, doctorId);
+    const auto d = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kind::doctor, doctorId);
     return d ? d->value(QStringLiteral("name")).toString() : QString();
 }
 
@@ -187,32 +171,32 @@ QString doctorNameOf(Context& ctx, const QString& doctorId) {
 // for and paid or taken from a free visit (17), the offline consultations paid or held (4).
 std::vector<QJsonObject> paidConsultations(Context& ctx) {
     std::vector<QJsonObject> out;
-    for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, QStringLiteral("inquiry"), 0, -1, false)) {
+    for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, kind::inquiry, 0, -1, false)) {
         if (!q.value(QStringLiteral("formSent")).toBool() || !q.value(QStringLiteral("paid")).toBool()) continue;
-        const QString state = textParam(q, "state");
+        const QString state = param::text(q, "state");
         const bool done = state == QStringLiteral("closed") || (state == QStringLiteral("finished") && q.value(QStringLiteral("evaluated")).toBool());
-        const QString doctorId = textParam(q, "doctorId");
-        out.push_back(QJsonObject{{QStringLiteral("id"), textParam(q, "inquiryId")}, {QStringLiteral("type"), 1},
-                                  {QStringLiteral("status"), done ? 2 : 1}, {QStringLiteral("date"), listDate(textParam(q, "createTime"))},
+        const QString doctorId = param::text(q, "doctorId");
+        out.push_back(QJsonObject{{QStringLiteral("id"), param::text(q, "inquiryId")}, {QStringLiteral("type"), 1},
+                                  {QStringLiteral("status"), done ? 2 : 1}, {QStringLiteral("date"), listDate(param::text(q, "createTime"))},
                                   {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("doctorName"), doctorNameOf(ctx, doctorId)}});
     }
-    for (const QJsonObject& a : ctx.db.listRecords(ctx.userId, QStringLiteral("outpatientApply"), 0, -1, false)) {
+    for (const QJsonObject& a : ctx.db.listRecords(ctx.userId, kind::outpatientApply, 0, -1, false)) {
         if (!a.value(QStringLiteral("paid")).toBool()) continue;
-        const bool team = intParam(a, "receiverType", 1) == 2;
-        QJsonObject rec{{QStringLiteral("id"), textParam(a, "outpatientStreamFormId")}, {QStringLiteral("type"), team ? 18 : 17},
-                        {QStringLiteral("status"), 1}, {QStringLiteral("date"), listDate(textParam(a, "createTime"))},
+        const bool team = param::number(a, "receiverType", 1) == 2;
+        QJsonObject rec{{QStringLiteral("id"), param::text(a, "outpatientStreamFormId")}, {QStringLiteral("type"), team ? 18 : 17},
+                        {QStringLiteral("status"), 1}, {QStringLiteral("date"), listDate(param::text(a, "createTime"))},
                         {QStringLiteral("doctorName"), a.value(QStringLiteral("receiverName")).toString()}};
-        rec.insert(team ? QStringLiteral("doctorTeamId") : QStringLiteral("doctorId"), textParam(a, "receiverId"));
+        rec.insert(team ? QStringLiteral("doctorTeamId") : QStringLiteral("doctorId"), param::text(a, "receiverId"));
         out.push_back(rec);
     }
-    for (const QJsonObject& c : ctx.db.listRecords(QString(), QStringLiteral("offlineConsultation"), 0, -1, false)) {
-        if (textParam(c, "ownerUserId") != ctx.userId) continue;
-        const qint64 status = intParam(c, "status", 0);
+    for (const QJsonObject& c : ctx.db.listRecords(QString(), kind::offlineConsultation, 0, -1, false)) {
+        if (param::text(c, "ownerUserId") != ctx.userId) continue;
+        const qint64 status = param::number(c, "status", 0);
         if (status != 4 && status != 2) continue;   // paid, or held and ended
-        out.push_back(QJsonObject{{QStringLiteral("id"), textParam(c, "consultationId")}, {QStringLiteral("type"), 4},
+        out.push_back(QJsonObject{{QStringLiteral("id"), param::text(c, "consultationId")}, {QStringLiteral("type"), 4},
                                   {QStringLiteral("status"), status == 2 ? 2 : 1},
-                                  {QStringLiteral("date"), listDate(textParam(c, "expertTime"))},
-                                  {QStringLiteral("doctorId"), textParam(c, "invitedExpertId")},
+                                  {QStringLiteral("date"), listDate(param::text(c, "expertTime"))},
+                                  {QStringLiteral("doctorId"), param::text(c, "invitedExpertId")},
                                   {QStringLiteral("doctorName"), c.value(QStringLiteral("invitedExpertName")).toString()}});
     }
     return out;
@@ -220,12 +204,12 @@ std::vector<QJsonObject> paidConsultations(Context& ctx) {
 
 Reply recordList(const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const qint64 filter = intParam(p, "type", 0);
+    const qint64 filter = param::number(p, "type", 0);
     std::vector<QJsonObject> rows;
-    std::vector<QJsonObject> all = ctx.db.listRecords(ctx.userId, kRecordKind, 0, -1, false);
+    std::vector<QJsonObject> all = ctx.db.listRecords(ctx.userId, kind::consultRecord, 0, -1, false);
     for (QJsonObject& rec : paidConsultations(ctx)) all.push_back(std::move(rec));
     for (const QJsonObject& rec : all) {
-        const qint64 type = intParam(rec, "type", 0);
+        const qint64 type = param::number(rec, "type", 0);
         if (filter != 0 && filterOf(type) != filter) continue;
         rows.push_back(rec);
     }
@@ -237,27 +221,27 @@ Reply recordList(const Request& r, Context& ctx) {
 
 Reply helpDetail(const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const QString id = textParam(p, "sessionId");
+    const QString id = param::text(p, "sessionId");
     std::optional<QJsonObject> rec;
-    for (const QJsonObject& h : ctx.db.listRecords(ctx.userId, kHelpKind, 0, -1, false))
-        if (!id.isEmpty() && textParam(h, "recordId") == id) rec = h;
+    for (const QJsonObject& h : ctx.db.listRecords(ctx.userId, kind::askForHelp, 0, -1, false))
+        if (!id.isEmpty() && param::text(h, "recordId") == id) rec = h;
     if (!rec) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("求助不存在"));
 
-    qint64 state = intParam(*rec, "surplusTimes", 10000);
-    qint64 minutes = intParam(*rec, "surplusTime", 0);
+    qint64 state = param::number(*rec, "surplusTimes", 10000);
+    qint64 minutes = param::number(*rec, "surplusTime", 0);
     if (rec->contains(QStringLiteral("endsAt")) && state != 10000 && state != 0 && state != -1) {
         const double left = rec->value(QStringLiteral("endsAt")).toDouble() - double(ctx.server.now().toMSecsSinceEpoch());
         minutes = left > 0 ? qint64(std::ceil(left / 60000.0)) : 0;
         if (minutes == 0) state = -1;
     }
     const QString all = p.value(QStringLiteral("all")).toVariant().toString();
-    const qint64 after = (all == QLatin1String("1") || all == QLatin1String("true")) ? -1 : intParam(p, "lastModifyTime", -1);
+    const qint64 after = (all == QLatin1String("1") || all == QLatin1String("true")) ? -1 : param::number(p, "lastModifyTime", -1);
     std::vector<QJsonObject> found;
     auto take = [&](const QJsonObject& m) {
-        if (textParam(m, "recordId") == id && (after < 0 || qint64(m.value(QStringLiteral("sendDate")).toDouble()) > after))
+        if (param::text(m, "recordId") == id && (after < 0 || qint64(m.value(QStringLiteral("sendDate")).toDouble()) > after))
             found.push_back(m);
     };
-    for (const QJsonObject& m : ctx.db.listRecords(ctx.userId, kMessageKind, 0, -1, false)) take(m);
+    for (const QJsonObject& m : ctx.db.listRecords(ctx.userId, kind::chatMessage, 0, -1, false)) take(m);
     // The messages exchanged through the message centre: the doctor's first words and the replies.
     chatstate::ensureSchema(ctx.db);
     for (const QVariantMap& row : ctx.db.queryMaps(QStringLiteral("SELECT json FROM chat_messages WHERE user_id = ? AND session_id = ?"),
@@ -270,7 +254,7 @@ Reply helpDetail(const Request& r, Context& ctx) {
     for (const QJsonObject& m : found) messages.append(m);
     QJsonObject data{{QStringLiteral("recordId"), id}, {QStringLiteral("surplusTimes"), state},
                      {QStringLiteral("surplusTime"), minutes}, {QStringLiteral("recordDetailDTOList"), messages}};
-    const QString plan = textParam(*rec, "recoveryPlanStreamFormId");
+    const QString plan = param::text(*rec, "recoveryPlanStreamFormId");
     if (!plan.isEmpty()) data.insert(QStringLiteral("recoveryPlanStreamFormId"), plan);
     return Reply::ok(data);
 }

@@ -11,6 +11,8 @@
 #include "chat_messages_state.h"
 
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDateTime>
@@ -20,17 +22,6 @@
 namespace sandbox {
 namespace inquiry_contact {
 namespace {
-
-const QString kInquiry = QStringLiteral("inquiry");
-const QString kRehabilitation = QStringLiteral("rehabilitation");
-const QString kDoctor = QStringLiteral("doctor");
-const QString kHelp = QStringLiteral("askForHelp");
-
-QString textParam(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString().trimmed();
-}
 
 Reply refuse(const QString& message) { return Reply::fail(QString::fromLatin1(codes::kBadRequest), message); }
 
@@ -49,13 +40,13 @@ void openPlanConversation(Context& ctx, const QString& formId, const QString& do
     if (formId.isEmpty()) return;
     chatstate::ensureSchema(ctx.db);
     if (chatstate::session(ctx.db, ctx.userId, formId)) return;
-    const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kDoctor, doctorId);
+    const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kind::doctor, doctorId);
     const QString name = doctor ? doctor->value(QStringLiteral("name")).toString() : QString();
     bool known = false;
-    for (const QJsonObject& h : ctx.db.listRecords(ctx.userId, kHelp, 0, -1, false))
-        known = known || textParam(h, "recordId") == formId;
+    for (const QJsonObject& h : ctx.db.listRecords(ctx.userId, kind::askForHelp, 0, -1, false))
+        known = known || param::trimmedText(h, "recordId") == formId;
     if (!known)
-        ctx.db.saveRecord(ctx.userId, kHelp,
+        ctx.db.saveRecord(ctx.userId, kind::askForHelp,
                           QJsonObject{{QStringLiteral("recordId"), formId}, {QStringLiteral("recoveryPlanStreamFormId"), formId},
                                       {QStringLiteral("surplusTimes"), 10000}, {QStringLiteral("doctorId"), doctorId},
                                       {QStringLiteral("doctorName"), name}});
@@ -68,37 +59,37 @@ void openPlanConversation(Context& ctx, const QString& formId, const QString& do
 }
 
 Reply planContact(const QJsonObject& p, Context& ctx) {
-    const auto plans = ctx.db.listRecords(ctx.userId, kRehabilitation, 0, 1, true);
+    const auto plans = ctx.db.listRecords(ctx.userId, kind::rehabilitation, 0, 1, true);
     if (plans.empty()) return statusReply(0);
-    if (!textParam(plans.front(), "doctorTeamId").isEmpty() && textParam(plans.front(), "doctorId").isEmpty())
+    if (!param::trimmedText(plans.front(), "doctorTeamId").isEmpty() && param::trimmedText(plans.front(), "doctorId").isEmpty())
         return statusReply(1);
-    openPlanConversation(ctx, textParam(p, "recoveryPlanStreamFormId"), textParam(plans.front(), "doctorId"));
+    openPlanConversation(ctx, param::trimmedText(p, "recoveryPlanStreamFormId"), param::trimmedText(plans.front(), "doctorId"));
     return statusReply(2);
 }
 
 Reply asthmaContact(const QJsonObject& p, Context& ctx) {
-    const QString doctorId = textParam(p, "doctorId");
-    if (doctorId.isEmpty() || !ctx.db.record(QString(), kDoctor, doctorId)) return refuse(QStringLiteral("医生不存在"));
+    const QString doctorId = param::trimmedText(p, "doctorId");
+    if (doctorId.isEmpty() || !ctx.db.record(QString(), kind::doctor, doctorId)) return refuse(QStringLiteral("医生不存在"));
     QString draftId;
-    for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, kInquiry, 0, -1, false)) {
-        if (textParam(q, "doctorId") != doctorId || !q.value(QStringLiteral("asthma")).toBool()) continue;
-        if (textParam(q, "state") != QStringLiteral("open")) continue;
-        const QString id = textParam(q, "inquiryId");
+    for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, kind::inquiry, 0, -1, false)) {
+        if (param::trimmedText(q, "doctorId") != doctorId || !q.value(QStringLiteral("asthma")).toBool()) continue;
+        if (param::trimmedText(q, "state") != QStringLiteral("open")) continue;
+        const QString id = param::trimmedText(q, "inquiryId");
         if (q.value(QStringLiteral("answered")).toBool()) return statusReply(6, id);
         if (q.value(QStringLiteral("formSent")).toBool()) return statusReply(5, id);
         draftId = id;
     }
     // What led here pre-fills the consultation's purpose.
     QString content;
-    if (!textParam(p, "pefId").isEmpty()) content = QStringLiteral("峰流速异常，请医生评估");
-    else if (!textParam(p, "emergencyId").isEmpty()) content = QStringLiteral("哮喘急性发作，请医生评估");
-    else if (!textParam(p, "extraMedicineId").isEmpty()) content = QStringLiteral("额外用药，请医生评估");
+    if (!param::trimmedText(p, "pefId").isEmpty()) content = QStringLiteral("峰流速异常，请医生评估");
+    else if (!param::trimmedText(p, "emergencyId").isEmpty()) content = QStringLiteral("哮喘急性发作，请医生评估");
+    else if (!param::trimmedText(p, "extraMedicineId").isEmpty()) content = QStringLiteral("额外用药，请医生评估");
     if (draftId.isEmpty()) {
         const QString now = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-        draftId = ctx.db.saveRecord(ctx.userId, kInquiry, QJsonObject{
+        draftId = ctx.db.saveRecord(ctx.userId, kind::inquiry, QJsonObject{
             {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("state"), QStringLiteral("open")},
             {QStringLiteral("asthma"), true}, {QStringLiteral("createTime"), now},
-            {QStringLiteral("recoveryPlanStreamFormId"), textParam(p, "recoveryPlanStreamFormId")},
+            {QStringLiteral("recoveryPlanStreamFormId"), param::trimmedText(p, "recoveryPlanStreamFormId")},
         }, QStringLiteral("inquiryId"));
         if (draftId.isEmpty()) return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("创建失败"));
     }

@@ -7,6 +7,8 @@
 #include "chat_messages_state.h"
 
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QJsonArray>
@@ -19,14 +21,6 @@ namespace inquiry_detail {
 namespace {
 
 constexpr qint64 kInquiryMinutes = 24 * 60;
-const QString kInquiryKind = QStringLiteral("inquiry");
-const QString kDoctorKind = QStringLiteral("doctor");
-
-QString textIn(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QString::fromLatin1(key));
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString();
-}
 
 Reply refuse(const QString& message) { return Reply::fail(QString::fromLatin1(codes::kBadRequest), message); }
 
@@ -50,14 +44,14 @@ QJsonArray messagesOf(Context& ctx, const QString& inquiryId, bool all, qint64 a
 qint64 firstAnswerMs(Context& ctx, const QString& inquiryId, const QString& doctorId) {
     for (const QJsonValue& v : messagesOf(ctx, inquiryId, true, 0)) {
         const QJsonObject m = v.toObject();
-        if (textIn(m, "senderId") == doctorId) return m.value(QStringLiteral("sendDate")).toInteger();
+        if (param::text(m, "senderId") == doctorId) return m.value(QStringLiteral("sendDate")).toInteger();
     }
     return 0;
 }
 
 // Minutes left of a running inquiry; -1 while the doctor has not answered.
 qint64 surplusMinutes(Context& ctx, const QJsonObject& inquiry) {
-    const qint64 first = firstAnswerMs(ctx, textIn(inquiry, "inquiryId"), textIn(inquiry, "doctorId"));
+    const qint64 first = firstAnswerMs(ctx, param::text(inquiry, "inquiryId"), param::text(inquiry, "doctorId"));
     if (first <= 0) return -1;
     const qint64 elapsed = (chatstate::nowMs(ctx) - first) / 60000;
     return std::max<qint64>(0, kInquiryMinutes - elapsed);
@@ -65,7 +59,7 @@ qint64 surplusMinutes(Context& ctx, const QJsonObject& inquiry) {
 
 // 1 waiting for the doctor, 2 waiting for the evaluation, 3 ended, 4 running.
 qint64 statusOf(const QJsonObject& inquiry, qint64 surplus) {
-    const QString state = textIn(inquiry, "state");
+    const QString state = param::text(inquiry, "state");
     if (state == QStringLiteral("finished")) return inquiry.value(QStringLiteral("evaluated")).toBool() ? 3 : 2;
     if (state == QStringLiteral("closed")) return 3;
     if (surplus == 0) return 2;
@@ -82,10 +76,10 @@ struct Asked {
 Asked asked(const Request& r, Context& ctx, const char* idKey) {
     Asked a;
     const QJsonObject p = r.json();
-    const QString id = textIn(p, idKey);
-    if (!id.isEmpty()) a.inquiry = ctx.db.record(ctx.userId, kInquiryKind, id);
-    a.all = !p.contains(QStringLiteral("all")) || truthy(textIn(p, "all"));
-    a.after = textIn(p, "lastModifyTime").toLongLong();
+    const QString id = param::text(p, idKey);
+    if (!id.isEmpty()) a.inquiry = ctx.db.record(ctx.userId, kind::inquiry, id);
+    a.all = !p.contains(QStringLiteral("all")) || truthy(param::text(p, "all"));
+    a.after = param::text(p, "lastModifyTime").toLongLong();
     return a;
 }
 
@@ -96,13 +90,13 @@ Registration detail("GET", "/ks-api/inquiry/detail", Auth::User, [](const Reques
     const qint64 surplus = surplusMinutes(ctx, q);
     const QJsonObject purpose = q.value(QStringLiteral("form")).toObject().value(QStringLiteral("purpose")).toObject();
     return Reply::ok(QJsonObject{
-        {QStringLiteral("inquiryStreamFormId"), textIn(q, "inquiryId")},
+        {QStringLiteral("inquiryStreamFormId"), param::text(q, "inquiryId")},
         {QStringLiteral("backup"), purpose.value(QStringLiteral("backup")).toString()},
-        {QStringLiteral("createTime"), textIn(q, "createTime")},
+        {QStringLiteral("createTime"), param::text(q, "createTime")},
         {QStringLiteral("surplusTime"), surplus},
         {QStringLiteral("formStatus"), statusOf(q, surplus)},
         {QStringLiteral("inquiryType"), q.value(QStringLiteral("inquiryType")).toInteger()},
-        {QStringLiteral("recordDetailDTOList"), messagesOf(ctx, textIn(q, "inquiryId"), a.all, a.after)},
+        {QStringLiteral("recordDetailDTOList"), messagesOf(ctx, param::text(q, "inquiryId"), a.all, a.after)},
     });
 });
 
@@ -120,23 +114,23 @@ Registration form("GET", "/ks-api/inquiry/form", Auth::User, [](const Request& r
     const Asked a = asked(r, ctx, "inquiryStreamFormId");
     if (!a.inquiry) return refuse(QStringLiteral("问诊不存在"));
     const QJsonObject& q = *a.inquiry;
-    const QString id = textIn(q, "inquiryId");
+    const QString id = param::text(q, "inquiryId");
     const qint64 surplus = surplusMinutes(ctx, q);
     const QJsonObject sent = q.value(QStringLiteral("form")).toObject();
     QJsonObject out{{QStringLiteral("inquiryStreamFormId"), id},
                     {QStringLiteral("status"), statusOf(q, surplus)},
                     {QStringLiteral("inquiryType"), q.value(QStringLiteral("inquiryType")).toInteger()},
-                    {QStringLiteral("createTime"), textIn(q, "createTime")},
+                    {QStringLiteral("createTime"), param::text(q, "createTime")},
                     {QStringLiteral("noticeStatus"), q.value(QStringLiteral("reminded")).toBool() ? 1 : 0},
                     {QStringLiteral("userDTO"), QJsonObject{{QStringLiteral("id"), ctx.userId},
-                                                            {QStringLiteral("realName"), textIn(q, "userName")}}},
+                                                            {QStringLiteral("realName"), param::text(q, "userName")}}},
                     {QStringLiteral("recordDetailDTOList"), messagesOf(ctx, id, a.all, a.after)}};
-    if (const auto doctor = ctx.db.record(QString(), kDoctorKind, textIn(q, "doctorId")))
-        out.insert(QStringLiteral("doctorDTO"), QJsonObject{{QStringLiteral("id"), textIn(*doctor, "doctorId")},
-                                                            {QStringLiteral("name"), textIn(*doctor, "name")},
-                                                            {QStringLiteral("headUrl"), textIn(*doctor, "headUrl")},
-                                                            {QStringLiteral("clinicLevel"), textIn(*doctor, "title")},
-                                                            {QStringLiteral("hospitalName"), textIn(*doctor, "hospitalName")}});
+    if (const auto doctor = ctx.db.record(QString(), kind::doctor, param::text(q, "doctorId")))
+        out.insert(QStringLiteral("doctorDTO"), QJsonObject{{QStringLiteral("id"), param::text(*doctor, "doctorId")},
+                                                            {QStringLiteral("name"), param::text(*doctor, "name")},
+                                                            {QStringLiteral("headUrl"), param::text(*doctor, "headUrl")},
+                                                            {QStringLiteral("clinicLevel"), param::text(*doctor, "title")},
+                                                            {QStringLiteral("hospitalName"), param::text(*doctor, "hospitalName")}});
     const QJsonObject purpose = sent.value(QStringLiteral("purpose")).toObject();
     if (!purpose.isEmpty()) {
         QJsonArray pictures;
@@ -186,11 +180,11 @@ Registration form("GET", "/ks-api/inquiry/form", Auth::User, [](const Request& r
 
 // Reminds the doctor of the caller's inquiry that waits for the doctor's answer.
 Registration remind("POST", "/ks-api/event/notice/inquiry", Auth::User, [](const Request& r, Context& ctx) {
-    const QString id = textIn(r.json(), "inquiryId");
-    const auto q = id.isEmpty() ? std::nullopt : ctx.db.record(ctx.userId, kInquiryKind, id);
+    const QString id = param::text(r.json(), "inquiryId");
+    const auto q = id.isEmpty() ? std::nullopt : ctx.db.record(ctx.userId, kind::inquiry, id);
     if (!q) return refuse(QStringLiteral("问诊不存在"));
-    if (textIn(*q, "state") != QStringLiteral("open")) return refuse(QStringLiteral("问诊已结束"));
-    ctx.db.updateRecord(ctx.userId, kInquiryKind, id, QJsonObject{{QStringLiteral("reminded"), true}});
+    if (param::text(*q, "state") != QStringLiteral("open")) return refuse(QStringLiteral("问诊已结束"));
+    ctx.db.updateRecord(ctx.userId, kind::inquiry, id, QJsonObject{{QStringLiteral("reminded"), true}});
     return Reply::ok();
 });
 

@@ -3,6 +3,7 @@
 // follow-up form operation (inquiry_forms.cpp), so that both kinds of form share one way of being
 // taken and paid; the inquiry then records the first-visit type and form.
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QJsonArray>
@@ -132,7 +133,7 @@ Registration firstVisitForm("POST", "/ks-api/inquiry/form/first", Auth::User, []
     QJsonObject form = p;
     form.remove(QStringLiteral("inquiryStreamFormId"));
     const QString id = p.value(QStringLiteral("inquiryStreamFormId")).toVariant().toString();
-    ctx.db.updateRecord(ctx.userId, QStringLiteral("inquiry"), id,
+    ctx.db.updateRecord(ctx.userId, kind::inquiry, id,
                         QJsonObject{{QStringLiteral("inquiryType"), 1}, {QStringLiteral("form"), form}});
     return reply;
 });

@@ -2,9 +2,11 @@
 // 13 (simple inquiry) and 14 (asthma consultation). A doctor with an
 // inquiry price makes the form wait for an order of the order book (pay_orders.cpp), whose payment
 // opens the inquiry's message-centre event; a free one opens it at once.
+#include "sandbox/Params.h"
 #include "inquiry_common.h"
 
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QJsonObject>
@@ -14,14 +16,12 @@ namespace inquiry_forms {
 void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId);
 namespace {
 
-using inquiry_common::integerOf;
 using inquiry_common::refuse;
-using inquiry_common::textOf;
 
 Registration subsequentForm("POST", "/ks-api/inquiry/form/subsequent", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const QString id = textOf(p, "inquiryStreamFormId");
-    const qint64 type = integerOf(p, "inquiryType");
+    const QString id = param::text(p, "inquiryStreamFormId");
+    const qint64 type = param::number(p, "inquiryType", -1);
     if (type < 2 || type > 14) return refuse(QStringLiteral("问诊类型无效"));   // 13 simple, 14 asthma
     return inquiry_common::acceptForm(ctx, id, type, p);
 });
@@ -32,11 +32,10 @@ Registration subsequentForm("POST", "/ks-api/inquiry/form/subsequent", Auth::Use
 // payment (the order's business record) becomes paid, once, and its conversation opens.
 void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId) {
     if (userId.isEmpty() || businessDataId.isEmpty()) return;
-    const QString kInquiry = QStringLiteral("inquiry");
-    const auto inquiry = ctx.db.record(userId, kInquiry, businessDataId);
+    const auto inquiry = ctx.db.record(userId, kind::inquiry, businessDataId);
     if (!inquiry || !inquiry->value(QStringLiteral("formSent")).toBool() || inquiry->value(QStringLiteral("paid")).toBool())
         return;
-    if (!ctx.db.updateRecord(userId, kInquiry, businessDataId, QJsonObject{{QStringLiteral("paid"), true}})) return;
+    if (!ctx.db.updateRecord(userId, kind::inquiry, businessDataId, QJsonObject{{QStringLiteral("paid"), true}})) return;
     inquiry_common::openInquiryEvent(ctx, userId, businessDataId, *inquiry);
 }
 } // namespace inquiry_forms

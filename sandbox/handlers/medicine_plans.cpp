@@ -6,6 +6,8 @@
 // The reminder switch is the profile's "medicineNotice". Days are counted in the server's zone.
 #include "sandbox/Age.h"
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDate>
@@ -21,9 +23,6 @@
 namespace sandbox {
 namespace medicine_sb {
 
-const QString kPlan = QStringLiteral("medicinePlan");
-const QString kDose = QStringLiteral("medicineDose");
-const QString kExtra = QStringLiteral("medicineExtra");
 constexpr int kHistoryPageDays = 7;
 
 QDate today(Context& ctx) { return dateInServerZone(ctx.server.now()); }
@@ -39,28 +38,13 @@ bool isClock(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d$"));
     return re.match(s).hasMatch();
 }
-QString text(const QJsonValue& v) {
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString();
-}
-qint64 integer(const QJsonValue& v, qint64 fallback = 0) {
-    if (v.isDouble()) return qint64(std::floor(v.toDouble()));
-    bool ok = false;
-    const qint64 i = v.toString().toLongLong(&ok);
-    return ok ? i : fallback;
-}
-bool flag(const QJsonValue& v) {
-    if (v.isBool()) return v.toBool();
-    if (v.isDouble()) return v.toDouble() != 0;
-    return v.toString() == QStringLiteral("true") || v.toString() == QStringLiteral("1");
-}
 QString amountText(double v) { return QString::number(v, 'g', 15); }
 
 QString frequencyText(const QJsonObject& plan) {
-    switch (integer(plan.value(QStringLiteral("frequencyType")), 1)) {
-    case 2: return QStringLiteral("隔%1天").arg(integer(plan.value(QStringLiteral("stopDayNum"))));
-    case 3: return QStringLiteral("吃%1天停%2天").arg(integer(plan.value(QStringLiteral("tokenDayNum"))))
-                                                   .arg(integer(plan.value(QStringLiteral("stopDayNum"))));
+    switch (param::floored(plan.value(QStringLiteral("frequencyType")), 1)) {
+    case 2: return QStringLiteral("隔%1天").arg(param::floored(plan.value(QStringLiteral("stopDayNum"))));
+    case 3: return QStringLiteral("吃%1天停%2天").arg(param::floored(plan.value(QStringLiteral("tokenDayNum"))))
+                                                   .arg(param::floored(plan.value(QStringLiteral("stopDayNum"))));
     default: return QStringLiteral("每天");
     }
 }
@@ -71,16 +55,16 @@ bool dueOn(const QJsonObject& plan, const QDate& day) {
     const QDate start = parseDay(plan.value(QStringLiteral("planStartTime")).toString());
     if (!start.isValid() || day < start) return false;
     const qint64 n = start.daysTo(day);
-    const qint64 stop = std::max<qint64>(0, integer(plan.value(QStringLiteral("stopDayNum"))));
-    const qint64 take = std::max<qint64>(1, integer(plan.value(QStringLiteral("tokenDayNum")), 1));
-    switch (integer(plan.value(QStringLiteral("frequencyType")), 1)) {
+    const qint64 stop = std::max<qint64>(0, param::floored(plan.value(QStringLiteral("stopDayNum"))));
+    const qint64 take = std::max<qint64>(1, param::floored(plan.value(QStringLiteral("tokenDayNum")), 1));
+    switch (param::floored(plan.value(QStringLiteral("frequencyType")), 1)) {
     case 2: return n % (stop + 1) == 0;
     case 3: return n % (take + stop) < take;
     default: return true;
     }
 }
 
-std::vector<QJsonObject> plans(Context& ctx) { return ctx.db.listRecords(ctx.userId, kPlan, 0, -1, false); }
+std::vector<QJsonObject> plans(Context& ctx) { return ctx.db.listRecords(ctx.userId, kind::medicinePlan, 0, -1, false); }
 
 QString doseId(const QString& planId, const QDate& day, int index) {
     return QStringLiteral("%1-%2-%3").arg(planId, day.toString(QStringLiteral("yyyyMMdd"))).arg(index);
@@ -91,7 +75,7 @@ QString doseId(const QString& planId, const QDate& day, int index) {
 using DoseStates = QHash<QString, QJsonObject>;
 DoseStates doseStates(Context& ctx, const QDate& first, const QDate& last) {
     DoseStates out;
-    for (const QJsonObject& r : ctx.db.findRecords(ctx.userId, kDose, Db::jsonKey("day") + QStringLiteral(" BETWEEN ? AND ?"),
+    for (const QJsonObject& r : ctx.db.findRecords(ctx.userId, kind::medicineDose, Db::jsonKey("day") + QStringLiteral(" BETWEEN ? AND ?"),
                                                    {dayText(first), dayText(last)}))
         out.insert(r.value(QStringLiteral("planId")).toString(), r);   // as made: the newest stays
     return out;
@@ -112,7 +96,7 @@ std::vector<QJsonObject> dosesOf(const std::vector<QJsonObject>& allPlans, const
             const QString time = state.value(QStringLiteral("time")).toString().isEmpty()
                                      ? e.value(QStringLiteral("medicineTokenTime")).toString()
                                      : state.value(QStringLiteral("time")).toString();
-            const bool token = flag(state.value(QStringLiteral("token")));
+            const bool token = param::flag(state.value(QStringLiteral("token")));
             out.push_back(QJsonObject{{QStringLiteral("planId"), id},
                                       {QStringLiteral("medicineName"), plan.value(QStringLiteral("medicineName"))},
                                       {QStringLiteral("medicineNum"), e.value(QStringLiteral("medicineNum"))},
@@ -129,7 +113,7 @@ std::vector<QJsonObject> dosesOf(const std::vector<QJsonObject>& allPlans, const
 std::vector<QJsonObject> dosesOf(Context& ctx, const QDate& day) { return dosesOf(plans(ctx), doseStates(ctx, day, day), day); }
 
 std::vector<QJsonObject> extrasOf(Context& ctx, const QDate& day) {
-    return ctx.db.findRecords(ctx.userId, kExtra, Db::jsonKey("day") + QStringLiteral(" = ?"), {dayText(day)});
+    return ctx.db.findRecords(ctx.userId, kind::medicineExtra, Db::jsonKey("day") + QStringLiteral(" = ?"), {dayText(day)});
 }
 
 QJsonObject extraAsDose(const QJsonObject& r) {
@@ -153,7 +137,7 @@ Registration savePlan("PUT", "/ks-api/token_medicine/plan", Auth::User, [](const
     const QJsonObject p = req.json();
     const QString name = p.value(QStringLiteral("medicineName")).toString().trimmed();
     if (name.isEmpty()) return badRequest(QStringLiteral("药品名称不能为空"));
-    const qint64 type = integer(p.value(QStringLiteral("frequencyType")), 0);
+    const qint64 type = param::floored(p.value(QStringLiteral("frequencyType")), 0);
     if (type < 1 || type > 3) return badRequest(QStringLiteral("用药频率有误"));
     if (!parseDay(p.value(QStringLiteral("planStartTime")).toString()).isValid()) return badRequest(QStringLiteral("开始日期有误"));
     QJsonArray doses;
@@ -167,36 +151,36 @@ Registration savePlan("PUT", "/ks-api/token_medicine/plan", Auth::User, [](const
     }
     if (doses.isEmpty()) return badRequest(QStringLiteral("用药计划不能为空"));
     QJsonObject rec{{QStringLiteral("medicineName"), name}, {QStringLiteral("frequencyType"), type},
-                    {QStringLiteral("stopDayNum"), integer(p.value(QStringLiteral("stopDayNum")))},
-                    {QStringLiteral("tokenDayNum"), integer(p.value(QStringLiteral("tokenDayNum")))},
+                    {QStringLiteral("stopDayNum"), param::floored(p.value(QStringLiteral("stopDayNum")))},
+                    {QStringLiteral("tokenDayNum"), param::floored(p.value(QStringLiteral("tokenDayNum")))},
                     {QStringLiteral("planStartTime"), p.value(QStringLiteral("planStartTime"))},
                     {QStringLiteral("medicineHistory"), p.value(QStringLiteral("medicineHistory")).toString()},
                     {QStringLiteral("recoveryPlanStreamFormId"), p.value(QStringLiteral("recoveryPlanStreamFormId")).toString()},
                     {QStringLiteral("medicineList"), doses}};
-    const QString id = text(p.value(QStringLiteral("medicineInfoId")));
+    const QString id = param::text(p.value(QStringLiteral("medicineInfoId")));
     if (!id.isEmpty()) {
         rec.insert(QStringLiteral("medicineInfoId"), id);
-        if (!ctx.db.updateRecord(ctx.userId, kPlan, id, rec, false)) return badRequest(QStringLiteral("用药计划不存在"));
+        if (!ctx.db.updateRecord(ctx.userId, kind::medicinePlan, id, rec, false)) return badRequest(QStringLiteral("用药计划不存在"));
         return Reply::ok();
     }
-    ctx.db.saveRecord(ctx.userId, kPlan, rec, QStringLiteral("medicineInfoId"));
+    ctx.db.saveRecord(ctx.userId, kind::medicinePlan, rec, QStringLiteral("medicineInfoId"));
     return Reply::ok();
 });
 
 Registration planDetail("GET", "/ks-api/token_medicine/plan/detail", Auth::User, [](const Request& req, Context& ctx) {
-    const auto plan = ctx.db.record(ctx.userId, kPlan, text(req.json().value(QStringLiteral("medicineInfoId"))));
+    const auto plan = ctx.db.record(ctx.userId, kind::medicinePlan, param::text(req.json().value(QStringLiteral("medicineInfoId"))));
     if (!plan) return badRequest(QStringLiteral("用药计划不存在"));
     return Reply::ok(*plan);
 });
 
 Registration deletePlan("DELETE", "/ks-api/token_medicine/plan", Auth::User, [](const Request& req, Context& ctx) {
-    const QString id = text(req.json().value(QStringLiteral("medicineInfoId")));
-    if (id.isEmpty() || !ctx.db.deleteRecord(ctx.userId, kPlan, id)) return badRequest(QStringLiteral("用药计划不存在"));
+    const QString id = param::text(req.json().value(QStringLiteral("medicineInfoId")));
+    if (id.isEmpty() || !ctx.db.deleteRecord(ctx.userId, kind::medicinePlan, id)) return badRequest(QStringLiteral("用药计划不存在"));
     return Reply::ok();
 });
 
 Registration planList("GET", "/ks-api/token_medicine/plan/list", Auth::User, [](const Request&, Context& ctx) {
-    const bool notice = flag(ctx.db.user(ctx.userId).value_or(QJsonObject()).value(QStringLiteral("medicineNotice")));
+    const bool notice = param::flag(ctx.db.user(ctx.userId).value_or(QJsonObject()).value(QStringLiteral("medicineNotice")));
     QJsonArray out;
     for (const QJsonObject& plan : plans(ctx))
         out.append(QJsonObject{{QStringLiteral("medicineInfoId"), plan.value(QStringLiteral("medicineInfoId"))},
@@ -224,7 +208,7 @@ Registration daily("GET", "/ks-api/token_medicine/daily/v2", Auth::User, [](cons
     const QString clock = clockNow(ctx);
     std::vector<QJsonObject> groups[3];
     for (QJsonObject d : dosesOf(ctx, day)) {
-        const bool token = flag(d.take(QStringLiteral("token")));
+        const bool token = param::flag(d.take(QStringLiteral("token")));
         const bool past = day < now || d.value(QStringLiteral("medicineTokenTime")).toString() <= clock;
         groups[token ? 2 : past ? 0 : 1].push_back(d);
     }
@@ -245,7 +229,7 @@ Reply setDose(Context& ctx, const QString& id, const QJsonObject& change) {
     static const QRegularExpression re(QStringLiteral("^(\\d+)-(\\d{8})-(\\d+)$"));
     const auto m = re.match(id);
     if (!m.hasMatch()) return badRequest(QStringLiteral("用药记录不存在"));
-    const auto plan = ctx.db.record(ctx.userId, kPlan, m.captured(1));
+    const auto plan = ctx.db.record(ctx.userId, kind::medicinePlan, m.captured(1));
     const QDate day = QDate::fromString(m.captured(2), QStringLiteral("yyyyMMdd"));
     if (!plan || !day.isValid() || !dueOn(*plan, day) || day > today(ctx)
         || m.captured(3).toInt() >= plan->value(QStringLiteral("medicineList")).toArray().size())
@@ -254,25 +238,25 @@ Reply setDose(Context& ctx, const QString& id, const QJsonObject& change) {
     rec.insert(QStringLiteral("planId"), id);
     rec.insert(QStringLiteral("day"), dayText(day));
     const DoseStates states = doseStates(ctx, day, day);
-    if (states.contains(id)) ctx.db.updateRecord(ctx.userId, kDose, text(states.value(id).value(QStringLiteral("rowId"))), rec, true);
-    else ctx.db.saveRecord(ctx.userId, kDose, rec, QStringLiteral("rowId"));
+    if (states.contains(id)) ctx.db.updateRecord(ctx.userId, kind::medicineDose, param::text(states.value(id).value(QStringLiteral("rowId"))), rec, true);
+    else ctx.db.saveRecord(ctx.userId, kind::medicineDose, rec, QStringLiteral("rowId"));
     return Reply::ok();
 }
 
 Registration takeDose("PUT", "/ks-api/token_medicine/daily", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     if (!p.value(QStringLiteral("token")).isBool()) return badRequest(QStringLiteral("参数有误"));
-    return setDose(ctx, text(p.value(QStringLiteral("planId"))), QJsonObject{{QStringLiteral("token"), p.value(QStringLiteral("token"))}});
+    return setDose(ctx, param::text(p.value(QStringLiteral("planId"))), QJsonObject{{QStringLiteral("token"), p.value(QStringLiteral("token"))}});
 });
 
 Registration moveDose("PUT", "/ks-api/token_medicine/daily_time", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const QString time = p.value(QStringLiteral("tokenTime")).toString();
     if (!isClock(time)) return badRequest(QStringLiteral("用药时间有误"));
-    const QString id = text(p.value(QStringLiteral("dailyTokenMedicineId")));
-    const qint64 type = integer(p.value(QStringLiteral("type")));
+    const QString id = param::text(p.value(QStringLiteral("dailyTokenMedicineId")));
+    const qint64 type = param::floored(p.value(QStringLiteral("type")));
     if (type == 3 || type == 4) {
-        if (!ctx.db.updateRecord(ctx.userId, kExtra, id, QJsonObject{{QStringLiteral("medicineTokenTime"), time},
+        if (!ctx.db.updateRecord(ctx.userId, kind::medicineExtra, id, QJsonObject{{QStringLiteral("medicineTokenTime"), time},
                                                                       {QStringLiteral("type"), type},
                                                                       {QStringLiteral("reason"), type == 3 ? QStringLiteral("紧急发作") : QStringLiteral("其他")}}, true))
             return badRequest(QStringLiteral("用药记录不存在"));
@@ -288,7 +272,7 @@ Registration addExtra("POST", "/ks-api/token_medicine/more", Auth::User, [](cons
     const QString time = p.value(QStringLiteral("medicineTokenTime")).toString();
     if (!isClock(time)) return badRequest(QStringLiteral("用药时间有误"));
     if (!p.value(QStringLiteral("medicineNum")).isDouble()) return badRequest(QStringLiteral("用药数量有误"));
-    const qint64 type = integer(p.value(QStringLiteral("type")));
+    const qint64 type = param::floored(p.value(QStringLiteral("type")));
     if (type != 3 && type != 4) return badRequest(QStringLiteral("用药原因有误"));
     QDate day = today(ctx);
     const QString dateText = p.value(QStringLiteral("medicineTokenDate")).toString();
@@ -301,13 +285,13 @@ Registration addExtra("POST", "/ks-api/token_medicine/more", Auth::User, [](cons
                           {QStringLiteral("medicineNum"), p.value(QStringLiteral("medicineNum"))},
                           {QStringLiteral("reason"), p.value(QStringLiteral("reason"))},
                           {QStringLiteral("type"), type}, {QStringLiteral("day"), dayText(day)}};
-    const QString id = ctx.db.saveRecord(ctx.userId, kExtra, rec, QStringLiteral("extraMedicineId"));
+    const QString id = ctx.db.saveRecord(ctx.userId, kind::medicineExtra, rec, QStringLiteral("extraMedicineId"));
     return Reply::ok(QJsonObject{{QStringLiteral("extraMedicineId"), id}});
 });
 
 Registration deleteExtra("DELETE", "/ks-api/token_medicine/more", Auth::User, [](const Request& req, Context& ctx) {
-    const QString id = text(req.json().value(QStringLiteral("extraTokenMedicineId")));
-    if (id.isEmpty() || !ctx.db.deleteRecord(ctx.userId, kExtra, id)) return badRequest(QStringLiteral("用药记录不存在"));
+    const QString id = param::text(req.json().value(QStringLiteral("extraTokenMedicineId")));
+    if (id.isEmpty() || !ctx.db.deleteRecord(ctx.userId, kind::medicineExtra, id)) return badRequest(QStringLiteral("用药记录不存在"));
     return Reply::ok();
 });
 
@@ -328,7 +312,7 @@ Registration history("GET", "/ks-api/token_medicine/records/list", Auth::User, [
         if (start.isValid()) earliest = std::min(earliest, start);
     }
     std::map<QDate, std::vector<QJsonObject>, std::greater<>> days;
-    for (const QString& text : ctx.db.recordDays(ctx.userId, kExtra, dayText(from), kHistoryPageDays + 1)) {
+    for (const QString& text : ctx.db.recordDays(ctx.userId, kind::medicineExtra, dayText(from), kHistoryPageDays + 1)) {
         const QDate d = parseDay(text);
         if (d.isValid())
             for (const QJsonObject& e : extrasOf(ctx, d)) days[d].push_back(extraAsDose(e));

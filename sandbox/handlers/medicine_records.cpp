@@ -3,6 +3,8 @@
 // member's records are only ever seen through the account that added them. They are read back
 // ("QueryUserHealth" code 14) and deleted ("/file/batch?delete") in healthrecords.cpp.
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDateTime>
@@ -12,10 +14,6 @@
 
 namespace sandbox {
 namespace medicine_records_sb {
-
-const QString kKind = QStringLiteral("drugRecord");
-
-QString textOf(const QJsonValue& v) { return v.isDouble() ? QString::number(v.toInteger()) : v.toString(); }
 
 // Milliseconds since 1970 of a "yyyy-MM-dd" day (local midnight in the server's zone), as text.
 QString millisOfDay(const QString& day) {
@@ -38,7 +36,7 @@ Registration create("CreateMedicineInfo", Auth::User, [](const Request& req, Con
         if (!v.isEmpty() && !v.startsWith(QStringLiteral("http://")) && !v.startsWith(QStringLiteral("https://")))
             return Reply::fail(codes::kBadRequest, QStringLiteral("图片地址有误"));
     }
-    QString member = textOf(p.value(QStringLiteral("userId")));
+    QString member = param::text(p.value(QStringLiteral("userId")));
     if (member == ctx.userId) member.clear();
     const QJsonObject rec{{QStringLiteral("medicineName"), name},
                           {QStringLiteral("frequency"), p.value(QStringLiteral("medFrequency")).toString()},
@@ -49,7 +47,7 @@ Registration create("CreateMedicineInfo", Auth::User, [](const Request& req, Con
                           {QStringLiteral("medEndTime"), millisOfDay(p.value(QStringLiteral("medEndTime")).toString())},
                           {QStringLiteral("createTime"), created},
                           {QStringLiteral("memberId"), member}};
-    ctx.db.saveRecord(ctx.userId, kKind, rec, QStringLiteral("id"));
+    ctx.db.saveRecord(ctx.userId, kind::drugRecord, rec, QStringLiteral("id"));
     return Reply::ok();
 });
 

@@ -10,6 +10,7 @@
 // to frozen until it arrives. No figure ever goes below zero. The figures are mirrored into the
 // user's profile, which the fund query reads.
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 #include "sandbox/handlers/account_common.h"
 
@@ -45,7 +46,6 @@ namespace {
 
 constexpr qint64 kPayLimitSeconds = 15 * 60;
 constexpr qint64 kMaxRechargeCents = 5000000;   // 50 000 yuan
-const QString kDoctor = QStringLiteral("doctor");
 const char* kNotifyPath = "/ks-api/payment/alipay_notify";
 
 Reply bad(const QString& message) { return Reply::fail(QString::fromLatin1(codes::kBadRequest), message); }
@@ -183,7 +183,7 @@ struct PriceEntry { QJsonObject entry, doctor; };
 std::optional<PriceEntry> findEntry(Db& db, const QString& priceId) {
     const int dash = priceId.lastIndexOf(QLatin1Char('-'));
     if (dash <= 0) return std::nullopt;
-    const auto doctor = db.record(QString(), kDoctor, priceId.left(dash));
+    const auto doctor = db.record(QString(), kind::doctor, priceId.left(dash));
     if (!doctor) return std::nullopt;
     for (const QJsonValue& v : priceEntries(*doctor))
         if (str(v.toObject(), "doctorServicePriceId") == priceId) return PriceEntry{v.toObject(), *doctor};
@@ -444,7 +444,7 @@ std::optional<QJsonObject> ownCard(Context& ctx, const QString& cardNo) {
     if (auto bound = ctx.db.queryOne(QStringLiteral("SELECT * FROM pay_cards WHERE cardNo = ? AND userId = ?"), {cardNo, ctx.userId}))
         return bound;
     std::optional<QJsonObject> issued;
-    for (const QJsonObject& c : ctx.db.listRecords(ctx.userId, QStringLiteral("bankCard"), 0, -1, false))
+    for (const QJsonObject& c : ctx.db.listRecords(ctx.userId, kind::bankCard, 0, -1, false))
         if (c.value(QStringLiteral("cardNo")).toString() == cardNo) issued = c;
     if (!issued) return std::nullopt;
     const QJsonObject card{{QStringLiteral("bankInfoId"), newId("C")}, {QStringLiteral("userId"), ctx.userId},
@@ -599,7 +599,7 @@ Reply serviceInfo(const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
     const QString mobile = str(p, "mobile");
     if (!account::isMobile(mobile)) return bad(QStringLiteral("手机号格式不正确"));
-    const auto doctor = ctx.db.record(QString(), kDoctor, str(p, "serviceDoctorId"));
+    const auto doctor = ctx.db.record(QString(), kind::doctor, str(p, "serviceDoctorId"));
     if (!doctor) return refused("-25", QStringLiteral("医生不存在"));
     const QString receiver = ctx.db.userIdForMobile(mobile);
     qint64 status = receiver.isEmpty() ? 1 : 2;
@@ -745,7 +745,7 @@ Reply boundCards(const Request&, Context& ctx) {
 
 Reply doctorServices(const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const auto doctor = ctx.db.record(QString(), kDoctor, str(p, "doctorId"));
+    const auto doctor = ctx.db.record(QString(), kind::doctor, str(p, "doctorId"));
     if (!doctor) return refused("-25", QStringLiteral("医生不存在"));
     // Only the classes asked for (all when none are named).
     const QJsonArray classes = p.value(QStringLiteral("serviceClass")).toArray();

@@ -5,6 +5,8 @@
 // variability as (highest - lowest) / mean of highest and lowest.
 #include "sandbox/Age.h"
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDate>
@@ -19,7 +21,6 @@
 namespace sandbox {
 namespace {
 
-const QString kKind = QStringLiteral("pef");
 constexpr int kHistoryPageDays = 7;
 
 QString todayOnServer() {
@@ -117,7 +118,7 @@ QString readingOrder() {
     return Db::jsonKey("day") + QStringLiteral(", ") + Db::jsonKey("date") + QStringLiteral(", created, id");
 }
 std::vector<QJsonObject> readingsOf(Context& ctx, const QString& where, const QVariantList& args) {
-    return ctx.db.findRecords(ctx.userId, kKind, where, args, readingOrder());
+    return ctx.db.findRecords(ctx.userId, kind::pef, where, args, readingOrder());
 }
 std::vector<QJsonObject> readingsOfDay(Context& ctx, const QString& day) {
     return readingsOf(ctx, Db::jsonKey("day") + QStringLiteral(" = ?"), {day});
@@ -157,14 +158,13 @@ Registration savePef("PUT", "/ks-api/pef", Auth::User, [](const Request& req, Co
         const QString v = p.value(QString::fromLatin1(k)).toString();
         if (!v.isEmpty()) rec.insert(QString::fromLatin1(k), v);
     }
-    QString pefId = p.value(QStringLiteral("pefId")).toString();
-    if (p.value(QStringLiteral("pefId")).isDouble()) pefId = QString::number(p.value(QStringLiteral("pefId")).toInteger());
+    QString pefId = param::text(p, "pefId");
     if (!pefId.isEmpty()) {
         rec.insert(QStringLiteral("pefId"), pefId);
-        if (!ctx.db.updateRecord(ctx.userId, kKind, pefId, rec, true))
+        if (!ctx.db.updateRecord(ctx.userId, kind::pef, pefId, rec, true))
             return Reply::fail(codes::kBadRequest, QStringLiteral("PEF记录不存在"));
     } else {
-        pefId = ctx.db.saveRecord(ctx.userId, kKind, rec, QStringLiteral("pefId"));
+        pefId = ctx.db.saveRecord(ctx.userId, kind::pef, rec, QStringLiteral("pefId"));
     }
     return Reply::ok(QJsonObject{{QStringLiteral("level"), level}, {QStringLiteral("pefId"), pefId},
                                  {QStringLiteral("pefDailyVariationRate"), dayRate(ctx, day)}});
@@ -172,9 +172,8 @@ Registration savePef("PUT", "/ks-api/pef", Auth::User, [](const Request& req, Co
 
 Registration deletePef("DELETE", "/ks-api/pef", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
-    QString pefId = p.value(QStringLiteral("pefId")).toString();
-    if (p.value(QStringLiteral("pefId")).isDouble()) pefId = QString::number(p.value(QStringLiteral("pefId")).toInteger());
-    if (pefId.isEmpty() || !ctx.db.deleteRecord(ctx.userId, kKind, pefId))
+    QString pefId = param::text(p, "pefId");
+    if (pefId.isEmpty() || !ctx.db.deleteRecord(ctx.userId, kind::pef, pefId))
         return Reply::fail(codes::kBadRequest, QStringLiteral("PEF记录不存在"));
     return Reply::ok();
 });
@@ -208,13 +207,13 @@ Registration dailyList("GET", "/ks-api/pef/list/v2", Auth::User, [](const Reques
     const std::vector<QJsonObject> day =
         dailyId.isEmpty() ? readingsOfDay(ctx, today)
                           : ctx.db.findRecordsMatchingAny(
-                                ctx.userId, kKind,
+                                ctx.userId, kind::pef,
                                 {{Db::jsonKey("asthmaPlanDailyDataId") + QStringLiteral(" = ?"), {dailyId}},
                                  {Db::jsonKey("day") + QStringLiteral(" = ?"), {isDay(named) ? QVariant(named) : QVariant()}}},
                                 readingOrder());
     const qint64 best = std::max<qint64>(0, ctx.db.scalar(QStringLiteral("SELECT max(%1) FROM records WHERE user_id = ? AND kind = ?")
                                                              .arg(Db::jsonKey("estimatePEF")),
-                                                         {ctx.userId, kKind}).toLongLong());
+                                                         {ctx.userId, kind::pef}).toLongLong());
     QJsonArray value;
     for (const auto& r : day) value.append(readingJson(r));
     const double rate = variability(day);
@@ -238,7 +237,7 @@ Registration history("GET", "/ks-api/pef/records/list", Auth::User, [](const Req
     if (from.isEmpty()) from = todayOnServer();
     if (!isDay(from)) return Reply::fail(codes::kBadRequest, QStringLiteral("日期有误"));
     // The page's days first (one more tells whether older ones remain), then their readings only.
-    QStringList shown = ctx.db.recordDays(ctx.userId, kKind, from, kHistoryPageDays + 1);
+    QStringList shown = ctx.db.recordDays(ctx.userId, kind::pef, from, kHistoryPageDays + 1);
     const bool hasMore = shown.size() > kHistoryPageDays;
     if (hasMore) shown.removeLast();
     std::map<QString, std::vector<QJsonObject>, std::greater<QString>> days;

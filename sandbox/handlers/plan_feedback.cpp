@@ -4,6 +4,7 @@
 // introduction, the trial order and the paid order ("type" 1, paid through the order book; the
 // record "planAsthmaOrder" gets "paid" when it is), and the bought service's detail.
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDate>
@@ -20,7 +21,6 @@ QJsonObject bookPlanOrder(Context& ctx, const QJsonObject& doctor, const QString
 }
 namespace {
 
-const QString kTargetKind = QStringLiteral("planHealthTarget");
 constexpr double kAsthmaServicePrice = 199;   // the introduction's "discountPrice"
 constexpr int kActTests = 27;
 
@@ -96,7 +96,7 @@ Registration fbTargetGet("GET", "/ks-api/recovery/target", Auth::User, [](const 
     const QString form = fbParam(req, "recoveryPlanStreamFormId");
     if (form.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少计划编号"));
     QString breath, sport, id = QStringLiteral("ht-") + form;
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kTargetKind)) {
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::planHealthTarget)) {
         if (r.value(QStringLiteral("recoveryPlanStreamFormId")).toString() != form) continue;
         breath = r.value(QStringLiteral("breathExerciseTarget")).toString();
         sport = r.value(QStringLiteral("sportTarget")).toString();
@@ -113,7 +113,7 @@ Registration fbTargetPut("PUT", "/ks-api/recovery/target", Auth::User, [](const 
     const QJsonObject body = req.json();
     const QString form = body.value(QStringLiteral("recoveryPlanStreamFormId")).toString();
     if (form.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少计划编号"));
-    ctx.db.saveRecord(ctx.userId, kTargetKind, body);
+    ctx.db.saveRecord(ctx.userId, kind::planHealthTarget, body);
     return Reply::ok();
 });
 
@@ -130,11 +130,11 @@ Registration fbIntro("GET", "/ks-api/asthma/asthmaGuarderIntro", Auth::User, [](
 
 Registration fbTrialOrder("POST", "/ks-api/recovery/asthma_order", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject body = req.json();
-    const QString id = ctx.db.saveRecord(ctx.userId, QStringLiteral("planAsthmaOrder"), body);
+    const QString id = ctx.db.saveRecord(ctx.userId, kind::planAsthmaOrder, body);
     // The paid version ("type" 1) is an order of the order book at the service's price, to be paid.
     if (body.value(QStringLiteral("type")).toVariant().toInt() == 1) {
         const QString doctorId = body.value(QStringLiteral("doctorId")).toVariant().toString();
-        const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), QStringLiteral("doctor"), doctorId);
+        const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kind::doctor, doctorId);
         const QJsonObject order = pay_orders::bookPlanOrder(ctx, doctor.value_or(QJsonObject()),
                                                             body.value(QStringLiteral("doctorTeamId")).toVariant().toString(), QString(), 1,
                                                             kAsthmaServicePrice, kAsthmaServicePrice, QStringLiteral("哮喘管理服务"),
@@ -153,7 +153,7 @@ Registration fbTrialOrder("POST", "/ks-api/recovery/asthma_order", Auth::User, [
 // doctor since then, the assessments used the weeks of the service completed (the doctor assesses
 // each finished week). A user without a running plan has no service detail.
 Registration fbServiceDetail("GET", "/ks-api/user/order_detail", Auth::User, [](const Request&, Context& ctx) {
-    const auto bought = ctx.db.listRecords(ctx.userId, QStringLiteral("rehabilitation"), 0, 1);
+    const auto bought = ctx.db.listRecords(ctx.userId, kind::rehabilitation, 0, 1);
     if (bought.empty()) return Reply::fail(codes::kBadRequest, QStringLiteral("您还没有购买服务"));
     const QJsonObject plan = bought.front();
     QString paid = plan.value(QStringLiteral("paidTime")).toString();
@@ -168,15 +168,15 @@ Registration fbServiceDetail("GET", "/ks-api/user/order_detail", Auth::User, [](
     const qint64 day = std::clamp<qint64>(start.daysTo(today) + 1, 1, totalDay);
 
     const QString doctorId = plan.value(QStringLiteral("doctorId")).toVariant().toString();
-    const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), QStringLiteral("doctor"), doctorId);
+    const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kind::doctor, doctorId);
     QString doctorName = doctor ? doctor->value(QStringLiteral("name")).toString() : QString();
-    const auto homePlans = ctx.db.listRecords(ctx.userId, QStringLiteral("healthPlan"), 0, 1);
+    const auto homePlans = ctx.db.listRecords(ctx.userId, kind::healthPlan, 0, 1);
     if (doctorName.isEmpty() && !homePlans.empty())   // a team's plan: the team as the home record names it
         doctorName = homePlans.front().value(QStringLiteral("intelligenceCenter")).toObject().value(QStringLiteral("doctorName")).toString();
     qint64 consultations = 0;
     if (!doctorId.isEmpty()) {
         const QString since = start.toString(QStringLiteral("yyyy-MM-dd"));
-        for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, QStringLiteral("inquiry"), 0, -1, false))
+        for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, kind::inquiry, 0, -1, false))
             if (q.value(QStringLiteral("doctorId")).toVariant().toString() == doctorId
                 && q.value(QStringLiteral("createTime")).toString().left(10) >= since)
                 ++consultations;

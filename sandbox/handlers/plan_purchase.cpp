@@ -7,6 +7,8 @@
 // Teams are those of doctor_search.cpp; their page lists the plans as "mainServicePrices". Each offer
 // carries its description page (seed/pages/plan/).
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDateTime>
@@ -24,10 +26,6 @@ QJsonArray teamPlanPrices(const QString& teamId);
 void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId);
 namespace {
 
-const QString kRehabilitation = QStringLiteral("rehabilitation");
-const QString kPending = QStringLiteral("rehabilitationPending");
-const QString kHomePlan = QStringLiteral("healthPlan");
-
 struct Plan { int serviceClass; const char* name; double price, original; };
 // Doctors' plans, then teams' plans.
 constexpr Plan kPlans[] = {{12, "康复计划(年)", 999, 1200}, {13, "康复计划(季)", 299, 400},
@@ -35,12 +33,6 @@ constexpr Plan kPlans[] = {{12, "康复计划(年)", 999, 1200}, {13, "康复计
 
 struct Team { const char* id; const char* name; };
 constexpr Team kTeams[] = {{"team-1", "哮喘管理团队"}, {"team-2", "儿童呼吸团队"}};
-
-QString text(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString().trimmed();
-}
 
 const Plan* planOf(int serviceClass, bool team) {
     for (const Plan& p : kPlans)
@@ -68,8 +60,8 @@ QJsonObject offer(const Plan& p, Context& ctx) {
 
 Registration serviceInfo("GET", "/ks-api/recovery/rehabilitation_service_info", Auth::None, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const QString doctorId = text(p, "doctorId"), teamId = text(p, "doctorTeamId");
-    if (!doctorId.isEmpty() && !ctx.db.record(QString(), QStringLiteral("doctor"), doctorId)) return refuse(QStringLiteral("医生不存在"));
+    const QString doctorId = param::trimmedText(p, "doctorId"), teamId = param::trimmedText(p, "doctorTeamId");
+    if (!doctorId.isEmpty() && !ctx.db.record(QString(), kind::doctor, doctorId)) return refuse(QStringLiteral("医生不存在"));
     if (doctorId.isEmpty() && !teamId.isEmpty() && teamName(teamId).isEmpty()) return refuse(QStringLiteral("团队不存在"));
     const bool team = doctorId.isEmpty() && !teamId.isEmpty();
     QJsonArray infos;
@@ -80,22 +72,22 @@ Registration serviceInfo("GET", "/ks-api/recovery/rehabilitation_service_info", 
 
 Registration order("POST", "/ks-api/recovery/rehabilitation_order", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
-    const QString doctorId = text(p, "doctorId"), teamId = text(p, "doctorTeamId");
+    const QString doctorId = param::trimmedText(p, "doctorId"), teamId = param::trimmedText(p, "doctorTeamId");
     if (doctorId.isEmpty() && teamId.isEmpty()) return refuse(QStringLiteral("请选择医生或团队"));
     const bool team = doctorId.isEmpty();
     std::optional<QJsonObject> doctor;
     if (!team) {
-        doctor = ctx.db.record(QString(), QStringLiteral("doctor"), doctorId);
+        doctor = ctx.db.record(QString(), kind::doctor, doctorId);
         if (!doctor) return refuse(QStringLiteral("医生不存在"));
     } else if (teamName(teamId).isEmpty()) {
         return refuse(QStringLiteral("团队不存在"));
     }
     bool numeric = false;
-    const int asked = text(p, "serviceClass").toInt(&numeric);
+    const int asked = param::trimmedText(p, "serviceClass").toInt(&numeric);
     const Plan* plan = planOf(numeric && asked > 0 ? asked : (team ? 14 : 12), team);
     if (!plan) return refuse(QStringLiteral("服务不存在"));
     const QString now = ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString pendingId = ctx.db.saveRecord(ctx.userId, kPending, QJsonObject{
+    const QString pendingId = ctx.db.saveRecord(ctx.userId, kind::rehabilitationPending, QJsonObject{
         {QStringLiteral("doctorId"), team ? QString() : doctorId}, {QStringLiteral("doctorTeamId"), team ? teamId : QString()},
         {QStringLiteral("serviceClass"), plan->serviceClass}, {QStringLiteral("createTime"), now}}, QStringLiteral("pendingId"));
     if (pendingId.isEmpty()) return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("定制失败"));
@@ -124,39 +116,39 @@ QJsonArray teamPlanPrices(const QString& teamId) {
 void orderSettled(Context& ctx, const QString& userId, const QString& businessDataId) {
     if (userId.isEmpty()) return;
     if (businessDataId.startsWith(QStringLiteral("asthma-"))) {   // the asthma management service (plan_feedback.cpp)
-        ctx.db.updateRecord(userId, QStringLiteral("planAsthmaOrder"), businessDataId.mid(7), QJsonObject{{QStringLiteral("paid"), true}});
+        ctx.db.updateRecord(userId, kind::planAsthmaOrder, businessDataId.mid(7), QJsonObject{{QStringLiteral("paid"), true}});
         return;
     }
     if (!businessDataId.startsWith(QStringLiteral("plan-"))) return;
     const QString pendingId = businessDataId.mid(5);
-    const auto pending = ctx.db.record(userId, kPending, pendingId);
+    const auto pending = ctx.db.record(userId, kind::rehabilitationPending, pendingId);
     if (!pending) return;
     ctx.db.transaction([&] {
-        for (const QJsonObject& old : ctx.db.listRecords(userId, kRehabilitation))
-            ctx.db.deleteRecord(userId, kRehabilitation, text(old, "orderId"));
-        const QString id = ctx.db.saveRecord(userId, kRehabilitation, QJsonObject{
-            {QStringLiteral("doctorId"), text(*pending, "doctorId")}, {QStringLiteral("doctorTeamId"), text(*pending, "doctorTeamId")},
+        for (const QJsonObject& old : ctx.db.listRecords(userId, kind::rehabilitation))
+            ctx.db.deleteRecord(userId, kind::rehabilitation, param::trimmedText(old, "orderId"));
+        const QString id = ctx.db.saveRecord(userId, kind::rehabilitation, QJsonObject{
+            {QStringLiteral("doctorId"), param::trimmedText(*pending, "doctorId")}, {QStringLiteral("doctorTeamId"), param::trimmedText(*pending, "doctorTeamId")},
             {QStringLiteral("serviceClass"), pending->value(QStringLiteral("serviceClass"))},
-            {QStringLiteral("createTime"), text(*pending, "createTime")},
+            {QStringLiteral("createTime"), param::trimmedText(*pending, "createTime")},
             // The service runs from the day it was paid.
             {QStringLiteral("paidTime"), ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}},
             QStringLiteral("orderId"));
         if (id.isEmpty()) return false;
         // The paid plan is the user's running plan on the home screen too (home_user.cpp), with the
         // doctor who runs it; the day's figures are computed there from the day's reports.
-        const QString doctorId = text(*pending, "doctorId");
-        const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), QStringLiteral("doctor"), doctorId);
-        const QString doctorName = doctor ? text(*doctor, "name") : teamName(text(*pending, "doctorTeamId"));
-        for (const QJsonObject& old : ctx.db.listRecords(userId, kHomePlan))
-            ctx.db.deleteRecord(userId, kHomePlan, text(old, "homePlanId"));
-        const QString home = ctx.db.saveRecord(userId, kHomePlan, QJsonObject{
+        const QString doctorId = param::trimmedText(*pending, "doctorId");
+        const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kind::doctor, doctorId);
+        const QString doctorName = doctor ? param::trimmedText(*doctor, "name") : teamName(param::trimmedText(*pending, "doctorTeamId"));
+        for (const QJsonObject& old : ctx.db.listRecords(userId, kind::healthPlan))
+            ctx.db.deleteRecord(userId, kind::healthPlan, param::trimmedText(old, "homePlanId"));
+        const QString home = ctx.db.saveRecord(userId, kind::healthPlan, QJsonObject{
             {QStringLiteral("planId"), QStringLiteral("plan-1")}, {QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("rp-1001")},
             {QStringLiteral("taskExist"), true}, {QStringLiteral("dayNo"), 1},
             {QStringLiteral("intelligenceCenter"), QJsonObject{{QStringLiteral("doctorId"), doctorId},
                                                                {QStringLiteral("doctorName"), doctorName},
-                                                               {QStringLiteral("doctorHeadUrl"), doctor ? text(*doctor, "headUrl") : QString()}}}},
+                                                               {QStringLiteral("doctorHeadUrl"), doctor ? param::trimmedText(*doctor, "headUrl") : QString()}}}},
             QStringLiteral("homePlanId"));
-        return !home.isEmpty() && ctx.db.deleteRecord(userId, kPending, pendingId);
+        return !home.isEmpty() && ctx.db.deleteRecord(userId, kind::rehabilitationPending, pendingId);
     });
 }
 

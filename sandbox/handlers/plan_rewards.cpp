@@ -2,6 +2,7 @@
 // kShareExp experience, credited to the wallet and the profile; later shares that day earn nothing
 // and the reply says so. Each share is kept as a "shareRecord" {day, shareChannel} of the user.
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QJsonObject>
@@ -17,14 +18,13 @@ namespace {
 constexpr qint64 kShareCoins = 5;
 constexpr qint64 kShareExp = 10;
 constexpr int kShareTrigger = 2;
-const QString kShareKind = QStringLiteral("shareRecord");
 
 Registration share("POST", "/ks-api/user/share", Auth::User, [](const Request& r, Context& ctx) {
     const QString today = ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd"));
     int sharedToday = 0;
-    for (const QJsonObject& s : ctx.db.listRecords(ctx.userId, kShareKind))
+    for (const QJsonObject& s : ctx.db.listRecords(ctx.userId, kind::shareRecord))
         if (s.value(QStringLiteral("day")).toString() == today) ++sharedToday;
-    ctx.db.saveRecord(ctx.userId, kShareKind, QJsonObject{{QStringLiteral("day"), today},
+    ctx.db.saveRecord(ctx.userId, kind::shareRecord, QJsonObject{{QStringLiteral("day"), today},
                                                           {QStringLiteral("shareChannel"), r.json().value(QStringLiteral("shareChannel"))}});
     const bool rewarded = sharedToday == 0;
     if (rewarded && !pay_orders::creditReward(ctx, ctx.userId, kShareCoins, kShareExp, kShareTrigger, QStringLiteral("分享")))

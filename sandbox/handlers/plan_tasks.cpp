@@ -4,8 +4,9 @@
 // "planCheckIn" {day} (one per check-in day). The coins and experience a reply announces are
 // credited (pay_orders::creditReward).
 #include "sandbox/Db.h"
-#include "sandbox/handlers/account_common.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
+#include "sandbox/handlers/account_common.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -19,8 +20,6 @@ bool creditReward(Context& ctx, const QString& userId, qint64 coins, qint64 exp,
 }
 namespace {
 
-const QString kPlanDoneKind = QStringLiteral("planActionDone");
-const QString kPlanCheckInKind = QStringLiteral("planCheckIn");
 const QString kPlanFormId = QStringLiteral("rp-1001");
 const QString kPlanId = QStringLiteral("plan-1");
 
@@ -30,7 +29,7 @@ QString planToday(const Context& ctx) { return planServerNow(ctx).toString(QStri
 std::set<QString> planDoneToday(Context& ctx) {
     std::set<QString> ids;
     const QString today = planToday(ctx);
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kPlanDoneKind)) {
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::planActionDone)) {
         if (r.value(QStringLiteral("day")).toString() == today) ids.insert(r.value(QStringLiteral("actionId")).toString());
     }
     return ids;
@@ -146,7 +145,7 @@ Registration planReport("PUT", "/ks-api/user/recovery/task", Auth::User, [](cons
             const PlanAction* a = planFindAction(id);
             QString content;
             if (a && !done.count(id)) {
-                ctx.db.saveRecord(ctx.userId, kPlanDoneKind, QJsonObject{{QStringLiteral("actionId"), id},
+                ctx.db.saveRecord(ctx.userId, kind::planActionDone, QJsonObject{{QStringLiteral("actionId"), id},
                                                                          {QStringLiteral("day"), planToday(ctx)}});
                 done.insert(id);
                 if (pay_orders::creditReward(ctx, ctx.userId, a->coins, a->exp, 3, QStringLiteral("完成任务")))
@@ -171,7 +170,7 @@ Registration planCheckInDetails("GET", "/ks-api/signed/details", Auth::User, [](
     const QString month = today.toString(QStringLiteral("yyyy-MM"));
     int days = 0;
     bool doneToday = false;
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kPlanCheckInKind)) {
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::planCheckIn)) {
         const QString day = r.value(QStringLiteral("day")).toString();
         if (!day.startsWith(month)) continue;
         ++days;
@@ -201,7 +200,7 @@ Registration planCheckIn("POST", "/ks-api/signed/sign", Auth::User, [](const Req
     // made-up date would be credited again and again).
     const QString day = planToday(ctx);
     int before = 0;
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kPlanCheckInKind)) {
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::planCheckIn)) {
         const QString d = r.value(QStringLiteral("day")).toString();
         if (d == day) return Reply::fail(QStringLiteral("-2"), QStringLiteral("今天已经签到过了"));
         if (d.left(7) == day.left(7)) ++before;
@@ -211,7 +210,7 @@ Registration planCheckIn("POST", "/ks-api/signed/sign", Auth::User, [](const Req
     // What the reply announces is credited: the coins to the wallet, the experience to the profile.
     bool credited = false;
     ctx.db.transaction([&] {
-        ctx.db.saveRecord(ctx.userId, kPlanCheckInKind, QJsonObject{{QStringLiteral("day"), day}});
+        ctx.db.saveRecord(ctx.userId, kind::planCheckIn, QJsonObject{{QStringLiteral("day"), day}});
         credited = pay_orders::creditReward(ctx, ctx.userId, type * 5 + random, type * 10 + random, 1, QStringLiteral("签到"));
         return credited;
     });
@@ -227,12 +226,12 @@ Registration planCheckIn("POST", "/ks-api/signed/sign", Auth::User, [](const Req
 Registration planDailyTasks("GET", "/ks-api/user/task/daily", Auth::User, [](const Request&, Context& ctx) {
     bool checkedIn = false;
     const QString today = planToday(ctx);
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kPlanCheckInKind))
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::planCheckIn))
         if (r.value(QStringLiteral("day")).toString() == today) checkedIn = true;
     const std::set<QString> done = planDoneToday(ctx);
     const QJsonObject profile = ctx.db.user(ctx.userId).value_or(QJsonObject());
     const bool selfTested = profile.value(QStringLiteral("actTest")).toBool()
-        || ctx.db.countRecords(ctx.userId, QStringLiteral("selfTestResult")) > 0;
+        || ctx.db.countRecords(ctx.userId, kind::selfTestResult) > 0;
     auto task = [](const QString& name, bool complete) {
         return QJsonObject{{QStringLiteral("taskName"), name}, {QStringLiteral("complete"), complete},
                            {QStringLiteral("taskStatus"), complete ? 1 : 0}};

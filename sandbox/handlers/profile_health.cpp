@@ -8,6 +8,8 @@
 // a save through a record id must name the same person the record belongs to.
 #include "sandbox/Age.h"
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 #include "sandbox/handlers/profile_scenes.h"
 
@@ -39,13 +41,9 @@ const Handler* modify(int scene) {
 
 namespace profile_sb {
 
-const QString kHealthKind = QStringLiteral("healthFile");
-
-QString textOf(const QJsonValue& v) { return v.isDouble() ? QString::number(v.toInteger()) : v.toString(); }
-
 // The person a request names: empty for the caller himself.
 QString personOf(const QJsonObject& p, const Context& ctx) {
-    const QString member = textOf(p.value(QStringLiteral("userId"))).trimmed();
+    const QString member = param::text(p.value(QStringLiteral("userId"))).trimmed();
     return member == ctx.userId ? QString() : member;
 }
 
@@ -56,14 +54,14 @@ QString fieldKey(int scene) {
 }
 
 std::optional<QJsonObject> healthRecord(Context& ctx, const QString& member, int scene) {
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kHealthKind))
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::healthFile))
         if (r.value(QStringLiteral("memberId")).toString() == member && r.value(QStringLiteral("scene")).toInt() == scene) return r;
     return std::nullopt;
 }
 
 Reply queryScene(const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
-    const int scene = textOf(p.value(QStringLiteral("scence"))).toInt();
+    const int scene = param::text(p.value(QStringLiteral("scence"))).toInt();
     const auto rec = healthRecord(ctx, personOf(p, ctx), scene);
     const QString value = rec ? rec->value(QStringLiteral("value")).toString() : QString();
     if (scene <= 2) return Reply::ok(value);
@@ -74,15 +72,15 @@ Reply queryScene(const Request& req, Context& ctx) {
 
 Reply modifyScene(const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
-    const int scene = textOf(p.value(QStringLiteral("scence"))).toInt();
+    const int scene = param::text(p.value(QStringLiteral("scence"))).toInt();
     const QString member = personOf(p, ctx);
     const QString key = fieldKey(scene);
     if (!p.contains(key)) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
-    const QString value = textOf(p.value(key));
-    const QString id = textOf(p.value(QStringLiteral("id")));
+    const QString value = param::text(p.value(key));
+    const QString id = param::text(p.value(QStringLiteral("id")));
     std::optional<QJsonObject> rec;
     if (!id.isEmpty()) {
-        rec = ctx.db.record(ctx.userId, kHealthKind, id);
+        rec = ctx.db.record(ctx.userId, kind::healthFile, id);
         if (!rec || rec->value(QStringLiteral("scene")).toInt() != scene)
             return Reply::fail(codes::kBadRequest, QStringLiteral("记录不存在"));
         if (rec->value(QStringLiteral("memberId")).toString() != member)
@@ -93,9 +91,9 @@ Reply modifyScene(const Request& req, Context& ctx) {
     if (rec) {
         QJsonObject next = *rec;
         next.insert(QStringLiteral("value"), value);
-        ctx.db.updateRecord(ctx.userId, kHealthKind, rec->value(QStringLiteral("id")).toString(), next, false);
+        ctx.db.updateRecord(ctx.userId, kind::healthFile, rec->value(QStringLiteral("id")).toString(), next, false);
     } else {
-        ctx.db.saveRecord(ctx.userId, kHealthKind,
+        ctx.db.saveRecord(ctx.userId, kind::healthFile,
                           QJsonObject{{QStringLiteral("memberId"), member}, {QStringLiteral("scene"), scene},
                                       {QStringLiteral("value"), value}},
                           QStringLiteral("id"));
@@ -115,14 +113,14 @@ bool isDay(const QString& s) {
 }
 bool isCount(const QJsonValue& v) {
     static const QRegularExpression re(QStringLiteral("^\\d{1,6}$"));
-    return re.match(textOf(v)).hasMatch();
+    return re.match(param::text(v)).hasMatch();
 }
 
 // The file saved by the user, else the one the seed data gives (a seeded user arrives with a file).
 QJsonObject asthmaFileOf(Context& ctx) {
     const QJsonObject profile = ctx.db.user(ctx.userId).value_or(QJsonObject());
     if (profile.contains(QStringLiteral("asthmaFile"))) return profile.value(QStringLiteral("asthmaFile")).toObject();
-    const auto seeded = ctx.db.listRecords(ctx.userId, QStringLiteral("asthmaFile"), 0, 1);
+    const auto seeded = ctx.db.listRecords(ctx.userId, kind::asthmaFile, 0, 1);
     return seeded.empty() ? QJsonObject() : seeded.front();
 }
 
@@ -180,7 +178,7 @@ Registration initInfoSave("PUT", "/ks-api/asthma/initInfo", Auth::User, [](const
         for (const char* k : {"firstInsultusTime", "firstDiagnoseTime", "lastInsultusTime", "moreSymptomSeasons"})
             file.insert(QString::fromLatin1(k), p.value(QString::fromLatin1(k)).toString());
         for (const char* k : {"lastYearInsultusCount", "hospitalizationCount"})
-            file.insert(QString::fromLatin1(k), textOf(p.value(QString::fromLatin1(k))).toLongLong());
+            file.insert(QString::fromLatin1(k), param::text(p.value(QString::fromLatin1(k))).toLongLong());
     } else if (saveType == 2) {
         const QJsonValue smokes = p.value(QStringLiteral("hasSmokingHistory")), quit = p.value(QStringLiteral("hasQuitSmokingHistory"));
         if (!smokes.isBool() || !quit.isBool()) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
@@ -189,20 +187,20 @@ Registration initInfoSave("PUT", "/ks-api/asthma/initInfo", Auth::User, [](const
         if (smokes.toBool()) {
             if (!isCount(p.value(QStringLiteral("smokingYears"))) || !isCount(p.value(QStringLiteral("cigarettesCountPerDay"))))
                 return Reply::fail(codes::kBadRequest, QStringLiteral("吸烟信息有误"));
-            file.insert(QStringLiteral("smokingYears"), textOf(p.value(QStringLiteral("smokingYears"))).toLongLong());
-            file.insert(QStringLiteral("cigarettesCountPerDay"), textOf(p.value(QStringLiteral("cigarettesCountPerDay"))).toLongLong());
+            file.insert(QStringLiteral("smokingYears"), param::text(p.value(QStringLiteral("smokingYears"))).toLongLong());
+            file.insert(QStringLiteral("cigarettesCountPerDay"), param::text(p.value(QStringLiteral("cigarettesCountPerDay"))).toLongLong());
         } else {
             file.insert(QStringLiteral("smokingYears"), 0);
             file.insert(QStringLiteral("cigarettesCountPerDay"), 0);
         }
         if (quit.toBool()) {
             if (!isCount(p.value(QStringLiteral("quitSmokingYears")))) return Reply::fail(codes::kBadRequest, QStringLiteral("戒烟年数有误"));
-            file.insert(QStringLiteral("quitSmokingYears"), textOf(p.value(QStringLiteral("quitSmokingYears"))).toLongLong());
+            file.insert(QStringLiteral("quitSmokingYears"), param::text(p.value(QStringLiteral("quitSmokingYears"))).toLongLong());
         } else {
             file.insert(QStringLiteral("quitSmokingYears"), 0);
         }
     } else if (saveType == 4) {
-        const QString type = textOf(p.value(QStringLiteral("asthmaType")));
+        const QString type = param::text(p.value(QStringLiteral("asthmaType")));
         if (type.size() != 1 || type < QLatin1String("0") || type > QLatin1String("3"))
             return Reply::fail(codes::kBadRequest, QStringLiteral("发作类型有误"));
         file.insert(QStringLiteral("asthmaType"), type);
@@ -256,15 +254,15 @@ Registration selfTests("GET", "/ks-api/disease_self_test/list", Auth::None, [](c
 
 Registration selfTestResult("POST", "/ks-api/disease_self_test/user", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
-    const QString id = textOf(p.value(QStringLiteral("selfExamInfoId")));
+    const QString id = param::text(p.value(QStringLiteral("selfExamInfoId")));
     if (id.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
     if (p.contains(QStringLiteral("questionList")) && !p.value(QStringLiteral("questionList")).isArray())
         return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
     bool first = id != QLatin1String("-1");
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, QStringLiteral("selfTestResult")))
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::selfTestResult))
         if (r.value(QStringLiteral("selfExamInfoId")).toString() == id) first = false;
-    ctx.db.saveRecord(ctx.userId, QStringLiteral("selfTestResult"),
-                      QJsonObject{{QStringLiteral("selfExamInfoId"), id}, {QStringLiteral("examMark"), textOf(p.value(QStringLiteral("examMark")))},
+    ctx.db.saveRecord(ctx.userId, kind::selfTestResult,
+                      QJsonObject{{QStringLiteral("selfExamInfoId"), id}, {QStringLiteral("examMark"), param::text(p.value(QStringLiteral("examMark")))},
                                   {QStringLiteral("questionList"), p.value(QStringLiteral("questionList")).toArray()}},
                       QStringLiteral("id"));
     // The first result of a test earns the reward.
@@ -273,8 +271,8 @@ Registration selfTestResult("POST", "/ks-api/disease_self_test/user", Auth::User
 
 Registration videos("GET", "/ks-api/advertorial/patient_education_videos", Auth::None, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
-    const qint64 page = qMax<qint64>(1, textOf(p.value(QStringLiteral("pageNo"))).toLongLong());
-    const qint64 size = qBound(qint64(1), textOf(p.value(QStringLiteral("pageSize"))).toLongLong(), qint64(50));
+    const qint64 page = qMax<qint64>(1, param::text(p.value(QStringLiteral("pageNo"))).toLongLong());
+    const qint64 size = qBound(qint64(1), param::text(p.value(QStringLiteral("pageSize"))).toLongLong(), qint64(50));
     constexpr qint64 kVideos = 25;
     QJsonArray out;
     for (qint64 i = (page - 1) * size; i < qMin(kVideos, page * size); ++i) {

@@ -2,6 +2,7 @@
 // "KSDOC-<doctorId>" a doctor of the seed, an http(s) address a web page; anything else is an
 // unknown code.
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QJsonObject>
@@ -27,7 +28,7 @@ const Registration qrcodeLookup("POST", "/ks-api/sci/qrcode_input", Auth::User, 
     }
     if (code.startsWith(QLatin1String("KSDOC-"))) {
         const QString id = code.mid(6);
-        if (!ctx.db.record(QString(), QStringLiteral("doctor"), id))
+        if (!ctx.db.record(QString(), kind::doctor, id))
             return Reply::fail(codes::kBadRequest, QStringLiteral("无法识别的二维码"));
         return Reply::ok(QJsonObject{{"type", "doctor"}, {"doctorId", id}});
     }

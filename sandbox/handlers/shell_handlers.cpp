@@ -5,6 +5,7 @@
 // server without a fix for this version: a seed file of kind "patch" or the developer page
 // "/ks-api/debug/patch?publish=demo" publishes one.
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QJsonArray>
@@ -97,12 +98,10 @@ Registration splash("GET", "/ks-api/splash/details", Auth::None, [](const Reques
                                                          {"durationTime", 3}}}}});
 });
 
-constexpr const char* kPatchKind = "patch";
-
 Registration patch("GET", "/ks-api/as/sp", Auth::None, [](const Request& request, Context& ctx) {
     Reply reply = Reply::raw(QByteArray(), 200, "application/octet-stream");
     const QByteArray sessionKey = rsaDecrypt(QByteArray::fromBase64(request.query.queryItemValue("sk", QUrl::FullyDecoded).toLatin1()));
-    const auto published = ctx.db.listRecords(QString(), QString::fromLatin1(kPatchKind), 0, 1);
+    const auto published = ctx.db.listRecords(QString(), kind::patch, 0, 1);
     const QJsonObject latest = published.empty() ? QJsonObject() : published.front();
     const QString version = latest.value("version").toVariant().toString();
     const QString script = latest.value("script").toString();
@@ -120,7 +119,6 @@ Registration patch("GET", "/ks-api/as/sp", Auth::None, [](const Request& request
 // A developer page, not an operation of the platform: "?publish=demo" (a POST with the debug key)
 // publishes the demo patch under the next version; without it the page shows the newest published version ("" for none).
 DebugPage debugPatch("/ks-api/debug/patch", [](const Request& request, Context& ctx) {
-    const QString kind = QString::fromLatin1(kPatchKind);
     if (request.query.queryItemValue("publish") == QLatin1String("demo")) {
         // Publishing changes what every app loads next: only with the debug key.
         if (!ctx.server.isDebugKeyed(request)) {
@@ -128,10 +126,10 @@ DebugPage debugPatch("/ks-api/debug/patch", [](const Request& request, Context& 
             refused.status = 403;
             return refused;
         }
-        const QString version = QString::number(ctx.db.countRecords(QString(), kind) + 1);
-        ctx.db.saveRecord(QString(), kind, QJsonObject{{"version", version}, {"script", QString::fromUtf8(kDemoPatch)}});
+        const QString version = QString::number(ctx.db.countRecords(QString(), kind::patch) + 1);
+        ctx.db.saveRecord(QString(), kind::patch, QJsonObject{{"version", version}, {"script", QString::fromUtf8(kDemoPatch)}});
     }
-    const auto published = ctx.db.listRecords(QString(), kind, 0, 1);
+    const auto published = ctx.db.listRecords(QString(), kind::patch, 0, 1);
     return Reply::ok(QJsonObject{
         {"version", published.empty() ? QString() : published.front().value("version").toVariant().toString()}});
 });

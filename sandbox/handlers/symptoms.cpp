@@ -7,6 +7,8 @@
 // least severe rank is "轻度" with a treatment and "控制" without; a treatment alone is "注意".
 #include "sandbox/Age.h"
 #include "sandbox/Db.h"
+#include "sandbox/Params.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDate>
@@ -85,15 +87,6 @@ QJsonArray symOptions(const SymCatalogue& c, const QStringList& chosen, bool wit
     }
     return out;
 }
-QString symText(const QJsonValue& v) {
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString();
-}
-QStringList symStrings(const QJsonValue& v) {
-    QStringList out;
-    for (const QJsonValue& e : v.toArray()) out << symText(e);
-    return out;
-}
 QDateTime symNow(Context& ctx) { return ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")); }
 QString symToday(Context& ctx) { return symNow(ctx).toString(QStringLiteral("yyyy-MM-dd")); }
 bool symIsDay(const QString& s) {
@@ -120,20 +113,17 @@ QString symGrade(const QString& activity, const QString& emotion, const QString&
 
 // ---- symptoms ----
 
-const QString kSymKind = QStringLiteral("symptom");
-const QString kSeizureKind = QStringLiteral("seizure");
-
 QJsonObject symShown(const QJsonObject& rec) {
     QJsonObject out;
     for (const char* k : {"symptomId", "recoveryPlanStreamFormId", "asthmaPlanDailyDataId", "time", "level", "reason", "remark"})
         out.insert(QString::fromLatin1(k), rec.value(QString::fromLatin1(k)).toString());
     out.insert(QStringLiteral("date"), rec.value(QStringLiteral("day")).toString());
-    const QStringList night = symStrings(rec.value(QStringLiteral("nightCodes")));
+    const QStringList night = param::texts(rec.value(QStringLiteral("nightCodes")));
     QStringList names;
     for (const QString& c : night) names << symName(symNight(), c);
     out.insert(QStringLiteral("symptom"), names.join(u';'));
     QStringList dispose;
-    for (const QString& c : symStrings(rec.value(QStringLiteral("disposeCodes")))) dispose << symName(symDispose(), c);
+    for (const QString& c : param::texts(rec.value(QStringLiteral("disposeCodes")))) dispose << symName(symDispose(), c);
     out.insert(QStringLiteral("dispose"), dispose.join(u','));
     out.insert(QStringLiteral("activityLimitSym"), symName(symActivity(), rec.value(QStringLiteral("activityCode")).toString()));
     out.insert(QStringLiteral("emotionSym"), symName(symEmotion(), rec.value(QStringLiteral("emotionCode")).toString()));
@@ -147,8 +137,8 @@ QJsonObject symShown(const QJsonObject& rec) {
 QJsonObject symDetail(const QJsonObject& rec) {
     QJsonObject out = rec.isEmpty() ? QJsonObject() : symShown(rec);
     out.insert(QStringLiteral("dayTimeOptionList"), symOptions(symDayTime(), {}, true));
-    out.insert(QStringLiteral("nightOptionList"), symOptions(symNight(), symStrings(rec.value(QStringLiteral("nightCodes"))), true));
-    out.insert(QStringLiteral("disposeOptionList"), symOptions(symDispose(), symStrings(rec.value(QStringLiteral("disposeCodes"))), true));
+    out.insert(QStringLiteral("nightOptionList"), symOptions(symNight(), param::texts(rec.value(QStringLiteral("nightCodes"))), true));
+    out.insert(QStringLiteral("disposeOptionList"), symOptions(symDispose(), param::texts(rec.value(QStringLiteral("disposeCodes"))), true));
     out.insert(QStringLiteral("activityLimitSymOptionList"), symOptions(symActivity(), {rec.value(QStringLiteral("activityCode")).toString()}, true));
     out.insert(QStringLiteral("emotionSymOptionList"), symOptions(symEmotion(), {rec.value(QStringLiteral("emotionCode")).toString()}, true));
     out.insert(QStringLiteral("breathRateSymOptionList"), symOptions(symBreath(), {rec.value(QStringLiteral("breathCode")).toString()}, true));
@@ -175,10 +165,10 @@ std::optional<QJsonObject> symFind(Context& ctx, const QString& kind, const QStr
 Reply symSaveQuestionnaire(const QJsonObject& p, Context& ctx) {
     QJsonObject rec{{QStringLiteral("day"), symToday(ctx)}};
     for (const char* k : {"recoveryPlanStreamFormId", "userActionId", "defecateOption", "digestionOption"})
-        if (p.contains(QString::fromLatin1(k))) rec.insert(QString::fromLatin1(k), symText(p.value(QString::fromLatin1(k))));
+        if (p.contains(QString::fromLatin1(k))) rec.insert(QString::fromLatin1(k), param::text(p.value(QString::fromLatin1(k))));
     for (const char* k : {"dayTimeOptionList", "nightOptionList"})
-        if (p.contains(QString::fromLatin1(k))) rec.insert(QString::fromLatin1(k), QJsonArray::fromStringList(symStrings(p.value(QString::fromLatin1(k)))));
-    ctx.db.saveRecord(ctx.userId, QStringLiteral("symptomQuestionnaire"), rec);
+        if (p.contains(QString::fromLatin1(k))) rec.insert(QString::fromLatin1(k), QJsonArray::fromStringList(param::texts(p.value(QString::fromLatin1(k)))));
+    ctx.db.saveRecord(ctx.userId, kind::symptomQuestionnaire, rec);
     return Reply::ok();
 }
 
@@ -192,16 +182,16 @@ Registration symSave("PUT", "/ks-api/asthma/symptom", Auth::User, [](const Reque
         return Reply::fail(codes::kBadRequest, QStringLiteral("症状时间有误"));
     QJsonObject rec{{QStringLiteral("day"), day}, {QStringLiteral("time"), clock}};
     for (const char* k : {"recoveryPlanStreamFormId", "asthmaPlanDailyDataId", "remark"})
-        rec.insert(QString::fromLatin1(k), symText(p.value(QString::fromLatin1(k))));
+        rec.insert(QString::fromLatin1(k), param::text(p.value(QString::fromLatin1(k))));
     rec.insert(QStringLiteral("cold"), p.value(QStringLiteral("cold")).toInteger() == 1);
     rec.insert(QStringLiteral("muchExercise"), p.value(QStringLiteral("muchExercise")).toInteger() == 1);
-    rec.insert(QStringLiteral("nightCodes"), QJsonArray::fromStringList(symStrings(p.value(QStringLiteral("nightOptionList")))));
-    const QString disposeText = symText(p.value(QStringLiteral("disposeOption")));
+    rec.insert(QStringLiteral("nightCodes"), QJsonArray::fromStringList(param::texts(p.value(QStringLiteral("nightOptionList")))));
+    const QString disposeText = param::text(p.value(QStringLiteral("disposeOption")));
     const QStringList dispose = disposeText.isEmpty() ? QStringList() : disposeText.split(u';');
     rec.insert(QStringLiteral("disposeCodes"), QJsonArray::fromStringList(dispose));
-    const QString activity = symText(p.value(QStringLiteral("activityLimitSym")));
-    const QString emotion = symText(p.value(QStringLiteral("emotionSym")));
-    const QString breath = symText(p.value(QStringLiteral("breathRateSym")));
+    const QString activity = param::text(p.value(QStringLiteral("activityLimitSym")));
+    const QString emotion = param::text(p.value(QStringLiteral("emotionSym")));
+    const QString breath = param::text(p.value(QStringLiteral("breathRateSym")));
     rec.insert(QStringLiteral("activityCode"), activity);
     rec.insert(QStringLiteral("emotionCode"), emotion);
     rec.insert(QStringLiteral("breathCode"), breath);
@@ -220,10 +210,10 @@ Registration symSave("PUT", "/ks-api/asthma/symptom", Auth::User, [](const Reque
     const QString level = attack ? symGrade(activity, emotion, breath, !dispose.isEmpty()) : QString();
     rec.insert(QStringLiteral("level"), level);
 
-    QString symptomId = symText(p.value(QStringLiteral("symptomId")));
+    QString symptomId = param::text(p.value(QStringLiteral("symptomId")));
     QString seizureId;
     if (!symptomId.isEmpty()) {
-        const auto old = symFind(ctx, kSymKind, symptomId);
+        const auto old = symFind(ctx, kind::symptom, symptomId);
         if (!old) return Reply::fail(codes::kBadRequest, QStringLiteral("症状记录不存在"));
         seizureId = old->value(QStringLiteral("seizureId")).toString();
     }
@@ -236,37 +226,37 @@ Registration symSave("PUT", "/ks-api/asthma/symptom", Auth::User, [](const Reque
                             {QStringLiteral("disposeCodes"), QJsonArray::fromStringList(dispose)},
                             {QStringLiteral("recoveryPlanStreamFormId"), rec.value(QStringLiteral("recoveryPlanStreamFormId"))},
                             {QStringLiteral("asthmaPlanDailyDataId"), rec.value(QStringLiteral("asthmaPlanDailyDataId"))}};
-        if (seizureId.isEmpty() || !ctx.db.updateRecord(ctx.userId, kSeizureKind, seizureId, seizure, true))
-            seizureId = ctx.db.saveRecord(ctx.userId, kSeizureKind, seizure, QStringLiteral("seizureId"));
+        if (seizureId.isEmpty() || !ctx.db.updateRecord(ctx.userId, kind::seizure, seizureId, seizure, true))
+            seizureId = ctx.db.saveRecord(ctx.userId, kind::seizure, seizure, QStringLiteral("seizureId"));
     } else if (!seizureId.isEmpty()) {
         // An edit that takes the attack's answers away takes the attack with it.
-        ctx.db.deleteRecord(ctx.userId, kSeizureKind, seizureId);
+        ctx.db.deleteRecord(ctx.userId, kind::seizure, seizureId);
         seizureId.clear();
     }
     rec.insert(QStringLiteral("seizureId"), seizureId);
     if (!symptomId.isEmpty()) {
         rec.insert(QStringLiteral("symptomId"), symptomId);
-        ctx.db.updateRecord(ctx.userId, kSymKind, symptomId, rec, false);
+        ctx.db.updateRecord(ctx.userId, kind::symptom, symptomId, rec, false);
     } else {
-        symptomId = ctx.db.saveRecord(ctx.userId, kSymKind, rec, QStringLiteral("symptomId"));
+        symptomId = ctx.db.saveRecord(ctx.userId, kind::symptom, rec, QStringLiteral("symptomId"));
     }
     return Reply::ok(QJsonObject{{QStringLiteral("level"), level}, {QStringLiteral("seizureId"), seizureId}});
 });
 
 Registration symDelete("DELETE", "/ks-api/asthma/symptom", Auth::User, [](const Request& req, Context& ctx) {
-    const QString id = symText(req.json().value(QStringLiteral("symptomId")));
-    const auto old = id.isEmpty() ? std::nullopt : symFind(ctx, kSymKind, id);
-    if (!old || !ctx.db.deleteRecord(ctx.userId, kSymKind, id))
+    const QString id = param::text(req.json().value(QStringLiteral("symptomId")));
+    const auto old = id.isEmpty() ? std::nullopt : symFind(ctx, kind::symptom, id);
+    if (!old || !ctx.db.deleteRecord(ctx.userId, kind::symptom, id))
         return Reply::fail(codes::kBadRequest, QStringLiteral("症状记录不存在"));
     // The attack the symptom recorded goes with it, so the reports no longer count it.
     const QString seizureId = old->value(QStringLiteral("seizureId")).toString();
-    if (!seizureId.isEmpty()) ctx.db.deleteRecord(ctx.userId, kSeizureKind, seizureId);
+    if (!seizureId.isEmpty()) ctx.db.deleteRecord(ctx.userId, kind::seizure, seizureId);
     return Reply::ok();
 });
 
 Registration symDetailOp("GET", "/ks-api/asthma/symptom/detail", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
-    const QString id = symText(p.value(QStringLiteral("symptomId")));
+    const QString id = param::text(p.value(QStringLiteral("symptomId")));
     if (id.isEmpty()) {
         // A new record's form; the questionnaire asks the same way and reads its four lists from it.
         QJsonObject form = symDetail({});
@@ -274,7 +264,7 @@ Registration symDetailOp("GET", "/ks-api/asthma/symptom/detail", Auth::User, [](
         form.insert(QStringLiteral("digestionOptionList"), symOptions(symDigestion(), {}, false));
         return Reply::ok(form);
     }
-    const auto rec = symFind(ctx, kSymKind, id);
+    const auto rec = symFind(ctx, kind::symptom, id);
     if (!rec) return Reply::fail(codes::kBadRequest, QStringLiteral("症状记录不存在"));
     return Reply::ok(symDetail(*rec));
 });
@@ -309,7 +299,7 @@ Registration symList("GET", "/ks-api/asthma/symptom/list", Auth::User, [](const 
     const QString dailyId = req.json().value(QStringLiteral("asthmaPlanDailyDataId")).toString();
     const QString today = symToday(ctx);
     QJsonArray out;
-    for (const auto& r : symRecordsOfDay(ctx, kSymKind, dailyId, today)) out.append(symShown(r));
+    for (const auto& r : symRecordsOfDay(ctx, kind::symptom, dailyId, today)) out.append(symShown(r));
     return Reply::ok(out);
 });
 
@@ -320,12 +310,12 @@ Registration symHistory("GET", "/ks-api/asthma/symptom/records/list", Auth::User
     if (from.isEmpty()) from = symToday(ctx);
     if (!symIsDay(from)) return Reply::fail(codes::kBadRequest, QStringLiteral("日期有误"));
     // The page's days first (one more tells whether older ones remain), then their records only.
-    QStringList shown = ctx.db.recordDays(ctx.userId, kSymKind, from, kSymHistoryDays + 1);
+    QStringList shown = ctx.db.recordDays(ctx.userId, kind::symptom, from, kSymHistoryDays + 1);
     const bool hasMore = shown.size() > kSymHistoryDays;
     if (hasMore) shown.removeLast();
     std::map<QString, QJsonArray, std::greater<QString>> days;
     if (!shown.isEmpty())
-        for (const auto& r : symRecords(ctx, kSymKind, Db::jsonKey("day") + QStringLiteral(" BETWEEN ? AND ?"), {shown.last(), shown.first()}))
+        for (const auto& r : symRecords(ctx, kind::symptom, Db::jsonKey("day") + QStringLiteral(" BETWEEN ? AND ?"), {shown.last(), shown.first()}))
             days[r.value(QStringLiteral("day")).toString()].append(symShown(r));
     QJsonArray page;
     for (const auto& [d, list] : days) {
@@ -347,51 +337,51 @@ QJsonObject seizureShown(const QJsonObject& rec) {
     out.insert(QStringLiteral("activityLimitSymOption"), symName(symActivity(), rec.value(QStringLiteral("activityCode")).toString()));
     out.insert(QStringLiteral("emotionSymOption"), symName(symEmotion(), rec.value(QStringLiteral("emotionCode")).toString()));
     QStringList dispose;
-    for (const QString& c : symStrings(rec.value(QStringLiteral("disposeCodes")))) dispose << symName(symDispose(), c);
+    for (const QString& c : param::texts(rec.value(QStringLiteral("disposeCodes")))) dispose << symName(symDispose(), c);
     out.insert(QStringLiteral("disposeOption"), dispose.join(u','));
     return out;
 }
 
 Registration seizureSave("PUT", "/ks-api/seizure", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
-    const QString clock = symText(p.value(QStringLiteral("date")));
+    const QString clock = param::text(p.value(QStringLiteral("date")));
     if (!symIsClock(clock)) return Reply::fail(codes::kBadRequest, QStringLiteral("发作时间有误"));
     const QJsonValue pefValue = p.value(QStringLiteral("pef"));
     if (!pefValue.isDouble() || pefValue.toDouble() < 0 || pefValue.toDouble() > 1000)
         return Reply::fail(codes::kBadRequest, QStringLiteral("峰值仪数据有误"));
-    const QString disposeText = symText(p.value(QStringLiteral("disposeOption")));
+    const QString disposeText = param::text(p.value(QStringLiteral("disposeOption")));
     const QStringList dispose = disposeText.isEmpty() ? QStringList() : disposeText.split(u';');
-    const QString activity = symText(p.value(QStringLiteral("activityLimitSym")));
-    const QString emotion = symText(p.value(QStringLiteral("emotionSym")));
-    const QString breath = symText(p.value(QStringLiteral("breathRateSym")));
+    const QString activity = param::text(p.value(QStringLiteral("activityLimitSym")));
+    const QString emotion = param::text(p.value(QStringLiteral("emotionSym")));
+    const QString breath = param::text(p.value(QStringLiteral("breathRateSym")));
     const QString level = symGrade(activity, emotion, breath, !dispose.isEmpty());
     QJsonObject rec{{QStringLiteral("date"), clock}, {QStringLiteral("level"), level},
                     {QStringLiteral("pef"), pefValue.toInteger()}, {QStringLiteral("activityCode"), activity},
                     {QStringLiteral("emotionCode"), emotion}, {QStringLiteral("breathCode"), breath},
                     {QStringLiteral("disposeCodes"), QJsonArray::fromStringList(dispose)}};
     for (const char* k : {"recoveryPlanStreamFormId", "asthmaPlanDailyDataId"})
-        rec.insert(QString::fromLatin1(k), symText(p.value(QString::fromLatin1(k))));
-    QString id = symText(p.value(QStringLiteral("seizureId")));
+        rec.insert(QString::fromLatin1(k), param::text(p.value(QString::fromLatin1(k))));
+    QString id = param::text(p.value(QStringLiteral("seizureId")));
     if (!id.isEmpty()) {
-        if (!ctx.db.updateRecord(ctx.userId, kSeizureKind, id, rec, true))
+        if (!ctx.db.updateRecord(ctx.userId, kind::seizure, id, rec, true))
             return Reply::fail(codes::kBadRequest, QStringLiteral("急性发作记录不存在"));
     } else {
         rec.insert(QStringLiteral("day"), symToday(ctx));
-        id = ctx.db.saveRecord(ctx.userId, kSeizureKind, rec, QStringLiteral("seizureId"));
+        id = ctx.db.saveRecord(ctx.userId, kind::seizure, rec, QStringLiteral("seizureId"));
     }
     return Reply::ok(QJsonObject{{QStringLiteral("level"), level}, {QStringLiteral("seizureId"), id}});
 });
 
 Registration seizureDetail("GET", "/ks-api/seizure/detail", Auth::User, [](const Request& req, Context& ctx) {
-    const QString id = symText(req.json().value(QStringLiteral("seizureId")));
+    const QString id = param::text(req.json().value(QStringLiteral("seizureId")));
     QJsonObject rec;
     if (!id.isEmpty()) {
-        const auto found = symFind(ctx, kSeizureKind, id);
+        const auto found = symFind(ctx, kind::seizure, id);
         if (!found) return Reply::fail(codes::kBadRequest, QStringLiteral("急性发作记录不存在"));
         rec = *found;
     }
     QJsonObject out = rec.isEmpty() ? QJsonObject() : seizureShown(rec);
-    out.insert(QStringLiteral("disposeOptionList"), symOptions(symDispose(), symStrings(rec.value(QStringLiteral("disposeCodes"))), false));
+    out.insert(QStringLiteral("disposeOptionList"), symOptions(symDispose(), param::texts(rec.value(QStringLiteral("disposeCodes"))), false));
     out.insert(QStringLiteral("activityLimitSymOptionList"), symOptions(symActivity(), {rec.value(QStringLiteral("activityCode")).toString()}, false));
     out.insert(QStringLiteral("emotionSymOptionList"), symOptions(symEmotion(), {rec.value(QStringLiteral("emotionCode")).toString()}, false));
     out.insert(QStringLiteral("breathRateSymOptionList"), symOptions(symBreath(), {rec.value(QStringLiteral("breathCode")).toString()}, false));
@@ -402,13 +392,13 @@ Registration seizureList("GET", "/ks-api/seizure/list", Auth::User, [](const Req
     const QString dailyId = req.json().value(QStringLiteral("asthmaPlanDailyDataId")).toString();
     const QString today = symToday(ctx);
     QJsonArray out;
-    for (const auto& r : symRecordsOfDay(ctx, kSeizureKind, dailyId, today)) out.append(seizureShown(r));
+    for (const auto& r : symRecordsOfDay(ctx, kind::seizure, dailyId, today)) out.append(seizureShown(r));
     return Reply::ok(out);
 });
 
 Registration seizureHistory("GET", "/ks-api/seizure/records/list", Auth::User, [](const Request&, Context& ctx) {
     std::map<QString, QJsonArray, std::greater<QString>> days;
-    for (const auto& r : symRecords(ctx, kSeizureKind)) days[r.value(QStringLiteral("day")).toString()].append(seizureShown(r));
+    for (const auto& r : symRecords(ctx, kind::seizure)) days[r.value(QStringLiteral("day")).toString()].append(seizureShown(r));
     QJsonArray out;
     for (const auto& [d, list] : days)
         out.append(QJsonObject{{QStringLiteral("date"), d}, {QStringLiteral("emergencyRecordList"), list}});
@@ -421,14 +411,14 @@ QJsonArray triggerListOf(Context& ctx) {
     return ctx.db.user(ctx.userId).value_or(QJsonObject()).value(QStringLiteral("triggerList")).toArray();
 }
 std::optional<QJsonObject> exposureOf(Context& ctx, const QString& day) {
-    for (const auto& r : ctx.db.listRecords(ctx.userId, QStringLiteral("exposure")))
+    for (const auto& r : ctx.db.listRecords(ctx.userId, kind::exposure))
         if (r.value(QStringLiteral("day")).toString() == day) return r;
     return std::nullopt;
 }
 
 Registration triggerDay("GET", "/ks-api/asthma/incentive_info", Auth::User, [](const Request&, Context& ctx) {
     const auto exposure = exposureOf(ctx, symToday(ctx));
-    const QStringList met = exposure ? symStrings(exposure->value(QStringLiteral("codes"))) : QStringList();
+    const QStringList met = exposure ? param::texts(exposure->value(QStringLiteral("codes"))) : QStringList();
     QJsonArray options;
     for (const QJsonValue& v : triggerListOf(ctx)) {
         QJsonObject o = v.toObject();
@@ -459,7 +449,7 @@ Registration triggerListSave("PUT", "/ks-api/asthma/incentive_info/list", Auth::
         const QJsonObject e = v.toObject();
         if (!e.contains(QStringLiteral("effectType")) || e.value(QStringLiteral("effectType")).toInteger() != 0) continue;
         const bool typed = e.value(QStringLiteral("createType")).toInteger() == 1;
-        const QString code = typed ? QStringLiteral("U%1").arg(++own) : symText(e.value(QStringLiteral("incentiveInfoListId")));
+        const QString code = typed ? QStringLiteral("U%1").arg(++own) : param::text(e.value(QStringLiteral("incentiveInfoListId")));
         list.append(QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("name"), e.value(QStringLiteral("name")).toString()},
                                 {QStringLiteral("createType"), typed ? 1 : 0}});
     }
@@ -473,14 +463,14 @@ Registration triggerDaySave("PUT", "/ks-api/asthma/incentive_info", Auth::User, 
         return Reply::fail(codes::kBadRequest, QStringLiteral("接触物品有误"));
     const QString day = symToday(ctx);
     QJsonObject rec{{QStringLiteral("day"), day},
-                    {QStringLiteral("codes"), QJsonArray::fromStringList(symStrings(p.value(QStringLiteral("incentiveInfoList"))))},
-                    {QStringLiteral("smoke"), symText(p.value(QStringLiteral("smoke")))},
-                    {QStringLiteral("userActionId"), symText(p.value(QStringLiteral("userActionId")))}};
+                    {QStringLiteral("codes"), QJsonArray::fromStringList(param::texts(p.value(QStringLiteral("incentiveInfoList"))))},
+                    {QStringLiteral("smoke"), param::text(p.value(QStringLiteral("smoke")))},
+                    {QStringLiteral("userActionId"), param::text(p.value(QStringLiteral("userActionId")))}};
     const auto old = exposureOf(ctx, day);
     const QString oldId = old ? old->value(QStringLiteral("id")).toString() : QString();
     if (!oldId.isEmpty()) rec.insert(QStringLiteral("id"), oldId);
-    if (oldId.isEmpty() || !ctx.db.updateRecord(ctx.userId, QStringLiteral("exposure"), oldId, rec, false))
-        ctx.db.saveRecord(ctx.userId, QStringLiteral("exposure"), rec, QStringLiteral("id"));
+    if (oldId.isEmpty() || !ctx.db.updateRecord(ctx.userId, kind::exposure, oldId, rec, false))
+        ctx.db.saveRecord(ctx.userId, kind::exposure, rec, QStringLiteral("id"));
     return Reply::ok();
 });
 

@@ -1,5 +1,6 @@
 // Encyclopedia entries of the diseases the weather pages name, by "sickId".
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QJsonArray>
@@ -25,7 +26,7 @@ const Entry kEntries[] = {
 // The seed's first five doctors, as the entry's recommended doctors.
 QJsonArray recommendDoctors(Context& ctx) {
     QJsonArray out;
-    for (const QJsonObject& d : ctx.db.listRecords(QString(), QStringLiteral("doctor"), 0, 5, false))
+    for (const QJsonObject& d : ctx.db.listRecords(QString(), kind::doctor, 0, 5, false))
         out.append(QJsonObject{{QStringLiteral("doctorId"), d.value(QStringLiteral("doctorId"))},
                                {QStringLiteral("doctorName"), d.value(QStringLiteral("name"))},
                                {QStringLiteral("clinicLevel"), d.value(QStringLiteral("title"))},

@@ -1,6 +1,6 @@
 #include "chat/ChatRequests.h"
 
-#include "core/request/KQNetWorkApi.h"
+#include "core/request/KQRequestStart.h"
 #include "core/util/KQQueueHelpers.h"
 
 #include <QCoreApplication>
@@ -11,10 +11,7 @@ namespace chatrequests {
 void start(const QJsonValue& params, const QString& url, const QString& actionName, qint64 method,
            DataBlock success, FailBlock failure) {
     auto go = [params, url, actionName, method, success, failure] {
-        auto api = KQNetWorkApi::create(params, url, actionName);
-        api->setRequestMethod(method);
-        api->requestWithSuccessBlock([success](const QJsonValue& data) { if (success) success(data); },
-                                     [failure](const QJsonValue& reply) { if (failure) failure(reply); });
+        kqrequest::start(params, url, actionName, method, success, failure);
     };
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
         go();

@@ -2,26 +2,15 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "core/request/KQRequestStart.h"
 #include "medicine/MedicineModels.h"
 
 #include <QJsonArray>
 
 namespace medicine {
 
-namespace {
-Api start(const QJsonObject& params, const QString& url, const QString& action, qint64 method, DataBlock success,
-          FailBlock failure) {
-    auto api = KQNetWorkApi::create(params, url, action);
-    api->setRequestMethod(method);
-    api->requestWithSuccessBlock(
-        [success = std::move(success)](const QJsonValue& data) { if (success) success(data); },
-        [failure = std::move(failure)](const QJsonValue& reply) { if (failure) failure(reply); });
-    return api;
-}
-void putIfSet(QJsonObject& o, const char* key, const QString& value) {
-    if (!value.isEmpty()) o.insert(QString::fromLatin1(key), value);
-}
-} // namespace
+using kqrequest::start;
+using kqrequest::putIfSet;
 
 Api savePlan(const HealthMedicineModel& plan, DataBlock success, FailBlock failure) {
     return start(plan.saveBody(), KQWebHost::makeTokenMedicinePlanUrl(), QStringLiteral("添加用药计划"),

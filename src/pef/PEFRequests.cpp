@@ -2,25 +2,14 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "core/request/KQRequestStart.h"
 
 namespace pef {
 
 QString guideUrl() { return KQWebHost::getMainUrl() + QString::fromLatin1(kGuidePath); }
 
-namespace {
-std::shared_ptr<KQNetWorkApi> start(const QJsonObject& params, const QString& url, const QString& action,
-                                    qint64 method, DataBlock success, FailBlock failure) {
-    auto api = KQNetWorkApi::create(params, url, action);
-    api->setRequestMethod(method);
-    api->requestWithSuccessBlock(
-        [success = std::move(success)](const QJsonValue& data) { if (success) success(data); },
-        [failure = std::move(failure)](const QJsonValue& reply) { if (failure) failure(reply); });
-    return api;
-}
-void putIfSet(QJsonObject& o, const char* key, const QString& value) {
-    if (!value.isEmpty()) o.insert(QString::fromLatin1(key), value);
-}
-} // namespace
+using kqrequest::start;
+using kqrequest::putIfSet;
 
 std::shared_ptr<KQNetWorkApi> savePef(const QJsonObject& params, DataBlock success, FailBlock failure) {
     return start(params, KQWebHost::modifyPefUrl(), QStringLiteral("添加/修改PEF值"), QRNRequestMethodPut,

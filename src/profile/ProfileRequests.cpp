@@ -2,88 +2,83 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "core/request/KQRequestStart.h"
 #include "profile/ProfileModels.h"
 
 namespace profile {
 
+using kqrequest::start;
+using kqrequest::putIfSet;
+
 namespace {
-Api startProfileRequest(const QJsonValue& params, const QString& url, const QString& action, qint64 method,
-                        DataBlock success, FailBlock failure) {
-    auto api = KQNetWorkApi::create(params, url, action);
-    api->setRequestMethod(method);
-    api->requestWithSuccessBlock(
-        [success = std::move(success)](const QJsonValue& data) { if (success) success(data); },
-        [failure = std::move(failure)](const QJsonValue& reply) { if (failure) failure(reply); });
-    return api;
-}
 constexpr qint64 kGet = 0, kPost = 1, kPut = 3;
 } // namespace
 
 Api queryAsthmaInitInfo(DataBlock success, FailBlock failure) {
-    return startProfileRequest(QJsonObject(), KQWebHost::asthmaInitUrl(), QStringLiteral("查询初始化信息"), kGet,
-                               std::move(success), std::move(failure));
+    return start(QJsonObject(), KQWebHost::asthmaInitUrl(), QStringLiteral("查询初始化信息"), kGet,
+                 std::move(success), std::move(failure));
 }
 
 Api saveAsthmaInitInfo(const QJsonObject& body, const QString& actionName, DataBlock success, FailBlock failure) {
-    return startProfileRequest(body, KQWebHost::asthmaInitUrl(), actionName, kPut, std::move(success), std::move(failure));
+    return start(body, KQWebHost::asthmaInitUrl(), actionName, kPut, std::move(success), std::move(failure));
 }
 
 Api queryAsthmaTriggerOptions(DataBlock success, FailBlock failure) {
-    return startProfileRequest(QJsonObject(), KQWebHost::queryAsthmaIncentiveListUrl(), QStringLiteral("查询哮喘诱发因素所有选项"),
-                               kGet, std::move(success), std::move(failure));
+    return start(QJsonObject(), KQWebHost::queryAsthmaIncentiveListUrl(), QStringLiteral("查询哮喘诱发因素所有选项"),
+                 kGet, std::move(success), std::move(failure));
 }
 
 Api saveAsthmaTriggers(const QJsonObject& body, DataBlock success, FailBlock failure) {
-    return startProfileRequest(body, KQWebHost::queryAsthmaIncentiveListUrl(), QStringLiteral("添加用户过敏史"), kPut,
-                               std::move(success), std::move(failure));
+    return start(body, KQWebHost::queryAsthmaIncentiveListUrl(), QStringLiteral("添加用户过敏史"), kPut,
+                 std::move(success), std::move(failure));
 }
 
 Api queryAsthmaBasicDoc(DataBlock success, FailBlock failure) {
-    return startProfileRequest(QJsonObject(), KQWebHost::queryAsthmaBasicDocUrl(), QStringLiteral("查询健康基础档案"), kGet,
-                               std::move(success), std::move(failure));
+    return start(QJsonObject(), KQWebHost::queryAsthmaBasicDocUrl(), QStringLiteral("查询健康基础档案"), kGet,
+                 std::move(success), std::move(failure));
 }
 
 Api queryUserHealth(int scene, const QString& memberId, DataBlock success, FailBlock failure) {
     QJsonObject p{{QStringLiteral("scence"), QString::number(scene)}};
-    if (!memberId.isEmpty()) p.insert(QStringLiteral("userId"), memberId);
-    return startProfileRequest(p, KQWebHost::baseUrl(), QStringLiteral("QueryUserHealth"), kPost, std::move(success),
-                               std::move(failure));
+    putIfSet(p, "userId", memberId);
+    return start(p, KQWebHost::baseUrl(), QStringLiteral("QueryUserHealth"), kPost, std::move(success),
+                 std::move(failure));
 }
 
 Api modifyUserHealth(int scene, const QString& memberId, const QString& recordId, const QString& value,
                      DataBlock success, FailBlock failure) {
     QJsonObject p{{QStringLiteral("scence"), QString::number(scene)}};
-    if (!recordId.isEmpty()) p.insert(QStringLiteral("id"), recordId);
+    putIfSet(p, "id", recordId);
     // The save names the person as the query did, so a member's record is never written as the
     // account holder's (the server checks the caller may change it).
-    if (!memberId.isEmpty()) p.insert(QStringLiteral("userId"), memberId);
+    putIfSet(p, "userId", memberId);
     const QString key = sceneFieldKey(scene);
     if (!key.isEmpty()) p.insert(key, value);
-    return startProfileRequest(p, KQWebHost::baseUrl(), QStringLiteral("ModifyUserHealth"), kPost, std::move(success),
-                               std::move(failure));
+    return start(p, KQWebHost::baseUrl(), QStringLiteral("ModifyUserHealth"), kPost, std::move(success),
+                 std::move(failure));
 }
 
 Api queryDiseaseExamList(DataBlock success, FailBlock failure) {
-    return startProfileRequest(QJsonObject(), KQWebHost::queryDiseaseExamListUrl(), QStringLiteral("健康自测列表"), kGet,
-                               std::move(success), std::move(failure));
+    return start(QJsonObject(), KQWebHost::queryDiseaseExamListUrl(), QStringLiteral("健康自测列表"), kGet,
+                 std::move(success), std::move(failure));
 }
 
 Api queryVideoTutorials(qint64 pageNo, DataBlock success, FailBlock failure) {
-    return startProfileRequest(QJsonObject{{QStringLiteral("pageNo"), pageNo}, {QStringLiteral("pageSize"), 20}},
-                               KQWebHost::queryVideoTutorialUrl(), QStringLiteral("查询患教视频接口"), kGet, std::move(success),
+    return start(QJsonObject{{QStringLiteral("pageNo"), pageNo}, {QStringLiteral("pageSize"), 20}},
+                 KQWebHost::queryVideoTutorialUrl(), QStringLiteral("查询患教视频接口"), kGet, std::move(success),
                                std::move(failure));
 }
 
 Api searchVideos(const QString& keyword, qint64 pageNo, DataBlock success, FailBlock failure) {
-    return startProfileRequest(QJsonObject{{QStringLiteral("keyword"), keyword}, {QStringLiteral("searchType"), 16},
-                                           {QStringLiteral("pageNo"), pageNo}, {QStringLiteral("pageSize"), 20}},
+    return start(QJsonObject{{QStringLiteral("keyword"), keyword}, {QStringLiteral("searchType"), 16},
+                 {QStringLiteral("pageNo"), pageNo}, {QStringLiteral("pageSize"), 20}},
                                KQWebHost::quertSearchList(), QStringLiteral("查看更多视频"), kGet, std::move(success),
                                std::move(failure));
 }
 
 Api submitDiseaseExamResult(const QJsonObject& body, DataBlock success, FailBlock failure) {
-    return startProfileRequest(body, KQWebHost::modifyDiseaseExamResultUrl(), QStringLiteral("添加用户疾病自测信息"), kPost,
-                               std::move(success), std::move(failure));
+    return start(body, KQWebHost::modifyDiseaseExamResultUrl(), QStringLiteral("添加用户疾病自测信息"), kPost,
+                 std::move(success), std::move(failure));
 }
 
 } // namespace profile

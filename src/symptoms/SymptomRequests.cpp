@@ -2,34 +2,23 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "core/request/KQRequestStart.h"
 
 namespace symptoms {
 
-namespace {
-std::shared_ptr<KQNetWorkApi> startSymptomRequest(const QJsonObject& params, const QString& url, const QString& action,
-                                    qint64 method, DataBlock success, FailBlock failure) {
-    auto api = KQNetWorkApi::create(params, url, action);
-    api->setRequestMethod(method);
-    api->requestWithSuccessBlock(
-        [success = std::move(success)](const QJsonValue& data) { if (success) success(data); },
-        [failure = std::move(failure)](const QJsonValue& reply) { if (failure) failure(reply); });
-    return api;
-}
-void putIfSet(QJsonObject& o, const char* key, const QString& value) {
-    if (!value.isEmpty()) o.insert(QString::fromLatin1(key), value);
-}
-} // namespace
+using kqrequest::start;
+using kqrequest::putIfSet;
 
 std::shared_ptr<KQNetWorkApi> saveSymptom(const QJsonObject& body, const QString& actionName, DataBlock success,
                                           FailBlock failure) {
-    return startSymptomRequest(body, KQWebHost::queryAsthmaSymptomUrl(), actionName, QRNRequestMethodPut, std::move(success),
+    return start(body, KQWebHost::queryAsthmaSymptomUrl(), actionName, QRNRequestMethodPut, std::move(success),
                  std::move(failure));
 }
 
 std::shared_ptr<KQNetWorkApi> deleteSymptom(const QString& symptomId, DataBlock success, FailBlock failure) {
     QJsonObject p;
     putIfSet(p, "symptomId", symptomId);
-    return startSymptomRequest(p, KQWebHost::queryAsthmaSymptomUrl(), QStringLiteral("删除症状"), QRNRequestMethodDelete,
+    return start(p, KQWebHost::queryAsthmaSymptomUrl(), QStringLiteral("删除症状"), QRNRequestMethodDelete,
                  std::move(success), std::move(failure));
 }
 
@@ -38,7 +27,7 @@ std::shared_ptr<KQNetWorkApi> querySymptomDetail(const QString& symptomId, const
     QJsonObject p;
     putIfSet(p, "symptomId", symptomId);
     putIfSet(p, "recoveryPlanStreamFormId", formId);
-    return startSymptomRequest(p, KQWebHost::querySymptomDetailUrl(), actionName, QRNRequestMethodGet, std::move(success),
+    return start(p, KQWebHost::querySymptomDetailUrl(), actionName, QRNRequestMethodGet, std::move(success),
                  std::move(failure));
 }
 
@@ -47,7 +36,7 @@ std::shared_ptr<KQNetWorkApi> querySymptomList(const QString& formId, const QStr
     QJsonObject p;
     putIfSet(p, "recoveryPlanStreamFormId", formId);
     putIfSet(p, "asthmaPlanDailyDataId", dailyId);
-    return startSymptomRequest(p, KQWebHost::querySymptomListUrl(), QStringLiteral("今日症状"), QRNRequestMethodGet,
+    return start(p, KQWebHost::querySymptomListUrl(), QStringLiteral("今日症状"), QRNRequestMethodGet,
                  std::move(success), std::move(failure));
 }
 
@@ -56,12 +45,12 @@ std::shared_ptr<KQNetWorkApi> querySymptomHistory(const QString& formId, const Q
     QJsonObject p;
     putIfSet(p, "recoveryPlanStreamFormId", formId);
     putIfSet(p, "date", date);
-    return startSymptomRequest(p, KQWebHost::querySymptomHistoryUrl(), QStringLiteral("症状历史"), QRNRequestMethodGet,
+    return start(p, KQWebHost::querySymptomHistoryUrl(), QStringLiteral("症状历史"), QRNRequestMethodGet,
                  std::move(success), std::move(failure));
 }
 
 std::shared_ptr<KQNetWorkApi> saveAcuteAttack(const QJsonObject& body, DataBlock success, FailBlock failure) {
-    return startSymptomRequest(body, KQWebHost::modifyAcuteAttackUrl(), QStringLiteral("添加/修改急性发作"), QRNRequestMethodPut,
+    return start(body, KQWebHost::modifyAcuteAttackUrl(), QStringLiteral("添加/修改急性发作"), QRNRequestMethodPut,
                  std::move(success), std::move(failure));
 }
 
@@ -72,7 +61,7 @@ std::shared_ptr<KQNetWorkApi> queryAcuteAttackDetail(const QString& seizureId, c
     putIfSet(p, "recoveryPlanStreamFormId", formId);
     putIfSet(p, "asthmaPlanDailyDataId", dailyId);
     p.insert(QStringLiteral("newVersion"), true);
-    return startSymptomRequest(p, KQWebHost::queryAcuteAttackDetailUrl(), QStringLiteral("查询急性发作详情"), QRNRequestMethodGet,
+    return start(p, KQWebHost::queryAcuteAttackDetailUrl(), QStringLiteral("查询急性发作详情"), QRNRequestMethodGet,
                  std::move(success), std::move(failure));
 }
 
@@ -81,38 +70,38 @@ std::shared_ptr<KQNetWorkApi> queryAcuteAttackList(const QString& formId, const 
     QJsonObject p;
     putIfSet(p, "recoveryPlanStreamFormId", formId);
     putIfSet(p, "asthmaPlanDailyDataId", dailyId);
-    return startSymptomRequest(p, KQWebHost::queryAcuteAttackListUrl(), QStringLiteral("查询急性发作列表"), QRNRequestMethodGet,
+    return start(p, KQWebHost::queryAcuteAttackListUrl(), QStringLiteral("查询急性发作列表"), QRNRequestMethodGet,
                  std::move(success), std::move(failure));
 }
 
 std::shared_ptr<KQNetWorkApi> queryAcuteAttackHistory(const QString& formId, DataBlock success, FailBlock failure) {
     QJsonObject p;
     putIfSet(p, "recoveryPlanStreamFormId", formId);
-    return startSymptomRequest(p, KQWebHost::querySeizureRecordsListUrl(), QStringLiteral("查询急性发作历史"), QRNRequestMethodGet,
+    return start(p, KQWebHost::querySeizureRecordsListUrl(), QStringLiteral("查询急性发作历史"), QRNRequestMethodGet,
                  std::move(success), std::move(failure));
 }
 
 std::shared_ptr<KQNetWorkApi> queryIncentiveInfo(const QString& formId, DataBlock success, FailBlock failure) {
     QJsonObject p;
     putIfSet(p, "recoveryPlanStreamFormId", formId);
-    return startSymptomRequest(p, KQWebHost::queryAsthmaIncentiveInfoUrl(), QStringLiteral("查询用户危险因素接触"), QRNRequestMethodGet,
+    return start(p, KQWebHost::queryAsthmaIncentiveInfoUrl(), QStringLiteral("查询用户危险因素接触"), QRNRequestMethodGet,
                  std::move(success), std::move(failure));
 }
 
 std::shared_ptr<KQNetWorkApi> queryIncentiveList(const QString& formId, DataBlock success, FailBlock failure) {
     QJsonObject p;
     putIfSet(p, "recoveryPlanStreamFormId", formId);
-    return startSymptomRequest(p, KQWebHost::queryAsthmaIncentiveListUrl(), QStringLiteral("查询哮喘诱发因素所有选项"),
+    return start(p, KQWebHost::queryAsthmaIncentiveListUrl(), QStringLiteral("查询哮喘诱发因素所有选项"),
                  QRNRequestMethodGet, std::move(success), std::move(failure));
 }
 
 std::shared_ptr<KQNetWorkApi> saveIncentiveList(const QJsonObject& body, DataBlock success, FailBlock failure) {
-    return startSymptomRequest(body, KQWebHost::queryAsthmaIncentiveListUrl(), QStringLiteral("添加用户哮喘诱发因素"),
+    return start(body, KQWebHost::queryAsthmaIncentiveListUrl(), QStringLiteral("添加用户哮喘诱发因素"),
                  QRNRequestMethodPut, std::move(success), std::move(failure));
 }
 
 std::shared_ptr<KQNetWorkApi> saveIncentiveInfo(const QJsonObject& body, DataBlock success, FailBlock failure) {
-    return startSymptomRequest(body, KQWebHost::queryAsthmaIncentiveInfoUrl(), QStringLiteral("查询用户危险因素接触"),
+    return start(body, KQWebHost::queryAsthmaIncentiveInfoUrl(), QStringLiteral("查询用户危险因素接触"),
                  QRNRequestMethodPut, std::move(success), std::move(failure));
 }
 

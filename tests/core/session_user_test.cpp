@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include "platform/services/SecretStore.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "doctor/AttentionDoctorModel.h"
 
 namespace {
@@ -207,7 +208,7 @@ TEST_F(SessionTest, RegistrationHandOverStartsNoCompletionAndNoFollowUp) {
 TEST_F(SessionTest, FirstLoginWithFollowedDoctorsPresentsThem) {
     installRootTabBar();
     const DemoUser u = logIn();
-    server().db().saveRecord(u.userId, QStringLiteral("attention"),
+    server().db().saveRecord(u.userId, sandbox::kind::attention,
                              QJsonObject{{QStringLiteral("id"), QStringLiteral("d1")}, {QStringLiteral("name"), QStringLiteral("王医生")}});
     user().checkFirstLoginWithParams(QJsonObject{{QStringLiteral("firstLogin"), true}});
     ASSERT_TRUE(waitUntil([&] { return presentedScreenName() == QLatin1String("WechatAttentionDoctorsViewController"); }));

@@ -13,6 +13,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/account_common.h"
 
 #include <QJsonArray>
@@ -42,7 +43,7 @@ protected:
     }
     // The id of the seeded doctor with this name.
     QString seededDoctorId(const QString& name) {
-        for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
             if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toString();
         return {};
     }

@@ -16,6 +16,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 #include "ui/theme/KQTheme.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QSet>
 #include <QTest>
@@ -29,15 +30,15 @@ protected:
     // there, the seeded ones first. Returns the followed ids in the order followed.
     QStringList followManyDoctors(const DemoUser& u, int count) {
         for (int i = 0; i < count; ++i)
-            server().db().saveRecord(QString(), QStringLiteral("doctor"),
+            server().db().saveRecord(QString(), sandbox::kind::doctor,
                                      QJsonObject{{"name", QStringLiteral("医生%1").arg(i)}, {"title", "主治医师"},
                                                  {"hospitalName", "人民医院"}, {"departmentName", "呼吸内科"},
                                                  {"goodAt", "哮喘"}, {"inquiryOpen", 1}, {"price", 10}},
                                      QStringLiteral("doctorId"));
         QStringList ids;
-        for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false)) {
+        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false)) {
             const QString id = d.value(QStringLiteral("doctorId")).toVariant().toString();
-            server().db().saveRecord(u.userId, QStringLiteral("attention"), QJsonObject{{"id", id}}, QStringLiteral("recordId"));
+            server().db().saveRecord(u.userId, sandbox::kind::attention, QJsonObject{{"id", id}}, QStringLiteral("recordId"));
             ids.append(id);
         }
         return ids;

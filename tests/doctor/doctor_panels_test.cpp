@@ -19,6 +19,7 @@
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/BottomButtonView.h"
+#include "sandbox/RecordKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -340,9 +341,9 @@ TEST_F(TeamPageTest, PurchaseBarBuysTheTeamPlanAndAsksOnceItRuns) {
     open->bottomButton()->customButtonAction();
     ASSERT_TRUE(test::waitUntil([&] { return !server().received(QStringLiteral("POST /ks-api/recovery/rehabilitation_order")).empty(); }));
     ASSERT_TRUE(test::waitUntil([] { return !platform::ProgressHUD::isVisible(); }));
-    EXPECT_EQ(server().db().countRecords(user.userId, QStringLiteral("rehabilitation")), 0) << "the order waits for its payment";
+    EXPECT_EQ(server().db().countRecords(user.userId, sandbox::kind::rehabilitation), 0) << "the order waits for its payment";
     ASSERT_TRUE(payNewestOrder(user));
-    EXPECT_EQ(server().db().countRecords(user.userId, QStringLiteral("rehabilitation")), 1);
+    EXPECT_EQ(server().db().countRecords(user.userId, sandbox::kind::rehabilitation), 1);
     const auto order = server().received(QStringLiteral("POST /ks-api/recovery/rehabilitation_order")).back().json();
     EXPECT_EQ(order.value("doctorTeamId").toString(), "team-1");
     EXPECT_EQ(order.value("serviceClass").toInt(), 14);
@@ -402,7 +403,7 @@ TEST_F(DoctorTest, AskDoctorTabLeadsWithTodaysFreeClinic) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->findChild<ConsultDoctorServiceView*>(), tab->serviceView()) << "the list's first row";
     // Every seeded doctor has his three places today.
-    const auto doctors = server().db().listRecords(QString(), QStringLiteral("doctor"));
+    const auto doctors = server().db().listRecords(QString(), sandbox::kind::doctor);
     EXPECT_EQ(tab->consultDoctorModel()->freeClinicNum, qint64(doctors.size()) * 3);
     EXPECT_TRUE(tab->serviceView()->freeInquiryButton()->isEnabled());
     EXPECT_FALSE(tab->serviceView()->countDownView()->isVisibleTo(tab->serviceView()));

@@ -23,6 +23,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TextField.h"
 #include "ui/theme/BottomButtonView.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QUrlQuery>
 
@@ -54,12 +55,12 @@ protected:
     }
     void addEvaluations(const QString& doctorId, int count) {
         for (int i = 0; i < count; ++i)
-            server().db().saveRecord(QString(), QStringLiteral("evaluation"),
+            server().db().saveRecord(QString(), sandbox::kind::evaluation,
                                      QJsonObject{{"doctorId", doctorId}, {"nameOrMobile", QStringLiteral("用户%1").arg(i)},
                                                  {"content", "耐心"}, {"evaluationLevel", i == 0 ? 1 : 0}});
     }
     QString finishedInquiry(const QString& userId, const QString& doctorId) {
-        return server().db().saveRecord(userId, QStringLiteral("inquiry"),
+        return server().db().saveRecord(userId, sandbox::kind::inquiry,
                                         QJsonObject{{"doctorId", doctorId}, {"state", "finished"}}, QStringLiteral("inquiryId"));
     }
 };
@@ -142,12 +143,12 @@ TEST_F(DoctorScreensTest, FollowTogglesOnTheServerAndOnlyAfterItConfirms) {
     EXPECT_TRUE(page->doctor()->attention);
     EXPECT_TRUE(page->topView()->followedImage());
     EXPECT_TRUE(page->topView()->collectionButton()->isEnabled());
-    EXPECT_EQ(server().db().countRecords(user.userId, QStringLiteral("attention")), 1);
+    EXPECT_EQ(server().db().countRecords(user.userId, sandbox::kind::attention), 1);
 
     page->collectButton(page->topView()->collectionButton());
     ASSERT_TRUE(hudShowed(QStringLiteral("success:已取消收藏")));
     EXPECT_FALSE(page->doctor()->attention);
-    EXPECT_EQ(server().db().countRecords(user.userId, QStringLiteral("attention")), 0);
+    EXPECT_EQ(server().db().countRecords(user.userId, sandbox::kind::attention), 0);
 
     server().script(QStringLiteral("POST /ks-api/attention"), sandbox::Reply::fail("-500", "服务器忙"));
     page->collectButton(page->topView()->collectionButton());
@@ -175,9 +176,9 @@ TEST_F(DoctorScreensTest, PurchaseBarFollowsTheServiceOfTheReplyAndBuys) {
     open->bottomButton()->customButtonAction();
     ASSERT_TRUE(test::waitUntil([&] { return !server().received(QStringLiteral("POST /ks-api/recovery/rehabilitation_order")).empty(); }));
     ASSERT_TRUE(test::waitUntil([] { return !platform::ProgressHUD::isVisible(); }));
-    EXPECT_EQ(server().db().countRecords(user.userId, QStringLiteral("rehabilitation")), 0) << "the order waits for its payment";
+    EXPECT_EQ(server().db().countRecords(user.userId, sandbox::kind::rehabilitation), 0) << "the order waits for its payment";
     ASSERT_TRUE(payNewestOrder(user));
-    EXPECT_EQ(server().db().countRecords(user.userId, QStringLiteral("rehabilitation")), 1);
+    EXPECT_EQ(server().db().countRecords(user.userId, sandbox::kind::rehabilitation), 1);
     const auto order = server().received(QStringLiteral("POST /ks-api/recovery/rehabilitation_order")).back().json();
     EXPECT_EQ(order.value("serviceClass").toInt(), 12);
     EXPECT_EQ(order.value("doctorId").toString(), id);
@@ -302,7 +303,7 @@ TEST_F(DoctorScreensTest, EvaluationSubmitIsOnePerFinishedConsultation) {
     EXPECT_EQ(sent.value("evaluationLevel").toInt(), 2);
     EXPECT_EQ(sent.value("businessType").toInt(), 0);
     EXPECT_EQ(sent.value("content").toString(), "等了很久");
-    const auto stored = server().db().listRecords(QString(), QStringLiteral("evaluation"));
+    const auto stored = server().db().listRecords(QString(), sandbox::kind::evaluation);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.front().value("doctorId").toString(), doctorId);
     test::resetUi();
@@ -327,12 +328,12 @@ TEST_F(DoctorScreensTest, EvaluationSubmitIsOnePerFinishedConsultation) {
     EXPECT_TRUE(again->evaButton()->isEnabled());
     EXPECT_EQ(again->selectIndex(), 2);
     EXPECT_EQ(again->textView()->text(), "再评一次");
-    EXPECT_EQ(server().db().listRecords(QString(), QStringLiteral("evaluation")).size(), 1u);
+    EXPECT_EQ(server().db().listRecords(QString(), sandbox::kind::evaluation).size(), 1u);
 }
 
 TEST_F(DoctorScreensTest, ReadOnlyNoticeKeepsTheDoctorsText) {
     const DemoUser user = logIn();
-    server().db().saveRecord(user.userId, QStringLiteral("doctorNotice"), QJsonObject{{"notice", "我自己的公告"}, {"noticeTime", "昨天"}});
+    server().db().saveRecord(user.userId, sandbox::kind::doctorNotice, QJsonObject{{"notice", "我自己的公告"}, {"noticeTime", "昨天"}});
     auto* screen = new AnnouncementViewController();
     screen->setAnnouncementText(QStringLiteral("医生的公告"));
     test::openInNavigation(screen);
@@ -370,7 +371,7 @@ TEST_F(DoctorScreensTest, NoticeEditorLimitsTo200AndPublishesTrimmedText) {
     screen->rightButtonAction();
     ASSERT_TRUE(hudShowed(QStringLiteral("success:公告发送成功")));
     EXPECT_EQ(server().received(QStringLiteral("CreateDoctorNotice")).back().json().value("notice").toString(), "周六停诊");
-    const auto stored = server().db().listRecords(user.userId, QStringLiteral("doctorNotice"));
+    const auto stored = server().db().listRecords(user.userId, sandbox::kind::doctorNotice);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.front().value("notice").toString(), "周六停诊");
 }

@@ -13,6 +13,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -112,16 +113,16 @@ protected:
         FollowupScreenTest::SetUp();
         useFixedClock(kNow);
         doctorId = seededDoctorId(QStringLiteral("李明"));
-        server().db().updateRecord(QString(), "doctor", doctorId, QJsonObject{{"plusService", true}, {"plusPrice", 30}});
+        server().db().updateRecord(QString(), sandbox::kind::doctor, doctorId, QJsonObject{{"plusService", true}, {"plusPrice", 30}});
     }
     void addSlot(const QString& when, int num, int taken = 0) {
-        server().db().saveRecord(QString(), "appointSlot",
+        server().db().saveRecord(QString(), sandbox::kind::appointSlot,
                                  QJsonObject{{"doctorId", doctorId}, {"schedulingDateString", when}, {"num", num},
                                              {"purchasedQuantity", taken}, {"price", 30}, {"orderSummaryInfos", QJsonArray()}},
                                  "appointmentOutpatientId");
     }
     void giveMemberRight(int places) {
-        server().db().saveRecord(user.userId, "plusMember", QJsonObject{{"doctorId", doctorId}, {"remaining", places}}, "plusMemberId");
+        server().db().saveRecord(user.userId, sandbox::kind::plusMember, QJsonObject{{"doctorId", doctorId}, {"remaining", places}}, "plusMemberId");
     }
     // Opens the booking screen through the doctor pages' entry and waits for its list.
     AppointPlusViewController* open() {

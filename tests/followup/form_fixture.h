@@ -10,6 +10,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QJsonObject>
 
@@ -17,7 +18,7 @@ class FollowupScreenTest : public SignedInScreenTest {
 protected:
     // An open inquiry of the user with the doctor, as the inquiry's creation leaves it.
     QString openInquiry(const QString& doctorId) {
-        return server().db().saveRecord(user.userId, "inquiry", QJsonObject{{"doctorId", doctorId}, {"state", "open"}},
+        return server().db().saveRecord(user.userId, sandbox::kind::inquiry, QJsonObject{{"doctorId", doctorId}, {"state", "open"}},
                                         "inquiryId");
     }
     template <class T>

@@ -7,6 +7,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "followup/SubsequentVisitFormModel.h"
 #include "followup/KQInquiryDetailModel.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/account_common.h"
 #include "sandbox/handlers/chat_messages_state.h"
 
@@ -47,7 +48,7 @@ protected:
 
 TEST_F(FormPaymentTest, PayingThePricedFormsOrderOpensItsConversationOnce) {
     const QString doctorId = seededDoctorId(QStringLiteral("李明"));
-    const auto doctor = server().db().record(QString(), "doctor", doctorId);
+    const auto doctor = server().db().record(QString(), sandbox::kind::doctor, doctorId);
     ASSERT_TRUE(doctor);
     const double price = doctor->value("price").toDouble();
     ASSERT_GT(price, 0);
@@ -66,14 +67,14 @@ TEST_F(FormPaymentTest, PayingThePricedFormsOrderOpensItsConversationOnce) {
     const QJsonObject pay{{"orderGroupId", group}, {"financePassword", "123456"}};
     ASSERT_TRUE(call(KQWebHost::confirmPaymentUrl(), pay).ok);
     EXPECT_TRUE(serverHasEvent(inquiryId));
-    EXPECT_TRUE(server().db().record(user.userId, "inquiry", inquiryId)->value("paid").toBool());
+    EXPECT_TRUE(server().db().record(user.userId, sandbox::kind::inquiry, inquiryId)->value("paid").toBool());
     EXPECT_FALSE(call(KQWebHost::confirmPaymentUrl(), pay).ok) << "paid once";
     EXPECT_FALSE(sendForm(inquiryId).ok) << "the form is taken once";
 }
 
 TEST_F(FormPaymentTest, AFreeDoctorsFormOpensItsConversationAtOnce) {
     const QString doctorId = seededDoctorId(QStringLiteral("李明"));
-    server().db().updateRecord(QString(), "doctor", doctorId, QJsonObject{{"price", 0}});
+    server().db().updateRecord(QString(), sandbox::kind::doctor, doctorId, QJsonObject{{"price", 0}});
     const QString inquiryId = openInquiry(doctorId);
     const Answer reply = sendForm(inquiryId);
     ASSERT_TRUE(reply.ok);

@@ -7,6 +7,7 @@
 #include "platform/ui/views/Label.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -143,8 +144,8 @@ TEST_F(HistoryTest, RunningMeansStatusOneForFollowUpsAndOpensTheirChat) {
 TEST_F(HistoryTest, SandboxListsTheUsersInquiriesNewestFirst) {
     sandbox::Db& db = server().db();
     const DemoUser u = demoUser();
-    db.saveRecord(u.userId, "inquiry", QJsonObject{{"doctorId", "1"}, {"state", "open"}, {"createTime", "2026-03-02 10:00"}}, "inquiryId");
-    db.saveRecord(u.userId, "inquiry", QJsonObject{{"doctorId", "2"}, {"state", "finished"}, {"createTime", "2026-04-02 10:00"}}, "inquiryId");
+    db.saveRecord(u.userId, sandbox::kind::inquiry, QJsonObject{{"doctorId", "1"}, {"state", "open"}, {"createTime", "2026-03-02 10:00"}}, "inquiryId");
+    db.saveRecord(u.userId, sandbox::kind::inquiry, QJsonObject{{"doctorId", "2"}, {"state", "finished"}, {"createTime", "2026-04-02 10:00"}}, "inquiryId");
     FollowupHistoryViewController* screen = open(1, 1);
     KS_TRY_VERIFY(screen->modelArray().size() == 2);
     EXPECT_EQ(screen->yearArray(), (QStringList{"2026年4月", "2026年3月"}));

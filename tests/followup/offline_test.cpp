@@ -10,6 +10,7 @@
 #include "followup/OfflineConsultDetailViewController.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "pay/orders/OrderScreens.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/account_common.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -139,7 +140,7 @@ protected:
     }
     QString applied() {
         sandbox::Db& db = server().db();
-        return db.saveRecord(QString(), "offlineConsultation", QJsonObject{
+        return db.saveRecord(QString(), sandbox::kind::offlineConsultation, QJsonObject{
             {"ownerUserId", patient.userId}, {"invitedExpertId", "2"}, {"invitedExpertName", "王芳"}, {"pubUserName", "演示用户"},
             {"type", 2}, {"status", 1}, {"applied", true}, {"expertTime", "2026-12-20"}, {"consultationAddress", "第一人民医院"},
             {"recommendDoctorId", "1"}, {"recommendDoctorName", "李明"}, {"userRemarks", QJsonObject{{"backup", "请会诊"}}}},
@@ -181,7 +182,7 @@ TEST_F(OfflineFlowTest, ApplicationLooksUpTheDoctorAndDropsHimWhenTheCodeChanges
 }
 
 TEST_F(OfflineFlowTest, ApplicationNeedsComeFromTheRemarkCell) {
-    const QString id = server().db().saveRecord(QString(), "offlineConsultation", QJsonObject{
+    const QString id = server().db().saveRecord(QString(), sandbox::kind::offlineConsultation, QJsonObject{
         {"ownerUserId", patient.userId}, {"invitedExpertId", "2"}, {"invitedExpertName", "王芳"},
         {"type", 2}, {"status", 1}, {"applied", false}}, "consultationId");
     auto* root = new platform::ViewController();
@@ -222,7 +223,7 @@ TEST_F(OfflineFlowTest, ApplicationNeedsComeFromTheRemarkCell) {
     EXPECT_EQ(body["purpose"].toObject(), (QJsonObject{{"backup", "请会诊哮喘控制方案"}}));
     EXPECT_EQ(body["type"].toInt(), 2);
     EXPECT_FALSE(body.contains("status"));
-    EXPECT_EQ(server().db().record(QString(), "offlineConsultation", id)->value("userRemarks").toObject()["backup"].toString(),
+    EXPECT_EQ(server().db().record(QString(), sandbox::kind::offlineConsultation, id)->value("userRemarks").toObject()["backup"].toString(),
               "请会诊哮喘控制方案");
 }
 
@@ -297,7 +298,7 @@ TEST_F(OfflineFlowTest, OnlyTheInvitedDoctorDecidesAndHisPriceMakesTheFeeForm) {
     const QJsonObject paid = testsupport::http("POST", server().baseUrl() + "/ks-api/payment/balance_payment", pay,
                                                testsupport::signedHeaders(pay, {}, patient.accessToken))->json();
     EXPECT_EQ(paid["result"].toString(), "1");
-    EXPECT_EQ(server().db().record(QString(), "offlineConsultation", id)->value("status").toInteger(), 4);
+    EXPECT_EQ(server().db().record(QString(), sandbox::kind::offlineConsultation, id)->value("status").toInteger(), 4);
 }
 
 TEST_F(OfflineFlowTest, DetailSectionsFollowTheStatusAndTheOpenersText) {
@@ -310,7 +311,7 @@ TEST_F(OfflineFlowTest, DetailSectionsFollowTheStatusAndTheOpenersText) {
     };
     for (const Case& c : cases) {
         const QString id = applied();
-        server().db().updateRecord(QString(), "offlineConsultation", id, QJsonObject{{"status", c.status}});
+        server().db().updateRecord(QString(), sandbox::kind::offlineConsultation, id, QJsonObject{{"status", c.status}});
         auto* detail = new OfflineConsultDetailViewController();
         detail->setEventType(4);
         detail->setRecordId(id);
@@ -375,7 +376,7 @@ TEST_F(OfflineFlowTest, DoctorConsultationAsksForAllMessagesFirstAndOnlyItsDocto
     EXPECT_TRUE(server().received("ConfirmMessageReceive").empty()) << "receipts are for offline consultations";
 
     // The sandbox takes the opinion from the consulted doctor only, once.
-    const QString id = server().db().saveRecord(QString(), "doctorConsultation", QJsonObject{
+    const QString id = server().db().saveRecord(QString(), sandbox::kind::doctorConsultation, QJsonObject{
         {"ownerUserId", patient.userId}, {"consultaionedDoctorId", "1"}, {"status", 0}}, "consultationId");
     auto post = [&](const QString& token) {
         const QByteArray body = QJsonDocument(QJsonObject{{"consultationId", id}, {"conclusion", QJsonObject{{"backup", "意见"}}}})
@@ -391,7 +392,7 @@ TEST_F(OfflineFlowTest, DoctorConsultationAsksForAllMessagesFirstAndOnlyItsDocto
 }
 
 TEST_F(OfflineFlowTest, TheConsultedDoctorSendsHisOpinionFromTheEntryCell) {
-    const QString id = server().db().saveRecord(QString(), "doctorConsultation", QJsonObject{
+    const QString id = server().db().saveRecord(QString(), sandbox::kind::doctorConsultation, QJsonObject{
         {"ownerUserId", patient.userId}, {"consultaionedDoctorId", "1"}, {"status", 0},
         {"userRemarks", QJsonObject{{"backup", "咳嗽两周"}}}}, "consultationId");
     const QString doctorId = server().createUser("13900000005", "doctor123", QJsonObject{{"doctorId", "1"}});
@@ -408,8 +409,8 @@ TEST_F(OfflineFlowTest, TheConsultedDoctorSendsHisOpinionFromTheEntryCell) {
     detail->doctorRemarkCell()->textView()->setText("先做肺功能检查");
     detail->doctorRemarkCell()->submitAction();
     ASSERT_TRUE(test::tapAlertButton("确定"));
-    KS_TRY_VERIFY(server().db().record(QString(), "doctorConsultation", id)->value("status").toInt() == 1);
-    EXPECT_EQ(server().db().record(QString(), "doctorConsultation", id)->value("doctorRemarks").toObject()["backup"].toString(),
+    KS_TRY_VERIFY(server().db().record(QString(), sandbox::kind::doctorConsultation, id)->value("status").toInt() == 1);
+    EXPECT_EQ(server().db().record(QString(), sandbox::kind::doctorConsultation, id)->value("doctorRemarks").toObject()["backup"].toString(),
               "先做肺功能检查") << "kept in the remark form the detail reads";
     KS_TRY_VERIFY(nav->topViewController() == root);
 }

@@ -7,6 +7,7 @@
 #include "pay/orders/OrderScreens.h"
 #include "platform/ui/views/Button.h"
 #include "ui/theme/BottomButtonView.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QJsonArray>
 
@@ -95,7 +96,7 @@ protected:
     }
     QString buttonTitle(ServiceDetailViewController* s) { return s->bottomButtonView()->doneButton()->title(); }
     void giveDoctorVisits(const QString& doctorId, const QString& name, int visits) {
-        server().db().saveRecord(user.userId, "outpatientRight",
+        server().db().saveRecord(user.userId, sandbox::kind::outpatientRight,
                                  QJsonObject{{"doctorId", doctorId}, {"doctorName", name}, {"remaining", visits}}, "outpatientRightId");
     }
     const QString kApply = QStringLiteral("POST /ks-api/outpatient/apply");
@@ -119,32 +120,32 @@ TEST_F(ServiceScreenTest, AFreeVisitIsBookedWithTheUsersDoctorAndTheScreenCloses
     EXPECT_EQ(server().received(kApply).back().json(), (QJsonObject{{"receiverId", doctorId}, {"receiverType", 1}, {"useType", 1}}));
     ASSERT_TRUE(test::tapAlertButton("确定"));
     KS_TRY_VERIFY(nav->topViewController() == root);
-    EXPECT_EQ(server().db().listRecords(user.userId, "outpatientRight").front().value("remaining").toInt(), 1);
+    EXPECT_EQ(server().db().listRecords(user.userId, sandbox::kind::outpatientRight).front().value("remaining").toInt(), 1);
 }
 
 TEST_F(ServiceScreenTest, AFreeVisitThatCannotBeTakenOffIsRefusedAndLeavesNoApplication) {
     const QString doctorId = seededDoctorId("李明");
     // A right whose visit the server cannot take off (stored without its id), then one used up
     // by another application before this one arrives.
-    server().db().saveRecord(user.userId, "outpatientRight", QJsonObject{{"doctorId", doctorId}, {"doctorName", "李明"}, {"remaining", 1}});
+    server().db().saveRecord(user.userId, sandbox::kind::outpatientRight, QJsonObject{{"doctorId", doctorId}, {"doctorName", "李明"}, {"remaining", 1}});
     auto* screen = open(ServiceDetailViewController::offlineServiceDetailViewControllerWithDoctorId(QString(), 1));
     KS_TRY_VERIFY(static_cast<KQZServiceStrategyOffline*>(screen->strategy())->hasFreshEntitlement());
     screen->purchaseAction();
     ASSERT_TRUE(hudShowed("error:申请失败"));
-    EXPECT_TRUE(server().db().listRecords(user.userId, "outpatientApply").empty());
-    EXPECT_EQ(server().db().listRecords(user.userId, "outpatientRight").front().value("remaining").toInt(), 1);
+    EXPECT_TRUE(server().db().listRecords(user.userId, sandbox::kind::outpatientApply).empty());
+    EXPECT_EQ(server().db().listRecords(user.userId, sandbox::kind::outpatientRight).front().value("remaining").toInt(), 1);
 
-    server().db().exec("DELETE FROM records WHERE kind = 'outpatientRight'");
+    server().db().exec("DELETE FROM records WHERE kind = ?", {sandbox::kind::outpatientRight});
     giveDoctorVisits(doctorId, "李明", 1);
     test::resetUi();
     screen = open(ServiceDetailViewController::offlineServiceDetailViewControllerWithDoctorId(QString(), 1));
     KS_TRY_VERIFY(static_cast<KQZServiceStrategyOffline*>(screen->strategy())->hasFreshEntitlement());
-    const QString rightId = server().db().listRecords(user.userId, "outpatientRight").front().value("outpatientRightId").toString();
-    server().db().updateRecord(user.userId, "outpatientRight", rightId, QJsonObject{{"remaining", 0}});
+    const QString rightId = server().db().listRecords(user.userId, sandbox::kind::outpatientRight).front().value("outpatientRightId").toString();
+    server().db().updateRecord(user.userId, sandbox::kind::outpatientRight, rightId, QJsonObject{{"remaining", 0}});
     KQUtils::clearHudHistory();
     screen->purchaseAction();
     ASSERT_TRUE(hudShowed("error:申请失败"));
-    EXPECT_TRUE(server().db().listRecords(user.userId, "outpatientApply").empty());
+    EXPECT_TRUE(server().db().listRecords(user.userId, sandbox::kind::outpatientApply).empty());
 }
 
 TEST_F(ServiceScreenTest, APaidVisitNeedsItsOrder) {
@@ -168,7 +169,7 @@ TEST_F(ServiceScreenTest, APaidVisitNeedsItsOrder) {
     EXPECT_EQ(confirm->serviceName(), "优质就医");
     EXPECT_FALSE(confirm->confirmOrderModel().orderGroupId.isEmpty());
     const QString formId = confirm->confirmOrderModel().businessDatas.first().toObject().value("businessDataId").toString();
-    EXPECT_TRUE(server().db().record(user.userId, "outpatientApply", formId).has_value());
+    EXPECT_TRUE(server().db().record(user.userId, sandbox::kind::outpatientApply, formId).has_value());
     EXPECT_EQ(server().received(kApply).back().json().value("useType").toInt(), 2);
 }
 

@@ -3,6 +3,7 @@
 #include "records_fixture.h"
 
 #include "core/model/Store.h"
+#include "sandbox/RecordKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +208,7 @@ TEST_F(RecordsTest, SandboxKeepsMembersApartAndChecksAccess) {
     // Another account's records need a link.
     EXPECT_FALSE(query(9, other.userId)) << "not linked";
     EXPECT_FALSE(modify({{"scence", "9"}, {"heartRate", "60"}, {"createTime", "2016-05-01 08:00"}, {"userId", other.userId}}));
-    server().db().saveRecord(demoUser().userId, QStringLiteral("familyMember"), QJsonObject{{"userId", other.userId}});
+    server().db().saveRecord(demoUser().userId, sandbox::kind::familyMember, QJsonObject{{"userId", other.userId}});
     EXPECT_TRUE(query(9, other.userId));
 
     // The member's own account never sees what the family account keeps for it.

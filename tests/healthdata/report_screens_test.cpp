@@ -16,6 +16,7 @@
 #include "ui/buttons/ImageTitleButton.h"
 #include "ui/pickers/OptionPopups.h"
 #include "ui/theme/BottomButtonView.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -204,7 +205,7 @@ TEST_F(ReportScreens, EditorSendsReadingsAsTheyAreAfterARecordScreen) {
     // The peak-flow screen opens over the editor; meanwhile a reading of the day is stored.
     editor->selectRow(pefRow);
     ASSERT_TRUE(waitUntil([&] { return nav_->topViewController() != editor; }));
-    server().db().saveRecord(u.userId, QStringLiteral("pef"),
+    server().db().saveRecord(u.userId, sandbox::kind::pef,
                              QJsonObject{{QStringLiteral("estimatePEF"), 410}, {QStringLiteral("date"), QStringLiteral("07:45")},
                                          {QStringLiteral("day"), serverDay(-1)}},
                              QStringLiteral("pefId"));

@@ -25,6 +25,7 @@
 #include "platform/ui/views/BannerCarousel.h"
 #include "ui/theme/KQTheme.h"
 #include "weather/KQLocationManager.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QFontMetricsF>
 #include <cstdlib>
@@ -485,8 +486,8 @@ TEST_F(HomeTest, UnreadableStepsSendNothingAndLeaveTheDayOpen) {
     KS_TRY_VERIFY(server().received(kStep).size() == 1);
     EXPECT_EQ(queries, 2);
     EXPECT_EQ(server().received(kStep).front().json().value(QStringLiteral("step")).toInteger(), 1200);
-    KS_TRY_VERIFY(server().db().listRecords(user.userId, QStringLiteral("step")).size() == 1);
-    EXPECT_EQ(server().db().listRecords(user.userId, QStringLiteral("step")).front().value(QStringLiteral("step")).toInteger(), 1200);
+    KS_TRY_VERIFY(server().db().listRecords(user.userId, sandbox::kind::step).size() == 1);
+    EXPECT_EQ(server().db().listRecords(user.userId, sandbox::kind::step).front().value(QStringLiteral("step")).toInteger(), 1200);
     screen->refreshHeader();
     KS_TRY_VERIFY(server().received(kHome).size() >= 3 && !screen->isRefreshing());
     runEventLoop(50);
@@ -501,7 +502,7 @@ TEST_F(HomeTest, UnreadableStepsSendNothingAndLeaveTheDayOpen) {
         KS_TRY_VERIFY(done);
         EXPECT_TRUE(failed);
     }
-    EXPECT_EQ(server().db().listRecords(user.userId, QStringLiteral("step")).size(), 1u);
+    EXPECT_EQ(server().db().listRecords(user.userId, sandbox::kind::step).size(), 1u);
 }
 
 TEST_F(HomeTest, CheckInRunsOnlyWhenTheReplySaysNotSignedToday) {
@@ -522,9 +523,9 @@ TEST_F(HomeTest, CheckInRunsOnlyWhenTheReplySaysNotSignedToday) {
 TEST_F(HomeTest, SandboxComputesTheRecordFromTheUsersStoredData) {
     const auto user = demoUser();
     testsupport::logInOnSession(user);
-    server().db().saveRecord(user.userId, QStringLiteral("pef"),
+    server().db().saveRecord(user.userId, sandbox::kind::pef,
                              QJsonObject{{QStringLiteral("estimatePEF"), 410}, {QStringLiteral("level"), QStringLiteral("控制")}});
-    server().db().saveRecord(user.userId, QStringLiteral("healthPlan"),
+    server().db().saveRecord(user.userId, sandbox::kind::healthPlan,
                              QJsonObject{{QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("P9")},
                                          {QStringLiteral("controlGraphs"), QJsonArray{controlInfo("2")}}});
     KQLocationManager::loadCityListIfNeeded();
@@ -551,14 +552,14 @@ TEST_F(HomeTest, SandboxCountsDownToTodaysOpenDoses) {
     // the next one or says one is due; "已完成" only once today's doses are taken.
     const auto user = demoUser();
     testsupport::logInOnSession(user);
-    server().db().saveRecord(user.userId, QStringLiteral("medicinePlan"),
+    server().db().saveRecord(user.userId, sandbox::kind::medicinePlan,
         QJsonObject{{QStringLiteral("medicineName"), QStringLiteral("布地奈德")}, {QStringLiteral("frequencyType"), 1},
                     {QStringLiteral("planStartTime"), QStringLiteral("2026-12-01")},
                     {QStringLiteral("medicineList"), QJsonArray{
                         QJsonObject{{QStringLiteral("medicineTokenTime"), QStringLiteral("08:00")}, {QStringLiteral("medicineNum"), 1}, {QStringLiteral("medicineUnit"), QStringLiteral("粒")}},
                         QJsonObject{{QStringLiteral("medicineTokenTime"), QStringLiteral("18:00")}, {QStringLiteral("medicineNum"), 1}, {QStringLiteral("medicineUnit"), QStringLiteral("粒")}}}}},
         QStringLiteral("medicineInfoId"));
-    const QString planId = server().db().listRecords(user.userId, QStringLiteral("medicinePlan")).front().value(QStringLiteral("medicineInfoId")).toString();
+    const QString planId = server().db().listRecords(user.userId, sandbox::kind::medicinePlan).front().value(QStringLiteral("medicineInfoId")).toString();
     // The value the reply carried, as cached (the tile's own countdown ticks on the screen's copy).
     auto countdownAt = [&](QTime now) -> qint64 {
         useFixedClock(QDateTime(QDate(2026, 12, 17), now, QTimeZone("Asia/Shanghai")));
@@ -570,21 +571,21 @@ TEST_F(HomeTest, SandboxCountsDownToTodaysOpenDoses) {
     EXPECT_EQ(countdownAt(QTime(7, 0)), 3600000);
     EXPECT_EQ(countdownAt(QTime(12, 0)), -3);
     for (int i : {0, 1})
-        server().db().saveRecord(user.userId, QStringLiteral("medicineDose"),
+        server().db().saveRecord(user.userId, sandbox::kind::medicineDose,
                                  QJsonObject{{QStringLiteral("planId"), QStringLiteral("%1-20261217-%2").arg(planId).arg(i)},
                                              {QStringLiteral("day"), QStringLiteral("2026-12-17")}, {QStringLiteral("token"), true}},
                                  QStringLiteral("rowId"));
     EXPECT_EQ(countdownAt(QTime(12, 0)), 0);   // both taken: "已完成"
     // A plan that starts on a later day (as a new plan does): no "已完成" before its first dose.
-    server().db().saveRecord(user.userId, QStringLiteral("medicinePlan"),
+    server().db().saveRecord(user.userId, sandbox::kind::medicinePlan,
         QJsonObject{{QStringLiteral("medicineName"), QStringLiteral("孟鲁司特")}, {QStringLiteral("frequencyType"), 1},
                     {QStringLiteral("planStartTime"), QStringLiteral("2026-12-19")},
                     {QStringLiteral("medicineList"), QJsonArray{QJsonObject{{QStringLiteral("medicineTokenTime"), QStringLiteral("07:00")},
                                                                             {QStringLiteral("medicineNum"), 1}, {QStringLiteral("medicineUnit"), QStringLiteral("片")}}}}},
         QStringLiteral("medicineInfoId"));
-    for (const auto& plan : server().db().listRecords(user.userId, QStringLiteral("medicinePlan")))
+    for (const auto& plan : server().db().listRecords(user.userId, sandbox::kind::medicinePlan))
         if (plan.value(QStringLiteral("medicineName")).toString() == QStringLiteral("布地奈德"))
-            server().db().deleteRecord(user.userId, QStringLiteral("medicinePlan"), plan.value(QStringLiteral("medicineInfoId")).toString());
+            server().db().deleteRecord(user.userId, sandbox::kind::medicinePlan, plan.value(QStringLiteral("medicineInfoId")).toString());
     EXPECT_EQ(countdownAt(QTime(12, 0)), (12 + 24 + 7) * qint64(3600000));
 }
 

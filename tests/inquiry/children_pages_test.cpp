@@ -17,6 +17,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/TextField.h"
 #include "platform/ui/views/View.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 #include "support/SessionFixture.h"
 #include "support/UiFixture.h"
@@ -210,9 +211,9 @@ protected:
     // An open inquiry with a doctor who charges nothing.
     QString openInquiry() {
         QString freeDoctor;
-        for (const QJsonObject& d : server().db().listRecords(QString(), "doctor", 0, -1, false))
+        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
             if (d.value("price").toDouble() <= 0) freeDoctor = d.value("doctorId").toString();
-        return server().db().saveRecord(demoUser().userId, "inquiry", QJsonObject{{"doctorId", freeDoctor}, {"state", "open"}},
+        return server().db().saveRecord(demoUser().userId, sandbox::kind::inquiry, QJsonObject{{"doctorId", freeDoctor}, {"state", "open"}},
                                         "inquiryId");
     }
     static platform::Button* nextButton(ChildrenMutipleViewController* screen) {
@@ -299,9 +300,9 @@ TEST_F(ChildrenContainerTest, OneSymptomChecksThePurposeAndAFailedSendKeepsTheAn
     ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().message == "请确认是否发送"; }));
     ASSERT_TRUE(test::tapAlertButton("发送"));
     ASSERT_TRUE(test::waitUntil([&] {
-        return server().db().record(demoUser().userId, "inquiry", inquiryId)->value("formSent").toBool();
+        return server().db().record(demoUser().userId, sandbox::kind::inquiry, inquiryId)->value("formSent").toBool();
     }));
-    const QJsonObject kept = server().db().record(demoUser().userId, "inquiry", inquiryId)->value("form").toObject();
+    const QJsonObject kept = server().db().record(demoUser().userId, sandbox::kind::inquiry, inquiryId)->value("form").toObject();
     EXPECT_EQ(kept.value("childrenCough").toObject().value("c_CoughFrequency").toString(), "阵发性");
 }
 

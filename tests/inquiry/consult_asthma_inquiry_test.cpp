@@ -12,6 +12,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QJsonObject>
 #include <QTimeZone>
@@ -34,8 +35,8 @@ protected:
         AppTest::TearDown();
     }
     void setState(qint64 surplusTimes, qint64 surplusTime) {
-        server().db().exec("DELETE FROM records WHERE kind = 'askForHelp'");
-        server().db().saveRecord(user.userId, QStringLiteral("askForHelp"),
+        server().db().exec("DELETE FROM records WHERE kind = ?", {sandbox::kind::askForHelp});
+        server().db().saveRecord(user.userId, sandbox::kind::askForHelp,
                                  QJsonObject{{"recordId", "a1"}, {"surplusTimes", surplusTimes}, {"surplusTime", surplusTime}});
     }
     AsthmaInquiryViewController* open() {

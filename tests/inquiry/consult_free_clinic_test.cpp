@@ -11,6 +11,7 @@
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "ui/route/KQLinkActions.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
@@ -47,7 +48,7 @@ protected:
         return u;
     }
     QString doctorNamed(const QString& name) {
-        for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
             if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toVariant().toString();
         return {};
     }
@@ -171,7 +172,7 @@ TEST_F(FreeClinicTest, AFreePlaceOpensTheChatOnceAndAskingAgainOpensItWithoutTip
     for (const FreeInquiryDoctor& d : list->doctors())
         EXPECT_EQ(d.remainderNum, d.doctorId == doctorId ? 2 : 3) << d.doctorName.toStdString();
     // The place shows in the record list under "义诊".
-    const auto records = server().db().listRecords(user.userId, QStringLiteral("consultRecord"));
+    const auto records = server().db().listRecords(user.userId, sandbox::kind::consultRecord);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.front().value("type").toInt(), 10);
 }
@@ -179,7 +180,7 @@ TEST_F(FreeClinicTest, AFreePlaceOpensTheChatOnceAndAskingAgainOpensItWithoutTip
 TEST_F(FreeClinicTest, APricedPlaceGoesToPaymentAndNoPlaceLeftFails) {
     const DemoUser user = logIn();
     const QString doctorId = doctorNamed("李明");
-    server().db().updateRecord(QString(), QStringLiteral("doctor"), doctorId,
+    server().db().updateRecord(QString(), sandbox::kind::doctor, doctorId,
                                QJsonObject{{"freeClinicPrice", 9.9}, {"freeClinicPlaces", 1}});
     platform::NavigationController* nav = take(doctorId, "李明", nullptr, nullptr);
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<ConfirmOrderViewController*>(nav->topViewController()); }));

@@ -8,6 +8,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -33,7 +34,7 @@ protected:
     void addRequest(const QJsonObject& fields) {
         QJsonObject r{{"recordId", "h1"}, {"recoveryPlanStreamFormId", "plan-1"}};
         for (auto it = fields.begin(); it != fields.end(); ++it) r.insert(it.key(), it.value());
-        server().db().saveRecord(user.userId, QStringLiteral("askForHelp"), r);
+        server().db().saveRecord(user.userId, sandbox::kind::askForHelp, r);
     }
     HealthAskForHelpViewController* open(qint64 eventType = 12) {
         screen = new HealthAskForHelpViewController();
@@ -74,7 +75,7 @@ TEST_F(HelpRequestTest, RunningRequestShowsTheServersMinutesCountsDownAndEnds) {
     EXPECT_FALSE(first.contains("lastModifyTime"));
 
     test::resetUi();
-    server().db().exec("DELETE FROM records WHERE kind = 'askForHelp'");
+    server().db().exec("DELETE FROM records WHERE kind = ?", {sandbox::kind::askForHelp});
     addRequest({{"surplusTimes", 5}, {"surplusTime", 1}});
     open();
     ASSERT_TRUE(waitUntil([&] { return server().received(kHelpDetail).size() == 2 && screen->statusText() == "剩余时间：0小时1分"; }));
@@ -87,7 +88,7 @@ TEST_F(HelpRequestTest, RunningRequestShowsTheServersMinutesCountsDownAndEnds) {
     EXPECT_TRUE(screen->chatTableView()->isChatFinished()) << "the input closes with the count, not later with the server";
     for (qint64 none : {qint64(0), qint64(-5)}) {
         test::resetUi();
-        server().db().exec("DELETE FROM records WHERE kind = 'askForHelp'");
+        server().db().exec("DELETE FROM records WHERE kind = ?", {sandbox::kind::askForHelp});
         addRequest({{"surplusTimes", 5}, {"surplusTime", none}});
         open();
         ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "已结束"; })) << none;
@@ -104,7 +105,7 @@ TEST_F(HelpRequestTest, WaitingPausedAndEndedStates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        server().db().exec("DELETE FROM records WHERE kind = 'askForHelp'");
+        server().db().exec("DELETE FROM records WHERE kind = ?", {sandbox::kind::askForHelp});
         addRequest({{"surplusTimes", c.state}, {"surplusTime", 30}});
         open(c.eventType);
         ASSERT_TRUE(waitUntil([&] { return screen->statusText() == QString::fromUtf8(c.text); }));

@@ -11,6 +11,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Label.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/account_common.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
@@ -225,7 +226,7 @@ TEST_F(ConsultRecordListTest, TheMeTabOpensItAndATapGoesToTheMessageCentreSessio
 
 TEST_F(ConsultRecordListTest, SandboxListsRecordsByCodeWithTheirTeamVariants) {
     for (const auto& [id, type] : std::vector<std::pair<QString, int>>{{"a", 14}, {"b", 16}, {"c", 17}, {"d", 1}})
-        server().db().saveRecord(user.userId, QStringLiteral("consultRecord"),
+        server().db().saveRecord(user.userId, sandbox::kind::consultRecord,
                                  QJsonObject{{"id", id}, {"type", type}, {"status", 1}, {"doctorName", "王"},
                                              {"date", QStringLiteral("2026-12-1%1 09:00:00").arg(type % 10)}},
                                  QStringLiteral("id"));
@@ -246,9 +247,9 @@ TEST_F(ConsultRecordListTest, SandboxListsRecordsByCodeWithTheirTeamVariants) {
 // Every consultation the user paid for (or had free) is a record: a sent and paid inquiry, a
 // quality-care visit once its order is paid; an inquiry still waiting for its payment is not.
 TEST_F(ConsultRecordListTest, SandboxListsThePaidConsultationsOfTheOtherBooks) {
-    const QString doctorId = server().db().listRecords(QString(), QStringLiteral("doctor"), 0, 1, false).front().value("doctorId").toString();
+    const QString doctorId = server().db().listRecords(QString(), sandbox::kind::doctor, 0, 1, false).front().value("doctorId").toString();
     auto inquiry = [&](bool paid, const char* state, bool evaluated) {
-        return server().db().saveRecord(user.userId, QStringLiteral("inquiry"),
+        return server().db().saveRecord(user.userId, sandbox::kind::inquiry,
                                         QJsonObject{{"doctorId", doctorId}, {"state", state}, {"formSent", true}, {"paid", paid},
                                                     {"evaluated", evaluated}, {"createTime", "2026-12-10 09:30"}},
                                         QStringLiteral("inquiryId"));

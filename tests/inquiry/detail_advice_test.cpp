@@ -20,6 +20,7 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/foundation/Clock.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/chat_messages_state.h"
 
 #include <QPointer>
@@ -282,7 +283,7 @@ namespace {
 // minutes on the shared clock, and only newer messages on a later visit.
 TEST_F(InquiryDetailTest, SandboxCountsTheInquiryFromTheDoctorsFirstAnswer) {
     useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(10, 0), QTimeZone("Asia/Shanghai")));
-    const QString id = server().db().saveRecord(user.userId, "inquiry",
+    const QString id = server().db().saveRecord(user.userId, sandbox::kind::inquiry,
                                                 QJsonObject{{"doctorId", "1"}, {"state", "open"}, {"createTime", "2026-12-17 10:00"},
                                                             {"form", QJsonObject{{"purpose", QJsonObject{{"backup", "夜咳"}}}}}},
                                                 "inquiryId");
@@ -346,10 +347,10 @@ namespace {
 // The sandbox's whole record of an inquiry, as the form screen reads it, maps to the detail record.
 TEST_F(InquiryDetailTest, SandboxRecordOfASentFormMapsToTheDetailRecord) {
     QString doctorId;
-    for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+    for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
         if (d.value("name").toString() == "李明") doctorId = d.value("doctorId").toString();
     const QString id = server().db().saveRecord(
-        user.userId, "inquiry",
+        user.userId, sandbox::kind::inquiry,
         QJsonObject{{"doctorId", doctorId}, {"state", "open"}, {"inquiryType", 12}, {"createTime", "2026-12-17 10:00"},
                     {"form", QJsonObject{{"purpose", QJsonObject{{"backup", "夜咳"}, {"images", QJsonArray{"http://x/1.png"}}}},
                                          {"asthmaAct", QJsonObject{{"pointSum", 18}}},
@@ -378,7 +379,7 @@ TEST_F(InquiryDetailTest, SandboxRecordOfASentFormMapsToTheDetailRecord) {
 
     // A form without answer sections sent its lists beside its other parameters: they are kept too.
     const QString listsOnly = server().db().saveRecord(
-        user.userId, "inquiry",
+        user.userId, sandbox::kind::inquiry,
         QJsonObject{{"doctorId", doctorId}, {"state", "open"}, {"inquiryType", 12}, {"createTime", "2026-12-17 11:00"},
                     {"form", QJsonObject{{"medicineInfoList", QJsonArray{QJsonObject{{"medName", "孟鲁司特"}}}},
                                          {"pictureList", QJsonArray{QJsonObject{{"name", "胸部CT"}, {"originalUrl", "http://x/ct.png"}}}}}}},
@@ -399,7 +400,7 @@ TEST_F(InquiryDetailTest, SandboxRecordOfASentFormMapsToTheDetailRecord) {
     // Someone else's inquiry is not handed out.
     answered = false;
     record.reset();
-    const QString foreign = server().db().saveRecord("someone-else", "inquiry", QJsonObject{{"state", "open"}}, "inquiryId");
+    const QString foreign = server().db().saveRecord("someone-else", sandbox::kind::inquiry, QJsonObject{{"state", "open"}}, "inquiryId");
     auto other = KQNetWorkApi::create(QJsonObject{{"inquiryStreamFormId", foreign}, {"all", true}},
                                       KQWebHost::queryInquiryFormDetailUrl(), QString());
     other->setRequestMethod(QRNRequestMethodGet);

@@ -12,6 +12,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
 
@@ -26,7 +27,7 @@ const QString kRefund = QStringLiteral("POST /ks-api/order/refund");
 class InquiryBannerTest : public InquiryScreenTest {
 protected:
     QString openInquiry(const QString& userId, const QString& state = QStringLiteral("open")) {
-        return server().db().saveRecord(userId, "inquiry", QJsonObject{{"doctorId", "1"}, {"state", state}}, "inquiryId");
+        return server().db().saveRecord(userId, sandbox::kind::inquiry, QJsonObject{{"doctorId", "1"}, {"state", state}}, "inquiryId");
     }
     // A paid order of the order book for the user's inquiry (as paying its form leaves it).
     void paidInquiryOrder(const QString& userId, const QString& inquiryId, const QString& groupId) {
@@ -84,7 +85,7 @@ TEST_F(InquiryBannerTest, RemindIsSentOnceAndTheSandboxMarksTheInquiry) {
     EXPECT_EQ(bar.label()->x(), 60);
     bar.remindAction();   // a second tap on the same bar sends nothing more
     ASSERT_TRUE(test::waitUntil([&] {
-        return server().db().record(user.userId, "inquiry", id)->value("reminded").toBool();
+        return server().db().record(user.userId, sandbox::kind::inquiry, id)->value("reminded").toBool();
     }));
     EXPECT_EQ(server().received(kRemind).size(), 1u);
     EXPECT_EQ(server().received(kRemind).back().json().value("inquiryId").toString(), id);
@@ -100,7 +101,7 @@ TEST_F(InquiryBannerTest, FailedRemindSaysSoAndCanBeRepeated) {
     ASSERT_TRUE(test::waitUntil([&] { return !bar.isReminded(); }));
     EXPECT_FALSE(bar.remindButton()->isHidden());
     EXPECT_TRUE(bar.remindButton()->isEnabled());
-    EXPECT_FALSE(server().db().record("someone-else", "inquiry", foreign)->value("reminded").toBool());
+    EXPECT_FALSE(server().db().record("someone-else", sandbox::kind::inquiry, foreign)->value("reminded").toBool());
     bar.remindAction();
     EXPECT_TRUE(test::waitUntil([&] { return server().received(kRemind).size() == 2u; }));
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TextField.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QJsonObject>
 
@@ -127,18 +128,18 @@ namespace {
 
 TEST_F(SimpleInquiryTest, TheSandboxTakesASimpleInquiryOfItsOpenInquiry) {
     QString doctorId;
-    for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+    for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
         if (d.value("name").toString() == "李明") doctorId = d.value("doctorId").toString();
     ASSERT_FALSE(doctorId.isEmpty());
-    const QString id = server().db().saveRecord(user.userId, "inquiry",
+    const QString id = server().db().saveRecord(user.userId, sandbox::kind::inquiry,
                                                 QJsonObject{{"doctorId", doctorId}, {"state", "open"}}, "inquiryId");
     SimpleInquiryViewController* screen = open(false);
     screen->setInquiryStreamFormId(id);
     screen->remarkCell()->textView()->setText("咳嗽两周");
     screen->sendFormAction();
     ASSERT_TRUE(test::tapAlertButton("发送"));
-    ASSERT_TRUE(test::waitUntil([&] { return server().db().record(user.userId, "inquiry", id)->value("formSent").toBool(); }));
-    EXPECT_EQ(server().db().record(user.userId, "inquiry", id)->value("inquiryType").toInt(), 13);
+    ASSERT_TRUE(test::waitUntil([&] { return server().db().record(user.userId, sandbox::kind::inquiry, id)->value("formSent").toBool(); }));
+    EXPECT_EQ(server().db().record(user.userId, sandbox::kind::inquiry, id)->value("inquiryType").toInt(), 13);
 }
 
 } // namespace

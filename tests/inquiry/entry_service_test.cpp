@@ -16,6 +16,7 @@
 #include "support/UiHelpers.h"
 #include "core/session/NimbUser.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/inquiry_common.h"
 
 #include <QJsonArray>
@@ -59,9 +60,9 @@ TEST_F(EntryServiceTest, SandboxAnswersTheStatusByTheParametersSent) {
     sandbox::Db& db = server().db();
     const QJsonObject plan{{"recoveryPlanStreamFormId", "form-1"}, {"userActionId", "act-1"}};
     EXPECT_EQ(status(plan)["data"].toObject()["status"].toInt(), 0) << "no plan: the trial choice";
-    db.saveRecord(user.userId, "rehabilitation", QJsonObject{{"doctorTeamId", "t-1"}}, "orderId");
+    db.saveRecord(user.userId, sandbox::kind::rehabilitation, QJsonObject{{"doctorTeamId", "t-1"}}, "orderId");
     EXPECT_EQ(status(plan)["data"].toObject()["status"].toInt(), 1) << "a team plan this client cannot contact";
-    db.saveRecord(user.userId, "rehabilitation", QJsonObject{{"doctorId", "1"}}, "orderId");
+    db.saveRecord(user.userId, sandbox::kind::rehabilitation, QJsonObject{{"doctorId", "1"}}, "orderId");
     EXPECT_EQ(status(plan)["data"].toObject()["status"].toInt(), 2);
 
     // The asthma reader: a consultation to write (7, the same one until it is sent), then waiting
@@ -75,7 +76,7 @@ TEST_F(EntryServiceTest, SandboxAnswersTheStatusByTheParametersSent) {
     struct Step { const char* mark; int expected; };
     const Step steps[] = {{nullptr, 7}, {"formSent", 5}, {"answered", 6}};
     for (const Step& s : steps) {
-        if (s.mark) db.updateRecord(user.userId, "inquiry", id, QJsonObject{{QString::fromLatin1(s.mark), true}});
+        if (s.mark) db.updateRecord(user.userId, sandbox::kind::inquiry, id, QJsonObject{{QString::fromLatin1(s.mark), true}});
         const QJsonObject d = status(asthma)["data"].toObject();
         EXPECT_EQ(d["status"].toInt(), s.expected) << (s.mark ? s.mark : "again");
         EXPECT_EQ(d["inquiryId"].toString(), id);
@@ -86,18 +87,18 @@ TEST_F(EntryServiceTest, SandboxAnswersTheStatusByTheParametersSent) {
 TEST_F(EntryServiceTest, ConsultAndContactDoctorOpenTheEventsOwnScreenNotTheMessageCentre) {
     sandbox::Db& db = server().db();
     // A consultation with the plan doctor, sent and waiting in the message centre.
-    const QString id = db.saveRecord(user.userId, "inquiry",
+    const QString id = db.saveRecord(user.userId, sandbox::kind::inquiry,
                                      QJsonObject{{"doctorId", "1"}, {"state", "open"}, {"asthma", true}, {"formSent", true},
                                                  {"paid", true}, {"inquiryType", 14}, {"createTime", "2026-12-17 09:30"}},
                                      "inquiryId");
     sandbox::Context ctx{server(), db, user.userId};
-    sandbox::inquiry_common::openInquiryEvent(ctx, user.userId, id, *db.record(user.userId, "inquiry", id));
+    sandbox::inquiry_common::openInquiryEvent(ctx, user.userId, id, *db.record(user.userId, sandbox::kind::inquiry, id));
     NimbUser::sharedInstance().setHealthPlanDoctorId("1");
     NimbUser::sharedInstance().setHealthPlanDoctorName("李明");
     auto onTop = [](platform::NavigationController* nav) { return nav->topViewController() ? nav->topViewController()->className() : QString(); };
     for (const char* mark : {"formSent", "answered"}) {   // 5 waiting, 6 answered
         SCOPED_TRACE(mark);
-        db.updateRecord(user.userId, "inquiry", id, QJsonObject{{QString::fromLatin1(mark), true}});
+        db.updateRecord(user.userId, sandbox::kind::inquiry, id, QJsonObject{{QString::fromLatin1(mark), true}});
         platform::NavigationController* nav = openStack();
         platform::Button button;
         KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId("form-1", "1", "李明", "", "", "p-1", "", nullptr, nullptr, false,
@@ -109,7 +110,7 @@ TEST_F(EntryServiceTest, ConsultAndContactDoctorOpenTheEventsOwnScreenNotTheMess
     }
 
     // The plan's contact-doctor opens the plan's conversation, keyed by the plan's form id.
-    db.saveRecord(user.userId, "rehabilitation", QJsonObject{{"doctorId", "1"}}, "orderId");
+    db.saveRecord(user.userId, sandbox::kind::rehabilitation, QJsonObject{{"doctorId", "1"}}, "orderId");
     platform::NavigationController* nav = openStack();
     int done = 0;
     KQInquiryHelper::healthPlanContactDoctor("form-1", "act-1", "", [&] { ++done; }, nullptr, nullptr, nav);

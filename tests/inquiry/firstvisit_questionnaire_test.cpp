@@ -33,6 +33,7 @@
 #include "ui/navigation/KQSegmentView.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -52,14 +53,14 @@ protected:
     // An open inquiry of the demo user with a doctor (priced or free) from the seed data.
     QString openInquiry(bool priced) {
         QString doctorId;
-        for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false)) {
+        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false)) {
             const bool hasPrice = d.value(QStringLiteral("price")).toDouble() > 0;
             if (hasPrice == priced) {
                 doctorId = d.value(QStringLiteral("doctorId")).toString();
                 break;
             }
         }
-        return server().db().saveRecord(user.userId, "inquiry", QJsonObject{{"doctorId", doctorId}, {"state", "open"}},
+        return server().db().saveRecord(user.userId, sandbox::kind::inquiry, QJsonObject{{"doctorId", doctorId}, {"state", "open"}},
                                         "inquiryId");
     }
     // The questionnaire for these symptoms, open on a stack above a root screen.
@@ -372,7 +373,7 @@ TEST_F(FirstVisitTest, OneSymptomSendsItsPurposeAfterTheChecksAndKeepsAnswersWhe
                            {"purpose", QJsonObject{{"backup", "咳嗽两周"}, {"images", QJsonArray{"not-cached"}}}},
                            {"inquiryType", "1"}}));
     // The sandbox took it: the free inquiry's conversation is what follows.
-    KS_TRY_VERIFY(server().db().record(user.userId, "inquiry", inquiryId)->value("formSent").toBool());
+    KS_TRY_VERIFY(server().db().record(user.userId, sandbox::kind::inquiry, inquiryId)->value("formSent").toBool());
 }
 
 TEST_F(FirstVisitTest, PurposePageSendsUnderItsActionNameWithThePurposeOnce) {

@@ -2,6 +2,7 @@
 // and which it refuses without touching the inquiry.
 #include "support/AppFixture.h"
 #include "support/HttpClient.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,9 +17,9 @@ class FirstVisitSandboxTest : public AppTest {
 protected:
     QString openInquiry(const DemoUser& user) {
         QString freeDoctor;
-        for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
             if (d.value(QStringLiteral("price")).toDouble() <= 0) freeDoctor = d.value(QStringLiteral("doctorId")).toString();
-        return server().db().saveRecord(user.userId, "inquiry", QJsonObject{{"doctorId", freeDoctor}, {"state", "open"}},
+        return server().db().saveRecord(user.userId, sandbox::kind::inquiry, QJsonObject{{"doctorId", freeDoctor}, {"state", "open"}},
                                         "inquiryId");
     }
     QString post(const DemoUser& user, const QJsonObject& body) {
@@ -56,13 +57,13 @@ TEST_F(FirstVisitSandboxTest, RefusesMalformedFormsAndTakesAdultAndChildrensForm
         c.spoil(body);
         EXPECT_EQ(post(user, body), "-400") << c.what;
     }
-    EXPECT_FALSE(server().db().record(user.userId, "inquiry", id)->value("formSent").toBool());
+    EXPECT_FALSE(server().db().record(user.userId, sandbox::kind::inquiry, id)->value("formSent").toBool());
 
     EXPECT_EQ(post(user, adult), "1");
-    const QJsonObject kept = server().db().record(user.userId, "inquiry", id)->value("form").toObject();
+    const QJsonObject kept = server().db().record(user.userId, sandbox::kind::inquiry, id)->value("form").toObject();
     EXPECT_EQ(kept.value("fever").toObject().value("temperature").toString(), "38.5");
     EXPECT_EQ(kept.value("inquiryType").toString(), "1");
-    EXPECT_EQ(server().db().record(user.userId, "inquiry", id)->value("inquiryType").toInt(), 1);
+    EXPECT_EQ(server().db().record(user.userId, sandbox::kind::inquiry, id)->value("inquiryType").toInt(), 1);
     EXPECT_EQ(post(user, adult), "-400") << "a form is taken once";
 
     // The children's form: a numeric type and answers under "c_" keywords.

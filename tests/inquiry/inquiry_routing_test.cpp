@@ -23,6 +23,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -99,7 +100,7 @@ TEST_F(InquiryRoutingTest, ANewInquiryOverAnUnevaluatedOneClosesItAndOpensTheCho
     const QString doctorId = seededDoctorId(QStringLiteral("李明"));
     ASSERT_FALSE(doctorId.isEmpty());
     // The first inquiry was answered and waits for its evaluation.
-    const QString oldId = server().db().saveRecord(user.userId, "inquiry",
+    const QString oldId = server().db().saveRecord(user.userId, sandbox::kind::inquiry,
         QJsonObject{{"doctorId", doctorId}, {"state", "finished"}}, "inquiryId");
 
     KQInquiryHelper::createInquiryWithDoctor(Doctor::initWithDoctorId(doctorId, "李明"), nullptr);
@@ -192,7 +193,7 @@ TEST_F(InquiryRoutingTest, AFreeFormWithoutAConversationPromptsThenReturnsToTheR
 TEST_F(InquiryRoutingTest, AFollowUpFormToAPricedDoctorWaitsForItsOrderAndIsTakenOnce) {
     platform::NavigationController* nav = openRoot();
     const QString doctorId = seededDoctorId(QStringLiteral("李明"));
-    const QString inquiryId = server().db().saveRecord(user.userId, "inquiry",
+    const QString inquiryId = server().db().saveRecord(user.userId, sandbox::kind::inquiry,
         QJsonObject{{"doctorId", doctorId}, {"state", "open"}}, "inquiryId");
     auto form = SetSubsequentVisitFormAgent::getSetSubsequentVisitFormModelWithDisease("慢阻肺");
     ASSERT_TRUE(form);

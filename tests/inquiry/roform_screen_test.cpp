@@ -17,6 +17,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/chat_messages_state.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
@@ -320,7 +321,7 @@ TEST_F(RoFormScreenTest, EmbeddedFormReportsTheStateAndRetitlesItsContainer) {
 TEST_F(RoFormScreenTest, SandboxInquiryShowsItsFormAndLaterAsksOnlyForNewerMessages) {
     const DemoUser user = demoUser();
     const QString id = server().db().saveRecord(
-        user.userId, "inquiry",
+        user.userId, sandbox::kind::inquiry,
         QJsonObject{{"doctorId", "1"}, {"state", "closed"}, {"createTime", "2026-12-17 10:00"},
                     {"form", QJsonObject{{"purpose", QJsonObject{{"backup", "夜咳"}}},
                                          {"asthmaAct", QJsonObject{{"pointSum", 22}, {"breathTrouble", "从不"}}}}}},

@@ -11,6 +11,7 @@
 #include "platform/services/outside/PaymentStandIn.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/account_common.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
@@ -93,7 +94,7 @@ protected:
         return a.data.toObject();
     }
     QString firstDoctor() {
-        const auto doctors = server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false);
+        const auto doctors = server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false);
         return doctors.empty() ? QString() : doctors.front().value(QStringLiteral("doctorId")).toString();
     }
     // The status of the user's order group on the server, -1 when not found.

@@ -13,6 +13,7 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TextField.h"
+#include "sandbox/RecordKinds.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST_F(PayFlowTest, OnlyTheBuyersOwnCardPays) {
         EXPECT_EQ(a.result(), "-34") << invented;
     }
     EXPECT_EQ(statusOf(group), 0);
-    server().db().saveRecord(buyer.userId, QStringLiteral("bankCard"),
+    server().db().saveRecord(buyer.userId, sandbox::kind::bankCard,
                              QJsonObject{{"cardNo", "6222020200112233445"}, {"bankCode", "ICBC"}, {"bankName", "工商银行"}});
     EXPECT_TRUE(call(KQWebHost::bankCardPaymentUrl(), {{"outTradeNo", trade}, {"cardNo", "6222020200112233445"}}).ok);
     EXPECT_EQ(statusOf(group), 7);
@@ -422,14 +423,14 @@ TEST_F(PayFlowTest, TeamPlanShowsItsPricesAndIsTheUsersOnlyOncePaid) {
     EXPECT_DOUBLE_EQ(confirm->confirmOrderModel().price, 999);
     const QString group = confirm->confirmOrderModel().orderGroupId;
     EXPECT_EQ(statusOf(group), 0);
-    EXPECT_TRUE(server().db().listRecords(u.userId, QStringLiteral("rehabilitation")).empty()) << "not the user's before it is paid";
+    EXPECT_TRUE(server().db().listRecords(u.userId, sandbox::kind::rehabilitation).empty()) << "not the user's before it is paid";
 
     ASSERT_TRUE(test::tap(confirm->channelView()->paymentButton()));
     ASSERT_TRUE(waitUntil([&] { return standIn().hasPendingOrder(); }));
     standIn().confirmPending();
     ASSERT_TRUE(waitForTop<PurchaseResultViewController>());
     EXPECT_EQ(statusOf(group), 7);
-    const auto plans = server().db().listRecords(u.userId, QStringLiteral("rehabilitation"));
+    const auto plans = server().db().listRecords(u.userId, sandbox::kind::rehabilitation);
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans.front().value("doctorTeamId").toString(), "team-1");
     EXPECT_EQ(plans.front().value("serviceClass").toInt(), 14);

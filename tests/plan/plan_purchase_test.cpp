@@ -16,6 +16,7 @@
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QTest>
 
@@ -24,7 +25,7 @@ namespace {
 class PlanPurchaseTest : public PlanTest {
 protected:
     QString seededDoctorId() {
-        const auto doctors = server().db().listRecords(QString(), QStringLiteral("doctor"));
+        const auto doctors = server().db().listRecords(QString(), sandbox::kind::doctor);
         return doctors.empty() ? QString() : doctors.front().value(QStringLiteral("doctorId")).toVariant().toString();
     }
     PurchaseRehabilitationViewController* open(PurchaseRehabilitationViewController* s) {

@@ -7,6 +7,7 @@
 #include "core/model/Store.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -114,7 +115,7 @@ protected:
     // The day's stored actions of the user, one entry per stored record.
     QStringList storedActions(const QString& userId) {
         QStringList ids;
-        for (const QJsonObject& r : server().db().listRecords(userId, QStringLiteral("planActionDone"), 0, -1))
+        for (const QJsonObject& r : server().db().listRecords(userId, sandbox::kind::planActionDone, 0, -1))
             ids << r.value(QStringLiteral("actionId")).toString();
         ids.sort();
         return ids;

@@ -20,6 +20,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TextFont.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/inquiry_common.h"
 #include "support/HttpClient.h"
 
@@ -52,7 +53,7 @@ protected:
         return call->json().value(QStringLiteral("data")).toObject();
     }
     QString seededDoctorId(const QString& name) {
-        for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
             if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toString();
         return {};
     }
@@ -60,14 +61,14 @@ protected:
     QString sentInquiry(const QString& userId, const QString& doctorId) {
         sandbox::Db& db = server().db();
         const QString id = db.saveRecord(
-            userId, QStringLiteral("inquiry"),
+            userId, sandbox::kind::inquiry,
             QJsonObject{{QStringLiteral("doctorId"), doctorId}, {QStringLiteral("state"), QStringLiteral("open")},
                         {QStringLiteral("formSent"), true}, {QStringLiteral("paid"), true}, {QStringLiteral("inquiryType"), 12},
                         {QStringLiteral("createTime"), QStringLiteral("2026-12-17 09:30")},
                         {QStringLiteral("form"), QJsonObject{{QStringLiteral("purpose"), QJsonObject{{QStringLiteral("backup"), QStringLiteral("夜里喘")}}}}}},
             QStringLiteral("inquiryId"));
         sandbox::Context ctx{server(), db, userId};
-        sandbox::inquiry_common::openInquiryEvent(ctx, userId, id, *db.record(userId, QStringLiteral("inquiry"), id));
+        sandbox::inquiry_common::openInquiryEvent(ctx, userId, id, *db.record(userId, sandbox::kind::inquiry, id));
         return id;
     }
     // Starts the program with the seeded user of that mobile signed in on this device.
@@ -266,7 +267,7 @@ TEST_F(ChatEventsRoad, LongSystemMessageArrivesAndReadsInFull) {
 
     const QJsonObject appointment = doctorDoes(QStringLiteral("doctor_appointment"));
     const QString content = appointment.value(QStringLiteral("sysMsgContent")).toString();
-    const auto booked = server().db().listRecords(QString(), QStringLiteral("appointSlot"), 0, 1);
+    const auto booked = server().db().listRecords(QString(), sandbox::kind::appointSlot, 0, 1);
     ASSERT_FALSE(booked.empty());
     const QString password = booked.front().value(QStringLiteral("orderSummaryInfos")).toArray().at(0).toObject()
                                  .value(QStringLiteral("plusPassword")).toString();

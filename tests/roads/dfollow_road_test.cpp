@@ -10,6 +10,7 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QSet>
 
@@ -20,15 +21,15 @@ protected:
     // Twenty more doctors in the directory, and the user follows every doctor there.
     QStringList followEveryDoctor(const AppTest::DemoUser& u) {
         for (int i = 0; i < 20; ++i)
-            server().db().saveRecord(QString(), QStringLiteral("doctor"),
+            server().db().saveRecord(QString(), sandbox::kind::doctor,
                                      QJsonObject{{"name", QStringLiteral("关注医生%1").arg(i, 2, 10, QChar('0'))},
                                                  {"title", "主治医师"}, {"hospitalName", "人民医院"},
                                                  {"departmentName", "呼吸内科"}, {"goodAt", "哮喘"}, {"inquiryOpen", 1},
                                                  {"price", 10}},
                                      QStringLiteral("doctorId"));
         QStringList names;
-        for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false)) {
-            server().db().saveRecord(u.userId, QStringLiteral("attention"),
+        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false)) {
+            server().db().saveRecord(u.userId, sandbox::kind::attention,
                                      QJsonObject{{"id", d.value(QStringLiteral("doctorId")).toVariant().toString()}},
                                      QStringLiteral("recordId"));
             names.append(d.value(QStringLiteral("name")).toString());
@@ -90,7 +91,7 @@ TEST_F(FollowedDoctorsRoad, FollowedDoctorsShowKeyWordsInquiryButtonsAndLoadMore
     auto* closed = qobject_cast<AttentionDoctorResultCell*>(closedRow);
     ASSERT_NE(closed, nullptr);
     ASSERT_EQ(closed->attentionDoctor().name, "张伟");
-    const auto inquiries = server().db().listRecords(u.userId, QStringLiteral("inquiry")).size();
+    const auto inquiries = server().db().listRecords(u.userId, sandbox::kind::inquiry).size();
     platform::Button* button = closed->inquiryButtonView();
     ASSERT_TRUE(test::waitUntil([&] {   // the button is what lies under the finger once the page has slid in
         QWidget* win = button->window();
@@ -101,7 +102,7 @@ TEST_F(FollowedDoctorsRoad, FollowedDoctorsShowKeyWordsInquiryButtonsAndLoadMore
     settle();
     EXPECT_TRUE(test::waitUntil([] { return KQUtils::hudHistory().contains(QStringLiteral("error:该医生暂未开启问诊服务")); }))
         << qPrintable(KQUtils::hudHistory().join(QLatin1Char('|'))) << " on top: " << qPrintable(topClass());
-    EXPECT_EQ(server().db().listRecords(u.userId, QStringLiteral("inquiry")).size(), inquiries);
+    EXPECT_EQ(server().db().listRecords(u.userId, sandbox::kind::inquiry).size(), inquiries);
 
     // Load more at the end of the list: the last four, none twice.
     scrollToEnd(list->tableView());

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/ScreenRegistry.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "ui/pickers/KQSheetParts.h"
 
 namespace {
@@ -130,12 +131,12 @@ TEST_F(DoubleSaveRoad, MedicinePlanIsStoredOnce) {
 // 提交评价 of a finished inquiry: one rating sent.
 TEST_F(DoubleSaveRoad, RatingIsSentOnce) {
     QString doctorId;
-    for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, 1, false))
+    for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, 1, false))
         doctorId = d.value(QStringLiteral("doctorId")).toString();
     const QString inquiryId = server().db().saveRecord(
-        m_userId, QStringLiteral("inquiry"),
+        m_userId, sandbox::kind::inquiry,
         QJsonObject{{"doctorId", doctorId}, {"state", "finished"}, {"paid", true}, {"inquiryType", 14}}, QStringLiteral("inquiryId"));
-    const std::size_t ratingsBefore = server().db().listRecords(QString(), QStringLiteral("evaluation"), 0, -1, false).size();
+    const std::size_t ratingsBefore = server().db().listRecords(QString(), sandbox::kind::evaluation, 0, -1, false).size();
     startSignedInAsDemo();
     // The rating screen as the end of an inquiry opens it.
     platform::ViewController* rate = platform::ScreenRegistry::shared().create(QStringLiteral("EvaluateViewController"));
@@ -148,7 +149,7 @@ TEST_F(DoubleSaveRoad, RatingIsSentOnce) {
     ASSERT_TRUE(tapWhere(QStringLiteral("好评")));
     ASSERT_TRUE(doubleClickSave(QStringLiteral("提交评价"), QStringLiteral("EvaluateViewController")));
     EXPECT_EQ(receivedCount(QStringLiteral("POST /ks-api/evaluation/comment/new")), 1u);
-    EXPECT_EQ(server().db().listRecords(QString(), QStringLiteral("evaluation"), 0, -1, false).size(), ratingsBefore + 1);
+    EXPECT_EQ(server().db().listRecords(QString(), sandbox::kind::evaluation, 0, -1, false).size(), ratingsBefore + 1);
 }
 
 } // namespace

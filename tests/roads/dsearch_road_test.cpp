@@ -10,6 +10,7 @@
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 
 
 namespace {
@@ -122,8 +123,8 @@ TEST_F(DoctorSearchRoad, ATeamChosenForAnOrderComesBackToTheOrder) {
     ASSERT_TRUE(waitForScreen(QStringLiteral("CreateOrderViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(waitForText(QStringLiteral("哮喘管理团队")));
     ASSERT_TRUE(tapText(QStringLiteral("提交订单")));
-    ASSERT_TRUE(test::waitUntil([&] { return !server().db().listRecords(u.userId, QStringLiteral("planAsthmaOrder")).empty(); }));
-    EXPECT_EQ(server().db().listRecords(u.userId, QStringLiteral("planAsthmaOrder")).front().value(QStringLiteral("doctorTeamId")).toString(),
+    ASSERT_TRUE(test::waitUntil([&] { return !server().db().listRecords(u.userId, sandbox::kind::planAsthmaOrder).empty(); }));
+    EXPECT_EQ(server().db().listRecords(u.userId, sandbox::kind::planAsthmaOrder).front().value(QStringLiteral("doctorTeamId")).toString(),
               QStringLiteral("team-1"));
 }
 

@@ -17,6 +17,7 @@
 #include "support/HttpClient.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -65,7 +66,7 @@ protected:
     }
     // A user who runs a plan (as a paid order leaves it), with the basic assessment done.
     void runAPlan(const QString& userId) {
-        server().db().saveRecord(userId, QStringLiteral("healthPlan"), QJsonObject{
+        server().db().saveRecord(userId, sandbox::kind::healthPlan, QJsonObject{
             {QStringLiteral("planId"), QStringLiteral("plan-1")}, {QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("rp-1001")},
             {QStringLiteral("taskExist"), true}, {QStringLiteral("dayNo"), 1}}, QStringLiteral("homePlanId"));
     }
@@ -219,7 +220,7 @@ TEST_F(HealthFileRoad, AMedicinePlanStartsTodayAndItsDoseIsTaken) {
     ASSERT_TRUE(waitForText(QStringLiteral("2026-12-17")));
     ASSERT_TRUE(tapText(QStringLiteral("完成")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("TakeMedicinePlanViewController"))) << topClass().toStdString();
-    const auto plans = server().db().listRecords(u.userId, QStringLiteral("medicinePlan"));
+    const auto plans = server().db().listRecords(u.userId, sandbox::kind::medicinePlan);
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans.front().value(QStringLiteral("planStartTime")).toString(), QStringLiteral("2026-12-17"));
 
@@ -233,7 +234,7 @@ TEST_F(HealthFileRoad, AMedicinePlanStartsTodayAndItsDoseIsTaken) {
     ASSERT_TRUE(tapText(QStringLiteral("服用")));
     EXPECT_TRUE(waitForText(QStringLiteral("已服用")));
     EXPECT_TRUE(test::waitUntil([&] {
-        for (const QJsonObject& d : server().db().listRecords(u.userId, QStringLiteral("medicineDose")))
+        for (const QJsonObject& d : server().db().listRecords(u.userId, sandbox::kind::medicineDose))
             if (d.value(QStringLiteral("day")).toString() == QStringLiteral("2026-12-17") && d.value(QStringLiteral("token")).toBool())
                 return true;
         return false;
@@ -299,7 +300,7 @@ TEST_F(HealthFileRoad, TodaysTasksAndThePlanListTellTheSameTruth) {
     const DemoUser u = demoUser();
     server().db().updateProfile(u.userId, QJsonObject{{QStringLiteral("actTest"), true}});
     runAPlan(u.userId);
-    server().db().saveRecord(u.userId, QStringLiteral("symptom"), QJsonObject{
+    server().db().saveRecord(u.userId, sandbox::kind::symptom, QJsonObject{
         {QStringLiteral("day"), QStringLiteral("2026-12-17")}, {QStringLiteral("time"), QStringLiteral("09:00")},
         {QStringLiteral("level"), QStringLiteral("轻度")}}, QStringLiteral("symptomId"));
     const QString bedtime = QStringLiteral("睡前记录症状");
@@ -325,7 +326,7 @@ TEST_F(HealthFileRoad, TodaysTasksAndThePlanListTellTheSameTruth) {
     declineTheAssessment();
     bothAgree(false);
     // The evening's record from the plan (its action reported, as the plan's button reports it).
-    server().db().saveRecord(u.userId, QStringLiteral("planActionDone"), QJsonObject{
+    server().db().saveRecord(u.userId, sandbox::kind::planActionDone, QJsonObject{
         {QStringLiteral("actionId"), QStringLiteral("a-night")}, {QStringLiteral("day"), QStringLiteral("2026-12-17")}});
     bothAgree(true);
 }

@@ -6,6 +6,7 @@
 
 #include "home/NimbHomeNavigationBar.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/inquiry_common.h"
 #include "support/HttpClient.h"
 
@@ -23,7 +24,7 @@ protected:
         return ok;
     }
     QString seededDoctorId(const QString& name) {
-        for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
             if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toString();
         return {};
     }
@@ -31,14 +32,14 @@ protected:
     QString sentInquiry(const QString& userId, const QString& doctorId, qint64 inquiryType, bool asthma) {
         sandbox::Db& db = server().db();
         const QString id = db.saveRecord(
-            userId, QStringLiteral("inquiry"),
+            userId, sandbox::kind::inquiry,
             QJsonObject{{QStringLiteral("doctorId"), doctorId}, {QStringLiteral("state"), QStringLiteral("open")},
                         {QStringLiteral("asthma"), asthma}, {QStringLiteral("formSent"), true}, {QStringLiteral("paid"), true},
                         {QStringLiteral("inquiryType"), inquiryType}, {QStringLiteral("createTime"), QStringLiteral("2026-12-17 09:30")},
                         {QStringLiteral("form"), QJsonObject{{QStringLiteral("purpose"), QJsonObject{{QStringLiteral("backup"), QStringLiteral("夜里喘")}}}}}},
             QStringLiteral("inquiryId"));
         sandbox::Context ctx{server(), db, userId};
-        sandbox::inquiry_common::openInquiryEvent(ctx, userId, id, *db.record(userId, QStringLiteral("inquiry"), id));
+        sandbox::inquiry_common::openInquiryEvent(ctx, userId, id, *db.record(userId, sandbox::kind::inquiry, id));
         return id;
     }
     // The doctor side acts through its loopback debug pages; answers the page's data.
@@ -90,7 +91,7 @@ TEST_F(InqRoad, ConsultOnAPefAdviceOpensTheWaitingConsultationItself) {
     sandbox::Db& db = server().db();
     db.updateProfile(u.userId, QJsonObject{{QStringLiteral("pefInit"), true}, {QStringLiteral("pefPredicted"), 500},
                                            {QStringLiteral("actTest"), true}});
-    db.saveRecord(u.userId, QStringLiteral("healthPlan"),
+    db.saveRecord(u.userId, sandbox::kind::healthPlan,
                   QJsonObject{{QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("rp-inq")},
                               {QStringLiteral("intelligenceCenter"),
                                QJsonObject{{QStringLiteral("doctorId"), doctorId}, {QStringLiteral("doctorName"), QStringLiteral("李明")}}}});
@@ -129,7 +130,7 @@ TEST_F(InqRoad, ConsultOnAPefAdviceOpensTheWaitingConsultationItself) {
 TEST_F(InqRoad, OutpatientButtonOnAFailingNetworkShowsProgressThenARetryThatBooks) {
     const AppTest::DemoUser u = demoUser();
     const QString doctorId = seededDoctorId(QStringLiteral("李明"));
-    server().db().saveRecord(u.userId, QStringLiteral("outpatientRight"),
+    server().db().saveRecord(u.userId, sandbox::kind::outpatientRight,
                              QJsonObject{{QStringLiteral("doctorId"), doctorId}, {QStringLiteral("doctorName"), QStringLiteral("李明")},
                                          {QStringLiteral("remaining"), 1}},
                              QStringLiteral("outpatientRightId"));
@@ -154,8 +155,8 @@ TEST_F(InqRoad, OutpatientButtonOnAFailingNetworkShowsProgressThenARetryThatBook
     }));
     ASSERT_EQ(server().received(kApply).size(), 1u);
     EXPECT_EQ(server().received(kApply).back().json().value(QStringLiteral("receiverId")).toString(), doctorId);
-    EXPECT_EQ(server().db().listRecords(u.userId, QStringLiteral("outpatientApply")).size(), 1u);
-    EXPECT_EQ(server().db().listRecords(u.userId, QStringLiteral("outpatientRight")).front().value(QStringLiteral("remaining")).toInt(), 0);
+    EXPECT_EQ(server().db().listRecords(u.userId, sandbox::kind::outpatientApply).size(), 1u);
+    EXPECT_EQ(server().db().listRecords(u.userId, sandbox::kind::outpatientRight).front().value(QStringLiteral("remaining")).toInt(), 0);
     ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
     EXPECT_TRUE(test::waitUntil([] { return topClass() != QStringLiteral("ServiceDetailViewController"); }));
 }
@@ -185,8 +186,8 @@ TEST_F(InqRoad, RatingAnInquiryRatesItForItsOwnType) {
     const QString kRate = QStringLiteral("POST /ks-api/evaluation/comment/new");
     ASSERT_TRUE(test::waitUntil([&] { return receivedCount(kRate) == 1; }));
     EXPECT_EQ(server().received(kRate).back().json().value(QStringLiteral("businessType")).toInt(), 12);
-    ASSERT_TRUE(test::waitUntil([&] { return !server().db().listRecords(QString(), QStringLiteral("evaluation"), 0, -1, false).empty(); }));
-    const auto evaluations = server().db().listRecords(QString(), QStringLiteral("evaluation"), 0, -1, false);
+    ASSERT_TRUE(test::waitUntil([&] { return !server().db().listRecords(QString(), sandbox::kind::evaluation, 0, -1, false).empty(); }));
+    const auto evaluations = server().db().listRecords(QString(), sandbox::kind::evaluation, 0, -1, false);
     EXPECT_EQ(evaluations.back().value(QStringLiteral("businessType")).toInt(), 12) << "what the server stored";
 }
 

@@ -7,6 +7,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "platform/ui/views/TableView.h"
 #include "support/HttpClient.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QJsonArray>
 #include <memory>
@@ -30,7 +31,7 @@ protected:
         return out;
     }
     QString seededDoctorId() {
-        const auto doctors = server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false);
+        const auto doctors = server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false);
         return doctors.empty() ? QString() : doctors.front().value(QStringLiteral("doctorId")).toString();
     }
     // Taps the middle of a widget as a finger would: whatever lies on top there takes the tap.
@@ -82,9 +83,9 @@ TEST_F(OrdersRoad, AHealthPlanIsBoughtFromTheTeamPageThroughPayment) {
     ASSERT_TRUE(tapText(QStringLiteral("购买康复计划(年)(999)")));
     ASSERT_TRUE(onTop(QStringLiteral("ConfirmOrderViewController"))) << qPrintable(screenOnTop());
     EXPECT_TRUE(waitForText(QStringLiteral("999.00元")));
-    EXPECT_TRUE(server().db().listRecords(u.userId, QStringLiteral("rehabilitation")).empty());
+    EXPECT_TRUE(server().db().listRecords(u.userId, sandbox::kind::rehabilitation).empty());
     ASSERT_TRUE(payInTheApp());
-    const auto plans = server().db().listRecords(u.userId, QStringLiteral("rehabilitation"));
+    const auto plans = server().db().listRecords(u.userId, sandbox::kind::rehabilitation);
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans.front().value(QStringLiteral("doctorTeamId")).toString(), QStringLiteral("team-1"));
     ASSERT_TRUE(tapText(QStringLiteral("完成")));
@@ -162,7 +163,7 @@ TEST_F(OrdersRoad, APaidInquiryOpensItsConversationAndIsInTheRecordsAndOrders) {
 
     // The doctor answers; the patient comes back to the inquiry from the consultation records,
     // ends it and rates the doctor; the server keeps both.
-    const std::vector<QJsonObject> inquiries = server().db().listRecords(u.userId, QStringLiteral("inquiry"));
+    const std::vector<QJsonObject> inquiries = server().db().listRecords(u.userId, sandbox::kind::inquiry);
     ASSERT_FALSE(inquiries.empty());
     const QString inquiryId = inquiries.back().value(QStringLiteral("inquiryId")).toString();
     ASSERT_FALSE(inquiryId.isEmpty());
@@ -213,7 +214,7 @@ TEST_F(OrdersRoad, APaidInquiryOpensItsConversationAndIsInTheRecordsAndOrders) {
     ASSERT_TRUE(tapText(QStringLiteral("订单管理")));
     EXPECT_TRUE(waitForText(QStringLiteral("在线咨询")));
     EXPECT_TRUE(waitForText(QStringLiteral("服务医生: 李明医生")));
-    EXPECT_FALSE(server().db().listRecords(u.userId, QStringLiteral("inquiry")).empty());
+    EXPECT_FALSE(server().db().listRecords(u.userId, sandbox::kind::inquiry).empty());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/WebView.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "ui/coach/KQCoachHelper.h"
 #include "ui/route/KQSchemeRoute.h"
 
@@ -151,7 +152,7 @@ TEST_F(PagesRoad, PagesTheAppOpensLoadBelowTheBar) {
 
     // A doctor's shared link, as a scanned code opens it.
     QString doctorId;
-    for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, 1, false))
+    for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, 1, false))
         doctorId = d.value(QStringLiteral("doctorId")).toString();
     KQSchemeRoute::openWebPage(server().baseUrl() + QStringLiteral("/nimb/docDetail.html?docId=") + doctorId,
                                MainTabBarViewController::displayedNavigationController());

@@ -15,6 +15,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/buttons/KQBarButtons.h"
 
@@ -84,7 +85,7 @@ protected:
     static QColor adviceColour() { return card() && card()->controlLabel() ? card()->controlLabel()->textColor() : QColor(); }
     std::vector<qint64> storedReadings() {
         std::vector<qint64> out;
-        for (const QJsonObject& r : server().db().listRecords(demoUser().userId, QStringLiteral("pef"), 0, -1, false))
+        for (const QJsonObject& r : server().db().listRecords(demoUser().userId, sandbox::kind::pef, 0, -1, false))
             out.push_back(r.value(QStringLiteral("estimatePEF")).toInteger());
         std::sort(out.begin(), out.end());
         return out;
@@ -296,7 +297,7 @@ protected:
 // is replaced by selecting it all and typing.
 TEST_F(SmallDetailsRoad, TaskBarMarkerPhotoRowAndAFullNumberTypedOver) {
     const AppTest::DemoUser demo = demoUser();
-    server().db().saveRecord(demo.userId, QStringLiteral("healthPlan"), QJsonObject{
+    server().db().saveRecord(demo.userId, sandbox::kind::healthPlan, QJsonObject{
         {QStringLiteral("planId"), QStringLiteral("plan-1")}, {QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("rp-1001")},
         {QStringLiteral("taskExist"), true}, {QStringLiteral("dayNo"), 1}}, QStringLiteral("homePlanId"));
     startSignedInAsDemo();

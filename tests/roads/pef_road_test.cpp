@@ -3,6 +3,7 @@
 #include "pef/AddPEFView.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/account_common.h"
 #include "platform/ui/views/Label.h"
 #include "ui/coach/KQCoachHelper.h"
@@ -78,7 +79,7 @@ protected:
     }
     std::vector<qint64> storedReadings(const QString& userId) {
         std::vector<qint64> out;
-        for (const QJsonObject& r : server().db().listRecords(userId, QStringLiteral("pef"), 0, -1, false))
+        for (const QJsonObject& r : server().db().listRecords(userId, sandbox::kind::pef, 0, -1, false))
             out.push_back(r.value(QStringLiteral("estimatePEF")).toInteger());
         std::sort(out.begin(), out.end());
         return out;

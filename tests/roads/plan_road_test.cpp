@@ -11,6 +11,7 @@
 #include "pay/ServiceDetailScreens.h"
 #include "plan/HealthTaskCell.h"
 #include "plan/HealthTaskViewController.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QAbstractButton>
 #include <memory>
@@ -72,7 +73,7 @@ protected:
         return payInTheApp();
     }
     QString doctorIdNamed(const QString& name) {
-        for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
             if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toVariant().toString();
         return {};
     }
@@ -83,7 +84,7 @@ TEST_F(PlanRoad, APlanIsBoughtFromHomeAndSwitchedFromTheServiceDetail) {
     declineTheAssessment();
     ASSERT_TRUE(tapText(QStringLiteral("加入专家的哮喘康复计划")));
     ASSERT_TRUE(buyFromThePurchaseScreenThrough(QStringLiteral("李明")));
-    auto plans = server().db().listRecords(u.userId, QStringLiteral("rehabilitation"));
+    auto plans = server().db().listRecords(u.userId, sandbox::kind::rehabilitation);
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans.front().value(QStringLiteral("doctorId")).toVariant().toString(), doctorIdNamed(QStringLiteral("李明")));
     EXPECT_EQ(plans.front().value(QStringLiteral("serviceClass")).toInt(), 12);
@@ -97,11 +98,11 @@ TEST_F(PlanRoad, APlanIsBoughtFromHomeAndSwitchedFromTheServiceDetail) {
     ASSERT_TRUE(onTop(QStringLiteral("AsthmaServiceDetailViewController")));
     EXPECT_TRUE(waitForText(QStringLiteral("李明")));   // the plan's doctor
     ASSERT_TRUE(tapText(QStringLiteral("切换服务")));
-    const auto doctors = server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false);
+    const auto doctors = server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false);
     ASSERT_GE(doctors.size(), 2u);
     const QString other = doctors.at(1).value(QStringLiteral("name")).toString();
     ASSERT_TRUE(buyFromThePurchaseScreenThrough(other));
-    plans = server().db().listRecords(u.userId, QStringLiteral("rehabilitation"));
+    plans = server().db().listRecords(u.userId, sandbox::kind::rehabilitation);
     ASSERT_EQ(plans.size(), 1u) << "the new plan replaces the old";
     EXPECT_EQ(plans.front().value(QStringLiteral("doctorId")).toVariant().toString(), doctorIdNamed(other));
 }
@@ -109,7 +110,7 @@ TEST_F(PlanRoad, APlanIsBoughtFromHomeAndSwitchedFromTheServiceDetail) {
 TEST_F(PlanRoad, AGroupsActionDoneOnceCountsOnceOnTheTaskScreenHomeAndServer) {
     const AppTest::DemoUser demo = demoUser();
     // The user runs a plan (as a paid order leaves it).
-    server().db().saveRecord(demo.userId, QStringLiteral("healthPlan"), QJsonObject{
+    server().db().saveRecord(demo.userId, sandbox::kind::healthPlan, QJsonObject{
         {QStringLiteral("planId"), QStringLiteral("plan-1")}, {QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("rp-1001")},
         {QStringLiteral("taskExist"), true}, {QStringLiteral("dayNo"), 1}}, QStringLiteral("homePlanId"));
     // ... and set up the peak-flow meter before (its predicted value from the height).
@@ -125,7 +126,7 @@ TEST_F(PlanRoad, AGroupsActionDoneOnceCountsOnceOnTheTaskScreenHomeAndServer) {
     ASSERT_GT(planned, 2);
     auto serverCount = [&] {
         std::size_t n = 0;
-        for (const QJsonObject& r : server().db().listRecords(demo.userId, QStringLiteral("planActionDone"))) {
+        for (const QJsonObject& r : server().db().listRecords(demo.userId, sandbox::kind::planActionDone)) {
             const QString id = r.value(QStringLiteral("actionId")).toString();
             n += id == QStringLiteral("a-pef-am") || id == QStringLiteral("a-pef-pm");
         }

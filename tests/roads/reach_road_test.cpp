@@ -12,6 +12,7 @@
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/TableView.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "support/HttpClient.h"
 
 #include <QPushButton>
@@ -32,7 +33,7 @@ protected:
     }
     // The first seeded doctor, as the sandbox's doctor-side pages pick him by default.
     QJsonObject firstDoctor() {
-        const auto all = server().db().listRecords(QString(), QStringLiteral("doctor"), 0, 1, false);
+        const auto all = server().db().listRecords(QString(), sandbox::kind::doctor, 0, 1, false);
         return all.empty() ? QJsonObject() : all.front();
     }
     // The doctor side acts through its loopback debug page; answers the page's data.
@@ -117,7 +118,7 @@ TEST_F(ReachRoad, DoctorSideEventsOpenTheirScreensFromTheMessageCentre) {
     backToHome();
 
     // The add-on number is booked for the user on the server.
-    const auto addOns = server().db().listRecords(QString(), QStringLiteral("appointSlot"), 0, -1, false);
+    const auto addOns = server().db().listRecords(QString(), sandbox::kind::appointSlot, 0, -1, false);
     ASSERT_FALSE(addOns.empty());
     EXPECT_EQ(addOns.back().value(QStringLiteral("orderSummaryInfos")).toArray().size(), 1) << "the booking is the user's";
 }
@@ -155,7 +156,7 @@ TEST_F(ReachRoad, ScannedDoctorsPageIsFollowedAndScrollsToItsRatings) {
     const QString doctorId = doctor.value(QStringLiteral("doctorId")).toString();
     // Patients rated him earlier.
     for (int i = 0; i < 4; ++i)
-        server().db().saveRecord(QString(), QStringLiteral("evaluation"),
+        server().db().saveRecord(QString(), sandbox::kind::evaluation,
                                  QJsonObject{{"doctorId", doctorId}, {"nameOrMobile", QStringLiteral("患者%1").arg(i)},
                                              {"content", QStringLiteral("讲解耐心细致")}, {"evaluationLevel", 0}});
     ASSERT_TRUE(tapHomeBarButton(false));

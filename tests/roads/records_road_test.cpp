@@ -7,6 +7,7 @@
 #include "profile/AsthmaFileSteps.h"
 #include "profile/ProfileSupport.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "chat/KQMessageCenterManager.h"
 
 namespace {
@@ -23,7 +24,7 @@ protected:
 TEST_F(RecordsRoad, ReminderBannerButtonOpensTheDaysMedicines) {
     const DemoUser u = startSignedInAsDemo();
     // The reminder names the user's health plan form (none for a user without a plan).
-    const auto plans = server().db().listRecords(u.userId, QStringLiteral("healthPlan"), 0, 1);
+    const auto plans = server().db().listRecords(u.userId, sandbox::kind::healthPlan, 0, 1);
     const QString formId = plans.empty() ? QString() : plans.front().value(QStringLiteral("recoveryPlanStreamFormId")).toString();
     const QVariantMap push{{QStringLiteral("aps"), QVariantMap{{QStringLiteral("alert"), QStringLiteral("该吃药啦！")}}},
                            {QStringLiteral("type"), QStringLiteral(R"({"type":"tokenMedicine","sessionId":"%1"})").arg(formId)}};

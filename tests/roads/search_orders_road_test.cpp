@@ -13,6 +13,7 @@
 #include "pay/orders/OrderCells.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
+#include "sandbox/RecordKinds.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(SearchOrdersRoad, FollowingATeamCountsTheFollower) {
     ASSERT_TRUE(waitForText(QStringLiteral("0  粉丝")));
     ASSERT_TRUE(tapNamed(QStringLiteral("teamCollect")));
     EXPECT_TRUE(waitForText(QStringLiteral("1  粉丝")));
-    EXPECT_EQ(server().db().listRecords(u.userId, QStringLiteral("teamAttention")).size(), 1u);
+    EXPECT_EQ(server().db().listRecords(u.userId, sandbox::kind::teamAttention).size(), 1u);
 
     // Opened again, the page shows the count the server keeps.
     ASSERT_TRUE(tapNamed(QStringLiteral("teamBack")));
@@ -100,7 +101,7 @@ TEST_F(SearchOrdersRoad, FollowingATeamCountsTheFollower) {
     ASSERT_TRUE(waitForText(QStringLiteral("1  粉丝")));
     ASSERT_TRUE(tapNamed(QStringLiteral("teamCollect")));   // and unfollowing takes it back
     EXPECT_TRUE(waitForText(QStringLiteral("0  粉丝")));
-    EXPECT_TRUE(server().db().listRecords(u.userId, QStringLiteral("teamAttention")).empty());
+    EXPECT_TRUE(server().db().listRecords(u.userId, sandbox::kind::teamAttention).empty());
 }
 
 TEST_F(SearchOrdersRoad, ARechargeChecksItsAmountAndComesBackToTheWallet) {
@@ -134,7 +135,7 @@ TEST_F(SearchOrdersRoad, ARechargeChecksItsAmountAndComesBackToTheWallet) {
 
 TEST_F(SearchOrdersRoad, OrderRowsStrikeThroughOnlyARealDiscount) {
     startSignedInAsDemo();
-    const auto doctors = server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false);
+    const auto doctors = server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false);
     QString inquiring;   // a doctor who answers inquiries, sold at its list price
     for (const QJsonObject& d : doctors)
         if (d.value(QStringLiteral("inquiryOpen")).toInt() == 1) inquiring = d.value(QStringLiteral("doctorId")).toString();

@@ -3,6 +3,7 @@
 #include "medicine/TakeMedicineRecordViewController.h"
 #include "platform/ui/views/Pickers.h"
 #include "ui/pickers/KQPickerView.h"
+#include "sandbox/RecordKinds.h"
 
 #include <QFontMetricsF>
 #include <QMutex>
@@ -113,7 +114,7 @@ TEST_F(SmallThingsRoad, DosePickerOpensAtTheDoseAndTheEmergencyRowReadsApart) {
 
     ASSERT_TRUE(tapText(QStringLiteral("完成")));
     ASSERT_TRUE(waitForShown(QStringLiteral("TakeMedicinePlanViewController")));
-    const auto plans = server().db().listRecords(demo.userId, QStringLiteral("medicinePlan"));
+    const auto plans = server().db().listRecords(demo.userId, sandbox::kind::medicinePlan);
     ASSERT_EQ(plans.size(), 1u);
     const QJsonObject dose = plans.front().value(QStringLiteral("medicineList")).toArray().at(0).toObject();
     EXPECT_EQ(dose.value(QStringLiteral("medicineNum")).toDouble(), 1.5);
@@ -144,7 +145,7 @@ TEST_F(SmallThingsRoad, DosePickerOpensAtTheDoseAndTheEmergencyRowReadsApart) {
     ASSERT_TRUE(tapText(QStringLiteral("完成")));
     // Stored; without a health plan there is no doctor to ask, and the form closes.
     ASSERT_TRUE(test::waitUntil([] { return shownScreen() != QStringLiteral("AddMedicineViewController"); }));
-    const auto extras = server().db().listRecords(demo.userId, QStringLiteral("medicineExtra"));
+    const auto extras = server().db().listRecords(demo.userId, sandbox::kind::medicineExtra);
     ASSERT_EQ(extras.size(), 1u);
     EXPECT_EQ(extras.front().value(QStringLiteral("medicineName")).toString(), medicine);
     ASSERT_TRUE(waitForText(medicine));

@@ -4,6 +4,7 @@
 #include "support/HttpClient.h"
 
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 #include "sandbox/handlers/chat_messages_state.h"
 
@@ -23,7 +24,7 @@ protected:
         return reply->json().value(QStringLiteral("data")).toObject();
     }
     QJsonObject doctorNamed(const QString& name) {
-        for (const QJsonObject& d : server().db().listRecords(QString(), QStringLiteral("doctor"), 0, -1, false))
+        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
             if (d.value(QStringLiteral("name")).toString() == name) return d;
         return {};
     }
@@ -55,7 +56,7 @@ TEST_F(DoctorSideTest, EachActStoresItsRecordAndTellsTheUsersMessageCentre) {
     const QString helpId = help.value(QStringLiteral("sessionId")).toString();
     EXPECT_EQ(help.value(QStringLiteral("sessionType")).toInt(), 12);
     EXPECT_EQ(help.value(QStringLiteral("senderName")).toString(), QStringLiteral("王芳"));
-    const auto requests = server().db().listRecords(user.userId, QStringLiteral("askForHelp"));
+    const auto requests = server().db().listRecords(user.userId, sandbox::kind::askForHelp);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests.front().value(QStringLiteral("recordId")).toString(), helpId);
     EXPECT_EQ(requests.front().value(QStringLiteral("surplusTimes")).toInt(), 1) << "running";
@@ -69,7 +70,7 @@ TEST_F(DoctorSideTest, EachActStoresItsRecordAndTellsTheUsersMessageCentre) {
     // An offline consultation invitation: the user's own, at the doctor's hospital; event 4.
     const QJsonObject offline = call(QStringLiteral("doctor_offline_consultation"), who);
     EXPECT_EQ(offline.value(QStringLiteral("sessionType")).toInt(), 4);
-    const auto consultation = server().db().record(QString(), QStringLiteral("offlineConsultation"),
+    const auto consultation = server().db().record(QString(), sandbox::kind::offlineConsultation,
                                                    offline.value(QStringLiteral("sessionId")).toString());
     ASSERT_TRUE(consultation.has_value());
     EXPECT_EQ(consultation->value(QStringLiteral("ownerUserId")).toString(), user.userId);
@@ -79,7 +80,7 @@ TEST_F(DoctorSideTest, EachActStoresItsRecordAndTellsTheUsersMessageCentre) {
 
     // An add-on appointment and a gift: stored, and told as system messages.
     const QJsonObject appointment = call(QStringLiteral("doctor_appointment"), who);
-    const auto slot = server().db().record(QString(), QStringLiteral("appointSlot"),
+    const auto slot = server().db().record(QString(), sandbox::kind::appointSlot,
                                            appointment.value(QStringLiteral("appointmentOutpatientId")).toString());
     ASSERT_TRUE(slot.has_value());
     const QJsonObject booking = slot->value(QStringLiteral("orderSummaryInfos")).toArray().at(0).toObject();
@@ -87,7 +88,7 @@ TEST_F(DoctorSideTest, EachActStoresItsRecordAndTellsTheUsersMessageCentre) {
     EXPECT_TRUE(appointment.value(QStringLiteral("sysMsgContent")).toString().contains(booking.value(QStringLiteral("plusPassword")).toString()));
     const QJsonObject gift = call(QStringLiteral("doctor_gift"), who);
     EXPECT_TRUE(gift.value(QStringLiteral("sysMsgContent")).toString().contains(QStringLiteral("会员套餐")));
-    EXPECT_EQ(server().db().listRecords(user.userId, QStringLiteral("presentedService")).size(), 1u);
+    EXPECT_EQ(server().db().listRecords(user.userId, sandbox::kind::presentedService).size(), 1u);
     EXPECT_EQ(server().db().scalar(QStringLiteral("SELECT COUNT(*) FROM chat_sys_msgs WHERE user_id = ? AND json LIKE '%王芳%'"),
                                    {user.userId}).toInt(), 2);
 
@@ -119,7 +120,7 @@ TEST_F(DoctorSideTest, UnknownUsersAndDoctorsAreRefused) {
         call(page, QUrlQuery{{QStringLiteral("doctorId"), QStringLiteral("no-such-doctor")}}, &result);
         EXPECT_EQ(result, "-400") << page.toStdString();
     }
-    EXPECT_EQ(server().db().countRecords(QString(), QStringLiteral("offlineConsultation")), 0);
+    EXPECT_EQ(server().db().countRecords(QString(), sandbox::kind::offlineConsultation), 0);
 }
 
 } // namespace

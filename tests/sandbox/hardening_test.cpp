@@ -6,6 +6,7 @@
 
 #include "sandbox/Db.h"
 #include "sandbox/Oss.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QCryptographicHash>
@@ -156,7 +157,7 @@ TEST_F(SandboxHardeningTest, CheckInIsCreditedOnTheServersDateOnly) {
     };
     auto days = [&] {
         QStringList out;
-        for (const QJsonObject& r : server().db().listRecords(u.userId, QStringLiteral("planCheckIn"), 0, -1, false))
+        for (const QJsonObject& r : server().db().listRecords(u.userId, sandbox::kind::planCheckIn, 0, -1, false))
             out << r.value("day").toString();
         return out;
     };
@@ -171,8 +172,8 @@ TEST_F(SandboxHardeningTest, CheckInIsCreditedOnTheServersDateOnly) {
 }
 
 TEST_F(SandboxHardeningTest, DebugPagesThatChangeStateNeedAPostWithTheDebugKey) {
-    const QString gifts = "SELECT count(*) FROM records WHERE kind = 'presentedService'";
-    auto count = [&] { return server().db().scalar(gifts).toInt(); };
+    const QString gifts = "SELECT count(*) FROM records WHERE kind = ?";
+    auto count = [&] { return server().db().scalar(gifts, {sandbox::kind::presentedService}).toInt(); };
     const int before = count();
     const QString url = server().baseUrl() + "/ks-api/debug/doctor_gift?mobile=13800000000";
     // What a page of another site can make the browser send: a plain GET, or a POST with simple headers.

@@ -4,6 +4,7 @@
 #include "support/HttpClient.h"
 
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDate>
@@ -256,10 +257,10 @@ TEST_F(SandboxReportsTest, RecordListsAnswerOnePageOfDaysAtATime) {
     sandbox::Db& db = server().db();
     for (int i = 0; i < 10; ++i) {   // ten days back from yesterday, two readings and one symptom a day
         for (const char* clock : {"20:00", "08:00"})
-            db.saveRecord(uid, "pef", QJsonObject{{"estimatePEF", 300 + i}, {"date", clock}, {"day", today(-1 - i)}, {"level", "控制"}}, "pefId");
-        db.saveRecord(uid, "symptom", QJsonObject{{"day", today(-1 - i)}, {"time", "09:00"}, {"level", "轻度"}}, "symptomId");
+            db.saveRecord(uid, sandbox::kind::pef, QJsonObject{{"estimatePEF", 300 + i}, {"date", clock}, {"day", today(-1 - i)}, {"level", "控制"}}, "pefId");
+        db.saveRecord(uid, sandbox::kind::symptom, QJsonObject{{"day", today(-1 - i)}, {"time", "09:00"}, {"level", "轻度"}}, "symptomId");
     }
-    db.saveRecord(uid, "pef", QJsonObject{{"estimatePEF", 999}, {"date", "08:00"}, {"day", today(-30)}}, "pefId");   // an older day
+    db.saveRecord(uid, sandbox::kind::pef, QJsonObject{{"estimatePEF", 999}, {"date", "08:00"}, {"day", today(-30)}}, "pefId");   // an older day
     struct List { const char* path; const char* list; const char* dayKey; int days; };
     for (const List& l : {List{"/ks-api/pef/records/list", "pefRecordsVOs", "date", 11},
                           List{"/ks-api/asthma/symptom/records/list", "symptomRecordsVOs", "date", 10}}) {
@@ -296,15 +297,15 @@ TEST_F(SandboxReportsTest, MedicineHistoryPagesThroughPlanDaysAndExtras) {
     const QString uid = server().createUser(QStringLiteral("13900000032"), QStringLiteral("kestova123"));
     const QString token = server().issueToken(uid);
     sandbox::Db& db = server().db();
-    const QString plan = db.saveRecord(uid, "medicinePlan",
+    const QString plan = db.saveRecord(uid, sandbox::kind::medicinePlan,
         QJsonObject{{"medicineName", "布地奈德"}, {"frequencyType", 2}, {"stopDayNum", 1}, {"tokenDayNum", 0},
                     {"planStartTime", today(-9)},   // every other day: 9, 7, 5, 3, 1 days ago (and not today)
                     {"medicineList", QJsonArray{QJsonObject{{"medicineTokenTime", "08:00"}, {"medicineNum", 1}, {"medicineUnit", "吸"}}}}},
         "medicineInfoId");
     const QString takenDay = QDate::fromString(today(-3), "yyyy-MM-dd").toString("yyyyMMdd");
-    db.saveRecord(uid, "medicineDose", QJsonObject{{"planId", plan + "-" + takenDay + "-0"}, {"day", today(-3)}, {"token", true}}, "rowId");
+    db.saveRecord(uid, sandbox::kind::medicineDose, QJsonObject{{"planId", plan + "-" + takenDay + "-0"}, {"day", today(-3)}, {"token", true}}, "rowId");
     for (int ago : {2, 20, 21, 22})
-        db.saveRecord(uid, "medicineExtra", QJsonObject{{"medicineName", "沙丁胺醇"}, {"medicineTokenTime", "10:00"}, {"medicineNum", 2},
+        db.saveRecord(uid, sandbox::kind::medicineExtra, QJsonObject{{"medicineName", "沙丁胺醇"}, {"medicineTokenTime", "10:00"}, {"medicineNum", 2},
                                                         {"medicineUnit", "喷"}, {"type", 3}, {"day", today(-ago)}}, "extraMedicineId");
     QStringList days;
     QHash<QString, QJsonArray> byDay;
@@ -365,7 +366,7 @@ TEST_F(SandboxHealthFileTest, AsthmaHistoryDatesLieBetweenTheBirthAndToday) {
 TEST_F(SandboxHealthFileTest, ServiceDetailIsThePurchase) {
     useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(10, 0), QTimeZone("Asia/Shanghai")));
     const AppTest::DemoUser demo = demoUser();
-    const auto doctors = server().db().listRecords(QString(), "doctor", 0, -1, false);
+    const auto doctors = server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false);
     ASSERT_FALSE(doctors.empty());
     const QString doctorId = doctors.front().value("doctorId").toVariant().toString();
     auto detail = [&] { return call("GET", "/ks-api/user/order_detail", {}, demo.accessToken).toObject(); };
@@ -379,9 +380,9 @@ TEST_F(SandboxHealthFileTest, ServiceDetailIsThePurchase) {
         {13, "2026-12-01 20:00:00", "2026-12-01", "2027-02-28", 17, 90}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.serviceClass);
-        for (const QJsonObject& old : server().db().listRecords(demo.userId, "rehabilitation"))
-            server().db().deleteRecord(demo.userId, "rehabilitation", old.value("orderId").toVariant().toString());
-        server().db().saveRecord(demo.userId, "rehabilitation",
+        for (const QJsonObject& old : server().db().listRecords(demo.userId, sandbox::kind::rehabilitation))
+            server().db().deleteRecord(demo.userId, sandbox::kind::rehabilitation, old.value("orderId").toVariant().toString());
+        server().db().saveRecord(demo.userId, sandbox::kind::rehabilitation,
                                  {{"doctorId", doctorId}, {"serviceClass", c.serviceClass}, {"paidTime", c.paid}}, "orderId");
         const QJsonObject d = detail();
         EXPECT_EQ(d.value("startTime").toString(), QString::fromLatin1(c.start));
@@ -393,9 +394,9 @@ TEST_F(SandboxHealthFileTest, ServiceDetailIsThePurchase) {
         EXPECT_EQ(used(d, QStringLiteral("病情评估")), (c.day - 1) / 7);
     }
     // A consultation with the plan's doctor counts; one before the plan or with another doctor does not.
-    server().db().saveRecord(demo.userId, "inquiry", {{"doctorId", doctorId}, {"createTime", "2026-12-17 09:45:00"}}, "inquiryId");
-    server().db().saveRecord(demo.userId, "inquiry", {{"doctorId", doctorId}, {"createTime", "2026-11-30 09:45:00"}}, "inquiryId");
-    server().db().saveRecord(demo.userId, "inquiry", {{"doctorId", "another"}, {"createTime", "2026-12-17 09:45:00"}}, "inquiryId");
+    server().db().saveRecord(demo.userId, sandbox::kind::inquiry, {{"doctorId", doctorId}, {"createTime", "2026-12-17 09:45:00"}}, "inquiryId");
+    server().db().saveRecord(demo.userId, sandbox::kind::inquiry, {{"doctorId", doctorId}, {"createTime", "2026-11-30 09:45:00"}}, "inquiryId");
+    server().db().saveRecord(demo.userId, sandbox::kind::inquiry, {{"doctorId", "another"}, {"createTime", "2026-12-17 09:45:00"}}, "inquiryId");
     EXPECT_EQ(used(detail(), QStringLiteral("图文问诊")), 1);
 }
 

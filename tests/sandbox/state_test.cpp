@@ -4,6 +4,7 @@
 
 #include "sandbox/Db.h"
 #include "sandbox/Oss.h"
+#include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QCryptographicHash>
@@ -86,47 +87,47 @@ TEST_F(SandboxStateTest, RecordsAreScopedByUserAndKindAndPage) {
     QTemporaryDir dir;
     sandbox::Db db(dir.filePath("s.db"));
     for (int i = 0; i < 5; ++i)
-        db.saveRecord("1", "pef", {{"value", i}}, "pefId");
-    const QString bId = db.saveRecord("2", "pef", {{"value", 100}});
-    db.saveRecord("1", "symptom", {{"value", 7}});
+        db.saveRecord("1", sandbox::kind::pef, {{"value", i}}, "pefId");
+    const QString bId = db.saveRecord("2", sandbox::kind::pef, {{"value", 100}});
+    db.saveRecord("1", sandbox::kind::symptom, {{"value", 7}});
 
-    EXPECT_EQ(db.countRecords("1", "pef"), 5);
-    const auto page = db.listRecords("1", "pef", 1, 2);   // newest first: 4, 3, 2 ...
+    EXPECT_EQ(db.countRecords("1", sandbox::kind::pef), 5);
+    const auto page = db.listRecords("1", sandbox::kind::pef, 1, 2);   // newest first: 4, 3, 2 ...
     ASSERT_EQ(page.size(), 2u);
     EXPECT_EQ(page[0].value("value").toInt(), 3);
     EXPECT_EQ(page[1].value("value").toInt(), 2);
-    const auto oldest = db.listRecords("1", "pef", 0, 1, false);
+    const auto oldest = db.listRecords("1", sandbox::kind::pef, 0, 1, false);
     ASSERT_EQ(oldest.size(), 1u);
     EXPECT_EQ(oldest[0].value("value").toInt(), 0);
     EXPECT_FALSE(oldest[0].value("pefId").toString().isEmpty());
-    EXPECT_TRUE(db.listRecords("1", "pef", 10, 5).empty());
+    EXPECT_TRUE(db.listRecords("1", sandbox::kind::pef, 10, 5).empty());
 
     // Another user's record can be neither read, changed nor deleted.
-    EXPECT_FALSE(db.record("1", "pef", bId).has_value());
-    EXPECT_FALSE(db.updateRecord("1", "pef", bId, {{"value", -1}}));
-    EXPECT_FALSE(db.deleteRecord("1", "pef", bId));
-    EXPECT_EQ(db.record("2", "pef", bId)->value("value").toInt(), 100);
-    EXPECT_FALSE(db.deleteRecord("2", "symptom", bId));   // wrong kind
+    EXPECT_FALSE(db.record("1", sandbox::kind::pef, bId).has_value());
+    EXPECT_FALSE(db.updateRecord("1", sandbox::kind::pef, bId, {{"value", -1}}));
+    EXPECT_FALSE(db.deleteRecord("1", sandbox::kind::pef, bId));
+    EXPECT_EQ(db.record("2", sandbox::kind::pef, bId)->value("value").toInt(), 100);
+    EXPECT_FALSE(db.deleteRecord("2", sandbox::kind::symptom, bId));   // wrong kind
 
-    ASSERT_TRUE(db.updateRecord("2", "pef", bId, {{"note", "x"}}));
-    EXPECT_EQ(db.record("2", "pef", bId)->value("value").toInt(), 100);   // merged
-    ASSERT_TRUE(db.updateRecord("2", "pef", bId, {{"note", "y"}}, false));
-    EXPECT_FALSE(db.record("2", "pef", bId)->contains("value"));          // replaced
-    EXPECT_TRUE(db.deleteRecord("2", "pef", bId));
-    EXPECT_EQ(db.countRecords("2", "pef"), 0);
+    ASSERT_TRUE(db.updateRecord("2", sandbox::kind::pef, bId, {{"note", "x"}}));
+    EXPECT_EQ(db.record("2", sandbox::kind::pef, bId)->value("value").toInt(), 100);   // merged
+    ASSERT_TRUE(db.updateRecord("2", sandbox::kind::pef, bId, {{"note", "y"}}, false));
+    EXPECT_FALSE(db.record("2", sandbox::kind::pef, bId)->contains("value"));          // replaced
+    EXPECT_TRUE(db.deleteRecord("2", sandbox::kind::pef, bId));
+    EXPECT_EQ(db.countRecords("2", sandbox::kind::pef), 0);
 
     // Hostile text is data, never SQL.
     const QString evil = "1' OR '1'='1";
-    EXPECT_TRUE(db.listRecords(evil, "pef").empty());
+    EXPECT_TRUE(db.listRecords(evil, sandbox::kind::pef).empty());
     db.saveRecord(evil, "pef'); DROP TABLE records; --", {{"x", 1}});
-    EXPECT_EQ(db.countRecords("1", "pef"), 5);
+    EXPECT_EQ(db.countRecords("1", sandbox::kind::pef), 5);
 
     // A failed transaction leaves nothing behind.
     EXPECT_FALSE(db.transaction([&] {
-        db.saveRecord("3", "pef", {});
+        db.saveRecord("3", sandbox::kind::pef, {});
         return false;
     }));
-    EXPECT_EQ(db.countRecords("3", "pef"), 0);
+    EXPECT_EQ(db.countRecords("3", sandbox::kind::pef), 0);
 }
 
 TEST_F(SandboxStateTest, FreshStateIsSeededOnceAndKept) {
@@ -137,8 +138,8 @@ TEST_F(SandboxStateTest, FreshStateIsSeededOnceAndKept) {
         sandbox::Server s(dir.path());
         demoId = s.db().checkPassword("13800000000", "kestova123");
         ASSERT_FALSE(demoId.isEmpty());
-        EXPECT_GE(s.db().countRecords(QString(), "doctor"), 3);   // shared records
-        const auto doctors = s.db().listRecords(QString(), "doctor", 0, -1, false);
+        EXPECT_GE(s.db().countRecords(QString(), sandbox::kind::doctor), 3);   // shared records
+        const auto doctors = s.db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false);
         EXPECT_FALSE(doctors.front().value("doctorId").toString().isEmpty());
         s.db().saveRecord(demoId, "note", {{"kept", true}});
         seededUsers = s.db().query("SELECT count(*) AS n FROM users").front().value("n").toInt();
@@ -148,8 +149,8 @@ TEST_F(SandboxStateTest, FreshStateIsSeededOnceAndKept) {
         sandbox::Server s(dir.path());   // same folder: state kept, not seeded twice
         EXPECT_EQ(s.db().userIdForMobile("13800000000"), demoId);
         EXPECT_EQ(s.db().countRecords(demoId, "note"), 1);
-        EXPECT_EQ(s.db().countRecords(QString(), "doctor"),
-                  int(s.db().listRecords(QString(), "doctor").size()));
+        EXPECT_EQ(s.db().countRecords(QString(), sandbox::kind::doctor),
+                  int(s.db().listRecords(QString(), sandbox::kind::doctor).size()));
         EXPECT_EQ(s.db().query("SELECT count(*) AS n FROM users").front().value("n").toInt(), seededUsers);
     }
     sandbox::Server empty(QString(), false);
@@ -162,10 +163,10 @@ TEST_F(SandboxStateTest, PatientsAndDoctorsNeverShareAnId) {
     sandbox::Db& db = server().db();
     for (int i = 0; i < 3; ++i) {
         ASSERT_FALSE(db.createUser(QStringLiteral("1370000000%1").arg(i), "pw-123456").isEmpty());
-        db.saveRecord(QString(), "doctor", {{"name", QStringLiteral("医生%1").arg(i)}}, "doctorId");
+        db.saveRecord(QString(), sandbox::kind::doctor, {{"name", QStringLiteral("医生%1").arg(i)}}, "doctorId");
     }
     QSet<QString> doctors;
-    for (const QJsonObject& d : db.listRecords(QString(), "doctor"))
+    for (const QJsonObject& d : db.listRecords(QString(), sandbox::kind::doctor))
         doctors.insert(d.value("doctorId").toString());
     ASSERT_GE(doctors.size(), 4);
     const auto users = db.query("SELECT id FROM users");

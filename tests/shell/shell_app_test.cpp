@@ -22,6 +22,7 @@
 #include "inquiry/KQInquiryHelper.h"
 #include "ui/route/KQLinkActions.h"
 #include "shell/app/KQInstanceChannel.h"
+#include "sandbox/RecordKinds.h"
 #include "support/HttpClient.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
@@ -458,7 +459,7 @@ TEST_F(ShellApp, PatchRepliesAreRunOnlyWhenAuthentic) {
 
 TEST_F(ShellApp, StoredPatchRunsForItsVersionsAndATamperedOneIsDropped) {
     // The server publishes the version stored here: a start that claims it gets no patch.
-    server().db().saveRecord(QString(), "patch", QJsonObject{{"version", "5"}, {"script", "2 + 2"}});
+    server().db().saveRecord(QString(), sandbox::kind::patch, QJsonObject{{"version", "5"}, {"script", "2 + 2"}});
     const QString session = KQPatchHelper::randomStringWithCount(32);
     PatchModel row;
     row.patchVersion = "5";

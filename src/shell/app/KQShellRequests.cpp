@@ -2,6 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "core/request/KQRequestStart.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 
@@ -22,18 +23,14 @@ void queryUserDetail() {
 
 void queryLatestVersion(DataBlock success) {
     QJsonObject params{{QStringLiteral("platform"), KQUtils::platformType()}};
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryLatestVersionNoUrl(), QString());
-    api->setRequestMethod(0);
-    api->requestWithSuccessBlock([success](const QJsonValue& data) { if (success) success(data); }, nullptr);
+    kqrequest::start(params, KQWebHost::queryLatestVersionNoUrl(), QString(), 0, std::move(success), nullptr);
 }
 
 void queryLaunchAdList(const QString& md5Key, DataBlock success) {
     QJsonObject params;
-    if (!md5Key.isEmpty())
-        params.insert(QStringLiteral("md5Key"), md5Key);
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryLaunchAdListUrl(), QStringLiteral("获取启动页广告"));
-    api->setRequestMethod(0);
-    api->requestWithSuccessBlock([success](const QJsonValue& data) { if (success) success(data); }, nullptr);
+    kqrequest::putIfSet(params, "md5Key", md5Key);
+    kqrequest::start(params, KQWebHost::queryLaunchAdListUrl(), QStringLiteral("获取启动页广告"), 0, std::move(success),
+                     nullptr);
 }
 
 void queryPatch(const QJsonObject& query, std::function<void(const RawReply&)> success) {
