@@ -126,6 +126,8 @@ TEST_F(ScannerTest, CodesComeFromFramesAlbumAndTyping) {
     scanner->handleFrame(frame);
     test::processEvents();
     EXPECT_EQ(lookUps()[0].json().value("qrcode").toString(), "KSDOC-1");
+    // The code's doctor is followed first: its toast comes before the album's part, not over it.
+    waitUntil([] { return KQUtils::hudHistory().contains(QStringLiteral("success:已收藏")); });
     test::resetUi();
 
     testsupport::FakePhotoPicker album(codePicture(QStringLiteral("KSCARD-5")));
