@@ -1,9 +1,7 @@
 #pragma once
 // The account screens against the in-process sandbox: an in-house build pointed at it, a reachable
 // network, instant animations, a fresh session and a window whose root screen can present.
-#include "support/AppFixture.h"
-#include "support/SessionFixture.h"
-#include "support/UiHelpers.h"
+#include "support/ScreenFixture.h"
 
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
@@ -14,20 +12,9 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
 
-class AccountScreenTest : public AppTest {
+class AccountScreenTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        test::resetUi();
-    }
-    void TearDown() override {
-        runEventLoop(50);
-        test::resetUi();
-        platform::ProgressHUD::resetForTests();
-        NimbUser::sharedInstance().clearNimbUser();
-        AppTest::TearDown();
-    }
+    AccountScreenTest() : ScreenTest(Start::SignedOut) {}
     // Presents the screen as the root of a modal stack over a plain root screen, as the presenters do.
     platform::NavigationController* present(platform::ViewController* screen) {
         auto* root = new platform::ViewController();

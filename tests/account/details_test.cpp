@@ -6,10 +6,10 @@
 #include "account/MyInfoDetailViewController.h"
 #include "core/upload/KQOssHelper.h"
 #include "platform/foundation/Clock.h"
-#include "platform/services/PhotoPicker.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "sandbox/Oss.h"
+#include "support/FakePhotoPicker.h"
 #include "ui/alerts/KQCustomAlertView.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/lists/CommonEditViewController.h"
@@ -17,33 +17,19 @@
 
 #include <QImage>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
 const QString kBaseInfo = QStringLiteral("PUT /ks-api/user/baseinfo");
-
-// Hands back a fixed picture, or nothing (the user cancelled).
-class FixturePicker : public platform::PhotoPicker {
-public:
-    std::optional<QImage> picture;
-    int opened = 0;
-    bool isSourceTypeAvailable(SourceType) const override { return true; }
-    void pick(SourceType, QWidget*, Completion done) override {
-        ++opened;
-        QTimer::singleShot(0, [this, done] { done(picture); });
-    }
-};
 
 class PersonalDetails : public AccountScreenTest {
 protected:
     void SetUp() override {
         AccountScreenTest::SetUp();
         KQOssHelper::setImageBaseUrl(QString());
-        platform::PhotoPicker::setShared(&picker);
+        picker.answersLater = true;
     }
     void TearDown() override {
-        platform::PhotoPicker::setShared(nullptr);
         MyInfoDetailSelectPhotoCell::setPhotoViewer({});
         platform::MessageBar::resetForTests();
         AccountScreenTest::TearDown();
@@ -89,7 +75,7 @@ protected:
         return bar ? bar->title() + QLatin1Char('|') + bar->subtitle() : QString();
     }
 
-    FixturePicker picker;
+    testsupport::FakePhotoPicker picker;
     platform::NavigationController* nav = nullptr;
     QPointer<MyInfoDetailViewController> screen;
 };
@@ -268,11 +254,11 @@ TEST_F(PersonalDetails, PhotoIsUploadedAndSaved) {
     // With a photo, a tap shows it instead of offering a new one.
     QString shown;
     MyInfoDetailSelectPhotoCell::setPhotoViewer([&](platform::ImageView*, const QString& a) { shown = a; });
-    const int opened = picker.opened;
+    const int opened = picker.opened();
     ASSERT_TRUE(test::tap(row->imageTapButton()));
     EXPECT_EQ(shown, address);
     EXPECT_FALSE(test::currentAlertTexts().shown);
-    EXPECT_EQ(picker.opened, opened);
+    EXPECT_EQ(picker.opened(), opened);
 
     // The rest of the row, its title and its ">" included, offers a new photo.
     QWidget* win = row->window();

@@ -1,7 +1,7 @@
 #pragma once
 // Chat screen tests: an in-house build pointed at the in-process sandbox, the demo user logged
 // in, and helpers to store messages of a session and to open the chat screen.
-#include "support/AppFixture.h"
+#include "support/ScreenFixture.h"
 
 #include "chat/ChatTableView.h"
 #include "chat/ChatViewController.h"
@@ -19,20 +19,12 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
-class ChatTest : public AppTest {
+class ChatTest : public ScreenTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ScreenTest::SetUp();
         platform::Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
-        test::resetUi();
-        testsupport::useSandboxSession(server().baseUrl());
         if (qEnvironmentVariableIsSet("CHAT_TEST_LOG")) server().setRequestLog([](const QString& l) { fprintf(stderr, "%s\n", qPrintable(l)); });
-        user = demoUser();
-        testsupport::logInOnSession(user);
-    }
-    void TearDown() override {
-        testsupport::endUiSession();
-        AppTest::TearDown();
     }
 
     static constexpr qint64 kBase = 1765000000000;   // a send time in milliseconds
@@ -81,6 +73,5 @@ protected:
         return ids;
     }
 
-    DemoUser user;
     platform::NavigationController* nav = nullptr;
 };

@@ -7,8 +7,6 @@
 #include "chat/voice/VoiceRecordDisplayView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
-#include "platform/services/AudioEngine.h"
-#include "platform/services/AudioFile.h"
 #include "platform/services/PhotoPicker.h"
 #include "core/model/Store.h"
 #include "core/storage/KQImageCache.h"
@@ -19,47 +17,17 @@
 #include "platform/ui/views/Controls.h"
 #include "sandbox/handlers/chat_messages_state.h"
 #include "sandbox/handlers/chat_session.h"
+#include "support/FakeRecorder.h"
 #include "ui/route/KQLinkActions.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QTimer>
 #include <QUrlQuery>
 
 namespace {
 
-// Writes `seconds` of silence when stopped.
-class ClipRecorder : public platform::AudioRecorderEngine {
-public:
-    explicit ClipRecorder(double seconds) : m_seconds(seconds) {}
-    bool record(const QString& path) override {
-        m_path = path;
-        m_on = true;
-        return true;
-    }
-    void stop() override {
-        m_on = false;
-        QFile f(m_path);
-        if (f.open(QIODevice::WriteOnly)) f.write(platform::audiofile::makeCaf(QByteArray(int(m_seconds * 16000), '\0')));
-        f.close();
-        QTimer::singleShot(0, [cb = onFinished] { if (cb) cb(true); });
-    }
-    bool isRecording() const override { return m_on; }
-    double averagePower() override { return -30; }
-
-private:
-    double m_seconds;
-    QString m_path;
-    bool m_on = false;
-};
-
 class ChatScreenTest : public ChatTest {
 protected:
-    void TearDown() override {
-        platform::AudioEngines::setRecorderFactory({});
-        ChatTest::TearDown();
-    }
     void followUp(const QString& id, const QJsonObject& extra) {
         QJsonObject s{{"sessionId", id}, {"sessionKind", "followUp"}, {"userName", "李医生"}};
         for (auto it = extra.begin(); it != extra.end(); ++it) s.insert(it.key(), it.value());
@@ -149,8 +117,11 @@ TEST_F(ChatScreenTest, TypedTextIsSentAsTheSessionsMessage) {
 TEST_F(ChatScreenTest, HoldToTalkSendsOnlyWholeSecondsLiftedInside) {
     ChatViewController* chat = openChat(QStringLiteral("inq-1"), 1);
     ASSERT_TRUE(waitUntil([&] { return chat->isInputOpen(); }));
-    double seconds = 1.9;
-    platform::AudioEngines::setRecorderFactory([&seconds] { return std::make_unique<ClipRecorder>(seconds); });
+    // The microphone records silence.
+    testsupport::FakeRecorder recorder;
+    recorder.silence = true;
+    recorder.power = -30;
+    recorder.seconds = 1.9;
     // Every hold leaves no recording behind, whatever became of it.
     auto clips = [] {
         return QDir(platform::paths::caches()).entryList({QStringLiteral("audioFile*.caf")}, QDir::Files).size();
@@ -161,10 +132,10 @@ TEST_F(ChatScreenTest, HoldToTalkSendsOnlyWholeSecondsLiftedInside) {
         EXPECT_TRUE(waitUntil([&] { return clips() == 0; })) << "a recording stayed in the caches folder";
     };
     run({3, 5, 7});       // slid out and lifted there
-    seconds = 0.9;
+    recorder.seconds = 0.9;
     run({3, 4});          // lifted inside, but shorter than a second
     EXPECT_TRUE(chat->chatTableView()->cellArray().isEmpty());
-    seconds = 1.9;
+    recorder.seconds = 1.9;
     run({3, 5, 6, 4});   // out and back in
     ASSERT_TRUE(waitUntil([&] { return chat->chatTableView()->cellArray().size() == 1; }));
 
@@ -174,6 +145,10 @@ TEST_F(ChatScreenTest, HoldToTalkSendsOnlyWholeSecondsLiftedInside) {
     EXPECT_TRUE(voice.voiceFilePath.endsWith(QStringLiteral(".caf")));
     EXPECT_EQ(voice.isPlayed, KQMessage::PlayPlayed);
     EXPECT_TRUE(chat->voiceRecordDisplayView()->isHidden());
+    // The clip's sending ends (sent or failed) within the test: its end after it would land in the
+    // next test's chat.
+    KQMessageBubbleCell* sent = chat->chatTableView()->cellArray().first();
+    EXPECT_TRUE(waitUntil([&] { return sent->kqMessage().sendStatus == KQMessage::StatusDone || !sent->sendFailureButton()->isHidden(); }));
 }
 
 // A machine without sound input (or without audio support): holding the button says why nothing
@@ -181,18 +156,15 @@ TEST_F(ChatScreenTest, HoldToTalkSendsOnlyWholeSecondsLiftedInside) {
 TEST_F(ChatScreenTest, HoldToTalkWithoutSoundInputSaysWhy) {
     ChatViewController* chat = openChat(QStringLiteral("inq-1"), 1);
     ASSERT_TRUE(waitUntil([&] { return chat->isInputOpen(); }));
-    class NoInput : public ClipRecorder {
-    public:
-        NoInput() : ClipRecorder(2) {}
-        bool record(const QString&) override { return false; }
+    using Input = testsupport::FakeRecorder::Input;
+    const struct { const char* name; Input input; QString text; } cases[] = {
+        {"no sound input", Input::NoMicrophone, VoiceRecorder::noSoundInputText()},
+        {"no audio support", Input::NoAudioSupport, VoiceRecorder::noRecorderText()},
     };
-    const struct { const char* name; platform::AudioEngines::RecorderFactory factory; QString text; } cases[] = {
-        {"no sound input", [] { return std::make_unique<NoInput>(); }, VoiceRecorder::noSoundInputText()},
-        {"no audio support", [] { return std::unique_ptr<platform::AudioRecorderEngine>(); }, VoiceRecorder::noRecorderText()},
-    };
+    testsupport::FakeRecorder recorder;
     for (const auto& c : cases) {
         platform::ProgressHUD::resetForTests();
-        platform::AudioEngines::setRecorderFactory(c.factory);
+        recorder.input = c.input;
         chat->handleInputEvent(KQInputViewEventStateRecordStart);
         EXPECT_EQ(platform::ProgressHUD::currentText(), c.text) << c.name;
         EXPECT_FALSE(c.text.isEmpty());

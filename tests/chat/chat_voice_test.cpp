@@ -1,6 +1,7 @@
 // Voice clips: AMR conversion both ways, the container readers, the recorder's level and length,
 // and the download of received clips into the object cache.
 #include "support/AppFixture.h"
+#include "support/FakeRecorder.h"
 #include "support/SessionFixture.h"
 
 #include "chat/voice/AmrConverter.h"
@@ -18,7 +19,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTimer>
 #include <QtEndian>
 #include <QtMath>
 #include <cmath>
@@ -26,12 +26,7 @@
 namespace {
 
 // n samples of a 440 Hz tone.
-QByteArray tone(int samples) {
-    QByteArray pcm(samples * 2, '\0');
-    for (int i = 0; i < samples; ++i)
-        qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * M_PI * 440 * i / 8000.0)), pcm.data() + 2 * i);
-    return pcm;
-}
+QByteArray tone(int samples) { return testsupport::FakeRecorder::tonePcm(samples); }
 
 QByteArray amrOfFrames(int frames) { return AmrConverter::encodePcmToAmr(tone(frames * 160)); }
 
@@ -165,52 +160,9 @@ TEST(AudioFiles, TheAudioModuleLoadsOnDemand) {
 namespace {
 
 // Records `seconds` of tone at the level `power` (dB) when stopped; ends on a later loop turn.
-struct ScriptedRecording {
-    double seconds = 1;
-    double power = -20;
-    bool available = true;
-    int started = 0;
-};
-
-class ScriptedRecorderEngine : public platform::AudioRecorderEngine {
-public:
-    explicit ScriptedRecorderEngine(ScriptedRecording& s) : m_s(s) {}
-    bool record(const QString& path) override {
-        if (!m_s.available) return false;
-        ++m_s.started;
-        m_path = path;
-        m_recording = true;
-        return true;
-    }
-    void stop() override {
-        if (!m_recording) return;
-        m_recording = false;
-        QFile f(m_path);
-        if (f.open(QIODevice::WriteOnly)) f.write(platform::audiofile::makeCaf(tone(int(m_s.seconds * 8000))));
-        f.close();
-        QTimer::singleShot(0, [cb = onFinished] { if (cb) cb(true); });
-    }
-    bool isRecording() const override { return m_recording; }
-    double averagePower() override { return m_s.power; }
-
-private:
-    ScriptedRecording& m_s;
-    QString m_path;
-    bool m_recording = false;
-};
-
 class VoiceRecorderTest : public AppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        platform::AudioEngines::setRecorderFactory(
-            [this] { return std::make_unique<ScriptedRecorderEngine>(recording); });
-    }
-    void TearDown() override {
-        platform::AudioEngines::setRecorderFactory({});
-        AppTest::TearDown();
-    }
-    ScriptedRecording recording;
+    testsupport::FakeRecorder recording;
 };
 
 } // namespace
@@ -262,18 +214,18 @@ TEST_F(VoiceRecorderTest, LengthIsTheFilesDurationInWholeSeconds) {
 }
 
 TEST_F(VoiceRecorderTest, WithoutSoundInputNothingStartsAndNothingEnds) {
-    recording.available = false;
+    recording.input = testsupport::FakeRecorder::Input::NoMicrophone;
     int calls = 0;
     VoiceRecorder recorder([&](const QString&, VoiceRecorder*, double) { ++calls; });
     EXPECT_FALSE(recorder.startRecordVoice());
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(recorder.failureReason(), VoiceRecorder::noSoundInputText());
-    recording.available = true;
+    recording.input = testsupport::FakeRecorder::Input::Microphone;
     EXPECT_TRUE(recorder.startRecordVoice());
     EXPECT_TRUE(recorder.failureReason().isEmpty());
     recorder.stopRecordVoice();
     ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
-    recording.available = false;
+    recording.input = testsupport::FakeRecorder::Input::NoMicrophone;
     EXPECT_FALSE(recorder.startRecordVoice());
     recorder.stopRecordVoice();
     runEventLoop(50);

@@ -1,8 +1,7 @@
 #pragma once
 // Shared fixture of the request and session tests: an in-house build whose server switch points at
 // the in-process sandbox, a reachable network, a session read back from this test's fresh home.
-#include "support/AppFixture.h"
-#include "support/SessionFixture.h"
+#include "support/SignedInFixture.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -18,11 +17,11 @@
 #include <QJsonObject>
 #include <mutex>
 
-class CoreRequestTest : public AppTest {
+class CoreRequestTest : public SignedInTest {
 protected:
+    CoreRequestTest() : SignedInTest(Start::SignedOut) {}
     void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
+        SignedInTest::SetUp();
         KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
         auto logs = m_logs;
         KQNetWorkApi::setLogWriter([logs](const QString& name, const QString& detail) {
@@ -34,20 +33,12 @@ protected:
         KQNetWorkApi::setLogWriter(nullptr);
         KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
         platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
-        // Let replies and delayed blocks of this test settle while the server still answers.
-        runEventLoop(50);
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        NimbUser::sharedInstance().clearNimbUser();
-        AppTest::TearDown();
+        // Replies and delayed blocks of this test settle while the server still answers.
+        SignedInTest::TearDown();
     }
 
     // Logs the demo user in on the session (identity and tokens, as the login hand-over stores them).
-    DemoUser logIn() {
-        DemoUser u = demoUser();
-        testsupport::logInOnSession(u);
-        return u;
-    }
+    DemoUser logIn() { return signInAsDemo(); }
 
     struct LogEntry { QString name, detail; };
     std::vector<LogEntry> logs() const {

@@ -19,25 +19,16 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "profile/ProfileRequests.h"
-#include "support/SessionFixture.h"
-#include "support/UiFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
 
-class KnowledgeTest : public UiAppTest {
+class KnowledgeTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        UiAppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-    }
-    QString logIn() {
-        const DemoUser u = demoUser();
-        testsupport::logInOnSession(u);
-        return u.userId;
-    }
+    KnowledgeTest() : ScreenTest(Start::SignedOut) {}   // a test signs the demo user in where it needs one
     static platform::ViewController* top(platform::NavigationController* nav) { return nav->topViewController(); }
 };
 
@@ -52,7 +43,7 @@ TEST_F(KnowledgeTest, EveryKnowledgeScreenIsReachableByItsClassName) {
 }
 
 TEST_F(KnowledgeTest, DiscoverTabShowsTheRecommendationsAndCachesBannersPerUser) {
-    const QString uid = logIn();
+    const QString uid = signInAsDemo().userId;
     BannerModel other;
     other.currentUserId = QStringLiteral("someone-else");
     other.bannerUrl = QStringLiteral("http://img.example/other.png");
@@ -85,7 +76,7 @@ TEST_F(KnowledgeTest, DiscoverTabShowsTheRecommendationsAndCachesBannersPerUser)
 }
 
 TEST_F(KnowledgeTest, AnUnmappableReplyKeepsTheCachedBannersAndVideos) {
-    const QString uid = logIn();
+    const QString uid = signInAsDemo().userId;
     BannerModel cached;
     cached.currentUserId = uid;
     cached.bannerUrl = QStringLiteral("http://img.example/cached.png");

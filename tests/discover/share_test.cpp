@@ -5,25 +5,22 @@
 #include "discover/KQShareModel.h"
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/ui/screens/MessageBar.h"
-#include "support/SessionFixture.h"
-#include "support/UiFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <QBuffer>
 #include <QJsonObject>
 
 namespace {
 
-class ShareTest : public UiAppTest {
+class ShareTest : public ScreenTest {
 protected:
     void SetUp() override {
-        UiAppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        testsupport::logInOnSession(demoUser());
+        ScreenTest::SetUp();
         platform::ShareClient::setShared(&client_);
     }
     void TearDown() override {
         platform::ShareClient::setShared(nullptr);
-        UiAppTest::TearDown();
+        ScreenTest::TearDown();
     }
     QList<QVariantMap> shared() const {
         QList<QVariantMap> out;

@@ -10,8 +10,7 @@
 #include "sandbox/Db.h"
 #include "sandbox/Oss.h"
 #include "support/HttpClient.h"
-#include "support/SessionFixture.h"
-#include "support/UiFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -19,12 +18,9 @@
 
 namespace {
 
-class UploadedPageTest : public UiAppTest {
+class UploadedPageTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        UiAppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-    }
+    UploadedPageTest() : ScreenTest(Start::SignedOut) {}   // a test signs the demo user in where it needs one
     // The seed's bridge demo page (it posts "?name=" with "&body=" as it loads; its title tells what happened).
     QByteArray demoPageText() { return testsupport::http("GET", server().baseUrl() + "/pages/bridge_demo.html")->body(); }
     // The seed's bridge demo page, uploaded by `u` as a picture of its own; its address on the platform's origin.
@@ -86,8 +82,7 @@ TEST_F(UploadedPageTest, OnlyThePlatformsPagePathsGetTheBridge) {
 }
 
 TEST_F(UploadedPageTest, AnUploadedPageOpenedByALinkCarriesOutNothing) {
-    const DemoUser u = demoUser();
-    testsupport::logInOnSession(u);
+    const DemoUser u = signInAsDemo();
     server().script(QStringLiteral("POST /ks-api/disease_self_test/user"), sandbox::Reply::ok(QJsonObject{{"coin", 0}}));
     const QString uploaded = uploadDemoPage(u);
     CommonWebViewController* page = nullptr;

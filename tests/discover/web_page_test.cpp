@@ -8,8 +8,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/WebView.h"
-#include "support/SessionFixture.h"
-#include "support/UiFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,13 +18,9 @@
 
 namespace {
 
-class WebPageTest : public UiAppTest {
+class WebPageTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        UiAppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-    }
-    void logIn() { testsupport::logInOnSession(demoUser()); }
+    WebPageTest() : ScreenTest(Start::SignedOut) {}   // a test signs the demo user in where it needs one
     // The same server under a name that is not the main server's: another origin.
     QString otherOrigin() const {
         QUrl u(const_cast<WebPageTest*>(this)->server().baseUrl());
@@ -140,7 +135,7 @@ TEST_F(WebPageTest, BridgeRefusesMessagesOfTheWrongShape) {
 }
 
 TEST_F(WebPageTest, PagesOfTheMainServerReachEachHandler) {
-    logIn();
+    signInAsDemo();
     CommonWebViewController* page = nullptr;
     if (!openPage(demoPage(server().baseUrl(), "openDoctor", QJsonObject{{"doctorId", "1"}}), &page))
         GTEST_SKIP() << "the web engine cannot run here";
@@ -168,7 +163,7 @@ TEST_F(WebPageTest, PagesOfTheMainServerReachEachHandler) {
 }
 
 TEST_F(WebPageTest, APageOfAnotherOriginGetsNoBridgeNorCookie) {
-    logIn();
+    signInAsDemo();
     CommonWebViewController* page = nullptr;
     if (!openPage(demoPage(otherOrigin(), "openDoctor", QJsonObject{{"doctorId", "1"}}), &page))
         GTEST_SKIP() << "the web engine cannot run here";
@@ -185,7 +180,7 @@ TEST_F(WebPageTest, APageOfAnotherOriginGetsNoBridgeNorCookie) {
 // a script or by a redirect: the app goes on, the new page has no bridge and gets no session cookie,
 // and a message it posts anyway opens nothing.
 TEST_F(WebPageTest, LeavingForAnotherOriginDropsTheBridgeSafely) {
-    logIn();
+    signInAsDemo();
     sandbox::Server other;
     ASSERT_TRUE(other.listen(0));
     const QString target = demoPage(other.baseUrl(), "openDoctor", QJsonObject{{"doctorId", "1"}});

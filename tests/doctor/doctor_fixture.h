@@ -1,9 +1,7 @@
 #pragma once
 // Doctor tests: an in-house build pointed at the in-process sandbox, every screen taken down
 // around each test, background saves finished before the home goes away.
-#include "support/AppFixture.h"
-#include "support/SessionFixture.h"
-#include "support/UiHelpers.h"
+#include "support/ScreenFixture.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -13,43 +11,19 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
-#include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/account_common.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
-class DoctorTest : public AppTest {
+class DoctorTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        test::resetUi();
-    }
+    DoctorTest() : ScreenTest(Start::SignedOut) {}
     void TearDown() override {
-        platform::dispatch::waitForBackground();
-        runEventLoop(20);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
+        ScreenTest::TearDown();
         NimbUser::sharedInstance().setAge(0);
-        runEventLoop(10);
-        AppTest::TearDown();
     }
-    DemoUser logIn() {
-        DemoUser u = demoUser();
-        testsupport::logInOnSession(u);
-        return u;
-    }
-    // The id of the seeded doctor with this name.
-    QString seededDoctorId(const QString& name) {
-        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
-            if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toString();
-        return {};
-    }
-    static bool hudShowed(const QString& entry) {
-        return test::waitUntil([&] { return KQUtils::hudHistory().contains(entry); });
-    }
+    DemoUser logIn() { return signInAsDemo(); }
     // A plan is the user's once its order is paid: pays the user's newest order from the balance.
     bool payNewestOrder(const DemoUser& u) {
         server().db().updateProfile(u.userId, QJsonObject{{QStringLiteral("accountBalance"), 5000}});

@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the follow-up screens' tests: the sandbox session of the demo user, a fresh
 // interface before and after each test, and the seeded doctors.
-#include "support/SignedInFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
@@ -14,7 +14,7 @@
 
 #include <QJsonObject>
 
-class FollowupScreenTest : public SignedInScreenTest {
+class FollowupScreenTest : public ScreenTest {
 protected:
     // An open inquiry of the user with the doctor, as the inquiry's creation leaves it.
     QString openInquiry(const QString& doctorId) {

@@ -1,11 +1,10 @@
 // The follow-up history: month grouping in server order, both date forms on every page, paging by
 // full pages, a failed "more" that keeps the page number, the one-doctor lists and logging out.
-#include "support/AppFixture.h"
+#include "support/ScreenFixture.h"
 
 #include "followup/FollowUpHistoryViewController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
-#include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 #include "sandbox/RecordKinds.h"
 
@@ -24,17 +23,8 @@ QJsonArray records(int count, const QString& date) {
     return a;
 }
 
-class HistoryTest : public AppTest {
+class HistoryTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        testsupport::logInOnSession(demoUser());
-    }
-    void TearDown() override {
-        testsupport::endUiSession();
-        AppTest::TearDown();
-    }
     FollowupHistoryViewController* open(qint64 layout, qint64 kind, const QString& doctorId = QString()) {
         auto* screen = new FollowupHistoryViewController(true, true);
         screen->setFollowupHistoryType(layout);

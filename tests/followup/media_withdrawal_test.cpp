@@ -10,63 +10,18 @@
 #include "followup/RemarkVoiceViews.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "followup/TakeMedicineCell.h"
-#include "platform/services/AudioEngine.h"
 #include "platform/services/AudioFile.h"
 #include "sandbox/Oss.h"
+#include "support/FakeRecorder.h"
 #include "support/HttpClient.h"
 #include "ui/buttons/BlockButton.h"
 
-#include <QFile>
-#include <QTimer>
-#include <QtEndian>
-#include <cmath>
 #include <memory>
 
 namespace {
 
-QByteArray tonePcm(double seconds) {
-    const int samples = int(seconds * 8000);
-    QByteArray pcm(samples * 2, '\0');
-    for (int i = 0; i < samples; ++i)
-        qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * M_PI * 440 * i / 8000.0)), pcm.data() + 2 * i);
-    return pcm;
-}
-
-// A microphone that records two seconds of tone.
-class ToneRecorder : public platform::AudioRecorderEngine {
-public:
-    bool record(const QString& path) override { m_path = path; m_recording = true; return true; }
-    void stop() override {
-        if (!m_recording) return;
-        m_recording = false;
-        QFile f(m_path);
-        if (f.open(QIODevice::WriteOnly)) f.write(platform::audiofile::makeCaf(tonePcm(2)));
-        f.close();
-        QTimer::singleShot(0, [cb = onFinished] { if (cb) cb(true); });
-    }
-    bool isRecording() const override { return m_recording; }
-    double averagePower() override { return -20; }
-
-private:
-    QString m_path;
-    bool m_recording = false;
-};
-
-// A machine without a sound input.
-class NoMicrophone : public platform::AudioRecorderEngine {
-public:
-    bool record(const QString&) override { return false; }
-    void stop() override {}
-    bool isRecording() const override { return false; }
-    double averagePower() override { return -160; }
-};
-
 class MediaWithdrawalTest : public PhotoTest {
 protected:
-    void TearDown() override {
-        platform::AudioEngines::setRecorderFactory({});
-        PhotoTest::TearDown();
-    }
     // True while the object storage holds the object of a public address.
     bool held(const QString& address) {
         const QString key = KQOssHelper::objectKeyOfAddress(address);
@@ -87,7 +42,7 @@ protected:
     static QString cachedRecording(double seconds) {
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
         bool stored = false;
-        KQCacheHelper::sharedInstance().setObject(platform::audiofile::makeCaf(tonePcm(seconds)), key, [&] { stored = true; });
+        KQCacheHelper::sharedInstance().setObject(platform::audiofile::makeCaf(testsupport::FakeRecorder::tonePcm(int(seconds * 8000))), key, [&] { stored = true; });
         waitUntil([&] { return stored; });
         return key;
     }
@@ -180,7 +135,8 @@ TEST_F(MediaWithdrawalTest, APictureDeletedWhileUploadingIsWithdrawnOnceStored) 
 TEST_F(MediaWithdrawalTest, TheRemarkVoiceIsSentWithTheRemarkAndWithdrawnWhenDropped) {
     // The recorder opens from the cell; without a microphone it says so and stays ready.
     test::showPhoneWindow();
-    platform::AudioEngines::setRecorderFactory([] { return std::make_unique<NoMicrophone>(); });
+    testsupport::FakeRecorder recorder;
+    recorder.input = testsupport::FakeRecorder::Input::NoMicrophone;
     SetSubsequentVisitRemarkCell cell(true);
     cell.setInquiryStreamFormId(QStringLiteral("f-1"));
     ASSERT_NE(cell.voiceEntryButton(), nullptr);
@@ -193,7 +149,8 @@ TEST_F(MediaWithdrawalTest, TheRemarkVoiceIsSentWithTheRemarkAndWithdrawnWhenDro
     EXPECT_EQ(cell.recordVoiceView()->recordVoiceButton()->title(), QStringLiteral("开始录音"));
 
     // With one, a recording replaces the text and goes out with the remark once it is stored.
-    platform::AudioEngines::setRecorderFactory([] { return std::make_unique<ToneRecorder>(); });
+    recorder.input = testsupport::FakeRecorder::Input::Microphone;
+    recorder.seconds = 2;
     cell.recordVoiceView()->recordAction();
     cell.recordVoiceView()->recordAction();
     ASSERT_TRUE(waitUntil([&] { return cell.voiceButton()->voiceModel() != nullptr; }));

@@ -1,7 +1,7 @@
 // Offline consultations: the application's checks, body, invite code and needs cell; the
 // acceptance's price checks; the sandbox's rule that only the invited doctor decides; the fee form
 // and its order at the agreed fee; the detail's sections and the consulted doctor's opinion entry.
-#include "support/AppFixture.h"
+#include "support/ScreenFixture.h"
 
 #include "followup/ApplyConsultationViewController.h"
 #include "followup/ConsultationAcceptViewController.h"
@@ -20,7 +20,6 @@
 #include "platform/ui/views/TextField.h"
 #include "ui/route/CKDispatcherCenter.h"
 #include "support/HttpClient.h"
-#include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/theme/KQTheme.h"
 
@@ -116,18 +115,8 @@ TEST(OfflineApplication, InviteCodesAndAcceptancePrices) {
     EXPECT_TRUE(screen.shouldChangeCharactersInRange(field, 1, 1, "")) << "deletions pass";
 }
 
-class OfflineFlowTest : public AppTest {
+class OfflineFlowTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        patient = demoUser();
-        testsupport::logInOnSession(patient);
-    }
-    void TearDown() override {
-        testsupport::endUiSession();
-        AppTest::TearDown();
-    }
     // A request of another account straight to the sandbox.
     QJsonObject put(const QString& path, const QJsonObject& body, const QString& token) {
         const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
@@ -146,7 +135,7 @@ protected:
             {"recommendDoctorId", "1"}, {"recommendDoctorName", "李明"}, {"userRemarks", QJsonObject{{"backup", "请会诊"}}}},
             "consultationId");
     }
-    DemoUser patient;
+    const DemoUser& patient = user;   // the signed-in demo user
 };
 
 TEST_F(OfflineFlowTest, ApplicationLooksUpTheDoctorAndDropsHimWhenTheCodeChanges) {

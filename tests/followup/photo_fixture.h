@@ -2,7 +2,7 @@
 // Follow-up photo and voice tests: the app pointed at the in-process sandbox with the demo user
 // logged in, pictures put into the image cache as the cells store them, and what reached the
 // object storage and the server.
-#include "support/AppFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
@@ -14,19 +14,8 @@
 #include <QImage>
 #include <QUuid>
 
-class PhotoTest : public AppTest {
+class PhotoTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        testsupport::logInOnSession(demoUser());
-        test::resetUi();
-    }
-    void TearDown() override {
-        testsupport::endUiSession(20);
-        AppTest::TearDown();
-    }
-
     // A picture in the image cache under a new key ending ".jpg", as the cells store a new one.
     static QString cachedPicture(QColor colour = Qt::red) {
         QImage image(24, 16, QImage::Format_RGB32);

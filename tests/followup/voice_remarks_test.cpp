@@ -10,22 +10,12 @@
 #include "platform/services/AudioEngine.h"
 #include "platform/services/AudioFile.h"
 #include "platform/ui/views/Label.h"
+#include "support/FakeRecorder.h"
 #include "ui/buttons/BlockButton.h"
 
-#include <QFile>
-#include <QTimer>
-#include <QtEndian>
 #include <cmath>
 
 namespace {
-
-QByteArray voiceTonePcm(double seconds) {
-    const int samples = int(seconds * 8000);
-    QByteArray pcm(samples * 2, '\0');
-    for (int i = 0; i < samples; ++i)
-        qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * M_PI * 440 * i / 8000.0)), pcm.data() + 2 * i);
-    return pcm;
-}
 
 TEST(VoiceButtonLook, WidthAndLengthTextFollowTheLength) {
     struct Case { float seconds; double width; double widthWithBadge; const char* text; };
@@ -48,33 +38,6 @@ TEST(VoiceButtonLook, WidthAndLengthTextFollowTheLength) {
     for (const Time& t : {Time{0, "0:00"}, Time{7, "0:07"}, Time{83, "1:23"}, Time{600, "10:00"}})
         EXPECT_EQ(RecordVoiceView::formatTime(t.seconds), QString::fromLatin1(t.text));
 }
-
-// A recorder that writes `seconds` of tone when it stops or is interrupted.
-struct VoiceRecording {
-    double seconds = 2.5;
-    class ScriptedVoiceRecorder* last = nullptr;
-};
-class ScriptedVoiceRecorder : public platform::AudioRecorderEngine {
-public:
-    explicit ScriptedVoiceRecorder(VoiceRecording& r) : m_r(r) { m_r.last = this; }
-    ~ScriptedVoiceRecorder() override { if (m_r.last == this) m_r.last = nullptr; }
-    bool record(const QString& path) override { m_path = path; m_recording = true; return true; }
-    void stop() override {
-        if (!m_recording) return;
-        m_recording = false;
-        QFile f(m_path);
-        if (f.open(QIODevice::WriteOnly)) f.write(platform::audiofile::makeCaf(voiceTonePcm(m_r.seconds)));
-        f.close();
-        QTimer::singleShot(0, [cb = onFinished] { if (cb) cb(true); });
-    }
-    bool isRecording() const override { return m_recording; }
-    double averagePower() override { return -20; }
-
-private:
-    VoiceRecording& m_r;
-    QString m_path;
-    bool m_recording = false;
-};
 
 // A player that plays nothing but tells how often it was asked and ends when told.
 struct VoicePlayback {
@@ -107,12 +70,11 @@ class VoiceRemarkTest : public PhotoTest {
 protected:
     void SetUp() override {
         PhotoTest::SetUp();
-        platform::AudioEngines::setRecorderFactory([this] { return std::make_unique<ScriptedVoiceRecorder>(recording); });
+        recording.seconds = 2.5;
         platform::AudioEngines::setPlayerFactory([this] { return std::make_unique<CountingVoicePlayer>(playback); });
         test::showPhoneWindow();
     }
     void TearDown() override {
-        platform::AudioEngines::setRecorderFactory({});
         platform::AudioEngines::setPlayerFactory({});
         PhotoTest::TearDown();
     }
@@ -120,7 +82,7 @@ protected:
     static QString cachedRecording(double seconds) {
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
         bool stored = false;
-        KQCacheHelper::sharedInstance().setObject(platform::audiofile::makeCaf(voiceTonePcm(seconds)), key, [&] { stored = true; });
+        KQCacheHelper::sharedInstance().setObject(platform::audiofile::makeCaf(testsupport::FakeRecorder::tonePcm(int(seconds * 8000))), key, [&] { stored = true; });
         waitUntil([&] { return stored; });
         return key;
     }
@@ -130,7 +92,7 @@ protected:
             if (r.method == QLatin1String("PUT") && r.path.startsWith(QLatin1String("/oss/"))) out << r.body;
         return out;
     }
-    VoiceRecording recording;
+    testsupport::FakeRecorder recording;   // writes `seconds` of tone when it stops or is interrupted
     VoicePlayback playback;
 };
 
@@ -158,9 +120,9 @@ TEST_F(VoiceRemarkTest, TheOverlayHandsOverStoppedAndInterruptedRecordingsOnly) 
     // A recording cut short by an interruption is kept.
     overlay.show();
     overlay.recordAction();
-    ASSERT_NE(recording.last, nullptr);
+    ASSERT_NE(recording.last(), nullptr);
     recording.seconds = 1.5;
-    recording.last->stop();   // the engine ends by itself
+    recording.last()->stop();   // the engine ends by itself
     KS_TRY_VERIFY(finished.size() == 2);
     EXPECT_NEAR(finished[1].voiceLength, 1.5, 0.01);
     EXPECT_EQ(overlay.recordState(), 0);

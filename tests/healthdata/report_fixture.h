@@ -1,9 +1,7 @@
 #pragma once
 // Plan report tests: the app pointed at the in-process sandbox, a logged-in user, and helpers to
 // read what the server was sent.
-#include "support/AppFixture.h"
-#include "support/SessionFixture.h"
-#include "support/UiHelpers.h"
+#include "support/ScreenFixture.h"
 
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Clock.h"
@@ -14,34 +12,20 @@
 #include <QTimeZone>
 #include <QUrlQuery>
 
-class ReportTest : public AppTest {
+class ReportTest : public ScreenTest {
 protected:
+    ReportTest() : ScreenTest(Start::SignedOut) {}
     void SetUp() override {
-        AppTest::SetUp();
         platform::Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
-        testsupport::useSandboxSession(server().baseUrl());
-        test::resetUi();
-    }
-    void TearDown() override {
-        testsupport::endUiSession(20);
-        AppTest::TearDown();
+        ScreenTest::SetUp();
     }
 
     DemoUser logIn(qint64 age = 30) {
-        DemoUser u = demoUser();
+        DemoUser u = signInAsDemo();
         useUser(u, age);
         return u;
     }
-    DemoUser otherUser() {
-        DemoUser u;
-        u.mobile = QStringLiteral("13900000007");
-        u.userId = server().db().userIdForMobile(u.mobile);
-        if (u.userId.isEmpty()) u.userId = server().createUser(u.mobile, QStringLiteral("kestova123"));
-        const auto t = server().db().issueTokens(u.userId);
-        u.accessToken = t.accessToken;
-        u.refreshToken = t.refreshToken;
-        return u;
-    }
+    DemoUser otherUser() { return userOfMobile(QStringLiteral("13900000007")); }
     void useUser(const DemoUser& u, qint64 age = 30) {
         testsupport::logInOnSession(u);
         NimbUser::sharedInstance().setAge(age);

@@ -4,7 +4,7 @@
 #include "support/AppFixture.h"
 #include "support/HttpClient.h"
 #include "support/SessionFixture.h"
-#include "support/SignedInFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/UiHelpers.h"
 
 #include "core/endpoints/KQWebHost.h"
@@ -25,8 +25,8 @@ namespace {
 const QString kCheckIn = QStringLiteral("POST /ks-api/signed/sign");
 const QString kSelfTest = QStringLiteral("POST /ks-api/disease_self_test/user");
 
-// The demo user is signed in (SignedInScreenTest).
-class HomeToolsTest : public SignedInScreenTest {
+// The demo user is signed in (ScreenTest).
+class HomeToolsTest : public ScreenTest {
 protected:
     // The envelope's data of one GET through the app's request layer.
     static QJsonValue get(const QString& url) {

@@ -1,6 +1,6 @@
 // The asthma consultation the advice screens start: the plan-doctor check, the status request and
 // the advice screen that leaves the stack afterwards; and the plan task's contact-doctor reading.
-#include "support/AppFixture.h"
+#include "support/ScreenFixture.h"
 
 #include "core/session/NimbUser.h"
 #include "inquiry/KQInquiryHelper.h"
@@ -8,7 +8,6 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
-#include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/alerts/HealthAlertViewController.h"
 
@@ -16,21 +15,8 @@
 
 namespace {
 
-class AsthmaInquiryTest : public AppTest {
+class AsthmaInquiryTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        const DemoUser u = demoUser();
-        NimbUser& s = NimbUser::sharedInstance();
-        s.setUserId(u.userId);
-        s.setAccessToken(u.accessToken);
-        s.setRefreshToken(u.refreshToken);
-    }
-    void TearDown() override {
-        testsupport::endUiSession();
-        AppTest::TearDown();
-    }
     // An opener with an advice screen on top, as the entry screens leave it.
     platform::NavigationController* adviceOnTop() {
         opener = new platform::ViewController();

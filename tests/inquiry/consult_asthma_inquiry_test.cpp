@@ -1,7 +1,7 @@
 // The asthma consultation screen against the sandbox: states and countdown with a set clock, the
 // countdown going on after a covering screen, the tip's way to the health file, and the message
 // centre's way in (with the help request's).
-#include "support/AppFixture.h"
+#include "support/ScreenFixture.h"
 
 #include "chat/KQEventModel.h"
 #include "chat/KQMessage.h"
@@ -10,7 +10,6 @@
 #include "inquiry/AsthmaInquiryViewController.h"
 #include "inquiry/HealthAskForHelpViewController.h"
 #include "platform/ui/screens/NavigationController.h"
-#include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 #include "sandbox/RecordKinds.h"
 
@@ -21,18 +20,12 @@ namespace {
 
 const QString kAsthmaDetail = QStringLiteral("GET /ks-api/recovery/inquiry/user/detail");
 
-class AsthmaConsultTest : public AppTest {
+class AsthmaConsultTest : public ScreenTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        // The clock first: the demo user's tokens are issued at the fixed time.
         useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(10, 0), QTimeZone("Asia/Shanghai")));
-        testsupport::useSandboxSession(server().baseUrl());
-        user = demoUser();
-        testsupport::logInOnSession(user);
-    }
-    void TearDown() override {
-        testsupport::endUiSession();
-        AppTest::TearDown();
+        ScreenTest::SetUp();
     }
     void setState(qint64 surplusTimes, qint64 surplusTime) {
         server().db().exec("DELETE FROM records WHERE kind = ?", {sandbox::kind::askForHelp});
@@ -50,7 +43,6 @@ protected:
     bool answered(int n = 1) {
         return waitUntil([&] { return int(server().received(kAsthmaDetail).size()) >= n; }) && (test::processEvents(), true);
     }
-    DemoUser user;
     AsthmaInquiryViewController* screen = nullptr;
     platform::NavigationController* nav = nullptr;
 };

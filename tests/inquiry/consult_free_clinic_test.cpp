@@ -1,6 +1,6 @@
 // Today's free clinic: the doctor list's paging and rows, and taking a place against the sandbox
 // (logged out, cancelled, free, priced, held already, none left).
-#include "support/AppFixture.h"
+#include "support/ScreenFixture.h"
 
 #include "chat/ChatViewController.h"
 #include "chat/KQMessage.h"
@@ -13,7 +13,6 @@
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
 #include "ui/route/KQLinkActions.h"
-#include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
 #include <QJsonArray>
@@ -32,21 +31,9 @@ QJsonArray doctorPage(int count, int first = 0) {
     return rows;
 }
 
-class FreeClinicTest : public AppTest {
+class FreeClinicTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-    }
-    void TearDown() override {
-        testsupport::endUiSession();
-        AppTest::TearDown();
-    }
-    DemoUser logIn() {
-        DemoUser u = demoUser();
-        testsupport::logInOnSession(u);
-        return u;
-    }
+    FreeClinicTest() : ScreenTest(Start::SignedOut) {}   // a test signs the demo user in where it needs one
     QString doctorNamed(const QString& name) {
         for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
             if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toVariant().toString();
@@ -71,7 +58,7 @@ protected:
 };
 
 TEST_F(FreeClinicTest, ListPagesKeepThePageOnAFailedMoreAndShowTheEmptyText) {
-    logIn();
+    signInAsDemo();
     std::vector<int> pages;
     int failOnce = 1;
     server().script(kFreeList, [&](const sandbox::Request& r, sandbox::Context&) {
@@ -120,7 +107,7 @@ TEST_F(FreeClinicTest, LoggedOutOrCancelledSendsNothing) {
     TodayFreeInquiryViewController::createFreeClinicWithDoctorId("1", "李明", &button, nav, nullptr);
     EXPECT_FALSE(test::currentAlertTexts().shown) << "the login comes instead of the confirmation";
 
-    logIn();
+    signInAsDemo();
     // The "clinic" link's doctor entry takes a place the same way.
     ASSERT_TRUE(KQLinkActions::shared().createFreeClinic);
     KQLinkActions::shared().createFreeClinic("1", "李明", nav);
@@ -135,7 +122,7 @@ TEST_F(FreeClinicTest, LoggedOutOrCancelledSendsNothing) {
 }
 
 TEST_F(FreeClinicTest, AFreePlaceOpensTheChatOnceAndAskingAgainOpensItWithoutTip) {
-    const DemoUser user = logIn();
+    const DemoUser user = signInAsDemo();
     NimbUser::sharedInstance().setRealName("张三");
     const QString doctorId = doctorNamed("王芳");
     platform::Button button;
@@ -178,7 +165,7 @@ TEST_F(FreeClinicTest, AFreePlaceOpensTheChatOnceAndAskingAgainOpensItWithoutTip
 }
 
 TEST_F(FreeClinicTest, APricedPlaceGoesToPaymentAndNoPlaceLeftFails) {
-    const DemoUser user = logIn();
+    const DemoUser user = signInAsDemo();
     const QString doctorId = doctorNamed("李明");
     server().db().updateRecord(QString(), sandbox::kind::doctor, doctorId,
                                QJsonObject{{"freeClinicPrice", 9.9}, {"freeClinicPlaces", 1}});

@@ -1,12 +1,11 @@
 // The help request screen against the sandbox: its states and countdown with a set clock, the
 // stored request shown first, the incremental load, and replies that keep the stored request.
-#include "support/AppFixture.h"
+#include "support/ScreenFixture.h"
 
 #include "chat/KQMessage.h"
 #include "core/model/Store.h"
 #include "inquiry/HealthAskForHelpViewController.h"
 #include "platform/ui/screens/NavigationController.h"
-#include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 #include "sandbox/RecordKinds.h"
 
@@ -18,18 +17,12 @@ namespace {
 
 const QString kHelpDetail = QStringLiteral("GET /ks-api/recovery/inquiry/user/detail");
 
-class HelpRequestTest : public AppTest {
+class HelpRequestTest : public ScreenTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        // The clock first: the demo user's tokens are issued at the fixed time.
         useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(10, 0), QTimeZone("Asia/Shanghai")));
-        testsupport::useSandboxSession(server().baseUrl());
-        user = demoUser();
-        testsupport::logInOnSession(user);
-    }
-    void TearDown() override {
-        testsupport::endUiSession();
-        AppTest::TearDown();
+        ScreenTest::SetUp();
     }
     void addRequest(const QJsonObject& fields) {
         QJsonObject r{{"recordId", "h1"}, {"recoveryPlanStreamFormId", "plan-1"}};
@@ -47,7 +40,6 @@ protected:
     bool loaded() {
         return waitUntil([&] { return !server().received(kHelpDetail).empty() && screen->askForHelpModel().currentUserId == user.userId; });
     }
-    DemoUser user;
     HealthAskForHelpViewController* screen = nullptr;
     platform::NavigationController* nav = nullptr;
 };

@@ -1,6 +1,6 @@
 // The consultation record list: per-filter paging, the row texts, and the cache across filters
 // and users.
-#include "support/AppFixture.h"
+#include "support/ScreenFixture.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
@@ -13,7 +13,6 @@
 #include "platform/ui/views/Label.h"
 #include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/account_common.h"
-#include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/buttons/ImageTitleButton.h"
 #include "ui/theme/KQTheme.h"
@@ -36,18 +35,8 @@ QJsonArray recordPage(const QString& prefix, int count, int first = 0, int type 
     return rows;
 }
 
-class ConsultRecordListTest : public AppTest {
+class ConsultRecordListTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        user = demoUser();
-        testsupport::logInOnSession(user);
-    }
-    void TearDown() override {
-        testsupport::endUiSession();
-        AppTest::TearDown();
-    }
     ConsultRecordListViewController* open() {
         auto* list = new ConsultRecordListViewController(true, true);
         test::openInNavigation(list);
@@ -62,7 +51,6 @@ protected:
         }
         return out;
     }
-    DemoUser user;
 };
 
 TEST_F(ConsultRecordListTest, EachFilterPagesOnItsOwnAndAFailedMoreKeepsItsPage) {

@@ -11,22 +11,15 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
-#include "support/SessionFixture.h"
+#include "support/SignedInFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/buttons/BlockButton.h"
 
 namespace {
 
-class ConsultTabViewsTest : public AppTest {
+class ConsultTabViewsTest : public SignedInTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-    }
-    void TearDown() override {
-        testsupport::endUiSession();
-        AppTest::TearDown();
-    }
+    ConsultTabViewsTest() : SignedInTest(Start::SignedOut) {}
     static std::shared_ptr<ConsultDoctorModel> closedClinic(qint64 countdown) {
         auto m = std::make_shared<ConsultDoctorModel>();
         m->countdown = countdown;

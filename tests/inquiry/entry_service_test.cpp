@@ -1,7 +1,7 @@
 // The helper's entry points that reach a doctor: the contact-doctor statuses the sandbox computes
 // for the plan task and for the asthma consultation, a failed contact that frees its button, the
 // help request's order, the add-on booking and the offline consultation; and the price-list rows.
-#include "support/AppFixture.h"
+#include "support/ScreenFixture.h"
 
 #include "core/model/Doctor.h"
 #include "core/model/HealthActionModel.h"
@@ -12,7 +12,6 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "support/HttpClient.h"
-#include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 #include "core/session/NimbUser.h"
 #include "sandbox/Db.h"
@@ -28,18 +27,8 @@ namespace {
 
 const QString kStatusOp = QStringLiteral("GET /ks-api/recovery/contact_doctor/status");
 
-class EntryServiceTest : public AppTest {
+class EntryServiceTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        user = demoUser();
-        testsupport::logInOnSession(user);
-    }
-    void TearDown() override {
-        testsupport::endUiSession();
-        AppTest::TearDown();
-    }
     platform::NavigationController* openStack() {
         root = new platform::ViewController();
         return test::openInNavigation(root);
@@ -52,7 +41,6 @@ protected:
                                       {}, testsupport::signedHeaders({}, {}, user.accessToken));
         return call->json();
     }
-    DemoUser user;
     platform::ViewController* root = nullptr;
 };
 

@@ -1,7 +1,7 @@
 // The first-visit questionnaire: the symptom choice, the pages (sections with and without tabs,
 // answers from sheets and the temperature wheels), the adult form body, and sending it from the
 // questionnaire or from the purpose page to the sandbox.
-#include "support/SignedInFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
@@ -44,10 +44,10 @@ namespace {
 
 const QString kFirstForm = QStringLiteral("POST /ks-api/inquiry/form/first");
 
-class FirstVisitTest : public SignedInScreenTest {
+class FirstVisitTest : public ScreenTest {
 protected:
     void SetUp() override {
-        SignedInScreenTest::SetUp();
+        ScreenTest::SetUp();
         KQUtils::clearHudHistory();
     }
     // An open inquiry of the demo user with a doctor (priced or free) from the seed data.

@@ -1,6 +1,6 @@
 // Starting an inquiry from a doctor (the create statuses and the confirmation of a new inquiry),
 // routing the reply of a sent form (order, conversation, prompt), and the visit-type choice.
-#include "support/SignedInFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
@@ -32,7 +32,7 @@ namespace {
 
 const QString kCreate = QStringLiteral("POST /ks-api/inquiry");
 
-class InquiryRoutingTest : public SignedInScreenTest {
+class InquiryRoutingTest : public ScreenTest {
 protected:
     platform::NavigationController* openRoot() {
         root = new platform::ViewController();

@@ -1,7 +1,7 @@
 // The inquiry form screen: the incremental detail request, the stored copy and what a failed or
 // unusable reply leaves, the ended inquiry's bar with the conversation and a new inquiry, the unread
 // badge, and keyboard mode's spacer section.
-#include "support/UiFixture.h"
+#include "support/ScreenFixture.h"
 
 #include "chat/KQEventModel.h"
 #include "chat/KQMessage.h"
@@ -19,7 +19,6 @@
 #include "platform/ui/views/ImageView.h"
 #include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/chat_messages_state.h"
-#include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/badges/KQBadgeView.h"
 #include "ui/buttons/BlockButton.h"
@@ -44,17 +43,11 @@ QJsonObject detail(const QString& id, qint64 status) {
     };
 }
 
-class RoFormScreenTest : public UiAppTest {
+class RoFormScreenTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        UiAppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        testsupport::logInOnSession(demoUser());
-    }
     void TearDown() override {
         kqtheme::setScreenSizeOverride(QSizeF());
-        testsupport::endUiSession();
-        UiAppTest::TearDown();
+        ScreenTest::TearDown();
     }
     // The screen pushed over an opener, as the message centre pushes it.
     InquiryFormViewController* open(const QString& id, const QString& doctorName = QStringLiteral("问诊详情")) {

@@ -1,7 +1,7 @@
 #pragma once
 // Medicine tests: an in-house build pointed at the in-process sandbox, a fresh session and a logged
 // in user; helpers to wait for one request's outcome and to read what the app sent.
-#include "support/AppFixture.h"
+#include "support/SignedInFixture.h"
 
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
@@ -16,27 +16,15 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
-class MedicineTest : public AppTest {
+class MedicineTest : public SignedInTest {
 protected:
+    MedicineTest() : SignedInTest(Start::SignedOut) {}
     void SetUp() override {
-        AppTest::SetUp();
         platform::Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
-        testsupport::useSandboxSession(server().baseUrl());
-        KQUtils::clearHudHistory();
-    }
-    void TearDown() override {
-        testsupport::endUiSession();
-        AppTest::TearDown();
+        SignedInTest::SetUp();
     }
 
-    DemoUser logIn() {
-        DemoUser u = demoUser();
-        NimbUser& s = NimbUser::sharedInstance();
-        s.setUserId(u.userId);
-        s.setAccessToken(u.accessToken);
-        s.setRefreshToken(u.refreshToken);
-        return u;
-    }
+    DemoUser logIn() { return signInAsDemo(); }
     // The body (or query) of the last request of an operation ("PUT /ks-api/...").
     QJsonObject lastSent(const QString& operation) {
         const auto sent = server().received(operation);

@@ -2,7 +2,7 @@
 // Orders and wallet against the in-process sandbox: a logged-in user, the payment stand-in in
 // place of the payment app (driven without a dialog), helpers to call the server as the user and
 // to give the user money and a payment password.
-#include "support/AppFixture.h"
+#include "support/ScreenFixture.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -21,31 +21,26 @@
 #include <QJsonObject>
 #include <memory>
 
-class PayTest : public AppTest {
+class PayTest : public ScreenTest {
 protected:
+    PayTest() : ScreenTest(Start::SignedOut) {}
     void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
+        ScreenTest::SetUp();
         standIn_ = std::make_unique<platform::PaymentStandIn>();
         platform::PaymentClient::setShared(standIn_.get());
-        test::resetUi();
     }
     void TearDown() override {
         runEventLoop(20);
         test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
         platform::PaymentClient::setShared(nullptr);
         standIn_.reset();
-        NimbUser::sharedInstance().clearNimbUser();
-        runEventLoop(10);
-        AppTest::TearDown();
+        ScreenTest::TearDown();
     }
 
     platform::PaymentStandIn& standIn() { return *standIn_; }
 
     DemoUser logIn() {
-        DemoUser u = demoUser();
+        DemoUser u = signInAsDemo();
         useUser(u);
         return u;
     }
@@ -53,16 +48,7 @@ protected:
         testsupport::logInOnSession(u);
         NimbUser::sharedInstance().setMobilNumber(u.mobile);
     }
-    DemoUser otherUser(const QString& mobile) {
-        DemoUser u;
-        u.mobile = mobile;
-        u.userId = server().db().userIdForMobile(mobile);
-        if (u.userId.isEmpty()) u.userId = server().createUser(mobile, QStringLiteral("kestova123"));
-        const auto t = server().db().issueTokens(u.userId);
-        u.accessToken = t.accessToken;
-        u.refreshToken = t.refreshToken;
-        return u;
-    }
+    DemoUser otherUser(const QString& mobile) { return userOfMobile(mobile); }
     // Money in the wallet before it is first used, and a payment password.
     void fund(const DemoUser& u, double yuan, const QString& payPassword = QStringLiteral("123456")) {
         server().db().updateProfile(u.userId, QJsonObject{{QStringLiteral("accountBalance"), yuan}});

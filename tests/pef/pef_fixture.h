@@ -1,7 +1,7 @@
 #pragma once
 // Peak-flow tests: an in-house build pointed at the in-process sandbox, a reachable network, a
 // fresh session; helpers to log a user in and to wait for one request's outcome.
-#include "support/AppFixture.h"
+#include "support/SignedInFixture.h"
 
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -19,40 +19,25 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
-class PefTest : public AppTest {
+class PefTest : public SignedInTest {
 protected:
+    PefTest() : SignedInTest(Start::SignedOut) {}
     void SetUp() override {
-        AppTest::SetUp();
         platform::Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
-        testsupport::useSandboxSession(server().baseUrl());
-    }
-    void TearDown() override {
-        testsupport::endUiSession();
-        AppTest::TearDown();
+        SignedInTest::SetUp();
     }
 
     // Logs a user in on the session; `age` and `gender` go to the session and to the server's profile.
     DemoUser logIn(qint64 age = 30, const QString& gender = QStringLiteral("男")) {
-        DemoUser u = demoUser();
+        DemoUser u = signInAsDemo();
         useUser(u, age, gender);
         return u;
     }
     // Another user of the same device.
-    DemoUser otherUser(const QString& mobile = QStringLiteral("13900000001")) {
-        DemoUser u;
-        u.mobile = mobile;
-        u.userId = server().db().userIdForMobile(mobile);
-        if (u.userId.isEmpty()) u.userId = server().createUser(mobile, QStringLiteral("kestova123"));
-        const auto t = server().db().issueTokens(u.userId);
-        u.accessToken = t.accessToken;
-        u.refreshToken = t.refreshToken;
-        return u;
-    }
+    DemoUser otherUser(const QString& mobile = QStringLiteral("13900000001")) { return userOfMobile(mobile); }
     void useUser(const DemoUser& u, qint64 age = 30, const QString& gender = QStringLiteral("男")) {
+        testsupport::logInOnSession(u);
         NimbUser& s = NimbUser::sharedInstance();
-        s.setUserId(u.userId);
-        s.setAccessToken(u.accessToken);
-        s.setRefreshToken(u.refreshToken);
         s.setAge(age);
         s.setGender(gender);
         server().db().updateProfile(u.userId, QJsonObject{{QStringLiteral("age"), age}, {QStringLiteral("sex"), gender}});

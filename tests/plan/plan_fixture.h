@@ -1,7 +1,7 @@
 #pragma once
 // Plan tests: an in-house build pointed at the in-process sandbox, a reachable network, a fresh
 // session; helpers to log the demo user in and to wait for the action queue to settle.
-#include "support/AppFixture.h"
+#include "support/SignedInFixture.h"
 
 #include "core/model/CachedActionModel.h"
 #include "core/model/Store.h"
@@ -20,31 +20,21 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
-class PlanTest : public AppTest {
+class PlanTest : public SignedInTest {
 protected:
+    PlanTest() : SignedInTest(Start::SignedOut) {}
     void SetUp() override {
-        AppTest::SetUp();
         platform::Clock::setTimeZone(QTimeZone("Asia/Shanghai"));
-        testsupport::useSandboxSession(server().baseUrl());
+        SignedInTest::SetUp();
         KQStepCounter::sharedInstance().setSource({});
     }
     void TearDown() override {
         waitUntil([] { return !CachedActionModel::isFlushing(); });
         runEventLoop(20);
         KQStepCounter::sharedInstance().setSource({});
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        platform::MessageBar::resetForTests();
-        NimbUser::sharedInstance().clearNimbUser();
-        runEventLoop(10);
-        AppTest::TearDown();
+        SignedInTest::TearDown();
     }
-    DemoUser logIn() {
-        DemoUser u = demoUser();
-        testsupport::logInOnSession(u);
-        return u;
-    }
+    DemoUser logIn() { return signInAsDemo(); }
     static QList<CachedActionModel> queue() { return model::Store::search<CachedActionModel>(); }
     static CachedActionModel row(const QString& task, const QString& action, const QString& value = QString(),
                                  const QString& form = QStringLiteral("rp-1001")) {

@@ -1,7 +1,7 @@
 #pragma once
 // Health profile tests: an in-house build pointed at the in-process sandbox, a logged-in user,
 // helpers to read what the app sent.
-#include "support/AppFixture.h"
+#include "support/ScreenFixture.h"
 
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
@@ -15,18 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-class ProfileTest : public AppTest {
+class ProfileTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        user = demoUser();
-        testsupport::logInOnSession(user);
-    }
-    void TearDown() override {
-        testsupport::endUiSession();
-        AppTest::TearDown();
-    }
     // The bodies of the requests of one operation, in order.
     std::vector<QJsonObject> bodies(const QString& operation) {
         std::vector<QJsonObject> out;
@@ -39,5 +29,4 @@ protected:
     platform::ViewController* top(platform::NavigationController* nav) {
         return nav->viewControllers().isEmpty() ? nullptr : nav->viewControllers().last();
     }
-    DemoUser user;
 };

@@ -1,6 +1,6 @@
 // Screens that build cells of their own before the table shows them: a closed screen leaves no
 // widget behind, however often it is opened.
-#include "support/SignedInFixture.h"
+#include "support/ScreenFixture.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-class ScreenLeaks : public SignedInScreenTest {
+class ScreenLeaks : public ScreenTest {
 protected:
     // Opens the screen on a stack, lets its replies arrive, closes it and lets the deletions run.
     void openAndClose(const QString& className, platform::NavigationController* stack, platform::ViewController* root) {

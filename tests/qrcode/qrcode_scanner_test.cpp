@@ -9,13 +9,12 @@
 
 #include "discover/CommonWebViewController.h"
 #include "doctor/DoctorDetailedViewController.h"
-#include "platform/services/PhotoPicker.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "plan/HealthPlanDetailViewController.h"
 #include "qrcode/TwoDimensionCodeViewController.h"
-#include "support/SessionFixture.h"
-#include "support/UiFixture.h"
+#include "support/FakePhotoPicker.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
@@ -35,23 +34,8 @@ QImage codePicture(const QString& text, int scale = 6) {
     return img;
 }
 
-class AlbumPicker : public platform::PhotoPicker {
-public:
-    QImage picture;
-    void pick(SourceType, QWidget*, Completion done) override { done(picture); }
-};
-
-class ScannerTest : public UiAppTest {
+class ScannerTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        UiAppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        testsupport::logInOnSession(demoUser());
-    }
-    void TearDown() override {
-        platform::PhotoPicker::setShared(nullptr);
-        UiAppTest::TearDown();
-    }
     std::vector<sandbox::Request> lookUps() { return server().received(kLookUp); }
 };
 
@@ -142,11 +126,11 @@ TEST_F(ScannerTest, CodesComeFromFramesAlbumAndTyping) {
     scanner->handleFrame(frame);
     test::processEvents();
     EXPECT_EQ(lookUps()[0].json().value("qrcode").toString(), "KSDOC-1");
+    // The code's doctor is followed first: its toast comes before the album's part, not over it.
+    waitUntil([] { return KQUtils::hudHistory().contains(QStringLiteral("success:已收藏")); });
     test::resetUi();
 
-    AlbumPicker album;
-    album.picture = codePicture(QStringLiteral("KSCARD-5"));
-    platform::PhotoPicker::setShared(&album);
+    testsupport::FakePhotoPicker album(codePicture(QStringLiteral("KSCARD-5")));
     scanner = new TwoDimensionCodeViewController;
     test::openInNavigation(scanner);
     scanner->chooseFromAlbum();

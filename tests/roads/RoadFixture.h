@@ -11,9 +11,7 @@
 //       ASSERT_TRUE(tapText("我的"));
 //       ...
 //   }
-#include "support/AppFixture.h"
-#include "support/SessionFixture.h"
-#include "support/UiHelpers.h"
+#include "support/ScreenFixture.h"
 
 #include "sandbox/Oss.h"
 
@@ -52,19 +50,17 @@
 #include <functional>
 #include <memory>
 
-class RoadTest : public AppTest {
+// Road: the whole program on the screen rung, started with nobody signed in (the fourth rung).
+class RoadTest : public ScreenTest {
 protected:
+    RoadTest() : ScreenTest(Start::SignedOut) {}
     void SetUp() override {
-        AppTest::SetUp();
-        testsupport::useSandboxSession(server().baseUrl());
-        test::resetUi();
+        ScreenTest::SetUp();
         test::showPhoneWindow();
     }
     void TearDown() override {
         closeApp();
-        NimbUser::sharedInstance().clearNimbUser();
-        runEventLoop(10);
-        AppTest::TearDown();
+        ScreenTest::TearDown();
         if (m_paymentApp) {
             platform::PaymentClient::setShared(nullptr);
             m_paymentApp.reset();
@@ -127,8 +123,7 @@ protected:
     // Starts the program with the demo user already signed in on this device (a start after an
     // earlier login): its tokens are in the user defaults before the launch.
     AppTest::DemoUser startSignedInAsDemo() {
-        DemoUser u = demoUser();
-        testsupport::logInOnSession(u);
+        const DemoUser u = signInAsDemo();
         NimbUser::sharedInstance().setMobilNumber(u.mobile);
         startApp();
         return u;

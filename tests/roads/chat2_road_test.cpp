@@ -15,53 +15,24 @@
 #include "core/session/KQUtilsUser.h"
 #include "home/NimbHomeNavigationBar.h"
 #include "platform/foundation/Paths.h"
-#include "platform/services/AudioEngine.h"
-#include "platform/services/AudioFile.h"
 #include "platform/services/NotificationPermission.h"
 #include "platform/services/outside/PushOutlet.h"
 #include "platform/ui/views/Label.h"
 #include "sandbox/Db.h"
+#include "support/FakeRecorder.h"
 #include "ui/buttons/BlockButton.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QInputMethodEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <memory>
 
 namespace {
 
-// A microphone that records `seconds` of silence into the clip's file when stopped.
-class SilenceRecorder : public platform::AudioRecorderEngine {
-public:
-    explicit SilenceRecorder(double seconds) : m_seconds(seconds) {}
-    bool record(const QString& path) override {
-        m_path = path;
-        m_on = true;
-        return true;
-    }
-    void stop() override {
-        if (!m_on) return;
-        m_on = false;
-        QFile f(m_path);
-        if (f.open(QIODevice::WriteOnly)) f.write(platform::audiofile::makeCaf(QByteArray(int(m_seconds * 16000), '\0')));
-        f.close();
-        QTimer::singleShot(0, [cb = onFinished] { if (cb) cb(true); });
-    }
-    bool isRecording() const override { return m_on; }
-    double averagePower() override { return -20; }
-
-private:
-    double m_seconds;
-    QString m_path;
-    bool m_on = false;
-};
-
 class Chat2Road : public RoadTest {
 protected:
     void TearDown() override {
-        platform::AudioEngines::setRecorderFactory({});
         platform::PushOutlet::shared().stop();
         RoadTest::TearDown();
     }
@@ -211,8 +182,10 @@ TEST_F(Chat2Road, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUsersRows) 
 }
 
 TEST_F(Chat2Road, HoldToTalkLeavesNoRecordingBehind) {
-    double seconds = 1.9;
-    platform::AudioEngines::setRecorderFactory([&seconds] { return std::make_unique<SilenceRecorder>(seconds); });
+    // A microphone that records silence into the clip's file when stopped.
+    testsupport::FakeRecorder recorder;
+    recorder.silence = true;
+    recorder.seconds = 1.9;
     startSignedInAsDemo();
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
     ASSERT_TRUE(tapText(QStringLiteral("zezu")));
@@ -231,7 +204,7 @@ TEST_F(Chat2Road, HoldToTalkLeavesNoRecordingBehind) {
     settle(100);
     EXPECT_TRUE(test::waitUntil([&] { return recordingsInCaches() == 0; })) << "cancelled";
     // Let go at once: shorter than a second.
-    seconds = 0.4;
+    recorder.seconds = 0.4;
     QTest::mousePress(hold, Qt::LeftButton, Qt::NoModifier, inside);
     settle();
     QTest::mouseRelease(hold, Qt::LeftButton, Qt::NoModifier, inside);
@@ -241,7 +214,7 @@ TEST_F(Chat2Road, HoldToTalkLeavesNoRecordingBehind) {
                 chat()->chatTableView()->cellArray().last()->kqMessage().contentType != KQMessage::Voice);
     EXPECT_TRUE(server().received(QStringLiteral("POST /ks-api/message")).empty());
     // Held and let go on the button: sent.
-    seconds = 1.9;
+    recorder.seconds = 1.9;
     QTest::mousePress(hold, Qt::LeftButton, Qt::NoModifier, inside);
     settle();
     QTest::mouseRelease(hold, Qt::LeftButton, Qt::NoModifier, inside);

@@ -5,6 +5,8 @@
 #include "RoadFixture.h"
 
 #include "sandbox/Db.h"
+#include "support/FakePhotoPicker.h"
+#include "support/FakeRecorder.h"
 #include "support/HttpClient.h"
 
 #include "account/MyInfoDetailViewController.h"
@@ -19,8 +21,6 @@
 #include "chat/voice/VoiceRecorder.h"
 #include "core/session/KQUtilsUser.h"
 #include "home/NimbHomeNavigationBar.h"
-#include "platform/services/AudioEngine.h"
-#include "platform/services/PhotoPicker.h"
 #include "platform/services/outside/PushOutlet.h"
 #include "platform/ui/views/ImageView.h"
 
@@ -31,31 +31,20 @@
 
 namespace {
 
-// The album hands back a square code-like picture with a red mark in each corner.
-class CodePicker : public platform::PhotoPicker {
-public:
-    static constexpr int kSide = 400, kMark = 40;
-    static QImage picture() {
-        QImage image(kSide, kSide, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        for (const QPoint c : {QPoint(0, 0), QPoint(kSide - kMark, 0), QPoint(0, kSide - kMark), QPoint(kSide - kMark, kSide - kMark)})
-            for (int y = 0; y < kMark; ++y)
-                for (int x = 0; x < kMark; ++x) image.setPixel(c + QPoint(x, y), qRgb(255, 0, 0));
-        return image;
-    }
-    bool isSourceTypeAvailable(SourceType) const override { return true; }
-    void pick(SourceType, QWidget*, Completion done) override { done(picture()); }
-};
+// What the album hands back: a square code-like picture with a red mark in each corner.
+constexpr int kSide = 400, kMark = 40;
+QImage codeLikePicture() {
+    QImage image(kSide, kSide, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (const QPoint c : {QPoint(0, 0), QPoint(kSide - kMark, 0), QPoint(0, kSide - kMark), QPoint(kSide - kMark, kSide - kMark)})
+        for (int y = 0; y < kMark; ++y)
+            for (int x = 0; x < kMark; ++x) image.setPixel(c + QPoint(x, y), qRgb(255, 0, 0));
+    return image;
+}
 
 class ChatRoad : public RoadTest {
 protected:
-    void SetUp() override {
-        RoadTest::SetUp();
-        platform::PhotoPicker::setShared(&m_picker);
-    }
     void TearDown() override {
-        platform::PhotoPicker::setShared(nullptr);
-        platform::AudioEngines::setRecorderFactory({});
         platform::PushOutlet::shared().stop();
         RoadTest::TearDown();
     }
@@ -102,7 +91,7 @@ protected:
     }
     static QString pushToken() { return platform::UserDefaults::standard().stringForKey(QStringLiteral("pushDeviceToken")); }
 
-    CodePicker m_picker;
+    testsupport::FakePhotoPicker m_picker{codeLikePicture()};
 };
 
 } // namespace
@@ -167,7 +156,7 @@ TEST_F(ChatRoad, LoginChatWithTheDoctorLiveRepliesThenNothingAfterLogout) {
     const QImage shown = photo->grab().toImage().scaled(photo->size());
     const double side = std::min(photo->width(), photo->height());
     const QRectF at((photo->width() - side) / 2, (photo->height() - side) / 2, side, side);
-    const double in = side * CodePicker::kMark / CodePicker::kSide / 2;
+    const double in = side * kMark / kSide / 2;
     for (const QPointF p : {at.topLeft() + QPointF(in, in), at.topRight() + QPointF(-in, in), at.bottomLeft() + QPointF(in, -in),
                             at.bottomRight() + QPointF(-in, -in)})
     {
@@ -224,15 +213,8 @@ TEST_F(ChatRoad, LoginChatWithTheDoctorLiveRepliesThenNothingAfterLogout) {
 }
 
 TEST_F(ChatRoad, VoiceWithoutSoundInputSaysWhy) {
-    platform::AudioEngines::setRecorderFactory([] {
-        struct NoInput : platform::AudioRecorderEngine {
-            bool record(const QString&) override { return false; }
-            void stop() override {}
-            bool isRecording() const override { return false; }
-            double averagePower() override { return -160; }
-        };
-        return std::make_unique<NoInput>();
-    });
+    testsupport::FakeRecorder recorder;
+    recorder.input = testsupport::FakeRecorder::Input::NoMicrophone;
     const DemoUser u = startSignedInAsDemo();
     ASSERT_TRUE(tapHomeMessageButton());
     ASSERT_TRUE(tapText(QStringLiteral("李明")));

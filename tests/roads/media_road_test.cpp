@@ -14,71 +14,30 @@
 #include "followup/AssayImageView.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "followup/KQInquiryDetailModel.h"
-#include "platform/services/AudioEngine.h"
-#include "platform/services/AudioFile.h"
-#include "platform/services/PhotoPicker.h"
+#include "support/FakePhotoPicker.h"
+#include "support/FakeRecorder.h"
 #include "support/HttpClient.h"
 #include "ui/buttons/BlockButton.h"
 
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTimer>
 #include <QUrl>
-#include <QtEndian>
-#include <cmath>
 
 namespace {
-
-// A microphone that records three seconds of tone.
-class ToneMicrophone : public platform::AudioRecorderEngine {
-public:
-    bool record(const QString& path) override { m_path = path; m_recording = true; return true; }
-    void stop() override {
-        if (!m_recording) return;
-        m_recording = false;
-        QByteArray pcm(3 * 8000 * 2, '\0');
-        for (int i = 0; i < 3 * 8000; ++i)
-            qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * M_PI * 440 * i / 8000.0)), pcm.data() + 2 * i);
-        QFile f(m_path);
-        if (f.open(QIODevice::WriteOnly)) f.write(platform::audiofile::makeCaf(pcm));
-        f.close();
-        QTimer::singleShot(0, [cb = onFinished] { if (cb) cb(true); });
-    }
-    bool isRecording() const override { return m_recording; }
-    double averagePower() override { return -20; }
-
-private:
-    QString m_path;
-    bool m_recording = false;
-};
-
-// The album: hands over a small photograph.
-class OnePhotoAlbum : public platform::PhotoPicker {
-public:
-    bool isSourceTypeAvailable(SourceType) const override { return true; }
-    void pick(SourceType, QWidget*, Completion done) override {
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(QColor(200, 80 + 20 * ++m_count, 40));
-        QTimer::singleShot(0, [done, image] { done(image); });
-    }
-
-private:
-    int m_count = 0;
-};
 
 class MediaRoad : public RoadTest {
 protected:
     void SetUp() override {
         RoadTest::SetUp();
-        platform::AudioEngines::setRecorderFactory([] { return std::make_unique<ToneMicrophone>(); });
-        platform::PhotoPicker::setShared(&album_);
-    }
-    void TearDown() override {
-        RoadTest::TearDown();
-        platform::PhotoPicker::setShared(nullptr);
-        platform::AudioEngines::setRecorderFactory({});
+        // The microphone records three seconds of tone; the album hands over a small photograph.
+        microphone_.seconds = 3;
+        album_.answersLater = true;
+        album_.pictureOfPick = [](int n) {
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(QColor(200, 80 + 20 * n, 40));
+            return image;
+        };
     }
 
     template <class T> static T* visibleChild() {
@@ -124,7 +83,8 @@ protected:
         return out;
     }
 
-    OnePhotoAlbum album_;
+    testsupport::FakeRecorder microphone_;
+    testsupport::FakePhotoPicker album_;
 };
 
 TEST_F(MediaRoad, AFollowUpFormSendsItsVoiceAndPhotosAndADeletedPhotoLeavesTheStorage) {

@@ -6,10 +6,8 @@
 // Header-only on purpose: kestova_test_support links only the platform and the sandbox; the test
 // folders that include this file link the core.
 //
-//   class MyTest : public AppTest {
-//       void SetUp() override { AppTest::SetUp(); testsupport::useSandboxSession(server().baseUrl()); }
-//   };
-//   TEST_F(MyTest, ...) { testsupport::logInOnSession(demoUser()); ... }
+// The signed-in rung (SignedInTest, SignedInFixture.h) is made of these; a fixture takes that rung
+// rather than calling them itself.
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Bundle.h"

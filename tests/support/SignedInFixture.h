@@ -1,45 +1,57 @@
 #pragma once
-// Screen tests with the demo user signed in on the in-process sandbox: a clean interface before and
-// after each test, the seeded doctors by name, and the progress messages shown.
+// The fixtures of the tests stand in four rungs, each built on the one below:
+//   AppTest       (AppFixture.h)        an offscreen app, a temporary home, an in-process sandbox
+//   SignedInTest  (SignedInFixture.h)   the app on the sandbox's session, the demo user signed in
+//   ScreenTest    (ScreenFixture.h)     a screen pushed on a navigation stack in the window
+//   RoadTest      (roads/RoadFixture.h) the whole program in its window, driven as a user drives it
+// Beside them, UiAppTest (UiFixture.h) is the app rung with the interface taken down around each
+// test, for widgets that need no server. The devices have one fake each: FakeRecorder.h (the
+// voice recorder) and FakePhotoPicker.h (the photo picker).
 #include "support/AppFixture.h"
 #include "support/SessionFixture.h"
-#include "support/UiHelpers.h"
 
-#include "core/session/KQUtilsUser.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/ui/screens/ProgressHUD.h"
-#include "platform/ui/screens/Window.h"
-#include "sandbox/RecordKinds.h"
 
-#include <QJsonObject>
-
-class SignedInScreenTest : public AppTest {
+// Signed in: the server switch on the in-process sandbox and the demo user signed in (`user`).
+class SignedInTest : public AppTest {
 protected:
+    // A rung above may start with nobody signed in and sign in later (signInAsDemo).
+    enum class Start { SignedIn, SignedOut };
+    explicit SignedInTest(Start start = Start::SignedIn) : start_(start) {}
+
     void SetUp() override {
         AppTest::SetUp();
         testsupport::useSandboxSession(server().baseUrl());
-        test::resetUi();
-        user = demoUser();
-        testsupport::logInOnSession(user);
+        if (start_ == Start::SignedIn) signInAsDemo();
     }
+    // Background work and replies settle, every screen goes and the user is signed out.
     void TearDown() override {
         platform::dispatch::waitForBackground();
-        runEventLoop(20);
-        test::resetUi();
-        if (auto* w = platform::Window::shared()) w->reset();
-        platform::ProgressHUD::resetForTests();
-        runEventLoop(10);
+        testsupport::endUiSession();
         AppTest::TearDown();
     }
-    // The id of the seeded doctor of that name (empty when there is none).
-    QString seededDoctorId(const QString& name) {
-        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
-            if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toString();
-        return {};
+    // The demo user's identity and tokens on the session, as the login hand-over stores them.
+    DemoUser signInAsDemo() {
+        user = demoUser();
+        testsupport::logInOnSession(user);
+        return user;
     }
-    // Whether the progress indicator showed the entry ("error:<text>", "success:<text>", ...).
-    static bool hudShowed(const QString& entry) {
-        return test::waitUntil([&] { return KQUtils::hudHistory().contains(entry); });
+    // Another user of the device: the sandbox's account of that mobile (made when missing) with
+    // fresh tokens; nobody is signed in by this.
+    DemoUser userOfMobile(const QString& mobile) {
+        DemoUser u;
+        u.mobile = mobile;
+        u.password = QStringLiteral("kestova123");
+        u.userId = server().db().userIdForMobile(mobile);
+        if (u.userId.isEmpty()) u.userId = server().createUser(mobile, u.password);
+        const auto tokens = server().db().issueTokens(u.userId);
+        u.accessToken = tokens.accessToken;
+        u.refreshToken = tokens.refreshToken;
+        return u;
     }
-    DemoUser user;
+
+    DemoUser user;   // the signed-in demo user (empty while nobody is)
+
+private:
+    Start start_;
 };

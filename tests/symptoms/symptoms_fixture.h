@@ -1,7 +1,7 @@
 #pragma once
 // Symptom tests: an in-house build pointed at the in-process sandbox, the app's clock fixed in
 // Asia/Shanghai, a fresh session; helpers to log a user in.
-#include "support/AppFixture.h"
+#include "support/SignedInFixture.h"
 
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
@@ -16,28 +16,15 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
-class SymptomsTest : public AppTest {
+class SymptomsTest : public SignedInTest {
 protected:
+    SymptomsTest() : SignedInTest(Start::SignedOut) {}
     void SetUp() override {
-        AppTest::SetUp();
         useFixedClock(QDateTime(QDate(2026, 3, 10), QTime(10, 0), QTimeZone("Asia/Shanghai")));
-        testsupport::useSandboxSession(server().baseUrl());
+        SignedInTest::SetUp();
     }
-    void TearDown() override {
-        testsupport::endUiSession();
-        AppTest::TearDown();
-    }
-    DemoUser logIn() {
-        DemoUser u = demoUser();
-        useUser(u);
-        return u;
-    }
-    void useUser(const DemoUser& u) {
-        NimbUser& s = NimbUser::sharedInstance();
-        s.setUserId(u.userId);
-        s.setAccessToken(u.accessToken);
-        s.setRefreshToken(u.refreshToken);
-    }
+    DemoUser logIn() { return signInAsDemo(); }
+    static void useUser(const DemoUser& u) { testsupport::logInOnSession(u); }
     QJsonObject lastBody(const QString& operation) {
         const auto sent = server().received(operation);
         return sent.empty() ? QJsonObject() : sent.back().json();

@@ -13,6 +13,7 @@
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
 #include "support/AppFixture.h"
+#include "support/FakePhotoPicker.h"
 #include "support/UiFixture.h"
 #include "support/UiHelpers.h"
 #include "ui/photo/KQImgShowView.h"
@@ -35,10 +36,6 @@ QPixmap solid(int w, int h) {
 
 class PhotoTest : public UiAppTest {
 protected:
-    void TearDown() override {
-        platform::PhotoPicker::setShared(nullptr);
-        UiAppTest::TearDown();
-    }
     static QStringList albumFiles() {
         return QDir(platform::PhotoAlbum::directory()).entryList(QDir::Files);
     }
@@ -230,22 +227,9 @@ TEST_F(PhotoTest, SavingFromThePagerNeedsThePictureInTheDiskCache) {
               fixturePicture("no_code.png").size());
 }
 
-// A picker that answers at once with a fixture picture (or cancels), and may have no camera.
-class FixturePicker : public platform::PhotoPicker {
-public:
-    bool camera = true;
-    bool cancel = false;
-    std::vector<SourceType> asked;
-    bool isSourceTypeAvailable(SourceType t) const override { return t == SourceType::PhotoLibrary || camera; }
-    void pick(SourceType t, QWidget*, Completion done) override {
-        asked.push_back(t);
-        done(cancel ? std::nullopt : std::optional<QImage>(fixturePicture("qr_code.png")));
-    }
-};
-
 TEST_F(PhotoTest, PhotoSourceSheetPicksCachesAndHandsOverTheKey) {
-    FixturePicker picker;
-    platform::PhotoPicker::setShared(&picker);
+    // The picker answers at once with a fixture picture (or cancels), and may have no camera.
+    testsupport::FakePhotoPicker picker(fixturePicture("qr_code.png"));
     auto* screen = new platform::ViewController;
     test::openInNavigation(screen);
     auto* view = new SelectPhotoView(screen->view());
@@ -273,7 +257,7 @@ TEST_F(PhotoTest, PhotoSourceSheetPicksCachesAndHandsOverTheKey) {
     // No camera: nothing happens; a cancelled picker and the sheet's cancel change nothing.
     picker.camera = false;
     view->actionSheetDidDismissWithButtonIndex(1);
-    picker.cancel = true;
+    picker.picture = std::nullopt;
     view->actionSheetDidDismissWithButtonIndex(0);
     view->actionSheetDidDismissWithButtonIndex(2);
     testsupport::runEventLoop(50);
