@@ -1,0 +1,19 @@
+#include "account/AccountRoutes.h"
+
+#include "account/MyInfoDetailViewController.h"
+#include "account/SetupPasswordViewController.h"
+
+void registerAccountRoutes() {
+    route::add<MyInfoDetailRoute>([](const MyInfoDetailRoute& r) {
+        auto* s = new MyInfoDetailViewController;
+        s->setShowLogout(r.showLogout);
+        return s;
+    });
+    route::add<SetupPasswordRoute>([](const SetupPasswordRoute& r) {
+        auto* s = new SetupPasswordViewController;
+        s->setPasswordType(r.passwordType);
+        return s;
+    });
+}
+
+static const bool kTempRoutes = (registerAccountRoutes(), true);   // TEMP-ROUTES
