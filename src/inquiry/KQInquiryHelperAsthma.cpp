@@ -1,4 +1,3 @@
-#include "doctor/DoctorRoutes.h"
 #include "inquiry/KQInquiryHelper.h"
 
 #include "chat/KQEventModel.h"
@@ -8,6 +7,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
+#include "doctor/DoctorRoutes.h"
 #include "plan/PlanRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
@@ -90,7 +90,8 @@ void KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(const QString& r
                 if (index == 1) {
                     pushScreen(stack, QStringLiteral("PurchaseRehabilitationViewController"), {});
                 } else if (index == 2) {
-                    route::push(stack, route::make(SearchedDoctorAndTeamRoute{.title = QStringLiteral("找医生"), .canSearch = true}));
+                    route::push(stack,
+                                route::make(SearchedDoctorAndTeamRoute{.title = QStringLiteral("找医生"), .canSearch = true}));
                 }
                 cleanUp();
             });
