@@ -2,6 +2,9 @@
 // The account screens other features open: each a plain struct of the values it opens with.
 #include "ui/route/Routes.h"
 
+// The Me tab's screen.
+struct MyInfoRoute {};
+
 // The user's details; showLogout when the page offers to log out.
 struct MyInfoDetailRoute {
     bool showLogout = false;
