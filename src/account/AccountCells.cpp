@@ -1,9 +1,11 @@
 #include "account/AccountCells.h"
 
+#include "account/AccountRoutes.h"
 #include "account/AccountScreenKit.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
+#include "doctor/DoctorRoutes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -153,9 +155,7 @@ void MyInfoTopView::detailButton() {
         KQUtils::showLoginViewController();
         return;
     }
-    platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("MyInfoDetailViewController"));
-    if (next) next->setProperty("showLogout", true);
-    pushScreen(next);
+    route::open(this, MyInfoDetailRoute{.showLogout = true});
 }
 
 void MyInfoTopView::attentionDoctorButtonAction() {
@@ -163,7 +163,7 @@ void MyInfoTopView::attentionDoctorButtonAction() {
         KQUtils::showLoginViewController();
         return;
     }
-    pushScreen(platform::ScreenRegistry::shared().create(QStringLiteral("MyDoctorListViewController")));
+    route::open(this, MyDoctorListRoute{});
 }
 
 void MyInfoTopView::inqueryRecordButtonAction() {

@@ -1,5 +1,7 @@
 #include "account/LoginViewController.h"
 
+#include "account/RegiestViewController.h"
+#include "account/SendValidCodeViewController.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -59,10 +61,11 @@ void LoginViewController::viewDidLoad() {
     m_forget->setFrame(QRectF(15, 267, 90, 30));
     m_forget->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) {
         if (!self) return;
-        platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("SendValidCodeViewController"));
-        if (!next) return;
-        next->setProperty("verificationCodeType", 4);
-        if (auto* nav = self->navigationController()) nav->pushViewController(next, true);
+        auto* nav = self->navigationController();
+        if (!nav) return;
+        auto* next = new SendValidCodeViewController;
+        next->setVerificationCodeType(4);
+        nav->pushViewController(next, true);
     });
     m_create = new platform::Button(v);
     m_create->setObjectName(QStringLiteral("createAccountButton"));
@@ -93,9 +96,7 @@ void LoginViewController::viewWillDisappear(bool animated) {
 void LoginViewController::cancelBtn() { dismissViewControllerAnimated(true); }
 
 void LoginViewController::createAccount() {
-    platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("RegiestViewController"));
-    if (next && navigationController())
-        navigationController()->pushViewController(next, true);
+    if (navigationController()) navigationController()->pushViewController(new RegiestViewController, true);
 }
 
 void LoginViewController::loginButton() {

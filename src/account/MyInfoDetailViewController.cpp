@@ -3,6 +3,8 @@
 #include "account/AccountScreenKit.h"
 #include "account/AccountPickerSheets.h"
 #include "account/AccountRules.h"
+#include "account/PasswordViewControllers.h"
+#include "account/SendValidCodeViewController.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
@@ -363,14 +365,13 @@ void MyInfoDetailViewController::weightButton() {
 }
 
 void MyInfoDetailViewController::bindTelNumber() {
-    platform::ViewController* code = platform::ScreenRegistry::shared().create(QStringLiteral("SendValidCodeViewController"));
-    if (!code) return;
+    auto* code = new SendValidCodeViewController;
     QPointer<MyInfoDetailViewController> self(this);
     if (!NimbUser::sharedInstance().mobilNumber().isEmpty()) {
-        code->setProperty("verificationCodeType", qint64(2));
-        code->setProperty("completionBlock", QVariant::fromValue(KQVoidBlock([self] { if (self) self->queryData(); })));
+        code->setVerificationCodeType(2);
+        code->setCompletionBlock([self] { if (self) self->queryData(); });
     } else {
-        code->setProperty("verificationCodeType", qint64(5));
+        code->setVerificationCodeType(5);
     }
     pushOnOwnStack(code);
 }
@@ -406,5 +407,5 @@ void MyInfoDetailViewController::logoutButton() {
 }
 
 void MyInfoDetailViewController::passwordManageButton() {
-    pushOnOwnStack(platform::ScreenRegistry::shared().create(QStringLiteral("ManagePasswordViewController")));
+    pushOnOwnStack(new ManagePasswordViewController);
 }

@@ -1,8 +1,13 @@
 #include "account/MyInfoViewController.h"
 
+#include "account/AccountRoutes.h"
+#include "account/MoreViewController.h"
+#include "account/PasswordViewControllers.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/upload/KQOssHelper.h"
+#include "doctor/DoctorRoutes.h"
+#include "plan/PlanRoutes.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -19,17 +24,22 @@
 KESTOVA_REGISTER_SCREEN(MyInfoViewController)
 
 namespace {
-struct Item { const char* image; const char* title; const char* screen; };
+platform::ViewController* byName(const char* className) {
+    return platform::ScreenRegistry::shared().create(QLatin1String(className));
+}
+
+// Each item's screen; none for the assistant, whose chat opens itself.
+struct Item { const char* image; const char* title; platform::ViewController* (*screen)(); };
 const Item kItems[] = {
-    {"myInfo_myDoctor", "我的医生", "MyDoctorListViewController"},
-    {"myInfo_inquiryRecord", "咨询记录", "ConsultRecordListViewController"},
-    {"myInfo_myProperty", "我的资产", "MyPropertyViewController"},
-    {"myInfo_orderManage", "订单管理", "OrderViewController"},
-    {"myInfo_healthDoc", "健康档案", "HealthViewController"},
-    {"myInfo_todayTask", "今日任务", "TodayTaskViewController"},
-    {"myInfo_password", "密码管理", "ManagePasswordViewController"},
-    {"myInfo_secretary", "zezu", ""},
-    {"myInfo_more", "更多", "MoreViewController"},
+    {"myInfo_myDoctor", "我的医生", [] { return route::make(MyDoctorListRoute{}); }},
+    {"myInfo_inquiryRecord", "咨询记录", [] { return byName("ConsultRecordListViewController"); }},
+    {"myInfo_myProperty", "我的资产", [] { return byName("MyPropertyViewController"); }},
+    {"myInfo_orderManage", "订单管理", [] { return byName("OrderViewController"); }},
+    {"myInfo_healthDoc", "健康档案", [] { return byName("HealthViewController"); }},
+    {"myInfo_todayTask", "今日任务", [] { return route::make(TodayTaskRoute{}); }},
+    {"myInfo_password", "密码管理", []() -> platform::ViewController* { return new ManagePasswordViewController; }},
+    {"myInfo_secretary", "zezu", nullptr},
+    {"myInfo_more", "更多", []() -> platform::ViewController* { return new MoreViewController; }},
 };
 
 } // namespace
@@ -59,8 +69,8 @@ void MyInfoItemView::setItemType(qint64 type) {
     setObjectName(QStringLiteral("myInfoItem%1").arg(type));
 }
 
-QString MyInfoItemView::screenClassFor(qint64 type) {
-    return type >= 0 && type <= 8 ? QString::fromLatin1(kItems[type].screen) : QString();
+platform::ViewController* MyInfoItemView::screenFor(qint64 type) {
+    return type >= 0 && type <= 8 && kItems[type].screen ? kItems[type].screen() : nullptr;
 }
 
 void MyInfoItemView::buttonAction() {
@@ -75,11 +85,7 @@ void MyInfoItemView::buttonAction() {
         if (auto& open = KQLinkActions::shared().openSecretaryWithContent; open && nav) open(QString(), nav);
         return;
     }
-    const QString cls = screenClassFor(m_type);
-    platform::ViewController* next = cls.isEmpty() ? nullptr : platform::ScreenRegistry::shared().create(cls);
-    if (!next || !nav) return;   // a screen that is not built in opens nothing
-    next->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(next, true);
+    route::push(nav, screenFor(m_type));   // a screen that is not built in opens nothing
 }
 
 // ---- screen ----
@@ -193,11 +199,8 @@ void MyInfoViewController::detailButton() {
         KQUtils::showLoginViewController();
         return;
     }
-    platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("MyInfoDetailViewController"));
-    if (!next || !navigationController()) return;
-    next->setProperty("showLogout", true);
-    next->setHidesBottomBarWhenPushed(true);
-    navigationController()->pushViewController(next, true);
+    if (!navigationController()) return;
+    route::open(this, MyInfoDetailRoute{.showLogout = true});
 }
 
 void MyInfoViewController::openTaskListView(platform::NavigationController* nav) {
@@ -205,8 +208,6 @@ void MyInfoViewController::openTaskListView(platform::NavigationController* nav)
         KQUtils::showLoginViewController();
         return;
     }
-    platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("TodayTaskViewController"));
-    if (!next || !nav) return;
-    next->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(next, true);
+    if (!nav) return;
+    route::push(nav, route::make(TodayTaskRoute{}));
 }

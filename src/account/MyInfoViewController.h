@@ -14,8 +14,8 @@ public:
     qint64 itemType() const { return m_type; }
     void buttonAction();
     platform::Label* itemLabel() const { return m_label; }
-    // The screen class each item opens ("" for the secretary chat) and whether it needs a login.
-    static QString screenClassFor(qint64 type);
+    // The screen each item opens (none for the secretary chat) and whether it needs a login.
+    static platform::ViewController* screenFor(qint64 type);
     static bool needsLogin(qint64 type) { return type != 8; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "account/AccountCells.h"
 #include "account/AccountScreenKit.h"
+#include "account/SetupPasswordViewController.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -100,11 +101,13 @@ void ManagePasswordViewController::didSelectRow(platform::TableView&, platform::
 void ManagePasswordViewController::selectTitle(const QString& title) {
     platform::ViewController* next = nullptr;
     if (title == QStringLiteral("修改登录密码") || title == QStringLiteral("修改支付密码")) {
-        next = platform::ScreenRegistry::shared().create(QStringLiteral("ModifyPasswordViewController"));
-        if (next) next->setProperty("modifyPasswordType", title == QStringLiteral("修改登录密码") ? 0 : 1);
+        auto* modify = new ModifyPasswordViewController;
+        modify->setModifyPasswordType(title == QStringLiteral("修改登录密码") ? 0 : 1);
+        next = modify;
     } else if (title == QStringLiteral("设置支付密码")) {
-        next = platform::ScreenRegistry::shared().create(QStringLiteral("SetupPasswordViewController"));
-        if (next) next->setProperty("passwordType", 1);
+        auto* setup = new SetupPasswordViewController;
+        setup->setPasswordType(1);
+        next = setup;
     }
     if (next && navigationController())
         navigationController()->pushViewController(next, true);

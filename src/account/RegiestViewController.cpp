@@ -1,5 +1,6 @@
 #include "account/RegiestViewController.h"
 
+#include "account/SetupPasswordViewController.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -181,11 +182,11 @@ void RegiestViewController::sureButton() {
             self->m_sure->setEnabled(true);
             self->resetGetCodeButton();
             KQUtils::setLoginUserMobile(KQUtils::trimString(self->m_tel->text()));
-            platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("SetupPasswordViewController"));
-            if (!next || !self->navigationController()) return;
-            next->setProperty("mobilNumber", self->m_telNumberString);
-            next->setProperty("validCode", data.toVariant());
-            next->setProperty("passwordType", 0);
+            if (!self->navigationController()) return;
+            auto* next = new SetupPasswordViewController;
+            next->setMobilNumber(self->m_telNumberString);
+            next->setValidCode(data.toVariant().toString());
+            next->setPasswordType(0);
             self->navigationController()->pushViewController(next, true);
         },
         [self](const QJsonValue&) {

@@ -1,5 +1,8 @@
 #include "account/SendValidCodeViewController.h"
 
+#include "account/CompleteInfoViewController.h"
+#include "account/PasswordViewControllers.h"
+#include "account/SetupPasswordViewController.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/util/KQQueueHelpers.h"
@@ -108,11 +111,10 @@ void SendValidCodeViewController::sureButton() {
 void SendValidCodeViewController::continueAfterCheck(const QJsonValue& data) {
     auto* nav = navigationController();
     auto push = [nav](platform::ViewController* next) { if (next && nav) nav->pushViewController(next, true); };
-    auto& registry = platform::ScreenRegistry::shared();
     QPointer<SendValidCodeViewController> self(this);
     switch (m_type) {
     case 1:
-        push(registry.create(QStringLiteral("CompleteInfoViewController")));
+        push(new CompleteInfoViewController);
         break;
     case 2: {
         auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("newMobile"), m_telNumberString}}, KQWebHost::baseUrl(),
@@ -128,29 +130,25 @@ void SendValidCodeViewController::continueAfterCheck(const QJsonValue& data) {
         break;
     }
     case 3: {
-        platform::ViewController* next = registry.create(QStringLiteral("ModifyPasswordViewController"));
-        if (next) next->setProperty("modifyPasswordType", 0);
+        auto* next = new ModifyPasswordViewController;
+        next->setModifyPasswordType(0);
         push(next);
         break;
     }
     case 4: {
-        platform::ViewController* next = registry.create(QStringLiteral("ResetPasswordViewController"));
-        if (next) {
-            next->setProperty("mobile", KQUtils::trimString(m_telNumberString));
-            next->setProperty("verificationCodeType", 4);
-        }
+        auto* next = new ResetPasswordViewController;
+        next->setMobile(KQUtils::trimString(m_telNumberString));
+        next->setVerificationCodeType(4);
         push(next);
         break;
     }
     case 5: {
         resetGetCodeButton();
         KQUtils::setLoginUserMobile(KQUtils::trimString(m_tel->text()));
-        platform::ViewController* next = registry.create(QStringLiteral("SetupPasswordViewController"));
-        if (next) {
-            next->setProperty("mobilNumber", m_telNumberString);
-            next->setProperty("validCode", data.toVariant());
-            next->setProperty("passwordType", 2);
-        }
+        auto* next = new SetupPasswordViewController;
+        next->setMobilNumber(m_telNumberString);
+        next->setValidCode(data.toVariant().toString());
+        next->setPasswordType(2);
         push(next);
         break;
     }

@@ -1,5 +1,6 @@
 #include "account/SetupPasswordViewController.h"
 
+#include "account/CompleteInfoViewController.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
@@ -123,7 +124,7 @@ void SetupPasswordViewController::sendBinding(const QString& password) {
                 auto* nav = self->navigationController();
                 const auto stack = nav->viewControllers();
                 const int i = int(stack.indexOf(self.data()));
-                if (i > 0 && QString::fromLatin1(stack[i - 1]->metaObject()->className()) == QLatin1String("CompleteInfoViewController"))
+                if (i > 0 && qobject_cast<CompleteInfoViewController*>(stack[i - 1]))
                     nav->dismissViewControllerAnimated(true);
                 else
                     nav->popToRootViewControllerAnimated(true);
@@ -159,10 +160,9 @@ void SetupPasswordViewController::sendRegistration(const QString& password) {
             NimbUser::sharedInstance().userLoginWithParams(login, false);
             KQUtils::executeMainQueue([self, login] {
                 if (!self || !self->navigationController()) return;
-                platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("CompleteInfoViewController"));
-                if (!next) return;
-                next->setProperty("isRegiestered", false);
-                next->setProperty("loginParams", login.toVariantMap());
+                auto* next = new CompleteInfoViewController;
+                next->setIsRegiestered(false);
+                next->setLoginParams(login.toVariantMap());
                 self->navigationController()->pushViewController(next, true);
             }, 1.0);
         },

@@ -6,8 +6,8 @@
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
+#include "doctor/DoctorRoutes.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -287,18 +287,9 @@ void KQMessageBubbleCell::setupHeaderImageView() {
 void KQMessageBubbleCell::openSenderPage() {
     platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
     if (!nav) return;
-    platform::ViewController* page = nullptr;
-    if (m_message.doctorTeamSendRecord) {
-        page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorTeamDetailViewController"));
-        if (page) {
-            page->setProperty("fromType", qint64(4));
-            page->setProperty("doctorTeamId", m_message.senderId);
-        }
-    } else {
-        page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorProfileViewController"));
-        if (page) page->setProperty("doctorId", m_message.senderId);
-    }
-    if (page) nav->pushViewController(page, true);
+    route::push(nav, m_message.doctorTeamSendRecord
+                          ? route::make(DoctorTeamDetailRoute{.doctorTeamId = m_message.senderId, .fromType = 4})
+                          : route::make(DoctorProfileRoute{.doctorId = m_message.senderId}));
 }
 
 // ---- time label ----------------------------------------------------------------------------

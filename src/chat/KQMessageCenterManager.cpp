@@ -6,6 +6,7 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
+#include "medicine/MedicineRoutes.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
@@ -162,11 +163,7 @@ void KQMessageCenterManager::navigateTokenMedicineWithRecordId(const QString& re
             return;
         }
     }
-    platform::ViewController* container = platform::ScreenRegistry::shared().create(QLatin1String(kContainer));
-    if (!container) return;
-    container->setProperty("recoveryPlanStreamFormId", recordId);
-    container->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(container, true);
+    route::push(nav, route::make(MedicineRecordRoute{.recoveryPlanStreamFormId = recordId}));
 }
 
 bool KQMessageCenterManager::handleTokenMedicineNotification(const QVariantMap& payload, bool applicationFront) {

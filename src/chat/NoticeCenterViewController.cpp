@@ -6,6 +6,7 @@
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
+#include "plan/PlanRoutes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"
@@ -501,18 +502,19 @@ platform::ViewController* NoticeCenterViewController::viewControllerForEventMode
     case 13:
     case 15:
     case 17:
-    case 18:
-        if ((vc = screenNamed("DoctorFeedBackViewController"))) {
-            vc->setProperty("recordId", e.eventId);
-            vc->setProperty("doctorName", e.senderName);
-            vc->setProperty("eventType", e.eventType);
-            vc->setProperty("eventStatus", e.eventStatus);
-            vc->setProperty("lastModifyTime", e.lastModifyTime);
-            const bool report = e.eventType == 17 || e.eventType == 18;
-            if (report) vc->setProperty("fromRecordList", false);
+    case 18: {
+        const bool report = e.eventType == 17 || e.eventType == 18;
+        if ((vc = route::make(DoctorFeedBackRoute{.recordId = e.eventId,
+                                                   .doctorName = e.senderName,
+                                                   .eventType = e.eventType,
+                                                   .eventStatus = e.eventStatus,
+                                                   .lastModifyTime = e.lastModifyTime,
+                                                   .fromRecordList = !report}))) {
+            vc->setHidesBottomBarWhenPushed(true);
             vc->setTitle(report ? QStringLiteral("就医报告") : QStringLiteral("医生评估"));
         }
         return vc;
+    }
     default:
         return screenNamed("SystemMessageViewController");
     }

@@ -5,6 +5,7 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "discover/KQShareModel.h"
+#include "doctor/DoctorRoutes.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
@@ -238,14 +239,8 @@ bool CommonWebViewController::didReceiveBridgeMessage(const QString& name, const
         // {"doctorId": "<id>"}
         const QJsonValue id = body.toObject().value(QStringLiteral("doctorId"));
         if (!id.isString() || id.toString().trimmed().isEmpty() || id.toString().size() > kMaxBridgeIdLength) return false;
-        platform::NavigationController* nav = navigationController();
-        if (!nav) return false;
-        platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorDetailedViewController"));
-        if (!page) return false;
-        page->setProperty("doctorId", id.toString().trimmed());
-        page->setHidesBottomBarWhenPushed(true);
-        nav->pushViewController(page, true);
-        return true;
+        if (!navigationController()) return false;
+        return route::open(this, DoctorDetailRoute{id.toString().trimmed()}) != nullptr;
     }
     return false;
 }

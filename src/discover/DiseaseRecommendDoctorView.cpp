@@ -2,7 +2,7 @@
 
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/ScreenRegistry.h"
+#include "doctor/DoctorRoutes.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -53,13 +53,7 @@ void DiseaseRecommendDoctorView::resizeEvent(QResizeEvent*) {
 }
 
 void DiseaseRecommendDoctorView::openDoctor() {
-    platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
-    if (!nav) return;
-    platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorDetailedViewController"));
-    if (!page) return;
-    page->setProperty("doctorId", m_doctor.doctorId);
-    page->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(page, true);
+    route::open(this, DoctorDetailRoute{m_doctor.doctorId});
 }
 
 DiseaseRecommendDoctorCell::DiseaseRecommendDoctorCell(const QList<RecommendDoctorModel>& doctors, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "discover/SelectDiseaseViewController.h"
 
+#include "doctor/DoctorRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -97,11 +98,9 @@ void SelectDiseaseViewController::selectDiseaseAt(int index) {
     const SelectDiseaseModel& disease = m_diseases.at(index);
     platform::ViewController* next = nullptr;
     if (m_consult) {
-        next = platform::ScreenRegistry::shared().create(QStringLiteral("SearchedDoctorListViewController"));
+        next = route::make(SearchedDoctorListRoute{
+            .title = QStringLiteral("相关医生"), .canSearch = true, .searchParams = searchParamsForDisease(disease)});
         if (!next) return;
-        next->setTitle(QStringLiteral("相关医生"));
-        next->setProperty("canSearch", true);
-        next->setProperty("searchParmas", searchParamsForDisease(disease).toVariantMap());
     } else {
         next = platform::ScreenRegistry::shared().create(QStringLiteral("DiseasesDetailViewController"));
         if (!next) return;

@@ -6,6 +6,7 @@
 #include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorDetailedViewController.h"
+#include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -350,9 +351,8 @@ void ConsultDoctorViewController::didSelectRow(platform::TableView& table, platf
 
 void ConsultDoctorViewController::openTeamAt(int index) {
     if (index < 0 || index >= m_teams.size() || !navigationController()) return;
-    platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorTeamDetailViewController"));
-    if (!page) return;
-    page->setProperty("doctorTeamId", m_teams.at(index).teamId);
+    auto* page = new DoctorTeamDetailViewController;
+    page->setDoctorTeamId(m_teams.at(index).teamId);
     page->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(page, true);
 }

@@ -5,9 +5,9 @@
 #include "core/session/NimbUser.h"
 #include "discover/KnowledgeCells.h"
 #include "doctor/DoctorSearchFilter.h"
+#include "doctor/DoctorTeamDetailViewController.h"
 #include "ui/lists/SearchNoResultTableViewCell.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQViewHelpers.h"
@@ -629,9 +629,8 @@ void DoctorTeamListViewController::openTeam(const DoctorTeamModel& team) {
     // Without a chooser the team page opens on the stack that shows the list.
     platform::NavigationController* nav = navigationController();
     if (!nav) return;
-    platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorTeamDetailViewController"));
-    if (!page) return;
-    page->setProperty("doctorTeamId", t->teamId);
+    auto* page = new DoctorTeamDetailViewController;
+    page->setDoctorTeamId(t->teamId);
     page->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(page, true);
 }

@@ -8,6 +8,7 @@
 #include "doctor/AttentionDoctorTableViewCell.h"
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorDetailedViewController.h"
+#include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -309,9 +310,8 @@ void MyDoctorListViewController::viewDidLoad() {
     for (DoctorTeamListViewController* teams : {m_consultedTeams.data(), m_followedTeams.data()}) {
         QWidget* host = root;
         teams->setSelectBlock([host](const DoctorTeamModel& t) {
-            platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorTeamDetailViewController"));
-            if (!page) return;
-            page->setProperty("doctorTeamId", t.teamId);
+            auto* page = new DoctorTeamDetailViewController;
+            page->setDoctorTeamId(t.teamId);
             page->setHidesBottomBarWhenPushed(true);
             doctorpage::pushFromView(host, page);
         });

@@ -427,14 +427,13 @@ void SearchedDoctorAndTeamViewController::openDoctor(const Doctor& doctor) {
 
 void SearchedDoctorAndTeamViewController::openDoctorTeam(const DoctorTeamModel& team) {
     if (!navigationController()) return;
-    platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorTeamDetailViewController"));
-    if (!page) return;
-    page->setProperty("doctorTeamId", team.teamId);
+    auto* page = new DoctorTeamDetailViewController;
+    page->setDoctorTeamId(team.teamId);
     if (m_fromHealthPlan) {
-        page->setProperty("fromType", 1);
-        page->setProperty("rehabilitationServiceClass", m_teamServiceClass);
+        page->setFromType(1);
+        page->setRehabilitationServiceClass(m_teamServiceClass);
     }
-    if (auto* teamPage = qobject_cast<DoctorTeamDetailViewController*>(page)) teamPage->setSelectDoctorTeamBlock(m_selectDoctorTeamBlock);
+    page->setSelectDoctorTeamBlock(m_selectDoctorTeamBlock);
     page->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(page, true);
 }

@@ -2,8 +2,8 @@
 
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQUtils.h"
+#include "doctor/DoctorRoutes.h"
 #include "followup/SubsequentVisitReadOnlyCells.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/Button.h"
@@ -69,8 +69,5 @@ void InquiryDoctorDetailTableViewCell::btnAction() {
     }, 1.0);
     platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
     if (!nav) return;
-    platform::ViewController* profile = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorProfileViewController"));
-    if (!profile) return;
-    profile->setProperty("doctorId", m_doctor.doctorId);
-    nav->pushViewController(profile, true);
+    route::push(nav, route::make(DoctorProfileRoute{m_doctor.doctorId}));
 }

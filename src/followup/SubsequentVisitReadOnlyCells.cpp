@@ -1,7 +1,7 @@
 #include "followup/SubsequentVisitReadOnlyCells.h"
 
 #include "core/util/KQUtils.h"
-#include "platform/foundation/ScreenRegistry.h"
+#include "plan/PlanRoutes.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/Gestures.h"
@@ -218,10 +218,7 @@ QString SubsequentVisitACTEvaluationCell::verdictForScore(qint64 score) {
 void SubsequentVisitACTEvaluationCell::actDetailAction() {
     platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
     if (!nav) return;
-    platform::ViewController* answers = platform::ScreenRegistry::shared().create(QStringLiteral("ACTEvaluationViewController"));
-    if (!answers) return;
-    answers->setProperty("actDictionary", m_dict.toVariantMap());
-    nav->pushViewController(answers, true);
+    route::push(nav, route::make(ACTEvaluationRoute{m_dict}));
 }
 
 // ---- plain text -------------------------------------------------------------------------------

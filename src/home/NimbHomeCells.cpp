@@ -8,11 +8,16 @@
 #include "core/tracking/KQTracking.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQViewHelpers.h"
+#include "healthdata/HealthdataRoutes.h"
 #include "inquiry/KQInquiryHelper.h"
+#include "medicine/MedicineRoutes.h"
 #include "pef/InitializePEFViewController.h"
+#include "pef/PefRoutes.h"
 #include "plan/HealthTaskViewController.h"
+#include "plan/PlanRoutes.h"
 #include "profile/DiseaseSelfTestViewController.h"
 #include "profile/ProfileModels.h"
+#include "symptoms/SymptomsRoutes.h"
 #include "weather/WeatherCells.h"
 #include "weather/WeatherGraphViewTableViewCell.h"
 #include "weather/WeatherViewController.h"
@@ -306,11 +311,10 @@ void NimbHomeHeaderCell::setHomeModel(const NimbHomeModel& m) {
 void NimbHomeHeaderCell::pointSelected(int k) {
     if (k < 1 || k > m_planControlList.size()) return;
     const KQHomePlanControlInfo& e = m_planControlList[k - 1];
-    home::pushScreen(this, QStringLiteral("HealthPlanDatasViewController"),
-                     {{QStringLiteral("recoveryPlanStreamFormId"), e.recoveryPlanStreamFormId},
-                      {QStringLiteral("fromType"), qint64(1)},
-                      {QStringLiteral("doctorName"), m_model.intelligenceString("doctorName")},
-                      {QStringLiteral("selectDate"), e.firstDayOfWeek}});
+    route::open(this, HealthPlanDatasRoute{.recoveryPlanStreamFormId = e.recoveryPlanStreamFormId,
+                                           .fromType = 1,
+                                           .doctorName = m_model.intelligenceString("doctorName"),
+                                           .selectDate = e.firstDayOfWeek});
 }
 
 void NimbHomeHeaderCell::controlLevelAction() { home::pushWebPage(this, home::controlLevelDescUrl()); }
@@ -562,7 +566,7 @@ void NimbHomePlanInfoCell::openItem(int type) {
     const QString page = QStringLiteral("首页");
     const QString formId = m_model->planString("recoveryPlanStreamFormId");
     const QString doctorName = m_model->intelligenceString("doctorName");
-    const QVariantMap form{{QStringLiteral("recoveryPlanStreamFormId"), formId}};
+
     switch (type) {
     case 1:
         KQUIActionRecordHelper::tapActionWithTargetName(QStringLiteral("哮喘咨询-进入"), page);
@@ -572,33 +576,31 @@ void NimbHomePlanInfoCell::openItem(int type) {
         break;
     case 2:
         KQUIActionRecordHelper::tapActionWithTargetName(QStringLiteral("哮喘报表-进入"), page);
-        home::pushScreen(this, QStringLiteral("HealthPlanDatasViewController"),
-                         {{QStringLiteral("fromType"), qint64(1)}, {QStringLiteral("doctorName"), doctorName},
-                          {QStringLiteral("recoveryPlanStreamFormId"), formId}});
+        route::open(this, HealthPlanDatasRoute{.recoveryPlanStreamFormId = formId, .fromType = 1, .doctorName = doctorName});
         break;
     case 4:
         KQUIActionRecordHelper::tapActionWithTargetName(QStringLiteral("用药管理-进入"), page);
         if (m_model->tokenMedicineCountDown == -1) {
-            if (auto* s = home::pushScreen(this, QStringLiteral("FirstAddMedicineViewController"),
-                                           {{QStringLiteral("fromHomeView"), true}, {QStringLiteral("recoveryPlanStreamFormId"), formId}}))
-                s->setTitle(QStringLiteral("添加用药"));
+            route::open(this, FirstAddMedicineRoute{
+                                   .title = QStringLiteral("添加用药"), .fromHomeView = true, .recoveryPlanStreamFormId = formId});
         } else {
-            home::pushScreen(this, QStringLiteral("MedicineRecordViewController"), form);
+            route::open(this, MedicineRecordRoute{.recoveryPlanStreamFormId = formId});
         }
         break;
     case 5:
         KQUIActionRecordHelper::tapActionWithTargetName(QStringLiteral("PEF-进入"), page);
         if (m_model->initPEF) {
-            home::pushScreen(this, QStringLiteral("PEFViewController"), form);
-        } else if (auto* s = qobject_cast<InitializePEFViewController*>(
-                       home::pushScreen(this, QStringLiteral("InitializePEFViewController"), form))) {
+            route::open(this, PEFRoute{.recoveryPlanStreamFormId = formId});
+        } else {
             QPointer<NimbHomePlanInfoCell> self(this);
-            s->setCompletionBlock([self] { if (self && self->m_model) self->m_model->initPEF = true; });
+            route::open(this, InitializePEFRoute{.recoveryPlanStreamFormId = formId, .completion = [self] {
+                if (self && self->m_model) self->m_model->initPEF = true;
+            }});
         }
         break;
     case 6:
         KQUIActionRecordHelper::tapActionWithTargetName(QStringLiteral("症状记录-进入"), page);
-        home::pushScreen(this, QStringLiteral("SymptomRecordViewController"), form);
+        route::open(this, SymptomRecordRoute{.recoveryPlanStreamFormId = formId});
         break;
     default:
         break;
@@ -794,14 +796,12 @@ void NimbHomeFitPefInfoCell::setProgress(double p) {
 
 void NimbHomeFitPefInfoCell::buttonAction() {
     KQUIActionRecordHelper::tapActionWithTargetName(QStringLiteral("任务模块-进入"), QStringLiteral("首页"));
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("HealthTaskViewController"));
+    platform::ViewController* screen = route::make(HealthTaskRoute{});
     if (!screen) return;
     QPointer<NimbHomeFitPefInfoCell> self(this);
     if (auto* tasks = qobject_cast<HealthTaskViewController*>(screen))
         tasks->setProgressChangedBlock([self](double p) { if (self) self->setProgress(p); });
-    screen->setHidesBottomBarWhenPushed(true);
-    if (auto* nav = KQUtils::navigationControllerForView(this)) nav->pushViewController(screen, true);
-    else screen->deleteLater();
+    route::push(this, screen);
 }
 
 // ---- banner row ------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "core/model/HealthActionModel.h"
 #include "chat/NoticeCenterViewController.h"
 #include "core/util/KQViewHelpers.h"
+#include "doctor/DoctorRoutes.h"
 #include "home/NimbHomeCells.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -246,7 +247,7 @@ void NimbHomePlanCenterCell::setRightButtonTitle(const QString& title) {
 
 void NimbHomePlanCenterCell::leftButtonAction() {
     if (!m_card.doctorId.isEmpty()) {
-        home::pushScreen(this, QStringLiteral("DoctorDetailedViewController"), {{QStringLiteral("doctorId"), m_card.doctorId}});
+        route::open(this, DoctorDetailRoute{m_card.doctorId});
         return;
     }
     home::pushScreen(this, QStringLiteral("CommonWebViewController"),

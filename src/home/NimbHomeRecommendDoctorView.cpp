@@ -1,6 +1,7 @@
 #include "home/NimbHomeRecommendDoctorView.h"
 
 #include "core/util/KQViewHelpers.h"
+#include "doctor/DoctorRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -72,18 +73,19 @@ void NimbHomeRecommendDoctorView::closeAction() { KQPopupViewManager::sharedInst
 
 void NimbHomeRecommendDoctorView::buttonAction(int tag) {
     closeAction();
-    // The three destinations belong to the doctor and QR subsystems; each is created by class name
-    // and does nothing while that subsystem is not built in.
-    static const char* screens[3] = {"ConsultDoctorViewController", "SearchedDoctorAndTeamViewController",
-                                     "TwoDimensionCodeViewController"};
-    if (tag < 0 || tag > 2) return;
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(QLatin1String(screens[tag]));
-    if (!screen) return;
-    if (tag == 0) screen->setProperty("recommendDoctor", true);
-    if (tag == 1) screen->setProperty("forRehabilitation", true);
-    screen->setHidesBottomBarWhenPushed(true);
-    if (auto* nav = KQUtils::displayedNavigationController()) nav->pushViewController(screen, true);
-    else screen->deleteLater();
+    // The three destinations belong to the doctor and QR subsystems; each does nothing while that
+    // subsystem is not built in.
+    platform::ViewController* screen = nullptr;
+    if (tag == 0) {
+        screen = route::make(ConsultDoctorRoute{.recommendDoctor = true});
+    } else if (tag == 1) {
+        SearchedDoctorAndTeamRoute search;
+        search.forRehabilitation = true;
+        screen = route::make(search);
+    } else if (tag == 2) {
+        screen = platform::ScreenRegistry::shared().create(QStringLiteral("TwoDimensionCodeViewController"));
+    }
+    route::push(KQUtils::displayedNavigationController(), screen);
 }
 
 void NimbHomeRecommendDoctorView::showInPopupManager() {

@@ -6,6 +6,7 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQViewHelpers.h"
+#include "healthdata/HealthdataRoutes.h"
 #include "home/NimbHomeCells.h"
 #include "home/NimbHomeNavigationBar.h"
 #include "home/NimbHomeNoticeRows.h"
@@ -414,14 +415,9 @@ void NimbHomeViewController::emergencyAction() {
 
 void NimbHomeViewController::openHealthDatasView(platform::NavigationController* nav) {
     if (KQUtils::currentUserId().isEmpty()) { KQUtils::showLoginViewController(); return; }
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("HealthPlanDatasViewController"));
-    if (!screen) return;
-    screen->setProperty("fromType", qint64(1));
-    screen->setProperty("recoveryPlanStreamFormId", platform::UserDefaults::standard().value(kRecoveryPlanKey).toString());
-    screen->setHidesBottomBarWhenPushed(true);
-    if (!nav) nav = KQUtils::displayedNavigationController();
-    if (nav) nav->pushViewController(screen, true);
-    else screen->deleteLater();
+    route::push(nav, route::make(HealthPlanDatasRoute{
+                         .recoveryPlanStreamFormId = platform::UserDefaults::standard().value(kRecoveryPlanKey).toString(),
+                         .fromType = 1}));
 }
 
 // ---- daily actions ---------------------------------------------------------------------------

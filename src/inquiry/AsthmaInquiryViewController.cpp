@@ -7,6 +7,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
+#include "healthdata/HealthdataRoutes.h"
 #include "inquiry/InquiryAdviceInfoView.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -214,14 +215,9 @@ void AsthmaInquiryViewController::stopTimer() {
 }
 
 void AsthmaInquiryViewController::checkAsthmaDocButton() {
-    platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("HealthPlanDatasViewController"));
-    if (!next) return;
-    next->setProperty("fromType", qint64(1));
-    next->setProperty("doctorName", m_doctorName);
-    next->setProperty("recoveryPlanStreamFormId", NimbUser::sharedInstance().recoveryPlanStreamFormId());
-    next->setHidesBottomBarWhenPushed(true);
-    if (navigationController()) navigationController()->pushViewController(next, true);
-    else next->deleteLater();
+    route::open(this, HealthPlanDatasRoute{.recoveryPlanStreamFormId = NimbUser::sharedInstance().recoveryPlanStreamFormId(),
+                                           .fromType = 1,
+                                           .doctorName = m_doctorName});
 }
 
 void AsthmaInquiryViewController::evaluateButton(platform::Button*) {

@@ -3,6 +3,7 @@
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
 #include "discover/SelectDiseaseViewController.h"
+#include "doctor/DoctorRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
@@ -393,11 +394,7 @@ void ConsultDoctorServiceView::schedulTimer() {
 void ConsultDoctorServiceView::stopTimer() { dropTimer(m_timer); }
 
 void ConsultDoctorServiceView::findDoctorAction() {
-    platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("SearchedDoctorAndTeamViewController"));
-    if (!next) return;
-    next->setProperty("canSearch", true);
-    next->setTitle(QStringLiteral("找医生"));
-    push(next);
+    push(route::make(SearchedDoctorAndTeamRoute{.title = QStringLiteral("找医生"), .canSearch = true}));
 }
 
 void ConsultDoctorServiceView::freeInquiryAction() {

@@ -8,6 +8,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
+#include "healthdata/HealthdataRoutes.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/Timer.h"
@@ -276,9 +277,5 @@ void HealthAskForHelpViewController::stopTimer() {
 }
 
 void HealthAskForHelpViewController::checkHealthData() {
-    platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("HealthPlanDatasViewController"));
-    if (!next) return;
-    next->setProperty("recoveryPlanStreamFormId", m_model.recoveryPlanStreamFormId);
-    if (navigationController()) navigationController()->pushViewController(next, true);
-    else next->deleteLater();
+    route::open(this, HealthPlanDatasRoute{.recoveryPlanStreamFormId = m_model.recoveryPlanStreamFormId});
 }

@@ -1,5 +1,6 @@
 #include "inquiry/InquiryAdviceInfoView.h"
 
+#include "doctor/DoctorRoutes.h"
 #include "followup/KQInquiryDetailModel.h"
 
 #include "core/endpoints/KQWebHost.h"
@@ -7,7 +8,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ImageNamed.h"
@@ -166,10 +166,5 @@ void InquiryAdviceInfoView::finishInquiryWithInquiryId(const QString& inquiryId,
 
 void InquiryAdviceInfoView::showEvaluateView(platform::NavigationController* nav, const QString& recordId, qint64 inquiryType) {
     if (!nav) return;
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("EvaluateViewController"));
-    if (!screen) return;
-    screen->setProperty("inquiryId", recordId);
-    screen->setProperty("inquiryType", inquiryType);
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
+    route::push(nav, route::make(EvaluateRoute{.inquiryId = recordId, .inquiryType = inquiryType}));
 }

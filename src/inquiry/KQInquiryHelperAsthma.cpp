@@ -7,6 +7,8 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
+#include "doctor/DoctorRoutes.h"
+#include "plan/PlanRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -88,8 +90,8 @@ void KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(const QString& r
                 if (index == 1) {
                     pushScreen(stack, QStringLiteral("PurchaseRehabilitationViewController"), {});
                 } else if (index == 2) {
-                    pushScreen(stack, QStringLiteral("SearchedDoctorAndTeamViewController"),
-                               {{QStringLiteral("title"), QStringLiteral("找医生")}, {QStringLiteral("isSearch"), true}});
+                    route::push(stack,
+                                route::make(SearchedDoctorAndTeamRoute{.title = QStringLiteral("找医生"), .canSearch = true}));
                 }
                 cleanUp();
             });
@@ -167,12 +169,12 @@ void KQInquiryHelper::healthPlanContactDoctor(const QString& recoveryPlanStreamF
                     {QStringLiteral("定制哮喘管理服务"), QStringLiteral("发起单次问诊")});
                 alert->showWithButtonActionBlock([stack, successBlock](qint64 index) {
                     if (index == 0) {
-                        pushScreen(stack, QStringLiteral("HealthPlanDetailViewController"), {{QStringLiteral("planType"), 2}});
+                        route::push(stack, route::make(HealthPlanDetailRoute{.planType = 2}));
                     } else {
-                        pushScreen(stack, QStringLiteral("SearchedDoctorAndTeamViewController"),
-                                   {{QStringLiteral("title"), QStringLiteral("选择医生")},
-                                    {QStringLiteral("isSearch"), true},
-                                    {QStringLiteral("searchParmas"), QVariantMap{{QStringLiteral("doctorLabel"), QStringLiteral("哮喘")}}}});
+                        route::push(stack, route::make(SearchedDoctorAndTeamRoute{
+                            .title = QStringLiteral("选择医生"),
+                            .canSearch = true,
+                            .searchParams = QJsonObject{{QStringLiteral("doctorLabel"), QStringLiteral("哮喘")}}}));
                     }
                     if (successBlock) successBlock();
                 });

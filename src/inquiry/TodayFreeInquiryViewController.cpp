@@ -8,6 +8,7 @@
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
+#include "doctor/DoctorRoutes.h"
 #include "pay/PayModels.h"
 #include "pay/orders/OrderScreens.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -187,12 +188,7 @@ void FreeInquiryTableViewCell::setDoctor(const FreeInquiryDoctor& d) {
 }
 
 void FreeInquiryTableViewCell::headButtonAction() {
-    platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
-    platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorDetailedViewController"));
-    if (!page) return;
-    page->setProperty("doctorId", m_doctor.doctorId);
-    if (nav) nav->pushViewController(page, true);
-    else page->deleteLater();
+    route::open(this, DoctorDetailRoute{m_doctor.doctorId});
 }
 
 // ---- screen --------------------------------------------------------------------------------------

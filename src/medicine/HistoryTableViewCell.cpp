@@ -3,8 +3,9 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "core/util/PEFRules.h"
+#include "medicine/AddMedicineViewController.h"
+#include "pef/PefRoutes.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
@@ -140,24 +141,24 @@ void HistoryTableViewCell::editAction() {
     auto completion = [done] { if (done) done(); };
     if (m_historyType == 1 || m_historyType == 2) {
         // The PEF entry belongs to the peak-flow subsystem; without it nothing opens.
-        editor = platform::ScreenRegistry::shared().create(QStringLiteral("AddPEFViewController"));
-        if (!editor) return;
-        editor->setProperty("pefModel", QVariant::fromValue(m_pef));
-        editor->setProperty("recoveryPlanStreamFormId", m_formId);
-        editor->setProperty("fromPEFHistory", m_historyType == 1);
+        AddPEFRoute pef;
+        pef.pefModel = QVariant::fromValue(m_pef);
+        pef.recoveryPlanStreamFormId = m_formId;
+        pef.fromPEFHistory = m_historyType == 1;
         if (m_historyType == 2 && !m_dailyId.isEmpty()) {
-            editor->setProperty("asthmaPlanDailyDataId", m_dailyId);
-            editor->setProperty("selectDate", m_selectDate);
+            pef.asthmaPlanDailyDataId = m_dailyId;
+            pef.selectDate = m_selectDate;
         }
-        editor->setProperty("completionBlock", QVariant::fromValue(KQVoidBlock(completion)));
-    } else if (m_historyType == 3) {
-        // The medicine record editor belongs to the medicines subsystem; without it nothing opens.
-        editor = platform::ScreenRegistry::shared().create(QStringLiteral("AddMedicineViewController"));
+        pef.completion = completion;
+        editor = route::make(pef);
         if (!editor) return;
-        editor->setProperty("medicineDetailModel", model::toJson(m_medicine));
-        editor->setProperty("recoveryPlanStreamFormId", m_formId);
-        editor->setProperty("fromMedicineHistory", true);
-        editor->setProperty("completionBlock", QVariant::fromValue(KQVoidBlock(completion)));
+    } else if (m_historyType == 3) {
+        auto* medicine = new AddMedicineViewController;
+        medicine->setMedicineDetailModelJson(model::toJson(m_medicine));
+        medicine->setRecoveryPlanStreamFormId(m_formId);
+        medicine->setFromMedicineHistory(true);
+        medicine->setCompletionBlock(completion);
+        editor = medicine;
     } else {
         return;
     }

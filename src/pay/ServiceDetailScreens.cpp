@@ -4,6 +4,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
+#include "doctor/DoctorRoutes.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
@@ -305,15 +306,13 @@ void RehabilitationDetailViewController::purchaseAction(platform::Button* sender
         // The doctors and teams who offer this plan; the one opened there sells it.
         platform::NavigationController* nav = KQUtils::navigationControllerForView(view());
         if (!nav) return;
-        platform::ViewController* search = platform::ScreenRegistry::shared().create(QStringLiteral("SearchedDoctorAndTeamViewController"));
-        if (!search) return;
-        search->setHidesBottomBarWhenPushed(true);
-        search->setTitle(QStringLiteral("哮喘管理相关的医生"));
-        search->setProperty("canSearch", true);
-        search->setProperty("rehabilitationServiceClass", doctorClass);
-        search->setProperty("rehabilitationTeamServiceClass", teamClass);
-        search->setProperty("fromHealthPlan", true);
-        nav->pushViewController(search, true);
+        SearchedDoctorAndTeamRoute search;
+        search.title = QStringLiteral("哮喘管理相关的医生");
+        search.canSearch = true;
+        search.rehabilitationServiceClass = doctorClass;
+        search.rehabilitationTeamServiceClass = teamClass;
+        search.fromHealthPlan = true;
+        route::push(nav, route::make(search));
         return;
     }
     if (m_doing == 0) { purchase(sender); return; }

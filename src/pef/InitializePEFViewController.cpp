@@ -44,17 +44,22 @@ QSet<QString>& setUpUsers() {
     return users;
 }
 
-// Created by class name (the home screen pushes it; a "-5011" answer presents it). No copy is made
-// while a set-up screen is already on show, nor for a user who has just set PEF up: requests sent
-// before the set-up was done answer "-5011" afterwards, and each answer would otherwise stack
-// another copy over the screens.
+// Created by class name (a "-5011" answer presents it) and by its route (the home screen pushes
+// it); see createUnlessShown.
 const platform::detail::ScreenRegistration kRegistration("InitializePEFViewController", []() -> platform::ViewController* {
-    if (InitializePEFViewController::isShown()) return nullptr;
+    return InitializePEFViewController::createUnlessShown();
+});
+} // namespace
+
+// No copy is made while a set-up screen is already on show, nor for a user who has just set PEF
+// up: requests sent before the set-up was done answer "-5011" afterwards, and each answer would
+// otherwise stack another copy over the screens.
+InitializePEFViewController* InitializePEFViewController::createUnlessShown() {
+    if (isShown()) return nullptr;
     const QString user = KQUtils::currentUserId();
     if (!user.isEmpty() && setUpUsers().contains(user)) return nullptr;
     return new InitializePEFViewController();
-});
-} // namespace
+}
 
 InitializePEFViewController::InitializePEFViewController(QObject* parent) : platform::ViewController(parent) {
     liveScreens().push_back(this);

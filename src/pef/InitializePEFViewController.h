@@ -17,11 +17,14 @@ class InitializePEFViewController : public platform::ViewController,
                                     public platform::TableViewDelegate,
                                     public platform::TextFieldDelegate {
     Q_OBJECT
-    // Set by name by the home screen's PEF tile.
+    // Set by the home screen's PEF tile.
     Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
 public:
     explicit InitializePEFViewController(QObject* parent = nullptr);
     ~InitializePEFViewController() override;
+    // A new set-up screen; nullptr while one is on show or the signed-in user has just set PEF up
+    // (requests sent before answer "-5011" afterwards, and each would stack another copy).
+    static InitializePEFViewController* createUnlessShown();
     // Whether a set-up screen is on show in a navigation stack now.
     static bool isShown();
     // Forgets which users set PEF up in this run.

@@ -5,6 +5,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "inquiry/KQInquiryHelper.h"
+#include "pef/PefRoutes.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
+#include "symptoms/SymptomsRoutes.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -370,25 +372,16 @@ void HealthTaskCell::performGroup(int groupIndex) {
         break;
     }
     case 7: {
-        platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("AddSymptomViewController"));
-        if (screen) {
-            screen->setProperty("recoveryPlanStreamFormId", a.recoveryPlanStreamFormId);
-            screen->setProperty("userActionId", a.actionId);
-            screen->setProperty("completionBlock", QVariant::fromValue(KQVoidBlock(reportCurrent)));
-        }
-        pushScreen(screen);
+        pushScreen(route::make(AddSymptomRoute{
+            .recoveryPlanStreamFormId = a.recoveryPlanStreamFormId, .userActionId = a.actionId, .completion = reportCurrent}));
         break;
     }
     case 8: {
-        platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("AsthmaTriggersViewController"));
-        if (screen) {
-            screen->setProperty("recoveryPlanStreamFormId", a.recoveryPlanStreamFormId);
-            screen->setProperty("taskId", a.taskId);
-            screen->setProperty("actionId", a.actionId);
-            screen->setProperty("planType", m_planType);
-            screen->setProperty("completeBlock", QVariant::fromValue(KQVoidBlock(reportCurrent)));
-        }
-        pushScreen(screen);
+        pushScreen(route::make(AsthmaTriggersRoute{.recoveryPlanStreamFormId = a.recoveryPlanStreamFormId,
+                                                .taskId = a.taskId,
+                                                .actionId = a.actionId,
+                                                .planType = m_planType,
+                                                .completion = reportCurrent}));
         break;
     }
     case 9: {
@@ -413,17 +406,15 @@ void HealthTaskCell::performGroup(int groupIndex) {
         break;
     }
     case 117: {
-        platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("AddPEFViewController"));
-        if (screen) {
-            screen->setTitle(QStringLiteral("添加PEF"));
-            screen->setProperty("recoveryPlanStreamFormId", a.recoveryPlanStreamFormId);
-            screen->setProperty("actionModel", QVariant::fromValue(a));
-            const QString actionId = a.actionId;
-            screen->setProperty("completionBlock", QVariant::fromValue(KQVoidBlock([self, groupIndex, actionId] {
-                if (self) self->markDoneByScreen(groupIndex, actionId);
-            })));
-        }
-        pushScreen(screen);
+        AddPEFRoute pef;
+        pef.title = QStringLiteral("添加PEF");
+        pef.recoveryPlanStreamFormId = a.recoveryPlanStreamFormId;
+        pef.actionModel = QVariant::fromValue(a);
+        const QString actionId = a.actionId;
+        pef.completion = [self, groupIndex, actionId] {
+            if (self) self->markDoneByScreen(groupIndex, actionId);
+        };
+        pushScreen(route::make(pef));
         break;
     }
     default:

@@ -2,7 +2,9 @@
 
 #include "followup/SubsequentVisitReadOnlyCells.h"
 
+#include "healthdata/HealthdataRoutes.h"
 #include "plan/HealthPlanDetailViewController.h"
+#include "plan/PlanRoutes.h"
 
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -33,15 +35,6 @@ platform::Label* planLabel(QWidget* parent, const QFont& f, const QColor& c, Qt:
     return l;
 }
 
-void pushNamed(QWidget* from, const QString& className, const QVariantMap& values) {
-    platform::NavigationController* nav = KQUtils::navigationControllerForView(from);
-    if (!nav) return;
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
-    if (!screen) return;
-    for (auto it = values.begin(); it != values.end(); ++it) screen->setProperty(it.key().toUtf8().constData(), it.value());
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-}
 } // namespace
 
 // ---- the running plan's row ----
@@ -97,13 +90,15 @@ double HealthPlanCell::progressWidth() const {
 void HealthPlanCell::refreshProgressView() { platform::View::setFrame(m_progress, QRectF(0, 55, progressWidth(), 5)); }
 
 void HealthPlanCell::cellButtonAction() {
-    pushNamed(this, QStringLiteral("HealthPlanDatasViewController"),
-              {{QStringLiteral("fromType"), 1}, {QStringLiteral("planId"), m_model.planId},
-               {QStringLiteral("planName"), m_model.planName},
-               {QStringLiteral("recoveryPlanStreamFormId"), m_model.recoveryPlanStreamFormId}});
+    HealthPlanDatasRoute datas;
+    datas.fromType = 1;
+    datas.planId = m_model.planId;
+    datas.planName = m_model.planName;
+    datas.recoveryPlanStreamFormId = m_model.recoveryPlanStreamFormId;
+    route::open(this, datas);
 }
 
-void HealthPlanCell::changePlanAction() { pushNamed(this, QStringLiteral("HealthPlanDetailViewController"), {}); }
+void HealthPlanCell::changePlanAction() { route::open(this, HealthPlanDetailRoute{}); }
 
 // ---- plan list cell ----
 

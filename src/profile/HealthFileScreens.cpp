@@ -1,7 +1,10 @@
 #include "profile/HealthFileScreens.h"
 
+#include "account/AccountRoutes.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
+#include "healthdata/HealthdataRoutes.h"
+#include "medicine/MedicineRoutes.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/Button.h"
@@ -38,18 +41,24 @@ const HubTarget kHubTargets[] = {
     {"过敏史", "UserHealthMultiHistoryViewController", "scence", 5},
     {"疾病史", "UserHealthMultiHistoryViewController", "scence", 6},
     {"手术史", "UserHealthMultiHistoryViewController", "scence", 7},
-    {"血压", "BloodPressureViewController", nullptr, 0},
-    {"心率", "HeartRateViewController", nullptr, 0},
-    {"呼吸次数", "BreathingViewController", nullptr, 0},
-    {"饮食", "HealthDayViewController", "scence", 11},
-    {"睡眠", "HealthDayViewController", "scence", 12},
-    {"运动", "HealthDayViewController", "scence", 13},
-    {"服药", "DrugHistoryViewController", nullptr, 0},
-    {"化验检验", "UserHealthImageViewController", "type", 0},
-    {"影相资料", "UserHealthImageViewController", "type", 1},
-    {"腔镜资料", "UserHealthImageViewController", "type", 2},
-    {"功能检查", "UserHealthImageViewController", "type", 3},
-    {"其他化验单", "UserHealthImageViewController", "type", 4},
+};
+
+// The buttons whose records the health data and medicine subsystems keep: their history screens,
+// for the person shown.
+struct RecordTarget { const char* title; platform::ViewController* (*make)(const QString& memberId); };
+const RecordTarget kRecordTargets[] = {
+    {"血压", [](const QString& m) { return route::make(BloodPressureRoute{m}); }},
+    {"心率", [](const QString& m) { return route::make(HeartRateRoute{m}); }},
+    {"呼吸次数", [](const QString& m) { return route::make(BreathingRoute{m}); }},
+    {"饮食", [](const QString& m) { return route::make(HealthDayRoute{.memberId = m, .scence = 11}); }},
+    {"睡眠", [](const QString& m) { return route::make(HealthDayRoute{.memberId = m, .scence = 12}); }},
+    {"运动", [](const QString& m) { return route::make(HealthDayRoute{.memberId = m, .scence = 13}); }},
+    {"服药", [](const QString& m) { return route::make(DrugHistoryRoute{m}); }},
+    {"化验检验", [](const QString& m) { return route::make(UserHealthImageRoute{.memberId = m, .type = 0}); }},
+    {"影相资料", [](const QString& m) { return route::make(UserHealthImageRoute{.memberId = m, .type = 1}); }},
+    {"腔镜资料", [](const QString& m) { return route::make(UserHealthImageRoute{.memberId = m, .type = 2}); }},
+    {"功能检查", [](const QString& m) { return route::make(UserHealthImageRoute{.memberId = m, .type = 3}); }},
+    {"其他化验单", [](const QString& m) { return route::make(UserHealthImageRoute{.memberId = m, .type = 4}); }},
 };
 
 void addLine(QWidget* parent, const QRectF& frame) {
@@ -137,7 +146,7 @@ void HealthProfileViewController::viewDidLoad() {
             // its own here, so its details only show.
             auto openDetails = [self](platform::Button*) {
                 if (!self || self->showsMember()) return;
-                profile::pushByClassName(self, QStringLiteral("MyInfoDetailViewController"), {{QStringLiteral("showLogout"), false}});
+                route::open(self.data(), MyInfoDetailRoute{.showLogout = false});
             };
             for (int c = 0; c < 4; ++c) {
                 platform::Button* t = addGridButton(titles.at(c), QRectF(15 + c * cw, y, cw, 27), false);
@@ -216,6 +225,11 @@ void HealthProfileViewController::refreshAgeAndWeight() {
 }
 
 void HealthProfileViewController::openItem(const QString& title) {
+    for (const RecordTarget& t : kRecordTargets) {
+        if (title != QString::fromUtf8(t.title)) continue;
+        if (navigationController()) profile::pushScreen(this, t.make(m_member.userId));
+        return;
+    }
     for (const HubTarget& t : kHubTargets) {
         if (title != QString::fromUtf8(t.title)) continue;
         QVariantMap props;
@@ -252,10 +266,10 @@ platform::TableViewCell* HealthViewController::cellForRow(platform::TableView& t
 
 void HealthViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
     switch (ip.section) {
-    case 0: profile::pushByClassName(this, QStringLiteral("MyInfoDetailViewController"), {{QStringLiteral("showLogout"), false}}); break;
+    case 0: route::open(this, MyInfoDetailRoute{.showLogout = false}); break;
     case 1: profile::pushScreen(this, new PastHistoryViewController); break;
-    case 2: profile::pushByClassName(this, QStringLiteral("MainSignViewController")); break;
-    default: profile::pushByClassName(this, QStringLiteral("ImageHistoryViewController")); break;
+    case 2: route::open(this, MainSignRoute{}); break;
+    default: route::open(this, ImageHistoryRoute{}); break;
     }
     table.deselectRow(ip, true);
 }

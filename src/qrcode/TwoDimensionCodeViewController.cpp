@@ -4,7 +4,9 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
+#include "doctor/DoctorRoutes.h"
 #include "inquiry/KQInquiryHelper.h"
+#include "plan/PlanRoutes.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/Camera.h"
@@ -100,26 +102,21 @@ bool TwoDimensionCodeViewController::openTarget(const ScanTarget& target, platfo
     platform::ViewController* next = nullptr;
     switch (target.kind) {
     case ScanTarget::PrepaidCard:
-        next = platform::ScreenRegistry::shared().create(QStringLiteral("HealthPlanDetailViewController"));
+        next = route::make(HealthPlanDetailRoute{.doctorId = target.card.value(QStringLiteral("doctorId")).toString(),
+                                                 .doctorName = target.card.value(QStringLiteral("doctorName")).toString(),
+                                                 .prepaidCard = target.card});
         if (!next) return false;
-        next->setProperty("healthAsthmaPrepaidCardModel", target.card);
-        next->setProperty("doctorId", target.card.value(QStringLiteral("doctorId")).toString());
-        next->setProperty("doctorName", target.card.value(QStringLiteral("doctorName")).toString());
         break;
     case ScanTarget::Doctor: {
         // A scanned doctor is followed (its own message reports that). The page opens when the
         // follow has been answered, so that it loads the doctor as followed; a failed follow
         // opens it all the same.
-        if (!platform::ScreenRegistry::shared().contains(QStringLiteral("DoctorDetailedViewController"))) return false;
+        if (!route::has<DoctorDetailRoute>()) return false;
         QPointer<platform::NavigationController> stack(nav);
         const QString doctorId = target.doctorId;
         auto open = [stack, doctorId] {
             if (!stack) return;
-            platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DoctorDetailedViewController"));
-            if (!page) return;
-            page->setProperty("doctorId", doctorId);
-            page->setHidesBottomBarWhenPushed(true);
-            stack->pushViewController(page, true);
+            route::push(stack.data(), route::make(DoctorDetailRoute{doctorId}));
         };
         KQInquiryHelper::attentionDoctorWithId(doctorId, QString(), true, QStringLiteral("qrcode"), open, open);
         return true;

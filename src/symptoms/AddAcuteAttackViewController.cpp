@@ -15,6 +15,7 @@
 #include "platform/ui/views/SaveGuard.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQDateHelper.h"
+#include "symptoms/AcuteAttackRecordViewController.h"
 #include "symptoms/SymptomRequests.h"
 #include "symptoms/SymptomRules.h"
 #include "ui/alerts/HealthAlertViewController.h"
@@ -313,14 +314,10 @@ void AddAcuteAttackViewController::resultStep(const QString& level) {
             if (nav) nav->popViewControllerAnimated(true);
             completion();
         } else if (nav) {
-            platform::ViewController* list = platform::ScreenRegistry::shared().create(QStringLiteral("AcuteAttackRecordViewController"));
-            if (list) {
-                list->setProperty("recoveryPlanStreamFormId", m_formId);
-                list->setHidesBottomBarWhenPushed(true);
-                nav->pushViewController(list, true, [nav] { KQUtils::skeletonNavigationController(nav); });
-            } else {
-                nav->popViewControllerAnimated(true);
-            }
+            auto* list = new AcuteAttackRecordViewController;
+            list->setRecoveryPlanStreamFormId(m_formId);
+            list->setHidesBottomBarWhenPushed(true);
+            nav->pushViewController(list, true, [nav] { KQUtils::skeletonNavigationController(nav); });
         }
         return;
     }

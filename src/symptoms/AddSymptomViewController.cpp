@@ -19,6 +19,7 @@
 #include "platform/ui/views/SaveGuard.h"
 #include "symptoms/SymptomCauseViewController.h"
 #include "symptoms/SymptomConfirmViewController.h"
+#include "symptoms/SymptomRecordViewController.h"
 #include "symptoms/SymptomRequests.h"
 #include "symptoms/SymptomTableViewCell.h"
 #include "ui/alerts/HealthAlertViewController.h"
@@ -480,14 +481,10 @@ void AddSymptomViewController::resultStep(const QString& level, const QString& s
         if (completion) {
             if (nav) nav->popViewControllerAnimated(true);
         } else if (nav) {
-            platform::ViewController* list = platform::ScreenRegistry::shared().create(QStringLiteral("SymptomRecordViewController"));
-            if (list) {
-                list->setProperty("recoveryPlanStreamFormId", m_formId);
-                list->setHidesBottomBarWhenPushed(true);
-                nav->pushViewController(list, true, [nav] { KQUtils::skeletonNavigationController(nav); });
-            } else {
-                nav->popViewControllerAnimated(true);
-            }
+            auto* list = new SymptomRecordViewController;
+            list->setRecoveryPlanStreamFormId(m_formId);
+            list->setHidesBottomBarWhenPushed(true);
+            nav->pushViewController(list, true, [nav] { KQUtils::skeletonNavigationController(nav); });
         }
         break;
     case symptoms::SymptomOutcome::Kind::Pop:

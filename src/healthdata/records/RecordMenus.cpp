@@ -1,6 +1,12 @@
 #include "healthdata/records/RecordMenus.h"
 
 #include "core/util/KQViewHelpers.h"
+#include "healthdata/records/HealthDayViewController.h"
+#include "healthdata/records/UserHealthImageAddViewController.h"
+#include "healthdata/records/UserHealthImageViewController.h"
+#include "healthdata/records/VitalSignAddViewController.h"
+#include "healthdata/records/VitalSignHistoryViewController.h"
+#include "medicine/MedicineRoutes.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -66,12 +72,8 @@ platform::TableViewCell* RecordMenuViewController::cellForRow(platform::TableVie
 platform::ViewController* RecordMenuViewController::screenForRow(platform::IndexPath ip) const {
     if (ip.section < 0 || ip.section >= m_sections.size()) return nullptr;
     const Section& s = m_sections.at(ip.section);
-    const QString cls = ip.row == 0 ? s.entryClass : s.historyClass;
-    const QVariantMap& props = ip.row == 0 ? s.entryProperties : s.historyProperties;
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(cls);
-    if (!screen) return nullptr;
-    for (auto it = props.begin(); it != props.end(); ++it) screen->setProperty(it.key().toLatin1().constData(), it.value());
-    return screen;
+    const Screen& make = ip.row == 0 ? s.entry : s.history;
+    return make ? make() : nullptr;
 }
 
 void RecordMenuViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
@@ -83,30 +85,56 @@ void RecordMenuViewController::didSelectRow(platform::TableView& table, platform
     table.deselectRow(ip, true);
 }
 
+namespace {
+template <class S>
+RecordMenuViewController::Screen plain() {
+    return [] { return new S; };
+}
+
+template <class S>
+RecordMenuViewController::Screen withScence(qint64 s) {
+    return [s] {
+        auto* screen = new S;
+        screen->setScence(s);
+        return screen;
+    };
+}
+
+template <class S>
+RecordMenuViewController::Screen withType(qint64 t) {
+    return [t] {
+        auto* screen = new S;
+        screen->setType(t);
+        return screen;
+    };
+}
+
+// The medicines' screens belong to their own subsystem.
+template <class Route>
+RecordMenuViewController::Screen routed() {
+    return [] { return route::make(Route{}); };
+}
+} // namespace
+
 MainSignViewController::MainSignViewController(QObject* parent)
     : RecordMenuViewController(QStringLiteral("主要体征"), {
-        {QStringLiteral("血压"), QStringLiteral("BloodPressAddViewController"), {}, QStringLiteral("BloodPressureViewController"), {}},
-        {QStringLiteral("心率"), QStringLiteral("HeartRateAddViewController"), {}, QStringLiteral("HeartRateViewController"), {}},
-        {QStringLiteral("呼吸次数"), QStringLiteral("BreathingAddViewController"), {}, QStringLiteral("BreathingViewController"), {}},
+        {QStringLiteral("血压"), plain<BloodPressAddViewController>(), plain<BloodPressureViewController>()},
+        {QStringLiteral("心率"), plain<HeartRateAddViewController>(), plain<HeartRateViewController>()},
+        {QStringLiteral("呼吸次数"), plain<BreathingAddViewController>(), plain<BreathingViewController>()},
     }, parent) {}
-
-namespace {
-QVariantMap withScence(qint64 s) { return {{QStringLiteral("scence"), s}}; }
-QVariantMap withType(qint64 t) { return {{QStringLiteral("type"), t}}; }
-} // namespace
 
 HealthDailyViewController::HealthDailyViewController(QObject* parent)
     : RecordMenuViewController(QStringLiteral("每日健康"), {
-        {QStringLiteral("饮食情况"), QStringLiteral("HealthDayAddViewController"), withScence(11), QStringLiteral("HealthDayViewController"), withScence(11)},
-        {QStringLiteral("睡眠情况"), QStringLiteral("HealthDayAddViewController"), withScence(12), QStringLiteral("HealthDayViewController"), withScence(12)},
-        {QStringLiteral("运动情况"), QStringLiteral("HealthDayAddViewController"), withScence(13), QStringLiteral("HealthDayViewController"), withScence(13)},
-        {QStringLiteral("服药情况"), QStringLiteral("DrugHistoryAddViewController"), {}, QStringLiteral("DrugHistoryViewController"), {}},
+        {QStringLiteral("饮食情况"), withScence<HealthDayAddViewController>(11), withScence<HealthDayViewController>(11)},
+        {QStringLiteral("睡眠情况"), withScence<HealthDayAddViewController>(12), withScence<HealthDayViewController>(12)},
+        {QStringLiteral("运动情况"), withScence<HealthDayAddViewController>(13), withScence<HealthDayViewController>(13)},
+        {QStringLiteral("服药情况"), routed<DrugHistoryAddRoute>(), routed<DrugHistoryRoute>()},
     }, parent) {}
 
 ImageHistoryViewController::ImageHistoryViewController(QObject* parent)
     : RecordMenuViewController(QStringLiteral("每日健康"), {
-        {QStringLiteral("化验资料"), QStringLiteral("UserHealthImageAddViewController"), withType(5), QStringLiteral("UserHealthImageViewController"), withType(0)},
-        {QStringLiteral("影相资料"), QStringLiteral("UserHealthImageAddViewController"), withType(1), QStringLiteral("UserHealthImageViewController"), withType(1)},
-        {QStringLiteral("腔镜资料"), QStringLiteral("UserHealthImageAddViewController"), withType(2), QStringLiteral("UserHealthImageViewController"), withType(2)},
-        {QStringLiteral("功能检查"), QStringLiteral("UserHealthImageAddViewController"), withType(3), QStringLiteral("UserHealthImageViewController"), withType(3)},
+        {QStringLiteral("化验资料"), withType<UserHealthImageAddViewController>(5), withType<UserHealthImageViewController>(0)},
+        {QStringLiteral("影相资料"), withType<UserHealthImageAddViewController>(1), withType<UserHealthImageViewController>(1)},
+        {QStringLiteral("腔镜资料"), withType<UserHealthImageAddViewController>(2), withType<UserHealthImageViewController>(2)},
+        {QStringLiteral("功能检查"), withType<UserHealthImageAddViewController>(3), withType<UserHealthImageViewController>(3)},
     }, parent) {}

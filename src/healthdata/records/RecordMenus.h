@@ -4,20 +4,19 @@
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
-#include <QVariantMap>
+#include <functional>
 
 class RecordMenuViewController : public platform::ViewController,
                                  public platform::TableViewDataSource,
                                  public platform::TableViewDelegate {
     Q_OBJECT
 public:
-    // One kind: its title and the screens (class name and properties) of its two rows.
+    // One kind: its title and the screens of its two rows (a screen that is not built gives none).
+    using Screen = std::function<platform::ViewController*()>;
     struct Section {
         QString title;
-        QString entryClass;
-        QVariantMap entryProperties;
-        QString historyClass;
-        QVariantMap historyProperties;
+        Screen entry;
+        Screen history;
     };
     RecordMenuViewController(QString title, QList<Section> sections, QObject* parent);
 

@@ -5,6 +5,7 @@
 #include "healthdata/report/EditHealthDatasViewController.h"
 #include "healthdata/report/HealthDataDisplayTableViewCell.h"
 #include "healthdata/report/ReportRequests.h"
+#include "plan/PlanRoutes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -276,11 +277,7 @@ void DayHealthDataViewController::editButtonAction() {
 
 void DayHealthDataViewController::remainingTimesAction() {
     if (day_.productType != 2) return;
-    auto* detail = platform::ScreenRegistry::shared().create(QStringLiteral("HealthPlanDetailViewController"));
-    if (!detail) return;
-    detail->setHidesBottomBarWhenPushed(true);
-    if (auto* nav = navigationController()) nav->pushViewController(detail, true);
-    else delete detail;
+    route::open(this, HealthPlanDetailRoute{});
 }
 
 int DayHealthDataViewController::numberOfRowsInSection(platform::TableView&, int) {

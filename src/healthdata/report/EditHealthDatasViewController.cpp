@@ -4,13 +4,14 @@
 #include "healthdata/report/HealthDataDisplayTableViewCell.h"
 #include "healthdata/report/HealthDataEditTableViewCell.h"
 #include "healthdata/report/ReportRequests.h"
+#include "medicine/MedicineRoutes.h"
 #include "pef/PEFViewController.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
+#include "symptoms/SymptomsRoutes.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/pickers/ActionSheetPickers.h"
@@ -151,23 +152,18 @@ void EditHealthDatasViewController::openRecordScreen(int i) {
         pef->setAsthmaPlanDailyDataId(dailyId_);
         pef->setSelectDate(selectDate_);
         screen = pef;
-    } else {
-        const char* name = key == QLatin1String("accidentSummary")          ? "AcuteAttackRecordViewController"
-                           : key == QLatin1String("medTakestate")           ? "MedicineRecordViewController"
-                           : key == QLatin1String("dailyAsthmaSymptomList") ? "SymptomRecordViewController"
-                                                                            : nullptr;
-        if (!name) return;
-        screen = platform::ScreenRegistry::shared().create(QString::fromLatin1(name));
+    } else if (key == QLatin1String("accidentSummary")) {
+        screen = route::make(AcuteAttackRecordRoute{.recoveryPlanStreamFormId = formId_, .asthmaPlanDailyDataId = dailyId_});
         if (!screen) return;   // that screen is not part of this build
-        screen->setProperty("recoveryPlanStreamFormId", formId_);
-        screen->setProperty("asthmaPlanDailyDataId", dailyId_);
-        if (key != QLatin1String("accidentSummary")) screen->setProperty("selectDate", selectDate_);
-        if (key == QLatin1String("accidentSummary")) {
-            // The attack screen reports the day's count when the user leaves it.
-            if (screen->metaObject()->indexOfSignal("kqCompletionInteger(qint64)") >= 0)
-                QObject::connect(screen, SIGNAL(kqCompletionInteger(qint64)), this, SLOT(attackCountReturned(qint64)));
-        }
+        // The attack screen reports the day's count when the user leaves it.
+        if (screen->metaObject()->indexOfSignal("kqCompletionInteger(qint64)") >= 0)
+            QObject::connect(screen, SIGNAL(kqCompletionInteger(qint64)), this, SLOT(attackCountReturned(qint64)));
+    } else if (key == QLatin1String("medTakestate")) {
+        screen = route::make(MedicineRecordRoute{formId_, dailyId_, selectDate_});
+    } else if (key == QLatin1String("dailyAsthmaSymptomList")) {
+        screen = route::make(SymptomRecordRoute{formId_, dailyId_, selectDate_});
     }
+    if (!screen) return;   // no such record screen, or not part of this build
     awaitingRecordScreen_ = true;
     if (auto* nav = navigationController()) nav->pushViewController(screen, true);
     else delete screen;

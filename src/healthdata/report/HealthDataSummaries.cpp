@@ -7,8 +7,8 @@
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
 #include "inquiry/KQInquiryHelper.h"
+#include "plan/PlanRoutes.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/ui/screens/Alert.h"
@@ -369,12 +369,7 @@ void HealthDataWeekSummaryViewController::dismissThen(std::function<void()> next
 void HealthDataWeekSummaryViewController::confirmAction() {
     if (controlState == QStringLiteral("完全控制")) {
         dismissThen([] {
-            platform::ViewController* detail = platform::ScreenRegistry::shared().create(QStringLiteral("HealthPlanDetailViewController"));
-            if (!detail) return;
-            detail->setProperty("planType", 2);
-            detail->setHidesBottomBarWhenPushed(true);
-            if (auto* nav = KQUtils::displayedNavigationController()) nav->pushViewController(detail, true);
-            else detail->deleteLater();
+            route::push(KQUtils::displayedNavigationController(), route::make(HealthPlanDetailRoute{.planType = 2}));
         });
         return;
     }
@@ -397,12 +392,7 @@ void HealthDataWeekSummaryViewController::cancelAction() {
     }
     if (summaryType == 0) {
         dismissThen([] {
-            platform::ViewController* detail = platform::ScreenRegistry::shared().create(QStringLiteral("HealthPlanDetailViewController"));
-            if (!detail) return;
-            detail->setProperty("planType", 1);
-            detail->setHidesBottomBarWhenPushed(true);
-            if (auto* nav = KQUtils::displayedNavigationController()) nav->pushViewController(detail, true);
-            else detail->deleteLater();
+            route::push(KQUtils::displayedNavigationController(), route::make(HealthPlanDetailRoute{.planType = 1}));
         });
         return;
     }

@@ -1,11 +1,11 @@
 #include "pay/channels/PaymentChannelView.h"
 
+#include "account/AccountRoutes.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -47,13 +47,7 @@ void KQPayHelper::queryUserExistPaymentPasswordWithCompletionBlock(std::function
             platform::AlertController::showAlert(QString(), QStringLiteral("您还未设置支付密码，请设置"), QStringLiteral("取消"),
                                                  {QStringLiteral("设置")}, [](int index) {
                 if (index != 1) return;
-                platform::ViewController* setup = platform::ScreenRegistry::shared().create(QStringLiteral("SetupPasswordViewController"));
-                platform::NavigationController* nav = KQUtils::displayedNavigationController();
-                if (!setup) return;
-                if (!nav) { delete setup; return; }
-                setup->setProperty("passwordType", qint64(1));
-                setup->setHidesBottomBarWhenPushed(true);
-                nav->pushViewController(setup, true);
+                route::push(KQUtils::displayedNavigationController(), route::make(SetupPasswordRoute{.passwordType = 1}));
             });
         },
         [failure](const QJsonValue& reply) {

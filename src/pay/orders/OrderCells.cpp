@@ -4,6 +4,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
+#include "doctor/DoctorRoutes.h"
 #include "pay/PayWidgets.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -121,8 +122,8 @@ void OrderListTableViewCell::setOrderInfoVOModel(const OrderInfoVOModel& line) {
 }
 
 void OrderListTableViewCell::doctorHeadImageTap() {
-    if (!m_line.doctorTeamId.isEmpty()) pushNamed(this, QStringLiteral("DoctorTeamDetailViewController"), {{QStringLiteral("doctorTeamId"), m_line.doctorTeamId}});
-    else if (!m_line.doctorId.isEmpty()) pushNamed(this, QStringLiteral("DoctorDetailedViewController"), {{QStringLiteral("doctorId"), m_line.doctorId}});
+    if (!m_line.doctorTeamId.isEmpty()) route::open(this, DoctorTeamDetailRoute{.doctorTeamId = m_line.doctorTeamId});
+    else if (!m_line.doctorId.isEmpty()) route::open(this, DoctorDetailRoute{m_line.doctorId});
     else pushNamed(this, QStringLiteral("CommonWebViewController"), {{QStringLiteral("webUrl"), KQWebHost::getMainUrl() + QStringLiteral("/ks-api/static/doctor_intro.html")}});
 }
 

@@ -8,6 +8,7 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
+#include "doctor/DoctorRoutes.h"
 #include "pay/PayModels.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
@@ -529,16 +530,14 @@ void CreateOrderViewController::showServer() {
 void CreateOrderViewController::chooseDoctorAction() {
     platform::NavigationController* nav = navigationController();
     if (!nav) return;
-    platform::ViewController* search = platform::ScreenRegistry::shared().create(QStringLiteral("SearchedDoctorAndTeamViewController"));
-    if (!search) return;
-    search->setHidesBottomBarWhenPushed(true);
-    search->setTitle(QStringLiteral("康复计划相关的医生"));
-    search->setProperty("fromHealthPlan", true);
-    search->setProperty("canSearch", true);
+    SearchedDoctorAndTeamRoute search;
+    search.title = QStringLiteral("康复计划相关的医生");
+    search.fromHealthPlan = true;
+    search.canSearch = true;
     // The choice comes back to this order (setSelectedDoctor / setSelectedDoctorTeam), and the pages
     // opened to make it close.
-    search->setProperty("selectionReceiver", QVariant::fromValue<QObject*>(this));
-    nav->pushViewController(search, true);
+    search.selectionReceiver = this;
+    route::push(nav, route::make(search));
 }
 
 void CreateOrderViewController::submitAction() {

@@ -1,6 +1,9 @@
 #include "shell/tabbar/MainTabBarViewController.h"
 
+#include "account/AccountRoutes.h"
 #include "chat/KQEventModel.h"
+#include "doctor/DoctorRoutes.h"
+#include "home/HomeRoutes.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -42,10 +45,12 @@ public:
 } // namespace
 
 const MainTabBarViewController::Tab MainTabBarViewController::kTabs[4] = {
-    {"首页", "tabbar_home_normal", "tabbar_home_select", "NimbHomeViewController"},
-    {"问医", "tabbar_consult_normal", "tabbar_consult_select", "ConsultDoctorViewController"},
-    {"发现", "tabbar_discovery_normal", "tabbar_discovery_select", "KnowledgeViewController"},
-    {"我的", "tabbar_me_normal", "tabbar_me_select", "MyInfoViewController"},
+    {"首页", "tabbar_home_normal", "tabbar_home_select", "NimbHomeViewController",
+     [] { return route::make(HomeRoute{}); }},
+    {"问医", "tabbar_consult_normal", "tabbar_consult_select", "ConsultDoctorViewController",
+     [] { return route::make(ConsultDoctorRoute{}); }},
+    {"发现", "tabbar_discovery_normal", "tabbar_discovery_select", "KnowledgeViewController", nullptr},
+    {"我的", "tabbar_me_normal", "tabbar_me_select", "MyInfoViewController", [] { return route::make(MyInfoRoute{}); }},
 };
 
 MainTabBarViewController::MainTabBarViewController() {
@@ -90,7 +95,9 @@ void MainTabBarViewController::viewDidLoad() {
     for (int i = 0; i < 4; ++i) {
         const Tab& tab = kTabs[i];
         const QString title = QString::fromUtf8(tab.title);
-        platform::ViewController* root = platform::ScreenRegistry::shared().create(QString::fromLatin1(tab.rootClass));
+        platform::ViewController* root = tab.makeRoot
+                                             ? tab.makeRoot()
+                                             : platform::ScreenRegistry::shared().create(QString::fromLatin1(tab.rootClass));
         if (!root)
             root = new ShellPlaceholderViewController(title, QString::fromLatin1(tab.rootClass));
         m_roots[i] = root;

@@ -1,0 +1,67 @@
+#include "doctor/DoctorRoutes.h"
+
+#include "doctor/ConsultDoctorViewController.h"
+#include "doctor/DoctorDetailedViewController.h"
+#include "doctor/DoctorProfileViewController.h"
+#include "doctor/DoctorTeamDetailViewController.h"
+#include "doctor/EvaluateViewController.h"
+#include "doctor/MyDoctorListViewController.h"
+#include "doctor/SearchedDoctorAndTeamViewController.h"
+
+namespace {
+// The values a search opens with; left as the screen has them where the route leaves them out.
+void applySearch(SearchedDoctorAndTeamViewController* s, const QString& title, bool canSearch,
+                 const QJsonObject& params) {
+    if (!title.isEmpty()) s->setTitle(title);
+    if (canSearch) s->setCanSearch(true);
+    if (!params.isEmpty()) s->setSearchParmas(params);
+}
+} // namespace
+
+void registerDoctorRoutes() {
+    route::add<DoctorDetailRoute>([](const DoctorDetailRoute& r) {
+        auto* s = new DoctorDetailedViewController;
+        s->setDoctorId(r.doctorId);
+        return s;
+    });
+    route::add<DoctorProfileRoute>([](const DoctorProfileRoute& r) {
+        auto* s = new DoctorProfileViewController;
+        s->setDoctorId(r.doctorId);
+        return s;
+    });
+    route::add<DoctorTeamDetailRoute>([](const DoctorTeamDetailRoute& r) {
+        auto* s = new DoctorTeamDetailViewController;
+        s->setDoctorTeamId(r.doctorTeamId);
+        s->setFromType(r.fromType);
+        return s;
+    });
+    route::add<EvaluateRoute>([](const EvaluateRoute& r) {
+        auto* s = new EvaluateViewController;
+        s->setInquiryId(r.inquiryId);
+        s->setInquiryType(r.inquiryType);
+        return s;
+    });
+    route::add<MyDoctorListRoute>([](const MyDoctorListRoute&) { return new MyDoctorListViewController; });
+    route::add<ConsultDoctorRoute>([](const ConsultDoctorRoute& r) {
+        auto* s = new ConsultDoctorViewController;
+        if (r.recommendDoctor) s->setFromRecommendDoctor(true);
+        return s;
+    });
+    route::add<SearchedDoctorAndTeamRoute>([](const SearchedDoctorAndTeamRoute& r) {
+        auto* s = new SearchedDoctorAndTeamViewController;
+        applySearch(s, r.title, r.canSearch, r.searchParams);
+        if (r.fromHealthPlan) s->setFromHealthPlan(true);
+        if (r.forRehabilitation) s->setForRehabilitation(true);
+        s->setRehabilitationServiceClass(r.rehabilitationServiceClass);
+        s->setRehabilitationTeamServiceClass(r.rehabilitationTeamServiceClass);
+        if (r.selectionReceiver) s->setSelectionReceiver(r.selectionReceiver);
+        return s;
+    });
+    route::add<SearchedDoctorListRoute>([](const SearchedDoctorListRoute& r) {
+        auto* s = new SearchedDoctorListViewController;
+        applySearch(s, r.title, r.canSearch, r.searchParams);
+        return s;
+    });
+}
+
+static const bool kTempRoutes = (registerDoctorRoutes(), true);   // TEMP-ROUTES

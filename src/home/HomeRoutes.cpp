@@ -1,0 +1,9 @@
+#include "home/HomeRoutes.h"
+
+#include "home/NimbHomeViewController.h"
+
+void registerHomeRoutes() {
+    route::add<HomeRoute>([](const HomeRoute&) { return new NimbHomeViewController; });
+}
+
+static const bool kTempRoutes = (registerHomeRoutes(), true);   // TEMP-ROUTES

@@ -1,0 +1,37 @@
+#include "plan/PlanRoutes.h"
+
+#include "plan/DoctorFeedBackViewController.h"
+#include "plan/HealthPlanDetailViewController.h"
+#include "plan/HealthTaskViewController.h"
+#include "plan/PlanRows.h"
+#include "plan/TodayTaskViewController.h"
+
+void registerPlanRoutes() {
+    route::add<ACTEvaluationRoute>([](const ACTEvaluationRoute& r) {
+        auto* s = new ACTEvaluationViewController;
+        s->setActDictionary(r.actDictionary);
+        return s;
+    });
+    route::add<HealthPlanDetailRoute>([](const HealthPlanDetailRoute& r) {
+        auto* s = new HealthPlanDetailViewController;
+        s->setPlanType(r.planType);
+        s->setDoctorId(r.doctorId);
+        s->setDoctorName(r.doctorName);
+        if (!r.prepaidCard.isEmpty()) s->setHealthAsthmaPrepaidCardModel(r.prepaidCard);
+        return s;
+    });
+    route::add<HealthTaskRoute>([](const HealthTaskRoute&) { return new HealthTaskViewController; });
+    route::add<TodayTaskRoute>([](const TodayTaskRoute&) { return new TodayTaskViewController; });
+    route::add<DoctorFeedBackRoute>([](const DoctorFeedBackRoute& r) {
+        auto* s = new DoctorFeedBackViewController;
+        s->setRecordId(r.recordId);
+        s->setDoctorName(r.doctorName);
+        s->setEventType(r.eventType);
+        s->setEventStatus(r.eventStatus);
+        s->setLastModifyTime(r.lastModifyTime);
+        s->setFromRecordList(r.fromRecordList);
+        return s;
+    });
+}
+
+static const bool kTempRoutes = (registerPlanRoutes(), true);   // TEMP-ROUTES
