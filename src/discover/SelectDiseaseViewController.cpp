@@ -1,4 +1,5 @@
 #include "discover/SelectDiseaseViewController.h"
+#include "discover/DiscoverRoutes.h"
 
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -103,10 +104,8 @@ void SelectDiseaseViewController::selectDiseaseAt(int index) {
         next->setProperty("canSearch", true);
         next->setProperty("searchParmas", searchParamsForDisease(disease).toVariantMap());
     } else {
-        next = platform::ScreenRegistry::shared().create(QStringLiteral("DiseasesDetailViewController"));
-        if (!next) return;
-        next->setProperty("sickId", disease.sickId);
-        next->setTitle(disease.sick);
+        route::open(this, DiseaseDetailRoute{disease.sickId, disease.sick});
+        return;
     }
     next->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(next, true);

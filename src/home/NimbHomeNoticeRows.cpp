@@ -4,6 +4,7 @@
 #include "core/model/HealthActionModel.h"
 #include "chat/NoticeCenterViewController.h"
 #include "core/util/KQViewHelpers.h"
+#include "discover/DiscoverRoutes.h"
 #include "home/NimbHomeCells.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -249,8 +250,9 @@ void NimbHomePlanCenterCell::leftButtonAction() {
         home::pushScreen(this, QStringLiteral("DoctorDetailedViewController"), {{QStringLiteral("doctorId"), m_card.doctorId}});
         return;
     }
-    home::pushScreen(this, QStringLiteral("CommonWebViewController"),
-                     {{QStringLiteral("webUrl"), doctorIntroductionUrl()}, {QStringLiteral("stopCache"), true}});
+    WebPageRoute intro{doctorIntroductionUrl()};
+    intro.stopCache = true;
+    route::open(this, intro);
 }
 
 void NimbHomePlanCenterCell::contentButtonAction() {

@@ -6,6 +6,7 @@
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
+#include "qrcode/QrcodeRoutes.h"
 #include "ui/alerts/KQPopupViewManager.h"
 #include "ui/theme/KQTheme.h"
 
@@ -77,11 +78,14 @@ void NimbHomeRecommendDoctorView::closeAction() { KQPopupViewManager::sharedInst
 
 void NimbHomeRecommendDoctorView::buttonAction(int tag) {
     closeAction();
-    // The three destinations belong to the doctor and QR subsystems; each is created by class name
-    // and does nothing while that subsystem is not built in.
-    static const char* screens[3] = {"ConsultDoctorViewController", "SearchedDoctorAndTeamViewController",
-                                     "TwoDimensionCodeViewController"};
-    if (tag < 0 || tag > 2) return;
+    if (tag == 2) {
+        route::open(KQUtils::displayedNavigationController(), CodeScannerRoute{});
+        return;
+    }
+    // The other destinations belong to the doctor subsystem; each is created by class name and
+    // does nothing while that subsystem is not built in.
+    static const char* screens[2] = {"ConsultDoctorViewController", "SearchedDoctorAndTeamViewController"};
+    if (tag < 0 || tag > 1) return;
     platform::ViewController* screen = platform::ScreenRegistry::shared().create(QLatin1String(screens[tag]));
     if (!screen) return;
     if (tag == 0) screen->setProperty("recommendDoctor", true);

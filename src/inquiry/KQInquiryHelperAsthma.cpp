@@ -7,6 +7,8 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
+#include "inquiry/SimpleInquiryViewController.h"
+#include "pay/PayRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -86,7 +88,7 @@ void KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(const QString& r
             QStringLiteral("取消"), {QStringLiteral("revarad"), QStringLiteral("发起问诊咨询")},
             [stack, cleanUp](int index) {
                 if (index == 1) {
-                    pushScreen(stack, QStringLiteral("PurchaseRehabilitationViewController"), {});
+                    route::open(stack.data(), PurchaseRehabilitationRoute{});
                 } else if (index == 2) {
                     pushScreen(stack, QStringLiteral("SearchedDoctorAndTeamViewController"),
                                {{QStringLiteral("title"), QStringLiteral("找医生")}, {QStringLiteral("isSearch"), true}});
@@ -112,12 +114,13 @@ void KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(const QString& r
             if (status == 5 || status == 6) {
                 openConversation(stack, inquiryId);
             } else if (status == 7) {
-                pushScreen(stack, QStringLiteral("SimpleInquiryViewController"),
-                           {{QStringLiteral("inquiryStreamFormId"), inquiryId},
-                            {QStringLiteral("doctorId"), doctorId},
-                            {QStringLiteral("doctorName"), doctorName},
-                            {QStringLiteral("isAsthma"), true},
-                            {QStringLiteral("content"), textOf(d, "content")}});
+                auto* simple = new SimpleInquiryViewController;
+                simple->setInquiryStreamFormId(inquiryId);
+                simple->setDoctorId(doctorId);
+                simple->setDoctorName(doctorName);
+                simple->setIsAsthmaInquiry(true);
+                simple->setContent(textOf(d, "content"));
+                route::push(stack.data(), simple);
             }
             cleanUp();
         },

@@ -4,6 +4,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
+#include "discover/DiscoverRoutes.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -125,9 +126,8 @@ bool TwoDimensionCodeViewController::openTarget(const ScanTarget& target, platfo
         return true;
     }
     case ScanTarget::WebPage:
-        next = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
+        next = route::make(WebPageRoute{target.url});
         if (!next) return false;
-        next->setProperty("webUrl", target.url);
         break;
     case ScanTarget::Unknown:
         return false;
