@@ -4,7 +4,11 @@
 #include "support/AppFixture.h"
 
 #include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/screens/ViewController.h"
+#include "ui/app/KQAppFrame.h"
+#include "ui/route/KQSchemeRoute.h"
 #include "ui/route/ExternalScreens.h"
 
 #include "chat/ChatRoutes.h"
@@ -236,6 +240,52 @@ TEST_F(ScreenValuesTest, TheRoutesOfTheLowerFeaturesBuildTheirScreens) {
     EXPECT_FALSE(web->property("allowsBridge").toBool());
     EXPECT_TRUE(web->property("stopCache").toBool());
     EXPECT_EQ(web->title(), "标题");
+}
+
+} // namespace
+
+namespace {
+
+// The app's links reach their screens through the table: each opens the screen it names on the
+// displayed stack, with the link's values.
+TEST_F(ScreenValuesTest, EachAppLinkOpensItsScreenWithItsValues) {
+    auto* root = new platform::ViewController;
+    auto* nav = new platform::NavigationController(root);
+    platform::TabBarController tabs;
+    tabs.setViewControllers({nav});
+    KQAppFrame::setTabBar(&tabs);
+    struct FrameReset {
+        ~FrameReset() { KQAppFrame::setTabBar(nullptr); }
+    } frameReset;
+    struct Link {
+        KQSchemeRoute::Params params;
+        const char* screen;
+        const char* property;
+        QVariant value;
+    };
+    const Link links[] = {
+        {{{"scene", "doctor"}, {"action", "doctordetail"}, {"id", "D1"}}, "DoctorDetailedViewController", "doctorId", "D1"},
+        {{{"scene", "doctor"}, {"action", "doctorList"}, {"disease", "咳嗽"}}, "SearchedDoctorListViewController",
+         "searchContent", "咳嗽"},
+        {{{"scene", "clinic"}, {"action", "freeClinic"}}, "TodayFreeInquiryViewController", nullptr, {}},
+        {{{"scene", "disease"}, {"action", "diseaseDetail"}, {"sickId", "S1"}}, "DiseasesDetailViewController", "sickId", "S1"},
+        {{{"scene", "qrcode"}, {"action", "pointCard"}}, "TwoDimensionCodeViewController", nullptr, {}},
+        {{{"scene", "selfTest"}, {"action", "ACTHistory"}}, "ACTHistoryViewController", nullptr, {}},
+        {{{"scene", "webview"}, {"url", "https://example.invalid/p"}}, "CommonWebViewController", "webUrl",
+         "https://example.invalid/p"},
+    };
+    for (const Link& l : links) {
+        KQSchemeRoute::navigationWithParam(l.params);
+        platform::ViewController* top = nav->topViewController();
+        ASSERT_NE(top, root) << l.screen;
+        EXPECT_STREQ(top->metaObject()->className(), l.screen);
+        if (l.property) {
+            EXPECT_EQ(top->property(l.property), l.value) << l.screen;
+        }
+        EXPECT_TRUE(top->hidesBottomBarWhenPushed()) << l.screen;
+        nav->popToRootViewControllerAnimated(false);
+    }
+    EXPECT_EQ(nav->viewControllers().size(), 1);
 }
 
 } // namespace
