@@ -2,10 +2,12 @@
 
 #include "account/AccountRoutes.h"
 #include "account/AccountScreenKit.h"
+#include "chat/ChatRoutes.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorRoutes.h"
+#include "inquiry/InquiryRoutes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -171,9 +173,8 @@ void MyInfoTopView::inqueryRecordButtonAction() {
         KQUtils::showLoginViewController();
         return;
     }
-    // Made by the registry with its pull-to-refresh header and load-more footer.
-    platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("ConsultRecordListViewController"));
-    pushScreen(next);
+    // With its pull-to-refresh header and load-more footer.
+    pushScreen(route::make(ConsultRecordListRoute{}));
 }
 
 // ---- authentication row ----
@@ -247,9 +248,5 @@ void MyInfoDetailAuthenticationCell::layoutSubviews() {
 }
 
 void MyInfoDetailAuthenticationCell::secrectAction() {
-    platform::ViewController* chat = platform::ScreenRegistry::shared().create(QStringLiteral("ChatViewController"));
-    if (!chat) return;   // the chat is not built in
-    chat->setProperty("recordType", 4);
-    if (platform::NavigationController* nav = KQUtils::navigationControllerForView(this)) nav->pushViewController(chat, true);
-    else delete chat;
+    if (KQUtils::navigationControllerForView(this)) route::open(this, ChatRoute{QString(), 4});
 }

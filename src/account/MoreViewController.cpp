@@ -5,6 +5,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
+#include "discover/DiscoverRoutes.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/UrlOpener.h"
@@ -214,12 +215,7 @@ void AboutUsViewController::setupInterface() {
 }
 
 void AboutUsViewController::pushWebPage(const QString& url, const QString& title) {
-    platform::ViewController* web = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
-    if (!web || !navigationController()) return;   // the web page screen is not built in
-    web->setProperty("webUrl", url);
-    web->setProperty("allowsBridge", true);
-    web->setTitle(title);
-    navigationController()->pushViewController(web, true);
+    if (navigationController()) route::open(this, WebPageRoute{url, title, true});
 }
 
 void AboutUsViewController::openWebSite() { pushWebPage(webSiteUrl(), QStringLiteral("科思健康")); }

@@ -7,7 +7,10 @@
 #include "core/session/NimbUser.h"
 #include "core/upload/KQOssHelper.h"
 #include "doctor/DoctorRoutes.h"
+#include "inquiry/InquiryRoutes.h"
+#include "pay/PayRoutes.h"
 #include "plan/PlanRoutes.h"
+#include "profile/ProfileRoutes.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -24,18 +27,14 @@
 KESTOVA_REGISTER_SCREEN(MyInfoViewController)
 
 namespace {
-platform::ViewController* byName(const char* className) {
-    return platform::ScreenRegistry::shared().create(QLatin1String(className));
-}
-
 // Each item's screen; none for the assistant, whose chat opens itself.
 struct Item { const char* image; const char* title; platform::ViewController* (*screen)(); };
 const Item kItems[] = {
     {"myInfo_myDoctor", "我的医生", [] { return route::make(MyDoctorListRoute{}); }},
-    {"myInfo_inquiryRecord", "咨询记录", [] { return byName("ConsultRecordListViewController"); }},
-    {"myInfo_myProperty", "我的资产", [] { return byName("MyPropertyViewController"); }},
-    {"myInfo_orderManage", "订单管理", [] { return byName("OrderViewController"); }},
-    {"myInfo_healthDoc", "健康档案", [] { return byName("HealthViewController"); }},
+    {"myInfo_inquiryRecord", "咨询记录", [] { return route::make(ConsultRecordListRoute{}); }},
+    {"myInfo_myProperty", "我的资产", [] { return route::make(MyPropertyRoute{}); }},
+    {"myInfo_orderManage", "订单管理", [] { return route::make(OrderListRoute{}); }},
+    {"myInfo_healthDoc", "健康档案", [] { return route::make(HealthFileRoute{}); }},
     {"myInfo_todayTask", "今日任务", [] { return route::make(TodayTaskRoute{}); }},
     {"myInfo_password", "密码管理", []() -> platform::ViewController* { return new ManagePasswordViewController; }},
     {"myInfo_secretary", "zezu", nullptr},

@@ -6,6 +6,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "account/MoreViewController.h"
 #include "core/util/KQValidation.h"
+#include "discover/DiscoverRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/screens/Alert.h"
@@ -75,11 +76,8 @@ void RegiestViewController::viewDidLoad() {
 }
 
 void RegiestViewController::openAgreement() {
-    platform::ViewController* web = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
-    if (!web || !navigationController()) return;   // the web page screen is not built in
-    web->setProperty("webUrl", AboutUsViewController::agreementUrl());
-    web->setTitle(QStringLiteral("科思健康用户协议"));
-    navigationController()->pushViewController(web, true);
+    if (navigationController())
+        route::open(this, WebPageRoute{AboutUsViewController::agreementUrl(), QStringLiteral("科思健康用户协议")});
 }
 
 void RegiestViewController::viewWillAppear(bool animated) {

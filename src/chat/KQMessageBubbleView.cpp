@@ -6,7 +6,7 @@
 #include "core/storage/KQImageLoader.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/ScreenRegistry.h"
+#include "discover/DiscoverRoutes.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -139,16 +139,11 @@ void KQMessageBubbleView::setupText(bool supported) {
 
 void KQMessageBubbleView::openLink(const QString& link) {
     platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
-    platform::ViewController* web = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
-    if (!web) return;
-    if (!nav) {
-        web->deleteLater();
-        return;
-    }
-    web->setProperty("webUrl", link);
+    if (!nav) return;
+    WebPageRoute page{link};
     // Only the platform's own pages may talk to the app.
-    web->setProperty("allowsBridge", KQSchemeRoute::isPlatformUrl(link));
-    nav->pushViewController(web, true);
+    page.allowsBridge = KQSchemeRoute::isPlatformUrl(link);
+    route::open(nav, page);
 }
 
 void KQMessageBubbleView::longTap() {

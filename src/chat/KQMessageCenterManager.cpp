@@ -5,6 +5,7 @@
 #include "chat/NoticeCenterViewController.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
+#include "discover/DiscoverRoutes.h"
 #include "core/util/KQViewHelpers.h"
 #include "medicine/MedicineRoutes.h"
 #include "platform/foundation/Clock.h"
@@ -109,14 +110,8 @@ void KQMessageCenterManager::receiveApplicationNotifacation(const QVariantMap& n
     } else if (type == QLatin1String("dynamic")) {
         const QUrl url(textOf(payload, "url"));
         if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) return;
-        platform::NavigationController* nav = KQUtils::displayedNavigationController();
-        if (!nav) return;
         // The page reaches the app's bridge only from the platform's own hosts (the screen's rule).
-        platform::ViewController* web = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
-        if (!web) return;
-        web->setProperty("webUrl", url.toString());
-        web->setHidesBottomBarWhenPushed(true);
-        nav->pushViewController(web, true);
+        route::open(KQUtils::displayedNavigationController(), WebPageRoute{url.toString()});
     } else if (type == QLatin1String("tokenMedicine")) {
         navigateTokenMedicineWithRecordId(sessionId);
     } else if (type == QLatin1String("nightTask")) {

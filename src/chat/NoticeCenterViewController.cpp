@@ -1,8 +1,12 @@
 #include "chat/NoticeCenterViewController.h"
 
+#include "chat/ChatRoutes.h"
 #include "chat/ChatStore.h"
+#include "chat/SystemMessageViewController.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/upload/KQOssHelper.h"
+#include "followup/FollowupRoutes.h"
+#include "inquiry/InquiryRoutes.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
@@ -52,10 +56,15 @@ platform::ViewController* screenNamed(const char* name) {
     return vc;
 }
 
-QVariantMap doctorOf(const KQEventModel& e, bool withHead) {
-    QVariantMap d{{QStringLiteral("doctorName"), e.senderName}, {QStringLiteral("doctorId"), e.senderId}};
-    if (withHead) d.insert(QStringLiteral("headUrl"), e.senderHeadUrl);
-    return d;
+template <class Route>
+platform::ViewController* pushable(const Route& r) {
+    platform::ViewController* vc = route::make(r);
+    if (vc) vc->setHidesBottomBarWhenPushed(true);
+    return vc;
+}
+
+platform::ViewController* chatOf(const KQEventModel& e, qint64 recordType, std::optional<bool> finished, bool titled) {
+    return pushable(ChatRoute{e.eventId, recordType, finished, titled ? e.senderName : QString()});
 }
 
 void setLabelColor(platform::Label* l, const QColor& c) { l->setTextColor(c); }
@@ -431,74 +440,31 @@ platform::ViewController* NoticeCenterViewController::viewControllerForEventMode
     switch (e.eventType) {
     case 1:
     case 2:
-        if (e.eventStatus == 1 || e.eventStatus == 2) {
-            if ((vc = screenNamed("InquiryAdviceViewController"))) {
-                vc->setProperty("recordId", e.eventId);
-                vc->setProperty("serviceType", 1);
-                vc->setProperty("doctor", doctorOf(e, true));
-            }
-        } else if (e.eventStatus == 3) {
-            if ((vc = screenNamed("InquiryFormViewController"))) {
-                vc->setProperty("inquiryStreamFormId", e.eventId);
-                vc->setProperty("doctor", doctorOf(e, false));
-            }
-        }
-        return vc;
-    case 3:
-        if ((vc = screenNamed("ChatViewController"))) {
-            vc->setProperty("recordId", e.eventId);
-            vc->setProperty("recordType", 3);
-            vc->setTitle(e.senderName);
-            if (e.eventStatus == 2) vc->setProperty("isChatFinished", false);
-            else if (e.eventStatus == 3) vc->setProperty("isChatFinished", true);
-        }
-        return vc;
+        if (e.eventStatus == 1 || e.eventStatus == 2)
+            return pushable(InquiryAdviceRoute{e.eventId, 1, e.senderId, e.senderName, e.senderHeadUrl});
+        if (e.eventStatus == 3) return pushable(InquiryFormRoute{e.eventId, e.senderId, e.senderName});
+        return nullptr;
+    case 3: {
+        std::optional<bool> finished;
+        if (e.eventStatus == 2) finished = false;
+        else if (e.eventStatus == 3) finished = true;
+        return chatOf(e, 3, finished, true);
+    }
     case 4:
-        if (e.eventStatus == 8) {
-            if ((vc = screenNamed("OfflineConsultConfirmViewController"))) {
-                vc->setProperty("recordId", e.eventId);
-                vc->setProperty("doctorName", e.senderName);
-            }
-        } else if ((vc = screenNamed("OfflineConsultDetailViewController"))) {
-            vc->setProperty("eventType", 4);
-            vc->setProperty("recordId", e.eventId);
-            vc->setProperty("stateText", e.eventContent);
-            vc->setProperty("userName", e.senderName);
-        }
-        return vc;
+        if (e.eventStatus == 8) return pushable(OfflineConsultConfirmRoute{e.eventId, e.senderName});
+        return pushable(OfflineConsultDetailRoute{4, e.eventId, e.eventContent, e.senderName});
     case 6:
-        if ((vc = screenNamed("ChatViewController"))) {
-            vc->setProperty("recordType", 4);
-            vc->setProperty("recordId", e.eventId);
-            vc->setProperty("isChatFinished", false);
-        }
-        return vc;
+        return chatOf(e, 4, false, false);
     case 10:
-        if ((vc = screenNamed("ChatViewController"))) {
-            vc->setProperty("recordType", 6);
-            vc->setProperty("recordId", e.eventId);
-            vc->setTitle(e.senderName);
-        }
-        return vc;
+        return chatOf(e, 6, std::nullopt, true);
     case 12:
-        if ((vc = screenNamed("HealthAskForHelpViewController"))) {
-            vc->setProperty("recordId", e.eventId);
-            vc->setProperty("eventStatus", e.eventStatus);
-            vc->setProperty("eventType", e.eventType);
-            vc->setTitle(e.senderName);
-        }
-        return vc;
+        return pushable(HealthAskForHelpRoute{e.eventId, e.eventType, e.eventStatus, e.senderName});
     case 11:
     case 14:
     case 16:
         KQMessage::generateTipMessageWithRecordId(e.eventId, QStringLiteral("点击完善基本病史，让医生更了解您的状态"),
                                                   QDateTime::fromMSecsSinceEpoch(0, Qt::UTC).addYears(-2000), e.eventId, 9);
-        if ((vc = screenNamed("AsthmaInquiryViewController"))) {
-            vc->setProperty("recordId", e.eventId);
-            vc->setProperty("doctorName", e.senderName);
-            vc->setTitle(e.senderName);
-        }
-        return vc;
+        return pushable(AsthmaInquiryRoute{e.eventId, e.senderName, e.senderName});
     case 13:
     case 15:
     case 17:
@@ -516,6 +482,8 @@ platform::ViewController* NoticeCenterViewController::viewControllerForEventMode
         return vc;
     }
     default:
-        return screenNamed("SystemMessageViewController");
+        vc = new SystemMessageViewController;
+        vc->setHidesBottomBarWhenPushed(true);
+        return vc;
     }
 }

@@ -4,6 +4,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
+#include "discover/DiscoverRoutes.h"
 #include "discover/KnowledgeCells.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -23,14 +24,9 @@ namespace discover {
 platform::ViewController* openWebPage(platform::ViewController* from, const QString& url, const QString& title,
                                       const QVariantMap& share) {
     if (!from || url.trimmed().isEmpty() || !from->navigationController()) return nullptr;
-    platform::ViewController* web = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
-    if (!web) return nullptr;
-    web->setProperty("webUrl", url.trimmed());
-    if (!share.isEmpty()) web->setProperty("shareModel", share);
-    if (!title.isEmpty()) web->setTitle(title);
-    web->setHidesBottomBarWhenPushed(true);
-    from->navigationController()->pushViewController(web, true);
-    return web;
+    WebPageRoute page{url.trimmed(), title};
+    page.shareModel = share;
+    return route::open(from, page);
 }
 
 } // namespace discover

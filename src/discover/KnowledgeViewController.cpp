@@ -6,11 +6,14 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQImageLoader.h"
 #include "discover/KnowledgeCells.h"
+#include "discover/DiscoverRoutes.h"
 #include "discover/KnowledgeListViewControllers.h"
+#include "discover/SelectDiseaseViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/BannerCarousel.h"
 #include "platform/ui/views/View.h"
+#include "profile/ProfileRoutes.h"
 #include "ui/theme/KQTheme.h"
 
 KESTOVA_REGISTER_SCREEN(KnowledgeViewController)
@@ -204,11 +207,7 @@ void KnowledgeViewController::didSelectRow(platform::TableView& table, platform:
                                {QStringLiteral("shareMediaUrl"), info.mediaUrl}, {QStringLiteral("detailUrl"), info.detailUrl}});
     } else if (ip.section == EncyclopediaSection && ip.row < m_recommend.encyclopediaList.size()) {
         const DiseaseEncyclopediaModel& d = m_recommend.encyclopediaList.at(ip.row);
-        platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("DiseasesDetailViewController"));
-        if (!page || !navigationController()) return;
-        page->setProperty("sickId", d.sickId);
-        page->setTitle(d.sick);
-        navigationController()->pushViewController(page, true);
+        if (navigationController()) route::open(this, DiseaseDetailRoute{d.sickId, d.sick});
     } else if (ip.section == QuestionSection && ip.row < m_recommend.faqList.size()) {
         const CommonQuestionsModel& q = m_recommend.faqList.at(ip.row);
         discover::openWebPage(this, q.detailUrl, QStringLiteral("常见问题"),
@@ -221,31 +220,26 @@ void KnowledgeViewController::openMore(int section) {
     if (!navigationController()) return;
     platform::ViewController* next = nullptr;
     switch (section) {
-    case InformationSection: next = platform::ScreenRegistry::shared().create(QStringLiteral("InformationListViewController")); break;
-    case QuestionSection: next = platform::ScreenRegistry::shared().create(QStringLiteral("CommonQuestionsViewController")); break;
-    case VideoSection:
-        next = platform::ScreenRegistry::shared().create(QStringLiteral("DiseaseSelfTestViewController"));
-        if (next) {
-            next->setProperty("viewType", qint64(1));
-            next->setTitle(QStringLiteral("视频教程"));
-        }
-        break;
+    case InformationSection: next = new InformationListViewController; break;
+    case QuestionSection: next = new CommonQuestionsViewController; break;
+    case VideoSection: next = route::make(DiseaseSelfTestRoute{1, QStringLiteral("视频教程")}); break;
     case EncyclopediaSection: {
-        next = platform::ScreenRegistry::shared().create(QStringLiteral("SelectDiseaseViewController"));
-        if (next) {
-            QVariantList diseases;
-            for (const DiseaseEncyclopediaModel& d : m_recommend.encyclopediaList)
-                diseases << QVariantMap{{QStringLiteral("sick"), d.sick}, {QStringLiteral("sickId"), d.sickId}};
-            next->setProperty("diseaseArray", diseases);
-            next->setTitle(QStringLiteral("疾病百科"));
+        auto* grid = new SelectDiseaseViewController;
+        QList<SelectDiseaseModel> diseases;
+        for (const DiseaseEncyclopediaModel& d : m_recommend.encyclopediaList) {
+            SelectDiseaseModel m;
+            m.sick = d.sick;
+            m.sickId = d.sickId;
+            diseases << m;
         }
+        grid->setDiseaseArray(diseases);
+        grid->setTitle(QStringLiteral("疾病百科"));
+        next = grid;
         break;
     }
     default: break;
     }
-    if (!next) return;
-    next->setHidesBottomBarWhenPushed(true);
-    navigationController()->pushViewController(next, true);
+    route::push(this, next);
 }
 
 void KnowledgeViewController::openBanner(const QVariantMap& item) {

@@ -1,4 +1,5 @@
 #include "discover/SelectDiseaseViewController.h"
+#include "discover/DiscoverRoutes.h"
 
 #include "doctor/DoctorRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -102,10 +103,8 @@ void SelectDiseaseViewController::selectDiseaseAt(int index) {
             .title = QStringLiteral("相关医生"), .canSearch = true, .searchParams = searchParamsForDisease(disease)});
         if (!next) return;
     } else {
-        next = platform::ScreenRegistry::shared().create(QStringLiteral("DiseasesDetailViewController"));
-        if (!next) return;
-        next->setProperty("sickId", disease.sickId);
-        next->setTitle(disease.sick);
+        route::open(this, DiseaseDetailRoute{disease.sickId, disease.sick});
+        return;
     }
     next->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(next, true);

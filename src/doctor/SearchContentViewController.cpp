@@ -1,6 +1,8 @@
 #include "doctor/SearchContentViewController.h"
 
 #include "core/session/KQUtilsUser.h"
+#include "discover/DiscoverRoutes.h"
+#include "profile/ProfileRoutes.h"
 #include "core/util/KQViewHelpers.h"
 #include "discover/DiseasesDetailViewController.h"
 #include "doctor/DoctorDetailedViewController.h"
@@ -242,10 +244,7 @@ void SearchContentViewController::installDefaultBlocks() {
         if (!self) return;
         const QString url = detailUrl(item);
         if (url.isEmpty()) return;
-        platform::ViewController* page = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
-        if (!page) return;
-        page->setProperty("webUrl", url);
-        self->pushScreen(page);
+        self->pushScreen(route::make(WebPageRoute{url}));
     };
     m_selectInformation = openPage;
     m_selectQuestion = openPage;
@@ -263,18 +262,9 @@ void SearchContentViewController::installDefaultBlocks() {
         }
         // The other lists belong to the knowledge pages; a build without them opens nothing.
         platform::ViewController* page = nullptr;
-        if (kind == DoctorListViewController::KindVideo) {
-            page = platform::ScreenRegistry::shared().create(QStringLiteral("DiseaseSelfTestViewController"));
-            if (page) {
-                page->setProperty("viewType", 2);
-                page->setTitle(QStringLiteral("视频教程"));
-            }
-        } else if (kind == DoctorListViewController::KindQuestion) {
-            page = platform::ScreenRegistry::shared().create(QStringLiteral("CommonQuestionListViewController"));
-        } else if (kind == DoctorListViewController::KindNews) {
-            page = platform::ScreenRegistry::shared().create(QStringLiteral("InformationListViewController"));
-        }
-        if (page && kind != DoctorListViewController::KindVideo) page->setProperty("keyword", keyword);
+        if (kind == DoctorListViewController::KindVideo) page = route::make(DiseaseSelfTestRoute{2, QStringLiteral("视频教程")});
+        else if (kind == DoctorListViewController::KindQuestion) page = route::make(CommonQuestionListRoute{keyword});
+        else if (kind == DoctorListViewController::KindNews) page = route::make(InformationListRoute{keyword});
         self->pushScreen(page);
     };
 }

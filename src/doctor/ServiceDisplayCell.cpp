@@ -1,9 +1,9 @@
 #include "doctor/ServiceDisplayCell.h"
 
 #include "core/session/KQUtilsUser.h"
+#include "pay/PayRoutes.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -82,11 +82,8 @@ void ServiceDisplayItem::presentedAction() {
         KQUtils::showLoginViewController();
         return;
     }
-    platform::ViewController* gift = platform::ScreenRegistry::shared().create(QStringLiteral("PresentedViewController"));
+    platform::ViewController* gift = route::make(DoctorGiftRoute{m_doctor.doctorId, m_doctor.doctorName});
     if (!gift) return;
-    gift->setProperty("serviceDoctorId", m_doctor.doctorId);
-    gift->setProperty("doctorId", m_doctor.doctorId);
-    gift->setProperty("doctorName", m_doctor.doctorName);
     gift->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(gift, true);
 }

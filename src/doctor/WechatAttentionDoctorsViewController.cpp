@@ -1,6 +1,7 @@
 #include "doctor/WechatAttentionDoctorsViewController.h"
 
 #include "core/endpoints/KQWebHost.h"
+#include "followup/FollowupRoutes.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
@@ -246,15 +247,12 @@ void WechatAttentionDoctorsViewController::serviceAction(int card, int service) 
         if (service == 0) {
             screen = PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorId(d.doctorId, d.name, 0);
         } else {
-            screen = platform::ScreenRegistry::shared().create(QStringLiteral("ServiceDetailViewController"));
-            if (screen) {
-                screen->setProperty("doctorId", d.doctorId);
-                screen->setProperty("fromType", qint64(service == 1 ? 2 : 0));
-                if (service == 1) {
-                    screen->setProperty("webUrl", d.inquiryDescUrl);
-                    screen->setProperty("inquiryPrice", d.inquiryPrice);
-                }
+            ServiceDetailRoute detail{service == 1 ? 2 : 0, d.doctorId};
+            if (service == 1) {
+                detail.webUrl = d.inquiryDescUrl;
+                detail.inquiryPrice = d.inquiryPrice;
             }
+            screen = route::make(detail);
         }
         if (!screen) return;
         screen->setHidesBottomBarWhenPushed(true);

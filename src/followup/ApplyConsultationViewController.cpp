@@ -14,7 +14,6 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TextField.h"
 #include "platform/ui/views/View.h"
-#include "ui/route/CKDispatcherCenter.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/KQTheme.h"
@@ -27,14 +26,6 @@
 KESTOVA_REGISTER_SCREEN(ApplyConsultationViewController)
 
 namespace {
-// A link names the consultation and its invited doctor; the applicant is the session's user.
-const bool g_applyRoute = [] {
-    CKDispatcherCenter::registerScreen(QStringLiteral("ApplyConsultationViewController"),
-                                       {{QStringLiteral("consultationId"), QStringLiteral("invitedExpertId"),
-                                         QStringLiteral("invitedExpertName")}, {}, {}});
-    return true;
-}();
-
 constexpr double kApplyBaseInfoHeight = 310;
 QColor applyCaptionGrey() { return kqtheme::rgb(110, 112, 114); }
 

@@ -12,7 +12,6 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
-#include "ui/route/CKDispatcherCenter.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/KQTheme.h"
@@ -24,13 +23,6 @@
 KESTOVA_REGISTER_SCREEN(AcceptOfflineConsultViewController)
 
 namespace {
-// A link names the consultation only.
-const bool g_acceptRoute = [] {
-    CKDispatcherCenter::registerScreen(QStringLiteral("AcceptOfflineConsultViewController"),
-                                       {{QStringLiteral("recordId")}, {}, {}});
-    return true;
-}();
-
 constexpr double kAcceptRowHeight = 44;
 } // namespace
 

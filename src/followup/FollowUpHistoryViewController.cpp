@@ -3,14 +3,15 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
+#include "chat/ChatRoutes.h"
 #include "core/util/KQViewHelpers.h"
+#include "inquiry/InquiryRoutes.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
-#include "ui/route/CKDispatcherCenter.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/KQTheme.h"
@@ -29,14 +30,6 @@ namespace {
 const QString kTimeLineCellId = QStringLiteral("level0cell");
 const QString kDoctorCellId = QStringLiteral("FollowupHistoryTableViewCellIdentifier");
 constexpr int kHistoryPageSize = 20;
-
-// Links reach the history with its kind, layout and doctor only.
-const bool g_historyRoute = [] {
-    CKDispatcherCenter::registerScreen(QStringLiteral("FollowupHistoryViewController"),
-                                       {{QStringLiteral("serviceType"), QStringLiteral("userId"),
-                                         QStringLiteral("followupHistoryType")}, {}, {}});
-    return true;
-}();
 
 platform::Label* historyLabel(QWidget* parent, const QColor& color, const QFont& font) {
     auto* l = new platform::Label(parent);
@@ -369,28 +362,7 @@ void FollowupHistoryViewController::openRecord(const QString& recordId, const QS
                                                const QString& doctorHeadUrl, qint64 status) {
     platform::NavigationController* nav = KQUtils::navigationControllerForView(view());
     if (!nav) return;
-    platform::ViewController* next = nullptr;
-    auto& registry = platform::ScreenRegistry::shared();
-    if (isFollowUps()) {
-        if ((next = registry.create(QStringLiteral("ChatViewController")))) {
-            next->setProperty("recordId", recordId);
-            next->setProperty("recordType", 3);
-            next->setProperty("isChatFinished", status != 1);
-            next->setTitle(doctorName);
-        }
-    } else if (status == 1) {
-        if ((next = registry.create(QStringLiteral("InquiryAdviceViewController")))) {
-            next->setProperty("recordId", recordId);
-            next->setProperty("serviceType", 1);
-            next->setProperty("doctor", QVariantMap{{QStringLiteral("doctorId"), doctorId},
-                                                    {QStringLiteral("doctorName"), doctorName},
-                                                    {QStringLiteral("headUrl"), doctorHeadUrl}});
-        }
-    } else if ((next = registry.create(QStringLiteral("InquiryFormViewController")))) {
-        next->setProperty("inquiryStreamFormId", recordId);
-        next->setProperty("doctor", QVariantMap{{QStringLiteral("doctorId"), doctorId}, {QStringLiteral("doctorName"), doctorName}});
-    }
-    if (!next) return;
-    next->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(next, true);
+    if (isFollowUps()) route::open(nav, ChatRoute{recordId, 3, status != 1, doctorName});
+    else if (status == 1) route::open(nav, InquiryAdviceRoute{recordId, 1, doctorId, doctorName, doctorHeadUrl});
+    else route::open(nav, InquiryFormRoute{recordId, doctorId, doctorName});
 }

@@ -2,13 +2,13 @@
 
 #include "core/util/KQUtils.h"
 #include "followup/SubsequentVisitReadOnlyCells.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/Gestures.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "profile/HealthFileScreens.h"
+#include "profile/ProfileRoutes.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -120,11 +120,7 @@ void InquiryUserDetailTableViewCell::didSelectAction() {
     platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
     if (!nav) return;
     if (fromHealthPlan) {
-        platform::ViewController* basic = platform::ScreenRegistry::shared().create(QStringLiteral("BasicHealthDataViewController"));
-        if (!basic) return;
-        basic->setProperty("userId", m_user.userId);
-        basic->setProperty("userName", m_user.realName);
-        nav->pushViewController(basic, true);
+        route::open(nav, BasicHealthDataRoute{m_user.userId, m_user.realName});
         return;
     }
     MemberModel member;

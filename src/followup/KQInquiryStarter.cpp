@@ -8,9 +8,9 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
+#include "inquiry/InquiryRoutes.h"
 #include "pay/PayModels.h"
 #include "pay/orders/OrderScreens.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -38,25 +38,14 @@ QString inquiryIdOf(const QJsonObject& d) {
     return v.toString();
 }
 
-platform::ViewController* makeScreen(const QString& className, const QVariantMap& values) {
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
-    if (!screen) return nullptr;
-    for (auto it = values.begin(); it != values.end(); ++it) screen->setProperty(it.key().toUtf8().constData(), it.value());
-    screen->setHidesBottomBarWhenPushed(true);
-    return screen;
-}
-
-void pushOnDisplayed(const QString& className, const QVariantMap& values) {
-    platform::NavigationController* nav = KQUtils::displayedNavigationController();
-    if (!nav) return;
-    if (platform::ViewController* screen = makeScreen(className, values)) nav->pushViewController(screen, true);
+// The screens of an inquiry open on the stack the user sees.
+template <class Route>
+void openOnDisplayed(const Route& r) {
+    route::open(KQUtils::displayedNavigationController(), r);
 }
 
 void openVisitTypeChoice(const QString& inquiryId, const QString& doctorId, const QString& doctorName) {
-    pushOnDisplayed(QStringLiteral("SelectVisitTypeViewController"),
-                    {{QStringLiteral("inquiryStreamFormId"), inquiryId},
-                     {QStringLiteral("doctorId"), doctorId},
-                     {QStringLiteral("doctorName"), doctorName}});
+    openOnDisplayed(SelectVisitTypeRoute{inquiryId, doctorId, doctorName});
 }
 
 // A new inquiry while one waits for its evaluation: the old one is closed on the server.
@@ -108,10 +97,7 @@ void KQInquiryStarter::createInquiryWithDoctor(const Doctor& doctor, platform::B
                 platform::AlertController::showAlert(QString(), QStringLiteral("医生暂未回复问诊意见，请耐心等待！"),
                     QStringLiteral("取消"), {QStringLiteral("查看详情")}, [inquiryId, doctorId, doctorName](int index) {
                         if (index != 1) return;
-                        pushOnDisplayed(QStringLiteral("InquiryFormViewController"),
-                                        {{QStringLiteral("inquiryStreamFormId"), inquiryId},
-                                         {QStringLiteral("doctorId"), doctorId},
-                                         {QStringLiteral("doctorName"), doctorName}});
+                        openOnDisplayed(InquiryFormRoute{inquiryId, doctorId, doctorName});
                     });
             } else if (status == 3) {
                 platform::ProgressHUD::dismiss();
@@ -119,10 +105,9 @@ void KQInquiryStarter::createInquiryWithDoctor(const Doctor& doctor, platform::B
                     QStringLiteral("查看详情"), {QStringLiteral("创建新问诊")}, [inquiryId, doctorId, doctorName](int index) {
                         if (index == 0) {
                             // The detail names the doctor only; it carries no doctor id.
-                            pushOnDisplayed(QStringLiteral("InquiryAdviceViewController"),
-                                            {{QStringLiteral("serviceType"), 1},
-                                             {QStringLiteral("recordId"), inquiryId},
-                                             {QStringLiteral("doctorName"), doctorName}});
+                            InquiryAdviceRoute advice{inquiryId, 1};
+                            advice.doctorName = doctorName;
+                            openOnDisplayed(advice);
                             return;
                         }
                         platform::AlertController::showAlert(QStringLiteral("重要提醒"),

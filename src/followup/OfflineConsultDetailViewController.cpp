@@ -5,7 +5,9 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
+#include "chat/ChatRoutes.h"
 #include "core/util/KQViewHelpers.h"
+#include "followup/ConsultationAcceptViewController.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -358,13 +360,10 @@ void OfflineConsultDetailViewController::addChatIconView() {
     QPointer<OfflineConsultDetailViewController> self(this);
     button->setActionBlock([self, finished](platform::Button*) {
         if (!self || !self->navigationController()) return;
-        platform::ViewController* chat = platform::ScreenRegistry::shared().create(QStringLiteral("ChatViewController"));
-        if (!chat) return;
-        chat->setProperty("recordId", self->m_doctorRecord ? self->m_doctorRecord->consultationStreamId : QString());
-        chat->setProperty("recordType", 2);
-        if (self->m_eventType == 8 || self->m_eventType == 9) chat->setProperty("isChatFinished", finished);
-        chat->setTitle(self->m_userName);
-        self->navigationController()->pushViewController(chat, true);
+        ChatRoute chat{self->m_doctorRecord ? self->m_doctorRecord->consultationStreamId : QString(), 2};
+        if (self->m_eventType == 8 || self->m_eventType == 9) chat.finished = finished;
+        chat.title = self->m_userName;
+        route::open(self.data(), chat);
     });
     button->show();
     m_chatView->show();
@@ -373,9 +372,8 @@ void OfflineConsultDetailViewController::addChatIconView() {
 
 void OfflineConsultDetailViewController::acceptButtonAction() {
     if (!m_offline || !navigationController()) return;
-    platform::ViewController* accept = platform::ScreenRegistry::shared().create(QStringLiteral("AcceptOfflineConsultViewController"));
-    if (!accept) return;
-    accept->setProperty("recordId", m_offline->consultationId);
+    auto* accept = new AcceptOfflineConsultViewController;
+    accept->setRecordId(m_offline->consultationId);
     navigationController()->pushViewController(accept, true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/session/NimbUser.h"
 #include "followup/SetSubsequentVisitFormAgent.h"
+#include "followup/SetSubsequentVisitFormViewController.h"
 #include "followup/SetSubsequentVisitFormModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -120,11 +121,10 @@ void SelectSubsequentVisitViewController::selectDiseaseNamed(const QString& dise
     if (!form || !navigationController()) return;
     form->setInquiryStreamFormId(m_inquiryStreamFormId);
     form->setDiseaseName(disease);
-    platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("SetSubsequentVisitFormViewController"));
-    if (!next) return;
-    next->setProperty("formModel", QVariant::fromValue(form));
-    next->setProperty("doctorId", m_doctorId);
-    next->setProperty("doctorName", m_doctorName);
+    auto* next = new SetSubsequentVisitFormViewController;
+    next->setFormModel(form);
+    next->setDoctorId(m_doctorId);
+    next->setDoctorName(m_doctorName);
     next->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(next, true);
 }

@@ -8,7 +8,10 @@
 #include "core/tracking/KQTracking.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQViewHelpers.h"
+#include "discover/DiscoverRoutes.h"
 #include "healthdata/HealthdataRoutes.h"
+#include "pay/PayRoutes.h"
+#include "profile/ProfileRoutes.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "medicine/MedicineRoutes.h"
 #include "pef/InitializePEFViewController.h"
@@ -115,7 +118,7 @@ platform::ViewController* pushScreen(const QWidget* from, const QString& classNa
 platform::ViewController* pushWebPage(const QWidget* from, const QString& url) {
     const QUrl u(url);
     if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) return nullptr;
-    return pushScreen(from, QStringLiteral("CommonWebViewController"), {{QStringLiteral("webUrl"), url}});
+    return route::open(from, WebPageRoute{url});
 }
 
 QString controlLevelDescUrl() {
@@ -321,7 +324,7 @@ void NimbHomeHeaderCell::controlLevelAction() { home::pushWebPage(this, home::co
 
 void NimbHomeHeaderCell::exchangeDoctorAction() {
     if (m_model.intelligenceString("doctorId").isEmpty()) { customButtonAction(); return; }
-    home::pushScreen(this, QStringLiteral("AsthmaServiceDetailViewController"));
+    route::open(this, AsthmaServiceDetailRoute{});
 }
 
 void NimbHomeHeaderCell::asthmaEvaluationAction() {
@@ -332,7 +335,7 @@ void NimbHomeHeaderCell::asthmaEvaluationAction() {
 
 void NimbHomeHeaderCell::customButtonAction() {
     if (!loggedIn()) { KQUtils::showLoginViewController(); return; }
-    home::pushScreen(this, QStringLiteral("PurchaseRehabilitationViewController"));
+    route::open(this, PurchaseRehabilitationRoute{});
 }
 
 // ---- tiles -----------------------------------------------------------------------------------
@@ -649,13 +652,7 @@ void NimbHomePlanInfoCell::startActTestWithNavigationController(platform::Naviga
             const QString url = home::actTestUrl(data.toString(), loggedIn(), NimbUser::sharedInstance().healthPlanStatus() == 1);
             const QUrl u(url);
             if (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")) return;
-            platform::ViewController* web = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
-            if (!web) return;
-            web->setProperty("webUrl", url);
-            web->setHidesBottomBarWhenPushed(true);
-            platform::NavigationController* n = navigation ? navigation.data() : KQUtils::displayedNavigationController();
-            if (n) n->pushViewController(web, true);
-            else web->deleteLater();
+            route::open(navigation.data(), WebPageRoute{url});
         },
         [button](const QJsonValue&) {
             platform::ProgressHUD::showError(QStringLiteral("加载失败"));
@@ -720,16 +717,11 @@ void NimbHomeWeatherCell::setWeatherModel(const WeatherModel& m) {
 }
 
 void NimbHomeWeatherCell::buttonAction() {
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("WeatherViewController"));
-    if (!screen) return;
     QPointer<NimbHomeWeatherCell> self(this);
-    if (auto* w = qobject_cast<WeatherViewController*>(screen)) {
-        w->setWeather(m_weather);
-        w->setQueryCompleteBlock([self](const WeatherModel& record) { if (self) self->setWeatherModel(record); });
-    }
-    screen->setHidesBottomBarWhenPushed(true);
-    if (auto* nav = KQUtils::navigationControllerForView(this)) nav->pushViewController(screen, true);
-    else screen->deleteLater();
+    auto* w = new WeatherViewController;
+    w->setWeather(m_weather);
+    w->setQueryCompleteBlock([self](const WeatherModel& record) { if (self) self->setWeatherModel(record); });
+    route::push(this, w);
 }
 
 // ---- task progress row -----------------------------------------------------------------------
@@ -872,16 +864,15 @@ void NimbHomeToolCell::tapItem(NimbHomeSubjectItemView* item) {
     case 7:
         if (m_model.asthmaSickId.isEmpty()) return;
         KQUIActionRecordHelper::tapActionWithTargetName(QStringLiteral("哮喘百科-进入"), page);
-        home::pushScreen(this, QStringLiteral("DiseasesDetailViewController"), {{QStringLiteral("sickId"), m_model.asthmaSickId}});
+        route::open(this, DiseaseDetailRoute{m_model.asthmaSickId});
         break;
     case 8:
         KQUIActionRecordHelper::tapActionWithTargetName(QStringLiteral("哮喘常见问题-进入"), page);
-        home::pushScreen(this, QStringLiteral("CommonQuestionsViewController"));
+        route::open(this, CommonQuestionsRoute{});
         break;
     case 9:
         KQUIActionRecordHelper::tapActionWithTargetName(QStringLiteral("用药视频-进入"), page);
-        if (auto* s = home::pushScreen(this, QStringLiteral("DiseaseSelfTestViewController"), {{QStringLiteral("viewType"), qint64(1)}}))
-            s->setTitle(QStringLiteral("视频教程"));
+        route::open(this, DiseaseSelfTestRoute{1, QStringLiteral("视频教程")});
         break;
     default:
         break;

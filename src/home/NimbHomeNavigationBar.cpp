@@ -2,13 +2,14 @@
 
 #include "chat/KQEventModel.h"
 #include "core/session/KQUtilsUser.h"
+#include "chat/ChatRoutes.h"
 #include "core/util/KQViewHelpers.h"
 #include "home/NimbHomeCells.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
+#include "qrcode/QrcodeRoutes.h"
 #include "ui/app/KQAppFrame.h"
 #include "ui/badges/KQBadgeView.h"
 
@@ -144,19 +145,14 @@ void NimbHomeNavigationBar::searchCancelButtonAction() {
 
 void NimbHomeNavigationBar::messageAction() {
     if (KQUtils::currentUserId().isEmpty()) { KQUtils::showLoginViewController(); return; }
-    home::pushScreen(this, QStringLiteral("NoticeCenterViewController"));
+    route::open(this, NoticeCenterRoute{});
 }
 
 void NimbHomeNavigationBar::swepButtonAction() { openTwoDimensionCodeAction(KQUtils::navigationControllerForView(this)); }
 
 void NimbHomeNavigationBar::openTwoDimensionCodeAction(platform::NavigationController* nav) {
     if (KQUtils::currentUserId().isEmpty()) { KQUtils::showLoginViewController(); return; }
-    platform::ViewController* scanner = platform::ScreenRegistry::shared().create(QStringLiteral("TwoDimensionCodeViewController"));
-    if (!scanner) return;
-    scanner->setHidesBottomBarWhenPushed(true);
-    if (!nav) nav = KQUtils::displayedNavigationController();
-    if (nav) nav->pushViewController(scanner, true);
-    else scanner->deleteLater();
+    route::open(nav, CodeScannerRoute{});
 }
 
 KQCoachMarkModel NimbHomeNavigationBar::getSwepCoachMark(const QWidget* window) const {

@@ -4,6 +4,7 @@
 #include "core/model/HealthActionModel.h"
 #include "chat/NoticeCenterViewController.h"
 #include "core/util/KQViewHelpers.h"
+#include "discover/DiscoverRoutes.h"
 #include "doctor/DoctorRoutes.h"
 #include "home/NimbHomeCells.h"
 #include "inquiry/KQInquiryHelper.h"
@@ -250,8 +251,9 @@ void NimbHomePlanCenterCell::leftButtonAction() {
         route::open(this, DoctorDetailRoute{m_card.doctorId});
         return;
     }
-    home::pushScreen(this, QStringLiteral("CommonWebViewController"),
-                     {{QStringLiteral("webUrl"), doctorIntroductionUrl()}, {QStringLiteral("stopCache"), true}});
+    WebPageRoute intro{doctorIntroductionUrl()};
+    intro.stopCache = true;
+    route::open(this, intro);
 }
 
 void NimbHomePlanCenterCell::contentButtonAction() {

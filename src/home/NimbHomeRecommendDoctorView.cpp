@@ -6,6 +6,7 @@
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
+#include "qrcode/QrcodeRoutes.h"
 #include "ui/alerts/KQPopupViewManager.h"
 #include "ui/theme/KQTheme.h"
 
@@ -83,7 +84,7 @@ void NimbHomeRecommendDoctorView::buttonAction(int tag) {
         search.forRehabilitation = true;
         screen = route::make(search);
     } else if (tag == 2) {
-        screen = platform::ScreenRegistry::shared().create(QStringLiteral("TwoDimensionCodeViewController"));
+        screen = route::make(CodeScannerRoute{});
     }
     route::push(KQUtils::displayedNavigationController(), screen);
 }

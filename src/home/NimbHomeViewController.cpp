@@ -6,6 +6,7 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQViewHelpers.h"
+#include "followup/FollowupRoutes.h"
 #include "healthdata/HealthdataRoutes.h"
 #include "home/NimbHomeCells.h"
 #include "home/NimbHomeNavigationBar.h"
@@ -410,7 +411,7 @@ void NimbHomeViewController::logoutSuccess() {
 }
 
 void NimbHomeViewController::emergencyAction() {
-    home::pushScreen(view(), QStringLiteral("ServiceDetailViewController"), {{QStringLiteral("fromType"), qint64(1)}});
+    route::open(view(), ServiceDetailRoute{1});
 }
 
 void NimbHomeViewController::openHealthDatasView(platform::NavigationController* nav) {

@@ -9,6 +9,7 @@
 #include "core/util/KQViewHelpers.h"
 #include "healthdata/HealthdataRoutes.h"
 #include "inquiry/InquiryAdviceInfoView.h"
+#include "profile/ProfileRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -99,13 +100,8 @@ void AsthmaInquiryViewController::setupInterface() {
     // A tap on the stored tip opens the basic health file.
     m_chat->cellSelectBlock = [self](KQMessageBubbleCell* cell) {
         if (!self || !cell || cell->kqMessage().contentType != KQMessage::Tip) return;
-        platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("BasicHealthDataViewController"));
-        if (!next) return;
         const NimbUser& user = NimbUser::sharedInstance();
-        next->setProperty("userId", user.userId());
-        next->setProperty("userName", user.realName());
-        if (self->navigationController()) self->navigationController()->pushViewController(next, true);
-        else next->deleteLater();
+        route::open(self.data(), BasicHealthDataRoute{user.userId(), user.realName()});
     };
     viewDidLayoutSubviews();
 }

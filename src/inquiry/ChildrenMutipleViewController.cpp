@@ -3,6 +3,7 @@
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/ChildrenFirstInquiryViewController.h"
 #include "inquiry/FirstVisitFormSender.h"
+#include "inquiry/FirstVisitRemarkViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -160,12 +161,12 @@ void ChildrenMutipleViewController::markPurposeSent(bool sent) {
 }
 
 void ChildrenMutipleViewController::nextRemarkAction() {
-    platform::ViewController* remark = platform::ScreenRegistry::shared().create(QStringLiteral("FirstVisitRemarkViewController"));
-    if (!remark || !navigationController()) return;
-    remark->setProperty("doctorId", m_doctorId);
-    remark->setProperty("doctorName", m_doctorName);
-    remark->setProperty("inquiryStreamFormId", m_inquiryStreamFormId);
-    remark->setProperty("params", generateParams().toVariantMap());
+    if (!navigationController()) return;
+    auto* remark = new FirstVisitRemarkViewController;
+    remark->setDoctorId(m_doctorId);
+    remark->setDoctorName(m_doctorName);
+    remark->setInquiryStreamFormId(m_inquiryStreamFormId);
+    remark->setParamsMap(generateParams().toVariantMap());
     remark->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(remark, true);
 }

@@ -2,8 +2,11 @@
 
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
+#include "discover/DiscoverRoutes.h"
 #include "discover/SelectDiseaseViewController.h"
 #include "doctor/DoctorRoutes.h"
+#include "inquiry/TodayFreeInquiryViewController.h"
+#include "profile/ProfileRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
@@ -247,22 +250,14 @@ void ConsultDoctorTopView::buttonAction(platform::Button* sender) {
     const QString name = sender->title();
     for (const SelectDiseaseModel& d : m_model->diseaseList) {
         if (d.sick != name) continue;
-        platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("DiseasesDetailViewController"));
-        if (!next) return;
-        next->setProperty("sickId", d.sickId);
-        next->setTitle(name);
-        push(next);
+        push(route::make(DiseaseDetailRoute{d.sickId, name}));
         return;
     }
 }
 
-void ConsultDoctorTopView::freeInquiryButtonAction() {
-    push(platform::ScreenRegistry::shared().create(QStringLiteral("TodayFreeInquiryViewController")));
-}
+void ConsultDoctorTopView::freeInquiryButtonAction() { push(new TodayFreeInquiryViewController); }
 
-void ConsultDoctorTopView::selfTestAction() {
-    push(platform::ScreenRegistry::shared().create(QStringLiteral("DiseaseSelfTestViewController")));
-}
+void ConsultDoctorTopView::selfTestAction() { push(route::make(DiseaseSelfTestRoute{})); }
 
 void ConsultDoctorTopView::moreDiseaseButtonAction() {
     auto* grid = new SelectDiseaseViewController();
@@ -397,9 +392,7 @@ void ConsultDoctorServiceView::findDoctorAction() {
     push(route::make(SearchedDoctorAndTeamRoute{.title = QStringLiteral("找医生"), .canSearch = true}));
 }
 
-void ConsultDoctorServiceView::freeInquiryAction() {
-    push(platform::ScreenRegistry::shared().create(QStringLiteral("TodayFreeInquiryViewController")));
-}
+void ConsultDoctorServiceView::freeInquiryAction() { push(new TodayFreeInquiryViewController); }
 
 void ConsultDoctorServiceView::push(platform::ViewController* next) { pushFromView(this, next); }
 

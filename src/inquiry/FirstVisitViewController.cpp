@@ -1,6 +1,8 @@
 #include "inquiry/FirstVisitViewController.h"
 
 #include "core/session/NimbUser.h"
+#include "inquiry/ChildrenMutipleViewController.h"
+#include "inquiry/MutipleViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -113,13 +115,15 @@ void FirstVisitViewController::setNextButtonAppearence() {
 
 void FirstVisitViewController::nextAction() {
     if (m_selectArray.isEmpty() || !navigationController()) return;
-    const QString target = m_children ? QStringLiteral("ChildrenMutipleViewController") : QStringLiteral("MutipleViewController");
-    platform::ViewController* next = platform::ScreenRegistry::shared().create(target);
-    if (!next) return;
-    next->setProperty("selectArray", m_selectArray);
-    next->setProperty("doctorId", m_doctorId);
-    next->setProperty("doctorName", m_doctorName);
-    next->setProperty("inquiryStreamFormId", m_inquiryStreamFormId);
+    auto fill = [this](auto* next) {
+        next->setSelectArray(m_selectArray);
+        next->setDoctorId(m_doctorId);
+        next->setDoctorName(m_doctorName);
+        next->setInquiryStreamFormId(m_inquiryStreamFormId);
+        return next;
+    };
+    platform::ViewController* next = m_children ? static_cast<platform::ViewController*>(fill(new ChildrenMutipleViewController))
+                                                : fill(new MutipleViewController);
     next->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(next, true);
 }

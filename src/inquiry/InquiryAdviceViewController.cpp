@@ -8,6 +8,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "inquiry/InquiryAdviceInfoView.h"
+#include "inquiry/InquiryFormViewController.h"
 #include "inquiry/KQInquiryDetailDoctor.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -123,13 +124,10 @@ void InquiryAdviceViewController::openForm() {
     endChatEditing();
     // The form names the loaded inquiry; before the state has arrived there is nothing to open.
     if (!m_inquiryModel || m_inquiryModel->inquiryStreamFormId.isEmpty() || !navigationController()) return;
-    platform::ViewController* form = platform::ScreenRegistry::shared().create(QStringLiteral("InquiryFormViewController"));
-    if (!form) return;
-    KQInquiryScreenDoctor formDoctor;
-    formDoctor.doctorId = m_doctor.doctorId;
-    formDoctor.doctorName = QStringLiteral("问诊详情");
-    form->setProperty("doctor", formDoctor.toVariant());
-    form->setProperty("inquiryStreamFormId", m_inquiryModel->inquiryStreamFormId);
+    auto* form = new InquiryFormViewController;
+    form->setDoctorId(m_doctor.doctorId);
+    form->setDoctorName(QStringLiteral("问诊详情"));
+    form->setInquiryStreamFormId(m_inquiryModel->inquiryStreamFormId);
     form->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(form, true);
 }

@@ -1,5 +1,6 @@
 #include "inquiry/InquiryFormViewController.h"
 
+#include "chat/ChatRoutes.h"
 #include "chat/KQMessage.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -295,14 +296,8 @@ void InquiryFormViewController::chatButtonAction() {
     platform::NavigationController* nav = navigationController();
     if (!nav) nav = KQUtils::navigationControllerForView(view());
     if (!nav) return;
-    platform::ViewController* chat = platform::ScreenRegistry::shared().create(QStringLiteral("ChatViewController"));
-    if (!chat) return;
     const qint64 status = m_form ? m_form->inquiryDetailModel.status : 0;
-    chat->setProperty("recordId", m_inquiryStreamFormId);
-    chat->setProperty("recordType", qint64(1));
-    chat->setTitle(m_doctorName);
-    chat->setProperty("isChatFinished", !chatOpenFor(status));
-    nav->pushViewController(chat, true);
+    route::open(nav, ChatRoute{m_inquiryStreamFormId, 1, !chatOpenFor(status), m_doctorName});
 }
 
 void InquiryFormViewController::reInquiryAction(platform::Button* sender) {

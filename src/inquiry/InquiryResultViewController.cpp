@@ -1,6 +1,7 @@
 #include "inquiry/InquiryResultViewController.h"
 
 #include "chat/KQMessage.h"
+#include "inquiry/InquiryFormViewController.h"
 #include "inquiry/KQInquiryDetailDoctor.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -50,16 +51,18 @@ void InquiryResultViewController::viewDidLoad() {
                                       QRectF(0, kResultBarArea, w, h - kResultBarArea), view());
     const double pageH = h - kResultBarArea;
 
-    // Page 0: the inquiry's form (when that screen is built).
-    m_inquiryFormVc = platform::ScreenRegistry::shared().create(QStringLiteral("InquiryFormViewController"));
-    if (m_inquiryFormVc) {
-        m_inquiryFormVc->setProperty("inquiryStreamFormId", m_inquiryStreamFormId);
-        m_inquiryFormVc->setProperty("doctor", doctor.toVariant());
-        m_inquiryFormVc->setProperty("topViewHeight", kSegmentBarHeight);
-        m_inquiryFormVc->setProperty("segmentView", QVariant::fromValue(static_cast<QObject*>(m_segmentView.data())));
-        m_inquiryFormVc->setProperty("formLoadedBlock", QVariant::fromValue(InquiryFormLoadedBlock([self](qint64 status) {
-                                         if (self) self->formLoaded(status);
-                                     })));
+    // Page 0: the inquiry's form.
+    {
+        auto* form = new InquiryFormViewController;
+        form->setInquiryStreamFormId(m_inquiryStreamFormId);
+        form->setDoctorId(doctor.doctorId);
+        form->setDoctorName(doctor.doctorName);
+        form->setTopViewHeight(kSegmentBarHeight);
+        form->setSegmentView(m_segmentView.data());
+        form->formLoadedBlock = [self](qint64 status) {
+            if (self) self->formLoaded(status);
+        };
+        m_inquiryFormVc = form;
         addChildViewController(m_inquiryFormVc);
         platform::View::addSubview(m_segmentView->scrollView(), m_inquiryFormVc->view());
         platform::View::setFrame(m_inquiryFormVc->view(), QRectF(0, 0, w, pageH));

@@ -8,6 +8,8 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorRoutes.h"
+#include "inquiry/SimpleInquiryViewController.h"
+#include "pay/PayRoutes.h"
 #include "plan/PlanRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
@@ -88,7 +90,7 @@ void KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(const QString& r
             QStringLiteral("取消"), {QStringLiteral("revarad"), QStringLiteral("发起问诊咨询")},
             [stack, cleanUp](int index) {
                 if (index == 1) {
-                    pushScreen(stack, QStringLiteral("PurchaseRehabilitationViewController"), {});
+                    route::open(stack.data(), PurchaseRehabilitationRoute{});
                 } else if (index == 2) {
                     route::push(stack,
                                 route::make(SearchedDoctorAndTeamRoute{.title = QStringLiteral("找医生"), .canSearch = true}));
@@ -114,12 +116,13 @@ void KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(const QString& r
             if (status == 5 || status == 6) {
                 openConversation(stack, inquiryId);
             } else if (status == 7) {
-                pushScreen(stack, QStringLiteral("SimpleInquiryViewController"),
-                           {{QStringLiteral("inquiryStreamFormId"), inquiryId},
-                            {QStringLiteral("doctorId"), doctorId},
-                            {QStringLiteral("doctorName"), doctorName},
-                            {QStringLiteral("isAsthma"), true},
-                            {QStringLiteral("content"), textOf(d, "content")}});
+                auto* simple = new SimpleInquiryViewController;
+                simple->setInquiryStreamFormId(inquiryId);
+                simple->setDoctorId(doctorId);
+                simple->setDoctorName(doctorName);
+                simple->setIsAsthmaInquiry(true);
+                simple->setContent(textOf(d, "content"));
+                route::push(stack.data(), simple);
             }
             cleanUp();
         },

@@ -8,10 +8,10 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "core/model/Doctor.h"
+#include "followup/FollowupRoutes.h"
 #include "followup/ServicePriceModels.h"
 #include "pay/PayModels.h"
 #include "pay/orders/OrderScreens.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
@@ -22,16 +22,6 @@
 #include <cmath>
 
 namespace {
-
-void pushNamedOnDisplayed(const QString& className, const QVariantMap& values) {
-    platform::NavigationController* nav = KQUtils::displayedNavigationController();
-    if (!nav) return;
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
-    if (!screen) return;
-    for (auto it = values.begin(); it != values.end(); ++it) screen->setProperty(it.key().toUtf8().constData(), it.value());
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-}
 
 QString serviceReplyText(const QJsonObject& o, const char* key) {
     const QJsonValue v = o.value(QString::fromLatin1(key));
@@ -109,10 +99,8 @@ void KQInquiryHelper::appointPlusWithDoctor(const Doctor& doctor, platform::Butt
     api->requestWithSuccessBlock(
         [pressed, doctorId, doctorName](const QJsonValue& data) {
             if (pressed) pressed->setEnabled(true);
-            pushNamedOnDisplayed(QStringLiteral("AppointPlusViewController"),
-                                 {{QStringLiteral("doctorName"), doctorName},
-                                  {QStringLiteral("doctorId"), doctorId},
-                                  {QStringLiteral("hasVipRight"), serviceReplyCount(data) >= 1}});
+            route::open(KQUtils::displayedNavigationController(),
+                        AppointPlusRoute{doctorId, doctorName, serviceReplyCount(data) >= 1});
         },
         [pressed](const QJsonValue&) {
             if (pressed) pressed->setEnabled(true);
@@ -137,12 +125,8 @@ void KQInquiryHelper::offlineConsultationWithDoctor(const Doctor& doctor, platfo
             if (pressed) pressed->setEnabled(true);
             const QString consultationId = serviceReplyText(data.toObject(), "id");
             if (consultationId.isEmpty()) return;
-            pushNamedOnDisplayed(QStringLiteral("ApplyConsultationViewController"),
-                                 {{QStringLiteral("consultationId"), consultationId},
-                                  {QStringLiteral("consultationType"), 2},
-                                  {QStringLiteral("invitedExpertName"), doctorName},
-                                  {QStringLiteral("invitedExpertId"), doctorId},
-                                  {QStringLiteral("pubUserName"), userName}});
+            route::open(KQUtils::displayedNavigationController(),
+                        ApplyConsultationRoute{consultationId, 2, doctorId, doctorName, userName});
         },
         [pressed](const QJsonValue&) {
             if (pressed) pressed->setEnabled(true);

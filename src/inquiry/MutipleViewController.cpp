@@ -2,7 +2,14 @@
 
 #include "inquiry/FirstVisitFormSender.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
+#include "inquiry/ChestPainViewController.h"
+#include "inquiry/CoughViewController.h"
+#include "inquiry/DyspneaViewController.h"
+#include "inquiry/TemperatureActionSheetPicker.h"
+#include "inquiry/FeverViewController.h"
+#include "inquiry/FirstVisitRemarkViewController.h"
 #include "inquiry/FirstVisitSymptomPage.h"
+#include "inquiry/HemoptysisViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/View.h"
@@ -15,13 +22,18 @@
 
 KESTOVA_REGISTER_SCREEN(MutipleViewController)
 
+namespace {
+template <class Page>
+FirstVisitSymptomPage* makeSymptomPage() { return new Page; }
+} // namespace
+
 const QList<MutipleViewController::Symptom>& MutipleViewController::symptoms() {
     static const QList<Symptom> table = {
-        {"咳血", "hemoptysis", "HemoptysisViewController"},
-        {"胸痛", "chestPain", "ChestPainViewController"},
-        {"发热", "fever", "FeverViewController"},
-        {"呼吸困难", "dyspnea", "DyspneaViewController"},
-        {"咳嗽咳痰", "cough", "CoughViewController"},
+        {"咳血", "hemoptysis", &makeSymptomPage<HemoptysisViewController>},
+        {"胸痛", "chestPain", &makeSymptomPage<ChestPainViewController>},
+        {"发热", "fever", &makeSymptomPage<FeverViewController>},
+        {"呼吸困难", "dyspnea", &makeSymptomPage<DyspneaViewController>},
+        {"咳嗽咳痰", "cough", &makeSymptomPage<CoughViewController>},
     };
     return table;
 }
@@ -68,12 +80,7 @@ void MutipleViewController::setUpMainViews() {
     auto makePage = [this](const QString& name, bool hasMore) -> FirstVisitSymptomPage* {
         const int i = mutiplevc::symptomIndex(name);
         if (i < 0 || m_pages[i]) return nullptr;   // not an adult symptom, or chosen twice
-        platform::ViewController* screen = platform::ScreenRegistry::shared().create(QString::fromLatin1(symptoms()[i].pageClass));
-        auto* page = qobject_cast<FirstVisitSymptomPage*>(screen);
-        if (!page) {
-            delete screen;
-            return nullptr;
-        }
+        FirstVisitSymptomPage* page = symptoms()[i].makePage();
         page->setParent(this);
         page->setHasMore(hasMore);
         page->setInquiryStreamFormId(m_inquiryStreamFormId);
@@ -169,15 +176,12 @@ void MutipleViewController::markPurposeSent(bool sent) {
 }
 
 void MutipleViewController::nextRemarkAction() {
-    platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("FirstVisitRemarkViewController"));
-    if (!next || !navigationController()) {
-        delete next;
-        return;
-    }
-    next->setProperty("doctorId", m_doctorId);
-    next->setProperty("doctorName", m_doctorName);
-    next->setProperty("inquiryStreamFormId", m_inquiryStreamFormId);
-    next->setProperty("params", generateParams().toVariantMap());
+    if (!navigationController()) return;
+    auto* next = new FirstVisitRemarkViewController;
+    next->setDoctorId(m_doctorId);
+    next->setDoctorName(m_doctorName);
+    next->setInquiryStreamFormId(m_inquiryStreamFormId);
+    next->setParamsMap(generateParams().toVariantMap());
     next->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(next, true);
 }

@@ -20,11 +20,11 @@ class MutipleViewController : public platform::ViewController {
     Q_PROPERTY(QString doctorId READ doctorId WRITE setDoctorId)
     Q_PROPERTY(QString doctorName READ doctorName WRITE setDoctorName)
 public:
-    // One adult symptom: its display name, the form's key and the page's class.
+    // One adult symptom: its display name, the form's key and its page.
     struct Symptom {
         const char* displayName;
         const char* requestKey;
-        const char* pageClass;
+        FirstVisitSymptomPage* (*makePage)();
     };
     // In matching order: hemoptysis, chest pain, fever, dyspnea, cough.
     static const QList<Symptom>& symptoms();

@@ -1,5 +1,9 @@
 #include "inquiry/SelectVisitTypeViewController.h"
 
+#include "followup/FollowupRoutes.h"
+#include "inquiry/FirstVisitViewController.h"
+#include "inquiry/SimpleInquiryViewController.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -116,31 +120,41 @@ void SelectVisitTypeViewController::viewWillAppear(bool animated) {
         if (card) card->setSelected(false);
 }
 
-void SelectVisitTypeViewController::openNext(const QString& className, bool animated) {
-    platform::NavigationController* nav = navigationController();
-    if (!nav) return;
-    platform::ViewController* next = platform::ScreenRegistry::shared().create(className);
-    if (!next) return;
-    next->setProperty("inquiryStreamFormId", m_inquiryStreamFormId);
-    next->setProperty("doctorId", m_doctorId);
-    next->setProperty("doctorName", m_doctorName);
-    next->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(next, animated);
+namespace {
+// A visit's screen of this inquiry and its doctor.
+template <class Screen>
+Screen* ofInquiry(Screen* screen, const QString& formId, const QString& doctorId, const QString& doctorName) {
+    screen->setInquiryStreamFormId(formId);
+    screen->setDoctorId(doctorId);
+    screen->setDoctorName(doctorName);
+    return screen;
+}
+} // namespace
+
+// Nothing opens while the choice is on no stack.
+void SelectVisitTypeViewController::openNext(platform::ViewController* next, bool animated) {
+    if (!navigationController()) {
+        delete next;
+        return;
+    }
+    route::push(this, next, animated);
 }
 
 void SelectVisitTypeViewController::firstVisitAction() {
     m_cards[0]->setSelected(true);
-    openNext(QStringLiteral("FirstVisitViewController"), true);
+    openNext(ofInquiry(new FirstVisitViewController, m_inquiryStreamFormId, m_doctorId, m_doctorName), true);
 }
 
 void SelectVisitTypeViewController::subsequentVisitAction() {
     m_cards[1]->setSelected(true);
-    openNext(QStringLiteral("SelectSubsequentVisitViewController"), true);
+    openNext(route::make(SelectSubsequentVisitRoute{m_inquiryStreamFormId, m_doctorId, m_doctorName}), true);
 }
 
 void SelectVisitTypeViewController::simpleVisitAction() {
     m_cards[2]->setSelected(true);
-    openNext(QStringLiteral("SimpleInquiryViewController"), true);
+    openNext(ofInquiry(new SimpleInquiryViewController, m_inquiryStreamFormId, m_doctorId, m_doctorName), true);
 }
 
-void SelectVisitTypeViewController::goToFirst() { openNext(QStringLiteral("FirstVisitViewController"), false); }
+void SelectVisitTypeViewController::goToFirst() {
+    openNext(ofInquiry(new FirstVisitViewController, m_inquiryStreamFormId, m_doctorId, m_doctorName), false);
+}

@@ -46,7 +46,7 @@ public:
 
 private:
     // Pushes the named screen with this inquiry's id and doctor; nothing when it is not built.
-    void openNext(const QString& className, bool animated);
+    void openNext(platform::ViewController* next, bool animated);
 
     QString m_inquiryStreamFormId, m_doctorId, m_doctorName;
     KQNavigationBar* m_navigationView = nullptr;

@@ -1,5 +1,6 @@
 #include "inquiry/TodayFreeInquiryViewController.h"
 
+#include "chat/ChatRoutes.h"
 #include "chat/KQMessage.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -38,13 +39,7 @@ constexpr qint64 kFreeClinicChatType = 6;
 QFont themeFont(double pt) { return ThemeFont::fontWithSize(pt); }
 
 void openFreeClinicChat(const QString& recordId, const QString& doctorName, platform::NavigationController* nav) {
-    platform::ViewController* chat = platform::ScreenRegistry::shared().create(QStringLiteral("ChatViewController"));
-    if (!chat) return;
-    chat->setProperty("recordType", kFreeClinicChatType);
-    chat->setProperty("recordId", recordId);
-    chat->setTitle(doctorName);
-    if (nav) nav->pushViewController(chat, true);
-    else chat->deleteLater();
+    route::open(nav, ChatRoute{recordId, kFreeClinicChatType, std::nullopt, doctorName});
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "pay/PurchaseRehabilitationViewController.h"
 
 #include "pay/ServiceDetailScreens.h"
+#include "pay/orders/OrderScreens.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Model.h"
@@ -160,11 +161,10 @@ void PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoct
             model::int64FromJson(order.value(QStringLiteral("needPay")), needPay);
             if (needPay != 0) {
                 platform::ProgressHUD::dismiss();
-                platform::ViewController* confirm = platform::ScreenRegistry::shared().create(QStringLiteral("ConfirmOrderViewController"));
-                if (!confirm) return;
-                if (!stack) { delete confirm; return; }
-                confirm->setProperty("serviceName", QStringLiteral("康复计划"));
-                confirm->setProperty("orderData", order.toVariantMap());
+                if (!stack) return;
+                auto* confirm = new ConfirmOrderViewController;
+                confirm->setServiceName(QStringLiteral("康复计划"));
+                confirm->setOrderData(order.toVariantMap());
                 confirm->setHidesBottomBarWhenPushed(true);
                 stack->pushViewController(confirm, true);
                 return;

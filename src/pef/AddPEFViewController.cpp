@@ -10,6 +10,7 @@
 #include "inquiry/KQInquiryHelper.h"
 #include "pef/PEFCache.h"
 #include "core/util/KQViewHelpers.h"
+#include "discover/DiscoverRoutes.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "pef/PEFRequests.h"
@@ -40,12 +41,7 @@ QDateTime now() { return platform::Clock::now(); }
 
 void openGuideOn(platform::NavigationController* nav) {
     if (!nav) return;
-    platform::ViewController* web = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
-    if (!web) return;
-    web->setProperty("url", pef::guideUrl());
-    web->setProperty("urlString", pef::guideUrl());
-    web->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(web, true);
+    route::open(nav, WebPageRoute{pef::guideUrl()});
 }
 
 // The clock time of `text` (parsed with `format`) on today's date; invalid when it does not parse.

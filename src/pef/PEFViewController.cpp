@@ -5,6 +5,7 @@
 #include "pef/PEFRequests.h"
 #include "pef/TodayPEFViewController.h"
 #include "core/util/KQDateHelper.h"
+#include "discover/DiscoverRoutes.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -49,11 +50,7 @@ void PEFViewController::viewDidLoad() {
     });
     m_segment->addRightButtonWithImage(kqtheme::imageNamed(QStringLiteral("PEFGuide")), [self](platform::Button*) {
         if (!self || !self->navigationController()) return;
-        platform::ViewController* web = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
-        if (!web) return;
-        web->setProperty("url", pef::guideUrl());
-        web->setProperty("urlString", pef::guideUrl());
-        self->navigationController()->pushViewController(web, true);
+        route::open(self.data(), WebPageRoute{pef::guideUrl()});
     });
     m_segment->show();
 }

@@ -6,6 +6,7 @@
 #include "core/model/Store.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
+#include "pay/PayRoutes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
@@ -47,13 +48,6 @@ const model::ModelTable<AsthmaGuarderIntroModel>& AsthmaGuarderIntroModel::table
 namespace {
 const QString kPlatformDoctor = QStringLiteral("平台推荐");
 
-platform::ViewController* screenNamed(const QString& className, const QVariantMap& values) {
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
-    if (!screen) return nullptr;
-    for (auto it = values.begin(); it != values.end(); ++it) screen->setProperty(it.key().toUtf8().constData(), it.value());
-    screen->setHidesBottomBarWhenPushed(true);
-    return screen;
-}
 } // namespace
 
 HealthPlanDetailViewController::HealthPlanDetailViewController(QObject* parent) : CommonWebViewController(parent) {}
@@ -249,17 +243,16 @@ void HealthPlanDetailViewController::createTrailAsthmaOrderWithDoctorId(const QS
             qint64 needPay = 0;
             model::int64FromJson(d.value(QStringLiteral("needPay")), needPay);
             const QVariantMap order = d.value(QStringLiteral("createOrder")).toObject().toVariantMap();
-            QVariantMap values{{QStringLiteral("doctorName"), self->m_doctorName},
-                               {QStringLiteral("serviceName"), QStringLiteral("哮喘管理服务")}};
+            const QString service = QStringLiteral("哮喘管理服务");
             platform::ViewController* next = nullptr;
             if (needPay == 1) {
-                values.insert(QStringLiteral("orderData"), order);   // the order to pay; a result has none
-                next = screenNamed(QStringLiteral("ConfirmOrderViewController"), values);
+                next = route::make(ConfirmOrderRoute{order, service, self->m_doctorName});   // the order to pay
             } else {
-                next = screenNamed(QStringLiteral("PurchaseResultViewController"), values);
+                next = route::make(PurchaseResultRoute{service, self->m_doctorName});
                 platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationPurchaseHealthPlanSuccess));
             }
-            if (next && self->navigationController()) self->navigationController()->pushViewController(next, true);
+            if (self->navigationController()) route::push(self.data(), next);
+            else delete next;
         },
         [self](const QJsonValue&) {
             if (self) self->setButtonsEnabled(true);
@@ -268,15 +261,11 @@ void HealthPlanDetailViewController::createTrailAsthmaOrderWithDoctorId(const QS
 }
 
 void HealthPlanDetailViewController::chargeButtonAction() {
-    QVariantMap values;
-    if (!m_doctorId.isEmpty()) values.insert(QStringLiteral("doctorId"), m_doctorId);
-    if (!m_doctorTeamId.isEmpty()) {
-        values.remove(QStringLiteral("doctorId"));
-        values.insert(QStringLiteral("doctorTeamId"), m_doctorTeamId);
-    }
-    if (!m_prepaidCard.isEmpty()) values.insert(QStringLiteral("healthAsthmaPrepaidCardModel"), m_prepaidCard);
-    platform::ViewController* next = screenNamed(QStringLiteral("CreateOrderViewController"), values);
-    if (next && navigationController()) navigationController()->pushViewController(next, true);
+    CreateOrderRoute order;
+    if (m_doctorTeamId.isEmpty()) order.doctorId = m_doctorId;   // a team's order names the team alone
+    else order.doctorTeamId = m_doctorTeamId;
+    order.prepaidCard = m_prepaidCard;
+    if (navigationController()) route::open(this, order);
 }
 
 void HealthPlanDetailViewController::share() {

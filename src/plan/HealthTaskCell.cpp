@@ -3,6 +3,8 @@
 #include "core/model/CachedActionModel.h"
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
+#include "discover/DiscoverRoutes.h"
+#include "profile/ProfileRoutes.h"
 #include "core/util/KQViewHelpers.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pef/PefRoutes.h"
@@ -363,12 +365,7 @@ void HealthTaskCell::performGroup(int groupIndex) {
         break;
     case 3: {
         uploadActionWithHealthButtonModel(groupIndex);
-        platform::ViewController* web = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
-        if (web) {
-            web->setProperty("url", a.actionLinkUrl);
-            web->setProperty("urlString", a.actionLinkUrl);
-        }
-        pushScreen(web);
+        pushScreen(route::make(WebPageRoute{a.actionLinkUrl}));
         break;
     }
     case 7: {
@@ -397,12 +394,7 @@ void HealthTaskCell::performGroup(int groupIndex) {
     case 12:
         break;
     case 116: {
-        platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("ChildrenAsthmaTypeViewController"));
-        if (screen) {
-            screen->setProperty("actionModel", QVariant(model::toJson(a)));
-            screen->setProperty("recoveryPlanStreamFormId", a.recoveryPlanStreamFormId);
-        }
-        pushScreen(screen);
+        pushScreen(route::make(ChildrenAsthmaTypeRoute{model::toJson(a), a.recoveryPlanStreamFormId}));
         break;
     }
     case 117: {

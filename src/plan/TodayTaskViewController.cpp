@@ -4,6 +4,7 @@
 #include "plan/PlanStore.h"
 
 #include "core/endpoints/KQWebHost.h"
+#include "pay/PayRoutes.h"
 #include "core/model/Store.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -333,13 +334,7 @@ void TodayTaskViewController::didSelectRow(platform::TableView& t, platform::Ind
         if (ip.section == 0 && ip.row == 0 && !m_model->dailyTaskVOList.isEmpty()) {
             pushCheckIn(!m_model->dailyTaskVOList.first().complete);
         } else if (ip.section == 1 && ip.row == 0 && m_model->taskStatus == 4) {
-            platform::ViewController* purchase = platform::ScreenRegistry::shared().create(QStringLiteral("PurchaseRehabilitationViewController"));
-            if (purchase && navigationController()) {
-                purchase->setHidesBottomBarWhenPushed(true);
-                navigationController()->pushViewController(purchase, true);
-            } else if (purchase) {
-                purchase->deleteLater();
-            }
+            if (navigationController()) route::open(this, PurchaseRehabilitationRoute{});
         }
     }
     t.deselectRow(ip, true);

@@ -11,6 +11,7 @@
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
 #include "profile/ProfileRequests.h"
+#include "profile/AsthmaTypeScreens.h"
 #include "profile/ProfileSupport.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
@@ -470,5 +471,5 @@ void AsthmaAllergiesViewController::nextAction(platform::Button* sender) {
     profile::runStepSave(this, sender, QStringLiteral("添加中..."),
         [body](auto ok, auto fail) { profile::saveAsthmaTriggers(body, ok, fail); },
         m_fromBasic, QStringLiteral("添加过敏史失败"),
-        [self](const QJsonValue&) { if (self) profile::pushByClassName(self, QStringLiteral("AsthmaSeizureTypeViewController")); });
+        [self](const QJsonValue&) { if (self) profile::pushScreen(self, new AsthmaSeizureTypeViewController); });
 }

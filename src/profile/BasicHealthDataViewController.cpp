@@ -8,6 +8,8 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/View.h"
+#include "profile/AsthmaFileSteps.h"
+#include "profile/AsthmaTypeScreens.h"
 #include "profile/ProfileModels.h"
 #include "profile/ProfileSupport.h"
 #include "ui/buttons/BlockButton.h"
@@ -221,13 +223,21 @@ QWidget* BasicHealthDataViewController::viewForHeader(platform::TableView&, int 
     return header;
 }
 
+namespace {
+// One part of the file opened for editing from here: it saves, refreshes the file and pops.
+template <class Editor>
+Editor* editor() {
+    auto* e = new Editor;
+    e->setFromBasicHealthData(true);
+    return e;
+}
+} // namespace
+
 void BasicHealthDataViewController::editSection(const QString& title) {
     // The titles are Chinese: compared as UTF-16 text (a Latin-1 view of their UTF-8 bytes never matches).
-    QString cls;
-    if (title == QStringLiteral("哮喘史")) cls = QStringLiteral("AthsmaHistoryViewController");
-    else if (title == QStringLiteral("吸烟史")) cls = QStringLiteral("AsthmaSmokeHistoryViewController");
-    else if (title == QStringLiteral("过敏史")) cls = QStringLiteral("AsthmaAllergiesViewController");
-    else if (title == QStringLiteral("诱发类型")) cls = QStringLiteral("AsthmaSeizureTypeViewController");
-    if (cls.isEmpty()) return;
-    profile::pushByClassName(this, cls, {{QStringLiteral("fromBasicHealthData"), true}});
+    if (!navigationController()) return;
+    if (title == QStringLiteral("哮喘史")) profile::pushScreen(this, editor<AthsmaHistoryViewController>());
+    else if (title == QStringLiteral("吸烟史")) profile::pushScreen(this, editor<AsthmaSmokeHistoryViewController>());
+    else if (title == QStringLiteral("过敏史")) profile::pushScreen(this, editor<AsthmaAllergiesViewController>());
+    else if (title == QStringLiteral("诱发类型")) profile::pushScreen(this, editor<AsthmaSeizureTypeViewController>());
 }

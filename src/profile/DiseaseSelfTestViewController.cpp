@@ -3,6 +3,7 @@
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
+#include "discover/DiscoverRoutes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -196,24 +197,22 @@ void DiseaseSelfTestViewController::didSelectRow(platform::TableView& table, pla
 void DiseaseSelfTestViewController::openRow(int row) {
     const QJsonObject o = QJsonObject::fromVariantMap(tableArray().value(row).toMap());
     if (o.isEmpty()) return;
-    QVariantMap props;
-    QString url;
+    WebPageRoute page;
     if (m_viewType == 0) {
         const DiseaseSelfTestModel m = model::fromJson<DiseaseSelfTestModel>(o);
         const NimbUser& u = NimbUser::sharedInstance();
-        url = profile::selfTestPageUrl(m.selfExamUrl, u.isLoggedIn(), u.healthPlanStatus());
-        props.insert(QStringLiteral("stopCache"), true);
-        props.insert(QStringLiteral("shareModel"), QVariantMap{{QStringLiteral("shareTitle"), m.shareTitle},
-                                                               {QStringLiteral("shareDescription"), m.shareDescription},
-                                                               {QStringLiteral("shareMediaUrl"), m.shareMediaUrl},
-                                                               {QStringLiteral("detailUrl"), m.shareDetailUrl}});
+        page.url = profile::selfTestPageUrl(m.selfExamUrl, u.isLoggedIn(), u.healthPlanStatus());
+        page.stopCache = true;
+        page.shareModel = QVariantMap{{QStringLiteral("shareTitle"), m.shareTitle},
+                                      {QStringLiteral("shareDescription"), m.shareDescription},
+                                      {QStringLiteral("shareMediaUrl"), m.shareMediaUrl},
+                                      {QStringLiteral("detailUrl"), m.shareDetailUrl}};
     } else {
-        url = model::fromJson<VideoTutorialModel>(o).detailUrl;
+        page.url = model::fromJson<VideoTutorialModel>(o).detailUrl;
     }
-    props.insert(QStringLiteral("webUrl"), url);
     // Only the platform's own pages get the script bridge (and so can post results).
-    props.insert(QStringLiteral("allowsBridge"), KQSchemeRoute::isPlatformUrl(url));
-    profile::pushByClassName(this, QStringLiteral("CommonWebViewController"), props);
+    page.allowsBridge = KQSchemeRoute::isPlatformUrl(page.url);
+    if (navigationController()) route::open(this, page);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "profile/ProfileModels.h"
 #include "profile/ProfileRequests.h"
 #include "profile/ProfileSupport.h"
+#include "profile/UserHealthHistoryScreens.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -338,13 +339,20 @@ platform::TableViewCell* PastHistoryViewController::cellForRow(platform::TableVi
 void PastHistoryViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
     if (ip.section == 0) {
         const int scenes[] = {1, 2, 4};
-        profile::pushByClassName(this, QStringLiteral("UserHealthSinleHistoryAddViewController"),
-                                 {{QStringLiteral("scence"), scenes[ip.row % 3]}});
+        auto* add = new UserHealthSinleHistoryAddViewController;
+        add->setScence(scenes[ip.row % 3]);
+        profile::pushScreen(this, add);
     } else {
         const int scene = ip.section == 1 ? 6 : 7;
-        profile::pushByClassName(this, ip.row == 0 ? QStringLiteral("UserHealthMultiHistoryAddViewController")
-                                                   : QStringLiteral("UserHealthMultiHistoryViewController"),
-                                 {{QStringLiteral("scence"), scene}});
+        if (ip.row == 0) {
+            auto* add = new UserHealthMultiHistoryAddViewController;
+            add->setScence(scene);
+            profile::pushScreen(this, add);
+        } else {
+            auto* list = new UserHealthMultiHistoryViewController;
+            list->setScence(scene);
+            profile::pushScreen(this, list);
+        }
     }
     table.deselectRow(ip, true);
 }

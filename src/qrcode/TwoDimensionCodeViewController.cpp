@@ -4,6 +4,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
+#include "discover/DiscoverRoutes.h"
 #include "doctor/DoctorRoutes.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "plan/PlanRoutes.h"
@@ -122,9 +123,8 @@ bool TwoDimensionCodeViewController::openTarget(const ScanTarget& target, platfo
         return true;
     }
     case ScanTarget::WebPage:
-        next = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
+        next = route::make(WebPageRoute{target.url});
         if (!next) return false;
-        next->setProperty("webUrl", target.url);
         break;
     case ScanTarget::Unknown:
         return false;

@@ -3,8 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
-#include "discover/DiseasesDetailViewController.h"
-#include "platform/foundation/ScreenRegistry.h"
+#include "discover/DiscoverRoutes.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Gestures.h"
 #include "platform/ui/views/ImageView.h"
@@ -55,25 +54,16 @@ platform::ViewController* openWebPage(QWidget* from, const QString& url) {
     if (url.isEmpty()) return nullptr;
     platform::NavigationController* nav = KQUtils::navigationControllerForView(from);
     if (!nav) return nullptr;
-    platform::ViewController* web = platform::ScreenRegistry::shared().create(QStringLiteral("CommonWebViewController"));
-    if (!web) return nullptr;
-    web->setProperty("webUrl", url);
-    web->setProperty("scriptBridgeEnabled", allowsScriptBridge(url));
-    nav->pushViewController(web, true);
-    return web;
+    WebPageRoute page{url};
+    page.allowsBridge = allowsScriptBridge(url);
+    return route::open(nav, page);
 }
 
 platform::ViewController* openDisease(QWidget* from, const QString& sickId, const QString& title) {
     if (sickId.isEmpty()) return nullptr;
     platform::NavigationController* nav = KQUtils::navigationControllerForView(from);
     if (!nav) return nullptr;
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("DiseasesDetailViewController"));
-    if (!screen) return nullptr;
-    if (auto* entry = qobject_cast<DiseasesDetailViewController*>(screen)) entry->setSickId(sickId);
-    if (!title.isEmpty()) screen->setTitle(title);
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-    return screen;
+    return route::open(nav, DiseaseDetailRoute{sickId, title});
 }
 
 } // namespace weather

@@ -15,6 +15,7 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 #include "weather/KQLocationManager.h"
+#include "weather/KQWeatherCityListViewController.h"
 #include "weather/WeatherCells.h"
 #include "weather/WeatherGraphViewTableViewCell.h"
 #include "weather/WeatherHelpViews.h"
@@ -279,8 +280,7 @@ void WeatherViewController::refreshHeader() {
 
 void WeatherViewController::switchCity() {
     platform::ProgressHUD::show(QStringLiteral("查询城市列表"));
-    platform::ViewController* list = platform::ScreenRegistry::shared().create(QStringLiteral("KQWeatherCityListViewController"));
-    if (list && navigationController()) navigationController()->pushViewController(list, true);
+    if (navigationController()) navigationController()->pushViewController(new KQWeatherCityListViewController, true);
     else platform::ProgressHUD::dismiss();
 }
 

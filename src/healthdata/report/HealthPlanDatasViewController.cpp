@@ -1,6 +1,7 @@
 #include "healthdata/report/HealthPlanDatasViewController.h"
 
 #include "core/util/KQDateHelper.h"
+#include "profile/ProfileRoutes.h"
 #include "healthdata/report/WeekHealthDataViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -32,11 +33,7 @@ void HealthPlanDatasViewController::viewDidLoad() {
     if (fromType_ == 1) {
         navigationItem()->setRightBarButtonItem(new KQTitleBarButtonItem([self] {
             if (!self) return;
-            auto* basic = platform::ScreenRegistry::shared().create(QStringLiteral("BasicHealthDataViewController"));
-            if (!basic) return;   // that screen is not part of this build
-            basic->setHidesBottomBarWhenPushed(true);
-            if (auto* nav = self->navigationController()) nav->pushViewController(basic, true);
-            else delete basic;
+            if (self->navigationController()) route::open(self.data(), BasicHealthDataRoute{});
         }, QStringLiteral("基本病史"), this));
     }
     const double W = kqtheme::screenWidth(), H = kqtheme::screenHeight();

@@ -3,7 +3,9 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
+#include "chat/ChatRoutes.h"
 #include "core/util/KQViewHelpers.h"
+#include "discover/DiscoverRoutes.h"
 #include "doctor/DoctorRoutes.h"
 #include "pay/PayWidgets.h"
 #include "platform/foundation/CFormat.h"
@@ -124,7 +126,7 @@ void OrderListTableViewCell::setOrderInfoVOModel(const OrderInfoVOModel& line) {
 void OrderListTableViewCell::doctorHeadImageTap() {
     if (!m_line.doctorTeamId.isEmpty()) route::open(this, DoctorTeamDetailRoute{.doctorTeamId = m_line.doctorTeamId});
     else if (!m_line.doctorId.isEmpty()) route::open(this, DoctorDetailRoute{m_line.doctorId});
-    else pushNamed(this, QStringLiteral("CommonWebViewController"), {{QStringLiteral("webUrl"), KQWebHost::getMainUrl() + QStringLiteral("/ks-api/static/doctor_intro.html")}});
+    else route::open(this, WebPageRoute{KQWebHost::getMainUrl() + QStringLiteral("/ks-api/static/doctor_intro.html")});
 }
 
 void OrderListTableViewCell::chargebackButtonAction() {
@@ -223,9 +225,9 @@ double OrderDetailTableViewCell::heightForRow(platform::TableView&, platform::In
 void OrderDetailTableViewCell::didSelectRow(platform::TableView& table, platform::IndexPath path) {
     table.deselectRow(path, true);
     const QString url = m_group.orderInfoVOs.value(path.row).goodsDescriptionUrl;
-    pushNamed(this, QStringLiteral("CommonWebViewController"), {{QStringLiteral("webUrl"), url}});
+    route::open(this, WebPageRoute{url});
 }
 
 void OrderDetailTableViewCell::secretaryButtonAction() {
-    pushNamed(this, QStringLiteral("ChatViewController"), {{QStringLiteral("recordType"), 4}});
+    route::open(this, ChatRoute{QString(), 4});
 }

@@ -345,9 +345,7 @@ void OrderViewController::viewDidLoad() {
     paywidgets::setUpScreen(this, QStringLiteral("订单管理"));
     QPointer<OrderViewController> self(this);
     navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(QStringLiteral("交易明细"), [self] {
-        platform::ViewController* next = platform::ScreenRegistry::shared().create(QStringLiteral("TransactionRecordViewController"));
-        if (self) paywidgets::push(self.data(), next);
-        else delete next;
+        if (self) paywidgets::push(self.data(), new TransactionRecordViewController);
     }, this));
     tableView()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     platform::NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kNotificationRefreshOrderList),

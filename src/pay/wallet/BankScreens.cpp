@@ -13,7 +13,6 @@
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
-#include "ui/route/CKDispatcherCenter.h"
 #include "ui/lists/UITableViewEmptyView.h"
 
 #include <cmath>
@@ -23,16 +22,6 @@ KESTOVA_REGISTER_SCREEN(SupportBankListViewController)
 KESTOVA_REGISTER_SCREEN(SelectBankViewController)
 KESTOVA_REGISTER_SCREEN(WithdrawResultViewController)
 KESTOVA_REGISTER_SCREEN(WithdrawViewController)
-
-namespace {
-// No screen opens the withdrawal or the team's records: links reach them through the dispatch route.
-const bool g_walletRoutes = [] {
-    CKDispatcherCenter::registerScreen(QStringLiteral("WithdrawViewController"), {});
-    CKDispatcherCenter::registerScreen(QStringLiteral("TransactionRecordViewController"),
-                                       {{QStringLiteral("type"), QStringLiteral("showTeamCell")}, {}, {}});
-    return true;
-}();
-} // namespace
 
 namespace {
 

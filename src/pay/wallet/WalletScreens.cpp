@@ -9,6 +9,7 @@
 #include "core/util/KQViewHelpers.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
+#include "pay/wallet/BankScreens.h"
 #include "pay/orders/OrderScreens.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -612,7 +613,7 @@ void MyPropertyViewController::buttonAction(int tag) {
         RechargeViewController::showRechargeViewInNavigationController(navigationController());
         break;
     case 2:
-        paywidgets::push(this, platform::ScreenRegistry::shared().create(QStringLiteral("BankCardsViewController")));
+        paywidgets::push(this, new BankCardsViewController);
         break;
     case 3:
         paywidgets::push(this, new CoinsExplainViewController());

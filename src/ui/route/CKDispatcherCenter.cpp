@@ -4,6 +4,7 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
+#include "ui/route/ExternalScreens.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -26,8 +27,15 @@ struct Table {
     QHash<QString, CKDispatcherCenter::ObjectEntry> objects;
 };
 
+// Starts with the screens that ui/route/ExternalScreens lets dispatch descriptions name.
 Table& table() {
     static Table t;
+    static const bool seeded = [] {
+        for (const external::Screen& s : external::screens())
+            if (s.dispatchable) t.screens.insert(s.className, CKDispatcherCenter::ScreenEntry{s.values, {}, {}});
+        return true;
+    }();
+    (void)seeded;
     return t;
 }
 

@@ -62,8 +62,9 @@ public:
         QStringList properties;
     };
 
-    // The dispatch table. A screen's own folder registers it (also with an empty entry: then only
-    // the screen itself can be opened). Screens are created through platform::ScreenRegistry.
+    // The dispatch table: the dispatchable screens of ui/route/ExternalScreens with the values it
+    // lists (an empty list: only the screen itself can be opened), and whatever registerScreen adds.
+    // Screens are created through platform::ScreenRegistry.
     static void registerScreen(const QString& className, ScreenEntry entry);
     static void registerObjectClass(const QString& className, ObjectEntry entry);
     static bool isDispatchable(const QString& className);

@@ -1,7 +1,7 @@
 #include "ui/route/KQSchemeRoute.h"
 
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/ScreenRegistry.h"
+#include "ui/route/ExternalScreens.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "ui/route/CKDispatcherCenter.h"
 #include "ui/route/KQLinkActions.h"
@@ -13,31 +13,8 @@
 
 namespace {
 
-// The add-on verification page is reached by links only; its result is the booking screen's to
-// give, so a link can set none of its properties.
-const bool g_verificationRoute = [] {
-    CKDispatcherCenter::registerScreen(QStringLiteral("AppointPlusVerificationViewController"), {});
-    return true;
-}();
-
 QString decode(const QString& part) {
     return QUrl::fromPercentEncoding(part.toUtf8());
-}
-
-// Creates a registered screen, hides the bottom bar, pushes it animated; nothing when the screen
-// is not built into this program.
-platform::ViewController* pushScreen(const QString& className, platform::NavigationController* nav,
-                                     const QVariantMap& properties = {}) {
-    if (!nav)
-        return nullptr;
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
-    if (!screen)
-        return nullptr;
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
-        screen->setProperty(it.key().toUtf8().constData(), it.value());
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-    return screen;
 }
 
 void pushReturned(platform::ViewController* screen, platform::NavigationController* nav) {
@@ -87,13 +64,13 @@ platform::NavigationController* KQSchemeRoute::displayedNavigationController() {
 }
 
 void KQSchemeRoute::openDoctorDetailWithId(const QString& doctorId) {
-    pushScreen(QStringLiteral("DoctorDetailedViewController"), displayedNavigationController(),
-               {{QStringLiteral("doctorId"), doctorId}});
+    external::openLink(QStringLiteral("doctor/doctordetail"), displayedNavigationController(),
+                       {{QStringLiteral("doctorId"), doctorId}});
 }
 
 void KQSchemeRoute::openWebPage(const QString& url, platform::NavigationController* nav) {
-    pushScreen(QStringLiteral("CommonWebViewController"), nav,
-               {{QStringLiteral("webUrl"), url}, {QStringLiteral("allowsBridge"), isPlatformUrl(url)}});
+    external::openLink(QStringLiteral("webview"), nav,
+                       {{QStringLiteral("webUrl"), url}, {QStringLiteral("allowsBridge"), isPlatformUrl(url)}});
 }
 
 bool KQSchemeRoute::isPlatformUrl(const QString& url) {
@@ -147,8 +124,8 @@ void KQSchemeRoute::navigationWithParam(const Params& params) {
                                            user.healthPlanDoctorName(), QStringLiteral("1"), nav);
                 }
             } else {
-                platform::ViewController* screen = pushScreen(
-                    QStringLiteral("SearchedDoctorListViewController"), nav,
+                platform::ViewController* screen = external::openLink(
+                    QStringLiteral("doctor/doctorList"), nav,
                     {{QStringLiteral("canSearch"), true}, {QStringLiteral("searchContent"), disease}});
                 if (screen)
                     screen->setTitle(QStringLiteral("%1相关的医生").arg(disease));
@@ -156,7 +133,7 @@ void KQSchemeRoute::navigationWithParam(const Params& params) {
         }
     } else if (scene == QLatin1String("clinic")) {
         if (action == QLatin1String("freeClinic")) {
-            pushScreen(QStringLiteral("TodayFreeInquiryViewController"), nav);
+            external::openLink(QStringLiteral("clinic/freeClinic"), nav);
         } else if (action == QLatin1String("freeClinicDetail")) {
             if (services.createFreeClinic)
                 services.createFreeClinic(params.value(QStringLiteral("doctorId")),
@@ -170,14 +147,14 @@ void KQSchemeRoute::navigationWithParam(const Params& params) {
             pushReturned(services.purchaseRehabilitationVcFromHome(), nav);
     } else if (scene == QLatin1String("disease")) {
         if (action == QLatin1String("diseaseDetail"))
-            pushScreen(QStringLiteral("DiseasesDetailViewController"), nav,
-                       {{QStringLiteral("sickId"), params.value(QStringLiteral("sickId"))}});
+            external::openLink(QStringLiteral("disease/diseaseDetail"), nav,
+                               {{QStringLiteral("sickId"), params.value(QStringLiteral("sickId"))}});
     } else if (scene == QLatin1String("qrcode")) {
         if (action == QLatin1String("pointCard"))
-            pushScreen(QStringLiteral("TwoDimensionCodeViewController"), nav);
+            external::openLink(QStringLiteral("qrcode/pointCard"), nav);
     } else if (scene == QLatin1String("selfTest")) {
         if (action == QLatin1String("ACTHistory"))
-            pushScreen(QStringLiteral("ACTHistoryViewController"), nav);
+            external::openLink(QStringLiteral("selfTest/ACTHistory"), nav);
     } else if (scene == QLatin1String("dynamicDispatch")) {
         dynamicDispatchWithParams(params);
     } else if (scene == QLatin1String("clearViewStack")) {

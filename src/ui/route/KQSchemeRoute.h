@@ -24,9 +24,9 @@ public:
     static void navigationWithParam(const Params& params);
     static void openDoctorDetailWithId(const QString& doctorId);
     static void dynamicDispatchWithParams(const Params& params);
-    // Opens a page in the web page screen ("CommonWebViewController": properties "webUrl" and
-    // "allowsBridge"). The script bridge and the app cookie are allowed only for pages of the
-    // platform's own hosts; other pages open without them.
+    // Opens a page in the web page screen (its name and values in ui/route/ExternalScreens). The
+    // script bridge and the app cookie are allowed only for pages of the platform's own hosts;
+    // other pages open without them.
     static void openWebPage(const QString& url, platform::NavigationController* nav);
     // Whether the address is an http(s) page of one of the platform's hosts (buildconfig::kPlatformHosts,
     // subdomains included).

@@ -1,0 +1,18 @@
+#include "chat/ChatRoutes.h"
+
+#include "chat/ChatViewController.h"
+#include "chat/NoticeCenterViewController.h"
+
+void registerChatRoutes() {
+    route::add<ChatRoute>([](const ChatRoute& r) {
+        auto* chat = new ChatViewController;
+        chat->setRecordId(r.recordId);
+        chat->setRecordType(r.recordType);
+        if (r.finished) chat->setIsChatFinished(*r.finished);
+        if (!r.title.isEmpty()) chat->setTitle(r.title);
+        return chat;
+    });
+    route::add<NoticeCenterRoute>([](const NoticeCenterRoute&) { return new NoticeCenterViewController; });
+}
+
+static const bool kTempRoutes = (registerChatRoutes(), true);   // TEMP-ROUTES

@@ -1,0 +1,36 @@
+#include "discover/DiscoverRoutes.h"
+
+#include "discover/CommonWebViewController.h"
+#include "discover/DiseasesDetailViewController.h"
+#include "discover/KnowledgeListViewControllers.h"
+
+void registerDiscoverRoutes() {
+    route::add<WebPageRoute>([](const WebPageRoute& r) {
+        auto* web = new CommonWebViewController;
+        web->setWebUrl(r.url);
+        web->setAllowsBridge(r.allowsBridge);
+        web->setStopCache(r.stopCache);
+        if (!r.shareModel.isEmpty()) web->setShareModel(r.shareModel);
+        if (!r.title.isEmpty()) web->setTitle(r.title);
+        return web;
+    });
+    route::add<DiseaseDetailRoute>([](const DiseaseDetailRoute& r) {
+        auto* entry = new DiseasesDetailViewController;
+        entry->setSickId(r.sickId);
+        if (!r.title.isEmpty()) entry->setTitle(r.title);
+        return entry;
+    });
+    route::add<CommonQuestionsRoute>([](const CommonQuestionsRoute&) { return new CommonQuestionsViewController; });
+    route::add<CommonQuestionListRoute>([](const CommonQuestionListRoute& r) {
+        auto* list = new CommonQuestionListViewController;
+        list->setKeyword(r.keyword);
+        return list;
+    });
+    route::add<InformationListRoute>([](const InformationListRoute& r) {
+        auto* list = new InformationListViewController;
+        list->setKeyword(r.keyword);
+        return list;
+    });
+}
+
+static const bool kTempRoutes = (registerDiscoverRoutes(), true);   // TEMP-ROUTES

@@ -1,0 +1,44 @@
+#include "pay/PayRoutes.h"
+
+#include "pay/PurchaseRehabilitationViewController.h"
+#include "pay/ServiceDetailScreens.h"
+#include "pay/gift/GiftScreens.h"
+#include "pay/orders/OrderScreens.h"
+#include "pay/wallet/WalletScreens.h"
+
+void registerPayRoutes() {
+    route::add<AsthmaServiceDetailRoute>([](const AsthmaServiceDetailRoute&) { return new AsthmaServiceDetailViewController; });
+    route::add<PurchaseRehabilitationRoute>([](const PurchaseRehabilitationRoute&) {
+        return new PurchaseRehabilitationViewController;
+    });
+    route::add<ConfirmOrderRoute>([](const ConfirmOrderRoute& r) {
+        auto* confirm = new ConfirmOrderViewController;
+        confirm->setServiceName(r.serviceName);
+        confirm->setDoctorName(r.doctorName);
+        if (!r.orderData.isEmpty()) confirm->setOrderData(r.orderData);
+        return confirm;
+    });
+    route::add<PurchaseResultRoute>([](const PurchaseResultRoute& r) {
+        auto* result = new PurchaseResultViewController;
+        result->setServiceName(r.serviceName);
+        result->setDoctorName(r.doctorName);
+        return result;
+    });
+    route::add<CreateOrderRoute>([](const CreateOrderRoute& r) {
+        auto* order = new CreateOrderViewController;
+        order->setDoctorId(r.doctorId);
+        order->setDoctorTeamId(r.doctorTeamId);
+        if (!r.prepaidCard.isEmpty()) order->setProperty("healthAsthmaPrepaidCardModel", r.prepaidCard);
+        return order;
+    });
+    route::add<DoctorGiftRoute>([](const DoctorGiftRoute& r) {
+        auto* gift = new PresentedViewController;
+        gift->setDoctorId(r.doctorId);
+        gift->setDoctorName(r.doctorName);
+        return gift;
+    });
+    route::add<MyPropertyRoute>([](const MyPropertyRoute&) { return new MyPropertyViewController; });
+    route::add<OrderListRoute>([](const OrderListRoute&) { return new OrderViewController; });
+}
+
+static const bool kTempRoutes = (registerPayRoutes(), true);   // TEMP-ROUTES

@@ -1,0 +1,30 @@
+#include "profile/ProfileRoutes.h"
+
+#include "profile/AsthmaTypeScreens.h"
+#include "profile/BasicHealthDataViewController.h"
+#include "profile/DiseaseSelfTestViewController.h"
+#include "profile/HealthFileScreens.h"
+
+void registerProfileRoutes() {
+    route::add<DiseaseSelfTestRoute>([](const DiseaseSelfTestRoute& r) {
+        auto* list = new DiseaseSelfTestViewController;
+        list->setViewType(r.viewType);
+        if (!r.title.isEmpty()) list->setTitle(r.title);
+        return list;
+    });
+    route::add<BasicHealthDataRoute>([](const BasicHealthDataRoute& r) {
+        auto* file = new BasicHealthDataViewController;
+        if (!r.userId.isEmpty()) file->setUserId(r.userId);
+        if (!r.userName.isEmpty()) file->setUserName(r.userName);
+        return file;
+    });
+    route::add<ChildrenAsthmaTypeRoute>([](const ChildrenAsthmaTypeRoute& r) {
+        auto* test = new ChildrenAsthmaTypeViewController;
+        test->setActionModelJson(r.actionModel);
+        test->setRecoveryPlanStreamFormId(r.recoveryPlanStreamFormId);
+        return test;
+    });
+    route::add<HealthFileRoute>([](const HealthFileRoute&) { return new HealthViewController; });
+}
+
+static const bool kTempRoutes = (registerProfileRoutes(), true);   // TEMP-ROUTES

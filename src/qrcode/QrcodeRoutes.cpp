@@ -1,0 +1,9 @@
+#include "qrcode/QrcodeRoutes.h"
+
+#include "qrcode/TwoDimensionCodeViewController.h"
+
+void registerQrcodeRoutes() {
+    route::add<CodeScannerRoute>([](const CodeScannerRoute&) { return new TwoDimensionCodeViewController; });
+}
+
+static const bool kTempRoutes = (registerQrcodeRoutes(), true);   // TEMP-ROUTES

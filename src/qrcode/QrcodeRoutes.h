@@ -1,0 +1,8 @@
+#pragma once
+// The code scanner, which other features open.
+#include "ui/route/Routes.h"
+
+// The scanner of doctor, prepaid card and page codes.
+struct CodeScannerRoute {};
+
+void registerQrcodeRoutes();
