@@ -50,12 +50,6 @@ QString tagForType(qint64 type) {
     }
 }
 
-platform::ViewController* screenNamed(const char* name) {
-    platform::ViewController* vc = platform::ScreenRegistry::shared().create(QString::fromLatin1(name));
-    if (vc) vc->setHidesBottomBarWhenPushed(true);
-    return vc;
-}
-
 template <class Route>
 platform::ViewController* pushable(const Route& r) {
     platform::ViewController* vc = route::make(r);

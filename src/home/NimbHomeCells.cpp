@@ -104,17 +104,6 @@ QLabel* rowLabel(QWidget* parent, double size, const QColor& color, Qt::Alignmen
 QPushButton* plainButton(QWidget* parent) { return clearButton(parent); }
 void fillRowBackground(QWidget* w, const QColor& c) { fillBackground(w, c); }
 
-platform::ViewController* pushScreen(const QWidget* from, const QString& className, const QVariantMap& properties) {
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
-    if (!screen) return nullptr;
-    for (auto it = properties.begin(); it != properties.end(); ++it) screen->setProperty(it.key().toUtf8().constData(), it.value());
-    screen->setHidesBottomBarWhenPushed(true);
-    platform::NavigationController* nav = from ? KQUtils::navigationControllerForView(from) : KQUtils::displayedNavigationController();
-    if (!nav) { screen->deleteLater(); return nullptr; }
-    nav->pushViewController(screen, true);
-    return screen;
-}
-
 platform::ViewController* pushWebPage(const QWidget* from, const QString& url) {
     const QUrl u(url);
     if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) return nullptr;

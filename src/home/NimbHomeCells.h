@@ -23,9 +23,6 @@ QFont rowFont(double size, bool bold = false);
 QLabel* rowLabel(QWidget* parent, double size, const QColor& color, Qt::Alignment align = Qt::AlignCenter);
 QPushButton* plainButton(QWidget* parent);
 void fillRowBackground(QWidget* w, const QColor& c);
-// Creates the screen by class name, sets the properties, hides the tab bar while it is shown and
-// pushes it on the navigation stack that shows `from`. Nothing when the screen is not built.
-platform::ViewController* pushScreen(const QWidget* from, const QString& className, const QVariantMap& properties = {});
 // Opens a web page on the stack that shows `from`; only http and https addresses are opened.
 platform::ViewController* pushWebPage(const QWidget* from, const QString& url);
 // Address of the page that explains the control levels.

@@ -24,16 +24,6 @@
 
 namespace {
 
-// Pushes a screen made through the registry with the given values; nothing when it is not built.
-void pushScreen(platform::NavigationController* nav, const QString& className, const QVariantMap& values) {
-    if (!nav) return;
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
-    if (!screen) return;
-    for (auto it = values.begin(); it != values.end(); ++it) screen->setProperty(it.key().toUtf8().constData(), it.value());
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-}
-
 // Opens the screen of the message-centre event itself (the consultation, the plan's conversation),
 // not the message centre's list.
 void openConversation(platform::NavigationController* nav, const QString& eventId) {

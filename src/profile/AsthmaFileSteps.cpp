@@ -19,6 +19,7 @@
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/route/Routes.h"
 
 #include <QDate>
 
@@ -212,7 +213,7 @@ void AthsmaHistoryViewController::nextAction(platform::Button* sender) {
     profile::runStepSave(this, sender, QStringLiteral("提交中..."),
         [body](auto ok, auto fail) { profile::saveAsthmaInitInfo(body, QStringLiteral("设置哮喘史"), ok, fail); },
         m_fromBasic, QStringLiteral("提交失败，请重新提交！"),
-        [self](const QJsonValue&) { if (self) profile::pushScreen(self, new AsthmaSmokeHistoryViewController); });
+        [self](const QJsonValue&) { if (self) route::push(self, new AsthmaSmokeHistoryViewController); });
 }
 
 // ---- smoking history ----
@@ -345,7 +346,7 @@ void AsthmaSmokeHistoryViewController::nextAction(platform::Button* sender) {
     profile::runStepSave(this, sender, QStringLiteral("提交中..."),
         [body](auto ok, auto fail) { profile::saveAsthmaInitInfo(body, QStringLiteral("设置吸烟史"), ok, fail); },
         m_fromBasic, QStringLiteral("提交失败，请重新提交！"),
-        [self](const QJsonValue&) { if (self) profile::pushScreen(self, new AsthmaAllergiesViewController); });
+        [self](const QJsonValue&) { if (self) route::push(self, new AsthmaAllergiesViewController); });
 }
 
 // ---- allergies and triggers ----
@@ -413,7 +414,7 @@ HealthFactorView* AsthmaAllergiesViewController::createFactorView(int modelIndex
         auto* editor = new CommonEditViewController;
         editor->setTitleString(QStringLiteral("添加诱发因素"));
         editor->setCompletionBlock([self](const QString& text) { if (self) self->addUserTrigger(text); });
-        profile::pushScreen(self, editor);
+        route::push(self, editor);
     });
     chip->show();
     return chip;
@@ -471,5 +472,5 @@ void AsthmaAllergiesViewController::nextAction(platform::Button* sender) {
     profile::runStepSave(this, sender, QStringLiteral("添加中..."),
         [body](auto ok, auto fail) { profile::saveAsthmaTriggers(body, ok, fail); },
         m_fromBasic, QStringLiteral("添加过敏史失败"),
-        [self](const QJsonValue&) { if (self) profile::pushScreen(self, new AsthmaSeizureTypeViewController); });
+        [self](const QJsonValue&) { if (self) route::push(self, new AsthmaSeizureTypeViewController); });
 }

@@ -17,6 +17,7 @@
 #include "ui/lists/HealthDestinationCell.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/route/Routes.h"
 
 #include <QUrl>
 
@@ -213,7 +214,7 @@ void AsthmaSeizureTypeViewController::doneAction(platform::Button* sender) {
             }
             auto* result = new AsthmaTypeResultViewController;
             result->setResultMode(model::fromJson<AsthmaTypeResultModel>(data.toObject()));
-            profile::pushScreen(self, result);
+            route::push(self, result);
         },
         [button](const QJsonValue&) {
             if (button) platform::SaveGuard::failed(button);
@@ -250,7 +251,7 @@ void ChildrenAsthmaTypeViewController::doneAction(platform::Button*) {
     auto* result = new ChildrenAsthmaResultViewController;
     result->setAsthmaType(profile::asthmaTypeName(code));
     platform::NavigationController* nav = navigationController();
-    profile::pushScreen(this, result);
+    route::push(this, result);
     if (nav) KQUtils::skeletonNavigationController(nav);
 }
 

@@ -16,6 +16,7 @@
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/route/Routes.h"
 
 #include <QJsonArray>
 
@@ -236,8 +237,8 @@ Editor* editor() {
 void BasicHealthDataViewController::editSection(const QString& title) {
     // The titles are Chinese: compared as UTF-16 text (a Latin-1 view of their UTF-8 bytes never matches).
     if (!navigationController()) return;
-    if (title == QStringLiteral("哮喘史")) profile::pushScreen(this, editor<AthsmaHistoryViewController>());
-    else if (title == QStringLiteral("吸烟史")) profile::pushScreen(this, editor<AsthmaSmokeHistoryViewController>());
-    else if (title == QStringLiteral("过敏史")) profile::pushScreen(this, editor<AsthmaAllergiesViewController>());
-    else if (title == QStringLiteral("诱发类型")) profile::pushScreen(this, editor<AsthmaSeizureTypeViewController>());
+    if (title == QStringLiteral("哮喘史")) route::push(this, editor<AthsmaHistoryViewController>());
+    else if (title == QStringLiteral("吸烟史")) route::push(this, editor<AsthmaSmokeHistoryViewController>());
+    else if (title == QStringLiteral("过敏史")) route::push(this, editor<AsthmaAllergiesViewController>());
+    else if (title == QStringLiteral("诱发类型")) route::push(this, editor<AsthmaSeizureTypeViewController>());
 }

@@ -18,6 +18,7 @@
 #include "profile/UserHealthHistoryScreens.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/route/Routes.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -31,17 +32,23 @@ const QColor kHubLine(228, 228, 228);
 const QColor kMenuBackground(232, 236, 236);
 const char* const kSectionIcons[] = {"health_icon_0", "health_icon_1", "health_icon_2", "health_icon_3", "health_icon_4"};
 
-struct HubTarget { const char* title; const char* screen; const char* key; qint64 value; };
-// What each button of the hub opens: the screen, with the person's id as "memberId" and, where the
-// screen serves several records, the record's scene or type.
+// What each button of the hub opens: the screen of the person's record of that scene ("scence").
+template <class Screen>
+platform::ViewController* historyScreen(const QString& memberId, qint64 scence) {
+    auto* screen = new Screen;
+    if (!memberId.isEmpty()) screen->setMemberId(memberId);
+    screen->setScence(scence);
+    return screen;
+}
+struct HubTarget { const char* title; platform::ViewController* (*make)(const QString& memberId, qint64 scence); qint64 scence; };
 const HubTarget kHubTargets[] = {
-    {"婚姻状况", "UserHealthSinleHistoryAddViewController", "scence", 1},
-    {"职业", "UserHealthSinleHistoryAddViewController", "scence", 2},
-    {"吸烟史", "UserHealthSinleHistoryAddViewController", "scence", 3},
-    {"饮酒史", "UserHealthSinleHistoryAddViewController", "scence", 4},
-    {"过敏史", "UserHealthMultiHistoryViewController", "scence", 5},
-    {"疾病史", "UserHealthMultiHistoryViewController", "scence", 6},
-    {"手术史", "UserHealthMultiHistoryViewController", "scence", 7},
+    {"婚姻状况", historyScreen<UserHealthSinleHistoryAddViewController>, 1},
+    {"职业", historyScreen<UserHealthSinleHistoryAddViewController>, 2},
+    {"吸烟史", historyScreen<UserHealthSinleHistoryAddViewController>, 3},
+    {"饮酒史", historyScreen<UserHealthSinleHistoryAddViewController>, 4},
+    {"过敏史", historyScreen<UserHealthMultiHistoryViewController>, 5},
+    {"疾病史", historyScreen<UserHealthMultiHistoryViewController>, 6},
+    {"手术史", historyScreen<UserHealthMultiHistoryViewController>, 7},
 };
 
 // The buttons whose records the health data and medicine subsystems keep: their history screens,
@@ -228,15 +235,12 @@ void HealthProfileViewController::refreshAgeAndWeight() {
 void HealthProfileViewController::openItem(const QString& title) {
     for (const RecordTarget& t : kRecordTargets) {
         if (title != QString::fromUtf8(t.title)) continue;
-        if (navigationController()) profile::pushScreen(this, t.make(m_member.userId));
+        if (navigationController()) route::push(this, t.make(m_member.userId));
         return;
     }
     for (const HubTarget& t : kHubTargets) {
         if (title != QString::fromUtf8(t.title)) continue;
-        QVariantMap props;
-        if (!m_member.userId.isEmpty()) props.insert(QStringLiteral("memberId"), m_member.userId);
-        if (t.key) props.insert(QString::fromLatin1(t.key), t.value);
-        profile::pushByClassName(this, QString::fromLatin1(t.screen), props);
+        if (navigationController()) route::push(this, t.make(m_member.userId, t.scence));
         return;
     }
 }
@@ -268,7 +272,7 @@ platform::TableViewCell* HealthViewController::cellForRow(platform::TableView& t
 void HealthViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
     switch (ip.section) {
     case 0: route::open(this, MyInfoDetailRoute{.showLogout = false}); break;
-    case 1: profile::pushScreen(this, new PastHistoryViewController); break;
+    case 1: route::push(this, new PastHistoryViewController); break;
     case 2: route::open(this, MainSignRoute{}); break;
     default: route::open(this, ImageHistoryRoute{}); break;
     }
@@ -341,17 +345,17 @@ void PastHistoryViewController::didSelectRow(platform::TableView& table, platfor
         const int scenes[] = {1, 2, 4};
         auto* add = new UserHealthSinleHistoryAddViewController;
         add->setScence(scenes[ip.row % 3]);
-        profile::pushScreen(this, add);
+        route::push(this, add);
     } else {
         const int scene = ip.section == 1 ? 6 : 7;
         if (ip.row == 0) {
             auto* add = new UserHealthMultiHistoryAddViewController;
             add->setScence(scene);
-            profile::pushScreen(this, add);
+            route::push(this, add);
         } else {
             auto* list = new UserHealthMultiHistoryViewController;
             list->setScence(scene);
-            profile::pushScreen(this, list);
+            route::push(this, list);
         }
     }
     table.deselectRow(ip, true);

@@ -20,27 +20,6 @@ void addBackButton(platform::ViewController* screen) {
     screen->navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] { popScreen(self); }, screen, screen));
 }
 
-void pushScreen(platform::ViewController* from, platform::ViewController* next) {
-    if (!next) return;
-    platform::NavigationController* nav = from ? from->navigationController() : nullptr;
-    if (!nav) {
-        delete next;
-        return;
-    }
-    next->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(next, true);
-}
-
-platform::ViewController* pushByClassName(platform::ViewController* from, const QString& className,
-                                          const QVariantMap& properties) {
-    if (!from || !from->navigationController()) return nullptr;
-    platform::ViewController* next = platform::ScreenRegistry::shared().create(className);
-    if (!next) return nullptr;
-    for (auto it = properties.begin(); it != properties.end(); ++it) next->setProperty(it.key().toUtf8().constData(), it.value());
-    pushScreen(from, next);
-    return next;
-}
-
 void popScreen(platform::ViewController* screen) {
     if (screen && screen->navigationController()) screen->navigationController()->popViewControllerAnimated(true);
 }

@@ -20,11 +20,6 @@ inline const QString kNotificationHealthCenterActionDidExecute = QStringLiteral(
 
 // A back button that pops the screen.
 void addBackButton(platform::ViewController* screen);
-// Creates a screen by class name, sets the properties and pushes it on the screen's stack; returns
-// the pushed screen, or nullptr when the class is not built in (nothing happens then).
-platform::ViewController* pushByClassName(platform::ViewController* from, const QString& className,
-                                          const QVariantMap& properties = {});
-void pushScreen(platform::ViewController* from, platform::ViewController* next);
 void popScreen(platform::ViewController* screen);
 
 // One white row, 40 high: the title at the left, a detail text or a number field at the right, and

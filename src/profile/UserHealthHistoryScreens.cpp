@@ -16,6 +16,7 @@
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/route/Routes.h"
 
 KESTOVA_REGISTER_SCREEN(UserHealthSinleHistoryAddViewController)
 KESTOVA_REGISTER_SCREEN(UserHealthMultiHistoryViewController)
@@ -228,7 +229,7 @@ void UserHealthMultiHistoryViewController::addDiseaseButtonAction() {
     editor->setScence(m_scence);
     // The editor saves for the same person the list was read for.
     editor->setMemberId(m_memberId);
-    profile::pushScreen(this, editor);
+    route::push(this, editor);
 }
 
 // ---- entry cell ----

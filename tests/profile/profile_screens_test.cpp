@@ -19,6 +19,7 @@
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
+#include "ui/route/Routes.h"
 
 #include <QDate>
 #include <QFontMetricsF>
@@ -129,7 +130,7 @@ TEST_F(ProfileScreensTest, EditorsStartFromTheStoredFile) {
     ASSERT_TRUE(waitUntil([&] { return dynamic_cast<AsthmaAllergiesViewController*>(top(nav)) && top(nav)->isVisible(); }));
     auto* type = new AsthmaSeizureTypeViewController;
     type->setFromBasicHealthData(true);
-    profile::pushScreen(top(nav), type);
+    route::push(top(nav), type);
     ASSERT_TRUE(waitUntil([&] { return type->isVisible() && type->currentCode() == QStringLiteral("2"); }));
     test::tap(type->doneButton());
     ASSERT_TRUE(waitUntil([&] { return refreshes == 1; }));
@@ -211,7 +212,7 @@ TEST_F(ProfileScreensTest, TypeEditorSavesOnlyTheStoredOrAnsweredType) {
     server().script(kInitGet, sandbox::Reply::fail(QStringLiteral("-500"), QStringLiteral("服务繁忙")));
     auto* fresh = new AsthmaSeizureTypeViewController;
     fresh->setFromBasicHealthData(true);
-    profile::pushScreen(type, fresh);
+    route::push(type, fresh);
     ASSERT_TRUE(waitUntil([&] { return fresh->readFailed() && test::currentAlertTexts().shown; }));
     ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
     for (int q = 0; q < 4; ++q) fresh->chooseAnswer(q, q == 3);

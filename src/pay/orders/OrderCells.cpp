@@ -23,20 +23,6 @@ namespace {
 
 double orderScale() { return kqtheme::screenWidth() / 375.0; }
 
-// Opens a screen by class name with the given properties on the stack that shows `view`.
-void pushNamed(const QWidget* view, const QString& className, const QVariantMap& values) {
-    platform::NavigationController* nav = KQUtils::navigationControllerForView(view);
-    platform::ViewController* next = platform::ScreenRegistry::shared().create(className);
-    if (!next) return;
-    if (!nav) {
-        delete next;
-        return;
-    }
-    for (auto it = values.begin(); it != values.end(); ++it) next->setProperty(it.key().toUtf8().constData(), it.value());
-    next->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(next, true);
-}
-
 } // namespace
 
 // ---- line ----
