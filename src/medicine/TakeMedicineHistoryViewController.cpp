@@ -54,11 +54,13 @@ void TakeMedicineHistoryViewController::viewDidLoad() {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
     }, this, this));
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
-    m_days.clear();
+    m_pages.reset();
     setUpInterface();
-    m_header = new platform::RefreshHeader(m_table, [self] { if (self) self->refreshHeader(); });
-    m_footer = new platform::RefreshFooter(m_table, [self] { if (self) self->refreshFooter(); });
-    m_footer->setFooterHidden(true);
+    m_chrome.addRefreshControls([self] { if (self) self->refreshHeader(); }, [self] { if (self) self->refreshFooter(); });
+    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
+    m_pages.setApplied([this](Pages::Outcome outcome, int, int pageDays) {
+        m_chrome.pageApplied(outcome == Pages::Outcome::Failed, m_pages.hasMore(), pageDays);
+    });
     loadCachedData();
 }
 
@@ -83,90 +85,57 @@ void TakeMedicineHistoryViewController::showEmptyState(bool empty) {
     UITableView::showEmptyView(m_table, empty, QStringLiteral("暂无历史数据"), QStringLiteral("tableViewEmpty"));
 }
 
-void TakeMedicineHistoryViewController::endRefreshing(bool reload) {
-    if (reload) {
-        m_headerRefreshing = false;
-        m_header->endRefreshing();
-    } else {
-        m_pageLoading = false;
-        m_footer->endRefreshing();
-    }
-}
-
 void TakeMedicineHistoryViewController::loadCachedData() {
     const auto cached = medicinecache::history(KQUtils::currentUserId());
     if (!cached.isEmpty()) {
         m_days = cached;
         m_table->reloadData();
     }
-    startHeaderRefresh();
-}
-
-void TakeMedicineHistoryViewController::startHeaderRefresh() {
-    // A header already refreshing would not start again, and the reload for a newly chosen day
-    // would be lost: reload directly then (the reply of the older reload is dropped).
-    if (m_header->isRefreshing()) refreshHeader();
-    else m_header->beginRefreshing();   // calls refreshHeader
+    m_chrome.beginReload([this] { refreshHeader(); });
 }
 
 void TakeMedicineHistoryViewController::refreshHeader() { refreshWithHeader(true); }
 
 void TakeMedicineHistoryViewController::refreshFooter() {
-    if (m_footer->isFooterHidden() || m_pageLoading || m_footer->state() == platform::RefreshState::NoMoreData) return;
-    refreshWithHeader(false);
+    if (m_chrome.offersMore()) refreshWithHeader(false);
 }
 
 void TakeMedicineHistoryViewController::refreshWithHeader(bool reload) {
-    const QString userId = KQUtils::currentUserId();
-    if (userId.isEmpty()) {
-        ++m_generation;
-        endRefreshing(reload);
-        if (reload && m_pageLoading) endRefreshing(false);
-        m_days.clear();
+    if (KQUtils::currentUserId().isEmpty()) {
+        m_pages.reset();
+        m_chrome.endRefreshing();
         m_table->reloadData();
         return;
     }
-    QString day;
     if (reload) {
-        // A reload replaces the list: whatever is still loading for the old list is dropped.
-        ++m_generation;
-        m_headerRefreshing = true;
-        if (m_pageLoading) endRefreshing(false);
-        day = m_selectedDate;
+        m_chrome.footer->endRefreshing();   // a page still loading for the old list is dropped
+        m_pages.refresh();
     } else {
-        const QString oldest = m_days.isEmpty() ? QString() : m_days.last().medicineTokenTime;
-        day = oldest.isEmpty() ? QString() : dayBefore(oldest);
-        if (day.isEmpty()) day = m_selectedDate;   // no or malformed oldest day: start again from the chosen day
-        m_pageLoading = true;
+        m_pages.loadMore();
     }
-    const quint64 generation = m_generation;
-    QPointer<TakeMedicineHistoryViewController> self(this);
+}
+
+void TakeMedicineHistoryViewController::fetchPage(int page, Pages::Reply reply) {
+    const QString userId = KQUtils::currentUserId();
+    QString day = m_selectedDate;
+    if (page > 1 && !m_days.isEmpty()) {
+        // The day before the oldest day shown; no or a malformed oldest day starts again from the chosen day.
+        const QString before = dayBefore(m_days.last().medicineTokenTime);
+        if (!before.isEmpty()) day = before;
+    }
     queryDataWithRecordId(m_formId, day,
-        [self, reload, generation, userId](const QJsonValue& data) {
-            if (!self || generation != self->m_generation) return;
+        [reply, userId](const QJsonValue& data) {
             const QJsonObject d = data.toObject();
             const QJsonValue records = d.value(QStringLiteral("dailyTokenPlanVOs"));
-            QList<MedicineHistoryModel> days = model::fromJsonArray<MedicineHistoryModel>(records);
-            for (auto& x : days) x.currentUserId = userId;
-            if (reload) {
-                if (records.isArray()) medicinecache::replaceHistory(userId, days);
-                self->m_days.clear();
-            }
-            self->m_days += days;
-            if (d.value(QStringLiteral("hasMore")).toBool()) {
-                self->m_footer->setFooterHidden(false);
-                self->m_footer->resetNoMoreData();
-            } else {
-                self->m_footer->setFooterHidden(true);
-                if (!days.isEmpty()) self->m_footer->endRefreshingWithNoMoreData();
-            }
-            self->m_table->reloadData();
-            self->endRefreshing(reload);   // a footer out of data stays so
+            ListPage<MedicineHistoryModel> days{model::fromJsonArray<MedicineHistoryModel>(records), d.value(QStringLiteral("hasMore")).toBool()};
+            for (auto& x : days.rows) x.currentUserId = userId;
+            // Only a first page that holds a list of days replaces the stored copy.
+            if (reply.page() == 1 && reply.isCurrent() && records.isArray()) medicinecache::replaceHistory(userId, days.rows);
+            reply(std::move(days));
         },
-        [self, reload, generation](const QJsonValue&) {
+        [reply](const QJsonValue&) {
             KQUtils::showHudError(QStringLiteral("加载用药历史失败"));
-            if (!self || generation != self->m_generation) return;
-            self->endRefreshing(reload);
+            reply(std::nullopt);
         });
 }
 
@@ -179,7 +148,7 @@ void TakeMedicineHistoryViewController::applySelectedDay(const QDate& day) {
     if (!day.isValid()) return;
     m_selectedDate = day.toString(QStringLiteral("yyyy-MM-dd"));
     m_dateLabel->setText(m_selectedDate);
-    startHeaderRefresh();
+    m_chrome.beginReload([this] { refreshHeader(); });
 }
 
 void TakeMedicineHistoryViewController::addButtonAction() {

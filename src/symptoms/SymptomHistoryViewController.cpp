@@ -38,11 +38,13 @@ void SymptomHistoryViewController::viewDidLoad() {
         if (!self) return;
         if (auto* nav = KQUtils::navigationControllerForView(self->view())) nav->popViewControllerAnimated(true);
     }, this, this));
-    m_days.clear();
+    m_pages.reset();
     setupInterface();
-    m_header = new platform::RefreshHeader(m_table, [self] { if (self) self->refreshHeader(); });
-    m_footer = new platform::RefreshFooter(m_table, [self] { if (self) self->refreshFooter(); });
-    m_footer->setFooterHidden(true);
+    m_chrome.addRefreshControls([self] { if (self) self->refreshHeader(); }, [self] { if (self) self->refreshFooter(); });
+    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
+    m_pages.setApplied([this](Pages::Outcome outcome, int, int pageDays) {
+        m_chrome.pageApplied(outcome == Pages::Outcome::Failed, m_pages.hasMore(), pageDays);
+    });
     loadCachedData();
 }
 
@@ -66,86 +68,57 @@ void SymptomHistoryViewController::showEmptyState(bool empty) {
     UITableView::showEmptyView(m_table, empty, QStringLiteral("暂无历史数据"), QStringLiteral("tableViewEmpty"));
 }
 
-void SymptomHistoryViewController::endRefreshing(bool reload) {
-    if (reload) {
-        m_header->endRefreshing();
-    } else {
-        m_pageLoading = false;
-        m_footer->endRefreshing();
-    }
-}
-
 void SymptomHistoryViewController::loadCachedData() {
     const auto cached = symptomcache::history(KQUtils::currentUserId());
     if (!cached.isEmpty()) {
         m_days = cached;
         m_table->reloadData();
     }
-    startHeaderRefresh();
-}
-
-void SymptomHistoryViewController::startHeaderRefresh() {
-    if (m_header->isRefreshing()) refreshHeader();
-    else m_header->beginRefreshing();   // calls refreshHeader
+    m_chrome.beginReload([this] { refreshHeader(); });
 }
 
 void SymptomHistoryViewController::refreshHeader() { refreshWithHeader(true); }
 
 void SymptomHistoryViewController::refreshFooter() {
-    if (m_footer->isFooterHidden() || m_pageLoading || m_footer->state() == platform::RefreshState::NoMoreData) return;
-    refreshWithHeader(false);
+    if (m_chrome.offersMore()) refreshWithHeader(false);
 }
 
 void SymptomHistoryViewController::refreshWithHeader(bool reload) {
-    const QString userId = KQUtils::currentUserId();
-    if (userId.isEmpty()) {
-        ++m_generation;
-        endRefreshing(reload);
-        if (reload && m_pageLoading) endRefreshing(false);
-        m_days.clear();
+    if (KQUtils::currentUserId().isEmpty()) {
+        m_pages.reset();
+        m_chrome.endRefreshing();
         m_table->reloadData();
         return;
     }
-    QString day = m_selectedDate;
     if (reload) {
-        ++m_generation;
-        if (m_pageLoading) endRefreshing(false);
+        m_chrome.footer->endRefreshing();   // a page still loading for the old list is dropped
+        m_pages.refresh();
     } else {
-        // The page before the oldest day shown; the day moves on only with days that arrived.
-        const QString oldest = m_days.isEmpty() ? QString() : m_days.last().date;
-        const QString before = oldest.isEmpty() ? QString() : pef::dayBefore(oldest);
-        if (!before.isEmpty()) day = before;
-        m_pageLoading = true;
+        m_pages.loadMore();
     }
-    const quint64 generation = m_generation;
-    QPointer<SymptomHistoryViewController> self(this);
+}
+
+void SymptomHistoryViewController::fetchPage(int page, Pages::Reply reply) {
+    const QString userId = KQUtils::currentUserId();
+    QString day = m_selectedDate;
+    if (page > 1 && !m_days.isEmpty()) {
+        // The day before the oldest day shown; no or a malformed oldest day starts again from the chosen day.
+        const QString before = pef::dayBefore(m_days.last().date);
+        if (!before.isEmpty()) day = before;
+    }
     queryDataWithRecordId(m_formId, day,
-        [self, reload, generation, userId](const QJsonValue& data) {
-            if (!self || generation != self->m_generation) return;
+        [reply, userId](const QJsonValue& data) {
             const QJsonObject d = data.toObject();
             const QJsonValue records = d.value(QStringLiteral("symptomRecordsVOs"));
-            QList<SymptomHistoryModel> days = model::fromJsonArray<SymptomHistoryModel>(records);
-            for (auto& x : days) x.currentUserId = userId;
-            if (reload) {
-                // Only a page that holds a list of days replaces the stored copy.
-                if (records.isArray()) symptomcache::replaceHistory(userId, days);
-                self->m_days.clear();
-            }
-            self->m_days += days;
-            if (d.value(QStringLiteral("hasMore")).toBool()) {
-                self->m_footer->setFooterHidden(false);
-                self->m_footer->resetNoMoreData();
-            } else {
-                self->m_footer->setFooterHidden(true);
-                if (!days.isEmpty()) self->m_footer->endRefreshingWithNoMoreData();
-            }
-            self->m_table->reloadData();
-            self->endRefreshing(reload);
+            ListPage<SymptomHistoryModel> days{model::fromJsonArray<SymptomHistoryModel>(records), d.value(QStringLiteral("hasMore")).toBool()};
+            for (auto& x : days.rows) x.currentUserId = userId;
+            // Only a first page that holds a list of days replaces the stored copy.
+            if (reply.page() == 1 && reply.isCurrent() && records.isArray()) symptomcache::replaceHistory(userId, days.rows);
+            reply(std::move(days));
         },
-        [self, reload, generation](const QJsonValue&) {
+        [reply](const QJsonValue&) {
             KQUtils::showHudError(QStringLiteral("加载症状历史失败"));
-            if (!self || generation != self->m_generation) return;
-            self->endRefreshing(reload);
+            reply(std::nullopt);
         });
 }
 
@@ -158,7 +131,7 @@ void SymptomHistoryViewController::applySelectedDay(const QDate& day) {
     if (!day.isValid()) return;
     m_selectedDate = day.toString(QStringLiteral("yyyy-MM-dd"));
     m_dateLabel->setText(m_selectedDate);
-    startHeaderRefresh();
+    m_chrome.beginReload([this] { refreshHeader(); });
 }
 
 void SymptomHistoryViewController::addButtonAction() {

@@ -41,7 +41,7 @@ public:
                                    reply(got);
                                }});
         });
-        paging.setApplied([this](PagedRows::Outcome outcome, int) {
+        paging.setApplied([this](PagedRows::Outcome outcome, int, int) {
             setTableArray(paging.rows());
             setHasMoreData(outcome != PagedRows::Outcome::Failed && paging.hasMore());
             endRefreshing();

@@ -27,7 +27,7 @@ struct Driver {
             asked.push_back(page);
             pending.push_back(reply);
         });
-        list.setApplied([this](List::Outcome o, int) { outcomes.push_back(o); });
+        list.setApplied([this](List::Outcome o, int, int) { outcomes.push_back(o); });
     }
     ListPage<int> page(int n, std::optional<bool> more = std::nullopt) {
         ListPage<int> p;

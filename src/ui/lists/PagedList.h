@@ -61,8 +61,9 @@ public:
     };
     // Asks the server for `page` (1 is the first) and calls `reply` once, now or later.
     using Fetch = std::function<void(int page, Reply reply)>;
-    // Called after a reply was applied (or failed) with what it did and the page it was for.
-    using Applied = std::function<void(Outcome outcome, int page)>;
+    // Called after a reply was applied (or failed) with what it did, the page it was for and the
+    // number of rows that page brought (0 for a failure).
+    using Applied = std::function<void(Outcome outcome, int page, int pageRows)>;
 
     explicit PagedList(int pageSize = kPageSize) : m_pageSize(pageSize) {}
     PagedList(const PagedList&) = delete;
@@ -113,15 +114,16 @@ private:
         m_requested = 0;
         ++m_token->generation;   // a reply is applied once
         Outcome outcome = Outcome::Failed;
+        const int pageRows = reply ? int(reply->rows.size()) : 0;
         if (reply) {
-            const bool full = reply->rows.size() >= m_pageSize;
+            const bool full = pageRows >= m_pageSize;
             m_atEnd = !reply->hasMore.value_or(full);
             if (page <= 1) m_rows = std::move(reply->rows);
             else m_rows += reply->rows;
             outcome = page <= 1 ? Outcome::Replaced : Outcome::Appended;
             m_pageNo = page;
         }
-        if (m_applied) m_applied(outcome, page);
+        if (m_applied) m_applied(outcome, page, pageRows);
     }
 
     Fetch m_fetch;
