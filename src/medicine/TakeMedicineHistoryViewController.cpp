@@ -54,13 +54,17 @@ void TakeMedicineHistoryViewController::viewDidLoad() {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
     }, this, this));
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
-    m_pages.reset();
+    m_days.clear();
     setUpInterface();
     m_chrome.addRefreshControls([self] { if (self) self->refreshHeader(); }, [self] { if (self) self->refreshFooter(); });
-    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
-    m_pages.setApplied([this](Pages::Outcome outcome, int, int pageDays) {
-        m_chrome.pageApplied(outcome == Pages::Outcome::Failed, m_pages.hasMore(), pageDays);
-    });
+    m_history.start(&m_chrome,
+                    {QStringLiteral("dailyTokenPlanVOs"), QStringLiteral("加载用药历史失败"),
+                     [](const MedicineHistoryModel& d) { return dayBefore(d.medicineTokenTime); },
+                     [this](const QString& day, History::Done ok, History::Done fail) {
+                         queryDataWithRecordId(m_formId, day, std::move(ok), std::move(fail));
+                     },
+                     [](const QString& userId, const QList<MedicineHistoryModel>& days) { medicinecache::replaceHistory(userId, days); }},
+                    [this] { return m_selectedDate; });
     loadCachedData();
 }
 
@@ -100,44 +104,7 @@ void TakeMedicineHistoryViewController::refreshFooter() {
     if (m_chrome.offersMore()) refreshWithHeader(false);
 }
 
-void TakeMedicineHistoryViewController::refreshWithHeader(bool reload) {
-    if (KQUtils::currentUserId().isEmpty()) {
-        m_pages.reset();
-        m_chrome.endRefreshing();
-        m_table->reloadData();
-        return;
-    }
-    if (reload) {
-        m_chrome.footer->endRefreshing();   // a page still loading for the old list is dropped
-        m_pages.refresh();
-    } else {
-        m_pages.loadMore();
-    }
-}
-
-void TakeMedicineHistoryViewController::fetchPage(int page, Pages::Reply reply) {
-    const QString userId = KQUtils::currentUserId();
-    QString day = m_selectedDate;
-    if (page > 1 && !m_days.isEmpty()) {
-        // The day before the oldest day shown; no or a malformed oldest day starts again from the chosen day.
-        const QString before = dayBefore(m_days.last().medicineTokenTime);
-        if (!before.isEmpty()) day = before;
-    }
-    queryDataWithRecordId(m_formId, day,
-        [reply, userId](const QJsonValue& data) {
-            const QJsonObject d = data.toObject();
-            const QJsonValue records = d.value(QStringLiteral("dailyTokenPlanVOs"));
-            ListPage<MedicineHistoryModel> days{model::fromJsonArray<MedicineHistoryModel>(records), d.value(QStringLiteral("hasMore")).toBool()};
-            for (auto& x : days.rows) x.currentUserId = userId;
-            // Only a first page that holds a list of days replaces the stored copy.
-            if (reply.page() == 1 && reply.isCurrent() && records.isArray()) medicinecache::replaceHistory(userId, days.rows);
-            reply(std::move(days));
-        },
-        [reply](const QJsonValue&) {
-            KQUtils::showHudError(QStringLiteral("加载用药历史失败"));
-            reply(std::nullopt);
-        });
-}
+void TakeMedicineHistoryViewController::refreshWithHeader(bool reload) { m_history.load(reload); }
 
 void TakeMedicineHistoryViewController::selectDate() {
     QPointer<TakeMedicineHistoryViewController> self(this);

@@ -2,7 +2,7 @@
 // The medication history ("用药记录"): the user's medicine records day by day on the timeline,
 // from a chosen day backwards, paged by day. The first page of the last reload is cached per user.
 #include "ui/lists/DayHistoryChrome.h"
-#include "ui/lists/PagedList.h"
+#include "ui/lists/DayHistoryPages.h"
 #include "medicine/MedicineModels.h"
 #include "medicine/MedicineRequests.h"
 #include "platform/ui/screens/ViewController.h"
@@ -45,7 +45,7 @@ public:
     QString selectedDate() const { return m_selectedDate; }
     platform::TableView* tableView() const { return m_table; }
     platform::RefreshFooter* loadMoreFooter() const { return m_chrome.footer; }
-    bool isHeaderRefreshing() const { return m_pages.isRefreshing(); }
+    bool isHeaderRefreshing() const { return m_history.isRefreshing(); }
     bool isEmptyViewShown() const { return m_emptyShown.value_or(false); }
 
     int numberOfSections(platform::TableView&) override;
@@ -66,14 +66,11 @@ protected:
 private:
     void setUpInterface();
     void showEmptyState(bool empty);
-    using Pages = PagedList<MedicineHistoryModel>;
-    void fetchPage(int page, Pages::Reply reply);
+    using History = DayHistoryPages<MedicineHistoryModel>;
 
     QString m_formId;
-    // Page 1 is the chosen day and the days before it; a later page starts the day before the
-    // oldest day shown.
-    Pages m_pages;
-    QList<MedicineHistoryModel>& m_days = m_pages.rows();   // the days shown
+    History m_history;
+    QList<MedicineHistoryModel>& m_days = m_history.days();   // the days shown
     QString m_selectedDate;
     DayHistoryChrome m_chrome;
     platform::TableView* m_table = nullptr;

@@ -43,13 +43,17 @@ void PEFHistoryViewController::viewDidLoad() {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
     }, this, this));
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
-    m_pages.reset();
+    m_days.clear();
     setUpInterface();
     m_chrome.addRefreshControls([self] { if (self) self->refreshHeader(); }, [self] { if (self) self->refreshFooter(); });
-    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
-    m_pages.setApplied([this](Pages::Outcome outcome, int, int pageDays) {
-        m_chrome.pageApplied(outcome == Pages::Outcome::Failed, m_pages.hasMore(), pageDays);
-    });
+    m_history.start(&m_chrome,
+                    {QStringLiteral("pefRecordsVOs"), QStringLiteral("加载PEF历史失败"),
+                     [](const PEFHistoryModel& d) { return pef::dayBefore(d.date); },
+                     [this](const QString& day, History::Done ok, History::Done fail) {
+                         queryDataWithRecordId(m_formId, day, std::move(ok), std::move(fail));
+                     },
+                     [](const QString& userId, const QList<PEFHistoryModel>& days) { pefcache::replaceHistory(userId, days); }},
+                    [this] { return m_selectedDate; });
     loadCachedData();
 }
 
@@ -89,43 +93,7 @@ void PEFHistoryViewController::refreshFooter() {
     if (m_chrome.offersMore()) refreshWithHeader(false);
 }
 
-void PEFHistoryViewController::refreshWithHeader(bool reload) {
-    if (KQUtils::currentUserId().isEmpty()) {
-        m_pages.reset();
-        m_chrome.endRefreshing();
-        m_table->reloadData();
-        return;
-    }
-    if (reload) {
-        m_chrome.footer->endRefreshing();   // a page still loading for the old list is dropped
-        m_pages.refresh();
-    } else {
-        m_pages.loadMore();
-    }
-}
-
-void PEFHistoryViewController::fetchPage(int page, Pages::Reply reply) {
-    const QString userId = KQUtils::currentUserId();
-    QString day = m_selectedDate;
-    if (page > 1 && !m_days.isEmpty()) {
-        // No or malformed oldest day: start again from the chosen day.
-        const QString before = pef::dayBefore(m_days.last().date);
-        if (!before.isEmpty()) day = before;
-    }
-    queryDataWithRecordId(m_formId, day,
-        [reply, userId](const QJsonValue& data) {
-            const QJsonObject d = data.toObject();
-            const QJsonValue records = d.value(QStringLiteral("pefRecordsVOs"));
-            ListPage<PEFHistoryModel> days{model::fromJsonArray<PEFHistoryModel>(records), d.value(QStringLiteral("hasMore")).toBool()};
-            for (auto& x : days.rows) x.currentUserId = userId;
-            if (reply.page() == 1 && reply.isCurrent() && records.isArray()) pefcache::replaceHistory(userId, days.rows);
-            reply(std::move(days));
-        },
-        [reply](const QJsonValue&) {
-            KQUtils::showHudError(QStringLiteral("加载PEF历史失败"));
-            reply(std::nullopt);
-        });
-}
+void PEFHistoryViewController::refreshWithHeader(bool reload) { m_history.load(reload); }
 
 void PEFHistoryViewController::selectDate() {
     QPointer<PEFHistoryViewController> self(this);

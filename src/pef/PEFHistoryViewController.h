@@ -3,7 +3,7 @@
 // chosen day backwards, paged by day. The first page of the last reload is cached per user.
 #include "core/model/PEFModels.h"
 #include "ui/lists/DayHistoryChrome.h"
-#include "ui/lists/PagedList.h"
+#include "ui/lists/DayHistoryPages.h"
 #include "pef/PEFRequests.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/RefreshControls.h"
@@ -41,7 +41,7 @@ public:
     platform::TableView* tableView() const { return m_table; }
     platform::RefreshHeader* pullHeader() const { return m_chrome.header; }
     platform::RefreshFooter* loadMoreFooter() const { return m_chrome.footer; }
-    bool isHeaderRefreshing() const { return m_pages.isRefreshing(); }
+    bool isHeaderRefreshing() const { return m_history.isRefreshing(); }
     bool isEmptyViewShown() const { return m_emptyShown.value_or(false); }
 
     int numberOfSections(platform::TableView&) override;
@@ -62,14 +62,11 @@ protected:
 private:
     void setUpInterface();
     void showEmptyState(bool empty);
-    using Pages = PagedList<PEFHistoryModel>;
-    void fetchPage(int page, Pages::Reply reply);
+    using History = DayHistoryPages<PEFHistoryModel>;
 
     QString m_formId;
-    // Page 1 is the chosen day and the days before it; a later page starts the day before the
-    // oldest day shown.
-    Pages m_pages;
-    QList<PEFHistoryModel>& m_days = m_pages.rows();   // the days shown
+    History m_history;
+    QList<PEFHistoryModel>& m_days = m_history.days();   // the days shown
     QString m_selectedDate;
     DayHistoryChrome m_chrome;
     platform::TableView* m_table = nullptr;

@@ -38,13 +38,17 @@ void SymptomHistoryViewController::viewDidLoad() {
         if (!self) return;
         if (auto* nav = KQUtils::navigationControllerForView(self->view())) nav->popViewControllerAnimated(true);
     }, this, this));
-    m_pages.reset();
+    m_days.clear();
     setupInterface();
     m_chrome.addRefreshControls([self] { if (self) self->refreshHeader(); }, [self] { if (self) self->refreshFooter(); });
-    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
-    m_pages.setApplied([this](Pages::Outcome outcome, int, int pageDays) {
-        m_chrome.pageApplied(outcome == Pages::Outcome::Failed, m_pages.hasMore(), pageDays);
-    });
+    m_history.start(&m_chrome,
+                    {QStringLiteral("symptomRecordsVOs"), QStringLiteral("加载症状历史失败"),
+                     [](const SymptomHistoryModel& d) { return pef::dayBefore(d.date); },
+                     [this](const QString& day, History::Done ok, History::Done fail) {
+                         queryDataWithRecordId(m_formId, day, std::move(ok), std::move(fail));
+                     },
+                     [](const QString& userId, const QList<SymptomHistoryModel>& days) { symptomcache::replaceHistory(userId, days); }},
+                    [this] { return m_selectedDate; });
     loadCachedData();
 }
 
@@ -83,44 +87,7 @@ void SymptomHistoryViewController::refreshFooter() {
     if (m_chrome.offersMore()) refreshWithHeader(false);
 }
 
-void SymptomHistoryViewController::refreshWithHeader(bool reload) {
-    if (KQUtils::currentUserId().isEmpty()) {
-        m_pages.reset();
-        m_chrome.endRefreshing();
-        m_table->reloadData();
-        return;
-    }
-    if (reload) {
-        m_chrome.footer->endRefreshing();   // a page still loading for the old list is dropped
-        m_pages.refresh();
-    } else {
-        m_pages.loadMore();
-    }
-}
-
-void SymptomHistoryViewController::fetchPage(int page, Pages::Reply reply) {
-    const QString userId = KQUtils::currentUserId();
-    QString day = m_selectedDate;
-    if (page > 1 && !m_days.isEmpty()) {
-        // The day before the oldest day shown; no or a malformed oldest day starts again from the chosen day.
-        const QString before = pef::dayBefore(m_days.last().date);
-        if (!before.isEmpty()) day = before;
-    }
-    queryDataWithRecordId(m_formId, day,
-        [reply, userId](const QJsonValue& data) {
-            const QJsonObject d = data.toObject();
-            const QJsonValue records = d.value(QStringLiteral("symptomRecordsVOs"));
-            ListPage<SymptomHistoryModel> days{model::fromJsonArray<SymptomHistoryModel>(records), d.value(QStringLiteral("hasMore")).toBool()};
-            for (auto& x : days.rows) x.currentUserId = userId;
-            // Only a first page that holds a list of days replaces the stored copy.
-            if (reply.page() == 1 && reply.isCurrent() && records.isArray()) symptomcache::replaceHistory(userId, days.rows);
-            reply(std::move(days));
-        },
-        [reply](const QJsonValue&) {
-            KQUtils::showHudError(QStringLiteral("加载症状历史失败"));
-            reply(std::nullopt);
-        });
-}
+void SymptomHistoryViewController::refreshWithHeader(bool reload) { m_history.load(reload); }
 
 void SymptomHistoryViewController::selectDate() {
     QPointer<SymptomHistoryViewController> self(this);

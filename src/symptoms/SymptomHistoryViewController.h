@@ -3,7 +3,7 @@
 // paged by day. The first page of the last reload is cached per user.
 #include "core/model/SymptomModels.h"
 #include "ui/lists/DayHistoryChrome.h"
-#include "ui/lists/PagedList.h"
+#include "ui/lists/DayHistoryPages.h"
 #include "symptoms/SymptomRequests.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/RefreshControls.h"
@@ -64,14 +64,11 @@ protected:
 private:
     void setupInterface();
     void showEmptyState(bool empty);
-    using Pages = PagedList<SymptomHistoryModel>;
-    void fetchPage(int page, Pages::Reply reply);
+    using History = DayHistoryPages<SymptomHistoryModel>;
 
     QString m_formId, m_dailyId;
-    // Page 1 is the chosen day and the days before it; a later page starts the day before the
-    // oldest day shown.
-    Pages m_pages;
-    QList<SymptomHistoryModel>& m_days = m_pages.rows();   // the days shown
+    History m_history;
+    QList<SymptomHistoryModel>& m_days = m_history.days();   // the days shown
     QString m_selectedDate;
     DayHistoryChrome m_chrome;
     platform::TableView* m_table = nullptr;
