@@ -73,7 +73,9 @@ void KnowledgeListViewController::viewDidLoad() {
 
 void KnowledgeListViewController::refreshHeader() { m_pages.refresh(); }
 
-void KnowledgeListViewController::refreshFooter() { m_pages.loadMore(); }
+void KnowledgeListViewController::refreshFooter() {
+    if (!m_pages.isLoading()) m_pages.loadMore();
+}
 
 void KnowledgeListViewController::fetchPage(int page, Pages::Reply reply) {
     const bool search = !m_keyword.isEmpty();

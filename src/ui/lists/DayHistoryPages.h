@@ -6,6 +6,8 @@
 // footer shows while older days remain, and its header and footer stop with each reply.
 #include "core/model/Model.h"
 #include "core/session/KQUtilsUser.h"
+#include "platform/ui/views/RefreshControls.h"
+#include "platform/ui/views/TableView.h"
 #include "ui/lists/DayHistoryChrome.h"
 #include "ui/lists/PagedList.h"
 
@@ -50,7 +52,7 @@ public:
         if (reload) {
             m_chrome->footer->endRefreshing();
             m_pages.refresh();
-        } else {
+        } else if (!m_pages.isLoading()) {
             m_pages.loadMore();
         }
     }

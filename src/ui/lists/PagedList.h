@@ -3,7 +3,8 @@
 // the request in flight and whether the list has come to its end.
 //
 // refresh() asks for page 1 and drops whatever was still loading; loadMore() asks for the page
-// after the last one that arrived, unless a request is in flight. A reply is applied when it
+// after the last one that arrived (again, dropping the earlier reply, when that page is already
+// being asked for), unless page 1 is loading. A reply is applied when it
 // comes: the first page replaces the rows, a later page is appended, and a page shorter than the
 // page size (or one whose reply says so) ends the list. A failed request keeps the rows, the page
 // number and the end mark as they were, so the next "load more" asks for the same page again. A
@@ -35,12 +36,15 @@ public:
     using Page = ListPage<T>;
     enum class Outcome { Replaced, Appended, Failed };
 
-    // The answer to one request: call it once with the page, or with nothing when the request
-    // failed or its reply could not be read.
+    // The answer to one request: call it once with the page, or with std::nullopt when the
+    // request failed or its reply could not be read.
     class Reply {
     public:
-        void operator()(std::optional<Page> page) const {
-            if (isCurrent()) m_list->apply(m_page, std::move(page));
+        void operator()(Page page) const {
+            if (isCurrent()) m_list->apply(m_page, &page);
+        }
+        void operator()(std::nullopt_t) const {
+            if (isCurrent()) m_list->apply(m_page, nullptr);
         }
         // Whether the list still waits for this reply (work that only a current reply may do,
         // such as replacing a stored copy, checks it first).
@@ -74,10 +78,10 @@ public:
 
     // Asks for page 1; a reply still due for an earlier request is dropped.
     void refresh() { request(1); }
-    // Asks for the page after the last one that arrived; false (nothing asked) while a request is
-    // in flight.
+    // Asks for the page after the last one that arrived; false (nothing asked) while page 1 is
+    // loading.
     bool loadMore() {
-        if (isLoading()) return false;
+        if (isRefreshing()) return false;
         request(m_pageNo + 1);
         return true;
     }
@@ -110,7 +114,7 @@ private:
         m_requested = page;
         if (m_fetch) m_fetch(page, Reply(this, page));
     }
-    void apply(int page, std::optional<Page> reply) {
+    void apply(int page, Page* reply) {
         m_requested = 0;
         ++m_token->generation;   // a reply is applied once
         Outcome outcome = Outcome::Failed;
