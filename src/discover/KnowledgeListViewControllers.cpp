@@ -34,6 +34,8 @@ platform::ViewController* openWebPage(platform::ViewController* from, const QStr
 KnowledgeListViewController::KnowledgeListViewController(Kind kind, QObject* parent)
     : CommonTableViewController(true, true, parent), m_kind(kind) {
     setHidesBottomBarWhenPushed(true);
+    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
+    m_pages.setApplied([this](Pages::Outcome outcome, int, int) { pageApplied(outcome); });
 }
 
 QString KnowledgeListViewController::requestUrl() const {
@@ -41,7 +43,7 @@ QString KnowledgeListViewController::requestUrl() const {
 }
 
 QJsonObject KnowledgeListViewController::requestParams(int page) const {
-    QJsonObject p{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), KQPagingState::kPageSize}};
+    QJsonObject p{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}};
     if (m_keyword.isEmpty()) {
         p.insert(QStringLiteral("advertorialType"),
                  m_kind == Kind::Questions ? knowledge::kListQuestions : knowledge::kListInformation);
@@ -65,49 +67,48 @@ void KnowledgeListViewController::viewDidLoad() {
     refreshHeader();
 }
 
-void KnowledgeListViewController::refreshHeader() { requestPage(m_paging.beginRefresh()); }
+void KnowledgeListViewController::refreshHeader() { m_pages.refresh(); }
 
 void KnowledgeListViewController::refreshFooter() {
-    if (m_paging.requestedPage != 0) return;
-    requestPage(m_paging.beginLoadMore());
+    if (!m_pages.isLoading()) m_pages.loadMore();
 }
 
-void KnowledgeListViewController::requestPage(int page) {
-    const int generation = ++m_generation;
-    QPointer<KnowledgeListViewController> self(this);
+void KnowledgeListViewController::fetchPage(int page, Pages::Reply reply) {
     const bool search = !m_keyword.isEmpty();
     const QString key = m_kind == Kind::Questions ? QStringLiteral("faqSearchs") : QStringLiteral("infoSearchs");
     auto api = KQNetWorkApi::create(requestParams(page), requestUrl(),
                                     m_kind == Kind::Questions ? QStringLiteral("常见问题") : QStringLiteral("健康资讯"));
     api->setRequestMethod(0);
+    const int pageSize = m_pages.pageSize();
     api->requestWithSuccessBlock(
-        [self, generation, page, search, key](const QJsonValue& data) {
-            if (!self || generation != self->m_generation) return;
-            self->endRefreshing();
+        [reply, search, key, pageSize](const QJsonValue& data) {
+            if (!reply.isCurrent()) return;
             const QJsonValue listValue = search ? data.toObject().value(key) : data;
             if (!listValue.isArray()) {
                 // A reply that cannot be mapped keeps the rows shown.
-                self->m_paging.pageFailed();
-                self->setHasMoreData(false);
                 KQUtils::showHudError(QStringLiteral("加载失败"));
-                return;
+                return reply(std::nullopt);
             }
             const QJsonArray list = listValue.toArray();
-            QVariantList rows = self->m_paging.pageArrived(page, int(list.size())) ? QVariantList() : self->tableArray();
+            Pages::Page got{{}, list.size() >= pageSize};   // a short page ends the list, whatever its entries
             for (const QJsonValue& v : list)
-                if (v.isObject()) rows << v.toObject().toVariantMap();
-            self->m_searchedEmpty = search && rows.isEmpty();
-            self->setTableArray(rows);
-            self->setHasMoreData(self->m_paging.hasMoreData);
-            UITableView::showEmptyView(self->tableView(), rows.isEmpty());
-            self->tableView()->reloadData();
+                if (v.isObject()) got.rows << v.toObject().toVariantMap();
+            reply(std::move(got));
         },
-        [self, generation](const QJsonValue&) {
-            if (!self || generation != self->m_generation) return;
-            self->endRefreshing();
-            self->m_paging.pageFailed();
-            self->setHasMoreData(false);
-        });
+        [reply](const QJsonValue&) { reply(std::nullopt); });
+}
+
+void KnowledgeListViewController::pageApplied(Pages::Outcome outcome) {
+    endRefreshing();
+    if (outcome == Pages::Outcome::Failed) {   // the page number stays
+        setHasMoreData(false);
+        return;
+    }
+    m_searchedEmpty = !m_keyword.isEmpty() && m_pages.rows().isEmpty();
+    setTableArray(m_pages.rows());
+    setHasMoreData(m_pages.hasMore());
+    UITableView::showEmptyView(tableView(), m_pages.rows().isEmpty());
+    tableView()->reloadData();
 }
 
 int KnowledgeListViewController::numberOfRowsInSection(platform::TableView& table, int section) {

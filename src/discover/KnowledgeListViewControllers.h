@@ -4,6 +4,7 @@
 // screen (with the item as its share model).
 #include "discover/KnowledgeModels.h"
 #include "ui/lists/CommonTableViewController.h"
+#include "ui/lists/PagedList.h"
 
 #include <QJsonObject>
 
@@ -27,7 +28,7 @@ public:
     // With a keyword the list is the search result for it; without, the plain list.
     QString keyword() const { return m_keyword; }
     void setKeyword(const QString& keyword) { m_keyword = keyword.trimmed(); }
-    int pageNo() const { return m_paging.pageNo; }
+    int pageNo() const { return m_pages.pageNo(); }
     // The request's parameters and reply key for a page.
     QJsonObject requestParams(int page) const;
     QString requestUrl() const;
@@ -45,11 +46,12 @@ public:
     void openRow(int row);
 
 private:
-    void requestPage(int page);
+    using Pages = PagedList<QVariant>;
+    void fetchPage(int page, Pages::Reply reply);
+    void pageApplied(Pages::Outcome outcome);
     Kind m_kind;
     QString m_keyword;
-    KQPagingState m_paging;
-    int m_generation = 0;
+    Pages m_pages;
     bool m_searchedEmpty = false;
 };
 

@@ -22,6 +22,8 @@ const QString kEvaluateCellId = QStringLiteral("EvaluateCellIdentifier");
 DoctorEvaluateViewController::DoctorEvaluateViewController(bool hasHeader, bool hasFooter, QObject* parent)
     : CommonTableViewController(hasHeader, hasFooter, parent) {
     setHidesBottomBarWhenPushed(true);
+    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
+    m_pages.setApplied([this](Pages::Outcome outcome, int, int) { pageApplied(outcome); });
 }
 
 DoctorEvaluateViewController::~DoctorEvaluateViewController() {
@@ -33,7 +35,7 @@ DoctorEvaluateViewController::~DoctorEvaluateViewController() {
 
 void DoctorEvaluateViewController::viewDidLoad() {
     CommonTableViewController::viewDidLoad();
-    m_paging = KQPagingState{};
+    m_pages.reset();
     navigationItem()->setTitle(QStringLiteral("用户评价"));
     QPointer<DoctorEvaluateViewController> self(this);
     navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
@@ -61,67 +63,47 @@ void DoctorEvaluateViewController::loadCachedData() {
     updateEmptyState();
 }
 
-void DoctorEvaluateViewController::refreshHeader() { requestPage(m_paging.beginRefresh()); }
+void DoctorEvaluateViewController::refreshHeader() { m_pages.refresh(); }
 
-void DoctorEvaluateViewController::refreshFooter() { requestPage(m_paging.beginLoadMore()); }
+void DoctorEvaluateViewController::refreshFooter() { m_pages.loadMore(); }
 
-void DoctorEvaluateViewController::requestPage(int page) {
-    const QJsonObject params{{QStringLiteral("doctorId"), m_doctorId}, {QStringLiteral("pageNo"), page},
-                             {QStringLiteral("pageSize"), KQPagingState::kPageSize}};
+void DoctorEvaluateViewController::fetchPage(int page, Pages::Reply reply) {
+    const QString doctorId = m_doctorId;
+    const QJsonObject params{{QStringLiteral("doctorId"), doctorId}, {QStringLiteral("pageNo"), page},
+                             {QStringLiteral("pageSize"), m_pages.pageSize()}};
     auto api = KQNetWorkApi::create(params, KQWebHost::queryEvaluationUrl(), QStringLiteral("评价查询"));
     api->setRequestMethod(QRNRequestMethodGet);
-    QPointer<DoctorEvaluateViewController> self(this);
     api->requestWithSuccessBlock(
-        [self, page](const QJsonValue& data) { if (self) self->pageArrived(page, data); },
-        [self, page](const QJsonValue&) { if (self) self->pageFailed(page); });
+        [reply, doctorId](const QJsonValue& data) {
+            if (!data.isArray()) return reply(std::nullopt);   // not a list: the rows and the cache stay as they are
+            Pages::Page got;
+            for (const QJsonValue& v : data.toArray()) {
+                if (!v.isObject()) continue;
+                DoctorEvalute e = model::fromJson<DoctorEvalute>(v.toObject());
+                if (e.doctorId.isEmpty()) e.doctorId = doctorId;
+                got.rows.append(e);
+            }
+            if (reply.page() == 1 && reply.isCurrent()) {
+                // The cache keeps page 1 of each doctor for the user: only this doctor's rows are replaced.
+                const QString userId = KQUtils::currentUserId();
+                QList<DoctorEvalute> stored = got.rows;
+                for (DoctorEvalute& e : stored) {
+                    e.currentUserId = userId;
+                    e.doctorId = doctorId;
+                }
+                model::Store::removeWhere<DoctorEvalute>(QStringLiteral("currentUserId = ? AND doctorId = ?"), {userId, doctorId});
+                if (!userId.isEmpty()) model::Store::saveAll(stored);
+            }
+            reply(std::move(got));
+        },
+        [reply](const QJsonValue&) { reply(std::nullopt); });
 }
 
-void DoctorEvaluateViewController::pageArrived(int page, const QJsonValue& data) {
-    if (!m_paging.isCurrent(page)) return;   // a refresh overtook this page
-    if (!data.isArray()) {
-        // Not a list: the rows and the cache stay as they are.
-        m_paging.pageFailed();
-        endRefreshing();
-        setHasMoreData(false);
-        updateEmptyState();
-        return;
-    }
-    QList<DoctorEvalute> rows;
-    for (const QJsonValue& v : data.toArray()) {
-        if (!v.isObject()) continue;
-        DoctorEvalute e = model::fromJson<DoctorEvalute>(v.toObject());
-        if (e.doctorId.isEmpty()) e.doctorId = m_doctorId;
-        rows.append(e);
-    }
-    const bool first = m_paging.pageArrived(page, int(rows.size()));
-    if (first) {
-        // The cache keeps page 1 of each doctor for the user: only this doctor's rows are replaced.
-        const QString userId = KQUtils::currentUserId();
-        const QString doctorId = m_doctorId;
-        QList<DoctorEvalute> stored = rows;
-        for (DoctorEvalute& e : stored) {
-            e.currentUserId = userId;
-            e.doctorId = doctorId;
-        }
-        model::Store::removeWhere<DoctorEvalute>(QStringLiteral("currentUserId = ? AND doctorId = ?"), {userId, doctorId});
-        if (!userId.isEmpty()) model::Store::saveAll(stored);
-        setRows(rows);
-    } else {
-        QList<DoctorEvalute> all = m_rows;
-        all += rows;
-        setRows(all);
-    }
+void DoctorEvaluateViewController::pageApplied(Pages::Outcome outcome) {
+    const bool failed = outcome == Pages::Outcome::Failed;   // a failure: the page number stays
+    if (!failed) setRows(m_rows);
     endRefreshing();
-    setHasMoreData(m_paging.hasMoreData);
-    if (tableView()) tableView()->reloadData();
-    updateEmptyState();
-}
-
-void DoctorEvaluateViewController::pageFailed(int page) {
-    if (!m_paging.isCurrent(page)) return;
-    m_paging.pageFailed();   // the page number stays: the next "load more" asks for the same page
-    endRefreshing();
-    setHasMoreData(false);
+    setHasMoreData(!failed && m_pages.hasMore());
     updateEmptyState();
 }
 

@@ -3,6 +3,7 @@
 // evaluation cache and shown at once the next time the list opens.
 #include "core/model/Doctor.h"
 #include "ui/lists/CommonTableViewController.h"
+#include "ui/lists/PagedList.h"
 
 class DoctorEvaluateViewController : public CommonTableViewController {
     Q_OBJECT
@@ -13,7 +14,7 @@ public:
 
     QString doctorId() const { return m_doctorId; }
     void setDoctorId(const QString& id) { m_doctorId = id; }
-    int pageNo() const { return m_paging.pageNo; }
+    int pageNo() const { return m_pages.pageNo(); }
     const QList<DoctorEvalute>& evaluations() const { return m_rows; }
 
     void refreshHeader() override;
@@ -29,13 +30,13 @@ public:
     double heightForRow(platform::TableView&, platform::IndexPath ip) override;
 
 private:
-    void requestPage(int page);
-    void pageArrived(int page, const QJsonValue& data);
-    void pageFailed(int page);
+    using Pages = PagedList<DoctorEvalute>;
+    void fetchPage(int page, Pages::Reply reply);
+    void pageApplied(Pages::Outcome outcome);
     void setRows(const QList<DoctorEvalute>& rows);
     void updateEmptyState();
 
     QString m_doctorId;
-    KQPagingState m_paging;
-    QList<DoctorEvalute> m_rows;
+    Pages m_pages;
+    QList<DoctorEvalute>& m_rows = m_pages.rows();
 };

@@ -123,7 +123,10 @@ platform::TableViewCell* plainCell(platform::TableView& table, const QString& id
 // ---- doctors -------------------------------------------------------------------------------------
 
 DoctorListViewController::DoctorListViewController(bool hasHeader, bool hasFooter, QObject* parent)
-    : CommonTableViewController(hasHeader, hasFooter, parent) {}
+    : CommonTableViewController(hasHeader, hasFooter, parent) {
+    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
+    m_pages.setApplied([this](Pages::Outcome outcome, int, int) { pageApplied(outcome); });
+}
 
 DoctorListViewController::~DoctorListViewController() {
     if (tableView()) {
@@ -219,7 +222,7 @@ QJsonObject DoctorListViewController::requestParams(int page) const {
     }
     p.insert(QStringLiteral("searchType"), 4);
     p.insert(QStringLiteral("pageNo"), page);
-    p.insert(QStringLiteral("pageSize"), KQPagingState::kPageSize);
+    p.insert(QStringLiteral("pageSize"), m_pages.pageSize());
     if (m_fromHealthPlan) {
         p.insert(QStringLiteral("openServiceType"), 2);
         p.insert(QStringLiteral("drType"), doctorsearch::healthPlanDoctorType(NimbUser::sharedInstance().age()));
@@ -227,43 +230,53 @@ QJsonObject DoctorListViewController::requestParams(int page) const {
     return p;
 }
 
-void DoctorListViewController::refreshHeader() { requestPage(m_paging.beginRefresh()); }
-void DoctorListViewController::refreshFooter() { requestPage(m_paging.beginLoadMore()); }
+void DoctorListViewController::refreshHeader() { m_pages.refresh(); }
+void DoctorListViewController::refreshFooter() { m_pages.loadMore(); }
 
-void DoctorListViewController::requestPage(int page) {
+void DoctorListViewController::fetchPage(int page, Pages::Reply reply) {
     auto api = KQNetWorkApi::create(requestParams(page), KQWebHost::quertSearchList(), QStringLiteral("全局搜索"));
     api->setRequestMethod(QRNRequestMethodGet);
     QPointer<DoctorListViewController> self(this);
-    const int generation = ++m_generation;   // only the latest request's reply counts
     api->requestWithSuccessBlock(
-        [self, page, generation](const QJsonValue& data) { if (self && self->m_generation == generation) self->pageArrived(page, data); },
-        [self, page, generation](const QJsonValue&) { if (self && self->m_generation == generation) self->pageFailed(page); });
+        [self, reply](const QJsonValue& data) {
+            if (!self || !reply.isCurrent()) return;
+            if (!data.isObject()) return reply(std::nullopt);
+            const QJsonObject o = data.toObject();
+            if (self->isAllKinds()) {
+                self->takeKindResults(o);
+                return reply(Pages::Page{{}, false});
+            }
+            Pages::Page got{Doctor::ParseDoctorsWithArray(o.value(QStringLiteral("doctorSearchs")).toArray()), {}};
+            if (reply.page() == 1) {
+                self->m_userRows = self->m_showMyDoctor
+                                       ? Doctor::ParseDoctorsWithArray(o.value(QStringLiteral("userDoctors")).toArray())
+                                       : QList<Doctor>();
+                self->showUserStrip();
+            }
+            reply(std::move(got));
+        },
+        [reply](const QJsonValue&) { reply(std::nullopt); });
 }
 
-void DoctorListViewController::pageArrived(int page, const QJsonValue& data) {
-    if (!m_paging.isCurrent(page)) return;
-    if (!data.isObject()) {
-        pageFailed(page);
+void DoctorListViewController::pageApplied(Pages::Outcome outcome) {
+    if (outcome == Pages::Outcome::Failed) {
+        endRefreshing();   // the page number stays
+        setHasMoreData(false);
+        // The list steps aside: the rows of an earlier search must not pass for this one's. The next
+        // setter shows it again.
+        if (isViewLoaded()) {
+            m_hiddenByFailure = true;
+            view()->hide();
+        }
         return;
     }
-    const QJsonObject o = data.toObject();
     if (isAllKinds()) {
-        m_paging.pageArrived(page, 0);
-        allKindsArrived(o);
+        allKindsArrived();
         return;
-    }
-    const QList<Doctor> rows = Doctor::ParseDoctorsWithArray(o.value(QStringLiteral("doctorSearchs")).toArray());
-    if (m_paging.pageArrived(page, int(rows.size()))) {
-        m_rows = rows;
-        m_userRows = m_showMyDoctor ? Doctor::ParseDoctorsWithArray(o.value(QStringLiteral("userDoctors")).toArray())
-                                    : QList<Doctor>();
-        showUserStrip();
-    } else {
-        m_rows += rows;
     }
     m_hasReply = true;
     endRefreshing();
-    setHasMoreData(m_paging.hasMoreData);
+    setHasMoreData(m_pages.hasMore());
     if (tableView()) {
         tableView()->reloadData();
         // Nothing found is told by the no-result row with its own picture; a second, empty-list
@@ -272,22 +285,9 @@ void DoctorListViewController::pageArrived(int page, const QJsonValue& data) {
     }
 }
 
-void DoctorListViewController::pageFailed(int page) {
-    if (!m_paging.isCurrent(page)) return;
-    m_paging.pageFailed();   // the page number stays
-    endRefreshing();
-    setHasMoreData(false);
-    // The list steps aside: the rows of an earlier search must not pass for this one's. The next
-    // setter shows it again.
-    if (isViewLoaded()) {
-        m_hiddenByFailure = true;
-        view()->hide();
-    }
-}
-
 // ---- all kinds -------------------------------------------------------------------------------------
 
-void DoctorListViewController::allKindsArrived(const QJsonObject& reply) {
+void DoctorListViewController::takeKindResults(const QJsonObject& reply) {
     for (int k = 0; k < KindCount; ++k) {
         const QJsonValue v = reply.value(QLatin1String(kKindKeys[k]));
         QJsonArray items;
@@ -295,6 +295,9 @@ void DoctorListViewController::allKindsArrived(const QJsonObject& reply) {
             if (e.isObject()) items.append(e);   // anything else in the list is dropped
         m_kindResults[k] = items;
     }
+}
+
+void DoctorListViewController::allKindsArrived() {
     m_rows = Doctor::ParseDoctorsWithArray(m_kindResults[KindDoctor]);
     m_userRows.clear();
     m_hasReply = true;
@@ -487,7 +490,10 @@ void DoctorListViewController::didSelectRow(platform::TableView& table, platform
 // ---- doctor teams --------------------------------------------------------------------------------
 
 DoctorTeamListViewController::DoctorTeamListViewController(bool hasHeader, bool hasFooter, QObject* parent)
-    : CommonTableViewController(hasHeader, hasFooter, parent) {}
+    : CommonTableViewController(hasHeader, hasFooter, parent) {
+    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
+    m_pages.setApplied([this](Pages::Outcome outcome, int, int) { pageApplied(outcome); });
+}
 
 DoctorTeamListViewController::~DoctorTeamListViewController() {
     if (tableView()) {
@@ -516,11 +522,11 @@ void DoctorTeamListViewController::setContent(const QString& keyword) {
     refreshHeader();
 }
 
-void DoctorTeamListViewController::refreshHeader() { requestPage(m_paging.beginRefresh()); }
-void DoctorTeamListViewController::refreshFooter() { requestPage(m_paging.beginLoadMore()); }
+void DoctorTeamListViewController::refreshHeader() { m_pages.refresh(); }
+void DoctorTeamListViewController::refreshFooter() { m_pages.loadMore(); }
 
-void DoctorTeamListViewController::requestPage(int page) {
-    QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), KQPagingState::kPageSize}};
+void DoctorTeamListViewController::fetchPage(int page, Pages::Reply reply) {
+    QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}};
     if (!m_sickId.isEmpty()) {
         // With a disease the keyword narrows it only when one was typed.
         params.insert(QStringLiteral("sickId"), m_sickId);
@@ -545,43 +551,35 @@ void DoctorTeamListViewController::requestPage(int page) {
     auto api = KQNetWorkApi::create(params, url, action);
     api->setRequestMethod(QRNRequestMethodGet);
     QPointer<DoctorTeamListViewController> self(this);
-    const int generation = ++m_generation;   // only the latest request's reply counts
     api->requestWithSuccessBlock(
-        [self, page, generation](const QJsonValue& data) { if (self && self->m_generation == generation) self->pageArrived(page, data); },
-        [self, page, generation](const QJsonValue&) { if (self && self->m_generation == generation) self->pageFailed(page); });
+        [self, reply](const QJsonValue& data) {
+            if (!self || !reply.isCurrent()) return;
+            if (!data.isObject() && !data.isArray()) return reply(std::nullopt);
+            const QJsonObject o = data.toObject();
+            Pages::Page got{teamsFrom(data.isArray() ? data : o.value(QStringLiteral("doctorTeamSearchs"))), {}};
+            if (reply.page() == 1) {
+                self->m_userRows = teamsFrom(o.value(QStringLiteral("userDoctorTeams")));
+                self->showUserStrip();
+            }
+            reply(std::move(got));
+        },
+        [reply](const QJsonValue&) { reply(std::nullopt); });
 }
 
-void DoctorTeamListViewController::pageArrived(int page, const QJsonValue& data) {
-    if (!m_paging.isCurrent(page)) return;
-    if (!data.isObject() && !data.isArray()) {
-        pageFailed(page);
+void DoctorTeamListViewController::pageApplied(Pages::Outcome outcome) {
+    endRefreshing();
+    if (outcome == Pages::Outcome::Failed) {   // the page number stays
+        setHasMoreData(false);
+        // The list steps aside: the teams of an earlier search must not pass for this one's. The next
+        // setter shows it again.
+        if (isViewLoaded()) view()->hide();
         return;
     }
-    const QJsonObject o = data.toObject();
-    const QList<DoctorTeamModel> rows = teamsFrom(data.isArray() ? data : o.value(QStringLiteral("doctorTeamSearchs")));
-    if (m_paging.pageArrived(page, int(rows.size()))) {
-        m_rows = rows;
-        m_userRows = teamsFrom(o.value(QStringLiteral("userDoctorTeams")));
-        showUserStrip();
-    } else {
-        m_rows += rows;
-    }
-    endRefreshing();
-    setHasMoreData(m_paging.hasMoreData);
+    setHasMoreData(m_pages.hasMore());
     if (tableView()) {
         tableView()->reloadData();
         UITableView::showEmptyView(tableView(), m_rows.isEmpty());
     }
-}
-
-void DoctorTeamListViewController::pageFailed(int page) {
-    if (!m_paging.isCurrent(page)) return;
-    m_paging.pageFailed();
-    endRefreshing();
-    setHasMoreData(false);
-    // The list steps aside: the teams of an earlier search must not pass for this one's. The next
-    // setter shows it again.
-    if (isViewLoaded()) view()->hide();
 }
 
 const DoctorTeamModel* DoctorTeamListViewController::rowAt(platform::IndexPath ip) const {

@@ -7,6 +7,7 @@
 // with a "查看更多" row when a full three came.
 #include "doctor/DoctorTeamModel.h"
 #include "ui/lists/CommonTableViewController.h"
+#include "ui/lists/PagedList.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -62,7 +63,7 @@ public:
 
     QString content() const { return m_content; }
     const QJsonObject& searchParmas() const { return m_params; }
-    int pageNo() const { return m_paging.pageNo; }
+    int pageNo() const { return m_pages.pageNo(); }
     const QList<Doctor>& doctors() const { return m_rows; }
     const QList<Doctor>& userDoctors() const { return m_userRows; }
     // The parameters of a request for this page (keyword, disease and health-plan keys set or removed
@@ -84,13 +85,14 @@ public:
 private:
     void reload();
     void showList();
-    void allKindsArrived(const QJsonObject& reply);
+    void takeKindResults(const QJsonObject& reply);
+    void allKindsArrived();
     void showUserStrip();
     platform::TableViewCell* allKindsCell(platform::TableView& table, platform::IndexPath ip);
     bool hasAnyResult() const;
-    void requestPage(int page);
-    void pageArrived(int page, const QJsonValue& data);
-    void pageFailed(int page);
+    using Pages = PagedList<Doctor>;
+    void fetchPage(int page, Pages::Reply reply);
+    void pageApplied(Pages::Outcome outcome);
     const Doctor* rowAt(platform::IndexPath ip) const;
 
     QString m_content;
@@ -103,9 +105,8 @@ private:
     bool m_hiddenByFailure = false;
     bool m_reloadPending = false;
     int m_searchType = 1;
-    KQPagingState m_paging;
-    int m_generation = 0;
-    QList<Doctor> m_rows;
+    Pages m_pages;
+    QList<Doctor>& m_rows = m_pages.rows();
     QList<Doctor> m_userRows;
     QJsonArray m_kindResults[KindCount];
     std::function<void(const Doctor&)> m_select;
@@ -131,7 +132,7 @@ public:
 
     int doctorTeamListType() const { return m_type; }
     QString content() const { return m_content; }
-    int pageNo() const { return m_paging.pageNo; }
+    int pageNo() const { return m_pages.pageNo(); }
     const QList<DoctorTeamModel>& teams() const { return m_rows; }
     const QList<DoctorTeamModel>& userTeams() const { return m_userRows; }
 
@@ -146,18 +147,17 @@ public:
     void scrollViewWillBeginDragging(platform::ScrollView&) override { if (m_dragging) m_dragging(); }
 
 private:
-    void requestPage(int page);
-    void pageArrived(int page, const QJsonValue& data);
-    void pageFailed(int page);
+    using Pages = PagedList<DoctorTeamModel>;
+    void fetchPage(int page, Pages::Reply reply);
+    void pageApplied(Pages::Outcome outcome);
     void showUserStrip();
     const DoctorTeamModel* rowAt(platform::IndexPath ip) const;
 
     int m_type = 0;
     QString m_content;
     QString m_sickId;
-    KQPagingState m_paging;
-    int m_generation = 0;
-    QList<DoctorTeamModel> m_rows;
+    Pages m_pages;
+    QList<DoctorTeamModel>& m_rows = m_pages.rows();
     QList<DoctorTeamModel> m_userRows;
     std::function<void(const DoctorTeamModel&)> m_select;
     std::function<void()> m_dragging;

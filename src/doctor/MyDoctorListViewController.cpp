@@ -33,6 +33,8 @@ constexpr double kTabHeight = 44;
 
 AttentionDoctorsViewController::AttentionDoctorsViewController(bool hasHeader, bool hasFooter, QObject* parent)
     : CommonTableViewController(hasHeader, hasFooter, parent) {
+    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
+    m_pages.setApplied([this](Pages::Outcome outcome, int, int) { pageApplied(outcome); });
     QPointer<AttentionDoctorsViewController> self(this);
     auto refresh = [self](const QString&, const QVariantMap&) { if (self && self->isViewLoaded()) self->refreshHeader(); };
     auto& center = platform::NotificationCenter::defaultCenter();
@@ -71,14 +73,12 @@ void AttentionDoctorsViewController::loadAttentionCachedData() {
 void AttentionDoctorsViewController::refreshHeader() {
     if (KQUtils::currentUserId().isEmpty()) {
         // Nobody signed in: the list empties itself and sends nothing.
-        ++m_generation;
-        m_paging = KQPagingState{};
+        m_pages.reset();
         endRefreshing();
-        m_rows.clear();
         showRows();
         return;
     }
-    requestPage(m_paging.beginRefresh());
+    m_pages.refresh();
 }
 
 void AttentionDoctorsViewController::refreshFooter() {
@@ -86,45 +86,32 @@ void AttentionDoctorsViewController::refreshFooter() {
         endRefreshing();
         return;
     }
-    requestPage(m_paging.beginLoadMore());
+    m_pages.loadMore();
 }
 
-void AttentionDoctorsViewController::requestPage(int page) {
-    const QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), KQPagingState::kPageSize}};
+void AttentionDoctorsViewController::fetchPage(int page, Pages::Reply reply) {
+    const QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}};
     auto api = KQNetWorkApi::create(params, KQWebHost::baseUrl(), QStringLiteral("QueryAttention"));
     api->setRequestMethod(QRNRequestMethodPost);
-    QPointer<AttentionDoctorsViewController> self(this);
-    const int generation = ++m_generation;
     api->requestWithSuccessBlock(
-        [self, page, generation](const QJsonValue& data) { if (self && self->m_generation == generation) self->pageArrived(page, data); },
-        [self, page, generation](const QJsonValue&) { if (self && self->m_generation == generation) self->pageFailed(page); });
+        [reply](const QJsonValue& data) {
+            if (!data.isArray()) return reply(std::nullopt);   // not a list: rows and cache stay
+            Pages::Page got{model::fromJsonArray<AttentionDoctorModel>(data), {}};
+            const QString userId = KQUtils::currentUserId();
+            for (auto& r : got.rows) r.currentUserId = userId;
+            if (reply.page() == 1 && reply.isCurrent()) {
+                // Only a good first page replaces the user's cached list.
+                model::Store::removeWhere<AttentionDoctorModel>(QStringLiteral("currentUserId = ?"), {userId});
+                if (!userId.isEmpty()) model::Store::saveAll(got.rows);
+            }
+            reply(std::move(got));
+        },
+        [reply](const QJsonValue&) { reply(std::nullopt); });
 }
 
-void AttentionDoctorsViewController::pageArrived(int page, const QJsonValue& data) {
-    if (!data.isArray()) {
-        pageFailed(page);   // not a list: rows and cache stay
-        return;
-    }
-    QList<AttentionDoctorModel> rows = model::fromJsonArray<AttentionDoctorModel>(data);
-    const QString userId = KQUtils::currentUserId();
-    for (auto& r : rows) r.currentUserId = userId;
-    if (m_paging.pageArrived(page, int(rows.size()))) {
-        // Only a good first page replaces the user's cached list.
-        model::Store::removeWhere<AttentionDoctorModel>(QStringLiteral("currentUserId = ?"), {userId});
-        if (!userId.isEmpty()) model::Store::saveAll(rows);
-        m_rows = rows;
-    } else {
-        m_rows += rows;
-    }
+void AttentionDoctorsViewController::pageApplied(Pages::Outcome outcome) {
     endRefreshing();
-    setHasMoreData(m_paging.hasMoreData);
-    showRows();
-}
-
-void AttentionDoctorsViewController::pageFailed(int) {
-    m_paging.pageFailed();   // the page number stays
-    endRefreshing();
-    setHasMoreData(false);
+    setHasMoreData(outcome != Pages::Outcome::Failed && m_pages.hasMore());   // a failure: the page number stays
     showRows();
 }
 

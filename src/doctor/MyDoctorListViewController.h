@@ -4,6 +4,7 @@
 #include "doctor/AttentionDoctorModel.h"
 #include "doctor/DoctorSearchLists.h"
 #include "ui/lists/CommonTableViewController.h"
+#include "ui/lists/PagedList.h"
 
 #include <QPointer>
 
@@ -17,7 +18,7 @@ public:
     ~AttentionDoctorsViewController() override;
 
     static QList<AttentionDoctorModel> getCachedAttentionDoctorModel();
-    int pageNo() const { return m_paging.pageNo; }
+    int pageNo() const { return m_pages.pageNo(); }
     const QList<AttentionDoctorModel>& doctors() const { return m_rows; }
 
     void loadAttentionCachedData();
@@ -31,14 +32,13 @@ public:
     void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
 
 private:
-    void requestPage(int page);
-    void pageArrived(int page, const QJsonValue& data);
-    void pageFailed(int page);
+    using Pages = PagedList<AttentionDoctorModel>;
+    void fetchPage(int page, Pages::Reply reply);
+    void pageApplied(Pages::Outcome outcome);
     void showRows();
 
-    KQPagingState m_paging;
-    int m_generation = 0;
-    QList<AttentionDoctorModel> m_rows;
+    Pages m_pages;
+    QList<AttentionDoctorModel>& m_rows = m_pages.rows();
 };
 
 // "已咨询医生": the doctors the user consulted, one list without pages, kept per user.

@@ -33,7 +33,6 @@ KESTOVA_REGISTER_SCREEN(TodayFreeInquiryViewController)
 
 namespace {
 const QString kFreeInquiryCellId = QStringLiteral("FreeInquiryTableViewCellId");
-constexpr int kFreePageSize = 20;
 constexpr qint64 kFreeClinicChatType = 6;
 
 QFont themeFont(double pt) { return ThemeFont::fontWithSize(pt); }
@@ -191,6 +190,8 @@ void FreeInquiryTableViewCell::headButtonAction() {
 TodayFreeInquiryViewController::TodayFreeInquiryViewController(QObject* parent)
     : CommonTableViewController(true, true, parent) {
     setHidesBottomBarWhenPushed(true);
+    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
+    m_pages.setApplied([this](Pages::Outcome outcome, int page, int) { pageApplied(outcome, page); });
 }
 
 TodayFreeInquiryViewController::~TodayFreeInquiryViewController() {
@@ -215,42 +216,31 @@ void TodayFreeInquiryViewController::viewDidLoad() {
     else refreshHeader();
 }
 
-void TodayFreeInquiryViewController::refreshHeader() { requestPage(1); }
+void TodayFreeInquiryViewController::refreshHeader() { m_pages.refresh(); }
 
 // The page number moves only when a page arrived: a failed "more" asks for the same page again.
-void TodayFreeInquiryViewController::refreshFooter() { requestPage(m_pageNo + 1); }
+void TodayFreeInquiryViewController::refreshFooter() { m_pages.loadMore(); }
 
-void TodayFreeInquiryViewController::requestPage(int page) {
-    const QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), kFreePageSize}};
+void TodayFreeInquiryViewController::fetchPage(int page, Pages::Reply reply) {
+    const QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}};
     auto api = KQNetWorkApi::create(params, KQWebHost::queryFreeInquiryDoctorListUrl(), QStringLiteral("查询义诊医生列表"));
     api->setRequestMethod(QRNRequestMethodGet);
-    const quint64 ticket = ++m_ticket;
-    QPointer<TodayFreeInquiryViewController> self(this);
     api->requestWithSuccessBlock(
-        [self, page, ticket](const QJsonValue& data) {
-            if (self && self->m_ticket == ticket) self->pageArrived(page, data);
+        [reply](const QJsonValue& data) {
+            if (!data.isArray()) return reply(std::nullopt);
+            reply(Pages::Page{model::fromJsonArray<FreeInquiryDoctor>(data), {}});
         },
-        [self, page, ticket](const QJsonValue&) {
-            if (self && self->m_ticket == ticket) self->finishLoad(page);
-        });
+        [reply](const QJsonValue&) { reply(std::nullopt); });
 }
 
-void TodayFreeInquiryViewController::pageArrived(int page, const QJsonValue& data) {
-    if (data.isArray()) {
-        const QList<FreeInquiryDoctor> rows = model::fromJsonArray<FreeInquiryDoctor>(data);
-        if (page <= 1) m_rows = rows;
-        else m_rows += rows;
-        m_pageNo = page;
+void TodayFreeInquiryViewController::pageApplied(Pages::Outcome outcome, int page) {
+    if (outcome != Pages::Outcome::Failed) {
         QVariantList marks;
         for (int i = 0; i < m_rows.size(); ++i) marks << i;
         setTableArray(marks);
-        setHasMoreData(rows.size() >= kFreePageSize);
+        setHasMoreData(m_pages.hasMore());
         tableView()->reloadData();
     }
-    finishLoad(page);
-}
-
-void TodayFreeInquiryViewController::finishLoad(int page) {
     if (page <= 1) { if (refreshHeaderView()) refreshHeaderView()->endRefreshing(); }
     else if (refreshFooterView()) refreshFooterView()->endRefreshing();
     UITableView::showEmptyView(tableView(), m_rows.isEmpty(), QStringLiteral("今天没有义诊医生呦~"));

@@ -3,6 +3,7 @@
 // which leads to the payment of the place or straight into the free-clinic conversation.
 #include "core/model/Model.h"
 #include "ui/lists/CommonTableViewController.h"
+#include "ui/lists/PagedList.h"
 
 #include <QPointer>
 #include <functional>
@@ -65,7 +66,7 @@ public:
                                              platform::NavigationController* nav, std::function<void()> success);
 
     const QList<FreeInquiryDoctor>& doctors() const { return m_rows; }
-    int pageNo() const { return m_pageNo; }
+    int pageNo() const { return m_pages.pageNo(); }
 
     void refreshHeader() override;
     void refreshFooter() override;
@@ -78,11 +79,10 @@ public:
     QWidget* viewForHeader(platform::TableView&, int) override;
 
 private:
-    void requestPage(int page);
-    void pageArrived(int page, const QJsonValue& data);
-    void finishLoad(int page);
+    using Pages = PagedList<FreeInquiryDoctor>;
+    void fetchPage(int page, Pages::Reply reply);
+    void pageApplied(Pages::Outcome outcome, int page);
 
-    QList<FreeInquiryDoctor> m_rows;
-    int m_pageNo = 1;        // the last page that arrived
-    quint64 m_ticket = 0;    // the latest request; older replies are dropped
+    Pages m_pages;   // 20 doctors a page
+    QList<FreeInquiryDoctor>& m_rows = m_pages.rows();
 };

@@ -2,6 +2,7 @@
 // The medication history ("用药记录"): the user's medicine records day by day on the timeline,
 // from a chosen day backwards, paged by day. The first page of the last reload is cached per user.
 #include "ui/lists/DayHistoryChrome.h"
+#include "ui/lists/DayHistoryPages.h"
 #include "medicine/MedicineModels.h"
 #include "medicine/MedicineRequests.h"
 #include "platform/ui/screens/ViewController.h"
@@ -43,8 +44,8 @@ public:
     const QList<MedicineHistoryModel>& medicineHistoryArray() const { return m_days; }
     QString selectedDate() const { return m_selectedDate; }
     platform::TableView* tableView() const { return m_table; }
-    platform::RefreshFooter* loadMoreFooter() const { return m_footer; }
-    bool isHeaderRefreshing() const { return m_headerRefreshing; }
+    platform::RefreshFooter* loadMoreFooter() const { return m_chrome.footer; }
+    bool isHeaderRefreshing() const { return m_history.isRefreshing(); }
     bool isEmptyViewShown() const { return m_emptyShown.value_or(false); }
 
     int numberOfSections(platform::TableView&) override;
@@ -65,19 +66,14 @@ protected:
 private:
     void setUpInterface();
     void showEmptyState(bool empty);
-    void endRefreshing(bool reload);
-    void startHeaderRefresh();
+    using History = DayHistoryPages<MedicineHistoryModel>;
 
     QString m_formId;
-    QList<MedicineHistoryModel> m_days;
+    History m_history;
+    QList<MedicineHistoryModel>& m_days = m_history.days();   // the days shown
     QString m_selectedDate;
     DayHistoryChrome m_chrome;
     platform::TableView* m_table = nullptr;
     platform::Label* m_dateLabel = nullptr;
-    platform::RefreshHeader* m_header = nullptr;
-    platform::RefreshFooter* m_footer = nullptr;
     std::optional<bool> m_emptyShown;
-    bool m_headerRefreshing = false;
-    bool m_pageLoading = false;
-    quint64 m_generation = 0;
 };

@@ -45,9 +45,15 @@ void PEFHistoryViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
     m_days.clear();
     setUpInterface();
-    m_header = new platform::RefreshHeader(m_table, [self] { if (self) self->refreshHeader(); });
-    m_footer = new platform::RefreshFooter(m_table, [self] { if (self) self->refreshFooter(); });
-    m_footer->setFooterHidden(true);
+    m_chrome.addRefreshControls([self] { if (self) self->refreshHeader(); }, [self] { if (self) self->refreshFooter(); });
+    m_history.start(&m_chrome,
+                    {QStringLiteral("pefRecordsVOs"), QStringLiteral("加载PEF历史失败"),
+                     [](const PEFHistoryModel& d) { return pef::dayBefore(d.date); },
+                     [this](const QString& day, History::Done ok, History::Done fail) {
+                         queryDataWithRecordId(m_formId, day, std::move(ok), std::move(fail));
+                     },
+                     [](const QString& userId, const QList<PEFHistoryModel>& days) { pefcache::replaceHistory(userId, days); }},
+                    [this] { return m_selectedDate; });
     loadCachedData();
 }
 
@@ -72,92 +78,22 @@ void PEFHistoryViewController::showEmptyState(bool empty) {
     UITableView::showEmptyView(m_table, empty, QStringLiteral("暂无历史数据"), QStringLiteral("tableViewEmpty"));
 }
 
-void PEFHistoryViewController::endRefreshing(bool reload) {
-    if (reload) {
-        m_headerRefreshing = false;
-        m_header->endRefreshing();
-    } else {
-        m_pageLoading = false;
-        m_footer->endRefreshing();
-    }
-}
-
 void PEFHistoryViewController::loadCachedData() {
     const auto cached = pefcache::history(KQUtils::currentUserId());
     if (!cached.isEmpty()) {
         m_days = cached;
         m_table->reloadData();
     }
-    startHeaderRefresh();
-}
-
-void PEFHistoryViewController::startHeaderRefresh() {
-    // A header already refreshing would not start again, and the reload for a newly chosen day
-    // would be lost: reload directly then (the reply of the older reload is dropped).
-    if (m_header->isRefreshing()) refreshHeader();
-    else m_header->beginRefreshing();   // calls refreshHeader
+    m_chrome.beginReload([this] { refreshHeader(); });
 }
 
 void PEFHistoryViewController::refreshHeader() { refreshWithHeader(true); }
 
 void PEFHistoryViewController::refreshFooter() {
-    if (m_footer->isFooterHidden() || m_pageLoading || m_footer->state() == platform::RefreshState::NoMoreData) return;
-    refreshWithHeader(false);
+    if (m_chrome.offersMore()) refreshWithHeader(false);
 }
 
-void PEFHistoryViewController::refreshWithHeader(bool reload) {
-    const QString userId = KQUtils::currentUserId();
-    if (userId.isEmpty()) {
-        ++m_generation;
-        endRefreshing(reload);
-        if (reload && m_pageLoading) endRefreshing(false);
-        m_days.clear();
-        m_table->reloadData();
-        return;
-    }
-    QString day;
-    if (reload) {
-        // A reload replaces the list: whatever is still loading for the old list is dropped.
-        ++m_generation;
-        m_headerRefreshing = true;
-        if (m_pageLoading) endRefreshing(false);
-        day = m_selectedDate;
-    } else {
-        const QString oldest = m_days.isEmpty() ? QString() : m_days.last().date;
-        day = oldest.isEmpty() ? QString() : pef::dayBefore(oldest);
-        if (day.isEmpty()) day = m_selectedDate;   // no or malformed oldest day: start again from the chosen day
-        m_pageLoading = true;
-    }
-    const quint64 generation = m_generation;
-    QPointer<PEFHistoryViewController> self(this);
-    queryDataWithRecordId(m_formId, day,
-        [self, reload, generation, userId](const QJsonValue& data) {
-            if (!self || generation != self->m_generation) return;
-            const QJsonObject d = data.toObject();
-            const QJsonValue records = d.value(QStringLiteral("pefRecordsVOs"));
-            QList<PEFHistoryModel> days = model::fromJsonArray<PEFHistoryModel>(records);
-            for (auto& x : days) x.currentUserId = userId;
-            if (reload) {
-                if (records.isArray()) pefcache::replaceHistory(userId, days);
-                self->m_days.clear();
-            }
-            self->m_days += days;
-            if (d.value(QStringLiteral("hasMore")).toBool()) {
-                self->m_footer->setFooterHidden(false);
-                self->m_footer->resetNoMoreData();
-            } else {
-                self->m_footer->setFooterHidden(true);
-                if (!days.isEmpty()) self->m_footer->endRefreshingWithNoMoreData();
-            }
-            self->m_table->reloadData();
-            self->endRefreshing(reload);   // a footer out of data stays so
-        },
-        [self, reload, generation](const QJsonValue&) {
-            KQUtils::showHudError(QStringLiteral("加载PEF历史失败"));
-            if (!self || generation != self->m_generation) return;
-            self->endRefreshing(reload);
-        });
-}
+void PEFHistoryViewController::refreshWithHeader(bool reload) { m_history.load(reload); }
 
 void PEFHistoryViewController::selectDate() {
     QPointer<PEFHistoryViewController> self(this);
@@ -168,7 +104,7 @@ void PEFHistoryViewController::applySelectedDay(const QDate& day) {
     if (!day.isValid()) return;
     m_selectedDate = day.toString(QStringLiteral("yyyy-MM-dd"));
     m_dateLabel->setText(m_selectedDate);
-    startHeaderRefresh();
+    m_chrome.beginReload([this] { refreshHeader(); });
 }
 
 void PEFHistoryViewController::addButtonAction() {

@@ -3,6 +3,7 @@
 // chosen day backwards, paged by day. The first page of the last reload is cached per user.
 #include "core/model/PEFModels.h"
 #include "ui/lists/DayHistoryChrome.h"
+#include "ui/lists/DayHistoryPages.h"
 #include "pef/PEFRequests.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/RefreshControls.h"
@@ -38,9 +39,9 @@ public:
     const QList<PEFHistoryModel>& PEFHistoryArray() const { return m_days; }
     QString selectedDate() const { return m_selectedDate; }
     platform::TableView* tableView() const { return m_table; }
-    platform::RefreshHeader* pullHeader() const { return m_header; }
-    platform::RefreshFooter* loadMoreFooter() const { return m_footer; }
-    bool isHeaderRefreshing() const { return m_headerRefreshing; }
+    platform::RefreshHeader* pullHeader() const { return m_chrome.header; }
+    platform::RefreshFooter* loadMoreFooter() const { return m_chrome.footer; }
+    bool isHeaderRefreshing() const { return m_history.isRefreshing(); }
     bool isEmptyViewShown() const { return m_emptyShown.value_or(false); }
 
     int numberOfSections(platform::TableView&) override;
@@ -61,20 +62,14 @@ protected:
 private:
     void setUpInterface();
     void showEmptyState(bool empty);
-    void endRefreshing(bool reload);
-    void startHeaderRefresh();
+    using History = DayHistoryPages<PEFHistoryModel>;
 
     QString m_formId;
-    QList<PEFHistoryModel> m_days;
+    History m_history;
+    QList<PEFHistoryModel>& m_days = m_history.days();   // the days shown
     QString m_selectedDate;
     DayHistoryChrome m_chrome;
     platform::TableView* m_table = nullptr;
     platform::Label* m_dateLabel = nullptr;
-    platform::RefreshHeader* m_header = nullptr;
-    platform::RefreshFooter* m_footer = nullptr;
     std::optional<bool> m_emptyShown;
-    bool m_headerRefreshing = false;
-    bool m_pageLoading = false;
-    // Each reload starts a new generation; replies of an older one are dropped.
-    quint64 m_generation = 0;
 };

@@ -21,6 +21,8 @@
 #include <QJsonArray>
 #include <QPointer>
 
+#include <utility>
+
 KESTOVA_REGISTER_SCREEN(ACTHistoryViewController)
 
 const model::ModelTable<ACTHistoryModel>& ACTHistoryModel::table() {
@@ -79,7 +81,10 @@ void ACTHistoryCell::setACTModel(const ACTHistoryModel& m) {
     layoutSubviews();
 }
 
-ACTHistoryViewController::ACTHistoryViewController(QObject* parent) : platform::ViewController(parent) {}
+ACTHistoryViewController::ACTHistoryViewController(QObject* parent) : platform::ViewController(parent) {
+    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
+    m_pages.setApplied([this](Pages::Outcome outcome, int, int pageRows) { pageApplied(outcome, pageRows); });
+}
 
 void ACTHistoryViewController::viewDidLoad() {
     setTitle(QStringLiteral("历史ACT评测"));
@@ -112,56 +117,67 @@ void ACTHistoryViewController::viewDidLayoutSubviews() {
     if (m_table) platform::View::setFrame(m_table, QRectF(0, 0, view()->width(), view()->height()));
 }
 
-void ACTHistoryViewController::endRefreshing(bool firstPage) {
-    if (firstPage) { if (m_header && m_header->isRefreshing()) m_header->endRefreshing(); }
-    else if (m_footer && m_footer->isRefreshing()) m_footer->endRefreshing();
+void ACTHistoryViewController::endRefreshing() {
+    if (m_header && m_header->isRefreshing()) m_header->endRefreshing();
+    if (m_footer && m_footer->isRefreshing()) m_footer->endRefreshing();
 }
 
 void ACTHistoryViewController::loadPage(bool firstPage) {
-    const QString uid = KQUtils::currentUserId();
-    if (uid.isEmpty()) {
-        m_list.clear();
+    if (KQUtils::currentUserId().isEmpty()) {
+        m_pages.reset();
         UITableView::showEmptyView(m_table, true);
         m_table->reloadData();
-        endRefreshing(firstPage);
+        endRefreshing();
         return;
     }
     // The page number moves only when the page arrives: a failed "more" asks for the same page again.
-    const int page = firstPage ? 1 : m_pageNo + 1;
-    const QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), kPageSize}};
+    if (firstPage) m_pages.refresh();
+    else m_pages.loadMore();
+}
+
+void ACTHistoryViewController::fetchPage(int page, Pages::Reply reply) {
+    const QString uid = KQUtils::currentUserId();
+    const QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}};
     QPointer<ACTHistoryViewController> self(this);
     auto api = KQNetWorkApi::create(params, KQWebHost::queryActHistoryListUrl(), QStringLiteral("历史评测"));
     api->setRequestMethod(QRNRequestMethodGet);
     api->requestWithSuccessBlock(
-        [self, firstPage, page, uid](const QJsonValue& data) {
-            if (!self) return;
-            if (data.isArray()) {
-                QList<ACTHistoryModel> rows;
-                for (const QJsonValue& v : data.toArray()) {
-                    if (!v.isObject()) continue;
-                    ACTHistoryModel m = model::fromJson<ACTHistoryModel>(v.toObject());
-                    m.currentUserId = uid;
-                    rows.append(m);
-                }
-                model::Store::inTransaction([&] {
-                    model::Store::removeWhere<ACTHistoryModel>(QStringLiteral("currentUserId = ?"), {uid});
-                    for (const ACTHistoryModel& r : rows) model::Store::insert(r);
-                });
-                self->m_pageNo = page;
-                if (firstPage) self->m_list.clear();
-                self->m_list.append(rows);
-                self->m_footer->setFooterHidden(rows.size() < kPageSize);
+        [self, reply, uid](const QJsonValue& data) {
+            if (!self || !reply.isCurrent()) return;
+            if (!data.isArray()) {
+                self->m_unreadableReply = true;   // rows, page and footer stay
+                return reply(std::nullopt);
             }
-            self->endRefreshing(firstPage);
-            self->m_table->reloadData();
-            UITableView::showEmptyView(self->m_table, self->m_list.isEmpty());
+            Pages::Page got;
+            for (const QJsonValue& v : data.toArray()) {
+                if (!v.isObject()) continue;
+                ACTHistoryModel m = model::fromJson<ACTHistoryModel>(v.toObject());
+                m.currentUserId = uid;
+                got.rows.append(m);
+            }
+            model::Store::inTransaction([&] {
+                model::Store::removeWhere<ACTHistoryModel>(QStringLiteral("currentUserId = ?"), {uid});
+                for (const ACTHistoryModel& r : got.rows) model::Store::insert(r);
+            });
+            reply(std::move(got));
         },
-        [self, firstPage](const QJsonValue&) {
-            if (!self) return;
-            KQUtils::showHudError(QStringLiteral("加载失败"));
-            self->m_footer->setFooterHidden(true);
-            self->endRefreshing(firstPage);
+        [self, reply](const QJsonValue&) {
+            if (self) KQUtils::showHudError(QStringLiteral("加载失败"));
+            reply(std::nullopt);
         });
+}
+
+void ACTHistoryViewController::pageApplied(Pages::Outcome outcome, int pageRows) {
+    const bool unreadable = std::exchange(m_unreadableReply, false);
+    if (outcome == Pages::Outcome::Failed && !unreadable) {
+        m_footer->setFooterHidden(true);
+        endRefreshing();
+        return;
+    }
+    if (outcome != Pages::Outcome::Failed) m_footer->setFooterHidden(pageRows < m_pages.pageSize());
+    endRefreshing();
+    m_table->reloadData();
+    UITableView::showEmptyView(m_table, m_list.isEmpty());
 }
 
 platform::TableViewCell* ACTHistoryViewController::cellForRow(platform::TableView& t, platform::IndexPath ip) {

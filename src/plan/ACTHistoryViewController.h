@@ -4,6 +4,7 @@
 #include "core/model/Model.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/lists/PagedList.h"
 
 namespace platform { class ImageView; class Label; class RefreshFooter; class RefreshHeader; }
 
@@ -45,7 +46,7 @@ public:
     explicit ACTHistoryViewController(QObject* parent = nullptr);
 
     const QList<ACTHistoryModel>& tableArray() const { return m_list; }
-    int pageNo() const { return m_pageNo; }
+    int pageNo() const { return m_pages.pageNo(); }
     platform::TableView* tableView() const { return m_table; }
     platform::RefreshHeader* header() const { return m_header; }
     platform::RefreshFooter* footer() const { return m_footer; }
@@ -64,11 +65,15 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
-    void endRefreshing(bool firstPage);
+    using Pages = PagedList<ACTHistoryModel>;
+    void fetchPage(int page, Pages::Reply reply);
+    void pageApplied(Pages::Outcome outcome, int pageRows);
+    void endRefreshing();
 
     platform::TableView* m_table = nullptr;
     platform::RefreshHeader* m_header = nullptr;
     platform::RefreshFooter* m_footer = nullptr;
-    QList<ACTHistoryModel> m_list;
-    int m_pageNo = 0;   // the last page that arrived
+    Pages m_pages{kPageSize};
+    QList<ACTHistoryModel>& m_list = m_pages.rows();
+    bool m_unreadableReply = false;   // the failure being applied was a reply that is no list
 };

@@ -40,9 +40,15 @@ void SymptomHistoryViewController::viewDidLoad() {
     }, this, this));
     m_days.clear();
     setupInterface();
-    m_header = new platform::RefreshHeader(m_table, [self] { if (self) self->refreshHeader(); });
-    m_footer = new platform::RefreshFooter(m_table, [self] { if (self) self->refreshFooter(); });
-    m_footer->setFooterHidden(true);
+    m_chrome.addRefreshControls([self] { if (self) self->refreshHeader(); }, [self] { if (self) self->refreshFooter(); });
+    m_history.start(&m_chrome,
+                    {QStringLiteral("symptomRecordsVOs"), QStringLiteral("加载症状历史失败"),
+                     [](const SymptomHistoryModel& d) { return pef::dayBefore(d.date); },
+                     [this](const QString& day, History::Done ok, History::Done fail) {
+                         queryDataWithRecordId(m_formId, day, std::move(ok), std::move(fail));
+                     },
+                     [](const QString& userId, const QList<SymptomHistoryModel>& days) { symptomcache::replaceHistory(userId, days); }},
+                    [this] { return m_selectedDate; });
     loadCachedData();
 }
 
@@ -66,88 +72,22 @@ void SymptomHistoryViewController::showEmptyState(bool empty) {
     UITableView::showEmptyView(m_table, empty, QStringLiteral("暂无历史数据"), QStringLiteral("tableViewEmpty"));
 }
 
-void SymptomHistoryViewController::endRefreshing(bool reload) {
-    if (reload) {
-        m_header->endRefreshing();
-    } else {
-        m_pageLoading = false;
-        m_footer->endRefreshing();
-    }
-}
-
 void SymptomHistoryViewController::loadCachedData() {
     const auto cached = symptomcache::history(KQUtils::currentUserId());
     if (!cached.isEmpty()) {
         m_days = cached;
         m_table->reloadData();
     }
-    startHeaderRefresh();
-}
-
-void SymptomHistoryViewController::startHeaderRefresh() {
-    if (m_header->isRefreshing()) refreshHeader();
-    else m_header->beginRefreshing();   // calls refreshHeader
+    m_chrome.beginReload([this] { refreshHeader(); });
 }
 
 void SymptomHistoryViewController::refreshHeader() { refreshWithHeader(true); }
 
 void SymptomHistoryViewController::refreshFooter() {
-    if (m_footer->isFooterHidden() || m_pageLoading || m_footer->state() == platform::RefreshState::NoMoreData) return;
-    refreshWithHeader(false);
+    if (m_chrome.offersMore()) refreshWithHeader(false);
 }
 
-void SymptomHistoryViewController::refreshWithHeader(bool reload) {
-    const QString userId = KQUtils::currentUserId();
-    if (userId.isEmpty()) {
-        ++m_generation;
-        endRefreshing(reload);
-        if (reload && m_pageLoading) endRefreshing(false);
-        m_days.clear();
-        m_table->reloadData();
-        return;
-    }
-    QString day = m_selectedDate;
-    if (reload) {
-        ++m_generation;
-        if (m_pageLoading) endRefreshing(false);
-    } else {
-        // The page before the oldest day shown; the day moves on only with days that arrived.
-        const QString oldest = m_days.isEmpty() ? QString() : m_days.last().date;
-        const QString before = oldest.isEmpty() ? QString() : pef::dayBefore(oldest);
-        if (!before.isEmpty()) day = before;
-        m_pageLoading = true;
-    }
-    const quint64 generation = m_generation;
-    QPointer<SymptomHistoryViewController> self(this);
-    queryDataWithRecordId(m_formId, day,
-        [self, reload, generation, userId](const QJsonValue& data) {
-            if (!self || generation != self->m_generation) return;
-            const QJsonObject d = data.toObject();
-            const QJsonValue records = d.value(QStringLiteral("symptomRecordsVOs"));
-            QList<SymptomHistoryModel> days = model::fromJsonArray<SymptomHistoryModel>(records);
-            for (auto& x : days) x.currentUserId = userId;
-            if (reload) {
-                // Only a page that holds a list of days replaces the stored copy.
-                if (records.isArray()) symptomcache::replaceHistory(userId, days);
-                self->m_days.clear();
-            }
-            self->m_days += days;
-            if (d.value(QStringLiteral("hasMore")).toBool()) {
-                self->m_footer->setFooterHidden(false);
-                self->m_footer->resetNoMoreData();
-            } else {
-                self->m_footer->setFooterHidden(true);
-                if (!days.isEmpty()) self->m_footer->endRefreshingWithNoMoreData();
-            }
-            self->m_table->reloadData();
-            self->endRefreshing(reload);
-        },
-        [self, reload, generation](const QJsonValue&) {
-            KQUtils::showHudError(QStringLiteral("加载症状历史失败"));
-            if (!self || generation != self->m_generation) return;
-            self->endRefreshing(reload);
-        });
-}
+void SymptomHistoryViewController::refreshWithHeader(bool reload) { m_history.load(reload); }
 
 void SymptomHistoryViewController::selectDate() {
     QPointer<SymptomHistoryViewController> self(this);
@@ -158,7 +98,7 @@ void SymptomHistoryViewController::applySelectedDay(const QDate& day) {
     if (!day.isValid()) return;
     m_selectedDate = day.toString(QStringLiteral("yyyy-MM-dd"));
     m_dateLabel->setText(m_selectedDate);
-    startHeaderRefresh();
+    m_chrome.beginReload([this] { refreshHeader(); });
 }
 
 void SymptomHistoryViewController::addButtonAction() {

@@ -3,6 +3,7 @@
 // paged by day. The first page of the last reload is cached per user.
 #include "core/model/SymptomModels.h"
 #include "ui/lists/DayHistoryChrome.h"
+#include "ui/lists/DayHistoryPages.h"
 #include "symptoms/SymptomRequests.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/RefreshControls.h"
@@ -40,7 +41,7 @@ public:
     const QList<SymptomHistoryModel>& symptomHistoryArray() const { return m_days; }
     QString selectedDate() const { return m_selectedDate; }
     platform::TableView* tableView() const { return m_table; }
-    platform::RefreshFooter* loadMoreFooter() const { return m_footer; }
+    platform::RefreshFooter* loadMoreFooter() const { return m_chrome.footer; }
     bool isEmptyViewShown() const { return m_emptyShown.value_or(false); }
 
     int numberOfSections(platform::TableView&) override;
@@ -63,19 +64,14 @@ protected:
 private:
     void setupInterface();
     void showEmptyState(bool empty);
-    void endRefreshing(bool reload);
-    void startHeaderRefresh();
+    using History = DayHistoryPages<SymptomHistoryModel>;
 
     QString m_formId, m_dailyId;
-    QList<SymptomHistoryModel> m_days;
+    History m_history;
+    QList<SymptomHistoryModel>& m_days = m_history.days();   // the days shown
     QString m_selectedDate;
     DayHistoryChrome m_chrome;
     platform::TableView* m_table = nullptr;
     platform::Label* m_dateLabel = nullptr;
-    platform::RefreshHeader* m_header = nullptr;
-    platform::RefreshFooter* m_footer = nullptr;
     std::optional<bool> m_emptyShown;
-    bool m_pageLoading = false;
-    // Each reload starts a new generation; replies of an older one are dropped.
-    quint64 m_generation = 0;
 };

@@ -14,47 +14,47 @@
 #include "support/UiHelpers.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/NoDataTableViewCell.h"
+#include "ui/lists/PagedList.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/lists/ViewNode.h"
 
 using platform::RefreshState;
+using PagedRows = PagedList<QVariant>;
 
 namespace {
 
 // A list screen as the app's list screens are written: pages of 20, replace on page 1, append
 // after, a failure ends the offer of more pages. Replies are answered by the test.
-class PagedList : public CommonTableViewController {
+class PagedListScreen : public CommonTableViewController {
 public:
     struct Pending {
         int page;
         std::function<void(std::optional<int> rows)> answer;
     };
-    PagedList(bool header = true, bool footer = true) : CommonTableViewController(header, footer) {}
-    KQPagingState paging;
+    PagedListScreen(bool header = true, bool footer = true) : CommonTableViewController(header, footer) {
+        paging.setFetch([this](int page, PagedRows::Reply reply) {
+            requested.push_back(page);
+            pending.push_back({page, [reply, page](std::optional<int> rows) {
+                                   if (!rows) return reply(std::nullopt);
+                                   ListPage<QVariant> got;
+                                   for (int i = 0; i < *rows; ++i) got.rows.append(QStringLiteral("p%1-%2").arg(page).arg(i));
+                                   reply(got);
+                               }});
+        });
+        paging.setApplied([this](PagedRows::Outcome outcome, int, int) {
+            setTableArray(paging.rows());
+            setHasMoreData(outcome != PagedRows::Outcome::Failed && paging.hasMore());
+            endRefreshing();
+            tableView()->reloadData();
+        });
+    }
+    PagedRows paging;
     std::vector<int> requested;
     std::vector<Pending> pending;
 
-    void refreshHeader() override { load(paging.beginRefresh()); }
-    void refreshFooter() override { load(paging.beginLoadMore()); }
+    void refreshHeader() override { paging.refresh(); }
+    void refreshFooter() override { paging.loadMore(); }
 
-    void load(int page) {
-        requested.push_back(page);
-        pending.push_back({page, [this, page](std::optional<int> rows) {
-                               if (!paging.isCurrent(page)) return;   // a reply nobody waits for
-                               if (!rows) {
-                                   paging.pageFailed();
-                                   setHasMoreData(false);
-                               } else {
-                                   QVariantList got;
-                                   for (int i = 0; i < *rows; ++i) got.append(QStringLiteral("p%1-%2").arg(page).arg(i));
-                                   if (paging.pageArrived(page, *rows)) tableArray() = got;
-                                   else tableArray().append(got);
-                                   setHasMoreData(paging.hasMoreData);
-                               }
-                               endRefreshing();
-                               tableView()->reloadData();
-                           }});
-    }
     // Answers the oldest outstanding request.
     void answer(std::optional<int> rows) {
         ASSERT_FALSE(pending.empty());
@@ -73,8 +73,8 @@ public:
 
 class ListTest : public UiAppTest {
 protected:
-    PagedList* open(bool header = true, bool footer = true) {
-        auto* s = new PagedList(header, footer);
+    PagedListScreen* open(bool header = true, bool footer = true) {
+        auto* s = new PagedListScreen(header, footer);
         test::openInNavigation(s);
         s->view();
         return s;
@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_F(ListTest, DefaultsOfTheBaseScreen) {
-    PagedList* s = open();
+    PagedListScreen* s = open();
     EXPECT_EQ(s->noDataString(), QStringLiteral("无数据"));
     EXPECT_TRUE(s->hasMoreData());
     EXPECT_TRUE(s->tableArray().isEmpty());
@@ -105,7 +105,7 @@ TEST_F(ListTest, DefaultsOfTheBaseScreen) {
 }
 
 TEST_F(ListTest, PagingThroughRefreshLoadMoreEndAndFailure) {
-    PagedList* s = open();
+    PagedListScreen* s = open();
     auto* footer = s->refreshFooterView();
 
     s->refreshHeaderView()->beginRefreshing();
@@ -121,12 +121,12 @@ TEST_F(ListTest, PagingThroughRefreshLoadMoreEndAndFailure) {
     EXPECT_EQ(footer->stateText(), platform::RefreshFooter::refreshingText());
     s->answer(20);
     EXPECT_EQ(s->tableArray().size(), 40);
-    EXPECT_EQ(s->paging.pageNo, 2);
+    EXPECT_EQ(s->paging.pageNo(), 2);
 
     // A failed "load more" ends the offer and leaves the page number where it was.
     footer->beginRefreshing();
     s->answer(std::nullopt);
-    EXPECT_EQ(s->paging.pageNo, 2);
+    EXPECT_EQ(s->paging.pageNo(), 2);
     EXPECT_FALSE(s->hasMoreData());
     EXPECT_TRUE(footer->isFooterHidden());
     EXPECT_EQ(footer->state(), RefreshState::NoMoreData);
@@ -148,26 +148,26 @@ TEST_F(ListTest, PagingThroughRefreshLoadMoreEndAndFailure) {
     s->refreshHeaderView()->beginRefreshing();
     s->answer(20);
     EXPECT_EQ(s->tableArray().size(), 20);
-    EXPECT_EQ(s->paging.pageNo, 1);
+    EXPECT_EQ(s->paging.pageNo(), 1);
     EXPECT_FALSE(footer->isFooterHidden());
 }
 
 TEST_F(ListTest, ALateReplyOfAnAbandonedRequestIsDropped) {
-    PagedList* s = open();
+    PagedListScreen* s = open();
     s->refreshHeaderView()->beginRefreshing();
     s->answer(20);
     s->refreshFooterView()->beginRefreshing();   // asks page 2
     s->refreshHeaderView()->beginRefreshing();   // the user pulls: page 1 now
     s->answer(20);                               // page 2 arrives late: dropped
     EXPECT_EQ(s->tableArray().size(), 20);
-    EXPECT_EQ(s->paging.pageNo, 1);
+    EXPECT_EQ(s->paging.pageNo(), 1);
     s->answer(20);
     EXPECT_EQ(s->tableArray().size(), 20);
-    EXPECT_EQ(s->paging.pageNo, 1);
+    EXPECT_EQ(s->paging.pageNo(), 1);
 }
 
 TEST_F(ListTest, FooterRule) {
-    PagedList* s = open();
+    PagedListScreen* s = open();
     auto* footer = s->refreshFooterView();
     // NO on an empty list: hidden, state unchanged.
     s->setHasMoreData(false);
@@ -185,7 +185,7 @@ TEST_F(ListTest, FooterRule) {
     EXPECT_TRUE(footer->isVisible());
 
     // Without a footer the value is only stored.
-    PagedList noFooter(false, false);
+    PagedListScreen noFooter(false, false);
     noFooter.view();
     noFooter.setHasMoreData(false);
     EXPECT_FALSE(noFooter.hasMoreData());
@@ -193,7 +193,7 @@ TEST_F(ListTest, FooterRule) {
 }
 
 TEST_F(ListTest, PullingDownRefreshesAndReachingTheEndLoadsMore) {
-    PagedList* s = open();
+    PagedListScreen* s = open();
     platform::TableView* table = s->tableView();
     ASSERT_TRUE(test::waitUntil([&] { return table->height() > 300; }));
     // The list may already sit below a navigation bar: the header adds its own height to that.
@@ -229,7 +229,7 @@ TEST_F(ListTest, PullingDownRefreshesAndReachingTheEndLoadsMore) {
 }
 
 TEST_F(ListTest, EndingARefreshWhileTheHeaderScrollsInBringsTheListBackToRest) {
-    PagedList* s = open();
+    PagedListScreen* s = open();
     platform::TableView* table = s->tableView();
     platform::RefreshHeader* header = s->refreshHeaderView();
     ASSERT_TRUE(test::waitUntil([&] { return table->height() > 300; }));
@@ -258,7 +258,7 @@ TEST_F(ListTest, EndingARefreshWhileTheHeaderScrollsInBringsTheListBackToRest) {
 
 TEST_F(ListTest, InsetAddedByTheNavigationBarDuringARefreshStays) {
     // The screen starts refreshing before it is put under the navigation bar.
-    auto* s = new PagedList();
+    auto* s = new PagedListScreen();
     s->view();
     s->refreshHeaderView()->beginRefreshing();
     test::openInNavigation(s);
@@ -272,7 +272,7 @@ TEST_F(ListTest, InsetAddedByTheNavigationBarDuringARefreshStays) {
 }
 
 TEST_F(ListTest, EmptyViewShowsPictureAndOptionalText) {
-    PagedList* s = open();
+    PagedListScreen* s = open();
     platform::TableView* table = s->tableView();
     struct Case { bool withText; QString text; bool label; };
     for (const Case& c : {Case{false, {}, false}, Case{true, QString(), false}, Case{true, QStringLiteral("暂无记录"), true}}) {

@@ -338,6 +338,8 @@ void PurchaseResultViewController::finishAction() {
 
 OrderViewController::OrderViewController(QObject* parent) : CommonTableViewController(true, true, parent) {
     setHidesBottomBarWhenPushed(true);
+    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
+    m_pages.setApplied([this](Pages::Outcome outcome, int, int) { pageApplied(outcome); });
 }
 
 void OrderViewController::viewDidLoad() {
@@ -353,38 +355,34 @@ void OrderViewController::viewDidLoad() {
     refreshHeader();
 }
 
-void OrderViewController::refreshHeader() { load(m_paging.beginRefresh()); }
-void OrderViewController::refreshFooter() { load(m_paging.beginLoadMore()); }
+void OrderViewController::refreshHeader() {
+    if (KQUtils::currentUserId().isEmpty()) return endRefreshing();
+    m_pages.refresh();
+}
 
-void OrderViewController::load(int page) {
-    if (KQUtils::currentUserId().isEmpty()) {
-        endRefreshing();
-        return;
-    }
-    QPointer<OrderViewController> self(this);
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), KQPagingState::kPageSize}},
+void OrderViewController::refreshFooter() {
+    if (KQUtils::currentUserId().isEmpty()) return endRefreshing();
+    m_pages.loadMore();
+}
+
+void OrderViewController::fetchPage(int page, Pages::Reply reply) {
+    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}},
                                     KQWebHost::queryOrderListUrl(), QString());
     api->setRequestMethod(QRNRequestMethodGet);
     api->requestWithSuccessBlock(
-        [self, page](const QJsonValue& data) {
-            if (!self || !self->m_paging.isCurrent(page)) return;
-            self->endRefreshing();
-            if (!data.isArray()) {
-                self->m_paging.pageFailed();
-                return;
-            }
-            const QList<OrderListModel> groups = model::fromJsonArray<OrderListModel>(data);
-            if (self->m_paging.pageArrived(page, int(groups.size()))) self->m_orders = groups;
-            else self->m_orders += groups;
-            self->setHasMoreData(self->m_paging.hasMoreData);
-            self->tableView()->reloadData();
-            UITableView::showEmptyView(self->tableView(), self->m_orders.isEmpty(), QStringLiteral("暂无订单"));
+        [reply](const QJsonValue& data) {
+            if (!data.isArray()) return reply(std::nullopt);
+            reply(Pages::Page{model::fromJsonArray<OrderListModel>(data), {}});
         },
-        [self, page](const QJsonValue&) {
-            if (!self || !self->m_paging.isCurrent(page)) return;
-            self->m_paging.pageFailed();
-            self->endRefreshing();
-        });
+        [reply](const QJsonValue&) { reply(std::nullopt); });
+}
+
+void OrderViewController::pageApplied(Pages::Outcome outcome) {
+    endRefreshing();
+    if (outcome == Pages::Outcome::Failed) return;   // the page number stays
+    setHasMoreData(m_pages.hasMore());
+    tableView()->reloadData();
+    UITableView::showEmptyView(tableView(), m_orders.isEmpty(), QStringLiteral("暂无订单"));
 }
 
 int OrderViewController::numberOfRowsInSection(platform::TableView&, int section) {

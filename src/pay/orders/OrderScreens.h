@@ -3,6 +3,7 @@
 // order detail.
 #include "pay/PayModels.h"
 #include "ui/lists/CommonTableViewController.h"
+#include "ui/lists/PagedList.h"
 
 #include <QVariantMap>
 #include <functional>
@@ -115,7 +116,6 @@ public:
     void refreshHeader() override;
     void refreshFooter() override;
     const QList<OrderListModel>& orders() const { return m_orders; }
-    const KQPagingState& paging() const { return m_paging; }
 
     int numberOfSections(platform::TableView&) override { return int(m_orders.size()); }
     int numberOfRowsInSection(platform::TableView&, int section) override;
@@ -125,9 +125,11 @@ public:
     QWidget* viewForHeader(platform::TableView&, int section) override;
     void didSelectRow(platform::TableView&, platform::IndexPath) override;
 private:
-    void load(int page);
-    QList<OrderListModel> m_orders;
-    KQPagingState m_paging;
+    using Pages = PagedList<OrderListModel>;
+    void fetchPage(int page, Pages::Reply reply);
+    void pageApplied(Pages::Outcome outcome);
+    Pages m_pages;
+    QList<OrderListModel>& m_orders = m_pages.rows();
 };
 
 class OrderDetailViewController : public platform::ViewController,

@@ -26,6 +26,7 @@
 #include <QRegularExpressionValidator>
 #include <QLinearGradient>
 #include <cmath>
+#include <utility>
 #include <QPainter>
 
 KESTOVA_REGISTER_SCREEN(TransactionRecordViewController)
@@ -120,6 +121,8 @@ TransactionRecordViewController::TransactionRecordViewController(QObject* parent
 TransactionRecordViewController::TransactionRecordViewController(bool header, bool footer, QObject* parent)
     : CommonTableViewController(header, footer, parent) {
     setHidesBottomBarWhenPushed(true);
+    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
+    m_pages.setApplied([this](Pages::Outcome outcome, int, int) { pageApplied(outcome); });
 }
 
 void TransactionRecordViewController::viewDidLoad() {
@@ -152,10 +155,9 @@ void TransactionRecordViewController::showList() {
 }
 
 void TransactionRecordViewController::noSession(bool footer) {
-    ++m_inFlight;   // a reply still under way belongs to the session that ended
+    m_pages.reset();   // a reply still under way belongs to the session that ended
     if (footer && refreshFooterView()) refreshFooterView()->endRefreshing();
     endRefreshing();
-    m_records.clear();
     showList();
 }
 
@@ -164,7 +166,7 @@ void TransactionRecordViewController::refreshHeader() {
         noSession(false);
         return;
     }
-    request(1, true);
+    m_pages.refresh();
 }
 
 void TransactionRecordViewController::refreshFooter() {
@@ -173,48 +175,56 @@ void TransactionRecordViewController::refreshFooter() {
         return;
     }
     // The page after the last one that arrived; a failed page is asked for again.
-    request(m_pageNo + 1, false);
+    m_pages.loadMore();
 }
 
-void TransactionRecordViewController::request(int page, bool first) {
-    const int serial = ++m_inFlight;
+void TransactionRecordViewController::fetchPage(int page, Pages::Reply reply) {
     const QString userId = KQUtils::currentUserId();
-    QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), KQPagingState::kPageSize}};
-    if (m_type == 2) params.insert(QStringLiteral("accountType"), 1);
+    const qint64 type = m_type;
+    QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}};
+    if (type == 2) params.insert(QStringLiteral("accountType"), 1);
     QPointer<TransactionRecordViewController> self(this);
     auto api = KQNetWorkApi::create(params, KQWebHost::queryMoneyStreamRecordsUrl(), QString());
     api->setRequestMethod(QRNRequestMethodGet);
     api->requestWithSuccessBlock(
-        [self, serial, page, first, userId](const QJsonValue& data) {
-            if (!self || serial != self->m_inFlight) return;
-            self->endRefreshing();
-            if (data.isArray()) {
-                QList<TransactionRecord> rows = model::fromJsonArray<TransactionRecord>(data);
-                for (TransactionRecord& r : rows) {
-                    r.currentUserId = userId;
-                    r.type = self->m_type;
-                }
-                model::Store::inTransaction([&] {
-                    if (first) model::Store::removeWhere<TransactionRecord>(kRecordsByUserAndType, {userId, self->m_type});
-                    model::Store::saveAll(rows);
-                });
-                if (first) self->m_records = rows;
-                else self->m_records += rows;
-                self->m_pageNo = page;
-                const bool more = rows.size() >= KQPagingState::kPageSize;
-                self->setHasMoreData(more);
-                if (self->refreshFooterView()) self->refreshFooterView()->setFooterHidden(!more);
+        [self, reply, userId, type](const QJsonValue& data) {
+            if (!self || !reply.isCurrent()) return;
+            if (!data.isArray()) {
+                self->m_unreadableReply = true;
+                return reply(std::nullopt);
             }
-            self->showList();
+            QList<TransactionRecord> rows = model::fromJsonArray<TransactionRecord>(data);
+            for (TransactionRecord& r : rows) {
+                r.currentUserId = userId;
+                r.type = type;
+            }
+            model::Store::inTransaction([&] {
+                if (reply.page() == 1) model::Store::removeWhere<TransactionRecord>(kRecordsByUserAndType, {userId, type});
+                model::Store::saveAll(rows);
+            });
+            reply(Pages::Page{rows, {}});
         },
-        [self, serial](const QJsonValue&) {
-            if (!self || serial != self->m_inFlight) return;
-            if (self->refreshFooterView()) {
-                self->refreshFooterView()->setFooterHidden(false);
-                self->refreshFooterView()->endRefreshing();
-            }
-            self->endRefreshing();
-        });
+        [reply](const QJsonValue&) { reply(std::nullopt); });
+}
+
+void TransactionRecordViewController::pageApplied(Pages::Outcome outcome) {
+    const bool unreadable = std::exchange(m_unreadableReply, false);
+    if (outcome == Pages::Outcome::Failed && !unreadable) {
+        // The footer stays to ask for the same page again.
+        if (refreshFooterView()) {
+            refreshFooterView()->setFooterHidden(false);
+            refreshFooterView()->endRefreshing();
+        }
+        endRefreshing();
+        return;
+    }
+    endRefreshing();
+    if (outcome != Pages::Outcome::Failed) {   // a reply that is no list keeps the rows and the page
+        const bool more = m_pages.hasMore();
+        setHasMoreData(more);
+        if (refreshFooterView()) refreshFooterView()->setFooterHidden(!more);
+    }
+    showList();
 }
 
 int TransactionRecordViewController::numberOfRowsInSection(platform::TableView&, int section) {
@@ -294,6 +304,8 @@ void CoinsDetailTableViewCell::setCoinsDetailModel(const CoinsDetailModel& m) {
 
 CoinsDetailViewController::CoinsDetailViewController(QObject* parent) : CommonTableViewController(true, true, parent) {
     setHidesBottomBarWhenPushed(true);
+    m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
+    m_pages.setApplied([this](Pages::Outcome outcome, int, int) { pageApplied(outcome); });
 }
 
 void CoinsDetailViewController::viewDidLoad() {
@@ -302,34 +314,30 @@ void CoinsDetailViewController::viewDidLoad() {
     refreshHeader();
 }
 
-void CoinsDetailViewController::refreshHeader() { load(m_paging.beginRefresh()); }
-void CoinsDetailViewController::refreshFooter() { load(m_paging.beginLoadMore()); }
+void CoinsDetailViewController::refreshHeader() { m_pages.refresh(); }
+void CoinsDetailViewController::refreshFooter() { m_pages.loadMore(); }
 
-void CoinsDetailViewController::load(int page) {
-    QPointer<CoinsDetailViewController> self(this);
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), KQPagingState::kPageSize}},
+void CoinsDetailViewController::fetchPage(int page, Pages::Reply reply) {
+    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}},
                                     KQWebHost::coinsDetailUrl(), QString());
     api->setRequestMethod(QRNRequestMethodGet);
     api->requestWithSuccessBlock(
-        [self, page](const QJsonValue& data) {
-            if (!self || !self->m_paging.isCurrent(page)) return;
-            self->endRefreshing();
-            if (!data.isArray()) return self->m_paging.pageFailed();
-            const QList<CoinsDetailModel> rows = model::fromJsonArray<CoinsDetailModel>(data);
-            if (self->m_paging.pageArrived(page, int(rows.size()))) self->m_coins = rows;
-            else self->m_coins += rows;
-            QVariantList keys;
-            for (int i = 0; i < self->m_coins.size(); ++i) keys << i;
-            self->setTableArray(keys);
-            self->setHasMoreData(self->m_paging.hasMoreData);
-            self->tableView()->reloadData();
-            UITableView::showEmptyView(self->tableView(), self->m_coins.isEmpty());
+        [reply](const QJsonValue& data) {
+            if (!data.isArray()) return reply(std::nullopt);
+            reply(Pages::Page{model::fromJsonArray<CoinsDetailModel>(data), {}});
         },
-        [self, page](const QJsonValue&) {
-            if (!self || !self->m_paging.isCurrent(page)) return;
-            self->m_paging.pageFailed();
-            self->endRefreshing();
-        });
+        [reply](const QJsonValue&) { reply(std::nullopt); });
+}
+
+void CoinsDetailViewController::pageApplied(Pages::Outcome outcome) {
+    endRefreshing();
+    if (outcome == Pages::Outcome::Failed) return;   // the page number stays
+    QVariantList keys;
+    for (int i = 0; i < m_coins.size(); ++i) keys << i;
+    setTableArray(keys);
+    setHasMoreData(m_pages.hasMore());
+    tableView()->reloadData();
+    UITableView::showEmptyView(tableView(), m_coins.isEmpty());
 }
 
 platform::TableViewCell* CoinsDetailViewController::cellForRow(platform::TableView& table, platform::IndexPath path) {

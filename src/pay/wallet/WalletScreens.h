@@ -3,6 +3,7 @@
 // rules and the wallet recharge.
 #include "pay/PayModels.h"
 #include "ui/lists/CommonTableViewController.h"
+#include "ui/lists/PagedList.h"
 
 #include <QList>
 
@@ -47,7 +48,7 @@ public:
     void setType(qint64 t) { m_type = t; }
     bool showTeamCell() const { return m_showTeamCell; }
     void setShowTeamCell(bool on) { m_showTeamCell = on; }
-    int pageNo() const { return m_pageNo; }
+    int pageNo() const { return m_pages.pageNo(); }
     const QList<TransactionRecord>& records() const { return m_records; }
 
     void viewDidLoad() override;
@@ -67,15 +68,17 @@ public:
     // The cached rows of a user and type.
     static QList<TransactionRecord> cachedRecords(const QString& userId, qint64 type);
 private:
-    void request(int page, bool first);
+    using Pages = PagedList<TransactionRecord>;
+    void fetchPage(int page, Pages::Reply reply);
+    void pageApplied(Pages::Outcome outcome);
     void noSession(bool footer);
     void showList();
     int recordsSection() const { return m_showTeamCell ? 2 : 1; }
     qint64 m_type = 0;
     bool m_showTeamCell = false;
-    int m_pageNo = 1;
-    int m_inFlight = 0;
-    QList<TransactionRecord> m_records;
+    Pages m_pages;
+    QList<TransactionRecord>& m_records = m_pages.rows();
+    bool m_unreadableReply = false;   // the failure being applied was a reply that is no list
     TransactionSummaryView* m_summary = nullptr;
 };
 
@@ -105,9 +108,11 @@ public:
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath) override;
     double heightForRow(platform::TableView&, platform::IndexPath) override { return 60; }
 private:
-    void load(int page);
-    QList<CoinsDetailModel> m_coins;
-    KQPagingState m_paging;
+    using Pages = PagedList<CoinsDetailModel>;
+    void fetchPage(int page, Pages::Reply reply);
+    void pageApplied(Pages::Outcome outcome);
+    Pages m_pages;
+    QList<CoinsDetailModel>& m_coins = m_pages.rows();
 };
 
 class CoinsExplainViewController : public platform::ViewController {

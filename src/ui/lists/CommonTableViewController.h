@@ -1,7 +1,8 @@
 #pragma once
 // The base of the app's paged server lists: one table that fills the screen, the rows, an
 // optional pull-to-refresh header and load-more footer, and the footer rule of hasMoreData.
-// Loading pages, mapping rows and drawing cells are the subclasses' work.
+// Loading pages, mapping rows and drawing cells are the subclasses' work; they keep their pages in
+// a paged list (ui/lists/PagedList.h).
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/TableView.h"
@@ -9,36 +10,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-
-// The paging bookkeeping every list screen repeats: the page to ask for and the page the list
-// shows. The page number moves only when a page arrived, so a failed "load more" asks for the
-// same page again next time.
-struct KQPagingState {
-    static constexpr int kPageSize = 20;
-    int pageNo = 1;            // the last page that arrived (1 before any)
-    int requestedPage = 0;     // the page of the request in flight (0: none)
-    bool hasMoreData = true;
-
-    // The page a pull-to-refresh asks for.
-    int beginRefresh() { return requestedPage = 1; }
-    // The page a "load more" asks for (the one after the last that arrived).
-    int beginLoadMore() { return requestedPage = pageNo + 1; }
-    // A page arrived with `rowCount` rows: true when it replaces the list (first page), false
-    // when it is appended. Replies for a page that is no longer asked for are the caller's to drop
-    // (see isCurrent).
-    bool pageArrived(int page, int rowCount) {
-        pageNo = page;
-        requestedPage = 0;
-        hasMoreData = rowCount >= kPageSize;
-        return page <= 1;
-    }
-    // The request failed: no more pages offered until the next refresh; the page number stays.
-    void pageFailed() {
-        requestedPage = 0;
-        hasMoreData = false;
-    }
-    bool isCurrent(int page) const { return requestedPage == page; }
-};
 
 class CommonTableViewController : public platform::ViewController,
                                   public platform::TableViewDataSource,

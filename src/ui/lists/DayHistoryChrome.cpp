@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/View.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
@@ -59,6 +60,40 @@ DayHistoryChrome DayHistoryChrome::build(QWidget* view, const QColor& markColor,
     c.bottom->setObjectName(QStringLiteral("addHistoryBar"));
     c.bottom->show();
     return c;
+}
+
+void DayHistoryChrome::addRefreshControls(std::function<void()> onPull, std::function<void()> onLoadMore) {
+    header = new platform::RefreshHeader(table, std::move(onPull));
+    footer = new platform::RefreshFooter(table, std::move(onLoadMore));
+    footer->setFooterHidden(true);
+}
+
+void DayHistoryChrome::beginReload(const std::function<void()>& reload) const {
+    if (header->isRefreshing()) reload();
+    else header->beginRefreshing();   // calls the pull action
+}
+
+bool DayHistoryChrome::offersMore() const {
+    return !footer->isFooterHidden() && footer->state() != platform::RefreshState::NoMoreData;
+}
+
+void DayHistoryChrome::pageApplied(bool failed, bool hasMore, int pageDays) const {
+    if (!failed) {
+        if (hasMore) {
+            footer->setFooterHidden(false);
+            footer->resetNoMoreData();
+        } else {
+            footer->setFooterHidden(true);
+            if (pageDays > 0) footer->endRefreshingWithNoMoreData();
+        }
+        table->reloadData();
+    }
+    endRefreshing();   // a footer out of data stays so
+}
+
+void DayHistoryChrome::endRefreshing() const {
+    header->endRefreshing();
+    footer->endRefreshing();
 }
 
 void DayHistoryChrome::layout(QWidget* view) const {
