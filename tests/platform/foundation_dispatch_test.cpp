@@ -119,6 +119,30 @@ TEST(FoundationDispatch, SerialQueueRunsBlocksInOrderOffTheMainThread) {
     }
 }
 
+// Waiting for every queue while one of them is busy making a new queue (a lazily made log queue,
+// say) finishes: the new queue does not wait for the wait to end.
+TEST(FoundationDispatch, WaitingForTheQueuesWhileOneMakesANewQueueEnds) {
+    platform::SerialQueue queue("test.maker");
+    std::atomic<bool> release{false};
+    std::unique_ptr<platform::SerialQueue> made;
+    queue.async([&] {
+        while (!release) QThread::msleep(1);
+        made = std::make_unique<platform::SerialQueue>("test.made");
+    });
+    std::atomic<bool> waited{false};
+    std::unique_ptr<QThread> waiter(QThread::create([&] {
+        dispatch::waitForSerialQueues();
+        waited = true;
+    }));
+    waiter->start();
+    QThread::msleep(20);   // the waiter reaches its wait with the maker still busy
+    release = true;
+    ASSERT_TRUE(waiter->wait(10000)) << "the wait and the new queue's constructor block each other";
+    EXPECT_TRUE(waited);
+    queue.sync([] {});
+    EXPECT_NE(made, nullptr);
+}
+
 TEST(FoundationTimer, RepeatsUntilInvalidatedAndPausesWithoutFiring) {
     int fires = 0;
     platform::Timer timer(0.01, true, [&](platform::Timer& t) {

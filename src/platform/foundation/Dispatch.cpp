@@ -14,6 +14,7 @@
 #include <vector>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 
 namespace platform {
@@ -186,12 +187,34 @@ SerialQueue::SerialQueue(const QString& label) : d(new Impl) {
 }
 
 void dispatch::waitForSerialQueues() {
-    SerialQueues& q = serialQueues();
-    // Held throughout, so no queue goes away while it is being waited for.
-    std::lock_guard<std::mutex> lock(q.mutex);
-    for (SerialQueue* queue : q.all)
-        if (QThread::currentThread() != queue->d->thread)
-            queue->sync([] {});
+    // A mark is queued on every queue (under the list's lock, so none goes away meanwhile; a queue
+    // runs what it holds before it ends), then the marks are waited for without the lock: a block
+    // still running may make a new queue, whose constructor takes that lock.
+    struct Marks {
+        std::mutex mutex;
+        std::condition_variable cv;
+        int left = 0;
+    };
+    auto marks = std::make_shared<Marks>();
+    {
+        SerialQueues& q = serialQueues();
+        std::lock_guard<std::mutex> lock(q.mutex);
+        for (SerialQueue* queue : q.all) {
+            if (QThread::currentThread() == queue->d->thread)
+                continue;
+            {
+                std::lock_guard<std::mutex> m(marks->mutex);
+                ++marks->left;
+            }
+            queue->async([marks] {
+                std::lock_guard<std::mutex> m(marks->mutex);
+                if (--marks->left == 0)
+                    marks->cv.notify_all();
+            });
+        }
+    }
+    std::unique_lock<std::mutex> m(marks->mutex);
+    marks->cv.wait(m, [&] { return marks->left == 0; });
 }
 
 SerialQueue::~SerialQueue() {
