@@ -23,6 +23,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "sandbox/handlers/chat_messages_state.h"
 #include "sandbox/handlers/chat_session.h"
+#include "shell/AppFeatures.h"
 
 #include <QApplication>
 #include <QDate>
@@ -324,5 +325,6 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerAppFeatures();
     return runSize(size);
 }

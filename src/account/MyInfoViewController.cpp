@@ -16,8 +16,6 @@
 #include <QPointer>
 #include <QRegion>
 
-KESTOVA_REGISTER_SCREEN(MyInfoViewController)
-
 namespace {
 // The home-screen shortcut to today's tasks goes through the Me tab's entry point.
 const bool g_taskListEntry = [] {

@@ -13,8 +13,6 @@
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
 
-KESTOVA_REGISTER_SCREEN(KnowledgeViewController)
-
 KnowledgeViewController::KnowledgeViewController(QObject* parent) : CommonTableViewController(true, false, parent) {}
 
 QList<BannerModel> KnowledgeViewController::cachedBanners() {

@@ -22,8 +22,6 @@
 #include <QPushButton>
 #include <QUrl>
 
-KESTOVA_REGISTER_SCREEN(WechatAttentionDoctorsViewController)
-
 namespace {
 // The first-login follow-up of the session: the doctors already followed, handed on as the screen
 // takes them. A failure hands nothing on.

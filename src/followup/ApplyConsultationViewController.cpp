@@ -6,7 +6,6 @@
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -24,17 +23,7 @@
 #include <QPointer>
 #include <QTimeZone>
 
-KESTOVA_REGISTER_SCREEN(ApplyConsultationViewController)
-
 namespace {
-// A link names the consultation and its invited doctor; the applicant is the session's user.
-const bool g_applyRoute = [] {
-    CKDispatcherCenter::registerScreen(QStringLiteral("ApplyConsultationViewController"),
-                                       {{QStringLiteral("consultationId"), QStringLiteral("invitedExpertId"),
-                                         QStringLiteral("invitedExpertName")}, {}, {}});
-    return true;
-}();
-
 constexpr double kApplyBaseInfoHeight = 310;
 QColor applyCaptionGrey() { return kqtheme::rgb(110, 112, 114); }
 

@@ -5,7 +5,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -21,16 +20,7 @@
 #include <QDate>
 #include <QPointer>
 
-KESTOVA_REGISTER_SCREEN(AcceptOfflineConsultViewController)
-
 namespace {
-// A link names the consultation only.
-const bool g_acceptRoute = [] {
-    CKDispatcherCenter::registerScreen(QStringLiteral("AcceptOfflineConsultViewController"),
-                                       {{QStringLiteral("recordId")}, {}, {}});
-    return true;
-}();
-
 constexpr double kAcceptRowHeight = 44;
 } // namespace
 

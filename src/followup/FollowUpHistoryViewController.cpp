@@ -23,20 +23,10 @@
 #include <QUrl>
 #include <QVariantMap>
 
-KESTOVA_REGISTER_SCREEN(FollowupHistoryViewController)
-
 namespace {
 const QString kTimeLineCellId = QStringLiteral("level0cell");
 const QString kDoctorCellId = QStringLiteral("FollowupHistoryTableViewCellIdentifier");
 constexpr int kHistoryPageSize = 20;
-
-// Links reach the history with its kind, layout and doctor only.
-const bool g_historyRoute = [] {
-    CKDispatcherCenter::registerScreen(QStringLiteral("FollowupHistoryViewController"),
-                                       {{QStringLiteral("serviceType"), QStringLiteral("userId"),
-                                         QStringLiteral("followupHistoryType")}, {}, {}});
-    return true;
-}();
 
 platform::Label* historyLabel(QWidget* parent, const QColor& color, const QFont& font) {
     auto* l = new platform::Label(parent);

@@ -35,8 +35,6 @@
 
 #include <QPushButton>
 
-KESTOVA_REGISTER_SCREEN(NimbHomeViewController)
-
 namespace {
 // The shell's ways in that lead here: the scan and plan-data shortcuts and the night-task push.
 const bool kShellEntries = [] {

@@ -13,8 +13,6 @@
 #include <QJsonArray>
 #include <QVariant>
 
-KESTOVA_REGISTER_SCREEN(MutipleViewController)
-
 const QList<MutipleViewController::Symptom>& MutipleViewController::symptoms() {
     static const QList<Symptom> table = {
         {"咳血", "hemoptysis", "HemoptysisViewController"},

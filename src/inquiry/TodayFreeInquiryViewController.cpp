@@ -28,8 +28,6 @@
 #include <QJsonArray>
 #include <QUrl>
 
-KESTOVA_REGISTER_SCREEN(TodayFreeInquiryViewController)
-
 namespace {
 const QString kFreeInquiryCellId = QStringLiteral("FreeInquiryTableViewCellId");
 constexpr int kFreePageSize = 20;

@@ -21,8 +21,6 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
-KESTOVA_REGISTER_SCREEN(PurchaseRehabilitationViewController)
-
 namespace {
 
 // The shell's ways in (routes, home) open the purchase through these.

@@ -44,17 +44,18 @@ QSet<QString>& setUpUsers() {
     return users;
 }
 
+} // namespace
+
 // Created by class name (the home screen pushes it; a "-5011" answer presents it). No copy is made
 // while a set-up screen is already on show, nor for a user who has just set PEF up: requests sent
 // before the set-up was done answer "-5011" afterwards, and each answer would otherwise stack
 // another copy over the screens.
-const platform::detail::ScreenRegistration kRegistration("InitializePEFViewController", []() -> platform::ViewController* {
+platform::ViewController* InitializePEFViewController::createUnlessSetUp() {
     if (InitializePEFViewController::isShown()) return nullptr;
     const QString user = KQUtils::currentUserId();
     if (!user.isEmpty() && setUpUsers().contains(user)) return nullptr;
     return new InitializePEFViewController();
-});
-} // namespace
+}
 
 InitializePEFViewController::InitializePEFViewController(QObject* parent) : platform::ViewController(parent) {
     liveScreens().push_back(this);

@@ -24,6 +24,8 @@ public:
     ~InitializePEFViewController() override;
     // Whether a set-up screen is on show in a navigation stack now.
     static bool isShown();
+    // The screen registry's factory for this screen (see the .cpp).
+    static platform::ViewController* createUnlessSetUp();
     // Forgets which users set PEF up in this run.
     static void resetForTesting();
     // Pops the screen, or closes the stack it was presented in as its root.

@@ -3,7 +3,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -20,10 +19,6 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QDate>
-
-KESTOVA_REGISTER_SCREEN(AthsmaHistoryViewController)
-KESTOVA_REGISTER_SCREEN(AsthmaSmokeHistoryViewController)
-KESTOVA_REGISTER_SCREEN(AsthmaAllergiesViewController)
 
 namespace {
 const QColor kStepBackground(232, 236, 236);

@@ -4,7 +4,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -18,8 +17,6 @@
 
 #include <QJsonArray>
 #include <QUrl>
-
-KESTOVA_REGISTER_SCREEN(DiseaseSelfTestViewController)
 
 // ---- cell ----
 

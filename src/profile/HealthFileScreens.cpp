@@ -3,7 +3,6 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -17,10 +16,6 @@
 
 #include <QJsonObject>
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(HealthProfileViewController)
-KESTOVA_REGISTER_SCREEN(HealthViewController)
-KESTOVA_REGISTER_SCREEN(PastHistoryViewController)
 
 namespace {
 const QColor kHubLine(228, 228, 228);

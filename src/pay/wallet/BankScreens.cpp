@@ -9,7 +9,6 @@
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
@@ -17,22 +16,6 @@
 #include "ui/lists/UITableViewEmptyView.h"
 
 #include <cmath>
-
-KESTOVA_REGISTER_SCREEN(BankCardsViewController)
-KESTOVA_REGISTER_SCREEN(SupportBankListViewController)
-KESTOVA_REGISTER_SCREEN(SelectBankViewController)
-KESTOVA_REGISTER_SCREEN(WithdrawResultViewController)
-KESTOVA_REGISTER_SCREEN(WithdrawViewController)
-
-namespace {
-// No screen opens the withdrawal or the team's records: links reach them through the dispatch route.
-const bool g_walletRoutes = [] {
-    CKDispatcherCenter::registerScreen(QStringLiteral("WithdrawViewController"), {});
-    CKDispatcherCenter::registerScreen(QStringLiteral("TransactionRecordViewController"),
-                                       {{QStringLiteral("type"), QStringLiteral("showTeamCell")}, {}, {}});
-    return true;
-}();
-} // namespace
 
 namespace {
 

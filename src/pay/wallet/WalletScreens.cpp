@@ -27,12 +27,6 @@
 #include <cmath>
 #include <QPainter>
 
-KESTOVA_REGISTER_SCREEN(TransactionRecordViewController)
-KESTOVA_REGISTER_SCREEN(CoinsDetailViewController)
-KESTOVA_REGISTER_SCREEN(CoinsExplainViewController)
-KESTOVA_REGISTER_SCREEN(RechargeViewController)
-KESTOVA_REGISTER_SCREEN(MyPropertyViewController)
-
 namespace {
 
 const QString kRecordsByUserAndType = QStringLiteral("currentUserId = ? AND type = ?");

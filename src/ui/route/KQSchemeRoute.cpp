@@ -13,13 +13,6 @@
 
 namespace {
 
-// The add-on verification page is reached by links only; its result is the booking screen's to
-// give, so a link can set none of its properties.
-const bool g_verificationRoute = [] {
-    CKDispatcherCenter::registerScreen(QStringLiteral("AppointPlusVerificationViewController"), {});
-    return true;
-}();
-
 QString decode(const QString& part) {
     return QUrl::fromPercentEncoding(part.toUtf8());
 }

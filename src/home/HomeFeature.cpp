@@ -1,0 +1,9 @@
+#include "home/HomeFeature.h"
+
+#include "home/NimbHomeViewController.h"
+#include "platform/foundation/ScreenRegistry.h"
+
+void registerHomeFeature() {
+    platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
+    screens.add<NimbHomeViewController>(QStringLiteral("NimbHomeViewController"));
+}
