@@ -7,6 +7,7 @@
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
+#include "shell/AppFeatures.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -90,6 +91,7 @@ BENCHMARK(BM_BareWidgetPaint)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerAppFeatures();
     QTemporaryDir home;
     platform::paths::setHome(home.path());
     NimbUser::sharedInstance().setUserId(kUser);

@@ -10,6 +10,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
+#include "shell/AppFeatures.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerAppFeatures();
     const QString userId = [&] {
         sandbox::Server server(QString::fromLocal8Bit(argv[1]));
         const QString id = server.db().userIdForMobile(QStringLiteral("13800000000"));

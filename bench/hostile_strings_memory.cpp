@@ -21,6 +21,7 @@
 #include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 #include "sandbox/handlers/chat_session.h"
+#include "shell/AppFeatures.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/launch/GuidanceView.h"
 #include "shell/launch/LaunchAdView.h"
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
     qputenv("KESTOVA_URL_OPENER", "record");
     if (qEnvironmentVariableIsSet("HOSTILE_LENGTH")) g_length = qEnvironmentVariable("HOSTILE_LENGTH").toLongLong();
     QApplication qapp(argc, argv);
+    registerAppFeatures();
     QTemporaryDir home;
     platform::paths::setHome(home.path());
     platform::UserDefaults::standard().reload();

@@ -3,6 +3,7 @@
 // same record sits beside it so both are measured in one run.
 #include "followup/SubsequentVisitFormModel.h"
 #include "followup/KQInquiryDetailModel.h"
+#include "shell/AppFeatures.h"
 
 #include <QApplication>
 
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     // Cells are widgets: an application on the offscreen platform.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerAppFeatures();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

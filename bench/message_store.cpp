@@ -5,6 +5,7 @@
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Paths.h"
+#include "shell/AppFeatures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,6 +136,7 @@ BENCHMARK(BM_MessagePageAt100k)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    registerAppFeatures();
     QTemporaryDir home;
     platform::paths::setHome(home.path());
     NimbUser::sharedInstance().setUserId(kUser);

@@ -7,6 +7,7 @@
 #include "pef/PEFCache.h"
 #include "pef/TodayPEFView.h"
 #include "platform/foundation/Paths.h"
+#include "shell/AppFeatures.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -61,6 +62,7 @@ BENCHMARK(BM_TodayFromCacheFirstFrame)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerAppFeatures();
     QTemporaryDir home;
     platform::paths::setHome(home.path());
     fillCache();

@@ -4,6 +4,7 @@
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Paths.h"
+#include "shell/AppFeatures.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -61,6 +62,7 @@ BENCHMARK(BM_MergeThousandRows)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    registerAppFeatures();
     QTemporaryDir home;
     platform::paths::setHome(home.path());
     benchmark::Initialize(&argc, argv);

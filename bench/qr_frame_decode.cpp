@@ -3,6 +3,7 @@
 // direct call. The frame's own 32-bit pixels go to the reader, which takes their luminance as it
 // reads; the grey conversion is timed beside it as what that saves.
 #include "qrcode/TwoDimensionCodeViewController.h"
+#include "shell/AppFeatures.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -88,6 +89,7 @@ BENCHMARK(BM_ReadCodeFromGreyFrame)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerAppFeatures();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -24,6 +24,7 @@
 #include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/chat_messages_state.h"
 #include "sandbox/handlers/chat_session.h"
+#include "shell/AppFeatures.h"
 
 #include <QApplication>
 #include <QDate>
@@ -325,5 +326,6 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerAppFeatures();
     return runSize(size);
 }

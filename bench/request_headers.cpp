@@ -3,6 +3,7 @@
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/SecretStore.h"
+#include "shell/AppFeatures.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -47,6 +48,7 @@ BENCHMARK(BM_SignatureOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    registerAppFeatures();
     QTemporaryDir home;
     platform::paths::setHome(home.path());
     platform::SecretStore::shared().useMemoryOnly();

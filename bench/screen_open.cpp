@@ -33,6 +33,7 @@
 #include "platform/ui/screens/Window.h"
 #include "sandbox/Db.h"
 #include "sandbox/Sandbox.h"
+#include "shell/AppFeatures.h"
 #include "shell/app/KQApplicationConfiguration.h"
 
 #include <QApplication>
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
+    registerAppFeatures();
     bool listOnly = false;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--list") == 0) listOnly = true;

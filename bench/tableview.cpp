@@ -2,6 +2,7 @@
 // on screen. Only working out the row offsets grows with the row count (each height is asked
 // once per reload).
 #include "platform/ui/views/TableView.h"
+#include "shell/AppFeatures.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -79,6 +80,7 @@ BENCHMARK(BM_TableScrollStep)->Arg(100)->Arg(100000)->Unit(benchmark::kMicroseco
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerAppFeatures();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

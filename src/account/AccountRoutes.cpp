@@ -17,5 +17,3 @@ void registerAccountRoutes() {
         return s;
     });
 }
-
-static const bool kTempRoutes = (registerAccountRoutes(), true);   // TEMP-ROUTES

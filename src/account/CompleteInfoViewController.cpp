@@ -8,7 +8,6 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -24,8 +23,6 @@
 
 #include <QPointer>
 #include <QRegularExpression>
-
-KESTOVA_REGISTER_SCREEN(CompleteInfoViewController)
 
 namespace {
 

@@ -17,8 +17,6 @@
 
 #include <QPointer>
 
-KESTOVA_REGISTER_SCREEN(LoginViewController)
-
 LoginViewController::LoginViewController(QObject* parent) : platform::ViewController(parent) {}
 
 void LoginViewController::viewDidLoad() {

@@ -18,9 +18,6 @@
 
 #include <QPointer>
 
-KESTOVA_REGISTER_SCREEN(MoreViewController)
-KESTOVA_REGISTER_SCREEN(AboutUsViewController)
-
 namespace {
 QColor pageGrey() { return kqtheme::rgb(232, 236, 236); }
 

@@ -25,8 +25,6 @@
 
 #include <QPointer>
 
-KESTOVA_REGISTER_SCREEN(MyInfoDetailViewController)
-
 namespace {
 const char* const kTitles[] = {"姓名", "性别", "年龄", "身高", "体重", "手机号"};
 

@@ -24,8 +24,6 @@
 #include <QPointer>
 #include <QRegion>
 
-KESTOVA_REGISTER_SCREEN(MyInfoViewController)
-
 namespace {
 // Each item's screen; none for the assistant, whose chat opens itself.
 struct Item { const char* image; const char* title; platform::ViewController* (*screen)(); };

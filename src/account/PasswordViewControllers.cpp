@@ -19,10 +19,6 @@
 
 #include <QPointer>
 
-KESTOVA_REGISTER_SCREEN(ManagePasswordViewController)
-KESTOVA_REGISTER_SCREEN(ModifyPasswordViewController)
-KESTOVA_REGISTER_SCREEN(ResetPasswordViewController)
-
 namespace {
 using account::addBackButton;
 

@@ -21,8 +21,6 @@
 #include <QPointer>
 #include <cmath>
 
-KESTOVA_REGISTER_SCREEN(RegiestViewController)
-
 RegiestViewController::RegiestViewController(QObject* parent) : platform::ViewController(parent) {
     m_countdown.changed = [this] { showCountdown(); };
 }

@@ -16,8 +16,6 @@
 
 #include <QPointer>
 
-KESTOVA_REGISTER_SCREEN(SendValidCodeViewController)
-
 SendValidCodeViewController::SendValidCodeViewController(QObject* parent) : platform::ViewController(parent) {
     m_countdown.changed = [this] { showCountdown(); };
 }

@@ -17,8 +17,6 @@
 
 #include <QPointer>
 
-KESTOVA_REGISTER_SCREEN(SetupPasswordViewController)
-
 SetupPasswordViewController::SetupPasswordViewController(QObject* parent) : platform::ViewController(parent) {}
 
 void SetupPasswordViewController::viewDidLoad() {

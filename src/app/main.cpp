@@ -12,6 +12,7 @@
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/TextFont.h"
+#include "shell/AppFeatures.h"
 #include "shell/SwitchServerIpViewController.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/KQInstanceChannel.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
     if (!request.isEmpty() && !parser.isSet("screenshot") && KQInstanceChannel::sendToRunning(name, request))
         return 0;
 
+    // Every feature's screens, links and services, before anything opens a screen.
+    registerAppFeatures();
     platform::paths::setHome(home);
     platform::UserDefaults::standard().reload();
     if (parser.isSet("server") || parser.isSet("secure-server"))

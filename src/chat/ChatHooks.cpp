@@ -13,5 +13,3 @@ void installChatHooks() {
         ChatViewController::openSecretaryWithContent(content, nav);
     };
 }
-
-static const bool kTempHooks = (installChatHooks(), true);   // TEMP-HOOKS

@@ -14,5 +14,3 @@ void registerChatRoutes() {
     });
     route::add<NoticeCenterRoute>([](const NoticeCenterRoute&) { return new NoticeCenterViewController; });
 }
-
-static const bool kTempRoutes = (registerChatRoutes(), true);   // TEMP-ROUTES

@@ -12,7 +12,6 @@
 #include "core/util/KQValidation.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/Keyboard.h"
@@ -27,8 +26,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
-
-KESTOVA_REGISTER_SCREEN(ChatViewController)
 
 namespace {
 

@@ -28,8 +28,6 @@
 #include <QDateTime>
 #include <QUrl>
 
-KESTOVA_REGISTER_SCREEN(NoticeCenterViewController)
-
 namespace {
 const QString kNoticeCellId = QStringLiteral("NoticeCenterTableViewCellIdentifier");
 const QString kAssistantName = QStringLiteral("zezu");

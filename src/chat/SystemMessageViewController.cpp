@@ -11,7 +11,6 @@
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -29,8 +28,6 @@
 #include <qdrawutil.h>
 #include <QJsonObject>
 #include <algorithm>
-
-KESTOVA_REGISTER_SCREEN(SystemMessageViewController)
 
 namespace {
 const QString kSystemCellId = QStringLiteral("SystemMessageTableViewCellIdentifier");

@@ -29,8 +29,6 @@
 #include <QUrl>
 #include <cmath>
 
-KESTOVA_REGISTER_SCREEN(CommonWebViewController)
-
 namespace {
 
 // What a page may hand over through the bridge.

@@ -32,5 +32,3 @@ void registerDiscoverRoutes() {
         return list;
     });
 }
-
-static const bool kTempRoutes = (registerDiscoverRoutes(), true);   // TEMP-ROUTES

@@ -4,7 +4,6 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "discover/DiseaseRecommendDoctorView.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
@@ -14,8 +13,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-
-KESTOVA_REGISTER_SCREEN(DiseasesDetailViewController)
 
 DiseasesDetailViewController::DiseasesDetailViewController(QObject* parent) : platform::ViewController(parent) {
     setHidesBottomBarWhenPushed(true);

@@ -15,10 +15,6 @@
 #include <QJsonArray>
 #include <QPointer>
 
-KESTOVA_REGISTER_SCREEN(CommonQuestionsViewController)
-KESTOVA_REGISTER_SCREEN(CommonQuestionListViewController)
-KESTOVA_REGISTER_SCREEN(InformationListViewController)
-
 namespace discover {
 
 platform::ViewController* openWebPage(platform::ViewController* from, const QString& url, const QString& title,

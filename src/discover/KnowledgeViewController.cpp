@@ -16,8 +16,6 @@
 #include "profile/ProfileRoutes.h"
 #include "ui/theme/KQTheme.h"
 
-KESTOVA_REGISTER_SCREEN(KnowledgeViewController)
-
 KnowledgeViewController::KnowledgeViewController(QObject* parent) : CommonTableViewController(true, false, parent) {}
 
 QList<BannerModel> KnowledgeViewController::cachedBanners() {

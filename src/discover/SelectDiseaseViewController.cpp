@@ -11,8 +11,6 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
-KESTOVA_REGISTER_SCREEN(SelectDiseaseViewController)
-
 namespace {
 constexpr double kButtonHeight = 40;
 constexpr double kGap = 15;

@@ -7,7 +7,6 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -17,8 +16,6 @@
 
 #include <QJsonDocument>
 #include <cmath>
-
-KESTOVA_REGISTER_SCREEN(AnnouncementViewController)
 
 namespace {
 const QString kPlaceholder = QStringLiteral("请填写公告内容...");

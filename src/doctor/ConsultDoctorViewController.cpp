@@ -25,8 +25,6 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-KESTOVA_REGISTER_SCREEN(ConsultDoctorViewController)
-
 namespace {
 const QString kConsultDoctorCellId = QStringLiteral("SearchDoctorTableViewCellId");
 constexpr double kTeamRowHeight = 140;

@@ -14,7 +14,6 @@
 #include "followup/ServiceDetailViewController.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pay/PurchaseRehabilitationViewController.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -23,8 +22,6 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
-
-KESTOVA_REGISTER_SCREEN(DoctorDetailedViewController)
 
 namespace {
 constexpr int kNoticeTag = 1020;

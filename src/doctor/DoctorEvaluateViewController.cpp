@@ -5,15 +5,12 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "doctor/DoctorCells.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/lists/UITableViewEmptyView.h"
 
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(DoctorEvaluateViewController)
 
 namespace {
 const QString kEvaluateCellId = QStringLiteral("EvaluateCellIdentifier");

@@ -18,5 +18,3 @@ void installDoctorHooks() {
             nullptr);
     };
 }
-
-static const bool kTempHooks = (installDoctorHooks(), true);   // TEMP-HOOKS

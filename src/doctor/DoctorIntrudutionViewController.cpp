@@ -1,7 +1,6 @@
 #include "doctor/DoctorIntrudutionViewController.h"
 
 #include "core/util/KQValidation.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
@@ -9,8 +8,6 @@
 #include "ui/theme/KQTheme.h"
 
 #include <cmath>
-
-KESTOVA_REGISTER_SCREEN(DoctorIntrudutionViewController)
 
 namespace {
 const QColor kIntroGreen(0x26, 0xB1, 0x7D);

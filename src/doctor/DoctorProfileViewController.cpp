@@ -11,7 +11,6 @@
 #include "core/model/Doctor.h"
 #include "doctor/DoctorIntrudutionViewController.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -23,8 +22,6 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <cmath>
-
-KESTOVA_REGISTER_SCREEN(DoctorProfileViewController)
 
 namespace {
 const QColor kProfileGreen(38, 177, 125);

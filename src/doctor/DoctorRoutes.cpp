@@ -63,5 +63,3 @@ void registerDoctorRoutes() {
         return s;
     });
 }
-
-static const bool kTempRoutes = (registerDoctorRoutes(), true);   // TEMP-ROUTES

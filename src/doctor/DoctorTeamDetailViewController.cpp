@@ -12,7 +12,6 @@
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pay/PurchaseRehabilitationViewController.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -30,8 +29,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
-
-KESTOVA_REGISTER_SCREEN(DoctorTeamDetailViewController)
 
 namespace {
 const QString kMemberCellId = QStringLiteral("DoctorCellID");

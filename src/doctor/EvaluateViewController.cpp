@@ -4,7 +4,6 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
@@ -18,8 +17,6 @@
 
 #include <QEvent>
 #include <QMouseEvent>
-
-KESTOVA_REGISTER_SCREEN(EvaluateViewController)
 
 EvaluateViewController::EvaluateViewController(QObject* parent) : platform::ViewController(parent) {
     setHidesBottomBarWhenPushed(true);

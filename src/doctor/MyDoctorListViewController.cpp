@@ -21,8 +21,6 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
-KESTOVA_REGISTER_SCREEN(MyDoctorListViewController)
-
 namespace {
 const QString kAttentionCellId = QStringLiteral("SearchResultDoctorTableViewCellId");
 const QString kNoAttention = QStringLiteral("暂无关注医生");

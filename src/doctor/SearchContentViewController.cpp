@@ -16,8 +16,6 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
-KESTOVA_REGISTER_SCREEN(SearchContentViewController)
-
 namespace {
 const QString kClearCellId = QStringLiteral("SearchHistoryTableViewCellId1");
 const QString kHistoryCellId = QStringLiteral("SearchHistoryTableViewCellId2");

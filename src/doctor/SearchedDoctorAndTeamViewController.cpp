@@ -17,9 +17,6 @@
 
 #include <utility>
 
-KESTOVA_REGISTER_SCREEN(SearchedDoctorAndTeamViewController)
-KESTOVA_REGISTER_SCREEN(SearchedDoctorListViewController)
-
 namespace {
 constexpr double kMenuHeight = 38;
 constexpr double kStripHeight = 44;

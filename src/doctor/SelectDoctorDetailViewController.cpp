@@ -9,14 +9,11 @@
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorHeaderView.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
-
-KESTOVA_REGISTER_SCREEN(SelectDoctorDetailViewController)
 
 SelectDoctorDetailViewController::SelectDoctorDetailViewController(QObject* parent) : platform::ViewController(parent) {
     setHidesBottomBarWhenPushed(true);

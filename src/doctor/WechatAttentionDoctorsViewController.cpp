@@ -22,8 +22,6 @@
 #include <QPushButton>
 #include <QUrl>
 
-KESTOVA_REGISTER_SCREEN(WechatAttentionDoctorsViewController)
-
 namespace {
 double attentionScale() { return kqtheme::screenWidth() / 320.0; }
 

@@ -6,7 +6,6 @@
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -22,8 +21,6 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QTimeZone>
-
-KESTOVA_REGISTER_SCREEN(ApplyConsultationViewController)
 
 namespace {
 constexpr double kApplyBaseInfoHeight = 310;

@@ -3,7 +3,6 @@
 
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -15,9 +14,6 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(UseReadViewController)
-KESTOVA_REGISTER_SCREEN(AppointPlusVerificationViewController)
 
 namespace {
 void addPopBackButton(platform::ViewController* screen) {

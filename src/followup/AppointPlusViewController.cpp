@@ -7,7 +7,6 @@
 #include "pay/PayModels.h"
 #include "pay/orders/OrderScreens.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
@@ -22,8 +21,6 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(AppointPlusViewController)
 
 namespace {
 constexpr double kSlotRowHeight = 78, kDateHeaderHeight = 50;

@@ -5,7 +5,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -19,8 +18,6 @@
 
 #include <QDate>
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(AcceptOfflineConsultViewController)
 
 namespace {
 constexpr double kAcceptRowHeight = 44;

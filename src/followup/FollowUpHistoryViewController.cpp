@@ -24,8 +24,6 @@
 #include <QUrl>
 #include <QVariantMap>
 
-KESTOVA_REGISTER_SCREEN(FollowupHistoryViewController)
-
 namespace {
 const QString kTimeLineCellId = QStringLiteral("level0cell");
 const QString kDoctorCellId = QStringLiteral("FollowupHistoryTableViewCellIdentifier");

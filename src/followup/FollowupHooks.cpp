@@ -11,5 +11,3 @@ void installFollowupHooks() {
     KQSessionHooks::addLogoutCleanup(QStringLiteral("inquiryDetails"),
                                      [](const QString& userId) { KQInquiryDetailModel::removeStored(userId); });
 }
-
-static const bool kTempHooks = (installFollowupHooks(), true);   // TEMP-HOOKS

@@ -54,5 +54,3 @@ void registerFollowupRoutes() {
         return choice;
     });
 }
-
-static const bool kTempRoutes = (registerFollowupRoutes(), true);   // TEMP-ROUTES

@@ -11,7 +11,6 @@
 #include "pay/PayModels.h"
 #include "pay/orders/OrderScreens.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
@@ -24,8 +23,6 @@
 
 #include <QPointer>
 #include <cmath>
-
-KESTOVA_REGISTER_SCREEN(OfflineConsultConfirmViewController)
 
 namespace {
 QColor confirmBackground() { return kqtheme::rgb(232, 236, 236); }

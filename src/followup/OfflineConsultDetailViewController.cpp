@@ -23,8 +23,6 @@
 
 #include <QPointer>
 
-KESTOVA_REGISTER_SCREEN(OfflineConsultDetailViewController)
-
 namespace {
 QColor detailBackground() { return kqtheme::rgb(232, 236, 236); }
 const QString kUrgeText = QStringLiteral("温馨提醒：为了更好的提供咨询服务，我们强烈建议您能在48小时内给予意见！");

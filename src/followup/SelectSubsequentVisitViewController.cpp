@@ -23,8 +23,6 @@ const char* const kBackToFirstVisit = "返回初诊";
 constexpr double kHintTop = 25, kTileGap = 15, kTileTop = 25;
 } // namespace
 
-KESTOVA_REGISTER_SCREEN(SelectSubsequentVisitViewController)
-
 SelectSubsequentVisitViewController::SelectSubsequentVisitViewController(QObject* parent) : platform::ViewController(parent) {
     setPrefersNavigationBarHidden(true);
 }

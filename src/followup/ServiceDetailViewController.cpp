@@ -1,7 +1,6 @@
 #include "followup/ServiceDetailViewController.h"
 
 #include "discover/CommonWebViewController.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/View.h"
@@ -11,8 +10,6 @@
 #include "ui/theme/KQTheme.h"
 
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(ServiceDetailViewController)
 
 ServiceDetailViewController::ServiceDetailViewController(QObject* parent) : platform::ViewController(parent) {}
 

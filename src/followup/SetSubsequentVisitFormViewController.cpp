@@ -4,7 +4,6 @@
 #include "followup/SetSubsequentVisitCells.h"
 #include "followup/SetSubsequentVisitFormSender.h"
 #include "followup/TakeMedicineCell.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -28,8 +27,6 @@ QPixmap sectionArrow(bool open) {
     return open && !pm.isNull() ? pm.transformed(QTransform().rotate(180)) : pm;
 }
 } // namespace
-
-KESTOVA_REGISTER_SCREEN(SetSubsequentVisitFormViewController)
 
 SetSubsequentVisitFormViewController::SetSubsequentVisitFormViewController(QObject* parent)
     : platform::ViewController(parent) {}

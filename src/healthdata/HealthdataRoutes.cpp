@@ -45,5 +45,3 @@ void registerHealthdataRoutes() {
         return s;
     });
 }
-
-static const bool kTempRoutes = (registerHealthdataRoutes(), true);   // TEMP-ROUTES

@@ -13,5 +13,3 @@ void installHomeHooks() {
         NimbHomeViewController::showTaskUpdateOnHomeTab(navigate);
     };
 }
-
-static const bool kTempHooks = (installHomeHooks(), true);   // TEMP-HOOKS

@@ -5,5 +5,3 @@
 void registerHomeRoutes() {
     route::add<HomeRoute>([](const HomeRoute&) { return new NimbHomeViewController; });
 }
-
-static const bool kTempRoutes = (registerHomeRoutes(), true);   // TEMP-ROUTES

@@ -39,8 +39,6 @@
 
 #include <QPushButton>
 
-KESTOVA_REGISTER_SCREEN(NimbHomeViewController)
-
 void NimbHomeViewController::showTaskUpdateOnHomeTab(bool navigate) {
     if (auto* home = qobject_cast<NimbHomeViewController*>(KQAppFrame::rootScreenOfTab(0)))
         home->showTaskUpdateNavigateToHome(navigate);

@@ -24,8 +24,6 @@
 
 #include <QJsonArray>
 
-KESTOVA_REGISTER_SCREEN(AsthmaInquiryViewController)
-
 namespace {
 constexpr double kAsthmaPanelTop = 64;
 constexpr double kAsthmaChatTop = 74;

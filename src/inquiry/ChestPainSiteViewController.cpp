@@ -1,7 +1,6 @@
 #include "inquiry/ChestPainSiteViewController.h"
 
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -11,8 +10,6 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QFontMetricsF>
-
-KESTOVA_REGISTER_SCREEN(ChestPiainSiteViewController)
 
 namespace {
 const QColor kSiteColor(154, 204, 79);

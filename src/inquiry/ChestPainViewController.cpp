@@ -1,13 +1,10 @@
 #include "inquiry/ChestPainViewController.h"
 
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
-
-KESTOVA_REGISTER_SCREEN(ChestPainViewController)
 
 ChestPainViewController::~ChestPainViewController() {
     // The table owns the row once it showed it; before that it is ours.

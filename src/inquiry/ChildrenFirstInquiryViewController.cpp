@@ -6,7 +6,6 @@
 #include "inquiry/FirstVisitPurposeRow.h"
 #include "inquiry/TemperatureActionSheetPicker.h"
 #include "inquiry/TitileDetailCell.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
@@ -14,8 +13,6 @@
 #include "ui/pickers/OptionPopups.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
-
-KESTOVA_REGISTER_SCREEN(ChildFirstInquiryViewController)
 
 namespace {
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");

@@ -16,8 +16,6 @@
 
 #include <QJsonArray>
 
-KESTOVA_REGISTER_SCREEN(ChildrenMutipleViewController)
-
 const QList<ChildrenMutipleViewController::Symptom>& ChildrenMutipleViewController::symptoms() {
     static const QList<Symptom> list{
         {QStringLiteral("呕吐"), QStringLiteral("vomit_child"), QStringLiteral("childrenVomit")},

@@ -8,7 +8,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
@@ -25,8 +24,6 @@
 #include <QPropertyAnimation>
 #include <QSet>
 #include <numbers>
-
-KESTOVA_REGISTER_SCREEN(ConsultRecordListViewController)
 
 namespace {
 const QString kCaseCellId = QStringLiteral("CaseListTableViewCell");

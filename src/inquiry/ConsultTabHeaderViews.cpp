@@ -412,8 +412,9 @@ public:
         v->show();
     }
 };
-const platform::detail::ScreenRegistration kConsultTopViewHost(
-    "ConsultDoctorTopView", []() -> platform::ViewController* { return new ConsultTabViewHost<ConsultDoctorTopView>(); });
-const platform::detail::ScreenRegistration kConsultServiceViewHost(
-    "ConsultDoctorServiceView", []() -> platform::ViewController* { return new ConsultTabViewHost<ConsultDoctorServiceView>(); });
 } // namespace
+
+void registerConsultTabViewHosts(platform::ScreenRegistry& screens) {
+    screens.add<ConsultTabViewHost<ConsultDoctorTopView>>(QStringLiteral("ConsultDoctorTopView"));
+    screens.add<ConsultTabViewHost<ConsultDoctorServiceView>>(QStringLiteral("ConsultDoctorServiceView"));
+}

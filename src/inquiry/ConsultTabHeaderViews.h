@@ -15,7 +15,11 @@
 #include <memory>
 
 class BlockButton;
-namespace platform { class Button; class ImageView; class Label; class ViewController; }
+namespace platform { class Button; class ImageView; class Label; class ScreenRegistry; class ViewController; }
+
+// Registers "ConsultDoctorTopView" and "ConsultDoctorServiceView": plain screens that each show one
+// of these views below the navigation bar.
+void registerConsultTabViewHosts(platform::ScreenRegistry& screens);
 
 // The ask-doctor tab's data: the reply of the ask-doctor page, mapped whole. The views count
 // `countdown` down in place, so a model handed to a second view goes on from where the first left it.

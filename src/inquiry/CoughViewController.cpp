@@ -1,8 +1,5 @@
 #include "inquiry/CoughViewController.h"
 
-#include "platform/foundation/ScreenRegistry.h"
-
-KESTOVA_REGISTER_SCREEN(CoughViewController)
 
 QList<FirstVisitQuestion> CoughViewController::buildQuestions() {
     using Kind = FirstVisitQuestion::Kind;

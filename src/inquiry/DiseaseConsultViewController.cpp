@@ -2,13 +2,10 @@
 
 #include "discover/KnowledgeModels.h"
 #include "discover/SelectDiseaseViewController.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/View.h"
 #include "ui/navigation/KQSegmentView.h"
 #include "ui/theme/KQTheme.h"
-
-KESTOVA_REGISTER_SCREEN(DiseaseConsultViewController)
 
 DiseaseConsultViewController::DiseaseConsultViewController(QObject* parent) : platform::ViewController(parent) {
     setPrefersNavigationBarHidden(true);

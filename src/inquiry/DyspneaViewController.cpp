@@ -1,8 +1,5 @@
 #include "inquiry/DyspneaViewController.h"
 
-#include "platform/foundation/ScreenRegistry.h"
-
-KESTOVA_REGISTER_SCREEN(DyspneaViewController)
 
 namespace {
 const QStringList kDyspneaOnsets{QStringLiteral("突发性"), QStringLiteral("缓慢发生"), QStringLiteral("活动后出现"),

@@ -1,9 +1,6 @@
 #include "inquiry/FeverViewController.h"
 
 #include "inquiry/TemperatureActionSheetPicker.h"
-#include "platform/foundation/ScreenRegistry.h"
-
-KESTOVA_REGISTER_SCREEN(FeverViewController)
 
 QList<FirstVisitQuestion> FeverViewController::buildQuestions() {
     using Kind = FirstVisitQuestion::Kind;

@@ -4,16 +4,12 @@
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/FirstVisitFormSender.h"
 #include "inquiry/FirstVisitPurposeRow.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(FirstVisitRemarkViewController)
-
 
 FirstVisitRemarkViewController::FirstVisitRemarkViewController(QObject* parent) : platform::ViewController(parent) {}
 

@@ -4,7 +4,7 @@
 // How a page plugs in:
 //  1. Derive from FirstVisitModelPage<YourModel[, FirstVisitQuestionPage]> through a type alias
 //     (moc wants a plain base name) or from FirstVisitSymptomPage directly, declare
-//     Q_OBJECT and register the class with KESTOVA_REGISTER_SCREEN(YourPage).
+//     Q_OBJECT and register the class in registerInquiryFeature() (inquiry/InquiryFeature.cpp).
 //  2. The questionnaire creates the page through the screen registry by class name, casts it to
 //     FirstVisitSymptomPage, sets hasMore and inquiryStreamFormId, and only then asks for its view;
 //     it places the view itself (the page is not a child screen).

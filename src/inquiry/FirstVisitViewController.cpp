@@ -16,8 +16,6 @@
 #include <QPointer>
 #include <QVariant>
 
-KESTOVA_REGISTER_SCREEN(FirstVisitViewController)
-
 FirstVisitViewController::FirstVisitViewController(QObject* parent) : platform::ViewController(parent) {
     setObjectName(QStringLiteral("FirstVisitViewController"));
     setPrefersNavigationBarHidden(true);

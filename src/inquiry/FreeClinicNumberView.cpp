@@ -158,6 +158,8 @@ private:
     bool m_shown = false;
     QPointer<QWidget> m_card;
 };
-const platform::detail::ScreenRegistration kFreeInquiryNumberHost(
-    "FreeInquiryNumberView", []() -> platform::ViewController* { return new FreeInquiryNumberHost(); });
 } // namespace
+
+void registerFreeInquiryNumberHost(platform::ScreenRegistry& screens) {
+    screens.add<FreeInquiryNumberHost>(QStringLiteral("FreeInquiryNumberView"));
+}

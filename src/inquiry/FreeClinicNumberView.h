@@ -8,7 +8,10 @@
 #include <functional>
 
 class BlockButton;
-namespace platform { class TextField; }
+namespace platform { class ScreenRegistry; class TextField; }
+
+// Registers "FreeInquiryNumberView": a plain screen that shows the card when it appears.
+void registerFreeInquiryNumberHost(platform::ScreenRegistry& screens);
 
 class FreeInquiryNumberView : public QWidget, public NumericKeyboardDelegate {
     Q_OBJECT

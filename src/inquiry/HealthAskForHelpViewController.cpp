@@ -23,8 +23,6 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
-KESTOVA_REGISTER_SCREEN(HealthAskForHelpViewController)
-
 namespace {
 constexpr double kHelpPanelTop = 64;
 constexpr double kHelpPanelHeight = 96;

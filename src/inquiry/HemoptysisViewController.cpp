@@ -1,9 +1,6 @@
 #include "inquiry/HemoptysisViewController.h"
 
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/View.h"
-
-KESTOVA_REGISTER_SCREEN(HemoptysisViewController)
 
 HemoptysisViewController::~HemoptysisViewController() {
     if (m_colorCell && !m_colorCell->parentWidget()) delete m_colorCell.data();

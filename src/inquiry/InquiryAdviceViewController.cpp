@@ -21,8 +21,6 @@
 #include <QJsonArray>
 #include <algorithm>
 
-KESTOVA_REGISTER_SCREEN(InquiryAdviceViewController)
-
 namespace {
 constexpr double kBarArea = 64;
 }

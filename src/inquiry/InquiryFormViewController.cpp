@@ -30,8 +30,6 @@
 
 #include <QJsonObject>
 
-KESTOVA_REGISTER_SCREEN(InquiryFormViewController)
-
 namespace {
 constexpr double kBarHeight = 48;
 constexpr double kTileWidth = 105;

@@ -17,5 +17,3 @@ void installInquiryHooks() {
         TodayFreeInquiryViewController::createFreeClinicWithDoctorId(doctorId, doctorName, nullptr, nav, nullptr);
     };
 }
-
-static const bool kTempHooks = (installInquiryHooks(), true);   // TEMP-HOOKS

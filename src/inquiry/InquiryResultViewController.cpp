@@ -14,8 +14,6 @@
 
 #include <QApplication>
 
-KESTOVA_REGISTER_SCREEN(InquiryResultViewController)
-
 namespace {
 constexpr double kResultBarArea = 64;
 constexpr double kSegmentBarHeight = 44;

@@ -49,5 +49,3 @@ void registerInquiryRoutes() {
     route::add<ConsultRecordListRoute>([](const ConsultRecordListRoute&) { return new ConsultRecordListViewController; });
     route::add<TodayFreeInquiryRoute>([](const TodayFreeInquiryRoute&) { return new TodayFreeInquiryViewController; });
 }
-
-static const bool kTempRoutes = (registerInquiryRoutes(), true);   // TEMP-ROUTES

@@ -20,8 +20,6 @@
 #include <QJsonArray>
 #include <QVariant>
 
-KESTOVA_REGISTER_SCREEN(MutipleViewController)
-
 namespace {
 template <class Page>
 FirstVisitSymptomPage* makeSymptomPage() { return new Page; }

@@ -31,8 +31,6 @@ constexpr VisitCard kVisitCards[3] = {
 constexpr double kCardWidth = 240, kCardHeight = 82, kCardGap = 35, kHintTop = 87, kHintHeight = 15;
 } // namespace
 
-KESTOVA_REGISTER_SCREEN(SelectVisitTypeViewController)
-
 SelectVisitTypeViewController::SelectVisitTypeViewController(QObject* parent) : platform::ViewController(parent) {
     setPrefersNavigationBarHidden(true);
 }

@@ -10,7 +10,6 @@
 #include "inquiry/KQInquiryDetailDoctor.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pay/PayModels.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -21,8 +20,6 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QJsonObject>
-
-KESTOVA_REGISTER_SCREEN(SimpleInquiryViewController)
 
 SimpleInquiryViewController::SimpleInquiryViewController(QObject* parent) : platform::ViewController(parent) {}
 

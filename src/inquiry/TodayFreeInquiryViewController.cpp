@@ -29,8 +29,6 @@
 #include <QJsonArray>
 #include <QUrl>
 
-KESTOVA_REGISTER_SCREEN(TodayFreeInquiryViewController)
-
 namespace {
 const QString kFreeInquiryCellId = QStringLiteral("FreeInquiryTableViewCellId");
 constexpr qint64 kFreeClinicChatType = 6;

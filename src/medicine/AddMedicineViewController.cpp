@@ -11,7 +11,6 @@
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
@@ -24,8 +23,6 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
-
-KESTOVA_REGISTER_SCREEN(AddMedicineViewController)
 
 namespace {
 const QString kRowName = QStringLiteral("药品名称");

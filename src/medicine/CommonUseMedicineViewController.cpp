@@ -5,7 +5,6 @@
 #include "medicine/MedicineCache.h"
 #include "medicine/MedicineRequests.h"
 #include "medicine/MedicineUi.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -18,8 +17,6 @@
 
 #include <QUrl>
 #include <numbers>
-
-KESTOVA_REGISTER_SCREEN(CommonUseMedicineViewController)
 
 // ---- row ----
 

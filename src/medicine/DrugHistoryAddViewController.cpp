@@ -9,7 +9,6 @@
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/PhotoPicker.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -27,8 +26,6 @@
 
 #include <QBuffer>
 #include <QUuid>
-
-KESTOVA_REGISTER_SCREEN(DrugHistoryAddViewController)
 
 namespace {
 const QString kShownDay = QStringLiteral("yyyy年MM月dd日");

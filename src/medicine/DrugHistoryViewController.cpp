@@ -4,15 +4,12 @@
 #include "medicine/MedicineRequests.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
-
-KESTOVA_REGISTER_SCREEN(DrugHistoryViewController)
 
 namespace {
 // The day row of the tree: a calendar icon and the day.

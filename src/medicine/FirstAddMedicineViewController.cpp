@@ -12,7 +12,6 @@
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
@@ -26,8 +25,6 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
-
-KESTOVA_REGISTER_SCREEN(FirstAddMedicineViewController)
 
 namespace {
 const QString kName = QStringLiteral("药品名称");

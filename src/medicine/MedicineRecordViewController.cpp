@@ -7,7 +7,6 @@
 #include "medicine/TakeMedicineHistoryViewController.h"
 #include "medicine/TakeMedicineRecordViewController.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "ui/navigation/KQSegmentView.h"
@@ -15,8 +14,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-
-KESTOVA_REGISTER_SCREEN(MedicineRecordViewController)
 
 MedicineRecordViewController::MedicineRecordViewController(QObject* parent) : platform::ViewController(parent) {
     setPrefersNavigationBarHidden(true);

@@ -31,5 +31,3 @@ void registerMedicineRoutes() {
         return s;
     });
 }
-
-static const bool kTempRoutes = (registerMedicineRoutes(), true);   // TEMP-ROUTES

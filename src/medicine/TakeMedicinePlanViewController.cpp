@@ -7,7 +7,6 @@
 #include "medicine/MedicineCache.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Controls.h"
@@ -19,8 +18,6 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
-
-KESTOVA_REGISTER_SCREEN(TakeMedicinePlanViewController)
 
 TakeMedicinePlanViewController::TakeMedicinePlanViewController(QObject* parent) : platform::ViewController(parent) {}
 

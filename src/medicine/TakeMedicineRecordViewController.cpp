@@ -8,7 +8,6 @@
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Label.h"
@@ -21,8 +20,6 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QFontMetricsF>
-
-KESTOVA_REGISTER_SCREEN(TakeMedicineRecordViewController)
 
 namespace {
 const QString kNotTaken = QStringLiteral("未服用");

@@ -14,5 +14,3 @@ void installPayHooks() {
         return PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorTeamId(id, name, type);
     };
 }
-
-static const bool kTempHooks = (installPayHooks(), true);   // TEMP-HOOKS

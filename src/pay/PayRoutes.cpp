@@ -40,5 +40,3 @@ void registerPayRoutes() {
     route::add<MyPropertyRoute>([](const MyPropertyRoute&) { return new MyPropertyViewController; });
     route::add<OrderListRoute>([](const OrderListRoute&) { return new OrderViewController; });
 }
-
-static const bool kTempRoutes = (registerPayRoutes(), true);   // TEMP-ROUTES

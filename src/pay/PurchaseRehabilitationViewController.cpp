@@ -21,7 +21,6 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
-KESTOVA_REGISTER_SCREEN(PurchaseRehabilitationViewController)
 
 PurchaseRehabilitationViewController::PurchaseRehabilitationViewController(QObject* parent) : platform::ViewController(parent) {
     setHidesBottomBarWhenPushed(true);

@@ -28,9 +28,6 @@
 #include <QPointer>
 #include <algorithm>
 
-KESTOVA_REGISTER_SCREEN(AsthmaServiceDetailViewController)
-KESTOVA_REGISTER_SCREEN(RehabilitationDetailViewController)
-
 const model::ModelTable<AsthmaServiceDetail>& AsthmaServiceDetail::table() {
     using M = AsthmaServiceDetail;
     static const model::ModelTable<M> t{"AsthmaServiceDetailTable", "", {

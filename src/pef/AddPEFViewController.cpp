@@ -32,8 +32,6 @@
 
 #include <QPointer>
 
-KESTOVA_REGISTER_SCREEN(AddPEFViewController)
-
 namespace {
 const QString kHm = QStringLiteral("HH:mm");
 const QString kDayHm = QStringLiteral("yyyy-MM-dd HH:mm");

@@ -44,11 +44,6 @@ QSet<QString>& setUpUsers() {
     return users;
 }
 
-// Created by class name (a "-5011" answer presents it) and by its route (the home screen pushes
-// it); see createUnlessShown.
-const platform::detail::ScreenRegistration kRegistration("InitializePEFViewController", []() -> platform::ViewController* {
-    return InitializePEFViewController::createUnlessShown();
-});
 } // namespace
 
 // No copy is made while a set-up screen is already on show, nor for a user who has just set PEF

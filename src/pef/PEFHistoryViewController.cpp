@@ -10,7 +10,6 @@
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
@@ -22,8 +21,6 @@
 
 #include <QPointer>
 #include <QTransform>
-
-KESTOVA_REGISTER_SCREEN(PEFHistoryViewController)
 
 PEFHistoryViewController::PEFHistoryViewController(QObject* parent) : platform::ViewController(parent) {}
 

@@ -8,7 +8,6 @@
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "pef/PEFRequests.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/KQBarButtons.h"
@@ -17,8 +16,6 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(PEFPersonalInfoViewController)
 
 namespace {
 const QColor kText(74, 74, 74);

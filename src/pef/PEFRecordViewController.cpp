@@ -8,7 +8,6 @@
 #include "pef/AddPEFViewController.h"
 #include "pef/PEFCache.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -20,8 +19,6 @@
 #include "ui/theme/KQTheme.h"
 
 #include <QJsonArray>
-
-KESTOVA_REGISTER_SCREEN(PEFRecordViewController)
 
 PEFRecordViewController::PEFRecordViewController(QObject* parent) : platform::ViewController(parent) {}
 

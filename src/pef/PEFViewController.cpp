@@ -14,9 +14,6 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
-
-KESTOVA_REGISTER_SCREEN(PEFViewController)
-
 // ---- screen ----
 
 PEFViewController::PEFViewController(QObject* parent) : platform::ViewController(parent) {

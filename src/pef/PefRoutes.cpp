@@ -32,5 +32,3 @@ void registerPefRoutes() {
         return s;
     });
 }
-
-static const bool kTempRoutes = (registerPefRoutes(), true);   // TEMP-ROUTES

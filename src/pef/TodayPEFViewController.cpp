@@ -9,7 +9,6 @@
 #include "pef/TodayPEFView.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/KQBarButtons.h"
@@ -19,8 +18,6 @@
 
 #include <QPainter>
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(TodayPEFViewController)
 
 namespace {
 const QString kNoData = QStringLiteral("noDataCellIdentifier");

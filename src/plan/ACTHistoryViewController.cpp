@@ -6,7 +6,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -23,7 +22,6 @@
 
 #include <utility>
 
-KESTOVA_REGISTER_SCREEN(ACTHistoryViewController)
 
 const model::ModelTable<ACTHistoryModel>& ACTHistoryModel::table() {
     using M = ACTHistoryModel;

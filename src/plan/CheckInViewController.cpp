@@ -10,7 +10,6 @@
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -28,8 +27,6 @@
 #include <QAbstractButton>
 #include <QPointer>
 #include <cmath>
-
-KESTOVA_REGISTER_SCREEN(CheckInViewController)
 
 namespace {
 constexpr double kBannerRatio = 0.41875;

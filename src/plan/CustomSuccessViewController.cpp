@@ -1,7 +1,6 @@
 #include "plan/CustomSuccessViewController.h"
 
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -12,8 +11,6 @@
 
 #include <QAbstractButton>
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(CustomSuccessViewController)
 
 namespace {
 const QColor kSuccessGreen(38, 177, 125);

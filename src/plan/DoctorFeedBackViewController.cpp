@@ -11,7 +11,6 @@
 #include "core/util/KQViewHelpers.h"
 #include "followup/ServiceDetailViewController.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -23,8 +22,6 @@
 
 #include <QJsonArray>
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(DoctorFeedBackViewController)
 
 namespace {
 const QColor kFeedbackPage(232, 236, 236);

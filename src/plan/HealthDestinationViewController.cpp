@@ -7,7 +7,6 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/View.h"
@@ -17,8 +16,6 @@
 #include "ui/theme/BottomButtonView.h"
 
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(HealthDestinationViewController)
 
 const model::ModelTable<HealthDestinationOptionModel>& HealthDestinationOptionModel::table() {
     using M = HealthDestinationOptionModel;

@@ -25,8 +25,6 @@
 #include <QJsonArray>
 #include <QPointer>
 
-KESTOVA_REGISTER_SCREEN(HealthPlanDetailViewController)
-
 const model::ModelTable<AsthmaGuarderIntroModel>& AsthmaGuarderIntroModel::table() {
     using M = AsthmaGuarderIntroModel;
     static const model::ModelTable<M> t{"AsthmaGuarderIntroModelTable", "", {

@@ -7,7 +7,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/StepCounter.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
@@ -18,8 +17,6 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(HealthTaskViewController)
 
 // ---- progress bar ----
 

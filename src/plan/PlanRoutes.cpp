@@ -33,5 +33,3 @@ void registerPlanRoutes() {
         return s;
     });
 }
-
-static const bool kTempRoutes = (registerPlanRoutes(), true);   // TEMP-ROUTES

@@ -23,9 +23,6 @@
 #include <QVariant>
 #include <cmath>
 
-KESTOVA_REGISTER_SCREEN(RecoveryAppraisalListViewController)
-KESTOVA_REGISTER_SCREEN(ACTEvaluationViewController)
-
 namespace {
 platform::Label* planLabel(QWidget* parent, const QFont& f, const QColor& c, Qt::Alignment a = Qt::AlignLeft) {
     auto* l = new platform::Label(parent);

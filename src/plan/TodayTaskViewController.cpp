@@ -29,8 +29,6 @@
 #include <QPointer>
 #include <QUrl>
 
-KESTOVA_REGISTER_SCREEN(TodayTaskViewController)
-
 namespace {
 const QColor kTaskGreen(38, 177, 125);
 const QColor kTaskText(102, 102, 102);

@@ -3,7 +3,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -22,10 +21,6 @@
 #include "ui/route/Routes.h"
 
 #include <QDate>
-
-KESTOVA_REGISTER_SCREEN(AthsmaHistoryViewController)
-KESTOVA_REGISTER_SCREEN(AsthmaSmokeHistoryViewController)
-KESTOVA_REGISTER_SCREEN(AsthmaAllergiesViewController)
 
 namespace {
 const QColor kStepBackground(232, 236, 236);

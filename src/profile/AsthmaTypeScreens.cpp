@@ -4,7 +4,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
@@ -20,11 +19,6 @@
 #include "ui/route/Routes.h"
 
 #include <QUrl>
-
-KESTOVA_REGISTER_SCREEN(AsthmaSeizureTypeViewController)
-KESTOVA_REGISTER_SCREEN(ChildrenAsthmaTypeViewController)
-KESTOVA_REGISTER_SCREEN(AsthmaTypeResultViewController)
-KESTOVA_REGISTER_SCREEN(ChildrenAsthmaResultViewController)
 
 namespace {
 const QColor kTypeBackground(232, 236, 236);

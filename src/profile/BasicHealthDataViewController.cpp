@@ -5,7 +5,6 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQValidation.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/View.h"
 #include "profile/AsthmaFileSteps.h"
@@ -19,8 +18,6 @@
 #include "ui/route/Routes.h"
 
 #include <QJsonArray>
-
-KESTOVA_REGISTER_SCREEN(BasicHealthDataViewController)
 
 namespace {
 const QColor kBasicGreen(38, 177, 125);

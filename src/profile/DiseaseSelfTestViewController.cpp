@@ -5,7 +5,6 @@
 #include "core/session/NimbUser.h"
 #include "discover/DiscoverRoutes.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -19,8 +18,6 @@
 
 #include <QJsonArray>
 #include <QUrl>
-
-KESTOVA_REGISTER_SCREEN(DiseaseSelfTestViewController)
 
 // ---- cell ----
 

@@ -6,7 +6,6 @@
 #include "healthdata/HealthdataRoutes.h"
 #include "medicine/MedicineRoutes.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -22,10 +21,6 @@
 
 #include <QJsonObject>
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(HealthProfileViewController)
-KESTOVA_REGISTER_SCREEN(HealthViewController)
-KESTOVA_REGISTER_SCREEN(PastHistoryViewController)
 
 namespace {
 const QColor kHubLine(228, 228, 228);

@@ -26,5 +26,3 @@ void registerProfileRoutes() {
     });
     route::add<HealthFileRoute>([](const HealthFileRoute&) { return new HealthViewController; });
 }
-
-static const bool kTempRoutes = (registerProfileRoutes(), true);   // TEMP-ROUTES

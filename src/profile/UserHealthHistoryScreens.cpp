@@ -2,7 +2,6 @@
 
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -17,11 +16,6 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/route/Routes.h"
-
-KESTOVA_REGISTER_SCREEN(UserHealthSinleHistoryAddViewController)
-KESTOVA_REGISTER_SCREEN(UserHealthMultiHistoryViewController)
-KESTOVA_REGISTER_SCREEN(UserHealthMultiHistoryAddViewController)
-KESTOVA_REGISTER_SCREEN(CommonDiseaseViewController)
 
 namespace {
 const QColor kHistoryBackground(232, 236, 236);

@@ -5,5 +5,3 @@
 void registerQrcodeRoutes() {
     route::add<CodeScannerRoute>([](const CodeScannerRoute&) { return new TwoDimensionCodeViewController; });
 }
-
-static const bool kTempRoutes = (registerQrcodeRoutes(), true);   // TEMP-ROUTES

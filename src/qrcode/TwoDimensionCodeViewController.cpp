@@ -28,16 +28,7 @@
 #include <QLineEdit>
 #include <QUrl>
 
-KESTOVA_REGISTER_SCREEN(TwoDimensionCodeViewController)
-
 namespace {
-// The photo browser reads codes in pictures through this reader.
-const bool kReaderInstalled = [] {
-    KQPhotoQRReading::install(&TwoDimensionCodeViewController::hasQRInImage,
-                              &TwoDimensionCodeViewController::longPressImageResultWithImage);
-    return true;
-}();
-
 bool isHttpAddress(const QString& text) {
     const QUrl u(text.trimmed(), QUrl::StrictMode);
     return u.isValid() && (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https"))

@@ -3,7 +3,6 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -18,14 +17,7 @@
 
 #include <kestova/BuildConfig.h>
 
-KESTOVA_REGISTER_SCREEN(SwitchServerIpViewController)
-KESTOVA_REGISTER_SCREEN(CustomServiceIpViewController)
-
 namespace {
-// The endpoint catalogue asks the switch for the addresses of every URL it builds.
-const KQWebHost::ServerSwitchRegistration kServerSwitch(
-    {&SwitchServerIpViewController::getServerIp, &SwitchServerIpViewController::getServerPayIp});
-
 QColor pageBackground() {
     return kqtheme::rgb(232, 236, 236);
 }

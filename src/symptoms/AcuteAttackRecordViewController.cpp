@@ -4,7 +4,6 @@
 #include "core/util/KQViewHelpers.h"
 #include "medicine/HealthMedicineCell.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -23,8 +22,6 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QJsonArray>
-
-KESTOVA_REGISTER_SCREEN(AcuteAttackRecordViewController)
 
 namespace {
 const QString kAttackPrepared = QStringLiteral("AcuteAttackPreparedRow");

@@ -29,8 +29,6 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
-KESTOVA_REGISTER_SCREEN(AddAcuteAttackViewController)
-
 namespace {
 const QString kAttackTime = QStringLiteral("发作时间");
 const QString kAttackPef = QStringLiteral("峰值仪数据");

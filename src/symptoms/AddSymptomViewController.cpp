@@ -34,8 +34,6 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
-KESTOVA_REGISTER_SCREEN(AddSymptomViewController)
-
 namespace {
 const QString kEntryHm = QStringLiteral("HH:mm");
 const QString kEntryDayHm = QStringLiteral("yyyy-MM-dd HH:mm");

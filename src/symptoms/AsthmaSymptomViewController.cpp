@@ -2,7 +2,6 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
@@ -16,8 +15,6 @@
 #include "ui/theme/KQTheme.h"
 
 #include <QJsonArray>
-
-KESTOVA_REGISTER_SCREEN(AsthmaSymptomViewController)
 
 AsthmaSymptomViewController::AsthmaSymptomViewController(QObject* parent) : platform::ViewController(parent) {}
 

@@ -2,7 +2,6 @@
 
 #include "core/util/KQViewHelpers.h"
 #include "ui/controls/SelectImageLabelView.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TextField.h"
@@ -14,8 +13,6 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
-
-KESTOVA_REGISTER_SCREEN(SymptomCauseViewController)
 
 namespace {
 const QString kCauseYes = QStringLiteral("是");

@@ -1,7 +1,6 @@
 #include "symptoms/SymptomConfirmViewController.h"
 
 #include "ui/controls/SelectImageLabelView.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/KQBarButtons.h"
@@ -11,8 +10,6 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(SymptomConfirmViewController)
 
 SymptomConfirmViewController::SymptomConfirmViewController(QObject* parent) : platform::ViewController(parent) {
     // The band lives on a page of its own until the view is loaded.

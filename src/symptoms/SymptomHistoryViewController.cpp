@@ -5,7 +5,6 @@
 #include "core/util/PEFRules.h"
 #include "medicine/HistoryTableViewCell.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
@@ -20,8 +19,6 @@
 
 #include <QPointer>
 #include <QTransform>
-
-KESTOVA_REGISTER_SCREEN(SymptomHistoryViewController)
 
 SymptomHistoryViewController::SymptomHistoryViewController(QObject* parent) : platform::ViewController(parent) {}
 

@@ -2,7 +2,6 @@
 
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ScrollView.h"
 #include "symptoms/SymptomHistoryViewController.h"
@@ -11,8 +10,6 @@
 #include "ui/theme/KQTheme.h"
 
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(SymptomRecordViewController)
 
 SymptomRecordViewController::SymptomRecordViewController(QObject* parent) : platform::ViewController(parent) {
     setPrefersNavigationBarHidden(true);

@@ -36,5 +36,3 @@ void registerSymptomsRoutes() {
         return s;
     });
 }
-
-static const bool kTempRoutes = (registerSymptomsRoutes(), true);   // TEMP-ROUTES

@@ -4,7 +4,6 @@
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -23,8 +22,6 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QJsonArray>
-
-KESTOVA_REGISTER_SCREEN(TodaySymptomViewController)
 
 TodaySymptomViewController::TodaySymptomViewController(QObject* parent) : platform::ViewController(parent) {}
 

@@ -3,7 +3,6 @@
 #include "core/model/Store.h"
 #include "core/util/KQValidation.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/Keyboard.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -19,8 +18,6 @@
 
 #include <QSet>
 #include <algorithm>
-
-KESTOVA_REGISTER_SCREEN(KQWeatherCityListViewController)
 
 namespace {
 const QColor kCityPageGrey(0xE8, 0xEC, 0xEC);

@@ -22,8 +22,6 @@
 
 #include <QJsonObject>
 
-KESTOVA_REGISTER_SCREEN(WeatherViewController)
-
 namespace {
 const QColor kPageGrey(0xE8, 0xEC, 0xEC);
 const QColor kStripGrey(0xF1, 0xF3, 0xF3);

@@ -6,7 +6,6 @@
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/screens/Window.h"
-#include "home/NimbHomeRecommendDoctorView.h"
 #include "ui/alerts/KQPopupViewManager.h"
 
 class StandInScreen : public platform::ViewController {
@@ -59,7 +58,3 @@ inline platform::ViewController* presentedScreen() {
     return shown;
 }
 
-// The recommendation card shown by the pop-up manager, if any.
-inline NimbHomeRecommendDoctorView* shownRecommendationCard() {
-    return qobject_cast<NimbHomeRecommendDoctorView*>(KQPopupViewManager::sharedInstance().view());
-}

@@ -18,6 +18,9 @@ set(_uses_beta gamma)
 set(_uses_gamma)
 LISTS
   for d in platform core ui alpha beta gamma; do echo '#include <QString>' >"$root/src/$d/$d.h"; done
+  mkdir -p "$root/src/shell"
+  printf '%s\n' 'void registerAppFeatures() {' '    registerGammaFeature();' '    registerBetaFeature();' \
+    '    registerAlphaFeature();' '}' >"$root/src/shell/AppFeatures.cpp"
   echo "$root"
 }
 # case name | check | file | include line | expected exit (0 passes, 1 fails)
@@ -31,6 +34,10 @@ cases=(
   "the ui layer includes a feature named only in the build's list|check-layers|ui/u.cpp|#include \"gamma/gamma.h\"|1"
   "core includes ui|check-layers|core/c.cpp|#include \"ui/ui.h\"|1"
   "a feature includes ui|check-layers|beta/b.cpp|#include \"ui/ui.h\"|0"
+  "the app calls the entry points top first|check-features|shell/AppFeatures.cpp|registerAlphaFeature(); registerBetaFeature(); registerGammaFeature();|1"
+  "the app leaves an entry point out|check-features|shell/AppFeatures.cpp|registerGammaFeature(); registerAlphaFeature();|1"
+  "the app calls the entry points lowest first|check-features|shell/AppFeatures.cpp|registerGammaFeature(); registerBetaFeature(); registerAlphaFeature();|0"
+  "a screen registers itself at load time|check-features|beta/b.cpp|KESTOVA_REGISTER_SCREEN(BetaScreen)|1"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name check file line want <<<"$c"

@@ -1,11 +1,16 @@
 // The main of every test executable: an offscreen application, stand-ins for the desktop services,
-// no proxy (tests talk to 127.0.0.1 only) and a fresh environment per test (TestEnvironment.h).
+// no proxy (tests talk to 127.0.0.1 only), what the program links registered (its entry points,
+// lowest first) and a fresh environment per test (TestEnvironment.h).
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <gtest/gtest.h>
+
+// Defined per test program (tests/CMakeLists.txt generates it): the start of the layers and the
+// entry points of exactly the features the program links.
+void registerLinkedFeatures();
 
 namespace {
 
@@ -25,6 +30,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QNetworkProxyFactory::setUseSystemConfiguration(false);
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    registerLinkedFeatures();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshEnvironment);
     return RUN_ALL_TESTS();

@@ -39,12 +39,6 @@ void voiceDownloadFailed(const std::function<void(const QString&)>& block) {
     platform::ProgressHUD::showError(QStringLiteral("语音下载失败"));
 }
 
-// Recorded clips travel as AMR-NB: sending encodes them with this.
-const bool g_voiceEncoderInstalled = [] {
-    KQMessage::setVoiceEncoder([](const QByteArray& recording) { return AmrConverter::encodeCafToAmr(recording); });
-    return true;
-}();
-
 } // namespace
 
 KQVoiceHelper& KQVoiceHelper::sharedInstance() {

@@ -224,16 +224,12 @@ public:
 
     static constexpr const char* kApiPrefix = "/ks-api";
 
-    // The in-house builds' server switch: the chosen main and secure base addresses. The shell fills
-    // it when it loads (a static ServerSwitchRegistration); until then those builds use the first
-    // built-in test server.
+    // The in-house builds' server switch: the chosen main and secure base addresses. The shell's
+    // entry point fills it; until then those builds use the first built-in test server.
     struct ServerSwitch {
         std::function<QString()> serverIp;
         std::function<QString()> serverPayIp;
     };
     // Returns the switch it replaces.
     static ServerSwitch setServerSwitch(ServerSwitch serverSwitch);
-    struct ServerSwitchRegistration {
-        explicit ServerSwitchRegistration(ServerSwitch serverSwitch) { setServerSwitch(std::move(serverSwitch)); }
-    };
 };

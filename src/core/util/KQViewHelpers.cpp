@@ -399,10 +399,6 @@ void tagScreen(platform::ViewController& screen, bool) {
     new ScreenTag(root, &screen);
 }
 
-// Installed when the library is loaded, so that screens loaded from now on are tagged before their
-// viewDidLoad builds their views.
-const bool g_taggingInstalled = (installScreenTagging(), true);
-
 platform::ViewController* screenOfRootView(const QWidget* w) {
     if (auto* t = childNamed<ScreenTag>(w, QStringLiteral("kq_screenTag")))
         return t->screen;
@@ -421,7 +417,6 @@ void installScreenTagging() {
 }
 
 platform::ViewController* viewControllerForView(const QWidget* view) {
-    (void)g_taggingInstalled;
     if (!view)
         return nullptr;
     for (const QWidget* w = view->parentWidget(); w; w = w->parentWidget())

@@ -126,8 +126,8 @@ QWidget* createTableHeaderWithTitle(const QString& title);
 
 // ---- Owners of a view ---------------------------------------------------------------------------
 
-// Tags each screen's root view with its screen (a screen hook, installed when this library is
-// loaded; calling it again does nothing). Screens loaded before are tagged when they next appear.
+// Tags each screen's root view with its screen (a screen hook, installed by registerCoreLayer() at
+// the start; calling it again does nothing). Screens loaded before are tagged when they next appear.
 void installScreenTagging();
 // From the view's superview up: the first screen whose root view it is. Null for a null view or
 // a view in no screen.

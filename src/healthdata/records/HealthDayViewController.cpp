@@ -5,16 +5,12 @@
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
-
-KESTOVA_REGISTER_SCREEN(HealthDayAddViewController)
-KESTOVA_REGISTER_SCREEN(HealthDayViewController)
 
 HealthDayAddViewController::HealthDayAddViewController(QObject* parent) : RecordEntryViewController(parent) {}
 

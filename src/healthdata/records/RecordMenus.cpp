@@ -14,10 +14,6 @@
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
 
-KESTOVA_REGISTER_SCREEN(MainSignViewController)
-KESTOVA_REGISTER_SCREEN(HealthDailyViewController)
-KESTOVA_REGISTER_SCREEN(ImageHistoryViewController)
-
 RecordMenuViewController::RecordMenuViewController(QString title, QList<Section> sections, QObject* parent)
     : platform::ViewController(parent), m_title(std::move(title)), m_sections(std::move(sections)) {}
 

@@ -9,7 +9,6 @@
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/PhotoPicker.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -28,8 +27,6 @@
 #include <QUrl>
 #include <QUuid>
 #include <cmath>
-
-KESTOVA_REGISTER_SCREEN(UserHealthImageAddViewController)
 
 namespace {
 QString newImageKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }

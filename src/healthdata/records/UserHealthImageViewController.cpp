@@ -5,7 +5,6 @@
 #include "core/upload/KQOssHelper.h"
 #include "healthdata/records/UserHealthImageAddViewController.h"
 #include "healthdata/records/VitalSignHistoryViewController.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
@@ -14,8 +13,6 @@
 #include <QSet>
 #include <QUrl>
 #include <cmath>
-
-KESTOVA_REGISTER_SCREEN(UserHealthImageViewController)
 
 namespace {
 bool narrowScreen(double width) { return std::abs(width - 320) < 0.5; }

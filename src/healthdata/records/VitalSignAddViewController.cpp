@@ -2,14 +2,9 @@
 
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/Label.h"
 #include "ui/pickers/ActionSheetPickers.h"
 #include "ui/theme/ThemeFont.h"
-
-KESTOVA_REGISTER_SCREEN(BloodPressAddViewController)
-KESTOVA_REGISTER_SCREEN(HeartRateAddViewController)
-KESTOVA_REGISTER_SCREEN(BreathingAddViewController)
 
 BloodPressAddViewController::BloodPressAddViewController(QObject* parent)
     : VitalSignAddViewController({healthrecords::BloodPressure, QStringLiteral("添加血压"),

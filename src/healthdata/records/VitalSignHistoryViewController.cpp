@@ -2,17 +2,12 @@
 
 #include "core/util/KQViewHelpers.h"
 #include "healthdata/records/VitalSignAddViewController.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
 #include <QPainter>
 #include <qdrawutil.h>
-
-KESTOVA_REGISTER_SCREEN(BloodPressureViewController)
-KESTOVA_REGISTER_SCREEN(HeartRateViewController)
-KESTOVA_REGISTER_SCREEN(BreathingViewController)
 
 namespace {
 // The record bubble: its picture stretched from the centre, the edges kept.

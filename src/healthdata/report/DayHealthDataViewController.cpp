@@ -19,8 +19,6 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
-KESTOVA_REGISTER_SCREEN(DayHealthDataViewController)
-
 namespace {
 const char* kDayReportSave = "kNotificationDayReportSave";
 QString pageDayText(const QDateTime& d) { return d.isValid() ? KQDateHelper::stringWithDate(d, QStringLiteral("yyyy-MM-dd")) : QString(); }

@@ -11,8 +11,6 @@
 #include "ui/navigation/KQSegmentView.h"
 #include "ui/theme/KQTheme.h"
 
-KESTOVA_REGISTER_SCREEN(HealthPlanDatasViewController)
-
 HealthPlanDatasViewController::HealthPlanDatasViewController(QObject* parent) : platform::ViewController(parent) {}
 
 QDateTime HealthPlanDatasViewController::startDate(const QString& selectDate) {

@@ -4,7 +4,6 @@
 #include "healthdata/report/HealthDataDisplayTableViewCell.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/View.h"
@@ -14,8 +13,6 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QPointer>
-
-KESTOVA_REGISTER_SCREEN(WeekHealthDataViewController)
 
 WeekHealthDataViewController::WeekHealthDataViewController(QObject* parent) : platform::ViewController(parent) {}
 

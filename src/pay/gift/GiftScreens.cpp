@@ -9,7 +9,6 @@
 #include "pay/channels/PaymentChannelView.h"
 #include "pay/orders/OrderScreens.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
@@ -18,10 +17,6 @@
 
 #include <QJsonArray>
 #include <algorithm>
-
-KESTOVA_REGISTER_SCREEN(PresentedViewController)
-KESTOVA_REGISTER_SCREEN(PresentedPayViewController)
-KESTOVA_REGISTER_SCREEN(PresentedRechargeViewController)
 
 // ---- package row ----
 

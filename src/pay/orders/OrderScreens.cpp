@@ -34,13 +34,6 @@ void announcePaid(const QString& serviceName) {
 }
 } // namespace
 
-KESTOVA_REGISTER_SCREEN(ConfirmOrderViewController)
-KESTOVA_REGISTER_SCREEN(PaymentOrderViewController)
-KESTOVA_REGISTER_SCREEN(PurchaseResultViewController)
-KESTOVA_REGISTER_SCREEN(OrderViewController)
-KESTOVA_REGISTER_SCREEN(OrderDetailViewController)
-KESTOVA_REGISTER_SCREEN(CreateOrderViewController)
-
 // ---- order confirmation ----
 
 ConfirmOrderViewController::ConfirmOrderViewController(QObject* parent) : platform::ViewController(parent) {

@@ -9,19 +9,12 @@
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
 #include "ui/lists/UITableViewEmptyView.h"
 
 #include <cmath>
-
-KESTOVA_REGISTER_SCREEN(BankCardsViewController)
-KESTOVA_REGISTER_SCREEN(SupportBankListViewController)
-KESTOVA_REGISTER_SCREEN(SelectBankViewController)
-KESTOVA_REGISTER_SCREEN(WithdrawResultViewController)
-KESTOVA_REGISTER_SCREEN(WithdrawViewController)
 
 namespace {
 

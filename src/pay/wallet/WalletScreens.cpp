@@ -29,12 +29,6 @@
 #include <utility>
 #include <QPainter>
 
-KESTOVA_REGISTER_SCREEN(TransactionRecordViewController)
-KESTOVA_REGISTER_SCREEN(CoinsDetailViewController)
-KESTOVA_REGISTER_SCREEN(CoinsExplainViewController)
-KESTOVA_REGISTER_SCREEN(RechargeViewController)
-KESTOVA_REGISTER_SCREEN(MyPropertyViewController)
-
 namespace {
 
 const QString kRecordsByUserAndType = QStringLiteral("currentUserId = ? AND type = ?");

@@ -7,9 +7,10 @@ namespace platform {
 
 class ViewController;
 
-// Screens created by class name. A feature registers its screens at load time:
-//   KESTOVA_REGISTER_SCREEN(LoginViewController)
-// A caller whose screen is not built yet gets nullptr and does nothing.
+// Screens created by class name. A feature's entry point (register<Feature>Feature(), called by
+// registerAppFeatures()) registers its screens:
+//   screens.add<LoginViewController>(QStringLiteral("LoginViewController"));
+// A caller whose screen is not registered in this program gets nullptr and does nothing.
 class ScreenRegistry {
 public:
     using Factory = std::function<ViewController*()>;
@@ -18,20 +19,13 @@ public:
     bool contains(const QString& className) const;
     ViewController* create(const QString& className) const;   // nullptr when unknown
     QStringList classNames() const;
+    // Registers a factory that makes a new Screen.
+    template <class Screen>
+    void add(const QString& className) {
+        registerScreen(className, []() -> ViewController* { return new Screen(); });
+    }
 private:
     ScreenRegistry() = default;
 };
 
-namespace detail {
-struct ScreenRegistration {
-    ScreenRegistration(const char* name, ScreenRegistry::Factory f) {
-        ScreenRegistry::shared().registerScreen(QString::fromLatin1(name), std::move(f));
-    }
-};
-}
-
 } // namespace platform
-
-#define KESTOVA_REGISTER_SCREEN(Class) \
-    static const ::platform::detail::ScreenRegistration kestovaScreenRegistration_##Class( \
-        #Class, []() -> ::platform::ViewController* { return new Class(); });

@@ -31,13 +31,6 @@
 
 namespace {
 AppDelegate* g_delegate = nullptr;
-
-// Every screen of the program gets the app's life-cycle behaviour: installed when the shell is
-// loaded, before the application object starts.
-const bool g_screenHooks = [] {
-    KQScreenHooks::install();
-    return true;
-}();
 }
 
 AppDelegate& AppDelegate::sharedInstance() {

@@ -2,7 +2,7 @@
 // editors that start from the stored file, the allergy step's save, a family member's history,
 // the self-test pages and the result upload.
 #include "discover/CommonWebViewController.h"
-#include "profile_fixture.h"
+#include "profile/profile_fixture.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"

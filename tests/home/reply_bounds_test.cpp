@@ -1,7 +1,7 @@
 // What a reply may bring into the app: a short text of very many entries is refused before it is
 // parsed (it would take gigabytes), an oversized record is never cached, and a picture address
 // that is no web address is never read.
-#include "request_fixture.h"
+#include "core/request_fixture.h"
 
 #include "core/request/KQNetWorkCache.h"
 #include "core/request/QRNNetworkPrivate.h"

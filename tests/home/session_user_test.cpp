@@ -1,7 +1,7 @@
 // The session: storage of every field, parsing server dictionaries, the login hand-over, the user
 // queries and logout.
-#include "request_fixture.h"
-#include "session_screens.h"
+#include "core/request_fixture.h"
+#include "core/session_screens.h"
 
 #include "core/model/CachedActionModel.h"
 #include "core/session/KQSessionHooks.h"
@@ -12,6 +12,13 @@
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
 #include "doctor/AttentionDoctorModel.h"
+#include "home/NimbHomeRecommendDoctorView.h"
+
+
+// The recommendation card shown by the pop-up manager, if any.
+inline NimbHomeRecommendDoctorView* shownRecommendationCard() {
+    return qobject_cast<NimbHomeRecommendDoctorView*>(KQPopupViewManager::sharedInstance().view());
+}
 
 namespace {
 

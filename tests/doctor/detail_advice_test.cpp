@@ -1,6 +1,6 @@
 // A running inquiry's detail: the status panel's countdown and end-inquiry flow, and the screen's
 // incremental load of the inquiry's state into the stores.
-#include "detail_fixture.h"
+#include "inquiry/detail_fixture.h"
 
 #include "chat/KQMessage.h"
 #include "core/model/Store.h"
@@ -32,7 +32,7 @@
 namespace {
 
 const QString kFinish = QStringLiteral("PUT /ks-api/inquiry/finish");
-const QString kDetail = QStringLiteral("GET /ks-api/inquiry/detail");
+const QString kAdviceDetail = QStringLiteral("GET /ks-api/inquiry/detail");
 
 InquiryAdviceModel record(qint64 surplus, qint64 formStatus = 4, const QString& id = QStringLiteral("inq-1")) {
     InquiryAdviceModel m;
@@ -202,7 +202,7 @@ TEST_F(InquiryDetailTest, FailedEndSaysSoAndLeavesTheStack) {
 }
 
 TEST_F(InquiryDetailTest, FirstVisitAsksForAllThenLaterVisitsForNewerMessagesOnly) {
-    server().script(kDetail, sandbox::Reply::ok(QJsonObject{
+    server().script(kAdviceDetail, sandbox::Reply::ok(QJsonObject{
         {"inquiryStreamFormId", "inq-1"}, {"backup", "咳嗽"}, {"surplusTime", 90}, {"formStatus", 4},
         {"recordDetailDTOList", QJsonArray{QJsonObject{{"id", "m-7"}, {"recordId", "inq-1"}, {"content", "你好"},
                                                        {"sendDate", 1700000000500.0}, {"senderId", "doc-1"},
@@ -211,7 +211,7 @@ TEST_F(InquiryDetailTest, FirstVisitAsksForAllThenLaterVisitsForNewerMessagesOnl
     platform::NavigationController* nav = test::openInNavigation(root);
     InquiryAdviceViewController* screen = openDetail(nav, "inq-1");
     ASSERT_TRUE(test::waitUntil([&] { return screen->inquiryModel().has_value(); }));
-    const auto first = server().received(kDetail).back();
+    const auto first = server().received(kAdviceDetail).back();
     EXPECT_EQ(first.query.queryItemValue("InquiryId"), "inq-1");
     EXPECT_EQ(first.query.queryItemValue("all"), "1");
     EXPECT_FALSE(first.query.hasQueryItem("lastModifyTime"));
@@ -225,7 +225,7 @@ TEST_F(InquiryDetailTest, FirstVisitAsksForAllThenLaterVisitsForNewerMessagesOnl
     nav->popViewControllerAnimated(false);
     InquiryAdviceViewController* again = openDetail(nav, "inq-1");
     ASSERT_TRUE(test::waitUntil([&] { return again->inquiryModel().has_value(); }));
-    const auto second = server().received(kDetail).back();
+    const auto second = server().received(kAdviceDetail).back();
     EXPECT_EQ(second.query.queryItemValue("all"), "0");
     EXPECT_EQ(second.query.queryItemValue("lastModifyTime"), "1700000009000");
 }
@@ -234,7 +234,7 @@ TEST_F(InquiryDetailTest, EachLoadLeavesOneStoredRowPerUser) {
     root = new platform::ViewController();
     platform::NavigationController* nav = test::openInNavigation(root);
     for (const QString& id : {QStringLiteral("inq-1"), QStringLiteral("inq-2")}) {
-        server().script(kDetail, sandbox::Reply::ok(QJsonObject{{"inquiryStreamFormId", id}, {"surplusTime", -1}}));
+        server().script(kAdviceDetail, sandbox::Reply::ok(QJsonObject{{"inquiryStreamFormId", id}, {"surplusTime", -1}}));
         InquiryAdviceViewController* screen = openDetail(nav, id);
         ASSERT_TRUE(test::waitUntil([&] { return screen->inquiryModel().has_value(); }));
         nav->popViewControllerAnimated(false);
@@ -259,7 +259,7 @@ TEST_F(InquiryDetailTest, ReplyWithoutStateSaysSoAndLeavesKeepingTheStoredRow) {
     InquiryAdviceModel kept = record(10);
     ASSERT_TRUE(kept.saveAsOnlyRowOfCurrentUser());
     for (const sandbox::Reply& reply : {sandbox::Reply::ok(), sandbox::Reply::fail("-500", "x")}) {
-        server().script(kDetail, reply);
+        server().script(kAdviceDetail, reply);
         root = new platform::ViewController();
         platform::NavigationController* nav = test::openInNavigation(root);
         InquiryAdviceViewController* screen = openDetail(nav, "inq-1");
@@ -322,7 +322,7 @@ namespace {
 
 TEST_F(InquiryDetailTest, PanelOpensTheFormOfTheLoadedInquiryOnly) {
     ASSERT_TRUE(platform::ScreenRegistry::shared().contains("InquiryFormViewController"));
-    server().script(kDetail, sandbox::Reply::ok(QJsonObject{{"inquiryStreamFormId", "inq-5"}, {"surplusTime", -1}}).after(1.0));
+    server().script(kAdviceDetail, sandbox::Reply::ok(QJsonObject{{"inquiryStreamFormId", "inq-5"}, {"surplusTime", -1}}).after(1.0));
     root = new platform::ViewController();
     platform::NavigationController* nav = test::openInNavigation(root);
     InquiryAdviceViewController* screen = openDetail(nav, "inq-5");

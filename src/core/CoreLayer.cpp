@@ -1,0 +1,7 @@
+#include "core/CoreLayer.h"
+
+#include "core/util/KQViewHelpers.h"
+
+void registerCoreLayer() {
+    KQUtils::installScreenTagging();
+}

@@ -1,0 +1,43 @@
+#include "followup/FollowupFeature.h"
+
+#include "followup/ApplyConsultationViewController.h"
+#include "followup/AppointPlusViewController.h"
+#include "followup/ConsultationAcceptViewController.h"
+#include "followup/FollowUpHistoryViewController.h"
+#include "followup/FollowupHooks.h"
+#include "followup/FollowupRoutes.h"
+#include "followup/OfflineConsultConfirmViewController.h"
+#include "followup/OfflineConsultDetailViewController.h"
+#include "followup/SelectSubsequentVisitViewController.h"
+#include "followup/ServiceDetailViewController.h"
+#include "followup/SetSubsequentVisitFormViewController.h"
+#include "platform/foundation/ScreenRegistry.h"
+#include "ui/route/CKDispatcherCenter.h"
+
+void registerFollowupFeature() {
+    platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
+    screens.add<AcceptOfflineConsultViewController>(QStringLiteral("AcceptOfflineConsultViewController"));
+    screens.add<ApplyConsultationViewController>(QStringLiteral("ApplyConsultationViewController"));
+    screens.add<AppointPlusVerificationViewController>(QStringLiteral("AppointPlusVerificationViewController"));
+    screens.add<AppointPlusViewController>(QStringLiteral("AppointPlusViewController"));
+    screens.add<FollowupHistoryViewController>(QStringLiteral("FollowupHistoryViewController"));
+    screens.add<OfflineConsultConfirmViewController>(QStringLiteral("OfflineConsultConfirmViewController"));
+    screens.add<OfflineConsultDetailViewController>(QStringLiteral("OfflineConsultDetailViewController"));
+    screens.add<SelectSubsequentVisitViewController>(QStringLiteral("SelectSubsequentVisitViewController"));
+    screens.add<ServiceDetailViewController>(QStringLiteral("ServiceDetailViewController"));
+    screens.add<SetSubsequentVisitFormViewController>(QStringLiteral("SetSubsequentVisitFormViewController"));
+    screens.add<UseReadViewController>(QStringLiteral("UseReadViewController"));
+    // What a link may set on the screens it reaches. The application: the consultation and its
+    // invited doctor (the applicant is the session's user); the history: its kind, layout and doctor;
+    // the acceptance: the consultation only.
+    CKDispatcherCenter::registerScreen(QStringLiteral("ApplyConsultationViewController"),
+                                       {{QStringLiteral("consultationId"), QStringLiteral("invitedExpertId"),
+                                         QStringLiteral("invitedExpertName")}, {}, {}});
+    CKDispatcherCenter::registerScreen(QStringLiteral("FollowupHistoryViewController"),
+                                       {{QStringLiteral("serviceType"), QStringLiteral("userId"),
+                                         QStringLiteral("followupHistoryType")}, {}, {}});
+    CKDispatcherCenter::registerScreen(QStringLiteral("AcceptOfflineConsultViewController"),
+                                       {{QStringLiteral("recordId")}, {}, {}});
+    installFollowupHooks();
+    registerFollowupRoutes();
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// The healthdata feature's entry point: registers what it gives the app (its screens, by class name).
+// Called once, by registerAppFeatures() or by a test program that links this feature.
+void registerHealthdataFeature();

@@ -1,0 +1,13 @@
+#include "home/HomeFeature.h"
+
+#include "home/HomeHooks.h"
+#include "home/HomeRoutes.h"
+#include "home/NimbHomeViewController.h"
+#include "platform/foundation/ScreenRegistry.h"
+
+void registerHomeFeature() {
+    platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
+    screens.add<NimbHomeViewController>(QStringLiteral("NimbHomeViewController"));
+    installHomeHooks();
+    registerHomeRoutes();
+}

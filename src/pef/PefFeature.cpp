@@ -1,0 +1,26 @@
+#include "pef/PefFeature.h"
+
+#include "pef/AddPEFViewController.h"
+#include "pef/InitializePEFViewController.h"
+#include "pef/PEFHistoryViewController.h"
+#include "pef/PEFPersonalInfoViewController.h"
+#include "pef/PEFRecordViewController.h"
+#include "pef/PEFViewController.h"
+#include "pef/PefRoutes.h"
+#include "pef/TodayPEFViewController.h"
+#include "platform/foundation/ScreenRegistry.h"
+
+void registerPefFeature() {
+    platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
+    screens.add<AddPEFViewController>(QStringLiteral("AddPEFViewController"));
+    screens.add<PEFHistoryViewController>(QStringLiteral("PEFHistoryViewController"));
+    screens.add<PEFPersonalInfoViewController>(QStringLiteral("PEFPersonalInfoViewController"));
+    screens.add<PEFRecordViewController>(QStringLiteral("PEFRecordViewController"));
+    screens.add<PEFViewController>(QStringLiteral("PEFViewController"));
+    screens.add<TodayPEFViewController>(QStringLiteral("TodayPEFViewController"));
+    // No second copy while one is on show or once the user has set PEF up (see the screen).
+    screens.registerScreen(QStringLiteral("InitializePEFViewController"), []() -> platform::ViewController* {
+        return InitializePEFViewController::createUnlessShown();
+    });
+    registerPefRoutes();
+}

@@ -1,0 +1,11 @@
+#include "weather/WeatherFeature.h"
+
+#include "platform/foundation/ScreenRegistry.h"
+#include "weather/KQWeatherCityListViewController.h"
+#include "weather/WeatherViewController.h"
+
+void registerWeatherFeature() {
+    platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
+    screens.add<KQWeatherCityListViewController>(QStringLiteral("KQWeatherCityListViewController"));
+    screens.add<WeatherViewController>(QStringLiteral("WeatherViewController"));
+}
