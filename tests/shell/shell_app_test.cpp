@@ -1,3 +1,4 @@
+#include "doctor/DoctorDetailedViewController.h"
 #include "support/AppFixture.h"
 
 #include "core/model/Store.h"
@@ -73,6 +74,7 @@ protected:
         d.setValue("kIpSelectHttps", server().baseUrl());
         KQPatchHelper::resetForTesting();
         KQPatchHelper::setScriptRunner([this](const QString& s) { scripts << s; return true; });
+        savedServices = KQShellServices::shared();   // the program's, given back after the test
         KQShellServices::shared() = KQShellServices{};
         platform::AddressBook::shared().resetForTesting();
     }
@@ -87,7 +89,9 @@ protected:
         AppDelegate::resetForTesting();
         KQApplicationConfiguration::resetForTesting();
         KQPatchHelper::resetForTesting();
-        KQShellServices::shared() = KQShellServices{};
+        KQShellServices::shared() = savedServices;
+        // Some tests stand a screen in for the doctor's page: the program's tests after them get it back.
+        platform::ScreenRegistry::shared().add<DoctorDetailedViewController>(QStringLiteral("DoctorDetailedViewController"));
         NimbUser::sharedInstance().reloadFromStorage();
         AppTest::TearDown();
     }
@@ -98,6 +102,7 @@ protected:
         return platform::Window::shared()->widget()->findChildren<GuidanceView*>();
     }
     QStringList scripts;
+    KQShellServices savedServices;
 };
 
 TEST_F(ShellApp, StartsInOrderAndShowsTheGuideToAVisitor) {
