@@ -1,3 +1,4 @@
+#include "doctor/DoctorDetailedViewController.h"
 #include "support/AppFixture.h"
 
 #include "chat/KQEventModel.h"
@@ -91,6 +92,8 @@ protected:
         AppDelegate::resetForTesting();
         KQApplicationConfiguration::resetForTesting();
         KQPatchHelper::resetForTesting();
+        // Some tests stand a screen in for the doctor's page: the program's tests after them get it back.
+        platform::ScreenRegistry::shared().add<DoctorDetailedViewController>(QStringLiteral("DoctorDetailedViewController"));
         NimbUser::sharedInstance().reloadFromStorage();
         AppTest::TearDown();
     }

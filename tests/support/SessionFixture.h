@@ -8,6 +8,7 @@
 //
 // The signed-in rung (SignedInTest, SignedInFixture.h) is made of these; a fixture takes that rung
 // rather than calling them itself.
+#include "core/endpoints/KQWebHost.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Bundle.h"
@@ -19,6 +20,8 @@
 #include "support/TestHelpers.h"
 #include "support/UiHelpers.h"
 
+#include <kestova/BuildConfig.h>
+
 #include <QString>
 
 namespace testsupport {
@@ -29,6 +32,20 @@ inline void pointServerSwitchAt(const QString& baseUrl) {
     platform::bundle::setIdentifier(QStringLiteral("com.kestova.patient.inhouse"));
     platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttp"), baseUrl);
     platform::UserDefaults::standard().setValue(QStringLiteral("kIpSelectHttps"), baseUrl);
+}
+
+// A test program that does not link the shell has not its server switch: this stand-in reads the same
+// two settings (the first built-in test server when unset), so that pointServerSwitchAt() holds
+// there too. The program's generated registerLinkedFeatures() installs it (tests/CMakeLists.txt).
+inline void installServerSwitchStandIn() {
+    KQWebHost::setServerSwitch({[] {
+                                    const QString s = platform::UserDefaults::standard().stringForKey(QStringLiteral("kIpSelectHttp"));
+                                    return s.isEmpty() ? QString::fromUtf8(buildconfig::kTestServer) : s;
+                                },
+                                [] {
+                                    const QString s = platform::UserDefaults::standard().stringForKey(QStringLiteral("kIpSelectHttps"));
+                                    return s.isEmpty() ? QString::fromUtf8(buildconfig::kTestSecureServer) : s;
+                                }});
 }
 
 // The server switch at `baseUrl`, a reachable Wi-Fi network, the session read back from this

@@ -1,6 +1,6 @@
 // Bubble cells and their content: geometry by side and kind, voice widths, tips and the final
 // opinion, send states of own messages, avatars, links and copying.
-#include "chat_fixture.h"
+#include "chat/chat_fixture.h"
 
 #include "chat/KQMessageBubbleView.h"
 #include "chat/KQQuickNoteCells.h"

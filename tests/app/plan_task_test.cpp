@@ -1,6 +1,6 @@
 // Today's plan tasks: the mapping and the copying of ids, the task cell's rules (colours, progress,
 // the 19:00 rule, exercise minutes, steps) and the task screen's texts, progress and rewards.
-#include "plan_fixture.h"
+#include "plan/plan_fixture.h"
 
 #include "plan/HealthTaskCell.h"
 #include "plan/HealthTaskViewController.h"

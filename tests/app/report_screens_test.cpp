@@ -1,4 +1,4 @@
-#include "report_fixture.h"
+#include "healthdata/report_fixture.h"
 
 #include "healthdata/report/DayHealthDataViewController.h"
 #include "healthdata/report/EditHealthDatasViewController.h"
