@@ -1,5 +1,6 @@
 #include "doctor/DoctorFeature.h"
 
+#include "core/session/KQSessionScreens.h"
 #include "doctor/AnnouncementViewController.h"
 #include "doctor/ConsultDoctorViewController.h"
 #include "doctor/DoctorDetailedViewController.h"
@@ -35,4 +36,9 @@ void registerDoctorFeature() {
     screens.add<WechatAttentionDoctorsViewController>(QStringLiteral("WechatAttentionDoctorsViewController"));
     installDoctorHooks();
     registerDoctorRoutes();
+    KQSessionScreens::shared().followedDoctors = [](const QVariant& list) {
+        auto* screen = new WechatAttentionDoctorsViewController();
+        screen->setAttentionListValue(list);
+        return screen;
+    };
 }

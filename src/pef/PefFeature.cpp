@@ -1,5 +1,6 @@
 #include "pef/PefFeature.h"
 
+#include "core/session/KQSessionScreens.h"
 #include "pef/AddPEFViewController.h"
 #include "pef/InitializePEFViewController.h"
 #include "pef/PEFHistoryViewController.h"
@@ -23,4 +24,7 @@ void registerPefFeature() {
         return InitializePEFViewController::createUnlessShown();
     });
     registerPefRoutes();
+    KQSessionScreens::shared().pefSetUp = []() -> platform::ViewController* {
+        return InitializePEFViewController::createUnlessShown();
+    };
 }

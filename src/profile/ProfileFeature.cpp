@@ -1,5 +1,6 @@
 #include "profile/ProfileFeature.h"
 
+#include "core/session/KQSessionScreens.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "profile/AsthmaFileSteps.h"
 #include "profile/AsthmaTypeScreens.h"
@@ -28,4 +29,5 @@ void registerProfileFeature() {
     screens.add<UserHealthMultiHistoryViewController>(QStringLiteral("UserHealthMultiHistoryViewController"));
     screens.add<UserHealthSinleHistoryAddViewController>(QStringLiteral("UserHealthSinleHistoryAddViewController"));
     registerProfileRoutes();
+    KQSessionScreens::shared().basicInfo = [] { return new AthsmaHistoryViewController(); };
 }

@@ -47,7 +47,8 @@ TEST_F(PresentersTest, EachPresenterPutsItsScreenInANavigationStackOverTheRoot) 
 TEST_F(PresentersTest, NothingHappensWithoutARootOrWithoutTheScreen) {
     KQUtils::showLoginViewController();   // no root yet: nothing, no crash
     installRootTabBar();
-    EXPECT_FALSE(kqpresent::presentModally(QStringLiteral("NoSuchViewController")));
+    EXPECT_FALSE(kqpresent::presentModally({}));   // an entry no feature installed
+    EXPECT_FALSE(kqpresent::presentModally([]() -> platform::ViewController* { return nullptr; }));
     EXPECT_EQ(presentedScreenName(), QString());
 }
 

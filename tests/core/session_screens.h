@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the screens of later subsystems that the presenters open by class name, and a root
-// tab bar like the application's.
-#include "platform/foundation/ScreenRegistry.h"
+// Stand-ins for the screens of later features that the session presents, and a root tab bar like
+// the application's.
+#include "core/session/KQSessionScreens.h"
+#include "core/session/KQUtilsUser.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/screens/ViewController.h"
@@ -16,18 +17,28 @@ private:
     QString m_name;
 };
 
+// Installs a stand-in named after the feature's screen in every entry nobody installed.
 inline void registerStandInScreens() {
-    static const bool once = [] {
-        for (const char* name : {"LoginViewController", "RegiestViewController", "CompleteInfoViewController",
-                                 "AthsmaHistoryViewController", "InitializePEFViewController",
-                                 "WechatAttentionDoctorsViewController"}) {
-            const QString n = QString::fromLatin1(name);
-            if (!platform::ScreenRegistry::shared().contains(n))
-                platform::ScreenRegistry::shared().registerScreen(n, [n] { return new StandInScreen(n); });
-        }
-        return true;
-    }();
-    (void)once;
+    KQSessionScreens& s = KQSessionScreens::shared();
+    auto standIn = [](const char* name) { return [n = QString::fromLatin1(name)] { return new StandInScreen(n); }; };
+    if (!s.login) s.login = standIn("LoginViewController");
+    if (!s.registration) s.registration = standIn("RegiestViewController");
+    if (!s.completeInfo)
+        s.completeInfo = [](bool showMobileCell, std::function<void()> done) {
+            auto* screen = new StandInScreen(QStringLiteral("CompleteInfoViewController"));
+            screen->setProperty("showMobileCell", showMobileCell);
+            screen->setProperty("block", QVariant::fromValue(KQVoidBlock(std::move(done))));
+            screen->setProperty("isRegiestered", true);
+            return screen;
+        };
+    if (!s.basicInfo) s.basicInfo = standIn("AthsmaHistoryViewController");
+    if (!s.pefSetUp) s.pefSetUp = standIn("InitializePEFViewController");
+    if (!s.followedDoctors)
+        s.followedDoctors = [](const QVariant& list) {
+            auto* screen = new StandInScreen(QStringLiteral("WechatAttentionDoctorsViewController"));
+            screen->setProperty("attentionList", list);
+            return screen;
+        };
 }
 
 // A root tab bar with four navigation stacks, shown in the shared window.

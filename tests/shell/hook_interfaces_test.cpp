@@ -3,6 +3,7 @@
 // fail silently. Each interface names its entries, and the test names the ones left empty.
 #include "chat/KQMessageCenterHooks.h"
 #include "core/session/KQSessionHooks.h"
+#include "core/session/KQSessionScreens.h"
 #include "ui/route/KQLinkActions.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ struct Interface {
 QList<Interface> installedInterfaces() {
     return {
         {"KQSessionHooks", KQSessionHooks::shared().unsetEntries()},
+        {"KQSessionScreens", KQSessionScreens::shared().unsetEntries()},
         {"KQLinkActions", KQLinkActions::shared().unsetEntries()},
         {"KQMessageCenterHooks", KQMessageCenterHooks::shared().unsetEntries()},
     };

@@ -1,7 +1,7 @@
 #include "core/session/KQPresenters.h"
 
 #include "core/session/KQSessionHooks.h"
-#include "platform/foundation/ScreenRegistry.h"
+#include "core/session/KQSessionScreens.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/MessageBar.h"
@@ -30,12 +30,11 @@ bool rootPresentsScreen() {
     return r && r->presentedViewController();
 }
 
-bool presentModally(const QString& className, const std::function<void(QObject&)>& configure) {
+bool presentModally(const std::function<platform::ViewController*()>& make) {
     platform::ViewController* host = root();
-    if (!host || host->presentedViewController()) return false;
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
+    if (!host || host->presentedViewController() || !make) return false;
+    platform::ViewController* screen = make();
     if (!screen) return false;
-    if (configure) configure(*screen);
     auto* navigation = new platform::NavigationController(screen);
     host->presentViewController(navigation, true);
     return true;
@@ -52,10 +51,9 @@ void showProgress(ProgressStyle style, const QString& message) {
 void presentAttentionDoctors(const QVariant& list) {
     platform::ViewController* host = root();
     if (!host) return;
-    platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("WechatAttentionDoctorsViewController"));
+    const auto& make = KQSessionScreens::shared().followedDoctors;
+    platform::ViewController* screen = make ? make(list) : nullptr;
     if (!screen) return;
-    // The screen takes its list from the "attentionList" property.
-    screen->setProperty("attentionList", list);
     screen->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::OverFullScreen);
     host->presentViewController(screen, true);
 }

@@ -6,16 +6,18 @@
 #include <functional>
 
 // The screen side of the current-user helpers: modal navigation stacks over the application's root,
-// the progress indicator, the update alert and the message bar. Screens of other subsystems are
-// created by class name through the screen registry; a screen that is not built in is not shown.
+// the progress indicator, the update alert and the message bar. Screens of the features above come
+// from the entries those features install (KQSessionScreens); an entry nobody installed shows nothing.
+namespace platform { class ViewController; }
+
 namespace kqpresent {
 
 // Whether the root currently presents a screen modally.
 bool rootPresentsScreen();
-// Creates the screen by class name, lets `configure` set its properties, makes it the root of a new
-// navigation stack and presents that over the root, animated. Does nothing while the root already
-// presents a screen or when the class is unknown. Returns whether it presented.
-bool presentModally(const QString& className, const std::function<void(QObject& screen)>& configure = {});
+// Makes the screen (only when it can be shown), makes it the root of a new navigation stack and
+// presents that over the root, animated. Does nothing while the root already presents a screen or
+// when `make` is empty or gives no screen. Returns whether it presented.
+bool presentModally(const std::function<platform::ViewController*()>& make);
 
 enum class ProgressStyle { Error, Info, Success };
 void showProgress(ProgressStyle style, const QString& message);

@@ -5,6 +5,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQPresenters.h"
 #include "core/session/KQSessionHooks.h"
+#include "core/session/KQSessionScreens.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/Bundle.h"
@@ -184,20 +185,18 @@ void modifyPushToken() {
 }
 
 // ---- presenters ----
-void showLoginViewController() { kqpresent::presentModally(QStringLiteral("LoginViewController")); }
-void showRegisteViewController() { kqpresent::presentModally(QStringLiteral("RegiestViewController")); }
+void showLoginViewController() { kqpresent::presentModally(KQSessionScreens::shared().login); }
+void showRegisteViewController() { kqpresent::presentModally(KQSessionScreens::shared().registration); }
 
 void showCompleteUserInfoViewController(KQVoidBlock block) {
     const bool showMobileCell = currentUserMobile().isEmpty();
-    kqpresent::presentModally(QStringLiteral("CompleteInfoViewController"), [showMobileCell, block](QObject& screen) {
-        screen.setProperty("showMobileCell", showMobileCell);
-        screen.setProperty("block", QVariant::fromValue(block));
-        screen.setProperty("isRegiestered", true);
-    });
+    const auto& make = KQSessionScreens::shared().completeInfo;
+    if (!make) return;
+    kqpresent::presentModally([&make, showMobileCell, block] { return make(showMobileCell, block); });
 }
 
-void showInitBaseInfoViewController() { kqpresent::presentModally(QStringLiteral("AthsmaHistoryViewController")); }
-void showInitPefViewController() { kqpresent::presentModally(QStringLiteral("InitializePEFViewController")); }
+void showInitBaseInfoViewController() { kqpresent::presentModally(KQSessionScreens::shared().basicInfo); }
+void showInitPefViewController() { kqpresent::presentModally(KQSessionScreens::shared().pefSetUp); }
 
 void presentAttentionDoctors(const QVariant& list) { kqpresent::presentAttentionDoctors(list); }
 void showRecommendDoctorCard() { kqpresent::showRecommendDoctorCard(); }
