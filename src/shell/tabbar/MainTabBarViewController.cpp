@@ -2,21 +2,21 @@
 
 #include "account/AccountRoutes.h"
 #include "chat/KQEventModel.h"
+#include "core/session/KQUtilsUser.h"
+#include "discover/KnowledgeViewController.h"
 #include "doctor/DoctorRoutes.h"
 #include "home/HomeRoutes.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
-#include "core/session/KQUtilsUser.h"
 #include "shell/SwitchServerIpViewController.h"
 #include "shell/app/KQShellRequests.h"
-#include "ui/app/KQShellUi.h"
 #include "shell/tabbar/KQVersionCheck.h"
 #include "ui/app/KQAppFrame.h"
+#include "ui/app/KQShellUi.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -49,7 +49,8 @@ const MainTabBarViewController::Tab MainTabBarViewController::kTabs[4] = {
      [] { return route::make(HomeRoute{}); }},
     {"问医", "tabbar_consult_normal", "tabbar_consult_select", "ConsultDoctorViewController",
      [] { return route::make(ConsultDoctorRoute{}); }},
-    {"发现", "tabbar_discovery_normal", "tabbar_discovery_select", "KnowledgeViewController", nullptr},
+    {"发现", "tabbar_discovery_normal", "tabbar_discovery_select", "KnowledgeViewController",
+     []() -> platform::ViewController* { return new KnowledgeViewController; }},
     {"我的", "tabbar_me_normal", "tabbar_me_select", "MyInfoViewController", [] { return route::make(MyInfoRoute{}); }},
 };
 
@@ -95,9 +96,7 @@ void MainTabBarViewController::viewDidLoad() {
     for (int i = 0; i < 4; ++i) {
         const Tab& tab = kTabs[i];
         const QString title = QString::fromUtf8(tab.title);
-        platform::ViewController* root = tab.makeRoot
-                                             ? tab.makeRoot()
-                                             : platform::ScreenRegistry::shared().create(QString::fromLatin1(tab.rootClass));
+        platform::ViewController* root = tab.makeRoot();
         if (!root)
             root = new ShellPlaceholderViewController(title, QString::fromLatin1(tab.rootClass));
         m_roots[i] = root;

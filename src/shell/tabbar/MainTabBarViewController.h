@@ -18,8 +18,8 @@ public:
         const char* title;
         const char* normalImage;
         const char* selectedImage;
-        const char* rootClass;   // the root screen's class
-        platform::ViewController* (*makeRoot)();   // its route; null: made by class name
+        const char* rootClass;   // the root screen's class (its placeholder's name when it is not built)
+        platform::ViewController* (*makeRoot)();   // the root screen
     };
     static const Tab kTabs[4];
 
