@@ -210,16 +210,7 @@ void SearchContentViewController::didSelectRow(platform::TableView& table, platf
 
 // ---- what a host that sets no blocks gets ---------------------------------------------------------
 
-void SearchContentViewController::pushScreen(platform::ViewController* screen) {
-    if (!screen) return;
-    platform::NavigationController* nav = navigationController();
-    if (!nav) {
-        screen->deleteLater();
-        return;
-    }
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-}
+void SearchContentViewController::pushScreen(platform::ViewController* screen) { route::push(this, screen); }
 
 void SearchContentViewController::installDefaultBlocks() {
     QPointer<SearchContentViewController> self(this);

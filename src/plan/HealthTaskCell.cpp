@@ -328,17 +328,7 @@ void HealthTaskCell::cellButtonAction() {
     if (table && ip) table->showEditActions(*ip);
 }
 
-void HealthTaskCell::pushScreen(platform::ViewController* screen) {
-    if (!screen) return;
-    platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
-    if (!nav) nav = KQUtils::displayedNavigationController();
-    if (!nav) {
-        screen->deleteLater();
-        return;
-    }
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-}
+void HealthTaskCell::pushScreen(platform::ViewController* screen) { route::push(this, screen); }
 
 void HealthTaskCell::performGroup(int groupIndex) {
     if (!m_canExecute) {
