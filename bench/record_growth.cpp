@@ -7,7 +7,7 @@
 // and timed to the first frame and to settled (its replies in and its background work done, painted
 // again); each time is split into the sandbox's handlers ("server", in process on loopback) and the
 // rest ("app"). Medians of five openings after one untimed. Then each list operation is called on the
-// sandbox directly, median of twenty.
+// sandbox directly, median of two hundred (a sub-millisecond answer needs that many for a steady median).
 //
 //   bench_record_growth                 every size, each in a fresh process
 //   bench_record_growth --size=N        one size: 10, 100, 1000 or 0 (five years)
@@ -218,7 +218,7 @@ double answerMs(sandbox::Server& server, const QString& uid, const QString& meth
     if (method == QLatin1String("GET")) r.query = q;
     else r.body = QJsonDocument(params).toJson(QJsonDocument::Compact);
     std::vector<double> times;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 200; ++i) {
         sandbox::Context ctx{server, server.db(), uid};
         QElapsedTimer t;
         t.start();

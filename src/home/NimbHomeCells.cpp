@@ -34,6 +34,7 @@
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/BannerCarousel.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -661,10 +662,9 @@ NimbHomeWeatherCell::NimbHomeWeatherCell() : platform::TableViewCell(platform::T
     const QRect pic(int(W * 10 / 375), 0, int(W - W * 20 / 375), int(W * 64 / 375));
     bg->setGeometry(pic);
     m_index = makeLabel(bg, 44, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
-    QFont f = m_index->font();
-    f.setFamily(QString());
-    f.setBold(true);
-    m_index->setFont(f);
+    // The platform's bold system face: a cleared family would take whatever this machine's
+    // default face is, and with it how many digits fit.
+    m_index->setFont(ThemeFont::systemFontOfSize(44, true));
     m_index->setGeometry(15, (pic.height() - 50) / 2, 60, 50);
     const int midY = m_index->geometry().center().y();
     m_level = makeLabel(bg, 10, Qt::white);
