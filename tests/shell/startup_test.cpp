@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <optional>
 
 #include <sys/stat.h>
@@ -69,6 +70,24 @@ TEST_F(StartupIdle, WaitsForTheLastRequestThenReportsIdle) {
     EXPECT_FALSE(result->has_value()) << "a request is still on the wire";
 
     request->stop();
+    KS_TRY_VERIFY(result->has_value());
+    EXPECT_TRUE(result->value());
+}
+
+// A reply whose completion starts the next request a little later (a retry, the next page) is
+// one piece of start-up: the quiet spell between them is no settling.
+TEST_F(StartupIdle, ARequestStartedShortlyAfterTheLastEndedKeepsItBusy) {
+    server().script(QStringLiteral("/first"), sandbox::Reply::ok());
+    std::shared_ptr<QRNBaseRequest> next;
+    auto first = std::make_shared<UrlRequest>(server().baseUrl() + QStringLiteral("/first"));
+    auto startNext = [&](QRNBaseRequest&) { QTimer::singleShot(12, [&] { next = startUnanswered(); }); };
+    first->startWithCompletionBlockWithSuccess(startNext, startNext);
+    auto result = watch(60);
+    ASSERT_TRUE(waitUntil([&] { return next != nullptr; }));
+    runEventLoop(200);
+    EXPECT_FALSE(result->has_value()) << "the second request is on the wire";
+
+    next->stop();
     KS_TRY_VERIFY(result->has_value());
     EXPECT_TRUE(result->value());
 }

@@ -18,7 +18,7 @@ namespace KQStartupIdle {
 
 namespace {
 
-constexpr int kCheckMs = 20;         // how often the state is looked at
+constexpr int kCheckMs = 10;         // how often the state is looked at
 constexpr int kQuietChecks = 3;      // consecutive idle checks that count as settled
 
 class Watch;
