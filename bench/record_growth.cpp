@@ -92,9 +92,11 @@ void fill(sandbox::Server& server, const QString& uid, const Counts& n) {
                                       {"disposeCodes", QJsonArray{}}, {"activityCode", ""}, {"emotionCode", ""},
                                       {"breathCode", ""}, {"contacts", QJsonArray{}}, {"reason", ""}, {"level", "轻度"}},
                           QStringLiteral("symptomId"));
-        // One plan since as long ago as the doses need (five years at most), every dose taken.
-        const int planDays = std::clamp(n.doses / 2, 1, 5 * 365);
-        const int perDay = (n.doses + planDays - 1) / planDays;
+        // One plan of the five-year patient's six doses a day at every size, so that a page of days
+        // holds as many doses whatever the size and only the length of the history differs: since
+        // as long ago as the doses need (five years at most), every dose taken.
+        const int perDay = 6;
+        const int planDays = std::clamp((n.doses + perDay - 1) / perDay, 1, 5 * 365);
         QJsonArray doseTimes;
         for (int k = 0; k < perDay; ++k)
             doseTimes.append(QJsonObject{{"medicineTokenTime", QStringLiteral("%1:00").arg(6 + k * 14 / std::max(1, perDay - 1), 2, 10, QLatin1Char('0'))},
