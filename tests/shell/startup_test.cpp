@@ -79,8 +79,9 @@ TEST_F(StartupIdle, WaitsForTheLastRequestThenReportsIdle) {
 TEST_F(StartupIdle, ARequestStartedShortlyAfterTheLastEndedKeepsItBusy) {
     server().script(QStringLiteral("/first"), sandbox::Reply::ok());
     std::shared_ptr<QRNBaseRequest> next;
+    QObject context;   // the timer dies with the test
     auto first = std::make_shared<UrlRequest>(server().baseUrl() + QStringLiteral("/first"));
-    auto startNext = [&](QRNBaseRequest&) { QTimer::singleShot(12, [&] { next = startUnanswered(); }); };
+    auto startNext = [&](QRNBaseRequest&) { QTimer::singleShot(12, &context, [&] { next = startUnanswered(); }); };
     first->startWithCompletionBlockWithSuccess(startNext, startNext);
     auto result = watch(60);
     ASSERT_TRUE(waitUntil([&] { return next != nullptr; }));
