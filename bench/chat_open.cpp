@@ -1,6 +1,7 @@
 // Opening a conversation: the list reads one page (and one row more) and builds ten cells, so the first
 // frame with 10,000 stored messages should cost about what it costs with 10 (goal: at most 1.2
 // times), against a bare widget paint of the same size in the same run.
+#include "bench_home.h"
 #include "chat/ChatTableView.h"
 #include "chat/KQMessage.h"
 #include "core/model/Store.h"
@@ -90,6 +91,7 @@ BENCHMARK(BM_BareWidgetPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchhome::settle();
     QApplication app(argc, argv);
     registerAppFeatures();
     QTemporaryDir home;

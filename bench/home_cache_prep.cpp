@@ -4,6 +4,7 @@
 // and all six rows), so that a start shows the home rows before any reply.
 //
 //   bench_home_cache_prep SANDBOX_DATA_DIR APP_HOME
+#include "bench_home.h"
 #include "core/session/NimbUser.h"
 #include "home/NimbHomeModel.h"
 #include "platform/foundation/Paths.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchhome::settle();
     QApplication app(argc, argv);
     registerAppFeatures();
     const QString userId = [&] {

@@ -5,6 +5,7 @@
 // Reported per screen: the resident set after the screen settled (on stderr also before the
 // allocator gives back what it keeps) and the peak so far, in MB. HOSTILE_LENGTH sets the string
 // length (0: the sandbox's plain replies, the baseline); HOSTILE_LOG=1 lists each reply's size.
+#include "bench_home.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
     qputenv("KESTOVA_SECRET_STORE", "memory");
     qputenv("KESTOVA_URL_OPENER", "record");
     if (qEnvironmentVariableIsSet("HOSTILE_LENGTH")) g_length = qEnvironmentVariable("HOSTILE_LENGTH").toLongLong();
+    benchhome::settle();
     QApplication qapp(argc, argv);
     registerAppFeatures();
     QTemporaryDir home;

@@ -1,6 +1,7 @@
 // An inquiry's read-only form from a large detail reply (every answer dictionary, 30 medicines,
 // 40 lab photos): mapping the reply's data to the record alone here; building the form from the
 // same record sits beside it so both are measured in one run.
+#include "bench_home.h"
 #include "followup/SubsequentVisitFormModel.h"
 #include "followup/KQInquiryDetailModel.h"
 #include "shell/AppFeatures.h"
@@ -112,6 +113,7 @@ BENCHMARK(BM_BuildReadOnlyForm)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     // Cells are widgets: an application on the offscreen platform.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchhome::settle();
     QApplication app(argc, argv);
     registerAppFeatures();
     benchmark::Initialize(&argc, argv);

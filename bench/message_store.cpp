@@ -1,6 +1,7 @@
 // The chat message store: storing 10,000 messages (every column, every index) side by side with
 // raw SQLite prepared inserts in one transaction, and one 10-message page of a chat at 100,000
 // stored messages.
+#include "bench_home.h"
 #include "chat/KQMessage.h"
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
@@ -135,6 +136,7 @@ BENCHMARK(BM_MessagePageAt100k)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    benchhome::settle();
     QCoreApplication app(argc, argv);
     registerAppFeatures();
     QTemporaryDir home;

@@ -1,6 +1,7 @@
 // Opening today's PEF from the cache with 1,000 stored readings of the user: the page shows the
 // cached summary before any server answer. Measured: reading the user's row (1,000 readings) and
 // mapping it (the model work), and the card's redraw with it.
+#include "bench_home.h"
 #include "core/model/PEFModels.h"
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
@@ -61,6 +62,7 @@ BENCHMARK(BM_TodayFromCacheFirstFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchhome::settle();
     QApplication app(argc, argv);
     registerAppFeatures();
     QTemporaryDir home;

@@ -1,5 +1,6 @@
 // Flushing the plan-task action queue: 1,000 queued actions of one user are counted and pruned in
 // the database, grouped by plan service, merged by task into request bodies and serialised.
+#include "bench_home.h"
 #include "core/model/CachedActionModel.h"
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
@@ -61,6 +62,7 @@ BENCHMARK(BM_MergeThousandRows)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    benchhome::settle();
     QCoreApplication app(argc, argv);
     registerAppFeatures();
     QTemporaryDir home;

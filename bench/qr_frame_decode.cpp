@@ -2,6 +2,7 @@
 // on the same frame made grey, in the same run: the app's read should cost at most 1.2 times the
 // direct call. The frame's own 32-bit pixels go to the reader, which takes their luminance as it
 // reads; the grey conversion is timed beside it as what that saves.
+#include "bench_home.h"
 #include "qrcode/TwoDimensionCodeViewController.h"
 #include "shell/AppFeatures.h"
 
@@ -88,6 +89,7 @@ BENCHMARK(BM_ReadCodeFromGreyFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchhome::settle();
     QApplication app(argc, argv);
     registerAppFeatures();
     benchmark::Initialize(&argc, argv);

@@ -11,6 +11,7 @@
 //
 //   bench_record_growth                 every size, each in a fresh process
 //   bench_record_growth --size=N        one size: 10, 100, 1000 or 0 (five years)
+#include "bench_home.h"
 #include "bench_app.h"
 #include "chat/KQMessage.h"
 #include "core/model/Store.h"
@@ -327,6 +328,7 @@ int main(int argc, char** argv) {
         return rc;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchhome::settle();
     QApplication app(argc, argv);
     registerAppFeatures();
     return runSize(size);

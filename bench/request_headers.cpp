@@ -1,4 +1,5 @@
 // Building the signed header set of a typical POST (goal: at most 20 µs).
+#include "bench_home.h"
 #include "core/request/KQNetWorkManager.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Paths.h"
@@ -47,6 +48,7 @@ BENCHMARK(BM_SignatureOnly)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    benchhome::settle();
     QCoreApplication app(argc, argv);
     registerAppFeatures();
     QTemporaryDir home;

@@ -15,6 +15,7 @@
 //   --list prints the class names and exits. With KESTOVA_BENCH_TRACE set, the warm-up names each
 //   screen and every benchmark ends with the number of widgets alive (KESTOVA_BENCH_TRACE_TOP adds
 //   the top-level ones by class): widgets a closed screen leaves behind show there.
+#include "bench_home.h"
 #include "bench_app.h"
 #include "core/request/QRNNetworkAgent.h"
 #include "core/session/NimbUser.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    benchhome::settle();
     QApplication app(argc, argv);
     registerAppFeatures();
     bool listOnly = false;

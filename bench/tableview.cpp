@@ -1,6 +1,7 @@
 // A table of 100 or 100,000 rows: building it and one scroll step make and lay out only the rows
 // on screen. Only working out the row offsets grows with the row count (each height is asked
 // once per reload).
+#include "bench_home.h"
 #include "platform/ui/views/TableView.h"
 #include "shell/AppFeatures.h"
 
@@ -79,6 +80,7 @@ BENCHMARK(BM_TableScrollStep)->Arg(100)->Arg(100000)->Unit(benchmark::kMicroseco
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchhome::settle();
     QApplication app(argc, argv);
     registerAppFeatures();
     benchmark::Initialize(&argc, argv);

@@ -38,6 +38,23 @@ extern "C" const char* __asan_default_options() { return "new_delete_type_mismat
 namespace {
 // The longest --screenshot waits for start-up to settle.
 constexpr double kScreenshotMaxSeconds = 30.0;
+
+void addOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral("Kestova, the patient app, in a phone-sized window."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {"home", "The app's home (caches, documents, user defaults).", "DIR"},
+        {"server", "Main base address (selects the in-house server switch).", "URL"},
+        {"secure-server", "Secure base address (selects the in-house server switch).", "URL"},
+        {"server-switch", "Show the in-house build's 切换服务器 button on the Discover tab (testers only)."},
+        {"size", "Window size in points (default 375x667).", "WxH"},
+        {"screenshot", "Write the window to a PNG once start-up has settled, then exit.", "FILE"},
+        {"open", "Open a link of the app's scheme.", "URL"},
+        {"shortcut", "Run a home-screen shortcut (e.g. shortcuts.scan).", "TYPE"},
+        {"push", "Deliver a push payload read from a JSON file.", "FILE"},
+        {"activity", "Open a system-search item (a doctor id).", "ID"},
+    });
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,29 +71,25 @@ int main(int argc, char** argv) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         std::fprintf(stderr, "kestova: running as root; web pages run without the page sandbox\n");
     }
+    // The home is settled before the application object exists: nothing (a hook, a tracking
+    // queue) may find no home and fall back to the default one while --home is still unread.
+    QCommandLineParser parser;
+    addOptions(parser);
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    parser.parse(rawArguments);
+    const QString home = parser.isSet("home") && !parser.value("home").isEmpty() ? parser.value("home")
+                                                                                 : platform::paths::defaultHome();
+    platform::paths::setHome(home);
+
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestova"));
     if (noDisplay)
         std::fprintf(stderr, "kestova: no display found; running on the offscreen platform\n");
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Kestova, the patient app, in a phone-sized window."));
-    parser.addHelpOption();
-    parser.addOptions({
-        {"home", "The app's home (caches, documents, user defaults).", "DIR"},
-        {"server", "Main base address (selects the in-house server switch).", "URL"},
-        {"secure-server", "Secure base address (selects the in-house server switch).", "URL"},
-        {"server-switch", "Show the in-house build's 切换服务器 button on the Discover tab (testers only)."},
-        {"size", "Window size in points (default 375x667).", "WxH"},
-        {"screenshot", "Write the window to a PNG once start-up has settled, then exit.", "FILE"},
-        {"open", "Open a link of the app's scheme.", "URL"},
-        {"shortcut", "Run a home-screen shortcut (e.g. shortcuts.scan).", "TYPE"},
-        {"push", "Deliver a push payload read from a JSON file.", "FILE"},
-        {"activity", "Open a system-search item (a doctor id).", "ID"},
-    });
     parser.process(qapp);
 
-    const QString home = parser.isSet("home") ? parser.value("home") : platform::paths::defaultHome();
     const QString name = KQInstanceChannel::socketName(home);
     QString requestError;
     const QJsonObject request = KQInstanceChannel::makeRequest(parser.value("open"), parser.value("shortcut"),
@@ -92,7 +105,6 @@ int main(int argc, char** argv) {
 
     // Every feature's screens, links and services, before anything opens a screen.
     registerAppFeatures();
-    platform::paths::setHome(home);
     platform::UserDefaults::standard().reload();
     if (parser.isSet("server") || parser.isSet("secure-server"))
         SwitchServerIpViewController::presetServer(parser.value("server"), parser.value("secure-server"));

@@ -5,6 +5,9 @@
 #include "platform/foundation/ScreenRegistry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
 #include <clocale>
 #include <gtest/gtest.h>
 
@@ -89,6 +92,9 @@ TEST(FoundationPaths, LayoutAndResources) {
     EXPECT_TRUE(QDir(platform::paths::tmp()).exists());
     EXPECT_TRUE(platform::paths::defaultHome().endsWith("/kestova"));
 
+    // A test program never runs on the machine's own default home.
+    EXPECT_TRUE(platform::paths::defaultHome().startsWith(QDir::tempPath())) << qPrintable(platform::paths::defaultHome());
+
     const QByteArray saved = qgetenv("KESTOVA_RESOURCES");
     qputenv("KESTOVA_RESOURCES", "/opt/kestova/res");
     EXPECT_EQ(platform::paths::resource("cities/list.json"), "/opt/kestova/res/cities/list.json");
@@ -112,4 +118,34 @@ TEST(FoundationScreenRegistry, UnknownScreensGiveNothing) {
     EXPECT_TRUE(registry.classNames().contains("FoundationProbeViewController"));
     registry.create("FoundationProbeViewController");
     EXPECT_EQ(made, 1);
+}
+
+// A thread that asks for the home before the program has set it falls back to the default home;
+// when the program sets its own home while that thread is still laying the default one out, the
+// program's home stays: a late default never replaces a home that was set.
+TEST(FoundationPaths, ALateDefaultNeverReplacesTheHomeThatWasSet) {
+    const QString testHome = platform::paths::home();
+    const QString chosen = testHome + QStringLiteral("/chosen");
+    platform::paths::testing::forgetHome();
+    std::atomic<bool> layingOut{false};
+    platform::paths::testing::setBeforeDefaultLayout([&](const QString&) {
+        layingOut = true;
+        QThread::msleep(150);   // the thread is preempted between its check and its store
+    });
+    QString seenByThread;
+    std::unique_ptr<QThread> early(QThread::create([&] { seenByThread = platform::paths::home(); }));
+    early->start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!layingOut && waited.elapsed() < 5000)
+        QThread::msleep(1);
+    ASSERT_TRUE(layingOut);
+    platform::paths::setHome(chosen);
+    early->wait();
+    platform::paths::testing::setBeforeDefaultLayout({});
+
+    EXPECT_EQ(platform::paths::home(), chosen);
+    EXPECT_EQ(platform::paths::caches(), chosen + QStringLiteral("/Library/Caches"));
+    EXPECT_TRUE(seenByThread == chosen || seenByThread == QDir::cleanPath(platform::paths::defaultHome()));
+    platform::paths::setHome(testHome);
 }

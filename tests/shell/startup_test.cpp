@@ -8,10 +8,13 @@
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/screens/Window.h"
+#include "shell/app/KQInstanceChannel.h"
 #include "ui/app/KQStartupIdle.h"
 
 #include <QFileInfo>
+#include <QDirIterator>
 #include <QImage>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -182,6 +185,44 @@ TEST_F(Program, ScreenshotOfAFreshStartIsWrittenOnceStartUpSettles) {
         for (int x = 0; x < image.width() && !varied; x += 7)
             varied = image.pixel(x, y) != first;
     EXPECT_TRUE(varied);
+}
+
+// A second start with the same home hands its link to the running program and ends: it opens no
+// database, neither the home's nor the machine's default home (whose folder here is an empty one
+// of this test's).
+TEST_F(Program, ASecondStartHandsItsLinkOverAndOpensNoDatabase) {
+    const QString programHome = home() + QStringLiteral("/program");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, {QStringLiteral("--home"), programHome, QStringLiteral("--server"), server().baseUrl(),
+                          QStringLiteral("--secure-server"), server().baseUrl()});
+    ASSERT_TRUE(first.waitForStarted());
+    const QString name = KQInstanceChannel::socketName(programHome);
+    EXPECT_TRUE(waitUntil([&] {
+        QLocalSocket probe;
+        probe.connectToServer(name);
+        return probe.waitForConnected(50);
+    }, 60000));
+
+    QTemporaryDir dataFolder;
+    QProcessEnvironment secondEnv = env;
+    secondEnv.insert(QStringLiteral("XDG_DATA_HOME"), dataFolder.path());
+    QProcess second;
+    second.setProcessEnvironment(secondEnv);
+    second.start(program, {QStringLiteral("--home"), programHome, QStringLiteral("--open"), QStringLiteral("ksqxnimb://x")});
+    ASSERT_TRUE(second.waitForStarted());
+    EXPECT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    QStringList madeInDefaultHome;
+    for (QDirIterator it(dataFolder.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();)
+        madeInDefaultHome << it.next();
+    EXPECT_TRUE(madeInDefaultHome.isEmpty()) << qPrintable(madeInDefaultHome.join(u' '));
+
+    first.kill();
+    first.waitForFinished();
 }
 
 TEST_F(Program, APushFifoEndsTheStartWithAMessage) {

@@ -3,7 +3,10 @@
 // lowest first) and a fresh environment per test (TestEnvironment.h).
 #include "support/TestEnvironment.h"
 
+#include "platform/foundation/Paths.h"
+
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <gtest/gtest.h>
@@ -27,6 +30,12 @@ int main(int argc, char** argv) {
     qputenv("KESTOVA_SECRET_STORE", "memory");
     qputenv("KESTOVA_URL_OPENER", "record");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    // The machine's real home of the app is never read or written by a test: the user's data
+    // folder (where the default home lies) and the home itself point into a temporary folder
+    // before anything starts; each test then gets a fresh home of its own.
+    QTemporaryDir programHome(QDir::tempPath() + QStringLiteral("/kestova-program-XXXXXX"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(programHome.filePath(QStringLiteral("data"))));
+    platform::paths::setHome(programHome.filePath(QStringLiteral("home")));
     QApplication app(argc, argv);
     QNetworkProxyFactory::setUseSystemConfiguration(false);
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));

@@ -34,7 +34,8 @@ db::DatabaseQueue& Store::queue() {
             retiredStores.push_back(std::move(s.store));
         }
         s.home = home;
-        s.queue = std::make_unique<db::DatabaseQueue>(QDir(platform::paths::caches()).filePath(QStringLiteral("database/kestova.db")));
+        // The file of the home just checked, not a second look that another thread may have moved.
+        s.queue = std::make_unique<db::DatabaseQueue>(QDir(home).filePath(QStringLiteral("Library/Caches/database/kestova.db")));
         s.store = std::make_unique<TableStore>(*s.queue);
     }
     return *s.queue;

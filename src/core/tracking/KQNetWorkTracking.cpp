@@ -195,15 +195,14 @@ PendingLoads& pendingLoads() {
     return loads;
 }
 
-void installHooks() {
+} // namespace
+
+// Installed with the core layer, once the program has settled its home: the first thing a hook
+// does is touch the store.
+void KQNetWorkTracking::installScreenAndTapTracking() {
     ViewControllerTracking::load();
     ApplicationSendActionTracking::load();
 }
-
-} // namespace
-
-// Installed as soon as the application object exists.
-Q_COREAPP_STARTUP_FUNCTION(installHooks)
 
 // ---- Request timing ----------------------------------------------------------------------------
 void KQNetWorkTracking::requestDidStartWithUrl(const QString& url, const QString& actionName, qint64 hashValue) {

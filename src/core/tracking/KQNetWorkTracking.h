@@ -10,4 +10,6 @@ public:
     static void requestDidReciveResponseWithUrl(const QString& url, const QString& actionName, qint64 hashValue);
     // The flush, called once per launch by the application's configuration.
     static void uploadRequestTrackingData();
+    // The screen-load and tap trackers' hooks (once; registerCoreLayer() installs them).
+    static void installScreenAndTapTracking();
 };

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStandardPaths>
+#include <functional>
 
 namespace platform::paths {
 
@@ -17,6 +18,10 @@ QMutex& homeMutex() {
 QString& homeStorage() {
     static QString h;
     return h;
+}
+std::function<void(const QString&)>& defaultLayoutHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
 }
 
 constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
@@ -49,10 +54,30 @@ QString home() {
         if (!homeStorage().isEmpty())
             return homeStorage();
     }
-    setHome(defaultHome());
+    // Nobody has said where the home is: the default one, laid out outside the lock. A home set
+    // meanwhile (the program's --home, a test's folder) wins over this late default, so one
+    // process never ends up split across two homes.
+    const QString fallback = QDir::cleanPath(QDir(defaultHome()).absolutePath());
+    if (const auto& hook = defaultLayoutHook()) hook(fallback);
+    createLayout(fallback);
     QMutexLocker lock(&homeMutex());
+    if (homeStorage().isEmpty())
+        homeStorage() = fallback;
     return homeStorage();
 }
+
+bool hasHome() {
+    QMutexLocker lock(&homeMutex());
+    return !homeStorage().isEmpty();
+}
+
+namespace testing {
+void forgetHome() {
+    QMutexLocker lock(&homeMutex());
+    homeStorage().clear();
+}
+void setBeforeDefaultLayout(std::function<void(const QString&)> hook) { defaultLayoutHook() = std::move(hook); }
+} // namespace testing
 
 QString library() { return home() + QStringLiteral("/Library"); }
 QString caches() { return home() + QStringLiteral("/Library/Caches"); }
