@@ -62,7 +62,7 @@ QString selfTestName(const QString& id) {
     const QList<DiseaseSelfTestModel> found =
         model::Store::search<DiseaseSelfTestModel>(QStringLiteral("selfExamInfoId = ?"), {id});
     if (!found.isEmpty() && !found.first().examName.trimmed().isEmpty()) return found.first().examName.trimmed();
-    return QStringLiteral("自测%1").arg(id);
+    return QStringLiteral("自测（编号%1）").arg(id);
 }
 
 } // namespace

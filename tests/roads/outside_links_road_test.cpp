@@ -61,9 +61,13 @@ TEST_F(OutsideLinksRoad, ALinkedPageStoresOnlyWhatTheUserConfirms) {
     EXPECT_TRUE(page->openedFromOutside());
     if (!test::waitUntil([&] { return page->webView() && page->webView()->isEngineLoaded(); }, 5000))
         GTEST_SKIP() << "the web engine does not run here";
-    // The page tells in its title that it loaded and found the bridge.
-    ASSERT_TRUE(test::waitUntil([&] { return runScript(page->webView(), QStringLiteral("document.title")).toString() == QLatin1String("ready"); },
-                                20000));
+    // The page tells in its title that it loaded and found the bridge ("ready"), or what it did.
+    QString pageTitle;
+    ASSERT_TRUE(test::waitUntil([&] {
+        pageTitle = runScript(page->webView(), QStringLiteral("document.title")).toString();
+        return pageTitle == QLatin1String("ready") || pageTitle == QLatin1String("posted");
+    }, 20000)) << pageTitle.toStdString();
+    EXPECT_EQ(pageTitle, QStringLiteral("ready"));
     settle(200);
     EXPECT_EQ(receivedCount(kSelfTest), 0u) << "the page's address carried out nothing";
     EXPECT_FALSE(test::currentAlertTexts().shown);
@@ -74,7 +78,7 @@ TEST_F(OutsideLinksRoad, ALinkedPageStoresOnlyWhatTheUserConfirms) {
     ASSERT_TRUE(waitForAlert());
     const test::AlertTexts asked = test::currentAlertTexts();
     EXPECT_EQ(asked.title, QStringLiteral("保存自测结果"));
-    EXPECT_TRUE(asked.message.contains(QStringLiteral("哮喘控制测试"))) << asked.message.toStdString();
+    EXPECT_TRUE(asked.message.contains(QStringLiteral("自测（编号1）"))) << asked.message.toStdString();   // no self-test list seen yet
     EXPECT_TRUE(asked.message.contains(QStringLiteral("得分：20"))) << asked.message.toStdString();
     EXPECT_EQ(asked.buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确认保存")}));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("取消")));
