@@ -220,8 +220,6 @@ void CommonWebViewController::shareAction() {
     KQShareModel::shareInformation(KQShareModel::fromMap(m_shareModel), this);
 }
 
-bool CommonWebViewController::storesData(const QString& name) { return name == QLatin1String("selfTestResult"); }
-
 bool CommonWebViewController::didReceiveBridgeMessage(const QString& name, const QJsonValue& body) {
     if (name == QLatin1String("selfTestResult")) {
         // A self-test page hands its finished result over; the app posts it.

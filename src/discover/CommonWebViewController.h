@@ -75,11 +75,10 @@ public:
 
     // A message the page posted through the bridge (after the host check). Returns false when the
     // message was refused: an unknown name or arguments of the wrong shape.
-    // On a page opened from outside, a message that stores something (see storesData) is only
-    // checked here and put to the user first; it is carried out when the user confirms.
+    // On a page opened from outside, a message that stores something for the user (today the
+    // self-test result) is only checked here and put to the user first; it is carried out when the
+    // user confirms. Messages that only show something (pictures, a doctor's page) are not asked about.
     virtual bool didReceiveBridgeMessage(const QString& name, const QJsonValue& body);
-    // Whether a bridge message stores something as the user (a result, a record, a purchase).
-    static bool storesData(const QString& name);
 
 protected:
     void viewDidLoad() override;
