@@ -291,6 +291,23 @@ Reply get(const QString& dataDir, Db& db, const Request& request) {
     return notFound();
 }
 
+namespace {
+// The signatures of the removals carried out, each kept while its request could still pass as
+// fresh: a captured removal sent again is refused, and so cannot remove an object uploaded again
+// under the same key.
+bool firstUseOfRemoval(Db& db, const Request& request, const QDateTime& now) {
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS oss_removals (signature TEXT PRIMARY KEY, expires INTEGER NOT NULL)"));
+    const qint64 at = now.toSecsSinceEpoch();
+    db.exec(QStringLiteral("DELETE FROM oss_removals WHERE expires < ?"), {at});
+    const QString signature = request.header(QStringLiteral("authorization")).trimmed();
+    if (db.queryOne(QStringLiteral("SELECT 1 FROM oss_removals WHERE signature = ?"), {signature}))
+        return false;
+    // A request's Date may lie kMaxDateSkew on either side of the clock: it stays fresh for at most
+    // twice that from now.
+    return db.exec(QStringLiteral("INSERT INTO oss_removals (signature, expires) VALUES (?, ?)"), {signature, at + 2 * kMaxDateSkew});
+}
+} // namespace
+
 Reply remove(const QString& dataDir, Db& db, const Request& request, const QDateTime& now) {
     QString bucket, key;
     const QString file = splitPath(request.path, &bucket, &key) ? objectFile(dataDir, bucket, key) : QString();
@@ -298,6 +315,8 @@ Reply remove(const QString& dataDir, Db& db, const Request& request, const QDate
         return Reply::raw("invalid object key", 400);
     if (const Verdict v = authorise(db, request, bucket, key, now, QFileInfo::exists(file)); v != Verdict::Allowed)
         return refusal(v);
+    if (!firstUseOfRemoval(db, request, now))
+        return Reply::raw("access denied: this removal was carried out already", 403);
     if (!QFileInfo(file).isFile())
         return notFound();
     if (!QFile::remove(file))

@@ -42,7 +42,8 @@ bool isAuthorised(Db& db, const Request& request, const QString& bucket, const Q
 // "X-Content-Type-Options: nosniff".
 Reply put(const QString& dataDir, Db& db, const Request& request, const QDateTime& now);
 Reply get(const QString& dataDir, Db& db, const Request& request);   // "<key>@<style>" falls back to "<key>"
-// Removes the object: 400 for a bad key, 403 without a valid signature, 404 when there is none.
+// Removes the object: 400 for a bad key, 403 without a valid signature or for a signed removal that
+// was carried out already (each is used once), 404 when there is none.
 Reply remove(const QString& dataDir, Db& db, const Request& request, const QDateTime& now);
 // The keys ("<bucket>/<key>") of the stored objects whose key starts with `prefix` (all for an
 // empty one), sorted.

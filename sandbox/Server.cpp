@@ -344,20 +344,37 @@ bool isSecretKey(const QString& key) {
         || k.contains(QLatin1String("cardno")) || k.contains(QLatin1String("accountno"));
 }
 
-QJsonValue redacted(const QJsonValue& v) {
-    if (v.isObject()) {
-        QJsonObject o = v.toObject();
+// A key as the log shows it: a short identifier as it is; anything else (a key that may itself be
+// data) by its length only.
+QString shownKey(const QString& key) {
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,39}$"));
+    return identifier.match(key).hasMatch() ? QLatin1Char('"') + key + QLatin1Char('"') : QStringLiteral("key(%1)").arg(key.size());
+}
+
+// The shape of a request body for the log, never its values: the keys, the type of each value and
+// the length of each text, e.g. {"estimatePEF": number, "date": string(10), "list": [object(2) ×3]}.
+QString shapeOf(const QJsonValue& v, int depth = 0) {
+    switch (v.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("bool");
+    case QJsonValue::Double: return QStringLiteral("number");
+    case QJsonValue::String: return QStringLiteral("string(%1)").arg(v.toString().size());
+    case QJsonValue::Array: {
+        const QJsonArray a = v.toArray();
+        if (a.isEmpty()) return QStringLiteral("[]");
+        if (depth >= 4) return QStringLiteral("array(%1)").arg(a.size());
+        return QStringLiteral("[%1 ×%2]").arg(shapeOf(a.first(), depth + 1)).arg(a.size());
+    }
+    case QJsonValue::Object: {
+        const QJsonObject o = v.toObject();
+        if (depth >= 4) return QStringLiteral("object(%1)").arg(o.size());
+        QStringList parts;
         for (auto it = o.begin(); it != o.end(); ++it)
-            it.value() = isSecretKey(it.key()) ? QJsonValue(QStringLiteral("***")) : redacted(it.value());
-        return o;
+            parts << shownKey(it.key()) + QStringLiteral(": ") + shapeOf(it.value(), depth + 1);
+        return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
     }
-    if (v.isArray()) {
-        QJsonArray a = v.toArray();
-        for (auto it = a.begin(); it != a.end(); ++it)
-            *it = redacted(*it);
-        return a;
+    default: return QStringLiteral("?");
     }
-    return v;
 }
 
 QString shortened(QString s, int max = 300) {
@@ -384,9 +401,7 @@ QString Server::describe(const Request& r, int status, const QByteArray& replyBo
             line += QStringLiteral(" body=<%1 bytes>").arg(r.body.size());
         else
             line += QStringLiteral(" body=")
-                + shortened(QString::fromUtf8(doc.isObject()
-                                                  ? QJsonDocument(redacted(doc.object()).toObject()).toJson(QJsonDocument::Compact)
-                                                  : QJsonDocument(redacted(doc.array()).toArray()).toJson(QJsonDocument::Compact)));
+                + shortened(shapeOf(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array())));
     }
     if (status > 0) {
         line += QStringLiteral(" -> %1").arg(status);
@@ -526,8 +541,30 @@ private:
         const QList<QByteArray> lines = head.split('\n');
         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
         QByteArray target = requestLine.value(1);
+        // One Host, not empty, and an absolute target naming this server itself: a browser sends
+        // nothing else, and a request that names another site is not for us.
+        int hosts = 0;
+        bool emptyHost = false;
+        for (qsizetype n = 1; n < lines.size(); ++n) {
+            const QByteArray line = lines[n].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon < 0 || line.left(colon).trimmed().toLower() != "host")
+                continue;
+            ++hosts;
+            emptyHost = emptyHost || line.mid(colon + 1).trimmed().isEmpty();
+        }
+        if (hosts != 1 || emptyHost) {
+            refuse(400, "Bad Request");
+            return;
+        }
         if (target.startsWith("http://") || target.startsWith("https://")) {   // absolute form
-            const qsizetype slash = target.indexOf('/', target.indexOf("//") + 2);
+            const qsizetype start = target.indexOf("//") + 2;
+            const qsizetype slash = target.indexOf('/', start);
+            const QByteArray authority = target.mid(start, slash < 0 ? -1 : slash - start);
+            if (!isOwnAuthority(QString::fromLatin1(authority), socket_->localPort())) {
+                refuse(421, "Misdirected Request");
+                return;
+            }
             target = slash < 0 ? QByteArray("/") : target.mid(slash);
         }
         if (const qsizetype query = target.indexOf('?'); query >= 0)
@@ -561,6 +598,18 @@ private:
     // Answers with the status and closes the sending side. What the client still sends is read and
     // dropped until it stops (closing with unread data would reset the connection, and the client
     // could lose the answer before reading it); a quiet spell or a time cap ends the connection.
+    static bool isOwnAuthority(const QString& authority, quint16 port) {
+        const QString host = authority.trimmed().toLower();
+        if (host.isEmpty() || host.contains(QLatin1Char('@')))
+            return false;
+        const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
+        const bool hasPort = colon >= 0 && !host.endsWith(QLatin1Char(']'));
+        const QString name = hasPort ? host.left(colon) : host;
+        if (name != QLatin1String("127.0.0.1") && name != QLatin1String("localhost") && name != QLatin1String("[::1]"))
+            return false;
+        return !hasPort || host.mid(colon + 1) == QString::number(port);
+    }
+
     void refuse(int status, const QByteArray& reason) {
         state_ = State::Refused;
         QObject::disconnect(socket_, &QTcpSocket::readyRead, parser_, nullptr);
@@ -702,7 +751,7 @@ void Server::Impl::record(const Request& r) {
 bool Server::Impl::hostIsOwn(const Request& r) const {
     const QString host = r.header(QStringLiteral("host")).trimmed().toLower();
     if (host.isEmpty())
-        return true;   // HTTP/1.0 names none; a browser always does
+        return false;   // a browser always names one (requests without one are refused as they arrive)
     const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
     const bool hasPort = colon >= 0 && !host.endsWith(QLatin1Char(']'));
     const QString name = hasPort ? host.left(colon) : host;

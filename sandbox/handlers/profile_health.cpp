@@ -16,7 +16,10 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QTimeZone>
+#include <cmath>
 #include <map>
+#include <optional>
 
 namespace sandbox {
 namespace health_scenes {
@@ -39,6 +42,9 @@ const Handler* modify(int scene) {
 
 } // namespace health_scenes
 
+namespace pay_orders {
+bool creditReward(Context& ctx, const QString& userId, qint64 coins, qint64 exp, int trigerType, const QString& trigerTypeName);
+}
 namespace profile_sb {
 
 // The person a request names: empty for the caller himself.
@@ -234,39 +240,134 @@ Registration basicDoc("GET", "/ks-api/asthma/basicDoc", Auth::User, [](const Req
 
 // ---- self-tests and videos ----
 
+// The self-tests the platform offers, with the range of each one's score.
+struct SelfTest {
+    const char* id;
+    const char* name;
+    int minMark, maxMark;
+};
+constexpr SelfTest kSelfTests[] = {
+    {"1", "哮喘控制测试", 5, 25},    // five questions of 1 (worst) to 5 (best)
+    {"2", "慢阻肺自测", 0, 40},
+    {"3", "过敏性鼻炎自测", 0, 30},
+};
+// A declined basic assessment: stored, with no score and no reward.
+const QString kDeclinedAssessmentId = QStringLiteral("-1");
+constexpr int kMaxAnswers = 50;
+constexpr int kMaxAnswerText = 200;
+
+// A self-test's reward: the first result of a test on a day (Asia/Shanghai) earns it, credited to
+// the wallet and the profile.
+constexpr qint64 kSelfTestCoins = 2;
+constexpr qint64 kSelfTestExp = 10;
+constexpr int kSelfTestTrigger = 5;
+
+const SelfTest* findSelfTest(const QString& id) {
+    for (const SelfTest& t : kSelfTests)
+        if (id == QLatin1String(t.id)) return &t;
+    return nullptr;
+}
+
+// A score or a mark: a whole JSON number or a text of digits only; nothing else is a number here.
+std::optional<int> wholeMark(const QJsonValue& v) {
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 1e6) return std::nullopt;
+        return int(d);
+    }
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,6}$"));
+    if (v.isString() && digits.match(v.toString()).hasMatch()) return v.toString().toInt();
+    return std::nullopt;
+}
+
+// The answers as stored: objects of short texts, each mark a number.
+std::optional<QJsonArray> checkedAnswers(const QJsonValue& list) {
+    if (list.isUndefined() || list.isNull()) return QJsonArray();
+    if (!list.isArray() || list.toArray().size() > kMaxAnswers) return std::nullopt;
+    QJsonArray out;
+    for (const QJsonValue& v : list.toArray()) {
+        if (!v.isObject()) return std::nullopt;
+        const QJsonObject a = v.toObject();
+        QJsonObject kept;
+        for (const char* key : {"answerContent", "answerId", "questionId"}) {
+            const QJsonValue t = a.value(QLatin1String(key));
+            if (t.isUndefined()) continue;
+            if (!t.isString() || t.toString().size() > kMaxAnswerText) return std::nullopt;
+            kept.insert(QLatin1String(key), t);
+        }
+        if (a.contains(QStringLiteral("mark"))) {
+            const std::optional<int> mark = wholeMark(a.value(QStringLiteral("mark")));
+            if (!mark) return std::nullopt;
+            kept.insert(QStringLiteral("mark"), QString::number(*mark));
+        }
+        out.append(kept);
+    }
+    return out;
+}
+
 Registration selfTests("GET", "/ks-api/disease_self_test/list", Auth::None, [](const Request&, Context& ctx) {
     QJsonArray out;
-    const char* const names[] = {"哮喘控制测试", "慢阻肺自测", "过敏性鼻炎自测"};
-    for (int i = 0; i < 3; ++i) {
-        const QString id = QString::number(i + 1);
+    int i = 0;
+    for (const SelfTest& t : kSelfTests) {
+        const QString id = QString::fromLatin1(t.id);
+        const QString name = QString::fromUtf8(t.name);
         // The control test (the first) is the page the home screen opens too.
         const QString page = ctx.server.baseUrl() + (i == 0 ? QStringLiteral("/pages/home/act.html") : QStringLiteral("/pages/selftest/%1.html").arg(id));
-        out.append(QJsonObject{{QStringLiteral("selfExamInfoId"), id}, {QStringLiteral("examName"), QString::fromUtf8(names[i])},
-                               {QStringLiteral("examIntroduce"), QString::fromUtf8(names[i])},
+        out.append(QJsonObject{{QStringLiteral("selfExamInfoId"), id}, {QStringLiteral("examName"), name},
+                               {QStringLiteral("examIntroduce"), name},
                                {QStringLiteral("examPicUrl"), ctx.server.baseUrl() + QStringLiteral("/pages/static/selftest_%1.png").arg(id)},
                                {QStringLiteral("selfExamUrl"), page}, {QStringLiteral("examType"), i},
-                               {QStringLiteral("shareTitle"), QString::fromUtf8(names[i])},
-                               {QStringLiteral("shareDescription"), QString::fromUtf8(names[i])},
+                               {QStringLiteral("shareTitle"), name},
+                               {QStringLiteral("shareDescription"), name},
                                {QStringLiteral("shareDetailUrl"), page}, {QStringLiteral("shareMediaUrl"), QString()}});
+        ++i;
     }
     return Reply::ok(out);
 });
 
+// A result is stored only for a test the platform offers, with a score in that test's range (or a
+// declined assessment, which has none); the reply names a reward only when it was credited.
 Registration selfTestResult("POST", "/ks-api/disease_self_test/user", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
-    const QString id = param::text(p.value(QStringLiteral("selfExamInfoId")));
-    if (id.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
-    if (p.contains(QStringLiteral("questionList")) && !p.value(QStringLiteral("questionList")).isArray())
-        return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
-    bool first = id != QLatin1String("-1");
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::selfTestResult))
-        if (r.value(QStringLiteral("selfExamInfoId")).toString() == id) first = false;
-    ctx.db.saveRecord(ctx.userId, kind::selfTestResult,
-                      QJsonObject{{QStringLiteral("selfExamInfoId"), id}, {QStringLiteral("examMark"), param::text(p.value(QStringLiteral("examMark")))},
-                                  {QStringLiteral("questionList"), p.value(QStringLiteral("questionList")).toArray()}},
-                      QStringLiteral("id"));
-    // The first result of a test earns the reward.
-    return Reply::ok(QJsonObject{{QStringLiteral("coin"), first ? 2 : 0}, {QStringLiteral("exp"), first ? 10 : 0}});
+    const Reply refused = Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
+    const QJsonValue idValue = p.value(QStringLiteral("selfExamInfoId"));
+    if (!idValue.isString() && !idValue.isDouble()) return refused;
+    const QString id = param::text(idValue).trimmed();
+    const SelfTest* test = findSelfTest(id);
+    const bool declined = id == kDeclinedAssessmentId;
+    if (!test && !declined) return refused;
+    const std::optional<QJsonArray> answers = checkedAnswers(p.value(QStringLiteral("questionList")));
+    if (!answers) return refused;
+    QString mark;
+    if (test) {
+        const std::optional<int> m = wholeMark(p.value(QStringLiteral("examMark")));
+        if (!m || *m < test->minMark || *m > test->maxMark) return refused;
+        mark = QString::number(*m);
+    } else if (p.contains(QStringLiteral("examMark")) && !param::text(p.value(QStringLiteral("examMark"))).isEmpty()) {
+        return refused;   // a declined assessment has no score
+    }
+
+    const QString today = ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd"));
+    bool rewarded = test != nullptr;
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::selfTestResult, 0, -1))
+        if (r.value(QStringLiteral("selfExamInfoId")).toString() == id && r.value(QStringLiteral("day")).toString() == today)
+            rewarded = false;
+    bool credited = false;
+    const bool stored = ctx.db.transaction([&] {
+        if (ctx.db.saveRecord(ctx.userId, kind::selfTestResult,
+                              QJsonObject{{QStringLiteral("selfExamInfoId"), id}, {QStringLiteral("examMark"), mark},
+                                          {QStringLiteral("questionList"), *answers}, {QStringLiteral("day"), today}},
+                              QStringLiteral("id")).isEmpty())
+            return false;
+        if (rewarded) {
+            credited = pay_orders::creditReward(ctx, ctx.userId, kSelfTestCoins, kSelfTestExp, kSelfTestTrigger, QStringLiteral("疾病自测"));
+            if (!credited) return false;
+        }
+        return true;
+    });
+    if (!stored) return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("自测结果保存失败"));
+    return Reply::ok(QJsonObject{{QStringLiteral("coin"), credited ? kSelfTestCoins : 0},
+                                 {QStringLiteral("exp"), credited ? kSelfTestExp : 0}});
 });
 
 Registration videos("GET", "/ks-api/advertorial/patient_education_videos", Auth::None, [](const Request& req, Context& ctx) {

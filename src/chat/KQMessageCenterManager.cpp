@@ -111,7 +111,8 @@ void KQMessageCenterManager::receiveApplicationNotifacation(const QVariantMap& n
         const QUrl url(textOf(payload, "url"));
         if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) return;
         // The page reaches the app's bridge only from the platform's own hosts (the screen's rule).
-        route::open(KQUtils::displayedNavigationController(), WebPageRoute{url.toString()});
+        // A push is outside input: what its page asks to store waits for the user.
+        route::open(KQUtils::displayedNavigationController(), WebPageRoute{.url = url.toString(), .openedFromOutside = true});
     } else if (type == QLatin1String("tokenMedicine")) {
         navigateTokenMedicineWithRecordId(sessionId);
     } else if (type == QLatin1String("nightTask")) {

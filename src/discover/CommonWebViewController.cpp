@@ -1,6 +1,7 @@
 #include "discover/CommonWebViewController.h"
 
 #include "core/endpoints/KQWebHost.h"
+#include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
@@ -9,6 +10,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/View.h"
@@ -26,6 +28,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QUrl>
 #include <cmath>
 
@@ -47,6 +50,20 @@ bool isLoopbackName(const QString& host) {
 }
 
 int effectivePort(const QUrl& u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); }
+
+// A plain whole number as text ("21"), the only score a self-test has.
+bool isWholeNumberText(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]{1,9}$"));
+    return number.match(text).hasMatch();
+}
+
+// A self-test's name as the self-test list last gave it; the id where the list has none.
+QString selfTestName(const QString& id) {
+    const QList<DiseaseSelfTestModel> found =
+        model::Store::search<DiseaseSelfTestModel>(QStringLiteral("selfExamInfoId = ?"), {id});
+    if (!found.isEmpty() && !found.first().examName.trimmed().isEmpty()) return found.first().examName.trimmed();
+    return QStringLiteral("自测（编号%1）").arg(id);
+}
 
 } // namespace
 
@@ -207,6 +224,7 @@ bool CommonWebViewController::didReceiveBridgeMessage(const QString& name, const
     if (name == QLatin1String("selfTestResult")) {
         // A self-test page hands its finished result over; the app posts it.
         if (!body.isObject() || body.toObject().isEmpty()) return false;
+        if (m_openedFromOutside) return confirmSelfTestResult(body.toObject());
         DiseaseSelfTestViewController::submitExamResult(DiseaseTestResultModel::fromDictionary(body.toObject()));
         return true;
     }
@@ -241,4 +259,26 @@ bool CommonWebViewController::didReceiveBridgeMessage(const QString& name, const
         return route::open(this, DoctorDetailRoute{id.toString().trimmed()}) != nullptr;
     }
     return false;
+}
+
+// A page that something outside the app opened may hand a result over only as the user's choice:
+// the user sees what will be stored and stores it, or not. A result whose values no self-test has
+// is refused without asking.
+bool CommonWebViewController::confirmSelfTestResult(const QJsonObject& body) {
+    const DiseaseTestResultModel result = DiseaseTestResultModel::fromDictionary(body);
+    static const QRegularExpression idPattern(QStringLiteral("^-?[0-9A-Za-z_]{1,64}$"));
+    if (!idPattern.match(result.selfExamInfoId).hasMatch()) return false;
+    if (!result.examMark.isEmpty() && !isWholeNumberText(result.examMark)) return false;
+    for (const DiseaseTestAnswerModel& a : result.questionList)
+        if (!a.mark.isEmpty() && !isWholeNumberText(a.mark)) return false;
+    if (!isViewLoaded()) return false;
+    QString message = QStringLiteral("此页面请求为您保存以下自测结果：\n%1").arg(selfTestName(result.selfExamInfoId));
+    if (!result.examMark.isEmpty()) message += QStringLiteral("\n得分：%1").arg(result.examMark);
+    if (!result.questionList.isEmpty()) message += QStringLiteral("\n答题：%1题").arg(result.questionList.size());
+    message += QStringLiteral("\n确认后将保存到您的健康档案。");
+    platform::AlertController::showAlert(QStringLiteral("保存自测结果"), message, QStringLiteral("取消"),
+                                         {QStringLiteral("确认保存")}, [result](int index) {
+                                             if (index == 1) DiseaseSelfTestViewController::submitExamResult(result);
+                                         });
+    return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The common web page screen: a server page filling the view, with the app's query parameters
 // ("ide" and "version") added to its address. The page's script bridge and the app cookie reach
-// only pages of the platform's own hosts, and the bridge only when the opener allows it. A page's
+// only pages of the platform's own hosts, and the bridge only when the opener allows it. On a page
+// that something outside the app opened (an app link, a scanned code, a push), a bridge message that
+// stores something for the user is carried out only after the user confirms what will be stored. A page's
 // vertical scroll offset is remembered per address (under a hash of it) and restored on the next
 // load. With a share model the screen shows a share button.
 #include "platform/ui/screens/ViewController.h"
@@ -20,6 +22,8 @@ class CommonWebViewController : public platform::ViewController {
     Q_PROPERTY(bool allowsBridge READ allowsBridge WRITE setAllowsBridge)
     Q_PROPERTY(bool scriptBridgeEnabled READ allowsBridge WRITE setAllowsBridge)
     Q_PROPERTY(bool stopCache READ stopCache WRITE setStopCache)
+    // Set when an app link, a scanned code or a push opened the page (not the app itself).
+    Q_PROPERTY(bool openedFromOutside READ openedFromOutside WRITE setOpenedFromOutside)
     // The share model as a map of its fields ("shareTitle", "shareDescription", "shareMediaUrl",
     // "detailUrl"); an empty map shows no share button.
     Q_PROPERTY(QVariantMap shareModel READ shareModel WRITE setShareModel)
@@ -35,6 +39,8 @@ public:
     void setAllowsBridge(bool on) { m_allowsBridge = on; }
     bool stopCache() const { return m_stopCache; }
     void setStopCache(bool on) { m_stopCache = on; }
+    bool openedFromOutside() const { return m_openedFromOutside; }
+    void setOpenedFromOutside(bool on) { m_openedFromOutside = on; }
     QVariantMap shareModel() const { return m_shareModel; }
     void setShareModel(const QVariantMap& model);
 
@@ -69,6 +75,9 @@ public:
 
     // A message the page posted through the bridge (after the host check). Returns false when the
     // message was refused: an unknown name or arguments of the wrong shape.
+    // On a page opened from outside, a message that stores something for the user (today the
+    // self-test result) is only checked here and put to the user first; it is carried out when the
+    // user confirms. Messages that only show something (pictures, a doctor's page) are not asked about.
     virtual bool didReceiveBridgeMessage(const QString& name, const QJsonValue& body);
 
 protected:
@@ -79,9 +88,11 @@ protected:
 private:
     void shareAction();
     void restoreScrollOffset();
+    bool confirmSelfTestResult(const QJsonObject& body);
     QString m_webUrl;
     bool m_allowsBridge = true;
     bool m_stopCache = false;
+    bool m_openedFromOutside = false;
     QVariantMap m_shareModel;
     platform::WebView* m_webView = nullptr;
 };

@@ -10,6 +10,7 @@ void registerDiscoverRoutes() {
         web->setWebUrl(r.url);
         web->setAllowsBridge(r.allowsBridge);
         web->setStopCache(r.stopCache);
+        web->setOpenedFromOutside(r.openedFromOutside);
         if (!r.shareModel.isEmpty()) web->setShareModel(r.shareModel);
         if (!r.title.isEmpty()) web->setTitle(r.title);
         return web;

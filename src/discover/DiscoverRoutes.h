@@ -14,6 +14,9 @@ struct WebPageRoute {
     bool allowsBridge = true;
     bool stopCache = false;     // loads the page afresh, past the cache
     QVariantMap shareModel{};   // "shareTitle", "shareDescription", "shareMediaUrl", "detailUrl"
+    // Something outside the app (an app link, a scanned code, a push) opened the page: what the page
+    // asks to store waits for the user's confirmation.
+    bool openedFromOutside = false;
 };
 
 // A disease's encyclopedia entry.

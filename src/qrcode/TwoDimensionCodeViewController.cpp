@@ -114,7 +114,8 @@ bool TwoDimensionCodeViewController::openTarget(const ScanTarget& target, platfo
         return true;
     }
     case ScanTarget::WebPage:
-        next = route::make(WebPageRoute{target.url});
+        // A scanned code is outside input: what its page asks to store waits for the user.
+        next = route::make(WebPageRoute{.url = target.url, .openedFromOutside = true});
         if (!next) return false;
         break;
     case ScanTarget::Unknown:

@@ -21,8 +21,15 @@ namespace {
 class UploadedPageTest : public ScreenTest {
 protected:
     UploadedPageTest() : ScreenTest(Start::SignedOut) {}   // a test signs the demo user in where it needs one
-    // The seed's bridge demo page (it posts "?name=" with "&body=" as it loads; its title tells what happened).
-    QByteArray demoPageText() { return testsupport::http("GET", server().baseUrl() + "/pages/bridge_demo.html")->body(); }
+    // A hostile page: it posts "?name=" with "&body=" as it loads; its title tells what happened
+    // ("posted", or "no-bridge" where it found no bridge).
+    static QByteArray demoPageText() {
+        return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>loading</title></head><body><script>"
+               "var q = new URLSearchParams(location.search);"
+               "if (!window.kestova) { document.title = 'no-bridge'; }"
+               "else { window.kestova.postMessage(q.get('name'), JSON.parse(q.get('body'))); document.title = 'posted'; }"
+               "</script></body></html>";
+    }
     // The seed's bridge demo page, uploaded by `u` as a picture of its own; its address on the platform's origin.
     QString uploadDemoPage(const DemoUser& u) {
         const QByteArray html = demoPageText();
@@ -109,7 +116,8 @@ TEST_F(UploadedPageTest, AnUploadedPageOpenedByALinkCarriesOutNothing) {
     test::resetUi();
     titles_.clear();
 
-    // The platform's own page still works.
+    // The same page among the platform's own pages still works.
+    server().script(QStringLiteral("GET /pages/bridge_demo.html"), sandbox::Reply::raw(demoPageText(), 200, "text/html;charset=utf-8"));
     ASSERT_TRUE(openPage(posting(server().baseUrl() + "/pages/bridge_demo.html"), &page));
     ASSERT_TRUE(waitUntil([&] { return selfTests() == 1; }));
 }

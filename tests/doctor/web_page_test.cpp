@@ -27,11 +27,16 @@ protected:
         u.setHost(QStringLiteral("localhost"));
         return u.toString();
     }
-    // The demo page that posts `name` with `body` as soon as it loads.
-    static QString demoPage(const QString& base, const QString& name, const QJsonObject& body) {
+    // A page of the test's own at the demo page's address that posts `name` with `body` as soon as
+    // it loads (the seed's demo page posts only what its user taps). Its title tells what happened:
+    // "posted", or "no-bridge" where the page found no bridge.
+    static QString demoPage(sandbox::Server& at, const QString& base, const QString& name, const QJsonObject& body) {
         const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return base + QStringLiteral("/pages/bridge_demo.html?name=") + name + QStringLiteral("&body=")
-               + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(json)));
+        const QByteArray html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>loading</title></head><body><script>"
+                                "if (!window.kestova) { document.title = 'no-bridge'; } else { window.kestova.postMessage('"
+                                + name.toUtf8() + "', " + json + "); document.title = 'posted'; }</script></body></html>";
+        at.script(QStringLiteral("GET /pages/bridge_demo.html"), sandbox::Reply::raw(html, 200, "text/html;charset=utf-8"));
+        return base + QStringLiteral("/pages/bridge_demo.html");
     }
     // Opens the page in the web page screen; false when the web engine cannot run here.
     // The page is pushed over a plain root screen, so that it can be popped.
@@ -137,7 +142,7 @@ TEST_F(WebPageTest, BridgeRefusesMessagesOfTheWrongShape) {
 TEST_F(WebPageTest, PagesOfTheMainServerReachEachHandler) {
     signInAsDemo();
     CommonWebViewController* page = nullptr;
-    if (!openPage(demoPage(server().baseUrl(), "openDoctor", QJsonObject{{"doctorId", "1"}}), &page))
+    if (!openPage(demoPage(server(), server().baseUrl(), "openDoctor", QJsonObject{{"doctorId", "1"}}), &page))
         GTEST_SKIP() << "the web engine cannot run here";
     ASSERT_TRUE(waitForTitle("posted"));
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<DoctorDetailedViewController*>(top()) != nullptr; }));
@@ -150,12 +155,12 @@ TEST_F(WebPageTest, PagesOfTheMainServerReachEachHandler) {
     test::resetUi();
 
     server().script(QStringLiteral("POST /ks-api/disease_self_test/user"), sandbox::Reply::ok(QJsonObject{{"coin", 0}}));
-    ASSERT_TRUE(openPage(demoPage(server().baseUrl(), "selfTestResult", QJsonObject{{"selfExamInfoId", "7"}, {"examMark", "21"}}), &page));
+    ASSERT_TRUE(openPage(demoPage(server(), server().baseUrl(), "selfTestResult", QJsonObject{{"selfExamInfoId", "7"}, {"examMark", "21"}}), &page));
     ASSERT_TRUE(waitUntil([&] { return !server().received(QStringLiteral("POST /ks-api/disease_self_test/user")).empty(); }));
     EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/disease_self_test/user")).front().json().value("selfExamInfoId").toString(), "7");
     test::resetUi();
 
-    ASSERT_TRUE(openPage(demoPage(server().baseUrl(), "showImages",
+    ASSERT_TRUE(openPage(demoPage(server(), server().baseUrl(), "showImages",
                                   QJsonObject{{"urls", QJsonArray{server().baseUrl() + "/pages/a.png", server().baseUrl() + "/pages/b.png"}},
                                               {"index", 1}}),
                          &page));
@@ -165,7 +170,7 @@ TEST_F(WebPageTest, PagesOfTheMainServerReachEachHandler) {
 TEST_F(WebPageTest, APageOfAnotherOriginGetsNoBridgeNorCookie) {
     signInAsDemo();
     CommonWebViewController* page = nullptr;
-    if (!openPage(demoPage(otherOrigin(), "openDoctor", QJsonObject{{"doctorId", "1"}}), &page))
+    if (!openPage(demoPage(server(), otherOrigin(), "openDoctor", QJsonObject{{"doctorId", "1"}}), &page))
         GTEST_SKIP() << "the web engine cannot run here";
     ASSERT_TRUE(waitForTitle("no-bridge"));
     // Even a message pushed at the screen's view for that page is dropped.
@@ -183,7 +188,7 @@ TEST_F(WebPageTest, LeavingForAnotherOriginDropsTheBridgeSafely) {
     signInAsDemo();
     sandbox::Server other;
     ASSERT_TRUE(other.listen(0));
-    const QString target = demoPage(other.baseUrl(), "openDoctor", QJsonObject{{"doctorId", "1"}});
+    const QString target = demoPage(other, other.baseUrl(), "openDoctor", QJsonObject{{"doctorId", "1"}});
     auto page = [&](const QString& script) {
         return sandbox::Reply::raw("<!DOCTYPE html><html><head><title>leaving</title></head><body><a id=\"out\" href=\""
                                        + target.toUtf8() + "\">out</a><script>" + script.toUtf8() + "</script></body></html>",

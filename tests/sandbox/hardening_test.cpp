@@ -13,8 +13,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHostAddress>
 #include <QLocale>
+#include <QNetworkProxy>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 using testsupport::http;
@@ -112,6 +115,16 @@ TEST_F(SandboxHardeningTest, AStaleOrReplayedSignedRequestIsRefused) {
     const QString when = httpDate(server().now());
     ASSERT_EQ(signedObjectCall("DELETE", c, key, {}, when)->status(), 204);
     ASSERT_EQ(signedObjectCall("PUT", c, key, "again")->status(), 200);
+    // Sent again within that quarter of an hour, the captured removal is refused: it was carried out once.
+    EXPECT_EQ(signedObjectCall("DELETE", c, key, {}, when)->status(), 403);
+    EXPECT_TRUE(stored(key));
+    useFixedClock(QDateTime(QDate(2026, 3, 1), QTime(9, 1), Qt::UTC));
+    EXPECT_EQ(signedObjectCall("DELETE", c, key, {}, when)->status(), 403);
+    EXPECT_TRUE(stored(key));
+    // A removal signed anew still works.
+    ASSERT_EQ(signedObjectCall("DELETE", c, key)->status(), 204);
+    EXPECT_FALSE(stored(key));
+    ASSERT_EQ(signedObjectCall("PUT", c, key, "third")->status(), 200);
     useFixedClock(QDateTime(QDate(2026, 3, 1), QTime(9, 40), Qt::UTC));
     EXPECT_EQ(signedObjectCall("DELETE", c, key, {}, when)->status(), 403);
     EXPECT_TRUE(stored(key));
@@ -206,6 +219,141 @@ TEST_F(SandboxHardeningTest, RequestsNamingAnotherHostAreRefused) {
     EXPECT_EQ(http("GET", server().baseUrl() + "/pages/about.html", {}, {{"Host", own}})->status(), 200);
     EXPECT_EQ(http("GET", server().baseUrl() + "/pages/about.html", {}, {{"Host", "localhost:" + QByteArray::number(platformUrl.port())}})->status(), 200);
     EXPECT_NE(objects.port(), platformUrl.port());
+}
+
+// Writes one raw request on a fresh connection to `port` and returns the status of the answer (0
+// when none came).
+int statusOfRawRequest(quint16 port, const QByteArray& request) {
+    QTcpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    if (!testsupport::waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }))
+        return 0;
+    socket.write(request);
+    QByteArray response;
+    testsupport::waitUntil([&] {
+        response += socket.readAll();
+        return response.contains("\r\n") || socket.state() == QAbstractSocket::UnconnectedState;
+    });
+    const QList<QByteArray> parts = response.left(response.indexOf("\r\n")).split(' ');
+    return parts.size() >= 2 ? parts[1].toInt() : 0;
+}
+
+TEST_F(SandboxHardeningTest, ARequestNamesThisServerInExactlyOneHost) {
+    const quint16 port = server().port(), objects = server().objectPort();
+    const QByteArray own = "127.0.0.1:" + QByteArray::number(port);
+    const QByteArray ownObjects = "127.0.0.1:" + QByteArray::number(objects);
+    const QByteArray page = "/pages/about.html";
+    struct Case { const char* what; quint16 port; QByteArray request; int status; };
+    const Case cases[] = {
+        {"one Host", port, "GET " + page + " HTTP/1.1\r\nHost: " + own + "\r\n\r\n", 200},
+        {"no Host", port, "GET " + page + " HTTP/1.1\r\n\r\n", 400},
+        {"no Host, HTTP/1.0", port, "GET " + page + " HTTP/1.0\r\n\r\n", 400},
+        {"an empty Host", port, "GET " + page + " HTTP/1.1\r\nHost:\r\n\r\n", 400},
+        {"two Hosts", port, "GET " + page + " HTTP/1.1\r\nHost: " + own + "\r\nHost: " + own + "\r\n\r\n", 400},
+        {"two Hosts, one elsewhere", port, "GET " + page + " HTTP/1.1\r\nHost: " + own + "\r\nhost: evil.example\r\n\r\n", 400},
+        {"an absolute address of another host", port, "GET http://evil.example" + page + " HTTP/1.1\r\nHost: " + own + "\r\n\r\n", 421},
+        {"an absolute address of another port", port, "GET http://127.0.0.1:1" + page + " HTTP/1.1\r\nHost: " + own + "\r\n\r\n", 421},
+        {"an absolute address with user info", port, "GET http://x@127.0.0.1:" + QByteArray::number(port) + page + " HTTP/1.1\r\nHost: " + own + "\r\n\r\n", 421},
+        {"an absolute address of this server", port, "GET http://" + own + page + " HTTP/1.1\r\nHost: " + own + "\r\n\r\n", 200},
+        {"a debug page without a Host", port, "GET /ks-api/debug/sms?mobile=13800000000 HTTP/1.0\r\n\r\n", 400},
+        // The objects' own origin keeps its port.
+        {"the objects' origin", objects, "GET /kestova/none.jpg HTTP/1.1\r\nHost: " + ownObjects + "\r\n\r\n", 404},
+        {"the objects' origin without a Host", objects, "GET /kestova/none.jpg HTTP/1.1\r\n\r\n", 400},
+        {"the objects' origin by the platform's port", objects, "GET http://" + own + "/kestova/none.jpg HTTP/1.1\r\nHost: " + ownObjects + "\r\n\r\n", 421},
+    };
+    for (const Case& c : cases) EXPECT_EQ(statusOfRawRequest(c.port, c.request), c.status) << c.what;
+}
+
+TEST_F(SandboxHardeningTest, TheRequestLogShowsTheShapeOfABodyNotItsValues) {
+    const DemoUser u = demoUser();
+    QStringList lines;
+    server().setRequestLog([&](const QString& line) { lines << line; });
+    const QByteArray body = compactText({{"estimatePEF", 321}, {"date", "2026-03-01 08:00"}, {"mobile", "13800000000"},
+                                         {"symptoms", QJsonArray{QJsonObject{{"name", "夜间咳嗽"}}}}, {"password", "kestova123"}});
+    http("PUT", server().baseUrl() + "/ks-api/pef", body, signedHeaders(body, {}, u.accessToken));
+    server().setRequestLog(nullptr);
+    ASSERT_EQ(lines.size(), 1);
+    const QString line = lines.first();
+    for (const char* value : {"321", "2026-03-01", "13800000000", "夜间咳嗽", "kestova123"})
+        EXPECT_FALSE(line.contains(QString::fromUtf8(value))) << value << " in " << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("\"estimatePEF\": number"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("\"date\": string(16)"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("\"symptoms\": [{\"name\": string(4)} ×1]"))) << line.toStdString();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("PUT /ks-api/pef"))) << line.toStdString();
+}
+
+// A self-test result is stored only for a test the platform offers with a score in its range, and a
+// reward is answered only when the wallet and the profile got it: once per test and day.
+TEST_F(SandboxHardeningTest, SelfTestResultsAreCheckedAndTheirRewardIsPaidOncePerTestAndDay) {
+    useFixedClock(QDateTime(QDate(2026, 3, 10), QTime(2, 0), Qt::UTC));
+    const DemoUser u = demoUser();
+    auto post = [&](const QJsonObject& result) {
+        const QByteArray body = compactText(result);
+        return http("POST", server().baseUrl() + "/ks-api/disease_self_test/user", body, signedHeaders(body, {}, u.accessToken));
+    };
+    auto results = [&] { return server().db().countRecords(u.userId, sandbox::kind::selfTestResult); };
+    auto coins = [&] {
+        return server().db().scalar(QStringLiteral("SELECT coins FROM pay_wallet WHERE userId = ?"), {u.userId}).toLongLong();
+    };
+    auto experience = [&] { return qint64(server().db().user(u.userId).value_or(QJsonObject()).value("ksExp").toDouble()); };
+    const qint64 results0 = results(), coins0 = coins(), exp0 = experience();
+
+    const QJsonObject invented[] = {
+        {{"selfExamInfoId", "inv0"}, {"examMark", "20"}},
+        {{"selfExamInfoId", "9999"}, {"examMark", "20"}},
+        {{"examMark", "20"}},
+        {{"selfExamInfoId", QJsonObject{}}, {"examMark", "20"}},
+        {{"selfExamInfoId", "1"}, {"examMark", "9999"}},
+        {{"selfExamInfoId", "1"}, {"examMark", 9999}},
+        {{"selfExamInfoId", "1"}, {"examMark", "-5"}},
+        {{"selfExamInfoId", "1"}, {"examMark", -5}},
+        {{"selfExamInfoId", "1"}, {"examMark", "4"}},
+        {{"selfExamInfoId", "1"}, {"examMark", "NaN"}},
+        {{"selfExamInfoId", "1"}, {"examMark", "<b>x</b>"}},
+        {{"selfExamInfoId", "1"}, {"examMark", "20.5"}},
+        {{"selfExamInfoId", "1"}, {"examMark", 20.5}},
+        {{"selfExamInfoId", "1"}, {"examMark", " 20"}},
+        {{"selfExamInfoId", "1"}},
+        {{"selfExamInfoId", "1"}, {"examMark", "20"}, {"questionList", "all"}},
+        {{"selfExamInfoId", "1"}, {"examMark", "20"}, {"questionList", QJsonArray{QJsonObject{{"questionId", "act1"}, {"mark", "NaN"}}}}},
+        {{"selfExamInfoId", "1"}, {"examMark", "20"}, {"questionList", QJsonArray{QJsonObject{{"questionId", QJsonArray{}}}}}},
+        {{"selfExamInfoId", "1"}, {"examMark", "20"}, {"questionList", QJsonArray{"<b>x</b>"}}},
+        {{"selfExamInfoId", "-1"}, {"examMark", "20"}},
+    };
+    for (const QJsonObject& r : invented) {
+        const auto reply = post(r);
+        EXPECT_NE(reply->result(), "1") << compactText(r).constData();
+        EXPECT_FALSE(reply->json().value("data").toObject().contains("coin")) << compactText(r).constData();
+    }
+    EXPECT_EQ(results(), results0) << "nothing stored";
+    EXPECT_EQ(coins(), coins0);
+    EXPECT_EQ(experience(), exp0);
+
+    // The control test's first result of the day earns its reward, and the reward is in the wallet.
+    const QJsonObject control{{"selfExamInfoId", "1"}, {"examMark", "20"},
+                              {"questionList", QJsonArray{QJsonObject{{"questionId", "act1"}, {"answerId", "act1_4"}, {"mark", "4"}}}}};
+    auto first = post(control);
+    ASSERT_EQ(first->result(), "1");
+    EXPECT_EQ(first->json().value("data").toObject(), (QJsonObject{{"coin", 2}, {"exp", 10}}));
+    EXPECT_EQ(coins(), coins0 + 2);
+    EXPECT_EQ(experience(), exp0 + 10);
+    // Again that day, and a score given as a number: stored, no reward.
+    auto again = post({{"selfExamInfoId", "1"}, {"examMark", 25}});
+    ASSERT_EQ(again->result(), "1");
+    EXPECT_EQ(again->json().value("data").toObject(), (QJsonObject{{"coin", 0}, {"exp", 0}}));
+    // Another test the same day earns its own; a declined assessment stores and earns nothing.
+    EXPECT_EQ(post({{"selfExamInfoId", "2"}, {"examMark", "0"}})->json().value("data").toObject().value("coin").toInt(), 2);
+    EXPECT_EQ(post({{"selfExamInfoId", "-1"}})->json().value("data").toObject().value("coin").toInt(), 0);
+    EXPECT_EQ(results(), results0 + 4);
+    EXPECT_EQ(coins(), coins0 + 4);
+    EXPECT_EQ(experience(), exp0 + 20);
+
+    // The next day (Asia/Shanghai) the control test earns again.
+    useFixedClock(QDateTime(QDate(2026, 3, 10), QTime(16, 30), Qt::UTC));
+    EXPECT_EQ(post(control)->json().value("data").toObject(), (QJsonObject{{"coin", 2}, {"exp", 10}}));
+    EXPECT_EQ(coins(), coins0 + 6);
+    EXPECT_EQ(experience(), exp0 + 30);
 }
 
 TEST(SandboxProgram, ThePortFileIsForTheServersUserAlone) {

@@ -277,8 +277,8 @@ TEST_F(SandboxServerTest, ReceivedRequestsAreLoggedInFull) {
     sandbox::Request secret = first;
     secret.body = R"({"mobile":"13800000000","password":"kestova123","newPassWord":"x1","nested":{"refreshToken":"rt"}})";
     const QString line = sandbox::Server::describe(secret, 200, R"({"result":"1"})");
-    EXPECT_TRUE(line.contains("13800000000"));
-    for (const QString& s : {u.accessToken, QStringLiteral("kestova123"), QStringLiteral("x1"), QStringLiteral("rt"),
+    EXPECT_TRUE(line.contains(R"("mobile": string(11))")) << line.toStdString();   // the body's shape, not its values
+    for (const QString& s : {u.accessToken, QStringLiteral("13800000000"), QStringLiteral("kestova123"), QStringLiteral("x1"), QStringLiteral("rt"),
                              first.header("sign")})
         EXPECT_FALSE(line.contains(s)) << line.toStdString();
     EXPECT_TRUE(line.contains("result=1"));

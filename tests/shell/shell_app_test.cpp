@@ -40,9 +40,13 @@
 
 #include <QImage>
 #include <QBuffer>
+#include <QDeadlineTimer>
+#include <QLocalServer>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
 #include <sys/stat.h>
 
 // A screen that takes part in the login notifications.
@@ -659,6 +663,45 @@ TEST_F(ShellApp, LaterStartsHandTheirRequestsToTheRunningProgram) {
     error.clear();
     EXPECT_TRUE(KQInstanceChannel::makeRequest({}, {}, {}, dir.filePath("missing.json"), &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(received, QStringList{"event"});
+}
+
+// The running program answers a hand-over from a thread of its own, so a second start hears back
+// while the main loop is busy (as while the web engine first loads); the request is handled on the
+// main loop afterwards. A program that takes the connection and never answers is reported as such.
+TEST_F(ShellApp, TheHandOverIsAnsweredWhileTheMainLoopIsBusy) {
+    QStringList received;
+    QObject observer;
+    platform::NotificationCenter::defaultCenter().addObserver(&observer, QString::fromLatin1(platform::kPushDidReceiveMessage),
+                                                              [&](const QString&, const QVariantMap& m) { received << m.value("type").toString(); });
+    AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
+    const QJsonObject custom{{"push", QJsonObject{{"type", "event"}}}};
+
+    const QString name = KQInstanceChannel::socketName(home());
+    QObject owner;
+    ASSERT_TRUE(KQInstanceChannel::listen(name, &owner));
+    std::atomic<int> outcome{-1};
+    std::thread second([&] { outcome = int(KQInstanceChannel::handOver(name, custom)); });
+    // The main loop runs nothing until the second start has its answer.
+    QDeadlineTimer limit(20000);
+    while (outcome.load() < 0 && !limit.hasExpired())
+        std::this_thread::yield();
+    second.join();
+    EXPECT_EQ(outcome.load(), int(KQInstanceChannel::Handover::Taken));
+    EXPECT_TRUE(received.isEmpty()) << "handled on the main loop, after the answer";
+    KS_TRY_COMPARE(received, QStringList{"event"});
+
+    // A listener that never answers, and nobody at all.
+    const QString silentName = KQInstanceChannel::socketName(home() + "/silent");
+    QLocalServer::removeServer(silentName);
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(silentName));
+    QString error;
+    EXPECT_EQ(KQInstanceChannel::handOver(silentName, custom, 300, &error), KQInstanceChannel::Handover::NotTaken);
+    EXPECT_TRUE(error.contains("did not answer")) << error.toStdString();
+    EXPECT_EQ(KQInstanceChannel::handOver(KQInstanceChannel::socketName(home() + "/nobody"), custom, 300),
+              KQInstanceChannel::Handover::NoneRunning);
+    runEventLoop(20);
     EXPECT_EQ(received, QStringList{"event"});
 }
 

@@ -4,12 +4,17 @@
 #include "platform/services/outside/OutsideClients.h"
 #include "shell/app/AppDelegate.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include <fcntl.h>
@@ -101,18 +106,116 @@ void handleRequest(const QJsonObject& r) {
     }
 }
 
-bool sendToRunning(const QString& name, const QJsonObject& request, int timeoutMs) {
+Handover handOver(const QString& name, const QJsonObject& request, int timeoutMs, QString* error) {
+    QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(name);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    if (!socket.waitForConnected(int(deadline.remainingTime())))
+        return Handover::NoneRunning;
     socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    const bool written = socket.waitForBytesWritten(timeoutMs * 2) || socket.bytesToWrite() == 0;
-    socket.disconnectFromServer();
-    return written;
+    while (!socket.canReadLine() && !deadline.hasExpired()) {
+        if (!socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            break;
+    }
+    const QByteArray answer = socket.canReadLine() ? socket.readLine(64).trimmed() : QByteArray();
+    socket.abort();
+    if (answer == "ok")
+        return Handover::Taken;
+    if (error)
+        *error = answer.isEmpty() ? QStringLiteral("the running program did not answer within %1 ms").arg(timeoutMs)
+                                  : QStringLiteral("the running program refused the request");
+    return Handover::NotTaken;
 }
 
-QLocalServer* listen(const QString& name, QObject* parent) {
+bool sendToRunning(const QString& name, const QJsonObject& request, int timeoutMs) {
+    QString error;
+    switch (handOver(name, request, timeoutMs, &error)) {
+    case Handover::Taken:
+        return true;
+    case Handover::NoneRunning:
+        return false;
+    case Handover::NotTaken:
+        std::fprintf(stderr, "kestova: %s; nothing was handed over\n", qPrintable(error));
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Lives on the listening thread: takes each line as it arrives, answers it at once and hands the
+// request to the main loop.
+class Receiver : public QObject {
+public:
+    bool start(const QString& name) {
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        if (!m_server->listen(name))
+            return false;
+        QObject::connect(m_server, &QLocalServer::newConnection, this, [this] { accept(); });
+        return true;
+    }
+
+private:
+    void accept() {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            auto read = [socket] {
+                while (socket->canReadLine()) {
+                    const QByteArray line = socket->readLine(kMaxRequest);
+                    const QJsonDocument doc = QJsonDocument::fromJson(line);
+                    if (!doc.isObject()) {
+                        socket->write("refused\n");
+                        continue;
+                    }
+                    socket->write("ok\n");
+                    socket->flush();
+                    const QJsonObject request = doc.object();
+                    QMetaObject::invokeMethod(QCoreApplication::instance(), [request] { handleRequest(request); },
+                                              Qt::QueuedConnection);
+                }
+                // A line longer than any request is dropped with its sender.
+                if (socket->bytesAvailable() > kMaxRequest)
+                    socket->abort();
+            };
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, read);
+            read();   // what arrived before the connection was taken
+        }
+    }
+
+    QLocalServer* m_server = nullptr;
+};
+
+// Owns the listening thread and its receiver; deleting it stops both.
+class Listener : public QObject {
+public:
+    explicit Listener(QObject* parent) : QObject(parent) {
+        m_thread.setObjectName(QStringLiteral("kestova-instance-channel"));
+        m_receiver = new Receiver;
+        m_receiver->moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~Listener() override {
+        Receiver* receiver = m_receiver;
+        QMetaObject::invokeMethod(receiver, [receiver] { delete receiver; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    bool start(const QString& name) {
+        bool ok = false;
+        Receiver* receiver = m_receiver;
+        QMetaObject::invokeMethod(receiver, [receiver, name, &ok] { ok = receiver->start(name); }, Qt::BlockingQueuedConnection);
+        return ok;
+    }
+
+private:
+    QThread m_thread;
+    Receiver* m_receiver;
+};
+
+} // namespace
+
+QObject* listen(const QString& name, QObject* parent) {
     // A program that still answers keeps its socket (listening would silently take its name over);
     // a stale socket of a program that ended without closing it is replaced.
     {
@@ -124,31 +227,12 @@ QLocalServer* listen(const QString& name, QObject* parent) {
         }
     }
     QLocalServer::removeServer(name);
-    auto* server = new QLocalServer(parent);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(name)) {
-        delete server;
+    auto* listener = new Listener(parent);
+    if (!listener->start(name)) {
+        delete listener;
         return nullptr;
     }
-    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
-        while (QLocalSocket* socket = server->nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            auto read = [socket] {
-                while (socket->canReadLine()) {
-                    const QByteArray line = socket->readLine(kMaxRequest);
-                    const QJsonDocument doc = QJsonDocument::fromJson(line);
-                    if (doc.isObject())
-                        handleRequest(doc.object());
-                }
-                // A line longer than any request is dropped with its sender.
-                if (socket->bytesAvailable() > kMaxRequest)
-                    socket->abort();
-            };
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, read);
-            read();   // what arrived before the connection was taken
-        }
-    });
-    return server;
+    return listener;
 }
 
 } // namespace KQInstanceChannel

@@ -117,7 +117,8 @@ void LaunchAdView::paintEvent(QPaintEvent*) {
 void LaunchAdView::tapAd() {
     if (m_ad.htmlUrl.isEmpty())
         return;
-    KQSchemeRoute::openWebPage(m_ad.htmlUrl, MainTabBarViewController::displayedNavigationController());
+    // The app's own start-up page: opened by the app, not by a link from outside.
+    KQSchemeRoute::openWebPage(m_ad.htmlUrl, MainTabBarViewController::displayedNavigationController(), false);
     hide();
     setParent(nullptr);
     deleteLater();

@@ -32,7 +32,8 @@ const QList<Screen>& screens() {
         {QStringLiteral("DiseasesDetailViewController"), {QStringLiteral("sickId")}, false, QStringLiteral("disease/diseaseDetail")},
         {QStringLiteral("TwoDimensionCodeViewController"), {}, false, QStringLiteral("qrcode/pointCard")},
         {QStringLiteral("ACTHistoryViewController"), {}, false, QStringLiteral("selfTest/ACTHistory")},
-        {QStringLiteral("CommonWebViewController"), {QStringLiteral("webUrl"), QStringLiteral("allowsBridge")}, false,
+        {QStringLiteral("CommonWebViewController"),
+         {QStringLiteral("webUrl"), QStringLiteral("allowsBridge"), QStringLiteral("openedFromOutside")}, false,
          QStringLiteral("webview")},
     };
     return table;

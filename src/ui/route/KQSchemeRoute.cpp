@@ -68,9 +68,10 @@ void KQSchemeRoute::openDoctorDetailWithId(const QString& doctorId) {
                        {{QStringLiteral("doctorId"), doctorId}});
 }
 
-void KQSchemeRoute::openWebPage(const QString& url, platform::NavigationController* nav) {
+void KQSchemeRoute::openWebPage(const QString& url, platform::NavigationController* nav, bool fromOutside) {
     external::openLink(QStringLiteral("webview"), nav,
-                       {{QStringLiteral("webUrl"), url}, {QStringLiteral("allowsBridge"), isPlatformUrl(url)}});
+                       {{QStringLiteral("webUrl"), url}, {QStringLiteral("allowsBridge"), isPlatformUrl(url)},
+                        {QStringLiteral("openedFromOutside"), fromOutside}});
 }
 
 bool KQSchemeRoute::isPlatformUrl(const QString& url) {

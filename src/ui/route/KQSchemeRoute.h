@@ -26,8 +26,9 @@ public:
     static void dynamicDispatchWithParams(const Params& params);
     // Opens a page in the web page screen (its name and values in ui/route/ExternalScreens). The
     // script bridge and the app cookie are allowed only for pages of the platform's own hosts;
-    // other pages open without them.
-    static void openWebPage(const QString& url, platform::NavigationController* nav);
+    // other pages open without them. A page a link opens counts as opened from outside the app (what it
+    // asks to store waits for the user's confirmation) unless the app itself passes `fromOutside` false.
+    static void openWebPage(const QString& url, platform::NavigationController* nav, bool fromOutside = true);
     // Whether the address is an http(s) page of one of the platform's hosts (buildconfig::kPlatformHosts,
     // subdomains included).
     static bool isPlatformUrl(const QString& url);
