@@ -100,8 +100,20 @@ int main(int argc, char** argv) {
         if (request.isEmpty())
             return 2;
     }
-    if (!request.isEmpty() && !parser.isSet("screenshot") && KQInstanceChannel::sendToRunning(name, request))
-        return 0;
+    if (!request.isEmpty() && !parser.isSet("screenshot")) {
+        // A running program takes the request within a second whatever it is doing; one that holds
+        // the home and does not answer is not joined by a second program on the same home.
+        QString handOverError;
+        switch (KQInstanceChannel::handOver(name, request, KQInstanceChannel::kHandoverTimeoutMs, &handOverError)) {
+        case KQInstanceChannel::Handover::Taken:
+            return 0;
+        case KQInstanceChannel::Handover::NotTaken:
+            std::fprintf(stderr, "kestova: %s\n", qPrintable(handOverError));
+            return 1;
+        case KQInstanceChannel::Handover::NoneRunning:
+            break;
+        }
+    }
 
     // Every feature's screens, links and services, before anything opens a screen.
     registerAppFeatures();
