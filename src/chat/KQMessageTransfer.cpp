@@ -20,6 +20,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
+#include <QSet>
+#include <memory>
 #include <cmath>
 
 namespace {
@@ -113,6 +115,9 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
                          {QStringLiteral("content"), local.content},
                          {QStringLiteral("contentType"), local.contentType},
                          {QStringLiteral("recordType"), local.recordType}};
+        // The device's id of the message, the same on every try: the server stores one message
+        // per id, and a repeat of a stored send is answered with the stored copy.
+        if (!local.messageId.isEmpty()) body.insert(QStringLiteral("tempMessageId"), local.messageId);
         if (local.contentType == Voice)
             body.insert(QStringLiteral("voiceLength"), qint64(std::trunc(local.voiceLength)));
         local.sendStatus = StatusSending;
@@ -133,23 +138,15 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
                     fail(local);
                     return;
                 }
-                KQMessage m = local;
-                const QString temporaryId = m.messageId;
-                m.sendStatus = StatusDone;
-                m.isRead = 1;
-                m.canSend = false;
-                m.currentUserId = uid;
-                m.messageId = server.messageId;
-                m.sendTime = server.sendTime;
-                m.recieverId = server.recieverId;
-                m.recieverName = server.recieverName;
-                m.recordType = server.recordType;
-                m.contentType = server.contentType;
-                m.content = server.content;
-                m.setSendDate(server.sendDate);
+                const QString temporaryId = local.messageId;
+                const KQMessage m = sentMessage(local, server, uid);
                 KQUtils::executeGlobalQueue([m, temporaryId, server, completionBlock] {
-                    if (temporaryId != m.messageId) deleteMessageWithId(temporaryId);
-                    saveMessage(m);
+                    // The message is on the server whatever happens here: a copy that cannot be
+                    // kept leaves the composed row (found again by its id) and the user is told.
+                    if (!replaceMessage(temporaryId, m)) {
+                        qWarning("chat: the sent message %s could not be stored on this device", qPrintable(m.messageId));
+                        KQUtils::executeMainQueue([] { KQUtils::showHudInfo(notKeptText()); });
+                    }
                     setEventStatusWithMessageList({server});
                     KQUtils::executeMainQueue([m, completionBlock] {
                         platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeSendIM),
@@ -171,6 +168,68 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
         return;
     }
     send(message);
+}
+
+void KQMessage::reconcileUnsentMessages(std::function<void(int)> done) {
+    auto finish = [done](int n) {
+        if (done) KQUtils::executeMainQueue([done, n] { done(n); });
+    };
+    const QString uid = chatstore::currentUser();
+    if (uid.isEmpty()) {
+        finish(0);
+        return;
+    }
+    KQUtils::executeGlobalQueue([uid, finish] {
+        // Once per user and database in a run: later pulls find nothing an earlier run left.
+        static QMutex mutex;
+        static QSet<QString> seen;
+        {
+            QMutexLocker lock(&mutex);
+            const QString key = model::Store::queue().path() + QLatin1Char('\n') + uid;
+            if (seen.contains(key)) {
+                finish(0);
+                return;
+            }
+            seen.insert(key);
+        }
+        const QList<KQMessage> open = model::Store::search<KQMessage>(
+            QStringLiteral("currentUserId = ? AND senderId = ? AND contentType != ? AND sendStatus IN (?, ?, ?)"),
+            {uid, uid, qint64(Tip), qint64(StatusNew), qint64(StatusSending), qint64(StatusFailed)});
+        if (open.isEmpty()) {
+            finish(0);
+            return;
+        }
+        struct Progress {
+            int left = 0;
+            int reconciled = 0;
+        };
+        auto progress = std::make_shared<Progress>();
+        progress->left = int(open.size());
+        auto oneDone = [progress, finish](bool reconciled) {
+            if (reconciled) ++progress->reconciled;
+            if (--progress->left == 0) finish(progress->reconciled);
+        };
+        for (const KQMessage& local : open) {
+            chatrequests::start(
+                QJsonObject{{QStringLiteral("tempMessageId"), local.messageId}}, KQWebHost::sendIMMessageUrl(),
+                QStringLiteral("查询消息"), QRNRequestMethodGet,
+                [local, uid, oneDone](const QJsonValue& data) {
+                    bool ok = false;
+                    const KQMessage server = fromServerJson(data, &ok);
+                    if (!ok || server.messageId.isEmpty() || chatstore::currentUser() != uid) {
+                        oneDone(false);   // not on the server: it stays failed, with its resend button
+                        return;
+                    }
+                    const KQMessage m = sentMessage(local, server, uid);
+                    KQUtils::executeGlobalQueue([local, m, server, oneDone] {
+                        const bool kept = replaceMessage(local.messageId, m);
+                        if (kept) setEventStatusWithMessageList({server});
+                        KQUtils::executeMainQueue([oneDone, kept] { oneDone(kept); });
+                    });
+                },
+                [oneDone](const QJsonValue&) { oneDone(false); });
+        }
+    });
 }
 
 void KQMessage::receiveMessages(const QList<KQMessage>& messages, bool confirmToServer) {
