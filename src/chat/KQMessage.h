@@ -105,10 +105,11 @@ struct KQMessage {
     static void uploadMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock);
     static void sendMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock);
     static void receiveMessages(const QList<KQMessage>& messages, bool confirmToServer);
-    // Own messages an earlier run of the app left unfinished (new, sending, or failed when it
-    // stopped) are looked up on the server by their temporary id: one the server has takes the
-    // server's copy (no resend is offered), the others stay as failed, to be sent again by the user.
-    // Runs once per signed-in user and run of the app; `done` (optional) gets the number reconciled.
+    // Own messages whose send did not end with the server's copy here (left new or sending by a
+    // run that stopped, or failed with the answer lost) are looked up on the server by their
+    // temporary id: one the server has takes the server's copy (no resend is offered), the others
+    // stay as they are, shown as failed, to be sent again by the user. Messages being sent at the
+    // time are left alone. Nothing is sent. `done` (optional, main queue) gets the number settled.
     static void reconcileUnsentMessages(std::function<void(int)> done = nullptr);
     // What the user is told when a sent message could not be kept on the device.
     static QString notKeptText();

@@ -47,6 +47,22 @@ void uploadThenSend(const KQMessage& message, const QByteArray& data, int type, 
         [block](const QString&) { failUpload(block); });
 }
 
+// The temporary ids of the messages being sent or asked about: one at a time per message, so a
+// settling never races a send of the same row.
+QMutex& flightMutex() { static QMutex m; return m; }
+QSet<QString>& inFlight() { static QSet<QString> s; return s; }
+bool claimMessage(const QString& id) {
+    if (id.isEmpty()) return false;
+    QMutexLocker lock(&flightMutex());
+    if (inFlight().contains(id)) return false;
+    inFlight().insert(id);
+    return true;
+}
+void releaseMessage(const QString& id) {
+    QMutexLocker lock(&flightMutex());
+    inFlight().remove(id);
+}
+
 // Fills the session's event (for its type) and calls back on a background queue.
 void withEventType(const QString& sessionId, std::function<void(qint64)> next) {
     KQEventModel::queryEventWithId(sessionId, [next](std::optional<KQEventModel> e) {
@@ -122,16 +138,20 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
             body.insert(QStringLiteral("voiceLength"), qint64(std::trunc(local.voiceLength)));
         local.sendStatus = StatusSending;
         const QString uid = chatstore::currentUser();
-        auto fail = [completionBlock](KQMessage m) {
+        // While it is on its way no settling asks about it.
+        const bool claimed = claimMessage(local.messageId);
+        auto release = [claimed, id = local.messageId] { if (claimed) releaseMessage(id); };
+        auto fail = [completionBlock, release](KQMessage m) {
             m.sendStatus = StatusFailed;
-            KQUtils::executeGlobalQueue([m, completionBlock] {
+            KQUtils::executeGlobalQueue([m, completionBlock, release] {
                 saveMessage(m);
+                release();
                 KQUtils::executeMainQueue([completionBlock] { if (completionBlock) completionBlock(false, std::nullopt); });
             });
         };
         chatrequests::start(
             body, KQWebHost::sendIMMessageUrl(), QStringLiteral("发送消息"), QRNRequestMethodPost,
-            [local, uid, fail, completionBlock](const QJsonValue& data) {
+            [local, uid, fail, release, completionBlock](const QJsonValue& data) {
                 bool ok = false;
                 const KQMessage server = fromServerJson(data, &ok);
                 if (!ok || server.messageId.isEmpty()) {
@@ -140,13 +160,14 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
                 }
                 const QString temporaryId = local.messageId;
                 const KQMessage m = sentMessage(local, server, uid);
-                KQUtils::executeGlobalQueue([m, temporaryId, server, completionBlock] {
+                KQUtils::executeGlobalQueue([m, temporaryId, server, release, completionBlock] {
                     // The message is on the server whatever happens here: a copy that cannot be
                     // kept leaves the composed row (found again by its id) and the user is told.
                     if (!replaceMessage(temporaryId, m)) {
                         qWarning("chat: the sent message %s could not be stored on this device", qPrintable(m.messageId));
                         KQUtils::executeMainQueue([] { KQUtils::showHudInfo(notKeptText()); });
                     }
+                    release();
                     setEventStatusWithMessageList({server});
                     KQUtils::executeMainQueue([m, completionBlock] {
                         platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeSendIM),
@@ -180,21 +201,13 @@ void KQMessage::reconcileUnsentMessages(std::function<void(int)> done) {
         return;
     }
     KQUtils::executeGlobalQueue([uid, finish] {
-        // Once per user and database in a run: later pulls find nothing an earlier run left.
-        static QMutex mutex;
-        static QSet<QString> seen;
-        {
-            QMutexLocker lock(&mutex);
-            const QString key = model::Store::queue().path() + QLatin1Char('\n') + uid;
-            if (seen.contains(key)) {
-                finish(0);
-                return;
-            }
-            seen.insert(key);
-        }
-        const QList<KQMessage> open = model::Store::search<KQMessage>(
+        const QList<KQMessage> rows = model::Store::search<KQMessage>(
             QStringLiteral("currentUserId = ? AND senderId = ? AND contentType != ? AND sendStatus IN (?, ?, ?)"),
             {uid, uid, qint64(Tip), qint64(StatusNew), qint64(StatusSending), qint64(StatusFailed)});
+        // A message being sent (or asked about) right now is left to that send.
+        QList<KQMessage> open;
+        for (const KQMessage& m : rows)
+            if (claimMessage(m.messageId)) open << m;
         if (open.isEmpty()) {
             finish(0);
             return;
@@ -205,7 +218,8 @@ void KQMessage::reconcileUnsentMessages(std::function<void(int)> done) {
         };
         auto progress = std::make_shared<Progress>();
         progress->left = int(open.size());
-        auto oneDone = [progress, finish](bool reconciled) {
+        auto oneDone = [progress, finish](const QString& id, bool reconciled) {
+            releaseMessage(id);
             if (reconciled) ++progress->reconciled;
             if (--progress->left == 0) finish(progress->reconciled);
         };
@@ -217,17 +231,17 @@ void KQMessage::reconcileUnsentMessages(std::function<void(int)> done) {
                     bool ok = false;
                     const KQMessage server = fromServerJson(data, &ok);
                     if (!ok || server.messageId.isEmpty() || chatstore::currentUser() != uid) {
-                        oneDone(false);   // not on the server: it stays failed, with its resend button
+                        oneDone(local.messageId, false);   // not on the server: it stays failed, with its resend button
                         return;
                     }
                     const KQMessage m = sentMessage(local, server, uid);
                     KQUtils::executeGlobalQueue([local, m, server, oneDone] {
                         const bool kept = replaceMessage(local.messageId, m);
                         if (kept) setEventStatusWithMessageList({server});
-                        KQUtils::executeMainQueue([oneDone, kept] { oneDone(kept); });
+                        KQUtils::executeMainQueue([oneDone, id = local.messageId, kept] { oneDone(id, kept); });
                     });
                 },
-                [oneDone](const QJsonValue&) { oneDone(false); });
+                [oneDone, id = local.messageId](const QJsonValue&) { oneDone(id, false); });
         }
     });
 }

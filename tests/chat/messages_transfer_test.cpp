@@ -270,12 +270,19 @@ TEST_F(MessagesTransferTest, UnfinishedSendsAreSettledByTheirTemporaryIdAndResen
     EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("never-sent"))->sendStatus, KQMessage::StatusNew);
     EXPECT_EQ(serverCopies(me), 2);
 
-    // Once per run: a second settling asks nothing.
+    // A message on its way is not asked about; the next settling asks only about what is left.
+    server().script(QStringLiteral("POST /ks-api/message"), sandbox::Reply::raw("", 502).after(1.0));
+    Spy<bool, std::optional<KQMessage>> onItsWay;
+    KQMessage::sendMessageWithMessage(compose(QStringLiteral("on-its-way"), QStringLiteral("在路上"), KQMessage::StatusNew),
+                                      onItsWay.callback());
     Spy<int> again;
     KQMessage::reconcileUnsentMessages(again.callback());
     ASSERT_TRUE(again.wait());
     EXPECT_EQ(std::get<0>(again.last()), 0);
-    EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/message")).size(), 2u);
+    const auto asked = server().received(QStringLiteral("GET /ks-api/message"));
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked.back().json().value(QStringLiteral("tempMessageId")).toString(), QStringLiteral("never-sent"));
+    ASSERT_TRUE(onItsWay.wait());
 }
 
 // The server's copy of a sent message cannot be stored (the disk is full): the composed row stays,
