@@ -380,7 +380,13 @@ QList<Database::SalvagedTable> Database::readKeptTables(bool& incomplete) {
 
 void Database::writeKeptTables(const QList<SalvagedTable>& tables) {
     for (const SalvagedTable& t : tables) {
-        if (!executeStatements(t.createSql)) {
+        // The table as the damaged file defined it: one statement, and only a table's definition.
+        bool created = t.createSql.trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive);
+        if (created) {
+            Statement create = prepare(t.createSql);
+            created = create.isValid() && create.execute();
+        }
+        if (!created) {
             m_salvage.incomplete = true;
             continue;
         }
