@@ -42,6 +42,10 @@ void ensureSchema(Db& db) {
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_replies (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
                            "user_id TEXT NOT NULL, session_id TEXT NOT NULL, due INTEGER NOT NULL)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_seeded (user_id TEXT PRIMARY KEY)"));
+    // The device's own id of each message a user sent (the id its row bears until the server's copy
+    // replaces it): one message per user and device id, however often the send is repeated.
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_message_temp_ids (user_id TEXT NOT NULL, temp_id TEXT NOT NULL, "
+                           "message_id TEXT NOT NULL, PRIMARY KEY (user_id, temp_id))"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_sys_msgs (user_id TEXT NOT NULL, sys_msg_id TEXT NOT NULL, "
                            "json TEXT NOT NULL, last_modify INTEGER NOT NULL, PRIMARY KEY (user_id, sys_msg_id))"));
 }
@@ -336,10 +340,32 @@ namespace {
 
 constexpr double kOutletHoldSeconds = 2.0;
 
+// The device's id of a message in a send or a look-up: empty when absent or unusable.
+QString tempIdOf(const QJsonObject& body) {
+    const QString id = param::text(body.value(QStringLiteral("tempMessageId"))).trimmed();
+    return id.size() > 128 ? QString() : id;
+}
+
+// The message the user sent under the device's id, if one was stored.
+std::optional<QJsonObject> messageOfTempId(Db& db, const QString& userId, const QString& tempId) {
+    if (tempId.isEmpty()) return std::nullopt;
+    ensureSchema(db);
+    const auto row = db.queryOne(QStringLiteral("SELECT m.json FROM chat_message_temp_ids t JOIN chat_messages m "
+                                                "ON m.user_id = t.user_id AND m.message_id = t.message_id "
+                                                "WHERE t.user_id = ? AND t.temp_id = ?"),
+                                 {userId, tempId});
+    if (!row) return std::nullopt;
+    return parse(row->value(QStringLiteral("json")));
+}
+
 Reply sendMessage(const Request& r, Context& ctx) {
     notePushId(r, ctx);
     seedUser(ctx);
     const QJsonObject body = r.json();
+    // A repeat of a send that was stored (its answer lost, or the app stopped before it kept the
+    // copy) is answered with the stored message: nothing is stored or answered twice.
+    const QString tempId = tempIdOf(body);
+    if (const auto stored = messageOfTempId(ctx.db, ctx.userId, tempId)) return Reply::ok(*stored);
     const QString sessionId = param::text(body.value(QStringLiteral("id")));
     const auto s = session(ctx.db, ctx.userId, sessionId);
     if (!s) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("会话不存在"));
@@ -364,7 +390,13 @@ Reply sendMessage(const Request& r, Context& ctx) {
                   {QStringLiteral("sendTime"), sendTimeText(ctx, now)},
                   {QStringLiteral("readFlag"), 1}};
     if (contentType == 2) m.insert(QStringLiteral("voiceLength"), body.value(QStringLiteral("voiceLength")).toInteger());
-    storeMessage(ctx, ctx.userId, m, true);
+    ctx.db.transaction([&] {
+        storeMessage(ctx, ctx.userId, m, true);
+        if (!tempId.isEmpty())
+            ctx.db.exec(QStringLiteral("INSERT OR IGNORE INTO chat_message_temp_ids (user_id, temp_id, message_id) VALUES (?,?,?)"),
+                        {ctx.userId, tempId, m.value(QStringLiteral("id")).toString()});
+        return true;
+    });
     // An open conversation gets the doctor's answer a little later.
     if (s->value(QStringLiteral("sessionStatus")).toInteger() != 3) scheduleReply(ctx, ctx.userId, sessionId);
     return Reply::ok(m);
@@ -434,7 +466,16 @@ Reply debugDoctorWrites(const Request& r, Context& ctx) {
     return Reply::ok(m);
 }
 
+// Whether the user's send under a device id was stored: the stored message, or null.
+Reply lookUpMessage(const Request& r, Context& ctx) {
+    const QString tempId = tempIdOf(r.json());
+    if (tempId.isEmpty()) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("tempMessageId 无效"));
+    const auto stored = messageOfTempId(ctx.db, ctx.userId, tempId);
+    return Reply::ok(stored ? QJsonValue(*stored) : QJsonValue(QJsonValue::Null));
+}
+
 Registration send("POST", "/ks-api/message", Auth::User, sendMessage);
+Registration lookUp("GET", "/ks-api/message", Auth::User, lookUpMessage);
 Registration receipt("PUT", "/ks-api/message", Auth::User, messageReceipt);
 DebugPage outlet("/ks-api/push/outlet", pushOutlet);
 DebugAction doctorWrite("/ks-api/debug/doctor_write", debugDoctorWrites);

@@ -7,6 +7,7 @@
 #include "chat/NoticeCenterViewController.h"
 #include "chat/SystemMessageViewController.h"
 #include "chat/voice/AmrConverter.h"
+#include "core/db/Database.h"
 #include "platform/foundation/ScreenRegistry.h"
 
 void registerChatFeature() {
@@ -16,6 +17,8 @@ void registerChatFeature() {
     screens.add<SystemMessageViewController>(QStringLiteral("SystemMessageViewController"));
     // Recorded clips travel as AMR-NB: sending encodes them with this.
     KQMessage::setVoiceEncoder([](const QByteArray& recording) { return AmrConverter::encodeCafToAmr(recording); });
+    // Own messages not sent yet live only in this device's table: a damaged file gives them up last.
+    db::Database::keepOnDamage(QStringLiteral("KQMessageTable"), QStringLiteral("sendStatus IN (1, 2, 4) AND contentType != 4"));
     installChatHooks();
     registerChatRoutes();
 }

@@ -2,6 +2,7 @@
 
 #include "chat/ChatRequests.h"
 #include "chat/ChatStore.h"
+#include "chat/KQMessage.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/QRNBaseRequest.h"
 #include "core/session/KQUtilsUser.h"
@@ -258,6 +259,8 @@ void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bo
         if (block) block(false);
         return;
     }
+    // What an earlier run left unsent is settled with the server before the user sees it.
+    KQMessage::reconcileUnsentMessages();
     KQUtils::executeGlobalQueue([uid, block] {
         chatstore::ensure<KQEventModel>(kEventIdColumn);
         // The newest time over every row of the user, deleted ones included.

@@ -99,6 +99,38 @@ bool KQMessage::deleteMessageWithId(const QString& messageId) {
                                                 {messageId, chatstore::currentUser()}) > 0;
 }
 
+bool KQMessage::replaceMessage(const QString& temporaryId, const KQMessage& sent) {
+    if (sent.messageId.isEmpty() || sent.currentUserId.isEmpty()) return false;
+    bool ok = false;
+    const bool committed = model::Store::queue().inTransaction([&](db::Database& d, bool& rollback) {
+        ok = chatstore::detail::ready<KQMessage>(d, kMessageIdColumn);
+        if (ok && !temporaryId.isEmpty() && temporaryId != sent.messageId)
+            ok = d.executeUpdate(QStringLiteral("DELETE FROM KQMessageTable WHERE messageId = ? AND currentUserId = ?"),
+                                 {temporaryId, sent.currentUserId});
+        if (ok) ok = chatstore::detail::insertReplacing(d, sent);
+        rollback = !ok;
+    });
+    return ok && committed;
+}
+
+KQMessage KQMessage::sentMessage(KQMessage m, const KQMessage& server, const QString& userId) {
+    m.sendStatus = StatusDone;
+    m.isRead = 1;
+    m.canSend = false;
+    m.currentUserId = userId;
+    m.messageId = server.messageId;
+    m.sendTime = server.sendTime;
+    m.recieverId = server.recieverId;
+    m.recieverName = server.recieverName;
+    m.recordType = server.recordType;
+    m.contentType = server.contentType;
+    m.content = server.content;
+    m.setSendDate(server.sendDate);
+    return m;
+}
+
+QString KQMessage::notKeptText() { return QStringLiteral("消息已发送，但本机存储空间不足，未能保存这条消息"); }
+
 void KQMessage::createMessageIndex() {
     KQUtils::executeGlobalQueue([] {
         // The table first: on a fresh start nothing has made it yet, and an index needs its table.

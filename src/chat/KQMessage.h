@@ -65,6 +65,13 @@ struct KQMessage {
     static bool saveMessages(const QList<KQMessage>& messages);
     // Deletes the current user's row with that id.
     static bool deleteMessageWithId(const QString& messageId);
+    // The server's copy of a sent message takes the place of the row under the device's temporary
+    // id, in one transaction: the table holds one or the other, never neither nor both. False
+    // (and the temporary row kept) when the copy cannot be stored.
+    static bool replaceMessage(const QString& temporaryId, const KQMessage& sent);
+    // The local message after its send succeeded: the server copy's values on it (its id, times,
+    // receiver, kind and content), sent, read, no longer sendable, owned by `userId`.
+    static KQMessage sentMessage(KQMessage local, const KQMessage& server, const QString& userId);
     static void createMessageIndex();
 
     static void queryMessageListWithRecordId(const QString& recordId, std::function<void(QList<KQMessage>)> resultBlock);
@@ -98,6 +105,14 @@ struct KQMessage {
     static void uploadMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock);
     static void sendMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock);
     static void receiveMessages(const QList<KQMessage>& messages, bool confirmToServer);
+    // Own messages whose send did not end with the server's copy here (left new or sending by a
+    // run that stopped, or failed with the answer lost) are looked up on the server by their
+    // temporary id: one the server has takes the server's copy (no resend is offered), the others
+    // stay as they are, shown as failed, to be sent again by the user. Messages being sent at the
+    // time are left alone. Nothing is sent. `done` (optional, main queue) gets the number settled.
+    static void reconcileUnsentMessages(std::function<void(int)> done = nullptr);
+    // What the user is told when a sent message could not be kept on the device.
+    static QString notKeptText();
     static void confirmReadMessageList(const QList<KQMessage>& messages);
     static void markReadWithRecordId(const QString& recordId);
     static void markReadWithRecordType(qint64 recordType);

@@ -20,6 +20,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
+#include <QSet>
+#include <memory>
 #include <cmath>
 
 namespace {
@@ -43,6 +45,22 @@ void uploadThenSend(const KQMessage& message, const QByteArray& data, int type, 
             KQMessage::sendMessageWithMessage(m, block);
         },
         [block](const QString&) { failUpload(block); });
+}
+
+// The temporary ids of the messages being sent or asked about: one at a time per message, so a
+// settling never races a send of the same row.
+QMutex& flightMutex() { static QMutex m; return m; }
+QSet<QString>& inFlight() { static QSet<QString> s; return s; }
+bool claimMessage(const QString& id) {
+    if (id.isEmpty()) return false;
+    QMutexLocker lock(&flightMutex());
+    if (inFlight().contains(id)) return false;
+    inFlight().insert(id);
+    return true;
+}
+void releaseMessage(const QString& id) {
+    QMutexLocker lock(&flightMutex());
+    inFlight().remove(id);
 }
 
 // Fills the session's event (for its type) and calls back on a background queue.
@@ -113,43 +131,43 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
                          {QStringLiteral("content"), local.content},
                          {QStringLiteral("contentType"), local.contentType},
                          {QStringLiteral("recordType"), local.recordType}};
+        // The device's id of the message, the same on every try: the server stores one message
+        // per id, and a repeat of a stored send is answered with the stored copy.
+        if (!local.messageId.isEmpty()) body.insert(QStringLiteral("tempMessageId"), local.messageId);
         if (local.contentType == Voice)
             body.insert(QStringLiteral("voiceLength"), qint64(std::trunc(local.voiceLength)));
         local.sendStatus = StatusSending;
         const QString uid = chatstore::currentUser();
-        auto fail = [completionBlock](KQMessage m) {
+        // While it is on its way no settling asks about it.
+        const bool claimed = claimMessage(local.messageId);
+        auto release = [claimed, id = local.messageId] { if (claimed) releaseMessage(id); };
+        auto fail = [completionBlock, release](KQMessage m) {
             m.sendStatus = StatusFailed;
-            KQUtils::executeGlobalQueue([m, completionBlock] {
+            KQUtils::executeGlobalQueue([m, completionBlock, release] {
                 saveMessage(m);
+                release();
                 KQUtils::executeMainQueue([completionBlock] { if (completionBlock) completionBlock(false, std::nullopt); });
             });
         };
         chatrequests::start(
             body, KQWebHost::sendIMMessageUrl(), QStringLiteral("发送消息"), QRNRequestMethodPost,
-            [local, uid, fail, completionBlock](const QJsonValue& data) {
+            [local, uid, fail, release, completionBlock](const QJsonValue& data) {
                 bool ok = false;
                 const KQMessage server = fromServerJson(data, &ok);
                 if (!ok || server.messageId.isEmpty()) {
                     fail(local);
                     return;
                 }
-                KQMessage m = local;
-                const QString temporaryId = m.messageId;
-                m.sendStatus = StatusDone;
-                m.isRead = 1;
-                m.canSend = false;
-                m.currentUserId = uid;
-                m.messageId = server.messageId;
-                m.sendTime = server.sendTime;
-                m.recieverId = server.recieverId;
-                m.recieverName = server.recieverName;
-                m.recordType = server.recordType;
-                m.contentType = server.contentType;
-                m.content = server.content;
-                m.setSendDate(server.sendDate);
-                KQUtils::executeGlobalQueue([m, temporaryId, server, completionBlock] {
-                    if (temporaryId != m.messageId) deleteMessageWithId(temporaryId);
-                    saveMessage(m);
+                const QString temporaryId = local.messageId;
+                const KQMessage m = sentMessage(local, server, uid);
+                KQUtils::executeGlobalQueue([m, temporaryId, server, release, completionBlock] {
+                    // The message is on the server whatever happens here: a copy that cannot be
+                    // kept leaves the composed row (found again by its id) and the user is told.
+                    if (!replaceMessage(temporaryId, m)) {
+                        qWarning("chat: the sent message %s could not be stored on this device", qPrintable(m.messageId));
+                        KQUtils::executeMainQueue([] { KQUtils::showHudInfo(notKeptText()); });
+                    }
+                    release();
                     setEventStatusWithMessageList({server});
                     KQUtils::executeMainQueue([m, completionBlock] {
                         platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeSendIM),
@@ -171,6 +189,61 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
         return;
     }
     send(message);
+}
+
+void KQMessage::reconcileUnsentMessages(std::function<void(int)> done) {
+    auto finish = [done](int n) {
+        if (done) KQUtils::executeMainQueue([done, n] { done(n); });
+    };
+    const QString uid = chatstore::currentUser();
+    if (uid.isEmpty()) {
+        finish(0);
+        return;
+    }
+    KQUtils::executeGlobalQueue([uid, finish] {
+        const QList<KQMessage> rows = model::Store::search<KQMessage>(
+            QStringLiteral("currentUserId = ? AND senderId = ? AND contentType != ? AND sendStatus IN (?, ?, ?)"),
+            {uid, uid, qint64(Tip), qint64(StatusNew), qint64(StatusSending), qint64(StatusFailed)});
+        // A message being sent (or asked about) right now is left to that send.
+        QList<KQMessage> open;
+        for (const KQMessage& m : rows)
+            if (claimMessage(m.messageId)) open << m;
+        if (open.isEmpty()) {
+            finish(0);
+            return;
+        }
+        struct Progress {
+            int left = 0;
+            int reconciled = 0;
+        };
+        auto progress = std::make_shared<Progress>();
+        progress->left = int(open.size());
+        auto oneDone = [progress, finish](const QString& id, bool reconciled) {
+            releaseMessage(id);
+            if (reconciled) ++progress->reconciled;
+            if (--progress->left == 0) finish(progress->reconciled);
+        };
+        for (const KQMessage& local : open) {
+            chatrequests::start(
+                QJsonObject{{QStringLiteral("tempMessageId"), local.messageId}}, KQWebHost::sendIMMessageUrl(),
+                QStringLiteral("查询消息"), QRNRequestMethodGet,
+                [local, uid, oneDone](const QJsonValue& data) {
+                    bool ok = false;
+                    const KQMessage server = fromServerJson(data, &ok);
+                    if (!ok || server.messageId.isEmpty() || chatstore::currentUser() != uid) {
+                        oneDone(local.messageId, false);   // not on the server: it stays failed, with its resend button
+                        return;
+                    }
+                    const KQMessage m = sentMessage(local, server, uid);
+                    KQUtils::executeGlobalQueue([local, m, server, oneDone] {
+                        const bool kept = replaceMessage(local.messageId, m);
+                        if (kept) setEventStatusWithMessageList({server});
+                        KQUtils::executeMainQueue([oneDone, id = local.messageId, kept] { oneDone(id, kept); });
+                    });
+                },
+                [oneDone, id = local.messageId](const QJsonValue&) { oneDone(id, false); });
+        }
+    });
 }
 
 void KQMessage::receiveMessages(const QList<KQMessage>& messages, bool confirmToServer) {

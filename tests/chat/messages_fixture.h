@@ -85,6 +85,19 @@ protected:
         return p;
     }
     static QJsonObject bodyOf(const sandbox::Request& r) { return QJsonDocument::fromJson(r.body).object(); }
+    // The sandbox's own answer to a send, for a script that wraps it.
+    static sandbox::Reply builtInSend(const sandbox::Request& r, sandbox::Context& ctx) {
+        for (const sandbox::Operation& op : sandbox::builtInOperations())
+            if (op.method == QLatin1String("POST") && op.path == QLatin1String("/ks-api/message")) return op.handler(r, ctx);
+        ADD_FAILURE() << "no built-in send";
+        return sandbox::Reply::fail(QString::fromLatin1(sandbox::codes::kServerError), QStringLiteral("none"));
+    }
+    // The user's own messages the sandbox stored.
+    qint64 serverCopies(const QString& userId) {
+        return server().db().scalar(QStringLiteral("SELECT count(*) FROM chat_messages WHERE user_id = ? "
+                                                   "AND json_extract(json, '$.senderId') = ?"),
+                                    {userId, userId}).toLongLong();
+    }
     static QJsonArray bodyArrayOf(const sandbox::Request& r) { return QJsonDocument::fromJson(r.body).array(); }
 
     QObject observer_;

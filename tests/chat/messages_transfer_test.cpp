@@ -199,3 +199,127 @@ TEST_F(MessagesTransferTest, MarkingTheAssistantsConversationReadTouchesOnlyUnre
     runEventLoop(300);
     EXPECT_TRUE(server().received(QStringLiteral("PUT /ks-api/message")).empty());
 }
+
+// Own messages whose send ended without the server's copy on the device (its answer lost, or the
+// app stopped): the server is asked by the temporary id, and a resend stores nothing new.
+TEST_F(MessagesTransferTest, UnfinishedSendsAreSettledByTheirTemporaryIdAndResendsStoreNothingNew) {
+    const DemoUser u = logIn();
+    const QString me = u.userId;
+    const QString session = QStringLiteral("fu-") + me;
+    auto compose = [&](const QString& id, const QString& text, qint64 status) {
+        KQMessage m = message(id, session, me, QString(), QDateTime::currentMSecsSinceEpoch(), 1);
+        m.recordType = 3;
+        m.content = text;
+        m.sendStatus = status;
+        EXPECT_TRUE(KQMessage::saveMessage(m));
+        return m;
+    };
+
+    // The server stores "lost-answer" but its answer never arrives: the send fails on the device.
+    server().script(QStringLiteral("POST /ks-api/message"), [](const sandbox::Request& r, sandbox::Context& ctx) {
+        builtInSend(r, ctx);
+        return sandbox::Reply::raw("", 502);
+    });
+    Spy<bool, std::optional<KQMessage>> failed;
+    KQMessage::sendMessageWithMessage(compose(QStringLiteral("lost-answer"), QStringLiteral("已经好多了"), KQMessage::StatusNew),
+                                      failed.callback());
+    ASSERT_TRUE(failed.wait());
+    EXPECT_FALSE(std::get<0>(failed.last()));
+    KS_TRY_VERIFY(KQMessage::queryMessageWithId(QStringLiteral("lost-answer"))->sendStatus == KQMessage::StatusFailed);
+    server().clearScripts();
+    ASSERT_EQ(serverCopies(me), 1);
+
+    // Its resend is answered with the stored copy: one message on the server, one row here.
+    Spy<bool, std::optional<KQMessage>> resent;
+    KQMessage::sendMessageWithMessage(*KQMessage::queryMessageWithId(QStringLiteral("lost-answer")), resent.callback());
+    ASSERT_TRUE(resent.wait());
+    ASSERT_TRUE(std::get<0>(resent.last()));
+    const QString serverId = std::get<1>(resent.last())->messageId;
+    EXPECT_EQ(serverCopies(me), 1);
+    KS_TRY_VERIFY(!KQMessage::queryMessageWithId(QStringLiteral("lost-answer")).has_value());
+    EXPECT_EQ(KQMessage::queryMessageWithId(serverId)->content, QStringLiteral("已经好多了"));
+    EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/message")).size(), 2u);
+
+    // Left by an earlier run: one the server stored (the app was killed before it kept the copy,
+    // so the row is still new), one that never reached it. Settling asks, sends nothing, and only
+    // swaps the one the server has.
+    server().script(QStringLiteral("POST /ks-api/message"), [](const sandbox::Request& r, sandbox::Context& ctx) {
+        builtInSend(r, ctx);
+        return sandbox::Reply::raw("", 502);
+    });
+    Spy<bool, std::optional<KQMessage>> killed;
+    KQMessage::sendMessageWithMessage(compose(QStringLiteral("killed"), QStringLiteral("药吃完了"), KQMessage::StatusNew),
+                                      killed.callback());
+    ASSERT_TRUE(killed.wait());
+    KS_TRY_VERIFY(KQMessage::queryMessageWithId(QStringLiteral("killed"))->sendStatus == KQMessage::StatusFailed);
+    compose(QStringLiteral("killed"), QStringLiteral("药吃完了"), KQMessage::StatusNew);
+    server().clearScripts();
+    ASSERT_EQ(serverCopies(me), 2);
+    compose(QStringLiteral("never-sent"), QStringLiteral("明天复诊"), KQMessage::StatusNew);
+    server().clearReceived();
+    Spy<int> settled;
+    KQMessage::reconcileUnsentMessages(settled.callback());
+    ASSERT_TRUE(settled.wait());
+    EXPECT_EQ(std::get<0>(settled.last()), 1);
+    EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/message")).size(), 2u);
+    EXPECT_TRUE(server().received(QStringLiteral("POST /ks-api/message")).empty());
+    EXPECT_FALSE(KQMessage::queryMessageWithId(QStringLiteral("killed")).has_value());
+    const auto swapped = model::Store::search<KQMessage>(QStringLiteral("currentUserId = ? AND content = ?"), {me, QStringLiteral("药吃完了")});
+    ASSERT_EQ(swapped.size(), 1);
+    EXPECT_EQ(swapped.front().sendStatus, KQMessage::StatusDone);
+    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("never-sent"))->sendStatus, KQMessage::StatusNew);
+    EXPECT_EQ(serverCopies(me), 2);
+
+    // A message on its way is not asked about; the next settling asks only about what is left.
+    server().script(QStringLiteral("POST /ks-api/message"), sandbox::Reply::raw("", 502).after(1.0));
+    Spy<bool, std::optional<KQMessage>> onItsWay;
+    KQMessage::sendMessageWithMessage(compose(QStringLiteral("on-its-way"), QStringLiteral("在路上"), KQMessage::StatusNew),
+                                      onItsWay.callback());
+    Spy<int> again;
+    KQMessage::reconcileUnsentMessages(again.callback());
+    ASSERT_TRUE(again.wait());
+    EXPECT_EQ(std::get<0>(again.last()), 0);
+    const auto asked = server().received(QStringLiteral("GET /ks-api/message"));
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked.back().json().value(QStringLiteral("tempMessageId")).toString(), QStringLiteral("never-sent"));
+    ASSERT_TRUE(onItsWay.wait());
+}
+
+// The server's copy of a sent message cannot be stored (the disk is full): the composed row stays,
+// so the message is never without a row, and the user is told.
+TEST_F(MessagesTransferTest, ASentMessageThatCannotBeKeptKeepsItsRowAndTellsTheUser) {
+    const DemoUser u = logIn();
+    const QString me = u.userId;
+    Spy<bool> pulled;
+    KQEventModel::queryUnrecievedEventWithCompletionBlock(pulled.callback());
+    ASSERT_TRUE(pulled.wait());
+    KQUtils::clearHudHistory();
+    KQMessage m = message(QStringLiteral("temp-full"), QStringLiteral("fu-") + me, me, QString(), QDateTime::currentMSecsSinceEpoch(), 1);
+    m.recordType = 3;
+    m.content = QStringLiteral("磁盘满了");
+    m.sendStatus = KQMessage::StatusNew;
+    ASSERT_TRUE(KQMessage::saveMessage(m));
+    // The server's copy is larger than the composed row; the file may not grow by a page.
+    server().script(QStringLiteral("POST /ks-api/message"), [](const sandbox::Request& r, sandbox::Context& ctx) {
+        QJsonObject data = QJsonDocument::fromJson(builtInSend(r, ctx).body).object().value(QStringLiteral("data")).toObject();
+        data.insert(QStringLiteral("content"), data.value(QStringLiteral("content")).toString() + QString(QLatin1Char(' ')).repeated(64 * 1024));
+        return sandbox::Reply::ok(data);
+    });
+    model::Store::queue().inDatabase([](db::Database& d) {
+        db::ResultSet rs = d.executeQuery(QStringLiteral("PRAGMA page_count"));
+        ASSERT_TRUE(rs.next());
+        const qint64 pages = rs.statement().columnInt64(0);
+        rs = db::ResultSet(db::Statement());
+        ASSERT_TRUE(d.executeStatements(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
+    });
+
+    Spy<bool, std::optional<KQMessage>> sent;
+    KQMessage::sendMessageWithMessage(m, sent.callback());
+    ASSERT_TRUE(sent.wait());
+    EXPECT_TRUE(std::get<0>(sent.last()));   // it did reach the server
+    KS_TRY_VERIFY(KQUtils::hudHistory().contains(QStringLiteral("info:") + KQMessage::notKeptText()));
+    EXPECT_EQ(serverCopies(me), 1);
+    const auto row = KQMessage::queryMessageWithId(QStringLiteral("temp-full"));
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->content, QStringLiteral("磁盘满了"));
+}

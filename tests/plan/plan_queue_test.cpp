@@ -169,3 +169,53 @@ TEST_F(PlanQueueTest, LoginHandOverFlushesTheQueue) {
 }
 
 } // namespace
+
+namespace {
+
+// The disk is full: the queue cannot take another row. Online the tap is sent all the same and
+// counts once the server has it; a tap that can be neither queued nor sent is lost, and the user
+// is told.
+class PlanQueueFullDiskTest : public PlanTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // Lets the file grow no more and fills the queue's pages with another user's smaller rows.
+    static void fillTheDisk() {
+        ASSERT_TRUE(model::Store::ensureTable<CachedActionModel>());
+        model::Store::queue().inDatabase([](db::Database& d) {
+            qint64 pages = 0;
+            {
+                db::ResultSet rs = d.executeQuery(QStringLiteral("PRAGMA page_count"));
+                ASSERT_TRUE(rs.next());
+                pages = rs.statement().columnInt64(0);
+            }
+            ASSERT_TRUE(d.executeStatements(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
+        });
+        CachedActionModel filler;
+        filler.currentUserId = QStringLiteral("f");
+        int n = 0;
+        while (n < 100000 && model::Store::insert(filler) > 0) ++n;
+        ASSERT_LT(n, 100000);
+        ASSERT_EQ(model::Store::insert(row("t-med", "a-med-am")), 0);
+    }
+};
+
+TEST_P(PlanQueueFullDiskTest, ATapThatCannotBeQueuedIsSentAndALostOneIsTold) {
+    const bool serverAnswers = GetParam();
+    logIn();
+    KQUtils::clearHudHistory();
+    if (!serverAnswers) server().script("PUT /ks-api/user/recovery/task", sandbox::Reply::raw("", 503));
+    fillTheDisk();
+    int succeeded = 0, failed = 0;
+    HealthActionModel::submitAction(action("t-med", "a-med-am"), [&] { ++succeeded; }, [&](const QJsonValue&) { ++failed; });
+    ASSERT_TRUE(waitUntil([&] { return succeeded + failed > 0; }));
+    runEventLoop(50);
+    EXPECT_EQ(reports().size(), 1u);
+    EXPECT_EQ(succeeded, serverAnswers ? 1 : 0);
+    EXPECT_EQ(failed, serverAnswers ? 0 : 1);
+    EXPECT_EQ(KQUtils::hudHistory().contains(QStringLiteral("info:") + plan::unqueuedActionMessage()), !serverAnswers);
+    EXPECT_TRUE(model::Store::search<CachedActionModel>(QStringLiteral("currentUserId = ?"), {KQUtils::currentUserId()}).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, PlanQueueFullDiskTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return std::string(i.param ? "Answers" : "IsDown"); });
+
+} // namespace

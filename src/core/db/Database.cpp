@@ -1,10 +1,13 @@
 #include "core/db/Database.h"
 #include "core/model/Model.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/util/KQQueueHelpers.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 #include <sqlite3.h>
 
 namespace db {
@@ -14,7 +17,57 @@ bool isDamageCode(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
+
+// The tables whose rows outlive a damaged file, with the condition that picks the rows.
+struct KeptTable {
+    QString table;
+    QString condition;
+};
+std::mutex& keptLock() {
+    static std::mutex m;
+    return m;
+}
+QList<KeptTable>& keptTables() {
+    // The queue of plan actions holds nothing but actions the server has not confirmed.
+    static QList<KeptTable> kept{{QStringLiteral("CachedActionModelTable"), QString()}};
+    return kept;
+}
+
+QVariant readValue(sqlite3_stmt* st, int column) {
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, column));
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_BLOB: {
+        const int n = sqlite3_column_bytes(st, column);
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)), n));
+    }
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, column)));
+    }
+    }
+}
 } // namespace
+
+// Rows read out of a damaged file, to be written into its replacement.
+struct Database::SalvagedTable {
+    QString name;
+    QString createSql;
+    QStringList columns;
+    QList<QVariantList> rows;   // rowid first, then the columns
+};
+
+void Database::keepOnDamage(const QString& table, const QString& condition) {
+    std::lock_guard<std::mutex> lock(keptLock());
+    for (const KeptTable& k : keptTables())
+        if (k.table.compare(table, Qt::CaseInsensitive) == 0 && k.condition == condition) return;
+    keptTables().append({table, condition});
+}
+
+QString Database::salvageIncompleteText() {
+    return QStringLiteral("本机数据已损坏，部分尚未发送的消息或任务记录可能未能恢复");
+}
 
 QString quoteIdentifier(const QString& name) {
     QString q = name;
@@ -80,6 +133,7 @@ bool Statement::step() {
     if (m_owner && m_lastRc != SQLITE_ROW && m_lastRc != SQLITE_DONE) m_owner->noteResult(m_lastRc);
     return m_lastRc == SQLITE_ROW;
 }
+bool Statement::failed() const { return m_lastRc != 0 && m_lastRc != SQLITE_ROW && m_lastRc != SQLITE_DONE; }
 bool Statement::execute() {
     if (!m_stmt) return false;
     do { m_lastRc = sqlite3_step(m_stmt); } while (m_lastRc == SQLITE_ROW);
@@ -188,7 +242,9 @@ bool Database::open() {
 }
 
 void Database::noteResult(int rc) {
-    if (!isDamageCode(rc) || m_damaged) return;
+    // A read past the end of a file cut short is damage too.
+    const bool shortRead = (rc & 0xff) == SQLITE_IOERR && m_db && sqlite3_extended_errcode(m_db) == SQLITE_IOERR_SHORT_READ;
+    if ((!isDamageCode(rc) && !shortRead) || m_damaged) return;
     m_damaged = true;
     qWarning("sqlite: %s is damaged (%s); it will be set aside and a fresh database started", qPrintable(m_path),
              m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
@@ -217,17 +273,171 @@ void Database::setAside() {
     qWarning("sqlite: the damaged database was kept as %s; starting a fresh %s", qPrintable(aside), qPrintable(m_path));
 }
 
+QList<Database::SalvagedTable> Database::readKeptTables(bool& incomplete) {
+    QList<SalvagedTable> out;
+    QList<KeptTable> kept;
+    {
+        std::lock_guard<std::mutex> lock(keptLock());
+        kept = keptTables();
+    }
+    if (!m_db || m_path == QLatin1String(":memory:")) return out;
+    // Statements here talk to SQLite directly: their errors are what is being stepped around, not
+    // news of damage.
+    auto prepare = [this](const QString& sql) -> sqlite3_stmt* {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &st, nullptr) != SQLITE_OK) {
+            if (st) sqlite3_finalize(st);
+            return nullptr;
+        }
+        return st;
+    };
+    for (const KeptTable& k : kept) {
+        SalvagedTable t;
+        sqlite3_stmt* schema = prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"));
+        if (!schema) {   // not even the schema can be read: whatever the table held is gone
+            incomplete = true;
+            continue;
+        }
+        const QByteArray name = k.table.toUtf8();
+        sqlite3_bind_text(schema, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(schema);
+        if (rc == SQLITE_ROW) {
+            t.name = readValue(schema, 0).toString();
+            t.createSql = readValue(schema, 1).toString();
+        } else if (rc != SQLITE_DONE) {
+            incomplete = true;
+        }
+        sqlite3_finalize(schema);
+        if (t.name.isEmpty() || t.createSql.isEmpty()) continue;
+        if (sqlite3_stmt* info = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(t.name)))) {
+            while (sqlite3_step(info) == SQLITE_ROW) t.columns << readValue(info, 1).toString();
+            sqlite3_finalize(info);
+        }
+        if (t.columns.isEmpty()) {
+            incomplete = true;
+            continue;
+        }
+        QStringList quoted;
+        for (const QString& c : t.columns) quoted << quoteIdentifier(c);
+        // In row id order through the table itself (no index, whose pages may be the damaged ones).
+        QString sql = QStringLiteral("SELECT rowid,%1 FROM %2 NOT INDEXED WHERE rowid > ?").arg(quoted.join(u','), quoteIdentifier(t.name));
+        if (!k.condition.isEmpty()) sql += QStringLiteral(" AND (") + k.condition + u')';
+        sql += QStringLiteral(" ORDER BY rowid");
+        sqlite3_stmt* st = prepare(sql);
+        if (!st) {
+            incomplete = true;
+            continue;
+        }
+        const int n = int(t.columns.size());
+        // Whether a walk from after `from` gets past its first step.
+        auto readableFrom = [st](qint64 from) {
+            sqlite3_reset(st);
+            sqlite3_bind_int64(st, 1, from);
+            const int rc = sqlite3_step(st);
+            return rc == SQLITE_ROW || rc == SQLITE_DONE;
+        };
+        qint64 after = std::numeric_limits<qint64>::min();
+        for (;;) {
+            sqlite3_reset(st);
+            sqlite3_bind_int64(st, 1, after);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                QVariantList row;
+                row.reserve(n + 1);
+                for (int i = 0; i <= n; ++i) row << readValue(st, i);
+                after = sqlite3_column_int64(st, 0);
+                t.rows << row;
+            }
+            if (rc == SQLITE_DONE) break;
+            // An unreadable page: its rows are lost. The next readable row id is found by seeking
+            // ever further past the last good row, then narrowed down between the last seek that
+            // failed and the first that worked.
+            incomplete = true;
+            qint64 failedAt = after, readable = after;
+            bool found = false;
+            for (qint64 gap = 1; gap > 0 && after <= std::numeric_limits<qint64>::max() - gap; gap *= 2) {
+                if (readableFrom(after + gap)) {
+                    readable = after + gap;
+                    found = true;
+                    break;
+                }
+                failedAt = after + gap;
+                if (gap > std::numeric_limits<qint64>::max() / 2) break;
+            }
+            if (!found) break;
+            while (readable - failedAt > 1) {
+                const qint64 mid = failedAt + (readable - failedAt) / 2;
+                if (readableFrom(mid)) readable = mid;
+                else failedAt = mid;
+            }
+            after = readable;
+        }
+        sqlite3_finalize(st);
+        out << t;
+    }
+    return out;
+}
+
+void Database::writeKeptTables(const QList<SalvagedTable>& tables) {
+    for (const SalvagedTable& t : tables) {
+        // The table as the damaged file defined it: one statement, and only a table's definition.
+        bool created = t.createSql.trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive);
+        if (created) {
+            Statement create = prepare(t.createSql);
+            created = create.isValid() && create.execute();
+        }
+        if (!created) {
+            m_salvage.incomplete = true;
+            continue;
+        }
+        QStringList quoted{QStringLiteral("rowid")}, marks{QStringLiteral("?")};
+        for (const QString& c : t.columns) {
+            quoted << quoteIdentifier(c);
+            marks << QStringLiteral("?");
+        }
+        const QString sql = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                                .arg(quoteIdentifier(t.name), quoted.join(u','), marks.join(u','));
+        executeStatements(QStringLiteral("BEGIN IMMEDIATE"));
+        int kept = 0;
+        {
+            Statement st = prepare(sql);
+            for (const QVariantList& row : t.rows) {
+                if (!st.isValid() || !st.bindAll(row) || !st.execute()) m_salvage.incomplete = true;
+                else ++kept;
+                st.reset();
+            }
+        }
+        if (!executeStatements(QStringLiteral("COMMIT"))) {
+            executeStatements(QStringLiteral("ROLLBACK"));
+            m_salvage.incomplete = true;
+            kept = 0;
+        }
+        m_salvage.keptRows.insert(t.name, kept);
+        qWarning("sqlite: %d rows of %s carried into the fresh %s", kept, qPrintable(t.name), qPrintable(m_path));
+    }
+}
+
 bool Database::recoverIfDamaged() {
     if (!m_damaged) return false;
+    m_salvage = Salvage{};
+    bool incomplete = false;
+    const QList<SalvagedTable> kept = readKeptTables(incomplete);   // from the damaged file, still open
+    m_salvage.incomplete = incomplete;
     setAside();   // also closes
     m_damaged = false;
-    if (!openHandle()) return false;
-    if (m_damaged) {   // the fresh file is no better: leave it alone, the errors will tell
+    bool fresh = openHandle();
+    if (fresh && m_damaged) {   // the fresh file is no better: leave it alone, the errors will tell
         qWarning("sqlite: the fresh %s cannot be read either", qPrintable(m_path));
         m_damaged = false;
-        return false;
+        fresh = false;
     }
-    return true;
+    if (fresh) writeKeptTables(kept);
+    else if (!kept.isEmpty()) m_salvage.incomplete = true;
+    if (m_salvage.incomplete) {
+        qWarning("sqlite: some rows not yet sent could not be carried out of the damaged %s", qPrintable(m_path));
+        KQUtils::executeMainQueue([] { KQUtils::showHudInfo(salvageIncompleteText()); });
+    }
+    return fresh;
 }
 
 void Database::close() {
@@ -367,7 +577,7 @@ void DatabaseQueue::inDatabase(const std::function<void(Database&)>& block) {
     leave();
 }
 
-void DatabaseQueue::inTransaction(const std::function<void(Database&, bool&)>& block) {
+bool DatabaseQueue::inTransaction(const std::function<void(Database&, bool&)>& block) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_db->open();
     ++m_depth;
@@ -377,16 +587,20 @@ void DatabaseQueue::inTransaction(const std::function<void(Database&, bool&)>& b
         block(*m_db, rollback);
         --m_transactionDepth;
         leave();
-        return;
+        return !rollback;
     }
     const bool began = m_db->beginTransaction();
     ++m_transactionDepth;
     block(*m_db, rollback);
     --m_transactionDepth;
+    bool committed = false;
     if (began) {
-        if (rollback) m_db->rollback(); else if (!m_db->commit()) m_db->rollback();
+        // A failed statement may have ended the transaction itself (a full disk does).
+        if (rollback) { if (m_db->inTransaction()) m_db->rollback(); }
+        else if (!(committed = m_db->commit()) && m_db->inTransaction()) m_db->rollback();
     }
     leave();
+    return committed;
 }
 
 void DatabaseQueue::close() {

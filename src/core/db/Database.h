@@ -4,8 +4,10 @@
 //
 // A damaged file ("file is not a database", "database disk image is malformed") is never kept in
 // use: it is found when the file is opened, or by the first statement that meets the damage, then
-// moved aside as "<name>.corrupt-<ms>" (with its -wal, -shm and -journal files) and a fresh,
-// empty database takes its place.
+// moved aside as "<name>.corrupt-<ms>" (with its -wal, -shm and -journal files) and a fresh
+// database takes its place. Before the file goes, the rows of the tables named by keepOnDamage()
+// (the only copy of what the device has not sent yet) are read out of it as far as its pages can be
+// read, and written into the fresh file.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -63,6 +65,9 @@ public:
     QByteArray columnBlob(int column) const;
     QVariant columnValue(int column) const;
     int lastError() const { return m_lastRc; }
+    // The last step or execute ended on an error rather than on a row or the end: the rows read
+    // so far are not the whole answer.
+    bool failed() const;
 
 private:
     sqlite3* m_db = nullptr;
@@ -149,6 +154,20 @@ public:
     // Where the last damaged file was set aside (empty when none was).
     QString lastSetAsidePath() const { return m_setAside; }
 
+    // Rows of `table` (those matching `condition`, an SQL expression of our own; empty: all) are
+    // carried from a damaged file into its fresh replacement. For every database file of the
+    // process; the queue of plan actions is always kept. Registered before the file is used.
+    static void keepOnDamage(const QString& table, const QString& condition = {});
+    // What the last set-aside carried over: rows kept per table, and whether a kept table had
+    // pages that could not be read or rows that could not be written (so something may be lost).
+    struct Salvage {
+        QHash<QString, int> keptRows;
+        bool incomplete = false;
+    };
+    Salvage lastSalvage() const { return m_salvage; }
+    // What the user is told when a damaged file lost some of what was not sent yet.
+    static QString salvageIncompleteText();
+
     // Remembers which model tables have been checked on this connection.
     bool isTableReady(const QString& table) const { return m_ready.contains(table); }
     void setTableReady(const QString& table) { m_ready.insert(table, true); }
@@ -156,9 +175,13 @@ public:
 private:
     bool openHandle();
     void setAside();
+    struct SalvagedTable;
+    QList<SalvagedTable> readKeptTables(bool& incomplete);
+    void writeKeptTables(const QList<SalvagedTable>& tables);
 
     QString m_path;
     QString m_setAside;
+    Salvage m_salvage;
     bool m_damaged = false;
     sqlite3* m_db = nullptr;
     QHash<QString, std::shared_ptr<Statement>> m_cache;
@@ -174,8 +197,9 @@ public:
     ~DatabaseQueue();
     QString path() const;
     void inDatabase(const std::function<void(Database&)>& block);
-    // Commits unless the block sets rollback to true.
-    void inTransaction(const std::function<void(Database&, bool& rollback)>& block);
+    // Commits unless the block sets rollback to true. True when the block's work was committed
+    // (nested: when the block did not ask for a rollback).
+    bool inTransaction(const std::function<void(Database&, bool& rollback)>& block);
     void close();
 
 private:

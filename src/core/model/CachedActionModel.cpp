@@ -215,6 +215,8 @@ std::optional<QJsonObject> getSubmitActionModelFromCacheActionModelList(const QL
 } // namespace SubmitActionModel
 
 namespace plan {
+QString unqueuedActionMessage() { return QStringLiteral("本机存储空间不足，这次任务记录未能保存，请稍后重试"); }
+
 QString droppedActionsMessage(int dropped) {
     if (dropped <= 0) return {};
     return QStringLiteral("有%1项任务记录多次上传失败，已无法提交").arg(dropped);

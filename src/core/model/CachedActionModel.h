@@ -68,4 +68,6 @@ QString intervalKey(const QString& userId, const QString& taskId);
 bool canSubmitWithInterval(qint64 actionInterval, const QString& taskId);
 // What a flush tells the user when rows were given up (empty when none).
 QString droppedActionsMessage(int dropped);
+// What a report that could neither be queued nor sent tells the user.
+QString unqueuedActionMessage();
 } // namespace plan

@@ -80,7 +80,19 @@ void HealthActionModel::submitAction(const std::shared_ptr<HealthActionModel>& a
     // One statement: the row is either whole in the file or absent, also when the app is killed here.
     const qint64 rowId = model::Store::insert(CachedActionModel::getCachedActionModelFromActionModel(*action));
     if (rowId <= 0) {
-        if (failure) failure(QJsonValue());
+        // Nothing could be queued (the disk is full): the report goes out all the same and counts
+        // as done once the server has it; a send that fails is lost, and the user is told so.
+        qWarning("plan: the action %s could not be queued; sending it without a local copy", qPrintable(action->actionId));
+        uploadSubmitAction(
+            body, nullptr,
+            [failure](const QJsonValue& reply) {
+                KQUtils::showHudInfo(plan::unqueuedActionMessage());
+                if (failure) failure(reply);
+            },
+            [success, accepted](const QString& actionId) {
+                if (success) success();
+                if (accepted) accepted(actionId);
+            });
         return;
     }
     uploadSubmitAction(body, std::move(success), std::move(failure), std::move(accepted));

@@ -169,9 +169,13 @@ public:
     }
 
     // Rows matching the clause, in the given order, from offset, at most count (count <= 0: all).
+    // A read that fails part-way (a damaged page) answers no rows, never a short list taken for
+    // the whole; *complete (when given) tells a failed read from an empty answer.
     template <typename T> QList<Row<T>> searchRows(const QString& where = {}, const QVariantList& args = {},
-                                                   const QString& orderBy = {}, int offset = 0, int count = 0) const {
+                                                   const QString& orderBy = {}, int offset = 0, int count = 0,
+                                                   bool* complete = nullptr) const {
         QList<Row<T>> out;
+        bool whole = false;
         const ModelTable<T>& t = T::table();
         QString sql = detail::tableSql<T>().selectColumns;
         if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
@@ -190,14 +194,22 @@ public:
                 for (int i = 0; i < n; ++i) t.columnField(i).ops->read(r.value, st, i + 1);
                 out.push_back(std::move(r));
             }
+            whole = !st.failed();
+            if (!whole) {
+                qWarning("sqlite: reading %s failed after %lld rows (%s); none are answered",
+                         qPrintable(t.tableName()), qlonglong(out.size()), qPrintable(d.lastErrorMessage()));
+                out.clear();
+            }
             st.reset();
         });
+        if (complete) *complete = whole;
         return out;
     }
     template <typename T> QList<T> search(const QString& where = {}, const QVariantList& args = {},
-                                          const QString& orderBy = {}, int offset = 0, int count = 0) const {
+                                          const QString& orderBy = {}, int offset = 0, int count = 0,
+                                          bool* complete = nullptr) const {
         QList<T> out;
-        const auto rows = searchRows<T>(where, args, orderBy, offset, count);
+        const auto rows = searchRows<T>(where, args, orderBy, offset, count, complete);
         out.reserve(rows.size());
         for (const Row<T>& r : rows) out.push_back(r.value);
         return out;
@@ -274,12 +286,14 @@ public:
         return shared().removeWhere<T>(where, args);
     }
     template <typename T> static QList<T> search(const QString& where = {}, const QVariantList& args = {},
-                                                 const QString& orderBy = {}, int offset = 0, int count = 0) {
-        return shared().search<T>(where, args, orderBy, offset, count);
+                                                 const QString& orderBy = {}, int offset = 0, int count = 0,
+                                                 bool* complete = nullptr) {
+        return shared().search<T>(where, args, orderBy, offset, count, complete);
     }
     template <typename T> static QList<Row<T>> searchRows(const QString& where = {}, const QVariantList& args = {},
-                                                          const QString& orderBy = {}, int offset = 0, int count = 0) {
-        return shared().searchRows<T>(where, args, orderBy, offset, count);
+                                                          const QString& orderBy = {}, int offset = 0, int count = 0,
+                                                          bool* complete = nullptr) {
+        return shared().searchRows<T>(where, args, orderBy, offset, count, complete);
     }
     template <typename T> static std::optional<Row<T>> first(const QString& where = {}, const QVariantList& args = {},
                                                              const QString& orderBy = {}) {
