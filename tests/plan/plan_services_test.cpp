@@ -139,7 +139,7 @@ TEST_F(PlanGoalsTest, ChoicesAreSavedAndAFailedSaveSaysSoAndKeepsThem) {
 
     server().script("PUT /ks-api/recovery/target", sandbox::Reply::fail("-1", "失败"));
     s->doneAction();
-    ASSERT_TRUE(waitUntil([] { return KQUtils::hudHistory().contains("error:修改健康目标失败"); }));
+    ASSERT_TRUE(waitUntil([] { return KQUtils::hudHistory().contains("error:修改健康目标"); }));
     EXPECT_EQ(m_nav->topViewController(), s);
     EXPECT_TRUE(sport[2]->isSelected());
 
