@@ -251,7 +251,7 @@ void SearchContentViewController::installDefaultBlocks() {
         }
         // The other lists belong to the knowledge pages; a build without them opens nothing.
         platform::ViewController* page = nullptr;
-        if (kind == DoctorListViewController::KindVideo) page = route::make(DiseaseSelfTestRoute{2, QStringLiteral("视频教程")});
+        if (kind == DoctorListViewController::KindVideo) page = route::make(DiseaseSelfTestRoute{2, QStringLiteral("视频教程"), keyword});
         else if (kind == DoctorListViewController::KindQuestion) page = route::make(CommonQuestionListRoute{keyword});
         else if (kind == DoctorListViewController::KindNews) page = route::make(InformationListRoute{keyword});
         self->pushScreen(page);
