@@ -107,8 +107,11 @@ void SearchContentViewController::viewDidLoad() {
     results->setSelectQuestionBlock(forward(&SearchContentViewController::m_selectQuestion));
     results->setSelectVideoBlock(forward(&SearchContentViewController::m_selectVideo));
     results->setSelectMoreBlock([self, willSelect](int kind, const QString& keyword, const QJsonArray& items) {
+        // Copies: the host's willSelect may take the results (which hold keyword and items) away.
+        const QString searched = keyword;
+        const QJsonArray found = items;
         willSelect();
-        if (self && self->m_selectMore) self->m_selectMore(kind, keyword, items);
+        if (self && self->m_selectMore) self->m_selectMore(kind, searched, found);
     });
     addChildViewController(results);
     platform::View::addSubview(root, results->view());
