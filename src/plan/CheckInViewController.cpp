@@ -290,16 +290,16 @@ void CheckInViewController::checkInAnimation() {
     QWidget* slotCell = slotImage->parentWidget();
     const double c = slotCell->width() > 0 ? slotCell->width() : (kqtheme::screenWidth() - 96) / 7;
     // 1. The slot shows its kind's small icon while it is still open.
-    const QString small = getCheckInImage(*m, m_todayIndex, false);
+    const QString name = getCheckInImage(*m, m_todayIndex, false);
     const QString large = getCheckInImage(*m, m_todayIndex, true);
-    slotImage->setImageNamed(small);
+    slotImage->setImageNamed(name);
     const double W = kqtheme::screenWidth();
     const QPointF centre(W / 2, kqtheme::screenHeight() / 2 + m_scroll->contentOffset().y() - (kBannerRatio * W + 79));
     const QRectF slotFrame(slotCell->geometry().topLeft(), QSizeF(c, c));
     const QRectF cardFrame = squareAt(centre, 3 * c);
     // 2. The copies of the slot, the card with its text, and the stamp at three times and at the card's size.
     RewardViews& r = m_reward;
-    r.slotCopy = namedImageView(m_checkInView, slotFrame, small, 1);
+    r.slotCopy = namedImageView(m_checkInView, slotFrame, name, 1);
     r.largeCopy = namedImageView(m_checkInView, slotFrame, large, 0);
     r.card = namedImageView(m_checkInView, cardFrame, large, 0);
     r.text = new platform::Label(r.card);
