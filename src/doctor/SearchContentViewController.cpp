@@ -107,8 +107,11 @@ void SearchContentViewController::viewDidLoad() {
     results->setSelectQuestionBlock(forward(&SearchContentViewController::m_selectQuestion));
     results->setSelectVideoBlock(forward(&SearchContentViewController::m_selectVideo));
     results->setSelectMoreBlock([self, willSelect](int kind, const QString& keyword, const QJsonArray& items) {
+        // Copies: the host's willSelect may take the results (which hold keyword and items) away.
+        const QString searched = keyword;
+        const QJsonArray found = items;
         willSelect();
-        if (self && self->m_selectMore) self->m_selectMore(kind, keyword, items);
+        if (self && self->m_selectMore) self->m_selectMore(kind, searched, found);
     });
     addChildViewController(results);
     platform::View::addSubview(root, results->view());
@@ -251,7 +254,7 @@ void SearchContentViewController::installDefaultBlocks() {
         }
         // The other lists belong to the knowledge pages; a build without them opens nothing.
         platform::ViewController* page = nullptr;
-        if (kind == DoctorListViewController::KindVideo) page = route::make(DiseaseSelfTestRoute{2, QStringLiteral("视频教程")});
+        if (kind == DoctorListViewController::KindVideo) page = route::make(DiseaseSelfTestRoute{2, QStringLiteral("视频教程"), keyword});
         else if (kind == DoctorListViewController::KindQuestion) page = route::make(CommonQuestionListRoute{keyword});
         else if (kind == DoctorListViewController::KindNews) page = route::make(InformationListRoute{keyword});
         self->pushScreen(page);

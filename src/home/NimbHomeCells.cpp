@@ -450,15 +450,22 @@ void NimbHomePlanInfoCell::setNimbHomeModel(NimbHomeModel* m) {
 void NimbHomePlanInfoCell::setMedicineInfo() {
     NimbHomeSubjectItemView* item = getItemViewWithType(4);
     const qint64 t = m_model->tokenMedicineCountDown;
-    // A new record restarts the countdown from its own value.
-    if (m_medicineTimer) { m_medicineTimer->stop(); m_medicineTimer->deleteLater(); m_medicineTimer = nullptr; }
     const home::MedicineFace face = home::medicineFace(t, loggedIn());
+    // A record without a countdown stops a running one, whose next tick would write 0 over the
+    // record's own state (no plan, no reminders, a dose due).
+    if (face.kind != home::MedicineFace::Countdown && m_medicineTimer) {
+        m_medicineTimer->stop(); m_medicineTimer->deleteLater(); m_medicineTimer = nullptr;
+    }
     if (face.kind == home::MedicineFace::Countdown) {
-        m_medicineTimer = new QTimer(this);
-        m_medicineTimer->setInterval(1000);
-        connect(m_medicineTimer, &QTimer::timeout, this, &NimbHomePlanInfoCell::medicineCountdown);
-        m_medicineTimer->start();
-        medicineCountdown();
+        // A running countdown goes on ticking, on whichever record the row holds; only the first
+        // record with time left starts it, with one tick at once.
+        if (!m_medicineTimer) {
+            m_medicineTimer = new QTimer(this);
+            m_medicineTimer->setInterval(1000);
+            connect(m_medicineTimer, &QTimer::timeout, this, &NimbHomePlanInfoCell::medicineCountdown);
+            m_medicineTimer->start();
+            medicineCountdown();
+        }
         // The first tick may already have run the time out (less than a second left); the tile
         // still shows the countdown face, at 00:00:00.
         showCountdownFace(item);
@@ -531,16 +538,6 @@ void NimbHomePlanInfoCell::tapItem(NimbHomeSubjectItemView* item, QPushButton* b
     if (!loggedIn()) { KQUtils::showLoginViewController(); return; }
     if (!m_model) return;
     if (!m_model->actTest) { actTestWithButton(b, type); return; }
-    // A user whose asthma file is not set up is asked to set it up first; who declines goes on.
-    if (!m_model->initBaseInfo && !m_baseInfoAsked) {
-        QPointer<NimbHomePlanInfoCell> self(this);
-        initBaseInfoWithItemType(type, [self, type] {
-            if (!self) return;
-            self->m_baseInfoAsked = true;
-            self->openItem(type);
-        });
-        return;
-    }
     openItem(type);
 }
 

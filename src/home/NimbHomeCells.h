@@ -142,6 +142,7 @@ public:
     // Sends a declined basic assessment (self-test id "-1").
     static void submitDeclinedAssessment();
     // The asthma-file prompt: "确定" starts the asthma file set-up; "取消" goes on to `then`.
+    // The tiles do not ask it.
     static void initBaseInfoWithItemType(int type, std::function<void()> then);
 private:
     void setMedicineInfo();
@@ -151,7 +152,6 @@ private:
     void tapItem(NimbHomeSubjectItemView* item, QPushButton* b);
     void openItem(int type);
     NimbHomeModel* m_model = nullptr;
-    bool m_baseInfoAsked = false;   // the asthma-file prompt was answered with "取消" on this screen
     QList<NimbHomeSubjectItemView*> m_items;
     QTimer* m_medicineTimer = nullptr;
 };

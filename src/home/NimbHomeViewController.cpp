@@ -23,6 +23,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ImageNamed.h"
+#include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/TabBarController.h"
@@ -529,8 +530,9 @@ void NimbHomeViewController::showTaskUpdateNavigateToHome(bool navigate) {
     if (navigate) {
         selectHomeTabAtRoot();
     } else {
-        KQUtils::showTSMessageWithTitle(QStringLiteral("任务更新"), QStringLiteral("晚上的任务出来了！快去做任务吧吧！"), 1);
-        selectHomeTabAtRoot();
+        // The user goes to the tasks by tapping the bar.
+        platform::MessageBar::showMessage(QStringLiteral("任务更新"), QStringLiteral("晚上的任务出来了！快去做任务吧吧！"),
+                                          platform::MessageBar::Type::Success, 3.5, [] { selectHomeTabAtRoot(); });
     }
     loadRemoteDataWithCompletionBlock(nullptr);
 }

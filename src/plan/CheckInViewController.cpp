@@ -8,9 +8,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -153,18 +151,11 @@ void CheckInViewController::queryData() {
 
 void CheckInViewController::viewDidAppear(bool animated) {
     platform::ViewController::viewDidAppear(animated);
-    if (!m_auto || m_autoStarted) return;
-    // The automatic check-in runs once a day for the user, not at every appearance of the screen.
-    const QString today = platform::Clock::now().toTimeZone(platform::Clock::timeZone()).toString(QStringLiteral("yyyy-MM-dd"));
-    if (platform::UserDefaults::standard().stringForKey(autoCheckInKey()) == today) return;
-    m_autoStarted = true;
-    platform::UserDefaults::standard().setValue(autoCheckInKey(), today);
+    if (!m_auto) return;
+    // At every appearance: a check-in that failed is tried again the next time the screen shows.
+    // Nobody asked for it, so a refusal shows nothing.
     QPointer<CheckInViewController> self(this);
-    KQUtils::executeMainQueue([self] { if (self) self->checkIn(); });
-}
-
-QString CheckInViewController::autoCheckInKey() const {
-    return QStringLiteral("checkInAutomatic|") + KQUtils::currentUserId();
+    KQUtils::executeMainQueue([self] { if (self) self->checkIn(false); });
 }
 
 void CheckInViewController::loginSuccess() { refreshData(); }
@@ -174,6 +165,7 @@ void CheckInViewController::refreshData() {
     ++m_drawing;
     for (QWidget* w : m_animationViews) delete w;
     m_animationViews.clear();
+    m_reward = {};
     // The button is re-parented below; keep it out of the deletion of the old cells.
     m_checkInButton->setParent(nullptr);
     for (QObject* child : m_checkInView->children()) {
@@ -245,7 +237,7 @@ void CheckInViewController::setCheckInDoneLabelAndGetCoinsLabel() {
     m_doneLabel->setObjectName(platform::cformat("%@,本月累计签到%ld天", state, m.accumulationDays));
 }
 
-void CheckInViewController::checkIn() {
+void CheckInViewController::checkIn(bool showsFailure) {
     QPointer<CheckInViewController> self(this);
     checkInActionWithSuccessBlock(
         [self](const QJsonObject& d) {
@@ -260,8 +252,31 @@ void CheckInViewController::checkIn() {
             self->m_checkInButton->setEnabled(false);
             self->checkInAnimation();
         },
-        nullptr);
+        nullptr, showsFailure);
 }
+
+namespace {
+// An image view of the animation, with the name of the image it shows kept beside it.
+platform::ImageView* namedImageView(QWidget* parent, const QRectF& frame, const QString& name, double alpha) {
+    auto* v = new platform::ImageView(parent);
+    v->setContentMode(platform::ContentMode::ScaleAspectFit);
+    v->setImageNamed(name);
+    v->setProperty("imageName", name);
+    platform::View::setFrame(v, frame);
+    platform::View::setAlpha(v, alpha);
+    v->show();
+    return v;
+}
+
+QRectF squareAt(const QPointF& centre, double side) {
+    return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
+}
+
+QRectF between(const QRectF& from, const QRectF& to, double p) {
+    return QRectF(from.x() + (to.x() - from.x()) * p, from.y() + (to.y() - from.y()) * p,
+                  from.width() + (to.width() - from.width()) * p, from.height() + (to.height() - from.height()) * p);
+}
+} // namespace
 
 void CheckInViewController::checkInAnimation() {
     if (!m_model) return;
@@ -274,54 +289,119 @@ void CheckInViewController::checkInAnimation() {
     platform::ImageView* slotImage = m_slotImages[int(m_todayIndex)];
     QWidget* slotCell = slotImage->parentWidget();
     const double c = slotCell->width() > 0 ? slotCell->width() : (kqtheme::screenWidth() - 96) / 7;
-    QString name = getCheckInImage(*m, m_todayIndex, false);
+    // 1. The slot shows its kind's small icon while it is still open.
+    const QString name = getCheckInImage(*m, m_todayIndex, false);
+    const QString large = getCheckInImage(*m, m_todayIndex, true);
     slotImage->setImageNamed(name);
     const double W = kqtheme::screenWidth();
     const QPointF centre(W / 2, kqtheme::screenHeight() / 2 + m_scroll->contentOffset().y() - (kBannerRatio * W + 79));
-    auto* card = new platform::ImageView(m_checkInView);
-    card->setContentMode(platform::ContentMode::ScaleAspectFit);
-    name = getCheckInImage(*m, m_todayIndex, true);
-    card->setImageNamed(name);
-    platform::View::setFrame(card, QRectF(centre.x() - 1.5 * c, centre.y() - 1.5 * c, 3 * c, 3 * c));
-    auto* text = new platform::Label(card);
+    const QRectF slotFrame(slotCell->geometry().topLeft(), QSizeF(c, c));
+    const QRectF cardFrame = squareAt(centre, 3 * c);
+    // 2. The copies of the slot, the card with its text, and the stamp at three times and at the card's size.
+    RewardViews& r = m_reward;
+    r.slotCopy = namedImageView(m_checkInView, slotFrame, name, 1);
+    r.largeCopy = namedImageView(m_checkInView, slotFrame, large, 0);
+    r.card = namedImageView(m_checkInView, cardFrame, large, 0);
+    r.text = new platform::Label(r.card);
     const double side = 3 * c / std::sqrt(2.0);
-    platform::View::setFrame(text, QRectF((3 * c - side) / 2, (3 * c - side) / 2, side, side));
-    text->setTextColor(kGreen);
-    text->setTextAlignment(Qt::AlignHCenter);
-    text->setFont(ThemeFont::fontWithSize(16));
-    auto* stamp = new platform::ImageView(m_checkInView);
-    stamp->setContentMode(platform::ContentMode::ScaleAspectFit);
-    stamp->setImageNamed(QStringLiteral("checkin_done"));
-    platform::View::setFrame(stamp, card->geometry());
-    stamp->hide();
-    m_animationViews = {card, stamp};
-    card->show();
+    platform::View::setFrame(r.text, QRectF((3 * c - side) / 2, (3 * c - side) / 2, side, side));
+    r.text->setTextColor(kGreen);
+    r.text->setTextAlignment(Qt::AlignHCenter);
+    r.text->setNumberOfLines(0);
+    r.text->setFont(ThemeFont::fontWithSize(16));
+    r.text->show();
+    r.bigStamp = namedImageView(m_checkInView, squareAt(centre, 9 * c), QStringLiteral("checkin_done"), 0);
+    r.stamp = namedImageView(m_checkInView, cardFrame, QStringLiteral("checkin_done"), 0);
+    m_animationViews = {r.slotCopy, r.largeCopy, r.card, r.bigStamp, r.stamp};
+
     QPointer<CheckInViewController> self(this);
-    QPointer<QWidget> cardPtr(card), stampPtr(stamp);
     const int drawing = m_drawing;
-    const QPointF target = slotCell->geometry().center();
-    // The card turns to show the reward, the stamp falls on it, and both fly back onto the slot.
-    platform::Animation::run(0.8, [](double) {}, [self, cardPtr, text, stampPtr, target, c, drawing] {
-        if (!self || !cardPtr) return;
-        static_cast<platform::ImageView*>(cardPtr.data())->setImageNamed(QStringLiteral("checkin_bg"));
-        self->m_cardText = checkin::rewardText(*self->m_model, self->m_todayIndex, self->m_todayIndex,
-                                               self->m_randomCoin, self->m_randomExp);
-        text->setText(self->m_cardText);
-        platform::Animation::run(1.2, [](double) {}, [self, cardPtr, stampPtr, target, c, drawing] {
-            if (!self || !stampPtr) return;
-            stampPtr->show();
-            platform::Animation::run(0.6, [cardPtr, stampPtr, target, c](double p) {
-                const QRectF from = cardPtr ? QRectF(cardPtr->geometry()) : QRectF();
-                if (!stampPtr) return;
-                const double side = 3 * c - 2 * c * p;
-                const QPointF centre = from.center() + (target - from.center()) * p;
-                platform::View::setFrame(stampPtr, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side));
-            }, [self, drawing] {
-                // A record redrawn meanwhile (a details reply) already holds the claim.
-                if (self && self->m_drawing == drawing) self->finishCheckIn();
-            }, self.data());
+    // A record redrawn meanwhile (a details reply) removed the views and holds the claim.
+    auto alive = [self, drawing] { return self && self->m_drawing == drawing && self->m_reward.card; };
+    auto step = [self](int n) { if (self && self->m_stepObserver) self->m_stepObserver(n); };
+    const QPointF back = slotFrame.center();
+
+    // 9. The card and the stamp shrink back onto the slot; the card fades, the stamp stays.
+    auto flyBack = [self, alive, step, cardFrame, back, c] {
+        if (!alive()) return;
+        platform::Animation::run(0.6, [self, alive, cardFrame, back, c](double p) {
+            if (!alive()) return;
+            const QRectF to = squareAt(back, c);
+            platform::View::setFrame(self->m_reward.card, between(cardFrame, to, p));
+            platform::View::setFrame(self->m_reward.stamp, between(cardFrame, to, p));
+            platform::View::setAlpha(self->m_reward.card, 1 - p);
+        }, [self, alive, step] {
+            if (!alive()) return;
+            step(9);
+            self->finishCheckIn();
         }, self.data());
+    };
+    // 6.-8. After a pause the big stamp fades in, drops onto the card, and the card's stamp takes its place.
+    auto stampDrop = [self, alive, step, flyBack, centre, c] {
+        if (!alive()) return;
+        platform::Animation::run(0.6, {}, [self, alive, step, flyBack, centre, c] {
+            if (!alive()) return;
+            platform::Animation::run(0.6, [self, alive](double p) {
+                if (alive()) platform::View::setAlpha(self->m_reward.bigStamp, p);
+            }, [self, alive, step, flyBack, centre, c] {
+                if (!alive()) return;
+                step(6);
+                platform::Animation::run(0.8, [self, alive, centre, c](double p) {
+                    if (alive()) platform::View::setFrame(self->m_reward.bigStamp, squareAt(centre, 9 * c - 6 * c * p));
+                }, [self, alive, step, flyBack] {
+                    if (!alive()) return;
+                    step(7);
+                    platform::View::setAlpha(self->m_reward.bigStamp, 0);
+                    platform::View::setAlpha(self->m_reward.stamp, 1);
+                    step(8);
+                    flyBack();
+                }, self.data());
+            }, self.data(), QEasingCurve::Linear);
+        }, self.data());
+    };
+    // 5. The card turns over from the left and shows the reward.
+    auto flip = [self, alive, step, stampDrop, cardFrame] {
+        if (!alive()) return;
+        auto turned = std::make_shared<bool>(false);
+        platform::Animation::run(0.8, [self, alive, cardFrame, turned](double p) {
+            if (!alive()) return;
+            if (p >= 0.5 && !*turned) {
+                *turned = true;
+                self->showRewardCard();
+            }
+            const double w = cardFrame.width() * std::abs(1 - 2 * p);
+            platform::View::setFrame(self->m_reward.card, QRectF(cardFrame.center().x() - w / 2, cardFrame.y(), w, cardFrame.height()));
+        }, [self, alive, step, stampDrop, cardFrame, turned] {
+            if (!alive()) return;
+            if (!*turned) self->showRewardCard();
+            platform::View::setFrame(self->m_reward.card, cardFrame);
+            step(5);
+            stampDrop();
+        }, self.data(), QEasingCurve::InOutQuad);
+    };
+    // 3.-4. The slot's copies move to the middle of the screen and grow; the card takes their place.
+    platform::Animation::run(0.6, [self, alive, slotFrame, cardFrame](double p) {
+        if (!alive()) return;
+        platform::View::setFrame(self->m_reward.slotCopy, between(slotFrame, cardFrame, p));
+        platform::View::setFrame(self->m_reward.largeCopy, between(slotFrame, cardFrame, p));
+        platform::View::setAlpha(self->m_reward.slotCopy, 1 - p);
+        platform::View::setAlpha(self->m_reward.largeCopy, p);
+    }, [self, alive, step, flip] {
+        if (!alive()) return;
+        step(3);
+        platform::View::setAlpha(self->m_reward.largeCopy, 0);
+        platform::View::setAlpha(self->m_reward.card, 1);
+        step(4);
+        flip();
     }, this);
+}
+
+void CheckInViewController::showRewardCard() {
+    if (!m_reward.card || !m_model) return;
+    m_reward.card->setImageNamed(QStringLiteral("checkin_bg"));
+    m_reward.card->setProperty("imageName", QStringLiteral("checkin_bg"));
+    m_cardText = checkin::rewardText(*m_model, m_todayIndex, m_todayIndex, m_randomCoin, m_randomExp);
+    if (m_reward.text) m_reward.text->setText(m_cardText);
 }
 
 void CheckInViewController::finishCheckIn() {
@@ -341,5 +421,6 @@ void CheckInViewController::finishCheckIn() {
     }
     for (QWidget* w : m_animationViews) delete w;
     m_animationViews.clear();
+    m_reward = {};
     setCheckInDoneLabelAndGetCoinsLabel();
 }

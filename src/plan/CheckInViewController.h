@@ -7,6 +7,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -51,7 +52,20 @@ public:
 
     void queryData();
     void refreshData();
-    void checkIn();
+    // The control's action; the automatic check-in passes false, so that a refusal shows nothing.
+    void checkIn(bool showsFailure = true);
+
+    // The temporary views of the reward animation (all gone once it ended or the ladder was redrawn):
+    // the slot's copy and its large copy, the card with its text, the stamp at three times the
+    // card's size and at the card's size.
+    struct RewardViews {
+        QPointer<platform::ImageView> slotCopy, largeCopy, card;
+        QPointer<platform::Label> text;
+        QPointer<platform::ImageView> bigStamp, stamp;
+    };
+    const RewardViews& rewardViews() const { return m_reward; }
+    // Called at the end of each step of the animation with the step's number (3 to 9).
+    void setAnimationStepObserver(std::function<void(int step)> observer) { m_stepObserver = std::move(observer); }
 
 public slots:
     void loginSuccess();
@@ -66,8 +80,8 @@ private:
     void loadCachedData();
     void setCheckInDoneLabelAndGetCoinsLabel();
     void checkInAnimation();
+    void showRewardCard();
     void finishCheckIn();
-    QString autoCheckInKey() const;
 
     std::optional<CheckInDetailsModel> m_model;
     platform::ScrollView* m_scroll = nullptr;
@@ -84,7 +98,8 @@ private:
     int m_drawing = 0;   // grows at each redraw; an animation of an earlier drawing does not finish
     qint64 m_randomCoin = 0, m_randomExp = 0;
     bool m_auto = false;
-    bool m_autoStarted = false;
+    RewardViews m_reward;
+    std::function<void(int)> m_stepObserver;
     QString m_cardText;
     std::function<void()> m_completion;
 };

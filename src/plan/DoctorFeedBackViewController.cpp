@@ -7,6 +7,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
+#include "chat/KQEventModel.h"
 #include "chat/NoticeCenterViewController.h"
 #include "core/util/KQViewHelpers.h"
 #include "followup/ServiceDetailViewController.h"
@@ -107,7 +108,10 @@ void DoctorFeedBackViewController::queryData() {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
             self->deliver(data.toObject());
-            if (!isCache) self->setReadState();
+            if (isCache) return;
+            // A network reply: the event is read here, and the server is told so.
+            KQEventModel::markReadWithEventId(self->m_recordId);
+            self->setReadState();
         },
         [self](const QJsonValue&) {
             if (!self) return;

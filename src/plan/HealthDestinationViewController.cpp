@@ -155,8 +155,8 @@ void HealthDestinationViewController::doneAction(platform::Button*) {
             if (self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
         },
         [self](const QJsonValue&) {
-            // The choices stay on screen for another attempt; the message says the change failed.
-            KQUtils::showHudError(QStringLiteral("修改健康目标失败"));
+            // The choices stay on screen for another attempt.
+            KQUtils::showHudError(QStringLiteral("修改健康目标"));
             if (self) self->m_saving = false;
         });
 }

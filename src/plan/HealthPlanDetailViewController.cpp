@@ -6,6 +6,7 @@
 #include "core/model/Store.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
+#include "discover/KQShareModel.h"
 #include "pay/PayRoutes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -267,13 +268,17 @@ void HealthPlanDetailViewController::chargeButtonAction() {
 }
 
 void HealthPlanDetailViewController::share() {
-    // The card to share: the loaded page's title, the service's name and the page's address as sent.
-    if (!webView()) return;
+    // The page's own title, the service's name and the page's address as sent, through the share sheet.
+    if (!m_intro) return;
     QPointer<HealthPlanDetailViewController> self(this);
-    webView()->evaluateJavaScript(QStringLiteral("document.title"), [self](const QVariant& title) {
+    auto shareWithTitle = [self](const QVariant& title) {
         if (!self || !self->m_intro) return;
-        self->m_shareCard = {{QStringLiteral("shareTitle"), title.toString()},
-                             {QStringLiteral("shareDescription"), QStringLiteral("哮喘管理服务")},
-                             {QStringLiteral("detailUrl"), self->m_intro->pageUrl}};
-    });
+        KQShareModel model = KQShareModel::fromMap(self->shareModel());
+        model.shareTitle = title.toString();
+        model.shareDescription = QStringLiteral("哮喘管理服务");
+        model.setDetailUrl(self->m_intro->pageUrl);
+        KQShareModel::shareInformation(model, self);
+    };
+    if (webView()) webView()->evaluateJavaScript(QStringLiteral("document.title"), shareWithTitle);
+    else shareWithTitle(QVariant());
 }

@@ -56,7 +56,6 @@ public:
     platform::Button* chargeButton() const { return m_chargeButton; }
     QString freeButtonTitle() const;
     CustomPageWidthScrollView* doctorPager() const { return m_pager; }
-    QVariantMap shareCard() const { return m_shareCard; }
 
     void loadCachedData();
     void refreshHeader();
@@ -64,6 +63,8 @@ public:
     void freeButtonAction();
     void chargeButtonAction();
     void setUpDoctorScrollView();
+    // The bar's share button: the page is offered to the share sheet.
+    void share();
     // "平台推荐" (or empty) lets the platform assign the doctor.
     void createTrailAsthmaOrderWithDoctorId(const QString& doctorId, const QString& doctorTeamId);
 
@@ -74,7 +75,6 @@ protected:
 private:
     void setButtonsEnabled(bool on);
     void applyPageUrl();
-    void share();
     bool hasTeam() const { return !m_doctorTeamId.isEmpty(); }
 
     qint64 m_planType = 0;
@@ -85,5 +85,4 @@ private:
     platform::Button* m_freeButton = nullptr;
     platform::Button* m_chargeButton = nullptr;
     CustomPageWidthScrollView* m_pager = nullptr;
-    QVariantMap m_shareCard;
 };

@@ -81,12 +81,6 @@ void AsthmaTypeFormBase::setupInterface(const QStringList& questions, const QStr
         no->setIsSelected(false);
         no->setCanDisSelect(false);
         no->setRoundViewColor(palette.value((2 * k + 1) % 7));
-        m_chosen << false;
-        QPointer<AsthmaTypeFormBase> form(this);
-        for (HealthFactorView* chip : {yes, no})
-            chip->tapButton()->addTarget(platform::ControlEvent::TouchUpInside, [form, k](platform::Button*) {
-                if (form) form->m_chosen[k] = true;
-            });
         auto* cell = new HealthDestinationCell(questions.at(k), QString(), {yes, no}, 2);
         cell->setCanMutableSelect(false);
         cell->setObjectName(QStringLiteral("question%1").arg(k));
@@ -127,16 +121,6 @@ void AsthmaTypeFormBase::chooseAnswer(int index, bool yes) {
     HealthDestinationCell* c = m_cells.value(index);
     if (!c || c->desList().size() < 2) return;
     c->desList().at(yes ? 0 : 1)->tap();
-    m_chosen[index] = true;
-}
-
-void AsthmaTypeFormBase::setAnswers(const std::array<bool, 4>& answers) {
-    // Stored answers: rows the user has answered keep the user's answer.
-    for (int i = 0; i < 4 && i < m_cells.size(); ++i) {
-        if (m_chosen.value(i)) continue;
-        HealthDestinationCell* c = m_cells.at(i);
-        if (c->desList().size() >= 2) c->desList().at(answers[size_t(i)] ? 0 : 1)->tap();
-    }
 }
 
 QString AsthmaTypeFormBase::currentCode() const {
@@ -148,47 +132,13 @@ QString AsthmaTypeFormBase::currentCode() const {
 
 AsthmaSeizureTypeViewController::AsthmaSeizureTypeViewController(QObject* parent) : AsthmaTypeFormBase(parent) {}
 
-std::array<bool, 4> AsthmaSeizureTypeViewController::answersForCode(const QString& code) {
-    if (code == QLatin1String("1")) return {true, true, false, false};
-    if (code == QLatin1String("2")) return {true, false, true, false};
-    if (code == QLatin1String("3")) return {false, false, false, true};
-    if (code == QLatin1String("0")) return {false, false, false, false};
-    return {true, true, true, true};
-}
-
 void AsthmaSeizureTypeViewController::viewDidLoad() {
+    // The form always opens at the default answers ("是" everywhere), also over a stored type.
     setupInterface(adultQuestions(), m_fromBasic ? QStringLiteral("发作类型") : QStringLiteral("发作类型(4/4)"),
                    m_fromBasic ? QStringLiteral("保存") : QStringLiteral("完成"), 0);
-    // The form opens at the stored type, so saving it unchanged keeps what the file holds.
-    queryStoredType();
-}
-
-void AsthmaSeizureTypeViewController::queryStoredType() {
-    if (m_read == Read::Loaded) return;
-    m_read = Read::Reading;
-    QPointer<AsthmaSeizureTypeViewController> self(this);
-    auto failed = [self] {
-        if (!self) return;
-        self->m_read = Read::Failed;
-        profile::showReadFailure(QStringLiteral("发作类型"), [self] { if (self) self->queryStoredType(); });
-    };
-    profile::queryAsthmaInitInfo([self, failed](const QJsonValue& data) {
-        if (!self) return;
-        if (!data.isObject()) return failed();
-        self->m_read = Read::Loaded;
-        const AsthmaInitInfoModel info = model::fromJson<AsthmaInitInfoModel>(data.toObject());
-        if (!info.asthmaType.isEmpty()) self->setAnswers(answersForCode(info.asthmaType));
-    }, [failed](const QJsonValue&) { failed(); });
 }
 
 void AsthmaSeizureTypeViewController::doneAction(platform::Button* sender) {
-    // The defaults are no answer: without the stored type only a form the user answered in full is saved.
-    if (m_read != Read::Loaded && !allRowsChosen()) {
-        if (m_read == Read::Reading) return KQUtils::showHudError(profile::kStillReading);
-        QPointer<AsthmaSeizureTypeViewController> self(this);
-        profile::showReadFailure(QStringLiteral("发作类型"), [self] { if (self) self->queryStoredType(); });
-        return;
-    }
     const QJsonObject body{{QStringLiteral("asthmaType"), currentCode()}, {QStringLiteral("saveType"), 4}};
     QPointer<AsthmaSeizureTypeViewController> self(this);
     QPointer<platform::Button> button(sender);

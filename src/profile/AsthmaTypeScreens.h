@@ -25,11 +25,7 @@ public:
     bool isSelectWithCellIndex(int index) const;
     // Chooses an answer as a tap would.
     void chooseAnswer(int index, bool yes);
-    void setAnswers(const std::array<bool, 4>& answers);
     QString currentCode() const;
-    // Whether the user has answered that row (tapped one of its answers).
-    bool rowChosen(int index) const { return m_chosen.value(index, false); }
-    bool allRowsChosen() const { return !m_chosen.isEmpty() && !m_chosen.contains(false); }
     const QList<HealthDestinationCell*>& cellArray() const { return m_cells; }
     platform::Button* doneButton() const;
     virtual void doneAction(platform::Button* sender) = 0;
@@ -45,7 +41,6 @@ protected:
     QList<HealthDestinationCell*> m_cells;
     HealthBottomButtonView* m_bottom = nullptr;
     double m_extraBottom = 0;
-    QList<bool> m_chosen;
 };
 
 class AsthmaSeizureTypeViewController : public AsthmaTypeFormBase {
@@ -55,21 +50,13 @@ public:
     explicit AsthmaSeizureTypeViewController(QObject* parent = nullptr);
     bool fromBasicHealthData() const { return m_fromBasic; }
     void setFromBasicHealthData(bool on) { m_fromBasic = on; }
-    // Answers that give a stored type (the defaults for none), so an unchanged save keeps it.
-    static std::array<bool, 4> answersForCode(const QString& code);
     void doneAction(platform::Button* sender) override;
-    // Reads the stored type; a failed read says so and offers to read again.
-    void queryStoredType();
-    bool typeLoaded() const { return m_read == Read::Loaded; }
-    bool readFailed() const { return m_read == Read::Failed; }
 
 protected:
     void viewDidLoad() override;
 
 private:
-    enum class Read { Reading, Loaded, Failed };
     bool m_fromBasic = false;
-    Read m_read = Read::Reading;
 };
 
 class ChildrenAsthmaTypeViewController : public AsthmaTypeFormBase {

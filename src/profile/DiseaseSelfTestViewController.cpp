@@ -96,7 +96,7 @@ void DiseaseSelfTestCell::layoutSubviews() {
 
 // ---- list ----
 
-DiseaseSelfTestViewController::DiseaseSelfTestViewController(QObject* parent) : DiseaseSelfTestViewController(true, true, parent) {}
+DiseaseSelfTestViewController::DiseaseSelfTestViewController(QObject* parent) : DiseaseSelfTestViewController(false, false, parent) {}
 
 DiseaseSelfTestViewController::DiseaseSelfTestViewController(bool header, bool footer, QObject* parent)
     : CommonTableViewController(header, footer, parent) {}
@@ -212,9 +212,10 @@ void DiseaseSelfTestViewController::openRow(int row) {
     if (navigationController()) route::open(this, page);
 }
 
-namespace {
-void sendExamResult(const QJsonObject& body, int attemptsLeft) {
-    profile::submitDiseaseExamResult(body,
+void DiseaseSelfTestViewController::submitExamResult(const DiseaseTestResultModel& result) {
+    // Sent once: a result sent again could be stored twice. A failure shows nothing of its own
+    // (the central result handling still runs) and the result is not kept.
+    profile::submitDiseaseExamResult(result.keyValues(),
         [](const QJsonValue& data) {
             const QJsonObject d = data.toObject();
             qint64 coin = 0, exp = 0;
@@ -225,18 +226,5 @@ void sendExamResult(const QJsonObject& body, int attemptsLeft) {
             platform::NotificationCenter::defaultCenter().post(profile::kNotificationHealthCenterSelfTestComplete);
             platform::NotificationCenter::defaultCenter().post(profile::kNotificationRefreshNimbHome);
         },
-        [body, attemptsLeft](const QJsonValue& reply) {
-            // No answer at all: send the same result again. A refusal is shown by the central
-            // result handling and not repeated.
-            if (!reply.isObject() && attemptsLeft > 1) {
-                sendExamResult(body, attemptsLeft - 1);
-                return;
-            }
-            KQUtils::showHudError(QStringLiteral("自测结果提交失败，请稍后重试"));
-        });
-}
-} // namespace
-
-void DiseaseSelfTestViewController::submitExamResult(const DiseaseTestResultModel& result) {
-    sendExamResult(result.keyValues(), kResultAttempts);
+        [](const QJsonValue&) {});
 }

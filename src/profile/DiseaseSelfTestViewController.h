@@ -34,6 +34,7 @@ class DiseaseSelfTestViewController : public CommonTableViewController {
     Q_PROPERTY(qint64 viewType READ viewType WRITE setViewType)
     Q_PROPERTY(QString keyword READ keyword WRITE setKeyword)
 public:
+    // Plain: no pull-to-refresh, no load-more (the video lists); the self-tests have both.
     explicit DiseaseSelfTestViewController(QObject* parent = nullptr);
     DiseaseSelfTestViewController(bool header, bool footer, QObject* parent = nullptr);
     qint64 viewType() const { return m_viewType; }
@@ -49,10 +50,9 @@ public:
     // What tapping a row does.
     void openRow(int row);
 
-    // Posts a finished test's result; a request that got no answer is sent again (twice at most),
-    // and a result that could not be delivered is reported.
+    // Posts a finished test's result, once; success announces the reward and posts the two
+    // notifications, a failure shows nothing of its own.
     static void submitExamResult(const DiseaseTestResultModel& result);
-    static constexpr int kResultAttempts = 3;
 
     int numberOfRowsInSection(platform::TableView&, int) override { return int(tableArray().size()); }
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath) override;

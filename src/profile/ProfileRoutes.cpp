@@ -7,8 +7,10 @@
 
 void registerProfileRoutes() {
     route::add<DiseaseSelfTestRoute>([](const DiseaseSelfTestRoute& r) {
-        auto* list = new DiseaseSelfTestViewController;
+        const bool selfTests = r.viewType == 0;
+        auto* list = new DiseaseSelfTestViewController(selfTests, selfTests);
         list->setViewType(r.viewType);
+        if (r.viewType == 2) list->setKeyword(r.keyword);
         if (!r.title.isEmpty()) list->setTitle(r.title);
         return list;
     });

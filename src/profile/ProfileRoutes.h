@@ -5,10 +5,12 @@
 #include <QJsonObject>
 #include <QString>
 
-// The self-tests (viewType 0) or the video tutorials (1; 2 for the search's "查看更多").
+// The self-tests (viewType 0, with pull-to-refresh and load-more) or the video tutorials (1; 2 for
+// the search's "查看更多", the videos found for keyword).
 struct DiseaseSelfTestRoute {
     qint64 viewType = 0;
     QString title{};
+    QString keyword{};
 };
 
 // The basic health file of a person; the signed-in user's own while userId is empty.

@@ -109,12 +109,8 @@ void KQLocationManager::startLocationWithCompleteBlock(CompleteBlock block) {
     const auto report = [block](const QString& message) {
         if (block) platform::dispatch::async_main([block, message] { block(std::nullopt, message); });
     };
-    if (!platform::LocationManager::locationServicesEnabled()) {
-        // No run starts; a caller that waits (the retry row's spinner) hears the same as for a
-        // denied access. The located row stays as it was.
-        report(QStringLiteral("定位服务未开启"));
-        return;
-    }
+    // Location services off: no run starts, nothing is reported, the located row stays as it was.
+    if (!platform::LocationManager::locationServicesEnabled()) return;
     const Auth status = platform::LocationManager::authorizationStatus();
     if (status == Auth::Restricted) {
         clearLocationCity();

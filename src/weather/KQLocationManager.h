@@ -33,8 +33,8 @@ public:
     static int loadCityListIfNeeded();
 
     // One locating run. The completion gets the located row or nothing with a message: "定位失败",
-    // "定位服务未开启" (access denied, or location services off) or the failure's text. Passing no
-    // completion stores the located row but never offers a switch.
+    // "定位服务未开启" (access denied) or the failure's text; with location services off it is never
+    // called. Passing no completion stores the located row but never offers a switch.
     void startLocationWithCompleteBlock(CompleteBlock block);
 
     static std::optional<KQWeatherCityModel> getLocationCity();

@@ -3,6 +3,7 @@
 #include "core/model/Store.h"
 #include "core/util/KQValidation.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/Location.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/Keyboard.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -236,16 +237,16 @@ void KQWeatherCityListViewController::didSelectRow(platform::TableView& table, p
 }
 
 void KQWeatherCityListViewController::retryLocating(platform::IndexPath ip) {
-    platform::ProgressHUD::show(QStringLiteral("定位中..."));
+    // With location services off the run reports nothing: no spinner that nothing would end.
+    if (platform::LocationManager::locationServicesEnabled()) platform::ProgressHUD::show(QStringLiteral("定位中..."));
     QPointer<KQWeatherCityListViewController> self(this);
     KQLocationManager::sharedInstance().startLocationWithCompleteBlock(
         [self, ip](const std::optional<KQWeatherCityModel>& city, const QString& message) {
             platform::ProgressHUD::dismiss();
             if (!self) return;
             if (city) {
-                // The row becomes the located city itself, so the next tap selects it.
-                auto it = self->m_cityDictionary.find(kLocatedKey);
-                if (it != self->m_cityDictionary.end() && ip.row < it->size()) (*it)[ip.row] = *city;
+                // Only the tapped cell names the city: the row stays the placeholder, so the next
+                // tap locates again; the screen shows the located row the next time it opens.
                 if (self->m_tableView) {
                     if (platform::TableViewCell* cell = self->m_tableView->cellForRowAtIndexPath(ip))
                         cell->textLabel()->setText(city->name);

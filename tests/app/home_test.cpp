@@ -321,7 +321,7 @@ TEST_F(HomeTest, ReplyForAnotherUserAndUnmappableRepliesChangeNothing) {
 
 // ---- countdown and curve -----------------------------------------------------------------------
 
-TEST_F(HomeTest, CountdownTicksAndANewRecordRestartsFromItsOwnValue) {
+TEST_F(HomeTest, CountdownTicksAndANewRecordGoesOnWithTheRunningTimer) {
     testsupport::logInOnSession(demoUser());
     NimbHomePlanInfoCell cell;
     NimbHomeModel m;
@@ -339,17 +339,55 @@ TEST_F(HomeTest, CountdownTicksAndANewRecordRestartsFromItsOwnValue) {
     cell.setNimbHomeModel(&m);
     EXPECT_EQ(top->text(), "已完成");
 
+    // A home refresh while the countdown runs: no tick of its own, the new record's time shown,
+    // and the running timer goes on with the record the row now holds.
     NimbHomeModel a;
     a.tokenMedicineCountDown = 3723000 + 1000;
     cell.setNimbHomeModel(&a);
     cell.medicineCountdown();
+    EXPECT_EQ(a.tokenMedicineCountDown, 3723000 - 1000);
     NimbHomeModel b;
     b.tokenMedicineCountDown = 10000;
     cell.setNimbHomeModel(&b);
+    EXPECT_EQ(b.tokenMedicineCountDown, 10000);
+    EXPECT_EQ(top->text(), "00:00:10");
+    EXPECT_TRUE(cell.countdownRunning());
+    cell.medicineCountdown();
+    EXPECT_EQ(b.tokenMedicineCountDown, 9000);
     EXPECT_EQ(top->text(), "00:00:09");
     EXPECT_EQ(a.tokenMedicineCountDown, 3723000 - 1000);   // the old record is left alone
-    cell.medicineCountdown();
-    EXPECT_EQ(b.tokenMedicineCountDown, 8000);
+
+    // A record without a countdown ends it: no later tick writes over its state.
+    NimbHomeModel none;
+    none.tokenMedicineCountDown = -1;
+    cell.setNimbHomeModel(&none);
+    EXPECT_FALSE(cell.countdownRunning());
+    EXPECT_EQ(top->text(), "去设置");
+    EXPECT_EQ(none.tokenMedicineCountDown, -1);
+}
+
+// A user without an asthma file goes straight to the tile's screen: the tiles ask no set-up first.
+TEST_F(HomeTest, TilesOpenTheirScreensWithoutAnAsthmaFilePrompt) {
+    testsupport::logInOnSession(demoUser());
+    const std::pair<int, const char*> tiles[] = {{6, "SymptomRecordViewController"}, {2, "HealthPlanDatasViewController"}};
+    NimbHomeModel m;   // outlives the cells, which keep a pointer to it
+    m.actTest = true;
+    m.initBaseInfo = false;
+    m.tokenMedicineCountDown = -2;
+    m.userRecoveryPlan = QJsonObject{{QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("F9")}};
+    for (const auto& [type, screen] : tiles) {
+        SCOPED_TRACE(type);
+        auto* host = new platform::ViewController();
+        platform::NavigationController* stack = test::openInNavigation(host);
+        auto* cell = new NimbHomePlanInfoCell();   // the host's view owns it
+        cell->setParent(host->view());
+        cell->show();
+        cell->setNimbHomeModel(&m);
+        test::tap(cell->getItemViewWithType(type)->button());
+        KS_TRY_VERIFY(stack->topViewController()->className() == QLatin1String(screen));
+        EXPECT_FALSE(test::currentAlertTexts().shown) << test::currentAlertTexts().title.toStdString();
+        test::resetUi();
+    }
 }
 
 TEST_F(HomeTest, UnderASecondLeftShowsZeroCountdownAndNoTimer) {

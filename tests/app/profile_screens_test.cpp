@@ -6,14 +6,17 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Controls.h"
+#include "platform/ui/views/RefreshControls.h"
 #include "profile/AsthmaFileSteps.h"
 #include "profile/AsthmaTypeScreens.h"
 #include "profile/BasicHealthDataViewController.h"
 #include "profile/DiseaseSelfTestViewController.h"
 #include "profile/HealthFileScreens.h"
 #include "profile/ProfileRequests.h"
+#include "profile/ProfileRoutes.h"
 #include "profile/ProfileSupport.h"
 #include "profile/UserHealthHistoryScreens.h"
 #include "ui/buttons/BlockButton.h"
@@ -96,8 +99,7 @@ TEST_F(ProfileScreensTest, SetUpRunsItsStepsInOrderAndChecksEachStep) {
     EXPECT_EQ(server().received(kTriggerPut).size(), 1u);
 
     auto* type = static_cast<AsthmaSeizureTypeViewController*>(top(nav));
-    // The step starts from the stored type once it has arrived.
-    ASSERT_TRUE(waitUntil([&] { return type->isViewLoaded() && type->cellArray().size() == 4 && type->typeLoaded(); }));
+    ASSERT_TRUE(waitUntil([&] { return type->isViewLoaded() && type->cellArray().size() == 4; }));
     type->chooseAnswer(0, false);
     type->chooseAnswer(3, true);
     test::tap(type->doneButton());
@@ -122,20 +124,27 @@ TEST_F(ProfileScreensTest, EditorsStartFromTheStoredFile) {
                                                    {"cigarettesCountPerDay", "4"}, {"hasQuitSmokingHistory", true},
                                                    {"quitSmokingYears", "2"}}));
 
-    // The type editor opens at the stored type; saving it unchanged keeps it and returns.
+    // The type editor opens at the default answers, not at the stored type; saved unchanged it
+    // sends their type and returns without a result.
     int refreshes = 0;
     QObject observer;
     platform::NotificationCenter::defaultCenter().addObserver(&observer, profile::kNotificationRefreshBasicHealthData,
                                                               [&](const QString&, const QVariantMap&) { ++refreshes; });
     ASSERT_TRUE(waitUntil([&] { return dynamic_cast<AsthmaAllergiesViewController*>(top(nav)) && top(nav)->isVisible(); }));
+    const std::size_t reads = server().received(kInitGet).size();
     auto* type = new AsthmaSeizureTypeViewController;
     type->setFromBasicHealthData(true);
     route::push(top(nav), type);
-    ASSERT_TRUE(waitUntil([&] { return type->isVisible() && type->currentCode() == QStringLiteral("2"); }));
+    ASSERT_TRUE(waitUntil([&] { return type->isVisible() && type->cellArray().size() == 4; }));
+    for (int q = 0; q < 4; ++q) EXPECT_TRUE(type->isSelectWithCellIndex(q)) << q;
+    EXPECT_EQ(server().received(kInitGet).size(), reads);   // the stored type is not read
     test::tap(type->doneButton());
+    test::tap(type->doneButton());   // the second tap finds the button disabled
     ASSERT_TRUE(waitUntil([&] { return refreshes == 1; }));
-    EXPECT_EQ(bodies(kInitPut).back(), (QJsonObject{{"asthmaType", "2"}, {"saveType", 4}}));
+    EXPECT_EQ(bodies(kInitPut).back(), (QJsonObject{{"asthmaType", "1"}, {"saveType", 4}}));
+    EXPECT_EQ(server().received(kInitPut).size(), 2u);
     EXPECT_TRUE(waitUntil([&] { return top(nav) != type; }));
+    EXPECT_EQ(dynamic_cast<AsthmaTypeResultViewController*>(top(nav)), nullptr);
 }
 
 // An editor whose stored values have not arrived saves nothing it neither read nor had from the
@@ -179,46 +188,6 @@ TEST_F(ProfileScreensTest, SmokingEditorSavesOnlyWhatItReadOrTheUserChose) {
     ASSERT_TRUE(waitUntil([&] { return server().received(kInitPut).size() == 1; }));
     EXPECT_EQ(bodies(kInitPut).at(0), (QJsonObject{{"saveType", 2}, {"hasSmokingHistory", false}, {"hasQuitSmokingHistory", true},
                                                    {"quitSmokingYears", "2"}}));
-}
-
-TEST_F(ProfileScreensTest, TypeEditorSavesOnlyTheStoredOrAnsweredType) {
-    test::showPhoneWindow();
-    server().db().updateProfile(user.userId, QJsonObject{{"asthmaFile", QJsonObject{{"asthmaType", "2"}}}});
-    server().script(kInitGet, sandbox::Reply::fail(QStringLiteral("-500"), QStringLiteral("服务繁忙")));
-    auto* type = new AsthmaSeizureTypeViewController;
-    type->setFromBasicHealthData(true);
-    test::openInNavigation(type);
-    ASSERT_TRUE(waitUntil([&] { return type->readFailed() && test::currentAlertTexts().shown; }));
-    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
-    // The defaults ("是" everywhere) are no answer: nothing goes out.
-    test::tap(type->doneButton());
-    ASSERT_TRUE(waitUntil([] { return test::currentAlertTexts().shown; }));
-    EXPECT_TRUE(server().received(kInitPut).empty());
-
-    // A late read fills the rows the user has not answered.
-    server().script(kInitGet, sandbox::Reply::ok().never());
-    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("重试")));
-    type->chooseAnswer(3, true);
-    server().clearScripts();
-    type->queryStoredType();
-    ASSERT_TRUE(waitUntil([&] { return type->typeLoaded(); }));
-    // Stored "2" reads 是/否/是/否; the user's 是 on the last question stays.
-    EXPECT_EQ((std::array<bool, 4>{type->isSelectWithCellIndex(0), type->isSelectWithCellIndex(1), type->isSelectWithCellIndex(2),
-                                   type->isSelectWithCellIndex(3)}),
-              (std::array<bool, 4>{true, false, true, true}));
-    EXPECT_EQ(type->currentCode(), QStringLiteral("2"));
-
-    // Without the stored type, a form the user answered in full is the user's own and is saved.
-    server().script(kInitGet, sandbox::Reply::fail(QStringLiteral("-500"), QStringLiteral("服务繁忙")));
-    auto* fresh = new AsthmaSeizureTypeViewController;
-    fresh->setFromBasicHealthData(true);
-    route::push(type, fresh);
-    ASSERT_TRUE(waitUntil([&] { return fresh->readFailed() && test::currentAlertTexts().shown; }));
-    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
-    for (int q = 0; q < 4; ++q) fresh->chooseAnswer(q, q == 3);
-    test::tap(fresh->doneButton());
-    ASSERT_TRUE(waitUntil([&] { return server().received(kInitPut).size() == 1; }));
-    EXPECT_EQ(bodies(kInitPut).at(0), (QJsonObject{{"asthmaType", "3"}, {"saveType", 4}}));
 }
 
 TEST_F(ProfileScreensTest, AllergyStepSendsEveryOptionAndBlocksSavingWithoutThem) {
@@ -555,29 +524,58 @@ TEST_F(ProfileScreensTest, SelfTestPagesGetTheBridgeOnlyOnPlatformHosts) {
     EXPECT_FALSE(top(nav)->property("allowsBridge").toBool());
 }
 
-TEST_F(ProfileScreensTest, ResultUploadIsRetriedWhenUnansweredAndReportedWhenLost) {
+// A result is sent once: a request that got no answer is not sent again (it may have been stored)
+// and its failure shows nothing; a success announces the reward and posts its notification.
+TEST_F(ProfileScreensTest, ResultIsSentOnceAndItsFailureShowsNothing) {
     int completions = 0;
     QObject observer;
     platform::NotificationCenter::defaultCenter().addObserver(&observer, profile::kNotificationHealthCenterSelfTestComplete,
                                                               [&](const QString&, const QVariantMap&) { ++completions; });
-    int calls = 0;
-    server().script(kResultPost, [&](const sandbox::Request&, sandbox::Context&) {
-        return ++calls == 1 ? sandbox::Reply::raw("<html>busy</html>") : sandbox::Reply::ok(QJsonObject{{"coin", 2}, {"exp", 10}});
-    });
+    server().script(kResultPost, sandbox::Reply::raw("<html>busy</html>"));
     DiseaseTestResultModel result;
     result.selfExamInfoId = QStringLiteral("3");
     result.examMark = QStringLiteral("20");
     DiseaseSelfTestViewController::submitExamResult(result);
-    ASSERT_TRUE(waitUntil([&] { return completions == 1; }));
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(bodies(kResultPost).at(1), (QJsonObject{{"selfExamInfoId", "3"}, {"examMark", "20"}}));
+    ASSERT_TRUE(waitUntil([&] { return server().received(kResultPost).size() == 1; }));
+    runEventLoop(200);
+    EXPECT_EQ(server().received(kResultPost).size(), 1u);
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(hudShowedError(QStringLiteral("自测结果提交失败，请稍后重试")));
+    EXPECT_EQ(platform::MessageBar::current(), nullptr);
 
-    server().script(kResultPost, sandbox::Reply::raw("<html>down</html>"));
-    server().clearReceived();
+    server().script(kResultPost, sandbox::Reply::ok(QJsonObject{{"coin", 2}, {"exp", 10}}));
     DiseaseSelfTestViewController::submitExamResult(result);
-    ASSERT_TRUE(waitUntil([&] { return hudShowedError(QStringLiteral("自测结果提交失败，请稍后重试")); }));
-    EXPECT_EQ(server().received(kResultPost).size(), size_t(DiseaseSelfTestViewController::kResultAttempts));
-    EXPECT_EQ(completions, 1);
+    ASSERT_TRUE(waitUntil([&] { return completions == 1; }));
+    EXPECT_EQ(bodies(kResultPost).at(1), (QJsonObject{{"selfExamInfoId", "3"}, {"examMark", "20"}}));
+    ASSERT_TRUE(waitUntil([] { return platform::MessageBar::current() != nullptr; }));
+    EXPECT_EQ(platform::MessageBar::current()->subtitle(), QStringLiteral("恭喜您获得2个金币 10经验值"));
+}
+
+// The lists as their openers make them: the self-tests with pull-to-refresh and load-more, the
+// video lists with neither; the search's video list asks for its keyword.
+TEST_F(ProfileScreensTest, VideoListsArePlainAndTheSearchListSendsItsKeyword) {
+    auto* host = new platform::ViewController();
+    auto* nav = test::openInNavigation(host);
+    struct Case { DiseaseSelfTestRoute route; bool headerAndFooter; };
+    const Case cases[] = {{DiseaseSelfTestRoute{}, true},
+                          {DiseaseSelfTestRoute{1, QStringLiteral("视频教程")}, false},
+                          {DiseaseSelfTestRoute{2, QStringLiteral("视频教程"), QStringLiteral("峰流速")}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route.viewType);
+        auto* list = qobject_cast<DiseaseSelfTestViewController*>(route::make(c.route));
+        ASSERT_NE(list, nullptr);
+        nav->pushViewController(list, false);
+        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
+        EXPECT_EQ(list->refreshHeaderView() != nullptr, c.headerAndFooter);
+        EXPECT_EQ(list->refreshFooterView() != nullptr, c.headerAndFooter);
+        EXPECT_EQ(list->title(), c.route.title);
+        nav->popViewControllerAnimated(false);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !server().received(QStringLiteral("GET /ks-api/search/list")).empty(); }));
+    const auto searches = server().received(QStringLiteral("GET /ks-api/search/list"));
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(searches[0].query.queryItemValue(QStringLiteral("keyword"), QUrl::FullyDecoded), QStringLiteral("峰流速"));
+    EXPECT_EQ(searches[0].query.queryItemValue(QStringLiteral("searchType")), QStringLiteral("16"));
 }
 
 } // namespace

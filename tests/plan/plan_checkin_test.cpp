@@ -1,5 +1,7 @@
-// The daily check-in's ladder and rewards, its once-a-day automatic mode, and today's task list.
+// The daily check-in's ladder and rewards, its automatic mode and reward animation, and today's task list.
 #include "plan_fixture.h"
+
+#include <map>
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 
 namespace {
 
@@ -85,15 +88,28 @@ TEST_F(PlanCheckInTest, LadderShowsTodaysSlotWithTheControl) {
     }
 }
 
-TEST_F(PlanCheckInTest, AutomaticCheckInRunsOnceADayAndStampsTheSlot) {
+TEST_F(PlanCheckInTest, AutomaticCheckInRunsAtEveryAppearanceAndStampsTheSlot) {
     logIn();
     useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(9, 0), QTimeZone("Asia/Shanghai")));
     int notified = 0;
     QObject owner;
     platform::NotificationCenter::defaultCenter().addObserver(&owner, kNotificationHealthCenterCheckInComplete,
                                                               [&](const QString&, const QVariantMap&) { ++notified; });
+    // The first appearance's check-in is refused: nothing is shown, and the slot stays open.
+    server().script("POST /ks-api/signed/sign", sandbox::Reply::fail("-500", "服务器错误"));
     CheckInViewController* screen = open(true);
-    ASSERT_TRUE(waitUntil([&] { return checkIns() == 1 && screen->checkInDetailsModel() && screen->checkInDetailsModel()->done; }));
+    ASSERT_TRUE(waitUntil([&] { return checkIns() == 1 && screen->checkInDetailsModel().has_value(); }));
+    runEventLoop(50);
+    EXPECT_FALSE(KQUtils::hudHistory().contains("error:服务器错误"));
+    EXPECT_FALSE(screen->checkInDetailsModel()->done);
+    EXPECT_TRUE(screen->checkInButton()->isEnabled());
+
+    // Appearing again tries again.
+    server().clearScripts();
+    auto* other = new CheckInViewController();
+    screen->navigationController()->pushViewController(other, false);
+    screen->navigationController()->popViewControllerAnimated(false);
+    ASSERT_TRUE(waitUntil([&] { return checkIns() == 2 && screen->checkInDetailsModel()->done; }));
     EXPECT_EQ(notified, 1);
     // The sandbox ladder: the first slot is a diamond of 5 coins and 10 points.
     EXPECT_EQ(screen->cardText(), "获得5金币和10经验值");
@@ -103,19 +119,73 @@ TEST_F(PlanCheckInTest, AutomaticCheckInRunsOnceADayAndStampsTheSlot) {
     for (QWidget* line : {static_cast<QWidget*>(screen->checkInDoneLabel()), static_cast<QWidget*>(screen->getCoinsLabel())})
         EXPECT_LE(line->geometry().bottom(), line->parentWidget()->height() - 1);
 
-    // Appearing again, or another screen in automatic mode the same day: no second request.
-    auto* other = new CheckInViewController();
-    screen->navigationController()->pushViewController(other, false);
+    // Checked in already: the next appearance still asks, and the server's refusal stays silent.
+    screen->navigationController()->pushViewController(new CheckInViewController(), false);
     screen->navigationController()->popViewControllerAnimated(false);
-    auto* again = new CheckInViewController();
-    again->setLoadViewToCheckIn(true);
-    screen->navigationController()->pushViewController(again, false);
-    runEventLoop(100);
-    EXPECT_EQ(checkIns(), 1u);
-    // The next day it runs again.
-    advanceClock(24 * 3600);
-    open(true);
-    ASSERT_TRUE(waitUntil([&] { return checkIns() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return checkIns() == 3; }));
+    runEventLoop(50);
+    EXPECT_FALSE(KQUtils::hudHistory().contains("error:今天已经签到过了"));
+    EXPECT_EQ(notified, 1);
+}
+
+// The reward animation: the slot's copies fly to the middle and grow into the card, the card turns
+// over to show the reward, the stamp drops onto it, and card and stamp shrink back onto the slot.
+TEST_F(PlanCheckInTest, RewardAnimationMovesFlipsAndStamps) {
+    logIn();
+    server().script("GET /ks-api/signed/details", sandbox::Reply::ok(details(2, false, 31, 2)));
+    server().script("POST /ks-api/signed/sign", sandbox::Reply::ok(QJsonObject{{"ksCoin", 10}, {"ksCoinRandom", 3}, {"ksExp", 20}}));
+    CheckInViewController* screen = open(false);
+    ASSERT_TRUE(waitUntil([&] { return screen->checkInDetailsModel().has_value(); }));
+    const QRectF slot = screen->slotViews()[2]->geometry();
+    const double c = slot.width();
+    struct Seen { QRectF slotCopy, largeCopy, card, bigStamp, stamp; double slotAlpha, largeAlpha, cardAlpha, bigAlpha, stampAlpha;
+                  QString cardImage, text; };
+    std::map<int, Seen> seen;
+    screen->setAnimationStepObserver([&](int step) {
+        const auto& r = screen->rewardViews();
+        ASSERT_TRUE(r.slotCopy && r.largeCopy && r.card && r.bigStamp && r.stamp) << step;
+        seen[step] = {QRectF(r.slotCopy->geometry()), QRectF(r.largeCopy->geometry()), QRectF(r.card->geometry()),
+                      QRectF(r.bigStamp->geometry()), QRectF(r.stamp->geometry()),
+                      platform::View::alpha(r.slotCopy), platform::View::alpha(r.largeCopy), platform::View::alpha(r.card),
+                      platform::View::alpha(r.bigStamp), platform::View::alpha(r.stamp),
+                      r.card->property("imageName").toString(), r.text->text()};
+    });
+    test::tap(screen->checkInButton());
+    ASSERT_TRUE(waitUntil([&] { return screen->checkInDetailsModel()->done; }));
+    for (int step : {3, 4, 5, 6, 7, 8, 9}) ASSERT_TRUE(seen.count(step)) << step;
+    auto near = [](const QRectF& a, const QRectF& b) {
+        return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 && std::abs(a.width() - b.width()) <= 1 &&
+               std::abs(a.height() - b.height()) <= 1;
+    };
+    const QRectF card = seen[3].card;
+    EXPECT_NEAR(card.width(), 3 * c, 1);
+    // The move: both copies now cover the card, the small one faded out and the large one in.
+    EXPECT_TRUE(near(seen[3].slotCopy, card));
+    EXPECT_TRUE(near(seen[3].largeCopy, card));
+    EXPECT_EQ(seen[3].slotAlpha, 0);
+    EXPECT_EQ(seen[3].largeAlpha, 1);
+    EXPECT_EQ(seen[4].largeAlpha, 0);
+    EXPECT_EQ(seen[4].cardAlpha, 1);
+    EXPECT_EQ(seen[4].cardImage, "checkin_present_L");
+    // The flip: the card's back with the reward of the slot.
+    EXPECT_EQ(seen[5].cardImage, "checkin_bg");
+    EXPECT_EQ(seen[5].text, "随机获得13金币和20经验值");
+    EXPECT_TRUE(near(seen[5].card, card));
+    // The stamp fades in at three times the card's size and falls onto it.
+    EXPECT_EQ(seen[6].bigAlpha, 1);
+    EXPECT_NEAR(seen[6].bigStamp.width(), 9 * c, 1);
+    EXPECT_TRUE(near(seen[7].bigStamp, card));
+    EXPECT_EQ(seen[8].bigAlpha, 0);
+    EXPECT_EQ(seen[8].stampAlpha, 1);
+    // Back onto the slot: the card fades there, the stamp stays.
+    const QRectF onSlot(slot.topLeft(), QSizeF(c, c));
+    EXPECT_TRUE(near(seen[9].card, onSlot));
+    EXPECT_TRUE(near(seen[9].stamp, onSlot));
+    EXPECT_EQ(seen[9].cardAlpha, 0);
+    EXPECT_EQ(seen[9].stampAlpha, 1);
+    // At the end the temporary views are gone and the slot shows its claimed icon.
+    EXPECT_FALSE(screen->rewardViews().card);
+    EXPECT_EQ(screen->slotImageNameAt(2), "checkin_done_present");
 }
 
 TEST_F(PlanCheckInTest, PresentSlotAddsTheRandomPartToCardAndTotals) {

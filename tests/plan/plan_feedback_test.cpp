@@ -8,6 +8,7 @@
 #include "plan/DoctorFeedBackViewController.h"
 #include "plan/HealthPlanFeedBackTableViewCell.h"
 #include "plan/HealthPlanModel.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "ui/theme/BottomButtonView.h"
@@ -181,6 +182,37 @@ TEST_F(PlanFeedbackTest, FailedLoadShowsItsErrorAndSendsNoReceipt) {
     EXPECT_FALSE(s->feedBackModel());
     EXPECT_TRUE(receipts().empty());
     EXPECT_EQ(s->bottomButtonView()->titleString(), "问医生");
+}
+
+// The event behind the feedback is read on the device once the server has answered, also when
+// the read receipt itself is refused; a failed load leaves it unread.
+TEST_F(PlanFeedbackTest, NetworkReplyMarksTheEventReadOnTheDevice) {
+    logIn();
+    auto storeUnread = [](const QString& id) {
+        KQEventModel event;
+        event.currentUserId = KQUtils::currentUserId();
+        event.eventId = id;
+        event.eventType = 13;
+        event.unReceiveNum = 3;
+        ASSERT_TRUE(KQEventModel::saveEvent(event));
+    };
+    auto unread = [](const QString& id) {
+        const auto e = KQEventModel::queryEventWithEventId(id);
+        return e ? e->unReceiveNum : -1;
+    };
+    storeUnread("rec-down");
+    server().script("GET /ks-api/recovery/appraisal/user/detail", sandbox::Reply::fail("-1", "错误"));
+    open("rec-down", 13, QStringLiteral("医生评估"));
+    ASSERT_TRUE(waitUntil([] { return KQUtils::hudHistory().contains("error:加载评估详情失败"); }));
+    platform::dispatch::waitForBackground();
+    EXPECT_EQ(unread("rec-down"), 3);
+
+    storeUnread("rec-up");
+    server().script("GET /ks-api/recovery/appraisal/user/detail", sandbox::Reply::ok(QJsonObject{{"planDefineType", 2}}));
+    server().script("PUT /ks-api/message_center", sandbox::Reply::fail("-1", "错误"));
+    open("rec-up", 13, QStringLiteral("医生评估"));
+    ASSERT_TRUE(waitUntil([&] { return receipts().size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { platform::dispatch::waitForBackground(); return unread("rec-up") == 0; }));
 }
 
 TEST_F(PlanFeedbackTest, WeeklyAlertShowsOncePerUserAndAssessment) {

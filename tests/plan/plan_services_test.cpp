@@ -7,12 +7,14 @@
 #include "plan/HealthDestinationViewController.h"
 #include "plan/HealthPlanDetailViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
+#include "platform/services/outside/OutsideClients.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/WebView.h"
 #include "ui/alerts/KQPopupViewManager.h"
 #include "ui/buttons/BlockButton.h"
+#include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
 #include "ui/lists/HealthDestinationCell.h"
 
@@ -139,7 +141,7 @@ TEST_F(PlanGoalsTest, ChoicesAreSavedAndAFailedSaveSaysSoAndKeepsThem) {
 
     server().script("PUT /ks-api/recovery/target", sandbox::Reply::fail("-1", "失败"));
     s->doneAction();
-    ASSERT_TRUE(waitUntil([] { return KQUtils::hudHistory().contains("error:修改健康目标失败"); }));
+    ASSERT_TRUE(waitUntil([] { return KQUtils::hudHistory().contains("error:修改健康目标"); }));
     EXPECT_EQ(m_nav->topViewController(), s);
     EXPECT_TRUE(sport[2]->isSelected());
 
@@ -280,6 +282,30 @@ TEST_F(PlanTrialTest, FailedIntroductionLeavesTheTrialInert) {
     EXPECT_TRUE(s->webUrl().isEmpty());
     EXPECT_FALSE(s->webView()->isEngineLoaded());
     EXPECT_EQ(attentions(), 0u);
+}
+
+// The bar's share button offers the service page to the share sheet: its link is the page's
+// address as the server sent it, its text the service's name.
+TEST_F(PlanTrialTest, ShareButtonHandsThePageToTheShareSheet) {
+    logIn();
+    platform::LocalShareClient client;
+    platform::ShareClient::setShared(&client);
+    struct Restore { ~Restore() { platform::ShareClient::setShared(nullptr); } } restore;
+    const QString page = server().baseUrl() + QStringLiteral("/ks-api/pages/asthma-service");
+    HealthPlanDetailViewController* s = open({{"canUseAsthmaTrialService", 1}, {"pageUrl", page}});
+    auto* button = qobject_cast<KQImageBarButtonItem*>(s->navigationItem()->rightBarButtonItem());
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(test::tap(button->customButton()));
+    ASSERT_TRUE(waitUntil([] { return test::currentAlertTexts().actionSheet; }));
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("新浪微博")));
+    QVariantMap content;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& c : client.calls())
+            if (c.method == QLatin1String("share")) content = c.arguments.value(QStringLiteral("content")).toMap();
+        return !content.isEmpty();
+    }));
+    EXPECT_EQ(content.value("url").toString(), page);
+    EXPECT_EQ(content.value("text").toString(), QStringLiteral("哮喘管理服务"));
 }
 
 TEST(PlanWebPage, AddressGetsTheAppParametersOnce) {

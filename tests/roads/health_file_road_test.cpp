@@ -5,6 +5,7 @@
 // same in "今日任务" and on the plan's own list; the purpose of an inquiry shows its limit.
 #include "RoadFixture.h"
 
+#include "core/session/KQUtilsUser.h"
 #include "discover/CommonWebViewController.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "pay/PurchaseRehabilitationViewController.h"
@@ -105,10 +106,8 @@ TEST_F(HealthFileRoad, AChildsAsthmaDatesStartAtTheBirth) {
                                                       {QStringLiteral("actTest"), true}, {QStringLiteral("initBaseInfo"), false}});
     startSignedInAsDemo();
     passCoachMarks();
-    ASSERT_TRUE(tapText(QStringLiteral("症状记录")));
-    ASSERT_TRUE(waitForAlert());
-    EXPECT_TRUE(test::currentAlertTexts().title.contains(QStringLiteral("初始化哮喘档案")));
-    ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
+    // The set-up as the app presents it (no tile asks for it first).
+    KQUtils::showInitBaseInfoViewController();
     ASSERT_TRUE(waitForScreen(QStringLiteral("AthsmaHistoryViewController"))) << topClass().toStdString();
     settle(200);
 
@@ -161,15 +160,14 @@ TEST_F(HealthFileRoad, AChildsAsthmaDatesStartAtTheBirth) {
     EXPECT_TRUE(waitForText(QStringLiteral("当前哮龄：8年")));
 }
 
-// A curious tap on a tool opens the file's set-up; its first page has the back button of every
-// pushed screen, which leaves the set-up without saving anything; the tool asks again next time.
+// The file's set-up: its first page has the back button of every pushed screen, which leaves the
+// set-up without saving anything; the tools open without asking for it.
 TEST_F(HealthFileRoad, TheFileSetUpCanBeLeftFromItsFirstPage) {
     const DemoUser u = demoUser();
     server().db().updateProfile(u.userId, QJsonObject{{QStringLiteral("actTest"), true}, {QStringLiteral("initBaseInfo"), false}});
     startSignedInAsDemo();
     passCoachMarks();
-    ASSERT_TRUE(tapText(QStringLiteral("症状记录")));
-    ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
+    KQUtils::showInitBaseInfoViewController();
     ASSERT_TRUE(waitForScreen(QStringLiteral("AthsmaHistoryViewController"))) << topClass().toStdString();
     EXPECT_EQ(topScreen()->navigationItem()->title(), QStringLiteral("哮喘史(1/4)"));
     EXPECT_TRUE(waitForText(QStringLiteral("下一步")));
@@ -185,11 +183,10 @@ TEST_F(HealthFileRoad, TheFileSetUpCanBeLeftFromItsFirstPage) {
     ASSERT_TRUE(waitForScreen(QStringLiteral("NimbHomeViewController"))) << topClass().toStdString();
     EXPECT_EQ(receivedCount(QStringLiteral("PUT /ks-api/asthma/initInfo")), 0u);
     EXPECT_FALSE(server().db().user(u.userId).value_or(QJsonObject()).value(QStringLiteral("initBaseInfo")).toBool());
-    // The same tool asks again.
+    // A tool opens without asking for the set-up.
     ASSERT_TRUE(tapText(QStringLiteral("症状记录")));
-    ASSERT_TRUE(waitForAlert());
-    EXPECT_TRUE(test::currentAlertTexts().title.contains(QStringLiteral("初始化哮喘档案")));
-    ASSERT_TRUE(tapAlertButton(QStringLiteral("取消")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("SymptomRecordViewController"))) << topClass().toStdString();
+    EXPECT_FALSE(test::currentAlertTexts().shown);
 }
 
 // A plan made in the morning starts today: its picker offers today, the plan is stored from today

@@ -185,30 +185,15 @@ TEST_F(HomeToolsRoad, BannerVideosAndQualityCareShow) {
 
 namespace {
 
-// A user without an asthma file is asked to set it up when a tool is tapped: "确定" starts the
-// set-up over the tab bar; "取消" goes on to the tool, and this home screen does not ask again.
-TEST_F(HomeToolsRoad, AsthmaFilePromptStartsTheSetUpOrLetsTheUserGoOn) {
+// A user without an asthma file taps a tool: the tool opens, no set-up is asked for first.
+TEST_F(HomeToolsRoad, ToolsOpenWithoutAnAsthmaFilePrompt) {
     const DemoUser demo = demoUser();
     server().db().updateProfile(demo.userId, QJsonObject{{QStringLiteral("actTest"), true}, {QStringLiteral("initBaseInfo"), false}});
     startSignedInAsDemo();
     ASSERT_TRUE(test::waitUntil([] { return homeSaysAssessed(); }));
-    const QString prompt = QStringLiteral("在使用前，需要您初始化哮喘档案，只需几步哦！");
-
-    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("症状记录")));
-    ASSERT_TRUE(waitForAlert());
-    EXPECT_EQ(test::currentAlertTexts().title, prompt);
-    ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
-    ASSERT_TRUE(waitShown(QStringLiteral("AthsmaHistoryViewController"))) << shownClass().toStdString();
-    EXPECT_TRUE(platform::Window::shared()->rootViewController()->presentedViewController() != nullptr);
-    platform::Window::shared()->rootViewController()->dismissViewControllerAnimated(false, nullptr);
-    ASSERT_TRUE(test::waitUntil([] { return shownClass() == QLatin1String("NimbHomeViewController"); }));
-
-    ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("症状记录")));
-    ASSERT_TRUE(waitForAlert());
-    ASSERT_TRUE(tapAlertButton(QStringLiteral("取消")));
-    ASSERT_TRUE(waitShown(QStringLiteral("SymptomRecordViewController")));
-    ASSERT_TRUE(tapBack());
     EXPECT_TRUE(opensWithoutPrompt(QStringLiteral("症状记录"), {QStringLiteral("SymptomRecordViewController")}));
+    EXPECT_TRUE(opensWithoutPrompt(QStringLiteral("症状记录"), {QStringLiteral("SymptomRecordViewController")}));
+    EXPECT_EQ(platform::Window::shared()->rootViewController()->presentedViewController(), nullptr);
 }
 
 } // namespace

@@ -148,11 +148,9 @@ TEST_F(PefRoad, NewUserSetsUpPefAndRecordsATypedAndADraggedReading) {
     }));
     tapThroughCoachMarks();
     ASSERT_TRUE(tapWhereShown(QStringLiteral("峰流速PEF")));
-    // Without an asthma file the home offers to set it up first; this user goes on without.
-    ASSERT_TRUE(waitForAlert());
-    EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("在使用前，需要您初始化哮喘档案，只需几步哦！"));
-    ASSERT_TRUE(tapAlertButton(QStringLiteral("取消")));
+    // Without an asthma file the tool opens all the same: no set-up is asked for first.
     ASSERT_TRUE(waitForShown(QStringLiteral("InitializePEFViewController")));
+    EXPECT_FALSE(test::currentAlertTexts().shown) << test::currentAlertTexts().title.toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return receivedCount(QStringLiteral("GET /ks-api/pef")) >= 1; }));
     ASSERT_TRUE(test::waitUntil([] { return field(QStringLiteral("heightTextField")) != nullptr; }));
     // The screen explains PEF in an alert box first.

@@ -157,10 +157,15 @@ TEST_F(WeatherLocationTest, AccessStatesAndFailuresReachTheCompletion) {
     ASSERT_TRUE(KQLocationManager::getLocationCity().has_value());
 
     QString message;
-    // Services off: the located row stays, and a waiting caller hears "定位服务未开启".
+    // Services off: no run starts, the completion is never called and the located row stays.
     platform::LocationManager::setSimulatedServicesEnabled(false);
-    EXPECT_FALSE(runLocating(true, &message).has_value());
-    EXPECT_EQ(message, "定位服务未开启");
+    int calls = 0;
+    const int starts = platform::LocationManager::startCount();
+    KQLocationManager::sharedInstance().startLocationWithCompleteBlock(
+        [&](const std::optional<KQWeatherCityModel>&, const QString&) { ++calls; });
+    runEventLoop(50);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(platform::LocationManager::startCount(), starts);
     EXPECT_TRUE(KQLocationManager::getLocationCity().has_value());
     platform::LocationManager::setSimulatedServicesEnabled(std::nullopt);
 

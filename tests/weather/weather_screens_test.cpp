@@ -363,26 +363,41 @@ TEST_F(WeatherCityListTest, ChoosingACityStoresItPostsOnceAndReturns) {
     }));
 }
 
-TEST_F(WeatherCityListTest, RetryRowWithLocationOffEndsItsSpinnerAndAGoodRetryMakesTheRowSelectable) {
+// The retry row: with location services off a tap shows nothing (no run reports back); denied
+// access brings the "去开启" alert; a good retry names the city in the tapped cell only, so the
+// next tap locates again.
+TEST_F(WeatherCityListTest, RetryRowLocatesAgainAtEveryTap) {
     loadCities();
     KQWeatherCityListViewController* list = openList();
     platform::NavigationController* nav = list->navigationController();
     const int located = int(list->indexList().indexOf("定位"));
     list->didSelectRow(*list->tableView(), {located, 0});
+    runEventLoop(50);
+    EXPECT_FALSE(test::currentAlertTexts().shown);
+    EXPECT_NE(test::hudText(), "定位中...");
+
+    platform::LocationManager::setSimulatedServicesEnabled(std::nullopt);
+    platform::LocationManager::setSimulatedAuthorization(platform::LocationAuthorization::Denied);
+    list->didSelectRow(*list->tableView(), {located, 0});
     ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().shown; }));
     EXPECT_EQ(test::currentAlertTexts().title, "定位服务未开启，请到“设置”中开启");
     EXPECT_NE(test::hudText(), "定位中...");
     ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
+    platform::LocationManager::setSimulatedAuthorization(std::nullopt);
 
     locateAt(kHangzhouLat, kHangzhouLon);
     list->didSelectRow(*list->tableView(), {located, 0});
-    ASSERT_TRUE(test::waitUntil([&] { return list->rowsOfSection("定位").first().name == QStringLiteral("杭州"); }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        platform::TableViewCell* cell = list->tableView()->cellForRowAtIndexPath({located, 0});
+        return cell && cell->textLabel()->text() == QStringLiteral("杭州");
+    }));
     EXPECT_NE(test::hudText(), "定位中...");
+    EXPECT_EQ(list->rowsOfSection("定位").first().name, QStringLiteral("定位失败(点击重试)"));
     const int startsBefore = platform::LocationManager::startCount();
-    list->didSelectRow(*list->tableView(), {located, 0});   // now a city: chosen, not located again
-    ASSERT_TRUE(test::waitUntil([&] { return nav->viewControllers().size() == 1; }));
-    EXPECT_EQ(platform::LocationManager::startCount(), startsBefore);
-    EXPECT_EQ(KQLocationManager::getSelectedCity()->name, "杭州");
+    list->didSelectRow(*list->tableView(), {located, 0});   // the placeholder still: located again, nothing chosen
+    ASSERT_TRUE(test::waitUntil([&] { return platform::LocationManager::startCount() > startsBefore; }));
+    runEventLoop(50);
+    EXPECT_EQ(nav->topViewController(), list);
 }
 
 // A position source that is there but never answers (no positioning service running): the retry
