@@ -63,6 +63,8 @@ public:
     // A tap on a row of the left or the right list; out-of-range rows do nothing.
     void selectRow(int row);
     void selectRightRow(int row);
+    // Places the lists in the view's present size (also on every resize).
+    void layoutSubviews() { layoutTables(); }
 
     int numberOfRowsInSection(platform::TableView& table, int section) override;
     platform::TableViewCell* cellForRow(platform::TableView& table, platform::IndexPath ip) override;
