@@ -96,6 +96,10 @@ void SearchedDoctorListViewController::ensureNavigationView() {
     });
     m_navigationView->setTitle(barTitle());
     m_navigationView->show();
+    // A title given after the screen was pushed (the app link names the disease) shows as well.
+    connect(this, &platform::ViewController::titleChanged, m_navigationView, [self](const QString&) {
+        if (self && self->m_navigationView) self->m_navigationView->setTitle(self->barTitle());
+    });
 }
 
 void SearchedDoctorListViewController::addSearchButton() {

@@ -5,6 +5,8 @@
 // app's doctor-list link.
 #include "core/model/Doctor.h"
 #include "doctor/DoctorSearchFilter.h"
+#include "doctor/DoctorSearchLists.h"
+#include "doctor/PullDownMenu.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TextField.h"
 
@@ -12,9 +14,7 @@
 #include <QPointer>
 #include <functional>
 
-class DoctorListViewController;
 #include "ui/navigation/KQNavigationBar.h"
-class PullDownMenu;
 namespace platform { class Button; }
 
 class SearchedDoctorListViewController : public platform::ViewController, public platform::TextFieldDelegate {

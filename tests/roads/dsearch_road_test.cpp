@@ -9,6 +9,7 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
+#include "ui/theme/BottomButtonView.h"
 
 
 namespace {

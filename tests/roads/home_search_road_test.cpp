@@ -202,7 +202,7 @@ TEST_F(HomeSearchRoad, TheDoctorListLinkOpensTheDiseasesDoctorList) {
         return e && e->isVisible() && e->mapTo(e->window(), QPoint(0, 0)).x() < 50;
     }));
     EXPECT_FALSE(shown(QStringLiteral("慢阻肺相关的医生")));
-    ASSERT_TRUE(searchFor(QStringLiteral("李")));
+    ASSERT_TRUE(RoadTest::searchFor(QStringLiteral("李")));   // the list's own field
     ASSERT_TRUE(waitForText(QStringLiteral("李明")));
     ASSERT_TRUE(tapText(QStringLiteral("取消")));
     ASSERT_TRUE(waitForText(QStringLiteral("慢阻肺相关的医生")));
