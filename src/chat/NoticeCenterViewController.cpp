@@ -73,14 +73,13 @@ DoctorBacklogCell::RowState DoctorBacklogCell::rowState(KQEventModel& e) {
     s.content = e.eventContent;
     if ((type == 1 || type == 2) && e.eventContent.isEmpty())
         s.content = QStringLiteral("您向%1医生发起了一份问诊咨询").arg(e.senderName);
-    if (s.tag.isEmpty()) {
-        s.finished = false;   // a type without a tag keeps the open look
-    }
+    // A type without a tag starts in the open look; the status then decides as for every row (a
+    // doctor-team group that ended is greyed).
+    if (s.tag.isEmpty()) s.finished = false;
     auto keep = [&](const QString& text) {
         s.content = text;
         e.eventContent = text;
     };
-    if (s.tag.isEmpty()) return s;
     switch (e.eventStatus) {
     case 1:
         if (type == 3) s.content = QStringLiteral("%1医生向您发起了医生专访").arg(e.senderName);

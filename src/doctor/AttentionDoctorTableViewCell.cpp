@@ -115,31 +115,6 @@ void AttentionDoctorTableViewCell::inquiryButton() {
     attentiondoctor::inquire(m_doctor, m_inquiry);
 }
 
-// ---- the followed-doctor list's row --------------------------------------------------------------
-
-AttentionDoctorResultCell::AttentionDoctorResultCell(const QString& reuseIdentifier, QWidget* parent)
-    : SearchResultDoctorTableViewCell(reuseIdentifier, parent) {
-    m_inquiry = new platform::Button(contentView());
-    m_inquiry->setObjectName(QStringLiteral("attentionInquiryButton"));
-    m_inquiry->setTitle(QStringLiteral("在线问诊"));
-    m_inquiry->setTitleFont(ThemeFont::ThemeFont12());
-    attentiondoctor::styleInquiryButton(m_inquiry, true);
-    QPointer<AttentionDoctorResultCell> self(this);
-    m_inquiry->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) {
-        if (self) attentiondoctor::inquire(self->m_doctor, self->m_inquiry);
-    });
-    m_inquiry->show();
-}
-
-void AttentionDoctorResultCell::setAttentionDoctor(const AttentionDoctorModel& doctor) {
-    m_doctor = doctor;
-    SearchResultDoctorTableViewCell::setAttentionDoctor(doctor);
-    attentiondoctor::styleInquiryButton(m_inquiry, doctor.openInquiry);
-    const double W = kqtheme::screenWidth();
-    m_inquiry->setFrame(QRectF(W - 15 - 64, 14, 64, 26));
-    m_inquiry->raise();
-}
-
 namespace attentiondoctor {
 
 void styleInquiryButton(platform::Button* button, bool openInquiry) {

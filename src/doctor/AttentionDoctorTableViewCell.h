@@ -35,21 +35,6 @@ private:
     platform::Button* m_inquiry = nullptr;
 };
 
-// The row of the followed-doctor list: the result row of a doctor (key word line, 116 or 100 high)
-// with the same inquiry button at its right.
-class AttentionDoctorResultCell : public SearchResultDoctorTableViewCell {
-    Q_OBJECT
-public:
-    explicit AttentionDoctorResultCell(const QString& reuseIdentifier = QString(), QWidget* parent = nullptr);
-    void setAttentionDoctor(const AttentionDoctorModel& doctor);
-    const AttentionDoctorModel& attentionDoctor() const { return m_doctor; }
-    platform::Button* inquiryButtonView() const { return m_inquiry; }
-
-private:
-    AttentionDoctorModel m_doctor;
-    platform::Button* m_inquiry = nullptr;
-};
-
 namespace attentiondoctor {
 // Green for a doctor who takes online inquiries, light grey otherwise, with a border of the same colour.
 void styleInquiryButton(platform::Button* button, bool openInquiry);

@@ -209,25 +209,6 @@ void DoctorDetailedViewController::setupTableCells() {
         m_introduceCell = intro;
         m_cells.append(intro);
     }
-    // The paid services a doctor sells as packages, when he offers one of them; the member package's
-    // tile also offers it as a gift to somebody else.
-    if (m_fromType != 1) {
-        bool offered = false;
-        for (const QJsonObject& entry : d.doctorMainServicePrices) {
-            qint64 serviceClass = -1;
-            model::int64FromJson(entry.value(QStringLiteral("serviceClass")), serviceClass);
-            offered = offered || serviceClass == 1 || serviceClass == 2 || serviceClass == 4 || serviceClass == 5;
-        }
-        if (offered) {
-            auto* services = new ServiceDisplayCell(QStringLiteral("doctorRow%1").arg(++m_cellSerial));
-            services->setObjectName(QStringLiteral("serviceDisplayRow"));
-            services->setDoctor(d);
-            services->setDelegate(this);
-            KQUtils::addBottomLineForView(services);
-            m_serviceDisplayCell = services;
-            m_cells.append(services);
-        }
-    }
     if (!d.evaluations.isEmpty()) {
         platform::TableViewCell* title = heldCell();
         title->setObjectName(QStringLiteral("evaluationTitleRow"));
@@ -280,14 +261,6 @@ void DoctorDetailedViewController::setupTableCells() {
 
 void DoctorDetailedViewController::refreshBottomButtonState() {
     if (m_fromType != 1 || !m_bottomButton) return;
-    if (m_selectDoctorBlock && m_doctor) {
-        // Chosen for a screen that asked (an order being made): the bar hands the doctor back.
-        m_bottomButton->setTitleString(QStringLiteral("选择该医生"));
-        m_bottomButton->enabledButton();
-        QPointer<DoctorDetailedViewController> self(this);
-        m_bottomButton->setBlock([self](platform::Button*) { if (self) self->purchaseRehabilitationActionWithServiceClass(0, false); });
-        return;
-    }
     if (!m_params.value(QStringLiteral("selectServiceOpenSituation")).toBool()) {
         m_bottomButton->setTitleString(QStringLiteral("未开启服务"));
         m_bottomButton->disEnabledButton();
@@ -305,12 +278,6 @@ void DoctorDetailedViewController::refreshBottomButtonState() {
 }
 
 void DoctorDetailedViewController::purchaseRehabilitationActionWithServiceClass(int serviceClass, bool) {
-    // A screen that asked for a doctor (an order being made) gets this one back instead of a purchase.
-    if (m_selectDoctorBlock && m_doctor) {
-        const Doctor chosen = *m_doctor;
-        m_selectDoctorBlock(chosen);
-        return;
-    }
     QPointer<DoctorDetailedViewController> self(this);
     auto buy = [self, serviceClass] {
         if (!self) return;
@@ -380,20 +347,6 @@ void DoctorDetailedViewController::serviceSelected(int tag) {
         page->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(page, true);
     }
-}
-
-void DoctorDetailedViewController::memberItemButtonClicked() { serviceSelected(0); }
-
-void DoctorDetailedViewController::inquiryItemButtonClicked() { serviceSelected(1); }
-
-void DoctorDetailedViewController::consultationItemButtonClicked() {
-    if (m_doctor) KQInquiryHelper::offlineConsultationWithDoctor(*m_doctor, nullptr);
-}
-
-void DoctorDetailedViewController::addItemButtonClicked(platform::Button* selectButton) {
-    if (!m_doctor) return;
-    if (selectButton) selectButton->setEnabled(false);   // until the request answers
-    KQInquiryHelper::appointPlusWithDoctor(*m_doctor, selectButton);
 }
 
 int DoctorDetailedViewController::numberOfRowsInSection(platform::TableView&, int) { return int(cellList().size()); }

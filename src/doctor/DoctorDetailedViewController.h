@@ -15,14 +15,12 @@
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorHeaderView.h"
 #include "doctor/DoctorInquiryServiceView.h"
-#include "doctor/ServiceDisplayCell.h"
 #include "ui/theme/BottomButtonView.h"
 namespace platform { class Button; }
 
 class DoctorDetailedViewController : public platform::ViewController,
                                      public platform::TableViewDataSource,
-                                     public platform::TableViewDelegate,
-                                     public ServiceDisplayCellDelegate {
+                                     public platform::TableViewDelegate {
     Q_OBJECT
     Q_PROPERTY(QString doctorId READ doctorId WRITE setDoctorId)
     Q_PROPERTY(qint64 fromType READ fromType WRITE setFromType)
@@ -38,14 +36,14 @@ public:
     qint64 rehabilitationServiceClass() const { return m_serviceClass; }
     void setRehabilitationServiceClass(qint64 v) { m_serviceClass = v; }
     using SelectDoctorBlock = std::function<void(const Doctor&)>;
+    // Handed over by the doctor pickers; the page keeps it and never calls it.
     void setSelectDoctorBlock(SelectDoctorBlock b) { m_selectDoctorBlock = std::move(b); }
+    const SelectDoctorBlock& selectDoctorBlock() const { return m_selectDoctorBlock; }
 
     const std::optional<Doctor>& doctor() const { return m_doctor; }
     QVariantMap rehabilitationParams() const { return m_params; }
     QList<platform::TableViewCell*> cellList() const;
     DoctorInquiryServiceView* serviceView() const { return m_serviceView; }
-    // The paid services row (member and inquiry packages, offline consultation, add-on numbers).
-    ServiceDisplayCell* serviceDisplayCell() const { return m_serviceDisplayCell; }
     BottomButtonView* bottomButton() const { return m_bottomButton; }
     DoctorHeaderView* topView() const { return m_topView; }
     platform::TableView* tableView() const { return m_tableView; }
@@ -72,11 +70,6 @@ public:
     void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
 
-    void memberItemButtonClicked() override;
-    void inquiryItemButtonClicked() override;
-    void consultationItemButtonClicked() override;
-    void addItemButtonClicked(platform::Button* selectButton) override;
-
 private:
     void setupTopView();
     void setupTableCells();
@@ -95,7 +88,6 @@ private:
     QList<QPointer<platform::TableViewCell>> m_cells;
     QList<QPointer<platform::TableViewCell>> m_retired;   // rows of an earlier reply, freed with the page
     QPointer<DoctorIntroduceCell> m_introduceCell;
-    QPointer<ServiceDisplayCell> m_serviceDisplayCell;
     QPointer<DoctorInquiryServiceView> m_serviceView;
     QPointer<BottomButtonView> m_bottomButton;
     QPointer<DoctorHeaderView> m_topView;

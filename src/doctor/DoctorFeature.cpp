@@ -14,6 +14,7 @@
 #include "doctor/MyDoctorListViewController.h"
 #include "doctor/SearchContentViewController.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
+#include "doctor/SearchedDoctorListViewController.h"
 #include "doctor/SelectDoctorDetailViewController.h"
 #include "doctor/WechatAttentionDoctorsViewController.h"
 #include "platform/foundation/ScreenRegistry.h"

@@ -261,23 +261,6 @@ void DoctorProfileViewController::refreshDoctorData() {
     platform::View::setFrame(m_bottom, QRectF(0, platform::View::frame(m_mid).bottom() + 10, W, 49));
     for (QWidget* w : m_bottom->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
     setupBottomView();
-    // A doctor with add-on outpatient numbers offers their booking under the bar.
-    delete m_appointPlusButton;
-    if (p.plusService) {
-        m_appointPlusButton = new platform::Button(view());
-        m_appointPlusButton->setObjectName(QStringLiteral("profileAppointPlusButton"));
-        m_appointPlusButton->setTitle(QStringLiteral("预约加号"));
-        m_appointPlusButton->setTitleColor(Qt::white);
-        m_appointPlusButton->setBackgroundColor(kProfileGreen);
-        m_appointPlusButton->setFrame(QRectF(15, platform::View::frame(m_bottom).bottom() + 15, W - 30, 44));
-        QPointer<DoctorProfileViewController> self(this);
-        m_appointPlusButton->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button* b) {
-            if (!self || !self->m_profile) return;
-            b->setEnabled(false);   // until the request answers
-            KQInquiryHelper::appointPlusWithDoctor(Doctor::initWithDoctorId(self->m_doctorId, self->m_profile->name), b);
-        });
-        m_appointPlusButton->show();
-    }
 }
 
 void DoctorProfileViewController::unfollowTapped() {

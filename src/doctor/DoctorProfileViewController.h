@@ -37,7 +37,6 @@ public:
     platform::Label* doctorTypeLabel() const { return m_drType; }
     platform::Label* introduceLabel() const { return m_introduce; }
     platform::Label* keywordLabel() const { return m_keyword; }
-    platform::Button* appointPlusButton() const { return m_appointPlusButton; }
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
@@ -48,7 +47,6 @@ private:
 
     QString m_doctorId;
     std::optional<DoctorProfileModel> m_profile;
-    QPointer<platform::Button> m_appointPlusButton;
     QWidget* m_top = nullptr;
     QWidget* m_mid = nullptr;
     QWidget* m_midSub = nullptr;

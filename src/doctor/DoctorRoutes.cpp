@@ -7,10 +7,12 @@
 #include "doctor/EvaluateViewController.h"
 #include "doctor/MyDoctorListViewController.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
+#include "doctor/SearchedDoctorListViewController.h"
 
 namespace {
 // The values a search opens with; left as the screen has them where the route leaves them out.
-void applySearch(SearchedDoctorAndTeamViewController* s, const QString& title, bool canSearch,
+template <class Screen>
+void applySearch(Screen* s, const QString& title, bool canSearch,
                  const QJsonObject& params) {
     if (!title.isEmpty()) s->setTitle(title);
     if (canSearch) s->setCanSearch(true);

@@ -1,9 +1,7 @@
 #include "doctor/DoctorSearchFilter.h"
 
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/UserDefaults.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,68 +115,6 @@ void mergeSearchParams(QJsonObject& kept, const QJsonObject& incoming) {
         if (v.isNull() || v.isUndefined() || (v.isString() && v.toString().isEmpty())) kept.remove(it.key());
         else kept.insert(it.key(), v);
     }
-}
-
-namespace {
-// The history key holds a hash of the user id, never the raw id.
-QString historyKey(const QString& userId) {
-    return QStringLiteral("doctorSearchHistory_")
-           + QString::fromLatin1(QCryptographicHash::hash(userId.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
-}
-
-void storeHistory(const QString& userId, const QStringList& keywords, bool clearRow) {
-    QVariantList stored;
-    for (const QString& s : keywords) stored.append(s);
-    if (clearRow) stored.append(kClearHistoryRow);
-    platform::UserDefaults::standard().setValue(historyKey(userId), stored);
-}
-
-// The stored rows: the keywords, and whether the clear-all row is kept after them.
-QStringList storedRows(const QString& userId, bool* clearRow) {
-    *clearRow = false;
-    QStringList out;
-    if (userId.isEmpty()) return out;
-    const QVariantList stored = platform::UserDefaults::standard().arrayForKey(historyKey(userId));
-    for (int i = 0; i < stored.size(); ++i) {
-        const QString s = stored.at(i).toString();
-        if (s == kClearHistoryRow && i == stored.size() - 1) *clearRow = true;
-        else if (!s.isEmpty() && !out.contains(s)) out.append(s);
-    }
-    return out;
-}
-} // namespace
-
-QStringList keywordHistory(const QString& userId) {
-    bool clearRow = false;
-    return storedRows(userId, &clearRow);
-}
-
-QStringList keywordHistoryRows(const QString& userId) {
-    bool clearRow = false;
-    QStringList rows = storedRows(userId, &clearRow);
-    if (clearRow || !rows.isEmpty()) rows.append(kClearHistoryRow);
-    return rows;
-}
-
-void addKeywordToHistory(const QString& userId, const QString& keyword) {
-    const QString k = keyword.trimmed();
-    if (userId.isEmpty() || k.isEmpty()) return;
-    QStringList list = keywordHistory(userId);
-    list.removeAll(k);
-    list.prepend(k);
-    storeHistory(userId, list, true);
-}
-
-void removeKeywordFromHistory(const QString& userId, const QString& keyword) {
-    if (userId.isEmpty()) return;
-    bool clearRow = false;
-    QStringList list = storedRows(userId, &clearRow);
-    if (list.removeAll(keyword) > 0) storeHistory(userId, list, true);   // the clear-all row stays
-}
-
-void clearKeywordHistory(const QString& userId) {
-    if (userId.isEmpty()) return;
-    platform::UserDefaults::standard().setValue(historyKey(userId), QVariant());
 }
 
 } // namespace doctorsearch

@@ -1,7 +1,6 @@
 #pragma once
 // The doctor search's filter rules: the column contents of the filter menu, what a menu choice puts
-// into the search parameters, how the doctor list merges them, the disease preselection, and the
-// user's keyword history.
+// into the search parameters, how the doctor list merges them and the disease preselection.
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -48,16 +47,7 @@ void mergeSearchParams(QJsonObject& kept, const QJsonObject& incoming);
 // The "drType" a health-plan search asks for: 1 under 15 years, else 0.
 inline int healthPlanDoctorType(qint64 age) { return age < 15 ? 1 : 0; }
 
-// Keyword history of the signed-in user, newest first, without repeats, without a cap.
-QStringList keywordHistory(const QString& userId);
-// The rows the history list shows: the keywords, then the clear-all row "清空记录". That row comes
-// with the first saved keyword and stays, alone when every keyword was removed one by one, until
-// the history is cleared.
+// The clear-all row of the keyword history.
 inline const QString kClearHistoryRow = QStringLiteral("清空记录");
-QStringList keywordHistoryRows(const QString& userId);
-// Adds a submitted keyword (trimmed; blank ones are ignored) and saves the list.
-void addKeywordToHistory(const QString& userId, const QString& keyword);
-void removeKeywordFromHistory(const QString& userId, const QString& keyword);
-void clearKeywordHistory(const QString& userId);
 
 } // namespace doctorsearch

@@ -1,4 +1,5 @@
 #include "doctor/DoctorTeamDetailViewController.h"
+#include "core/util/KQQueueHelpers.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -261,6 +262,10 @@ void DoctorTeamDetailViewController::queryData() {
         [self](const QJsonValue& reply) {
             if (!self) return;
             self->m_loading = false;
+            // "-2": the team is not to be shown; the page leaves a second later, as the doctor page does.
+            const QJsonValue result = reply.toObject().value(QStringLiteral("result"));
+            if (reply.isObject() && (result.isString() ? result.toString() : QString::number(result.toInteger())) == QStringLiteral("-2"))
+                KQUtils::executeMainQueue([self] { if (self) self->backAction(); }, 1.0);
             // The spinner ends with a message, also when no reply came back at all.
             const QString message = reply.toObject().value(QStringLiteral("message")).toString();
             platform::ProgressHUD::showError(message.isEmpty() ? QStringLiteral("加载失败，请检查网络") : message);
@@ -314,14 +319,6 @@ void DoctorTeamDetailViewController::refreshDoctorData() {
 
 void DoctorTeamDetailViewController::refreshBottomButtonState() {
     if (!m_bottomButton || m_fromType != 1) return;
-    if (m_selectDoctorTeamBlock && m_team) {
-        // Chosen for a screen that asked (an order being made): the bar hands the team back.
-        m_bottomButton->setTitleString(QStringLiteral("选择该团队"));
-        m_bottomButton->enabledButton();
-        QPointer<DoctorTeamDetailViewController> self(this);
-        m_bottomButton->setBlock([self](platform::Button*) { if (self) self->purchaseRehabilitationAction(); });
-        return;
-    }
     const QJsonValue open = m_rehabilitationParams.value(QStringLiteral("selectServiceOpenSituation"));
     const bool isOpen = open.isBool() ? open.toBool() : (open.isDouble() ? open.toDouble() != 0 : open.toString() == QStringLiteral("true"));
     if (!isOpen) {
@@ -340,12 +337,6 @@ void DoctorTeamDetailViewController::refreshBottomButtonState() {
 
 void DoctorTeamDetailViewController::purchaseRehabilitationAction() {
     if (!m_team) return;
-    // A screen that asked for a team (an order being made) gets this one back instead of a purchase.
-    if (m_selectDoctorTeamBlock) {
-        const DoctorTeamModel chosen = *m_team;
-        m_selectDoctorTeamBlock(chosen);
-        return;
-    }
     QPointer<DoctorTeamDetailViewController> self(this);
     const int serviceClass = int(m_rehabilitationParams.value(QStringLiteral("selectServiceClass")).toVariant().toLongLong());
     auto buy = [self, serviceClass] {

@@ -1,6 +1,7 @@
 #include "doctor/MyDoctorListViewController.h"
 
 #include "core/endpoints/KQWebHost.h"
+#include <QJsonArray>
 #include "core/model/Store.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/navigation/KQSegmentView.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -123,8 +125,8 @@ void AttentionDoctorsViewController::showRows() {
 }
 
 platform::TableViewCell* AttentionDoctorsViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
-    auto* cell = qobject_cast<AttentionDoctorResultCell*>(table.dequeueReusableCell(kAttentionCellId));
-    if (!cell) cell = new AttentionDoctorResultCell(kAttentionCellId);
+    auto* cell = qobject_cast<SearchResultDoctorTableViewCell*>(table.dequeueReusableCell(kAttentionCellId));
+    if (!cell) cell = new SearchResultDoctorTableViewCell(kAttentionCellId);
     if (ip.row >= 0 && ip.row < m_rows.size()) cell->setAttentionDoctor(m_rows.at(ip.row));
     return cell;
 }
@@ -172,15 +174,21 @@ void MyConsultationDoctorViewController::loadConsultCachedData() {
     m_rows = KQUtils::currentUserId().isEmpty() ? QList<Doctor>()
                                                 : Doctor::cachedDoctorListWithDoctorType(DoctorStoreType::kConsulted);
     showRows();
-    refreshHeader();
+    // Cached rows refresh quietly; an empty page shows the pull-down while it loads.
+    if (m_rows.isEmpty() && refreshHeaderView()) refreshHeaderView()->beginRefreshing();
+    else refreshHeader();
 }
 
 void MyConsultationDoctorViewController::refreshHeader() {
     ++m_generation;
     if (KQUtils::currentUserId().isEmpty()) {
+        // Nobody signed in: the empty picture alone, nothing sent.
         endRefreshing();
         m_rows.clear();
-        showRows();
+        if (tableView()) {
+            tableView()->reloadData();
+            UITableView::showEmptyView(tableView(), true);
+        }
         return;
     }
     auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::baseUrl(), QStringLiteral("QueryUserDoctor"));
@@ -197,12 +205,10 @@ void MyConsultationDoctorViewController::refreshHeader() {
 
 void MyConsultationDoctorViewController::replyArrived(const QJsonValue& data) {
     endRefreshing();
-    if (!data.isArray()) {
-        showRows();   // not a list: the cached doctors stay
-        return;
-    }
+    // A reply that carries no list counts as an empty list: it empties the rows and the cache.
     QList<Doctor> rows;
-    for (const QJsonValue& v : data.toArray()) {
+    const QJsonArray list = data.isArray() ? data.toArray() : QJsonArray();
+    for (const QJsonValue& v : list) {
         const QJsonObject o = v.toObject();
         Doctor d = Doctor::initWithDoctorId(o.value(QStringLiteral("id")).toVariant().toString(),
                                             o.value(QStringLiteral("name")).toString());
@@ -264,24 +270,18 @@ void MyDoctorListViewController::viewDidLoad() {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
     }, this, this));
 
+    const double W = kqtheme::screenWidth();
+    const double top = 64;   // the view runs under the navigation bar
+    const double H = std::max(double(root->height()), top + kTabHeight + 1);
     const QStringList titles{QStringLiteral("已咨询医生"), QStringLiteral("已关注医生"), QStringLiteral("已咨询团队"),
                              QStringLiteral("已关注团队")};
-    for (int i = 0; i < titles.size(); ++i) {
-        auto* b = new BlockButton(root);
-        b->setObjectName(QStringLiteral("myDoctorTab%1").arg(i));
-        b->setTitle(titles.at(i));
-        b->setTitleFont(ThemeFont::ThemeFont14());
-        b->setBackgroundColor(Qt::white);
-        b->setActionBlock([self, i](platform::Button*) { if (self) self->selectPage(i); });
-        b->show();
-        m_tabs.append(b);
-    }
-    auto* pager = new platform::ScrollView(root);
+    // The tabs over the pager: a tap or a swipe to another page lights that page's tab.
+    auto* segment = new KQSegmentView(titles, QRectF(0, top, W, H - top), root);
+    segment->setObjectName(QStringLiteral("myDoctorSegment"));
+    segment->setSelectedBlock([self](qint64 index) { if (self) self->m_page = int(index); });
+    m_segment = segment;
+    platform::ScrollView* pager = segment->scrollView();
     pager->setObjectName(QStringLiteral("myDoctorPager"));
-    pager->setPagingEnabled(true);
-    pager->setBounces(false);
-    pager->setShowsHorizontalScrollIndicator(false);
-    pager->show();
     m_pager = pager;
 
     m_consulted = new MyConsultationDoctorViewController(true, false, this);
@@ -301,30 +301,32 @@ void MyDoctorListViewController::viewDidLoad() {
             doctorpage::pushFromView(host, page);
         });
     }
+    segment->show();
     viewDidLayoutSubviews();
     m_consultedTeams->setDoctorTeamListType(4);
     m_followedTeams->setDoctorTeamListType(5);
-    selectPage(0);
+    segment->scrollToIndex(0);
 }
 
 void MyDoctorListViewController::viewDidLayoutSubviews() {
-    if (!m_pager || !isViewLoaded()) return;
+    if (!m_segment || !isViewLoaded()) return;
     const double W = kqtheme::screenWidth();
     const double top = 64;   // the view runs under the navigation bar
-    const double H = std::max(view()->height() - top - kTabHeight, 1.0);
-    const double w = W / std::max<qsizetype>(1, m_tabs.size());
-    for (int i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setFrame(QRectF(i * w, top, w, kTabHeight));
-    m_pager->setFrame(QRectF(0, top + kTabHeight, W, H));
-    m_pager->setContentSize(QSizeF(4 * W, H));
+    const double H = std::max(view()->height() - top, kTabHeight + 1);
+    platform::View::setFrame(m_segment, QRectF(0, top, W, H));
+    const double pageHeight = H - kTabHeight;
+    m_pager->setContentSize(QSizeF(4 * W, pageHeight));
     const QList<QWidget*> pages{m_consulted ? m_consulted->view() : nullptr, m_attention ? m_attention->view() : nullptr,
                                 m_consultedTeams ? m_consultedTeams->view() : nullptr,
                                 m_followedTeams ? m_followedTeams->view() : nullptr};
     for (int i = 0; i < pages.size(); ++i)
-        if (pages[i]) platform::View::setFrame(pages[i], QRectF(i * W, 0, W, H));
+        if (pages[i]) platform::View::setFrame(pages[i], QRectF(i * W, 0, W, pageHeight));
+    if (m_pager->contentOffset().x() != m_page * W) m_pager->setContentOffset(QPointF(m_page * W, 0));
 }
 
 void MyDoctorListViewController::selectPage(int index) {
-    m_page = std::clamp(index, 0, int(m_tabs.size()) - 1);
-    for (int i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setTitleColor(i == m_page ? kqtheme::appGreen() : kqtheme::darkText());
-    if (m_pager) m_pager->setContentOffset(QPointF(m_page * kqtheme::screenWidth(), 0), true);
+    if (!m_segment) return;
+    const int page = std::clamp(index, 0, int(m_segment->titleArray().size()) - 1);
+    m_segment->scrollToIndex(page);
+    m_pager->setContentOffset(QPointF(page * kqtheme::screenWidth(), 0), true);
 }

@@ -8,7 +8,7 @@
 
 #include <QPointer>
 
-class BlockButton;
+#include "ui/navigation/KQSegmentView.h"
 namespace platform { class ScrollView; }
 
 class AttentionDoctorsViewController : public CommonTableViewController {
@@ -76,13 +76,14 @@ public:
     DoctorTeamListViewController* consultationDoctorTeamVC() const { return m_consultedTeams; }
     DoctorTeamListViewController* attentionDoctorTeamVC() const { return m_followedTeams; }
     int selectedPage() const { return m_page; }
+    KQSegmentView* segmentView() const { return m_segment; }
 
 private:
     QPointer<MyConsultationDoctorViewController> m_consulted;
     QPointer<AttentionDoctorsViewController> m_attention;
     QPointer<DoctorTeamListViewController> m_consultedTeams;
     QPointer<DoctorTeamListViewController> m_followedTeams;
+    QPointer<KQSegmentView> m_segment;
     QPointer<platform::ScrollView> m_pager;
-    QList<BlockButton*> m_tabs;
     int m_page = 0;
 };

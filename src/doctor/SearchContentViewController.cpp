@@ -7,7 +7,7 @@
 #include "discover/DiseasesDetailViewController.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorSearchFilter.h"
-#include "doctor/SearchedDoctorAndTeamViewController.h"
+#include "doctor/SearchedDoctorListViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -52,9 +52,9 @@ SearchHistoryTableViewCell::SearchHistoryTableViewCell(const QString& reuseIdent
     KQUtils::addBottomLineForView(contentView(), historyGrey(218));
 }
 
-void SearchHistoryTableViewCell::setSearchKeyWord(const QString& keyword) {
+void SearchHistoryTableViewCell::setSearchKeyWordModel(const SearchKeywordModel& keyword) {
     m_keyword = keyword;
-    m_title->setText(keyword);
+    m_title->setText(keyword.keyword);
 }
 
 // ---- the panel -------------------------------------------------------------------------------------
@@ -131,8 +131,24 @@ void SearchContentViewController::viewDidLayoutSubviews() {
 bool SearchContentViewController::resultsShown() const { return m_results && !m_results->view()->isHidden(); }
 
 void SearchContentViewController::reloadHistory() {
-    m_history = doctorsearch::keywordHistoryRows(KQUtils::currentUserId());
+    m_history = SearchKeywordModel::history();
     if (m_table) m_table->reloadData();
+}
+
+QStringList SearchContentViewController::historyArray() const {
+    QStringList out;
+    for (const SearchKeywordModel& m : m_history) out.append(m.keyword);
+    return out;
+}
+
+void SearchContentViewController::viewWillDisappear(bool animated) {
+    platform::ViewController::viewWillDisappear(animated);
+    if (m_searchContent.isEmpty()) return;
+    // A keyword searched again replaces its row and so moves to the top; the clear-all row is
+    // saved with it, so that it is there whenever a keyword is, and stays last.
+    SearchKeywordModel::initWithKeyword(m_searchContent).save();
+    SearchKeywordModel::initWithKeyword(SearchKeywordModel::kClearRow).save();
+    reloadHistory();
 }
 
 void SearchContentViewController::setSearchContent(const QString& content) {
@@ -143,9 +159,6 @@ void SearchContentViewController::setSearchContent(const QString& content) {
         reloadHistory();
         return;
     }
-    // The submitted keyword is saved at once: the panel stays embedded and never disappears.
-    doctorsearch::addKeywordToHistory(KQUtils::currentUserId(), content);
-    reloadHistory();
     showResults(content);
 }
 
@@ -155,15 +168,14 @@ void SearchContentViewController::showResults(const QString& keyword) {
     m_results->setContent(keyword);
 }
 
-void SearchContentViewController::deleteSearchKeyWord(const QString& keyword) {
-    const QString user = KQUtils::currentUserId();
-    doctorsearch::removeKeywordFromHistory(user, keyword);
+void SearchContentViewController::deleteSearchKeyWord(const SearchKeywordModel& keyword) {
+    keyword.deleteCachedData();
     reloadHistory();
 }
 
 platform::TableViewCell* SearchContentViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
-    const QString keyword = ip.row >= 0 && ip.row < m_history.size() ? m_history.at(ip.row) : QString();
-    if (keyword == kClearHistoryTitle && ip.row == m_history.size() - 1) {
+    const SearchKeywordModel keyword = ip.row >= 0 && ip.row < m_history.size() ? m_history.at(ip.row) : SearchKeywordModel();
+    if (keyword.keyword == kClearHistoryTitle) {
         platform::TableViewCell* cell = table.dequeueReusableCell(kClearCellId);
         if (!cell) cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, kClearCellId);
         cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
@@ -176,7 +188,7 @@ platform::TableViewCell* SearchContentViewController::cellForRow(platform::Table
     auto* cell = qobject_cast<SearchHistoryTableViewCell*>(table.dequeueReusableCell(kHistoryCellId));
     if (!cell) cell = new SearchHistoryTableViewCell(kHistoryCellId);
     cell->setDelegate(this);
-    cell->setSearchKeyWord(keyword);
+    cell->setSearchKeyWordModel(keyword);
     return cell;
 }
 
@@ -198,12 +210,12 @@ QWidget* SearchContentViewController::viewForHeader(platform::TableView&, int) {
 
 void SearchContentViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
     if (ip.row >= 0 && ip.row < m_history.size()) {
-        const QString keyword = m_history.at(ip.row);
-        if (keyword == kClearHistoryTitle && ip.row == m_history.size() - 1) {
-            doctorsearch::clearKeywordHistory(KQUtils::currentUserId());
+        const QString keyword = m_history.at(ip.row).keyword;
+        if (keyword == kClearHistoryTitle) {
+            SearchKeywordModel::deleteAll();
             reloadHistory();
         } else {
-            if (!m_historyOnly) showResults(keyword);
+            showResults(keyword);
             if (m_willSelect) m_willSelect();
             if (m_selectHistory) m_selectHistory(keyword);
         }

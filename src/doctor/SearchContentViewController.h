@@ -1,11 +1,13 @@
 #pragma once
 // The search panel laid over the home screen while its search field is active. With no search
-// text it lists the signed-in user's earlier keywords (newest first, a clear-all row last, a remove
-// button on each); with a text it shows the all-kinds results of the embedded doctor list. Every
+// text it lists the keywords searched on this device (newest first, a clear-all row last, a remove
+// button on each); with a text it shows the all-kinds results of the embedded doctor list. The
+// keyword searched is kept in the history when the panel goes away. Every
 // choice goes to the host through a select block; a host that sets none gets the home screen's
 // usual pages (doctor page, disease entry, web page, the doctor results for "查看更多医生").
 #include "core/model/Doctor.h"
 #include "doctor/DoctorSearchLists.h"
+#include "doctor/SearchKeywordModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
@@ -21,7 +23,7 @@ class SearchHistoryTableViewCell;
 class SearchHistoryTableViewCellDelegate {
 public:
     virtual ~SearchHistoryTableViewCellDelegate() = default;
-    virtual void deleteSearchKeyWord(const QString& keyword) = 0;
+    virtual void deleteSearchKeyWord(const SearchKeywordModel& keyword) = 0;
 };
 
 // One earlier keyword with its remove button.
@@ -29,14 +31,14 @@ class SearchHistoryTableViewCell : public platform::TableViewCell {
     Q_OBJECT
 public:
     explicit SearchHistoryTableViewCell(const QString& reuseIdentifier = QString(), QWidget* parent = nullptr);
-    void setSearchKeyWord(const QString& keyword);
-    QString searchKeyWord() const { return m_keyword; }
+    void setSearchKeyWordModel(const SearchKeywordModel& keyword);
+    const SearchKeywordModel& searchKeyWordModel() const { return m_keyword; }
     void setDelegate(SearchHistoryTableViewCellDelegate* d) { m_delegate = d; }
     platform::Label* titleLabel() const { return m_title; }
     platform::Button* deleteButton() const { return m_delete; }
 
 private:
-    QString m_keyword;
+    SearchKeywordModel m_keyword;
     SearchHistoryTableViewCellDelegate* m_delegate = nullptr;
     platform::Label* m_title = nullptr;
     platform::Button* m_delete = nullptr;
@@ -59,8 +61,7 @@ public:
     using MoreBlock = DoctorListViewController::MoreBlock;
 
     QString searchContent() const { return m_searchContent; }
-    // A non-empty text is saved to the user's history and searched (results shown); an empty text
-    // uncovers the history.
+    // A non-empty text is searched (results shown); an empty text uncovers the history.
     void setSearchContent(const QString& content);
     int searchType() const { return m_searchType; }
     void setSearchType(int type);
@@ -74,20 +75,20 @@ public:
     void setSelectMoreBlock(MoreBlock b) { m_selectMore = std::move(b); }
     // Runs before any result or history choice reaches its block (a host takes the keyboard away).
     void setWillSelectBlock(std::function<void()> b) { m_willSelect = std::move(b); }
-    // A host that lists the results itself: a tapped keyword only goes to the history block.
-    void setHistoryOnly(bool on) { m_historyOnly = on; }
-
     // The rows of the history table: the keywords, then "清空记录" when there are any.
-    const QStringList& historyArray() const { return m_history; }
+    QStringList historyArray() const;
+    const QList<SearchKeywordModel>& historyModels() const { return m_history; }
     void reloadHistory();
     platform::TableView* tableView() const { return m_table; }
     DoctorListViewController* doctorListViewController() const { return m_results; }
     bool resultsShown() const;
 
-    void deleteSearchKeyWord(const QString& keyword) override;
+    void deleteSearchKeyWord(const SearchKeywordModel& keyword) override;
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    // The keyword searched is saved when the panel goes away.
+    void viewWillDisappear(bool animated) override;
     int numberOfRowsInSection(platform::TableView&, int) override { return int(m_history.size()); }
     platform::TableViewCell* cellForRow(platform::TableView& table, platform::IndexPath ip) override;
     double heightForRow(platform::TableView&, platform::IndexPath) override { return 44; }
@@ -102,8 +103,7 @@ private:
 
     QString m_searchContent;
     int m_searchType = 0;
-    bool m_historyOnly = false;
-    QStringList m_history;
+    QList<SearchKeywordModel> m_history;
     platform::TableView* m_table = nullptr;
     QPointer<DoctorListViewController> m_results;
     std::function<void(const Doctor&)> m_selectDoctor;

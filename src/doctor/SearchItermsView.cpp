@@ -1,6 +1,8 @@
 #include "doctor/SearchItermsView.h"
 
 #include "platform/ui/screens/Animation.h"
+#include "core/util/KQViewHelpers.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
@@ -10,51 +12,151 @@
 #include <QResizeEvent>
 
 namespace {
-constexpr double kItermRowHeight = 44;
 constexpr double kSlideSeconds = 0.3;
 } // namespace
 
 // ---- one choice list -----------------------------------------------------------------------------
 
+SearchItermTableViewCell::SearchItermTableViewCell(const QString& reuseIdentifier, QWidget* parent)
+    : platform::TableViewCell(platform::TableViewCellStyle::Default, reuseIdentifier, parent) {
+    setSelectionStyle(platform::TableViewCellSelectionStyle::Gray);
+    m_label = new platform::Label(contentView());
+    m_label->setObjectName(QStringLiteral("itermNameLabel"));
+    m_label->setTextColor(kqtheme::rgb(51, 51, 51));
+    m_label->setFont(ThemeFont::ThemeFont15());
+    m_label->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_label->show();
+    KQUtils::addBottomLineForView(this);
+}
+
+void SearchItermTableViewCell::setItermName(const QString& name) {
+    m_name = name;
+    m_label->setText(name);
+}
+
+void SearchItermTableViewCell::layoutSubviews() {
+    platform::TableViewCell::layoutSubviews();
+    m_label->setFrame(QRectF(15, 0, std::max(0, contentView()->width() - 30), contentView()->height()));
+}
+
+namespace {
+const QString kLeftCellId = QStringLiteral("searchItermViewLeftCellIdentifier");
+const QString kRightCellId = QStringLiteral("searchItermViewRightCellIdentifier");
+
+QJsonArray stringsToArray(const QStringList& list) {
+    QJsonArray out;
+    for (const QString& s : list) out.append(s);
+    return out;
+}
+} // namespace
+
 SearchItermTableView::SearchItermTableView(int searchType, const QStringList& tableArray, QWidget* parent)
+    : SearchItermTableView(searchType, stringsToArray(tableArray), parent) {}
+
+SearchItermTableView::SearchItermTableView(int searchType, const QJsonArray& tableArray, QWidget* parent)
     : QWidget(parent), m_type(searchType), m_rows(tableArray) {
     setObjectName(QStringLiteral("searchItermTable"));
-    m_list = new platform::ScrollView(this);
-    m_list->setBackgroundColor(Qt::white);
-    m_list->setShowsVerticalScrollIndicator(false);
-    for (int i = 0; i < m_rows.size(); ++i) {
-        auto* b = new BlockButton(m_list->contentView());
-        b->setObjectName(QStringLiteral("searchItermRow"));
-        b->setTitle(m_rows.at(i));
-        b->setTitleFont(ThemeFont::ThemeFont14());
-        b->setTitleColor(kqtheme::darkText());
-        b->setBackgroundColor(Qt::white);
-        b->setContentHorizontalAlignment(Qt::AlignLeft);
-        b->setContentEdgeInsets(platform::EdgeInsets{0, 15, 0, 0});
-        QPointer<SearchItermTableView> self(this);
-        b->setActionBlock([self, i](platform::Button*) { if (self) self->selectRow(i); });
-        b->show();
-        m_buttons.append(b);
+    build();
+}
+
+SearchItermTableView::~SearchItermTableView() {
+    for (platform::TableView* t : {m_left, m_right}) {
+        if (!t) continue;
+        t->setDataSource(nullptr);
+        t->setDelegate(nullptr);
     }
-    m_list->show();
-    layoutRows();
+}
+
+void SearchItermTableView::build() {
+    m_left = new platform::TableView(platform::TableViewStyle::Plain, this);
+    m_left->setObjectName(QStringLiteral("searchItermLeftTable"));
+    m_left->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    m_left->setDataSource(this);
+    m_left->setDelegate(this);
+    m_left->show();
+    if (m_type == 1) {
+        m_right = new platform::TableView(platform::TableViewStyle::Plain, this);
+        m_right->setObjectName(QStringLiteral("searchItermRightTable"));
+        m_right->setDataSource(this);
+        m_right->setDelegate(this);
+        m_right->show();
+    }
+    layoutTables();
 }
 
 void SearchItermTableView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    layoutRows();
+    layoutTables();
 }
 
-void SearchItermTableView::layoutRows() {
-    const double W = width();
-    m_list->setFrame(QRectF(0, 0, W, height()));
-    for (int i = 0; i < m_buttons.size(); ++i) m_buttons[i]->setFrame(QRectF(0, i * kItermRowHeight, W, kItermRowHeight));
-    m_list->setContentSize(QSizeF(W, m_buttons.size() * kItermRowHeight));
+void SearchItermTableView::layoutTables() {
+    const double W = width(), H = height();
+    if (m_type == 1) {
+        m_left->setFrame(QRectF(0, 0, std::max(0.0, W - kSplitInset), H));
+        if (m_right) m_right->setFrame(QRectF(kSplitInset, 0, std::max(0.0, W - kSplitInset), H));
+    } else {
+        m_left->setFrame(QRectF(0, 0, W, H));
+    }
+}
+
+QString SearchItermTableView::groupName(int row) const {
+    const QJsonValue v = m_rows.at(row);
+    return m_type == 1 ? v.toObject().value(QStringLiteral("itermName")).toString() : v.toString();
+}
+
+QStringList SearchItermTableView::tableArray() const {
+    QStringList out;
+    for (int i = 0; i < m_rows.size(); ++i) out.append(groupName(i));
+    return out;
+}
+
+QStringList SearchItermTableView::rightItems() const {
+    if (m_type != 1 || m_rows.isEmpty()) return {};
+    const int group = m_leftRow.value_or(0);
+    if (group < 0 || group >= m_rows.size()) return {};
+    QStringList out;
+    for (const QJsonValue& v : m_rows.at(group).toObject().value(QStringLiteral("rightArray")).toArray()) out.append(v.toString());
+    return out;
+}
+
+int SearchItermTableView::numberOfRowsInSection(platform::TableView& table, int) {
+    return &table == m_right ? int(rightItems().size()) : int(m_rows.size());
+}
+
+platform::TableViewCell* SearchItermTableView::cellForRow(platform::TableView& table, platform::IndexPath ip) {
+    const bool right = &table == m_right;
+    const QString& id = right ? kRightCellId : kLeftCellId;
+    auto* cell = qobject_cast<SearchItermTableViewCell*>(table.dequeueReusableCell(id));
+    if (!cell) cell = new SearchItermTableViewCell(id);
+    if (right) {
+        const QStringList items = rightItems();
+        cell->setItermName(ip.row >= 0 && ip.row < items.size() ? items.at(ip.row) : QString());
+    } else {
+        cell->setItermName(ip.row >= 0 && ip.row < m_rows.size() ? groupName(ip.row) : QString());
+    }
+    return cell;
+}
+
+void SearchItermTableView::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
+    table.deselectRow(ip, true);
+    if (&table == m_right) selectRightRow(ip.row);
+    else selectRow(ip.row);
 }
 
 void SearchItermTableView::selectRow(int row) {
     if (row < 0 || row >= m_rows.size()) return;
-    if (m_block) m_block(m_rows.at(row), QString(), m_tag);
+    if (m_type == 1) {
+        m_leftRow = row;
+        if (m_right) m_right->reloadData();
+        return;
+    }
+    if (m_block) m_block(groupName(row), QString(), m_tag);
+}
+
+void SearchItermTableView::selectRightRow(int row) {
+    const QStringList items = rightItems();
+    if (m_type != 1 || row < 0 || row >= items.size()) return;
+    if (m_block) m_block(groupName(m_leftRow.value_or(0)), items.at(row), m_tag);
 }
 
 // ---- the panel -----------------------------------------------------------------------------------

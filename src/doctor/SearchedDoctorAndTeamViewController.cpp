@@ -6,12 +6,12 @@
 #include "doctor/DoctorSearchLists.h"
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/PullDownMenu.h"
-#include "doctor/SearchContentViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/Animation.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
-#include "ui/buttons/KQBarButtons.h"
+#include "ui/navigation/KQNavigationBar.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -21,10 +21,14 @@ namespace {
 constexpr double kMenuHeight = 38;
 constexpr double kStripHeight = 44;
 constexpr double kNavigationBarBottom = 64;
+constexpr double kStripOnBarTop = 20;
+constexpr double kStripSlideSeconds = 0.35;
 }
 
 SearchedDoctorAndTeamViewController::SearchedDoctorAndTeamViewController(QObject* parent)
-    : platform::ViewController(parent) {}
+    : platform::ViewController(parent) {
+    setPrefersNavigationBarHidden(true);   // the screen draws its own bar
+}
 
 SearchedDoctorAndTeamViewController::~SearchedDoctorAndTeamViewController() {
     if (m_pages) m_pages->setDelegate(nullptr);
@@ -77,8 +81,6 @@ void SearchedDoctorAndTeamViewController::ensurePages() {
 
 void SearchedDoctorAndTeamViewController::setSearchContent(const QString& content) {
     m_searchContent = content;
-    m_presetContent = content;
-    m_doctorKeywordTyped = false;
     ensurePages();
     if (m_doctorList) m_doctorList->setContent(content);
 }
@@ -136,12 +138,37 @@ void SearchedDoctorAndTeamViewController::setSearchArray(const QList<Doctor>& do
 
 void SearchedDoctorAndTeamViewController::setCanSearch(bool on) {
     m_canSearch = on;
-    if (!on) return;
+    if (on && isViewLoaded()) addSearchButton();
+}
+
+void SearchedDoctorAndTeamViewController::ensureNavigationView() {
+    if (m_navigationView || !isViewLoaded()) return;
+    m_navigationView = new KQNavigationBar(QRectF(0, 0, kqtheme::screenWidth(), kNavigationBarBottom), view());
+    m_navigationView->setObjectName(QStringLiteral("doctorSearchBar"));
+    m_navigationView->show();
+}
+
+void SearchedDoctorAndTeamViewController::addSearchButton() {
+    ensureNavigationView();
+    if (m_searchButton || !m_navigationView) return;
+    const double W = kqtheme::screenWidth();
+    auto* button = new platform::Button(m_navigationView);
+    button->setObjectName(QStringLiteral("doctorSearchButton"));
+    button->setImage(kqtheme::imageNamed(QStringLiteral("searched_seachicon")));
+    button->setFrame(QRectF(W - 50, kStripOnBarTop, 50, kStripHeight));
     QPointer<SearchedDoctorAndTeamViewController> self(this);
-    auto* item = new KQImageBarButtonItem([self](KQImageBarButtonItem*) { if (self) self->searchAction(); },
-                                          QStringLiteral("searched_seachicon"), this);
-    item->setObjectName(QStringLiteral("doctorSearchButton"));
-    navigationItem()->setRightBarButtonItem(item);
+    button->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->searchAction(); });
+    button->setVisible(!m_searchShow);
+    m_searchButton = button;
+    if (m_searchView) m_searchView->raise();
+}
+
+void SearchedDoctorAndTeamViewController::setBarItemsHidden(bool hidden) {
+    if (!m_navigationView) return;
+    if (m_navigationView->leftButtonItem()) m_navigationView->leftButtonItem()->setVisible(!hidden);
+    m_navigationView->titleLabel()->setVisible(!hidden);
+    if (m_segmentsView) m_segmentsView->setVisible(!hidden);
+    if (m_searchButton) m_searchButton->setVisible(!hidden);
 }
 
 void SearchedDoctorAndTeamViewController::viewDidLoad() {
@@ -152,14 +179,15 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
     m_params = QJsonObject();
     if (title().isEmpty()) setTitle(QStringLiteral("选择医生"));
     QPointer<SearchedDoctorAndTeamViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+    ensureNavigationView();
+    m_navigationView->addBackButtonWithCompletionBlock([self](platform::Button*) {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
+    });
 
-    // Segments "医生" / "医生团队" as the bar's title view.
-    auto* segments = new QWidget();
+    // Segments "医生" / "医生团队", centred on the bar 42 points from its top.
+    auto* segments = new QWidget(m_navigationView);
     segments->setObjectName(QStringLiteral("doctorSegments"));
-    platform::View::setFrame(segments, QRectF(0, 0, 160, 29));
+    platform::View::setFrame(segments, QRectF(kqtheme::screenWidth() / 2 - 80, 42 - 14.5, 160, 29));
     const QStringList names{QStringLiteral("医生"), QStringLiteral("医生团队")};
     for (int i = 0; i < names.size(); ++i) {
         auto* b = new BlockButton(segments);
@@ -173,7 +201,8 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
         b->show();
         m_segments.append(b);
     }
-    navigationItem()->setTitleView(segments);
+    segments->show();
+    m_segmentsView = segments;
     updateSegments();
 
     const double W = kqtheme::screenWidth();
@@ -181,7 +210,7 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
     setAutomaticallyAdjustsScrollViewInsets(false);   // laid out below the bar instead
     auto* pages = new platform::ScrollView(root);
     pages->setObjectName(QStringLiteral("searchPages"));
-    pages->setFrame(QRectF(0, 0, W, H));
+    pages->setFrame(QRectF(0, kNavigationBarBottom, W, H));
     pages->setPagingEnabled(true);
     pages->setBounces(false);
     pages->setShowsHorizontalScrollIndicator(false);
@@ -221,16 +250,16 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
     m_teamList = teams;
     menu->raise();
 
-    // The keyword strip, hidden until the search button is tapped.
-    auto* strip = new QWidget(root);
+    // The keyword strip waits outside the screen, on the bar, until the search button brings it over
+    // the bar's items.
+    auto* strip = new QWidget(m_navigationView);
     strip->setObjectName(QStringLiteral("searchStrip"));
-    platform::View::setBackgroundColor(strip, kqtheme::appGreen());
-    platform::View::setFrame(strip, QRectF(0, 0, W, kStripHeight));
+    platform::View::setFrame(strip, QRectF(W, kStripOnBarTop, W, kStripHeight));
     auto* field = new platform::TextField(strip);
     field->setObjectName(QStringLiteral("searchTextField"));
     field->setPlaceholder(QStringLiteral("输入搜索内容"));
     field->setFont(ThemeFont::ThemeFont14());
-    field->setTextColor(kqtheme::darkText());   // the field draws on a light ground here
+    field->setTextColor(Qt::white);
     field->setBackgroundColor(kqtheme::rgb(0, 0, 0, 0.1));
     field->setReturnKeyType(platform::ReturnKeyType::Search);
     field->setClearButtonMode(platform::TextFieldViewMode::WhileEditing);
@@ -248,6 +277,8 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
     cancel->show();
     strip->hide();
     m_searchView = strip;
+    if (m_canSearch) addSearchButton();
+    m_navigationView->raise();
 
     m_doctorList->setFromHealthPlan(m_fromHealthPlan);
     if (!m_sickId.isEmpty()) m_doctorList->setSickId(m_sickId);
@@ -260,34 +291,27 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
 
 void SearchedDoctorAndTeamViewController::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
+    // The bar shows the back button, the segments and the search button, no title.
+    if (m_navigationView) m_navigationView->setTitle(QString());
     viewDidLayoutSubviews();
 }
 
 void SearchedDoctorAndTeamViewController::viewDidAppear(bool animated) {
     platform::ViewController::viewDidAppear(animated);
-    viewDidLayoutSubviews();   // now in its final place under the bar
+    viewDidLayoutSubviews();
 }
 
 void SearchedDoctorAndTeamViewController::viewDidLayoutSubviews() {
     if (!m_pages || !isViewLoaded()) return;
     const double W = kqtheme::screenWidth();
-    // A pushed screen's view runs under the navigation bar: the keyword strip starts below it, and
-    // the pages below the strip while it shows, so that no list row or filter lies under either.
-    // Embedded in another screen (the home search) nothing covers the view's top.
-    double stripTop = 0;
-    if (platform::NavigationController* nav = navigationController(); nav && nav->viewIfLoaded() && !nav->isNavigationBarHidden()) {
-        if (nav->viewIfLoaded()->isAncestorOf(view())) {
-            const double viewTop = view()->mapTo(nav->viewIfLoaded(), QPoint(0, 0)).y();
-            stripTop = std::clamp(kNavigationBarBottom - viewTop, 0.0, kNavigationBarBottom);
-        } else if (!parentViewController()) {
-            stripTop = kNavigationBarBottom;   // not placed yet: a pushed screen goes under the bar
-        }
-    }
-    const double top = stripTop + (m_searchShow ? kStripHeight : 0);
+    // The bar is the screen's own and the keyword strip lies on it: the pages start below the bar.
+    const double top = kNavigationBarBottom;
     const double H = std::max(view()->height() - top, 1.0);
+    if (m_navigationView) {
+        platform::View::setFrame(m_navigationView, QRectF(0, 0, W, kNavigationBarBottom));
+        m_navigationView->raise();
+    }
     m_pages->setFrame(QRectF(0, top, W, H));
-    if (m_searchView) platform::View::setFrame(m_searchView, QRectF(0, stripTop, W, kStripHeight));
-    if (m_keywordPanel && m_keywordPanel->isViewLoaded()) m_keywordPanel->view()->setGeometry(m_pages->geometry());
     m_pages->setContentSize(QSizeF(2 * W, H));
     if (m_doctorList) platform::View::setFrame(m_doctorList->view(), QRectF(0, kMenuHeight, W, H - kMenuHeight));
     if (m_teamList) platform::View::setFrame(m_teamList->view(), QRectF(W, 0, W, H));
@@ -323,66 +347,31 @@ void SearchedDoctorAndTeamViewController::scrollViewDidEndDecelerating(platform:
 }
 
 void SearchedDoctorAndTeamViewController::searchAction() {
-    if (!m_searchView) return;
+    if (!m_searchView || m_searchShow) return;
+    const double W = kqtheme::screenWidth();
+    setBarItemsHidden(true);
     m_searchView->show();
     m_searchView->raise();
-    m_searchShow = true;
-    viewDidLayoutSubviews();
-    showKeywordPanel(true);
-    if (m_searchField) m_searchField->becomeFirstResponder();
+    QPointer<SearchedDoctorAndTeamViewController> self(this);
+    platform::Animation::property(m_searchView, "geometry", QRectF(0, kStripOnBarTop, W, kStripHeight).toRect(), kStripSlideSeconds, [self] {
+        if (!self) return;
+        self->m_searchShow = true;
+        if (self->m_searchField) self->m_searchField->becomeFirstResponder();
+    });
 }
 
 void SearchedDoctorAndTeamViewController::cancelAction() {
     dismissKeyboard();
-    showKeywordPanel(false);
-    if (m_searchView) m_searchView->hide();
-    m_searchShow = false;
-    viewDidLayoutSubviews();
-    // With the strip gone nothing shows the keyword any more: a keyword left on a page would filter
-    // it unseen through every later region, filter and sort. Cancel gives up the search, and each
-    // page that was narrowed by a typed keyword lists everything again.
-    // The keyword an opener gave (a disease link) stays: it is what the screen was opened for.
-    if (m_searchField) m_searchField->setText(QString());
-    if (std::exchange(m_doctorKeywordTyped, false)) {
-        m_searchContent = m_presetContent;
-        if (m_doctorList) m_doctorList->setContent(m_presetContent);
-    }
-    if (std::exchange(m_teamKeywordTyped, false) && m_teamList) m_teamList->setContent(QString());
-}
-
-bool SearchedDoctorAndTeamViewController::keywordPanelShown() const {
-    return m_keywordPanel && m_keywordPanel->isViewLoaded() && !m_keywordPanel->view()->isHidden();
-}
-
-void SearchedDoctorAndTeamViewController::showKeywordPanel(bool show) {
-    if (!show) {
-        if (m_keywordPanel && m_keywordPanel->isViewLoaded()) m_keywordPanel->view()->hide();
-        return;
-    }
-    if (!m_keywordPanel && isViewLoaded()) {
-        // The earlier keywords; a tapped one is searched as if typed. The pages list the results.
-        auto* panel = new SearchContentViewController(this);
-        panel->setHistoryOnly(true);
-        QPointer<SearchedDoctorAndTeamViewController> self(this);
-        panel->setSelectHistoryBlock([self](const QString& keyword) {
-            if (!self) return;
-            if (self->m_searchField) self->m_searchField->setText(keyword);
-            self->searchKeyword(keyword);
-        });
-        addChildViewController(panel);
-        panel->view()->setParent(view());
-        m_keywordPanel = panel;
-    }
-    if (!m_keywordPanel) return;
-    m_keywordPanel->setSearchContent(QString());   // shows the history, read afresh
-    m_keywordPanel->view()->setGeometry(m_pages ? m_pages->geometry() : view()->rect());
-    m_keywordPanel->view()->show();
-    m_keywordPanel->view()->raise();
-    if (m_searchView) m_searchView->raise();
-}
-
-void SearchedDoctorAndTeamViewController::textFieldDidBeginEditing(platform::TextField&) {
-    if (m_searchShow) showKeywordPanel(true);
+    if (!m_searchView) return;
+    const double W = kqtheme::screenWidth();
+    // The typed keyword stays in the field and the pages keep what they list.
+    QPointer<SearchedDoctorAndTeamViewController> self(this);
+    platform::Animation::property(m_searchView, "geometry", QRectF(W, kStripOnBarTop, W, kStripHeight).toRect(), kStripSlideSeconds, [self] {
+        if (!self) return;
+        if (self->m_searchView) self->m_searchView->hide();
+        self->setBarItemsHidden(false);
+        self->m_searchShow = false;
+    });
 }
 
 bool SearchedDoctorAndTeamViewController::textFieldShouldReturn(platform::TextField& field) {
@@ -391,17 +380,12 @@ bool SearchedDoctorAndTeamViewController::textFieldShouldReturn(platform::TextFi
 }
 
 void SearchedDoctorAndTeamViewController::searchKeyword(const QString& keyword) {
-    // The history belongs to the signed-in user; it is saved when a search is submitted.
-    doctorsearch::addKeywordToHistory(KQUtils::currentUserId(), keyword);
     if (m_segment == 0) {
         m_searchContent = keyword;
-        m_doctorKeywordTyped = true;
         if (m_doctorList) m_doctorList->setContent(keyword);
     } else if (m_teamList) {
-        m_teamKeywordTyped = true;
         m_teamList->setContent(keyword);
     }
-    showKeywordPanel(false);
     dismissKeyboard();
 }
 

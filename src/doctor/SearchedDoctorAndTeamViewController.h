@@ -13,10 +13,11 @@
 #include <functional>
 
 class BlockButton;
+#include "ui/navigation/KQNavigationBar.h"
+namespace platform { class Button; }
 #include "doctor/DoctorSearchLists.h"
 
 #include "doctor/PullDownMenu.h"
-#include "doctor/SearchContentViewController.h"
 
 class SearchedDoctorAndTeamViewController : public platform::ViewController,
                                             public platform::TextFieldDelegate,
@@ -81,9 +82,11 @@ public:
     DoctorTeamListViewController* doctorTeamListViewController();
     PullDownMenu* filterMenu() const { return m_menu; }
     platform::TextField* searchTextField() const { return m_searchField; }
-    // The keyword panel (earlier keywords) over the pages while the search strip is up.
-    SearchContentViewController* keywordPanel() const { return m_keywordPanel; }
-    bool keywordPanelShown() const;
+    // The screen's own bar: the back button, the segments and the search button, which the
+    // keyword strip covers while it shows.
+    KQNavigationBar* navigationView() const { return m_navigationView; }
+    QWidget* searchView() const { return m_searchView; }
+    platform::Button* searchButton() const { return m_searchButton; }
 
     // The filter menu's choice: params gets the column's keys and goes to the doctor page.
     void pullDownMenuDidSelect(const doctorsearch::MenuChoice& choice);
@@ -98,21 +101,19 @@ public:
     void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     bool textFieldShouldReturn(platform::TextField&) override;
-    void textFieldDidBeginEditing(platform::TextField&) override;
     void scrollViewWillBeginDragging(platform::ScrollView&) override;
     void scrollViewDidEndDecelerating(platform::ScrollView&) override;
 
 private:
     void ensurePages();
+    void ensureNavigationView();
+    void addSearchButton();
+    void setBarItemsHidden(bool hidden);
     void updateSegments();
     void dismissKeyboard();
-    void showKeywordPanel(bool show);
     void searchKeyword(const QString& keyword);
 
     QString m_searchContent;
-    QString m_presetContent;           // the keyword the opener gave
-    bool m_doctorKeywordTyped = false;  // the pages list the results of a keyword typed in the strip
-    bool m_teamKeywordTyped = false;
     QString m_sickId;
     QList<Doctor> m_searchArray;
     bool m_canSearch = false;
@@ -136,15 +137,8 @@ private:
     QPointer<platform::ScrollView> m_pages;
     QPointer<QWidget> m_searchView;
     QPointer<platform::TextField> m_searchField;
-    QPointer<SearchContentViewController> m_keywordPanel;
+    QPointer<KQNavigationBar> m_navigationView;
+    QPointer<QWidget> m_segmentsView;
+    QPointer<platform::Button> m_searchButton;
     QList<BlockButton*> m_segments;
-};
-
-// The doctor search opened by a disease link ("searchContent" = the disease): the same screen.
-class SearchedDoctorListViewController : public SearchedDoctorAndTeamViewController {
-    Q_OBJECT
-public:
-    explicit SearchedDoctorListViewController(QObject* parent = nullptr) : SearchedDoctorAndTeamViewController(parent) {
-        setHidesBottomBarWhenPushed(true);
-    }
 };

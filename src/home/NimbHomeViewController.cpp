@@ -190,6 +190,11 @@ void NimbHomeViewController::beginSearch() {
     m_searchContentVC->view()->show();
     m_searchContentVC->view()->raise();
     m_navigationBar->raise();
+    // The panel is shown and hidden in place, not pushed: it is told when it comes and goes.
+    if (isVisible() && !m_searchContentVC->isVisible()) {
+        m_searchContentVC->beginAppearanceTransition(true, false);
+        m_searchContentVC->endAppearanceTransition();
+    }
     m_searchContentVC->setSearchContent(QString());
     viewDidLayoutSubviews();
 }
@@ -197,6 +202,11 @@ void NimbHomeViewController::beginSearch() {
 void NimbHomeViewController::endSearch() {
     setTabBarHiddenForSearch(false);
     if (!m_searchContentVC) return;
+    // Going away keeps the keyword searched in the history; then the panel forgets it.
+    if (m_searchContentVC->isVisible()) {
+        m_searchContentVC->beginAppearanceTransition(false, false);
+        m_searchContentVC->endAppearanceTransition();
+    }
     m_searchContentVC->view()->hide();
     m_searchContentVC->setSearchContent(QString());
 }

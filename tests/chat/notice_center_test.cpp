@@ -47,10 +47,14 @@ TEST_F(NoticeCenterTest, RowStateTextsTagsAndLooks) {
         {12, 6, QStringLiteral("求助结束"), "求助结束", false, true, false},
         {3, 7, QStringLiteral("x"), "x", false, true, false},
         {1, 3, QStringLiteral("x"), "x", false, true, false},
-        // Types without a tag keep their content and the open look.
-        {5, 3, QStringLiteral("x"), "x", false, false, true},
-        {6, 6, QStringLiteral("x"), "x", false, false, true},
-        {-1, 3, QStringLiteral("x"), "x", false, false, true},
+        // Types without a tag keep their content; their status gives the look as for any row.
+        {5, 3, QStringLiteral("x"), "x", false, true, true},
+        {6, 6, QStringLiteral("x"), "x", false, true, true},
+        {-1, 3, QStringLiteral("x"), "x", false, true, true},
+        {-1, 6, QStringLiteral("x"), "x", false, true, true},
+        {-1, 7, QStringLiteral("x"), "x", false, true, true},
+        {-1, 2, QStringLiteral("x"), "x", false, false, true},
+        {7, 1, QStringLiteral("x"), "x", false, false, true},
     };
     for (const Case& c : cases) {
         KQEventModel e = event(QStringLiteral("e"), c.type, c.status);

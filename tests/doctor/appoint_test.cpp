@@ -238,31 +238,14 @@ TEST_F(AppointPlusScreenTest, OrdersThatCannotBeMadeGiveTheButtonBack) {
     }
 }
 
-TEST_F(AppointPlusScreenTest, TheDoctorProfileOffersTheBookingOfADoctorWithAddOnNumbers) {
-    addSlot("2026-06-11 09:00:00", 2);
-    giveMemberRight(1);
-    for (bool plus : {false, true}) {
-        SCOPED_TRACE(plus);
-        server().script("GET /ks-api/doctor/improvised_info",
-                        sandbox::Reply::ok(QJsonObject{{"doctorId", doctorId}, {"name", "李明"}, {"plusService", plus}}));
-        auto* profile = new DoctorProfileViewController();
-        profile->setDoctorId(doctorId);
-        nav = test::openInNavigation(profile);
-        // The second visit shows the stored profile first, then the fresh one.
-        KS_TRY_VERIFY(profile->doctorProfile().has_value() && profile->doctorProfile()->plusService == plus);
-        ASSERT_EQ(profile->appointPlusButton() != nullptr, plus);
-        if (!plus) {
-            test::resetUi();
-            continue;
-        }
-        ASSERT_TRUE(test::tap(profile->appointPlusButton()));
-        auto* screen = waitForTop<AppointPlusViewController>(nav);
-        ASSERT_TRUE(screen);
-        EXPECT_EQ(screen->doctorId(), doctorId);
-        EXPECT_EQ(screen->doctorName(), "李明");
-        EXPECT_TRUE(screen->hasVipRight());
-        EXPECT_TRUE(screen->hidesBottomBarWhenPushed());
-    }
+TEST_F(AppointPlusScreenTest, TheDoctorProfileStoresAddOnNumbersWithoutOfferingThem) {
+    server().script("GET /ks-api/doctor/improvised_info",
+                    sandbox::Reply::ok(QJsonObject{{"doctorId", doctorId}, {"name", "李明"}, {"plusService", true}}));
+    auto* profile = new DoctorProfileViewController();
+    profile->setDoctorId(doctorId);
+    test::openInNavigation(profile);
+    KS_TRY_VERIFY(profile->doctorProfile().has_value() && profile->doctorProfile()->plusService);
+    EXPECT_FALSE(test::visibleTexts(profile->view()).contains(QStringLiteral("预约加号")));
 }
 
 TEST_F(AppointPlusScreenTest, InstructionsAndVerificationPagesShowTheirTexts) {

@@ -3,7 +3,7 @@
 #include "support/AppFixture.h"
 
 #include "discover/DiseasesDetailViewController.h"
-#include "doctor/SearchedDoctorAndTeamViewController.h"
+#include "doctor/SearchedDoctorListViewController.h"
 #include "inquiry/ConsultTabHeaderViews.h"
 #include "inquiry/DiseaseConsultViewController.h"
 #include "inquiry/TodayFreeInquiryViewController.h"
@@ -140,7 +140,10 @@ TEST_F(ConsultTabViewsTest, DiseaseChoiceBuildsBothTabsAndSearchesByAgeGroup) {
     child->selectDiseaseAt(childPneumonia);
     ASSERT_TRUE(waitUntil([&] { return nav->topViewController() != screen; }));
     EXPECT_EQ(nav->topViewController()->title(), "相关医生");
-    EXPECT_TRUE(qobject_cast<SearchedDoctorAndTeamViewController*>(nav->topViewController()));
+    auto* list = qobject_cast<SearchedDoctorListViewController*>(nav->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->canSearch());
+    EXPECT_EQ(list->searchParmas(), (QJsonObject{{"drType", "1"}, {"doctorLabel", "肺炎"}}));
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 
 #include <QSet>
 #include <QTest>
+#include "ui/navigation/KQSegmentView.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +46,26 @@ protected:
         return ids;
     }
 };
+
+TEST_F(DoctorFollowTest, MyDoctorsTabsFollowTheSwipedPage) {
+    logIn();
+    auto* screen = new MyDoctorListViewController();
+    test::openInNavigation(screen);
+    KQSegmentView* tabs = screen->segmentView();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->titleArray(), (QStringList{"已咨询医生", "已关注医生", "已咨询团队", "已关注团队"}));
+    EXPECT_TRUE(tabs->buttonArray().at(0)->isSelected());
+    // A swipe that comes to rest on the third page lights the third tab and only that one.
+    platform::ScrollView* pager = tabs->scrollView();
+    pager->setContentOffset(QPointF(2 * pager->width(), 0));
+    tabs->scrollViewDidEndDecelerating(*pager);
+    EXPECT_EQ(screen->selectedPage(), 2);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tabs->buttonArray().at(i)->isSelected(), i == 2) << i;
+    // A tap on a tab moves the pages.
+    tabs->buttonAction(tabs->buttonArray().at(1));
+    EXPECT_EQ(screen->selectedPage(), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return pager->contentOffset().x() == pager->width(); }));
+}
 
 TEST_F(DoctorFollowTest, FollowedDoctorsLoadPageByPageWithoutDuplicatesAndShowTheirKeyWords) {
     const DemoUser u = logIn();
@@ -82,21 +104,14 @@ TEST_F(DoctorFollowTest, FollowedDoctorsLoadPageByPageWithoutDuplicatesAndShowTh
     // Rows show the first key word and grow to make room for it.
     platform::TableView* table = list->tableView();
     EXPECT_EQ(list->heightForRow(*table, {0, 0}), 116);
-    auto* cell = qobject_cast<AttentionDoctorResultCell*>(list->cellForRow(*table, {0, 0}));
+    auto* cell = qobject_cast<SearchResultDoctorTableViewCell*>(list->cellForRow(*table, {0, 0}));
     ASSERT_NE(cell, nullptr);
-    EXPECT_FALSE(cell->inquiryButtonView()->isHidden());
     EXPECT_FALSE(cell->keyWordLabel()->isHidden());
     EXPECT_EQ(cell->keyWordLabel()->text(), "哮喘管理专家");
     EXPECT_EQ(cell->cellHeight(), 116);
-    // The row of a doctor without online inquiry answers its inquiry button with a message only.
+    // The rows are the doctor result rows: no inquiry button of their own.
     runEventLoop(20);
-    auto* closed = qobject_cast<AttentionDoctorResultCell*>(table->cellForRowAtIndexPath({0, 2}));
-    ASSERT_NE(closed, nullptr);
-    ASSERT_EQ(closed->attentionDoctor().name, "张伟");
-    const auto inquiries = server().received(QStringLiteral("POST /ks-api/inquiry")).size();
-    QTest::mouseClick(closed->inquiryButtonView(), Qt::LeftButton);
-    EXPECT_TRUE(hudShowed(QStringLiteral("error:该医生暂未开启问诊服务")));
-    EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/inquiry")).size(), inquiries);
+    EXPECT_FALSE(test::visibleTexts(table).contains(QStringLiteral("在线问诊")));
     AttentionDoctorModel plain = first;
     plain.keyWord.clear();
     EXPECT_EQ(SearchResultDoctorTableViewCell::cellHeightForAttentionDoctor(plain), 100);

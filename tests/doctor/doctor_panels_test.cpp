@@ -91,6 +91,51 @@ TEST(SearchItermsViewTest, ChoicesCollectParametersAndCaptions) {
     EXPECT_TRUE(test::waitUntil([&] { return panel.isHidden(); }));
 }
 
+TEST(SearchItermTableViewTest, TwoListsFillTheItemsOfTheChosenGroup) {
+    const QJsonArray groups{QJsonObject{{"itermName", "北京"}, {"rightArray", QJsonArray{"朝阳区", "海淀区"}}},
+                            QJsonObject{{"itermName", "广东"}, {"rightArray", QJsonArray{"广州市"}}},
+                            QJsonObject{{"itermName", "西藏"}, {"rightArray", QJsonArray{}}}};
+    SearchItermTableView view(1, groups);
+    view.setTag(7);
+    view.resize(320, 300);
+    view.layoutSubviews();
+    ASSERT_NE(view.rightTableView(), nullptr);
+    EXPECT_EQ(platform::View::frame(view.leftTableView()), QRectF(0, 0, 160, 300));
+    EXPECT_EQ(platform::View::frame(view.rightTableView()), QRectF(160, 0, 160, 300));
+    QList<QStringList> reports;
+    view.setSelectedItermBlock([&](const QString& a, const QString& b, int tag) { reports.append({a, b, QString::number(tag)}); });
+
+    // Before any tap the right list holds the first group's items; a left tap reports nothing.
+    EXPECT_EQ(view.numberOfRowsInSection(*view.leftTableView(), 0), 3);
+    EXPECT_EQ(view.numberOfRowsInSection(*view.rightTableView(), 0), 2);
+    view.rightTableView()->layoutIfNeeded();
+    auto* cell = qobject_cast<SearchItermTableViewCell*>(view.rightTableView()->cellForRowAtIndexPath({0, 1}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->nameLabel()->text(), "海淀区");
+    view.selectRightRow(1);
+    view.selectRow(1);
+    EXPECT_EQ(view.leftTableViewIndexPath(), std::optional<int>(1));
+    EXPECT_EQ(view.rightItems(), QStringList{"广州市"});
+    view.selectRightRow(0);
+    view.selectRow(2);   // a group without items leaves the right list empty
+    EXPECT_EQ(view.numberOfRowsInSection(*view.rightTableView(), 0), 0);
+    view.selectRightRow(0);
+    EXPECT_EQ(reports, (QList<QStringList>{{"北京", "海淀区", "7"}, {"广东", "广州市", "7"}}));
+
+    // One list: a row reports its name alone; an empty list has no rows.
+    SearchItermTableView one(0, QStringList{"全国", "北京"});
+    one.resize(320, 300);
+    one.layoutSubviews();
+    EXPECT_EQ(one.rightTableView(), nullptr);
+    EXPECT_EQ(platform::View::frame(one.leftTableView()), QRectF(0, 0, 320, 300));
+    QString got;
+    one.setSelectedItermBlock([&](const QString& a, const QString& b, int) { got = a + "|" + b; });
+    one.selectRow(1);
+    EXPECT_EQ(got, "北京|");
+    SearchItermTableView empty(0, QStringList{});
+    EXPECT_EQ(empty.numberOfRowsInSection(*empty.leftTableView(), 0), 0);
+}
+
 // ---- fixed-height doctor row ----------------------------------------------------------------------
 
 TEST_F(DoctorTest, SearchDoctorRowShowsPraiseKeywordAndLevels) {
@@ -129,21 +174,34 @@ protected:
     }
 };
 
-TEST_F(SearchPanelTest, KeywordHistoryIsTheUsersAndKeepsTheClearRowLast) {
-    const DemoUser user = logIn();
+TEST_F(SearchPanelTest, KeywordIsKeptForTheDeviceWhenThePanelGoesAwayWithTheClearRowLast) {
     SearchContentViewController* panel = openPanel();
+    auto goAwayAndBack = [panel] {
+        panel->beginAppearanceTransition(false, false);
+        panel->endAppearanceTransition();
+        panel->beginAppearanceTransition(true, false);
+        panel->endAppearanceTransition();
+    };
     EXPECT_TRUE(panel->historyArray().isEmpty());
     EXPECT_DOUBLE_EQ(panel->heightForHeader(*panel->tableView(), 0), 0);
 
-    panel->setProperty("searchContent", QStringLiteral("哮喘"));   // submitted: saved at once
-    panel->setSearchContent(QStringLiteral("李明"));
-    panel->setSearchContent(QStringLiteral("哮喘"));
+    panel->setProperty("searchContent", QStringLiteral("哮喘"));
     EXPECT_TRUE(panel->resultsShown());
+    EXPECT_TRUE(SearchKeywordModel::history().isEmpty()) << "nothing is kept while the panel shows";
+    goAwayAndBack();
+    panel->setSearchContent(QStringLiteral("李明"));
+    goAwayAndBack();
+    panel->setSearchContent(QStringLiteral("哮喘"));
+    goAwayAndBack();   // searched again: one row, at the top
     panel->setSearchContent(QString());
+    goAwayAndBack();   // nothing searched: nothing saved
     EXPECT_FALSE(panel->resultsShown());
     EXPECT_EQ(panel->historyArray(), (QStringList{"哮喘", "李明", SearchContentViewController::kClearHistoryTitle}));
-    EXPECT_EQ(doctorsearch::keywordHistory(user.userId), (QStringList{"哮喘", "李明"}));
     EXPECT_DOUBLE_EQ(panel->heightForHeader(*panel->tableView(), 0), 30);
+    // Stored once for the device: signed in or not, the same rows.
+    logIn();
+    panel->reloadHistory();
+    EXPECT_EQ(panel->historyArray().size(), 3);
 
     // A history row searches it and tells the host.
     QString told;
@@ -159,19 +217,19 @@ TEST_F(SearchPanelTest, KeywordHistoryIsTheUsersAndKeepsTheClearRowLast) {
     EXPECT_EQ(server().received(kSearchList).back().query.queryItemValue("pageSize"), "3");
 
     // The remove button of the only keyword left leaves the clear row alone; that row empties all.
+    panel->setSearchContent(QString());
     panel->tableView()->layoutIfNeeded();
     auto* row = qobject_cast<SearchHistoryTableViewCell*>(panel->tableView()->cellForRowAtIndexPath(platform::IndexPath{0, 0}));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->titleLabel()->text(), "哮喘");
     row->deleteButton()->click();
     EXPECT_EQ(panel->historyArray(), (QStringList{"李明", SearchContentViewController::kClearHistoryTitle}));
-    panel->deleteSearchKeyWord(QStringLiteral("李明"));
+    panel->deleteSearchKeyWord(panel->historyModels().front());
     EXPECT_EQ(panel->historyArray(), QStringList{SearchContentViewController::kClearHistoryTitle});
     EXPECT_DOUBLE_EQ(panel->heightForHeader(*panel->tableView(), 0), 30);
-    panel->setSearchContent(QStringLiteral("陈"));
-    panel->didSelectRow(*panel->tableView(), platform::IndexPath{0, 1});   // "清空记录"
+    panel->didSelectRow(*panel->tableView(), platform::IndexPath{0, 0});   // "清空记录"
     EXPECT_TRUE(panel->historyArray().isEmpty());
-    EXPECT_TRUE(doctorsearch::keywordHistory(user.userId).isEmpty());
+    EXPECT_TRUE(SearchKeywordModel::history().isEmpty());
 }
 
 TEST_F(SearchPanelTest, AllKindsResultsShowSectionsAndMoreRows) {
@@ -440,36 +498,37 @@ TEST_F(DoctorTest, SearchPagesStayBelowTheNavigationBarWhenSwitched) {
         << topOf(screen->doctorTeamListViewController()->view());
 }
 
-TEST_F(DoctorTest, SearchStripPushesBothPagesBelowIt) {
+TEST_F(DoctorTest, SearchStripCoversTheBarAndCancelKeepsTheKeywordAndTheLists) {
     auto* screen = new SearchedDoctorAndTeamViewController();
     screen->setCanSearch(true);
     test::openInNavigation(screen);
     QWidget* root = screen->view();
     auto topOf = [root](QWidget* w) { return w->mapTo(root, QPoint(0, 0)).y(); };
-    ASSERT_TRUE(test::waitUntil([&] { return screen->doctorTeamListViewController()->teams().size() == 2; }));
+    DoctorListViewController* doctors = screen->doctorListViewController();
+    ASSERT_TRUE(test::waitUntil([&] { return doctors->doctors().size() == 4; }));
+    QWidget* back = screen->navigationView()->leftButtonItem();
+    ASSERT_TRUE(back && back->isVisible());
     screen->searchAction();
-    auto* strip = root->findChild<QWidget*>(QStringLiteral("searchStrip"));
-    ASSERT_TRUE(strip && strip->isVisible());
-    const int stripBottom = topOf(strip) + strip->height();
-    EXPECT_EQ(topOf(screen->filterMenu()), stripBottom);
-    screen->segmentChanged(1);
-    ASSERT_TRUE(test::waitUntil([&] { return screen->doctorTeamListViewController()->view()->mapTo(root, QPoint(0, 0)).x() == 0; }));
-    EXPECT_EQ(topOf(screen->doctorTeamListViewController()->view()), stripBottom) << "the first team is not under the strip";
-    screen->cancelAction();
-    EXPECT_EQ(topOf(screen->doctorTeamListViewController()->view()), 64);
-}
+    QWidget* strip = screen->searchView();
+    // The strip lies on the green bar, in place of its items; the pages stay where they were.
+    ASSERT_TRUE(test::waitUntil([&] { return strip->isVisible() && topOf(strip) == 20 && strip->x() == 0; }));
+    EXPECT_TRUE(screen->navigationView()->isAncestorOf(strip));
+    EXPECT_FALSE(back->isVisible());
+    EXPECT_FALSE(screen->searchButton()->isVisible());
+    EXPECT_EQ(topOf(screen->filterMenu()), 64);
 
-TEST_F(DoctorTest, EmbeddedSearchStartsAtItsOwnTop) {
-    // The home search shows the results inside its own view, below its segments: no bar covers them.
-    auto* host = new platform::ViewController();
-    test::openInNavigation(host);
-    auto* results = new SearchedDoctorAndTeamViewController();
-    host->addChildViewController(results);
-    results->view()->setParent(host->view());
-    results->view()->setGeometry(0, 104, host->view()->width(), std::max(200, host->view()->height() - 104));
-    results->view()->show();
-    results->viewDidLayoutSubviews();
-    EXPECT_EQ(results->filterMenu()->mapTo(results->view(), QPoint(0, 0)).y(), 0) << "no empty band above the results";
+    screen->searchTextField()->setText(QStringLiteral("陈"));
+    screen->textFieldShouldReturn(*screen->searchTextField());
+    ASSERT_TRUE(test::waitUntil([&] { return doctors->doctors().size() == 1; }));
+    const auto sent = server().received(kSearchList).size();
+    screen->cancelAction();
+    ASSERT_TRUE(test::waitUntil([&] { return !strip->isVisible() && back->isVisible(); }));
+    EXPECT_TRUE(screen->searchButton()->isVisible());
+    EXPECT_EQ(screen->searchTextField()->text(), QStringLiteral("陈"));
+    EXPECT_EQ(doctors->content(), QStringLiteral("陈"));
+    test::processEvents();
+    EXPECT_EQ(server().received(kSearchList).size(), sent) << "cancel sends no new search";
+    EXPECT_EQ(doctors->doctors().size(), 1);
 }
 
 // ---- sandbox ----------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "doctor/AnnouncementViewController.h"
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorDetailedViewController.h"
+#include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/DoctorEvaluateViewController.h"
 #include "doctor/DoctorHeaderView.h"
 #include "doctor/DoctorInquiryServiceView.h"
@@ -90,17 +91,17 @@ TEST_F(DoctorScreensTest, DoctorPageShowsNoticeIntroductionAndThreeEvaluations) 
     EXPECT_EQ(request.query.queryItemValue("pageSize"), "4");
     EXPECT_FALSE(request.query.hasQueryItem("serviceClass"));
 
-    // notice, introduction, the paid services, evaluation title, three evaluations, "查看更多评价"
+    // notice, introduction, evaluation title, three evaluations, "查看更多评价"; no row of service tiles
     const auto cells = page->cellList();
-    ASSERT_EQ(cells.size(), 8);
+    ASSERT_EQ(cells.size(), 7);
     EXPECT_EQ(cells[0]->objectName(), "noticeRow");
     EXPECT_TRUE(qobject_cast<DoctorIntroduceCell*>(cells[1]));
-    EXPECT_EQ(cells[2], page->serviceDisplayCell());
-    EXPECT_EQ(cells[3]->findChild<platform::Label*>("evaluationTitle")->text(), "用户评价（5）");
-    EXPECT_TRUE(qobject_cast<EvaluateCell*>(cells[6]));
-    EXPECT_EQ(cells[7]->objectName(), "moreEvaluationRow");
-    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 8);
-    for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(page->tableView()->rectForRow({0, i}).height(), cells[i]->height());
+    EXPECT_EQ(cells[2]->findChild<platform::Label*>("evaluationTitle")->text(), "用户评价（5）");
+    EXPECT_TRUE(qobject_cast<EvaluateCell*>(cells[5]));
+    EXPECT_EQ(cells[6]->objectName(), "moreEvaluationRow");
+    EXPECT_EQ(page->view()->findChild<QWidget*>("serviceDisplayRow"), nullptr);
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 7);
+    for (int i = 0; i < 7; ++i) EXPECT_DOUBLE_EQ(page->tableView()->rectForRow({0, i}).height(), cells[i]->height());
     EXPECT_EQ(page->topView()->doctorNameLabel()->text(), "李明");
     ASSERT_TRUE(test::waitUntil([&] { return page->serviceView() != nullptr; }));
     EXPECT_EQ(page->serviceView()->inquiryView()->priceLabel()->text(), "已开启");
@@ -207,16 +208,24 @@ TEST_F(DoctorScreensTest, NetworkFailureEndsTheSpinnerWithAMessage) {
     EXPECT_TRUE(page->cellList().isEmpty());
 }
 
-TEST_F(DoctorScreensTest, ResultMinusTwoClosesThePage) {
+TEST_F(DoctorScreensTest, ResultMinusTwoClosesTheDoctorAndTheTeamPage) {
     logIn();
-    server().script(kDetail, sandbox::Reply::fail("-2", "医生已停止服务"));
-    auto* root = new AnnouncementViewController();
-    platform::NavigationController* nav = test::openInNavigation(root);
-    auto* page = new DoctorDetailedViewController();
-    page->setDoctorId(QStringLiteral("1"));
-    nav->pushViewController(page, false);
-    ASSERT_TRUE(test::waitUntil([&] { return !server().received(kDetail).empty(); }));
-    ASSERT_TRUE(test::waitUntil([&] { return nav->topViewController() == root; }, 5000));
+    const QString kTeam = QStringLiteral("GET /ks-api/doctor_team/get_doctor_team_info/user");
+    struct Case { QString path; std::function<platform::ViewController*()> make; };
+    const Case cases[] = {
+        {kDetail, [] { auto* p = new DoctorDetailedViewController(); p->setDoctorId(QStringLiteral("1")); return p; }},
+        {kTeam, [] { auto* p = new DoctorTeamDetailViewController(); p->setDoctorTeamId(QStringLiteral("team-1")); return p; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        server().script(c.path, sandbox::Reply::fail("-2", "医生已停止服务"));
+        auto* root = new AnnouncementViewController();
+        platform::NavigationController* nav = test::openInNavigation(root);
+        nav->pushViewController(c.make(), false);
+        ASSERT_TRUE(test::waitUntil([&] { return !server().received(c.path).empty(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return nav->topViewController() == root; }, 5000));
+        test::resetUi();
+    }
 }
 
 TEST_F(DoctorScreensTest, EvaluationPagingKeepsThePageAfterAFailedLoadMore) {

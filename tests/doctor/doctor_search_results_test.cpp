@@ -269,40 +269,9 @@ TEST_F(DoctorSearchResultsTest, OpenersPresetReachesTheFirstSearch) {
     EXPECT_EQ(screen->filterMenu()->diseaseButtons().at(chosen).title, "哮喘");
 }
 
-TEST_F(DoctorSearchResultsTest, KeywordPanelShowsTheHistoryWhileTheStripIsUp) {
-    const DemoUser user = logIn();
-    doctorsearch::addKeywordToHistory(user.userId, QStringLiteral("王"));
-    auto* screen = new SearchedDoctorAndTeamViewController();
-    screen->setCanSearch(true);
-    test::openInNavigation(screen);
-    DoctorListViewController* doctors = screen->doctorListViewController();
-    ASSERT_TRUE(test::waitUntil([&] { return doctors->doctors().size() == 4; }));
-    EXPECT_FALSE(screen->keywordPanelShown());
-
-    screen->searchAction();
-    ASSERT_TRUE(screen->keywordPanelShown());
-    EXPECT_EQ(screen->keywordPanel()->historyArray(), (QStringList{"王", doctorsearch::kClearHistoryRow}));
-    // A keyword from the list is searched as if typed; the panel gives way to the results.
-    screen->keywordPanel()->didSelectRow(*screen->keywordPanel()->tableView(), platform::IndexPath{0, 0});
-    EXPECT_FALSE(screen->keywordPanelShown());
-    EXPECT_EQ(screen->searchTextField()->text(), "王");
-    ASSERT_TRUE(test::waitUntil([&] { return doctors->doctors().size() == 1; }));
-    EXPECT_TRUE(server().received(kResultSearch).back().query.queryItemValue("keyword") == "王");
-    EXPECT_FALSE(screen->keywordPanel()->resultsShown());   // the panel does not search itself
-
-    screen->searchAction();
-    screen->searchTextField()->setText(QStringLiteral("陈"));
-    screen->textFieldShouldReturn(*screen->searchTextField());
-    EXPECT_FALSE(screen->keywordPanelShown());
-    screen->searchAction();
-    EXPECT_EQ(screen->keywordPanel()->historyArray(), (QStringList{"陈", "王", doctorsearch::kClearHistoryRow}));
-    screen->cancelAction();
-    EXPECT_FALSE(screen->keywordPanelShown());
-}
-
-// Choosing who serves an order: the search opened from the order hands the chosen team (from its
-// team page) back to the order, which the stack returns to.
-TEST_F(DoctorSearchResultsTest, ChosenTeamGoesBackToTheOrderThatAsked) {
+// Choosing who serves a plan from the order: the pages opened from the search keep the choice
+// blocks and never call them; their bar offers the purchase of the plan service.
+TEST_F(DoctorSearchResultsTest, PlanPickerPagesOfferThePurchaseAndHandNothingBack) {
     logIn();
     auto* order = new CreateOrderViewController();
     platform::NavigationController* nav = test::openInNavigation(order);
@@ -312,41 +281,43 @@ TEST_F(DoctorSearchResultsTest, ChosenTeamGoesBackToTheOrderThatAsked) {
     EXPECT_EQ(search->title(), "康复计划相关的医生");
     EXPECT_TRUE(search->fromHealthPlan());
     EXPECT_TRUE(search->canSearch());
-    DoctorTeamListViewController* teams = search->doctorTeamListViewController();
-    ASSERT_TRUE(test::waitUntil([&] { return !teams->teams().isEmpty(); }));
-    const DoctorTeamModel team = teams->teams().front();
-    teams->didSelectRow(*teams->tableView(), platform::IndexPath{1, 0});
-    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<DoctorTeamDetailViewController*>(nav->topViewController()); }));
-    auto* page = qobject_cast<DoctorTeamDetailViewController*>(nav->topViewController());
-    EXPECT_EQ(page->fromType(), 1);
-    ASSERT_TRUE(test::waitUntil([&] { return page->doctorTeam().has_value() && !page->isLoading(); }));
-    page->purchaseRehabilitationAction();
-    ASSERT_TRUE(test::waitUntil([&] { return nav->topViewController() == order; }));
-    EXPECT_EQ(order->doctorTeamId(), team.teamId);
-    EXPECT_TRUE(order->doctorId().isEmpty());
-    EXPECT_TRUE(test::visibleTexts(order->view()).contains(team.name));
-}
+    const QJsonObject offer{{"selectServiceClass", 12}, {"selectServiceName", "哮喘管理"},
+                            {"selectServiceDiscountPrices", 99}, {"selectServiceOpenSituation", true}};
 
-// The same search, opened by name from the order, hands a chosen doctor (from the doctor's page)
-// back to the order as well.
-TEST_F(DoctorSearchResultsTest, ChosenDoctorGoesBackToTheOrderThatAsked) {
-    logIn();
-    auto* order = new CreateOrderViewController();
-    platform::NavigationController* nav = test::openInNavigation(order);
+    QJsonObject team = offer;
+    team.insert("name", "哮喘管理团队");
+    server().script(QStringLiteral("GET /ks-api/doctor_team/get_doctor_team_info/user"), sandbox::Reply::ok(team));
+    search->openDoctorTeam(DoctorTeamModel::ParseWithDict(QJsonObject{{"id", "team-1"}}));
+    auto* teamPage = qobject_cast<DoctorTeamDetailViewController*>(nav->topViewController());
+    ASSERT_NE(teamPage, nullptr);
+    EXPECT_EQ(teamPage->fromType(), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return teamPage->doctorTeam().has_value() && !teamPage->isLoading(); }));
+    EXPECT_EQ(teamPage->bottomButton()->titleString(), QStringLiteral("购买哮喘管理(99)"));
+    teamPage->purchaseRehabilitationAction();
+    test::processEvents();
+    EXPECT_NE(nav->topViewController(), order);
+    EXPECT_TRUE(order->doctorTeamId().isEmpty());
+    test::resetUi();
+
+    nav = test::openInNavigation(order = new CreateOrderViewController());
     order->chooseDoctorAction();
-    auto* search = qobject_cast<SearchedDoctorAndTeamViewController*>(nav->topViewController());
+    search = qobject_cast<SearchedDoctorAndTeamViewController*>(nav->topViewController());
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(search->selectionReceiver(), order);
     const QString id = seededDoctorId(QStringLiteral("李明"));
     ASSERT_FALSE(id.isEmpty());
+    QJsonObject doctor = offer;
+    doctor.insert("doctorId", id);
+    doctor.insert("name", "李明");
+    server().script(QStringLiteral("GET /ks-api/doctor/detail"), sandbox::Reply::ok(doctor));
     search->openDoctor(Doctor::initWithDoctorId(id, QStringLiteral("李明")));
     auto* page = qobject_cast<DoctorDetailedViewController*>(nav->topViewController());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->fromType(), 1);
+    EXPECT_TRUE(bool(page->selectDoctorBlock())) << "the block is handed over and kept";
     ASSERT_TRUE(test::waitUntil([&] { return page->doctor().has_value(); }));
-    page->purchaseRehabilitationActionWithServiceClass(0, false);
-    ASSERT_TRUE(test::waitUntil([&] { return nav->topViewController() == order; }));
-    EXPECT_EQ(order->doctorId(), id);
-    EXPECT_TRUE(order->doctorTeamId().isEmpty());
-    EXPECT_TRUE(test::visibleTexts(order->view()).contains(QStringLiteral("李明")));
+    EXPECT_EQ(page->bottomButton()->titleString(), QStringLiteral("购买哮喘管理(99)"));
+    page->purchaseRehabilitationActionWithServiceClass(12, false);
+    test::processEvents();
+    EXPECT_NE(nav->topViewController(), order);
+    EXPECT_TRUE(order->doctorId().isEmpty());
 }

@@ -9,11 +9,16 @@
 #include "doctor/MyDoctorListViewController.h"
 #include "doctor/PullDownMenu.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
+#include "doctor/SearchKeywordModel.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
+#include "doctor/SearchedDoctorListViewController.h"
+#include "platform/ui/views/View.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
 
+#include <QCryptographicHash>
+#include <optional>
 #include <gtest/gtest.h>
 
 using doctorsearch::MenuChoice;
@@ -25,6 +30,16 @@ const QString kTeams = QStringLiteral("GET /ks-api/doctor_team/query_doctor_team
 QJsonObject cities() {
     return QJsonObject{{QStringLiteral("全国"), QJsonArray{QStringLiteral("全国")}},
                        {QStringLiteral("北京"), QJsonArray{QStringLiteral("全北京"), QStringLiteral("朝阳区")}}};
+}
+
+// The empty-state view of a list once it is shown: its line of text ("" without one), or none.
+std::optional<QString> emptyViewText(CommonTableViewController* list) {
+    auto footer = [list] { return list->tableView() ? list->tableView()->tableFooterView() : nullptr; };
+    test::waitUntil([&] { return footer() && footer()->objectName() == QStringLiteral("tableEmptyView"); });
+    QWidget* f = footer();
+    if (!f || f->objectName() != QStringLiteral("tableEmptyView")) return std::nullopt;
+    auto* label = f->findChild<platform::Label*>(QStringLiteral("tableEmptyLabel"));
+    return label ? label->text() : QString();
 }
 
 QJsonArray doctorRows(int count, int from = 0) {
@@ -126,21 +141,25 @@ TEST_F(DoctorSearchTest, MenuConfirmWithoutChoiceClearsTheFilterKeysAndUnconfirm
     EXPECT_EQ(reported.back().province, 1);
 }
 
-TEST_F(DoctorSearchTest, KeywordHistoryBelongsToTheUser) {
-    doctorsearch::addKeywordToHistory("u1", " 哮喘 ");
-    doctorsearch::addKeywordToHistory("u1", "李明");
-    doctorsearch::addKeywordToHistory("u1", "哮喘");
-    doctorsearch::addKeywordToHistory("u1", "   ");
-    doctorsearch::addKeywordToHistory("u2", "儿科");
-    EXPECT_EQ(doctorsearch::keywordHistory("u1"), (QStringList{"哮喘", "李明"}));
-    EXPECT_EQ(doctorsearch::keywordHistory("u2"), QStringList{"儿科"});
-    // No cap: every keyword stays until removed or cleared.
-    for (int i = 0; i < 15; ++i) doctorsearch::addKeywordToHistory("u1", QString::number(i));
-    EXPECT_EQ(doctorsearch::keywordHistory("u1").size(), 17);
-    EXPECT_EQ(doctorsearch::keywordHistory("u1").front(), "14");
-    EXPECT_EQ(doctorsearch::keywordHistory("u1").back(), "李明");
-    EXPECT_EQ(doctorsearch::keywordHistoryRows("u1").back(), doctorsearch::kClearHistoryRow);
-    EXPECT_TRUE(doctorsearch::keywordHistory(QString()).isEmpty());
+TEST_F(DoctorSearchTest, KeywordHistoryIsOneRowPerKeywordForTheDevice) {
+    const SearchKeywordModel first = SearchKeywordModel::initWithKeyword(QStringLiteral("哮喘"));
+    EXPECT_EQ(first.keywordId, QString::fromLatin1(QCryptographicHash::hash(QStringLiteral("哮喘").toUtf8(),
+                                                                            QCryptographicHash::Md5).toHex()));
+    EXPECT_EQ(SearchKeywordModel::initWithKeyword(SearchKeywordModel::kClearRow).createTime.toMSecsSinceEpoch(), 1000);
+    ASSERT_TRUE(first.save());
+    ASSERT_TRUE(SearchKeywordModel::initWithKeyword(SearchKeywordModel::kClearRow).save());
+    ASSERT_TRUE(SearchKeywordModel::initWithKeyword(QStringLiteral("李明")).save());
+    ASSERT_TRUE(SearchKeywordModel::initWithKeyword(QStringLiteral("哮喘")).save());   // searched again: to the top
+    QStringList keywords;
+    for (const SearchKeywordModel& m : SearchKeywordModel::history()) keywords.append(m.keyword);
+    EXPECT_EQ(keywords, (QStringList{"哮喘", "李明", SearchKeywordModel::kClearRow}));
+    // The rows belong to no user: another user of the device sees the same list.
+    logIn();
+    EXPECT_EQ(SearchKeywordModel::history().size(), 3);
+    ASSERT_TRUE(first.deleteCachedData());
+    EXPECT_EQ(SearchKeywordModel::history().size(), 2);
+    SearchKeywordModel::deleteAll();
+    EXPECT_TRUE(SearchKeywordModel::history().isEmpty());
 }
 
 // ---- result cells ---------------------------------------------------------------------------------
@@ -254,8 +273,8 @@ TEST_F(DoctorSearchTest, TeamSearchSendsTheKeyword) {
 
 // ---- screens --------------------------------------------------------------------------------------
 
-TEST_F(DoctorSearchTest, SearchScreenFiltersAndSavesTheSubmittedKeywordForTheUser) {
-    const DemoUser user = logIn();
+TEST_F(DoctorSearchTest, SearchScreenFiltersAndKeepsTheFiltersForATypedKeyword) {
+    logIn();
     auto* screen = new SearchedDoctorAndTeamViewController();
     screen->setCanSearch(true);
     test::openInNavigation(screen);
@@ -273,8 +292,9 @@ TEST_F(DoctorSearchTest, SearchScreenFiltersAndSavesTheSubmittedKeywordForTheUse
     screen->searchTextField()->setText(QStringLiteral("陈"));
     screen->textFieldShouldReturn(*screen->searchTextField());
     ASSERT_TRUE(test::waitUntil([&] { return doctors->doctors().size() == 1; }));
-    EXPECT_EQ(doctorsearch::keywordHistory(user.userId), QStringList{"陈"});
-    EXPECT_TRUE(doctorsearch::keywordHistory(QStringLiteral("someone-else")).isEmpty());
+    EXPECT_EQ(server().received(kSearch).back().query.queryItemValue("clinicLevel"), "主任医师");
+    // The search screen keeps no history of its own.
+    EXPECT_TRUE(SearchKeywordModel::history().isEmpty());
 }
 
 TEST_F(DoctorSearchTest, AskDoctorTabShowsTeamsAndDoctorsAndKeepsThemOnFailure) {
@@ -398,31 +418,91 @@ TEST_F(DoctorSearchTest, TeamPageShowsMembersAndEndsTheSpinnerOnFailure) {
         << platform::ProgressHUD::currentText().toStdString();
 }
 
-TEST_F(DoctorSearchTest, DiseaseLinkSearchesForTheDisease) {
+TEST_F(DoctorSearchTest, DiseaseLinkOpensTheDoctorListForTheDisease) {
     platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("SearchedDoctorListViewController"));
     ASSERT_NE(screen, nullptr);
+    auto* list = qobject_cast<SearchedDoctorListViewController*>(screen);
+    ASSERT_NE(list, nullptr) << "the doctors-only list, not the doctor and team search";
     screen->setProperty("canSearch", true);
     screen->setProperty("searchContent", QStringLiteral("慢性"));
+    screen->setTitle(QStringLiteral("慢性相关的医生"));
     test::openInNavigation(screen);
     ASSERT_TRUE(test::waitUntil([&] {
         const auto sent = server().received(kSearch);
         return !sent.empty() && sent.back().query.queryItemValue("keyword", QUrl::FullyDecoded) == QStringLiteral("慢性");
     }));
-    auto* list = qobject_cast<SearchedDoctorAndTeamViewController*>(screen)->doctorListViewController();
-    ASSERT_TRUE(test::waitUntil([&] { return list->doctors().size() == 2; }));
-    // A keyword typed in the strip and given up with 取消 leaves the disease the link asked for.
-    auto* search = qobject_cast<SearchedDoctorAndTeamViewController*>(screen);
-    search->searchAction();
-    search->searchTextField()->setText(QStringLiteral("王"));
-    search->textFieldShouldReturn(*search->searchTextField());
-    ASSERT_TRUE(test::waitUntil([&] { return list->content() == QStringLiteral("王"); }));
-    search->cancelAction();
-    EXPECT_EQ(list->content(), QStringLiteral("慢性"));
-    EXPECT_TRUE(search->searchTextField()->text().isEmpty());
-    ASSERT_TRUE(test::waitUntil([&] { return list->doctors().size() == 2; }));
+    DoctorListViewController* doctors = list->doctorListViewController();
+    ASSERT_TRUE(test::waitUntil([&] { return doctors->doctors().size() == 2; }));
+    EXPECT_EQ(doctors->searchType(), 1);
+    EXPECT_FALSE(doctors->showMyDoctor());
+    EXPECT_EQ(list->navigationView()->title(), QStringLiteral("慢性相关的医生"));
+    ASSERT_NE(list->searchButton(), nullptr);
+    // A keyword typed in the field and given up with 取消: the list keeps the last keyword searched.
+    list->searchAction();
+    EXPECT_TRUE(list->searchShown());
+    list->searchTextField()->setText(QStringLiteral("王"));
+    list->textFieldShouldReturn(*list->searchTextField());
+    ASSERT_TRUE(test::waitUntil([&] { return doctors->content() == QStringLiteral("王"); }));
+    list->cancelAction();
+    EXPECT_FALSE(list->searchShown());
+    EXPECT_EQ(doctors->content(), QStringLiteral("王"));
+    ASSERT_TRUE(test::waitUntil([&] { return list->navigationView()->titleLabel()->isVisible(); }));
 }
 
-TEST_F(DoctorSearchTest, ConsultedDoctorsKeepTheirCacheWhenTheReplyIsNotAList) {
+TEST_F(DoctorSearchTest, DoctorListWithoutTitleOrSearchShowsTheDefaultBar) {
+    auto* list = new SearchedDoctorListViewController();
+    test::openInNavigation(list);
+    EXPECT_EQ(list->navigationView()->title(), QStringLiteral("选择医生"));
+    EXPECT_EQ(list->searchButton(), nullptr);
+    EXPECT_GE(platform::View::frame(list->searchView()).x(), list->view()->width()) << "the field stays outside";
+    // The filters go to the list, the empty-string keys leave it.
+    auto last = [this] { const auto sent = server().received(kSearch); return sent.empty() ? QUrlQuery() : sent.back().query; };
+    list->pullDownMenuDidSelect(MenuChoice{2, 1, 0, {}, -1, {}});
+    ASSERT_TRUE(test::waitUntil([&] { return last().queryItemValue("sortType") == "0"; }));
+    list->pullDownMenuDidSelect(MenuChoice{2, 0, 0, {}, -1, {}});
+    ASSERT_TRUE(test::waitUntil([&] { return !last().hasQueryItem("sortType") && last().hasQueryItem("pageNo"); }));
+}
+
+TEST_F(DoctorSearchTest, ConsultedDoctorsPullDownOnAnEmptyCacheAndShowThePictureAloneSignedOut) {
+    // Signed out: the empty picture without its line, nothing asked.
+    {
+        auto* screen = new MyDoctorListViewController();
+        test::openInNavigation(screen);
+        MyConsultationDoctorViewController* list = screen->consultationVc();
+        EXPECT_EQ(emptyViewText(list), std::optional<QString>(QString()));
+        EXPECT_FALSE(list->refreshHeaderView()->isRefreshing());
+        EXPECT_TRUE(server().received(QStringLiteral("QueryUserDoctor")).empty());
+        test::resetUi();
+    }
+    logIn();
+    server().script(QStringLiteral("QueryUserDoctor"), sandbox::Reply::ok(QJsonArray{QJsonObject{{"id", "d1"}, {"name", "李明"}}}));
+    // Nothing cached: the page opens with the pull-down running.
+    {
+        auto* screen = new MyDoctorListViewController();
+        screen->view();
+        EXPECT_TRUE(screen->consultationVc()->refreshHeaderView()->isRefreshing());
+        test::openInNavigation(screen);
+        ASSERT_TRUE(test::waitUntil([&] { return !screen->consultationVc()->doctors().isEmpty(); }));
+        EXPECT_FALSE(screen->consultationVc()->refreshHeaderView()->isRefreshing());
+        platform::dispatch::waitForBackground();
+        test::resetUi();
+    }
+    // Cached rows: shown at once and refreshed without the pull-down.
+    auto* screen = new MyDoctorListViewController();
+    screen->view();
+    EXPECT_FALSE(screen->consultationVc()->doctors().isEmpty());
+    EXPECT_FALSE(screen->consultationVc()->refreshHeaderView()->isRefreshing());
+    test::openInNavigation(screen);
+    ASSERT_TRUE(test::waitUntil([&] { return server().received(QStringLiteral("QueryUserDoctor")).size() == 2; }));
+    // Signing out empties the page: the picture, without its line.
+    const auto sent = server().received(QStringLiteral("QueryUserDoctor")).size();
+    KQUtils::clearCurrentUser();
+    ASSERT_TRUE(test::waitUntil([&] { return screen->consultationVc()->doctors().isEmpty(); }));
+    EXPECT_EQ(emptyViewText(screen->consultationVc()), std::optional<QString>(QString()));
+    EXPECT_EQ(server().received(QStringLiteral("QueryUserDoctor")).size(), sent);
+}
+
+TEST_F(DoctorSearchTest, ConsultedDoctorsReplyThatIsNotAListEmptiesRowsAndCache) {
     logIn();
     server().script(QStringLiteral("QueryUserDoctor"), sandbox::Reply::ok(QJsonArray{
         QJsonObject{{"id", "d1"}, {"name", "李明"}, {"keyWord", "哮喘"}}, QJsonObject{{"id", "d2"}, {"name", "王芳"}}}));
@@ -438,7 +518,9 @@ TEST_F(DoctorSearchTest, ConsultedDoctorsKeepTheirCacheWhenTheReplyIsNotAList) {
         return sandbox::Reply::ok(QJsonObject{{"unexpected", true}});
     });
     list->refreshHeader();
-    ASSERT_TRUE(test::waitUntil([&] { return sent == 1 && !list->refreshHeaderView()->isRefreshing(); }));
-    EXPECT_EQ(list->doctors().size(), 2);
-    EXPECT_EQ(Doctor::cachedDoctorListWithDoctorType(DoctorStoreType::kConsulted).size(), 2);
+    ASSERT_TRUE(test::waitUntil([&] { return sent == 1 && list->doctors().isEmpty(); }));
+    platform::dispatch::waitForBackground();
+    EXPECT_TRUE(Doctor::cachedDoctorListWithDoctorType(DoctorStoreType::kConsulted).isEmpty());
+    EXPECT_TRUE(emptyViewText(list).has_value());
+    EXPECT_EQ(emptyViewText(list).value_or(QString()), QStringLiteral("暂无已咨询医生"));
 }

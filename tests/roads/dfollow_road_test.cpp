@@ -3,6 +3,8 @@
 // doctors with their key words and inquiry buttons and loads more of them without repeating any.
 #include "RoadFixture.h"
 
+#include "ui/navigation/KQSegmentView.h"
+
 #include "doctor/AttentionDoctorTableViewCell.h"
 #include "doctor/ConsultDoctorViewController.h"
 #include "doctor/MyDoctorListViewController.h"
@@ -67,7 +69,7 @@ TEST_F(FollowedDoctorsRoad, AskDoctorTabShowsTeamsAndRecommendedDoctorsAndOpensA
     EXPECT_EQ(topScreen()->property("doctorTeamId").toString(), "team-1");
 }
 
-TEST_F(FollowedDoctorsRoad, FollowedDoctorsShowKeyWordsInquiryButtonsAndLoadMoreWithoutRepeats) {
+TEST_F(FollowedDoctorsRoad, FollowedDoctorsShowKeyWordsAndLoadMoreWithoutRepeats) {
     const AppTest::DemoUser u = startSignedInAsDemo();
     const QStringList followed = followEveryDoctor(u);
     ASSERT_EQ(followed.size(), 24);
@@ -80,29 +82,22 @@ TEST_F(FollowedDoctorsRoad, FollowedDoctorsShowKeyWordsInquiryButtonsAndLoadMore
     AttentionDoctorsViewController* list = screen->attentionVc();
     ASSERT_TRUE(test::waitUntil([&] { return list->doctors().size() == 20; }));
     settle();
-    // The first rows: name, the first key word, an inquiry button each.
+    // The first rows: name and the first key word; the rows carry no inquiry button.
     ASSERT_TRUE(waitForText(QStringLiteral("李明")));
     EXPECT_TRUE(waitForText(QStringLiteral("哮喘管理专家")));
     EXPECT_TRUE(waitForText(QStringLiteral("儿童哮喘专家")));   // 张伟's
-    EXPECT_TRUE(waitForText(QStringLiteral("在线问诊")));
-    // 张伟 takes no online inquiries: his button only says so.
-    platform::TableViewCell* closedRow = list->tableView()->cellForRowAtIndexPath({0, 2});
-    ASSERT_NE(closedRow, nullptr);
-    auto* closed = qobject_cast<AttentionDoctorResultCell*>(closedRow);
-    ASSERT_NE(closed, nullptr);
-    ASSERT_EQ(closed->attentionDoctor().name, "张伟");
-    const auto inquiries = server().db().listRecords(u.userId, sandbox::kind::inquiry).size();
-    platform::Button* button = closed->inquiryButtonView();
-    ASSERT_TRUE(test::waitUntil([&] {   // the button is what lies under the finger once the page has slid in
-        QWidget* win = button->window();
-        QWidget* under = win->childAt(button->mapTo(win, button->rect().center()));
-        return under == button;
-    })) << "under the button: " << qPrintable(button->window()->childAt(button->mapTo(button->window(), button->rect().center()))->metaObject()->className());
-    tapAt(button);
-    settle();
-    EXPECT_TRUE(test::waitUntil([] { return KQUtils::hudHistory().contains(QStringLiteral("error:该医生暂未开启问诊服务")); }))
-        << qPrintable(KQUtils::hudHistory().join(QLatin1Char('|'))) << " on top: " << qPrintable(topClass());
-    EXPECT_EQ(server().db().listRecords(u.userId, sandbox::kind::inquiry).size(), inquiries);
+    EXPECT_FALSE(shown(QStringLiteral("在线问诊")));
+    // The tab of the page shown is the lit one, also after a swipe back to the first page.
+    KQSegmentView* tabs = screen->segmentView();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(tabs->buttonArray().at(1)->isSelected());
+    platform::ScrollView* pager = tabs->scrollView();
+    pager->setContentOffset(QPointF(0, 0));
+    tabs->scrollViewDidEndDecelerating(*pager);
+    EXPECT_TRUE(tabs->buttonArray().at(0)->isSelected());
+    EXPECT_FALSE(tabs->buttonArray().at(1)->isSelected());
+    ASSERT_TRUE(tapText(QStringLiteral("已关注医生")));
+    ASSERT_TRUE(test::waitUntil([&] { settle(10); return pager->contentOffset().x() == pager->width(); }));
 
     // Load more at the end of the list: the last four, none twice.
     scrollToEnd(list->tableView());

@@ -1,9 +1,7 @@
-// Roads of the doctor search: a keyword search from the ask-doctor tab with its keyword history,
-// the asthma opener landing on a search filtered by 哮喘, the filter menu, and a team chosen for an
-// order coming back to the order.
+// Roads of the doctor search: a keyword search from the ask-doctor tab and its cancel, the asthma
+// opener landing on a search filtered by 哮喘, the filter menu, and a team opened from an order.
 #include "RoadFixture.h"
 
-#include "doctor/DoctorSearchFilter.h"
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/PullDownMenu.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
@@ -11,6 +9,7 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
+#include "ui/theme/BottomButtonView.h"
 
 
 namespace {
@@ -22,43 +21,49 @@ protected:
     }
 };
 
-TEST_F(DoctorSearchRoad, KeywordSearchFromTheAskDoctorTabKeepsItsHistory) {
+TEST_F(DoctorSearchRoad, KeywordSearchFromTheAskDoctorTabAndCancelKeepsTheKeywordAndTheResults) {
     startSignedInAsDemo();
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
     ASSERT_TRUE(tapText(QStringLiteral("找医生")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("SearchedDoctorAndTeamViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(waitForText(QStringLiteral("陈静")));
+    ASSERT_TRUE(waitForText(QStringLiteral("李明")));
 
-    ASSERT_TRUE(tapNamed(QStringLiteral("KQImageBarButtonItem")));   // the magnifier
-    ASSERT_TRUE(searchScreen()->keywordPanelShown());
-    ASSERT_TRUE(searchFor(QStringLiteral("李明")));
-    EXPECT_FALSE(searchScreen()->keywordPanelShown());
-    ASSERT_TRUE(gone(QStringLiteral("陈静")));
-    EXPECT_TRUE(waitForText(QStringLiteral("李明")));
+    // The magnifier brings the field in over the green bar, in place of its buttons.
+    ASSERT_TRUE(tapNamed(QStringLiteral("doctorSearchButton")));
+    QLineEdit* keyword = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        settle(10);
+        keyword = field(QStringLiteral("输入搜索内容"));
+        return keyword && keyword->isVisible() && keyword->mapTo(keyword->window(), QPoint(0, 0)).x() < 50;
+    }));
+    const int fieldTop = keyword->mapTo(keyword->window(), QPoint(0, 0)).y();
+    EXPECT_GE(fieldTop, 20);
+    EXPECT_LT(fieldTop + keyword->height(), 64) << "the field lies on the bar, not under it";
+    EXPECT_FALSE(shown(QStringLiteral("医生团队"))) << "the segments give way to the field";
+
+    ASSERT_TRUE(searchFor(QStringLiteral("陈")));
+    ASSERT_TRUE(gone(QStringLiteral("李明")));
+    EXPECT_TRUE(waitForText(QStringLiteral("陈静")));
+    const auto sent = receivedCount(QStringLiteral("GET /ks-api/search/list"));
+
+    // 取消: the bar comes back; the list stays as searched and the field keeps "陈".
+    ASSERT_TRUE(tapText(QStringLiteral("取消")));
+    ASSERT_TRUE(waitForText(QStringLiteral("医生团队")));
+    settle(100);
+    EXPECT_EQ(receivedCount(QStringLiteral("GET /ks-api/search/list")), sent) << "cancel asks for nothing";
+    EXPECT_TRUE(waitForText(QStringLiteral("陈静")));
+    EXPECT_FALSE(shown(QStringLiteral("李明")));
+    ASSERT_TRUE(tapNamed(QStringLiteral("doctorSearchButton")));
+    ASSERT_TRUE(test::waitUntil([&] { settle(10); return keyword->isVisible(); }));
+    EXPECT_EQ(keyword->text(), QStringLiteral("陈"));
 
     // Nothing found: the no-result row names the keyword.
-    ASSERT_TRUE(tapNamed(QStringLiteral("searchTextField")));
-    ASSERT_TRUE(waitForText(QStringLiteral("清空记录")));
     ASSERT_TRUE(searchFor(QStringLiteral("无此医生")));
     ASSERT_TRUE(waitForText(QStringLiteral("未找到与")));
     EXPECT_TRUE(waitForText(QStringLiteral("无此医生")));
     EXPECT_TRUE(waitForText(QStringLiteral("相关结果")));
     EXPECT_TRUE(waitForText(QStringLiteral("建议您搜索相似关键词")));
-
-    // The history: newest first, a tapped keyword searched again, "清空记录" empties it.
-    ASSERT_TRUE(tapNamed(QStringLiteral("searchTextField")));
-    ASSERT_TRUE(waitForText(QStringLiteral("搜索历史")));
-    EXPECT_EQ(searchScreen()->keywordPanel()->historyArray(),
-              (QStringList{QStringLiteral("无此医生"), QStringLiteral("李明"), doctorsearch::kClearHistoryRow}));
-    ASSERT_TRUE(tapText(QStringLiteral("李明")));
-    ASSERT_TRUE(gone(QStringLiteral("未找到与")));
-    EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/search/list")).back().query.queryItemValue("keyword"), "李明");
-    ASSERT_TRUE(tapNamed(QStringLiteral("searchTextField")));
-    ASSERT_TRUE(tapText(QStringLiteral("清空记录")));
-    EXPECT_TRUE(gone(QStringLiteral("搜索历史")));
-    EXPECT_TRUE(searchScreen()->keywordPanel()->historyArray().isEmpty());
-    ASSERT_TRUE(tapText(QStringLiteral("取消")));
-    EXPECT_FALSE(searchScreen()->keywordPanelShown());
 }
 
 TEST_F(DoctorSearchRoad, AsthmaOpenerLandsOnASearchForAsthmaAndTheFilterNarrowsIt) {
@@ -97,8 +102,8 @@ TEST_F(DoctorSearchRoad, AsthmaOpenerLandsOnASearchForAsthmaAndTheFilterNarrowsI
     EXPECT_EQ(receivedCount(QStringLiteral("GET /ks-api/search/list")), sent);
 }
 
-TEST_F(DoctorSearchRoad, ATeamChosenForAnOrderComesBackToTheOrder) {
-    const AppTest::DemoUser u = startSignedInAsDemo();
+TEST_F(DoctorSearchRoad, ATeamOpenedFromTheOrderOffersItsPlanForPurchase) {
+    startSignedInAsDemo();
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
     // The order of the paid asthma plan, as the plan page opens it.
     platform::ViewController* order = platform::ScreenRegistry::shared().create(QStringLiteral("CreateOrderViewController"));
@@ -119,13 +124,11 @@ TEST_F(DoctorSearchRoad, ATeamChosenForAnOrderComesBackToTheOrder) {
     auto* teamPage = qobject_cast<DoctorTeamDetailViewController*>(topScreen());
     ASSERT_TRUE(test::waitUntil([&] { return teamPage->doctorTeam().has_value() && !teamPage->isLoading(); }));
     settle();
-    ASSERT_TRUE(tapNamed(QStringLiteral("teamPurchaseBar")));
-    ASSERT_TRUE(waitForScreen(QStringLiteral("CreateOrderViewController"))) << qPrintable(topClass());
-    ASSERT_TRUE(waitForText(QStringLiteral("哮喘管理团队")));
-    ASSERT_TRUE(tapText(QStringLiteral("提交订单")));
-    ASSERT_TRUE(test::waitUntil([&] { return !server().db().listRecords(u.userId, sandbox::kind::planAsthmaOrder).empty(); }));
-    EXPECT_EQ(server().db().listRecords(u.userId, sandbox::kind::planAsthmaOrder).front().value(QStringLiteral("doctorTeamId")).toString(),
-              QStringLiteral("team-1"));
+    // The bar buys the team's plan service (or says it is not open); it never hands the team back.
+    const QString bar = teamPage->bottomButton()->titleString();
+    EXPECT_TRUE(bar.startsWith(QStringLiteral("购买")) || bar == QStringLiteral("未开启服务")) << qPrintable(bar);
+    EXPECT_NE(bar, QStringLiteral("选择该团队"));
+    EXPECT_TRUE(waitForText(bar));
 }
 
 } // namespace

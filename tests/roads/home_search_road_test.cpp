@@ -145,4 +145,68 @@ TEST_F(HomeSearchRoad, AKeywordFindsEveryKindOpensResultsAndStaysInTheHistory) {
     EXPECT_FALSE(shown(QStringLiteral("清空记录")));
 }
 
+TEST_F(HomeSearchRoad, MoreDoctorsOpensTheRelatedDoctorListAndTheKeywordIsKept) {
+    startSignedInAsDemo();
+    ASSERT_TRUE(waitForScreen(QStringLiteral("NimbHomeViewController")));
+    ASSERT_TRUE(test::waitUntil([] { return field(kSearchField) != nullptr; }));
+    // 哮喘 finds three doctors: a full section, so the more-row shows.
+    ASSERT_TRUE(searchFor(QStringLiteral("哮喘")));
+    ASSERT_TRUE(waitForText(QStringLiteral("查看更多医生")));
+    ASSERT_TRUE(tapText(QStringLiteral("查看更多医生")));
+
+    // The doctor list, titled 相关医生: doctors only, no team segments, no search field.
+    ASSERT_TRUE(waitForScreen(QStringLiteral("SearchedDoctorListViewController"))) << qPrintable(topClass());
+    EXPECT_TRUE(waitForText(QStringLiteral("相关医生")));
+    EXPECT_FALSE(shown(QStringLiteral("医生团队")));
+    EXPECT_TRUE(waitForText(QStringLiteral("按地区")));
+    for (const char* name : {"李明", "王芳", "张伟"}) EXPECT_TRUE(waitForText(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(shown(QStringLiteral("陈静")));
+    EXPECT_FALSE(tapNamed(QStringLiteral("doctorListSearchButton"), 200));
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto sent = server().received(kGlobalSearch);
+        return !sent.empty() && sent.back().query.queryItemValue(QStringLiteral("keyword"), QUrl::FullyDecoded) == QStringLiteral("哮喘")
+               && sent.back().query.queryItemValue(QStringLiteral("searchType")) != QStringLiteral("31");
+    }));
+
+    // The search panel went away under the list: back at the home search, the keyword is in the
+    // history of the device.
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("NimbHomeViewController")));
+    ASSERT_TRUE(tapText(QStringLiteral("取消")));
+    QLineEdit* search = field(kSearchField);
+    ASSERT_NE(search, nullptr);
+    QTest::mouseClick(search, Qt::LeftButton, Qt::NoModifier, search->rect().center());
+    settle();
+    ASSERT_TRUE(waitForText(QStringLiteral("搜索历史")));
+    EXPECT_EQ(panel()->historyArray(), (QStringList{QStringLiteral("哮喘"), QStringLiteral("清空记录")}));
+}
+
+TEST_F(HomeSearchRoad, TheDoctorListLinkOpensTheDiseasesDoctorList) {
+    startSignedInAsDemo();
+    ASSERT_TRUE(waitForScreen(QStringLiteral("NimbHomeViewController")));
+    const QString link = QStringLiteral("ksqxnimb://open?scene=doctor&action=doctorList&disease=")
+                         + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("慢阻肺")));
+    ASSERT_TRUE(AppDelegate::sharedInstance().openURL(link));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("SearchedDoctorListViewController"))) << qPrintable(topClass());
+    EXPECT_TRUE(waitForText(QStringLiteral("慢阻肺相关的医生")));
+    EXPECT_FALSE(shown(QStringLiteral("医生团队")));
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto sent = server().received(kGlobalSearch);
+        return !sent.empty() && sent.back().query.queryItemValue(QStringLiteral("keyword"), QUrl::FullyDecoded) == QStringLiteral("慢阻肺");
+    }));
+    // The link's list offers the search: the field slides in over the bar.
+    ASSERT_TRUE(tapNamed(QStringLiteral("doctorListSearchButton")));
+    ASSERT_TRUE(test::waitUntil([] {
+        settle(10);
+        QLineEdit* e = field(QStringLiteral("输入搜索内容"));
+        return e && e->isVisible() && e->mapTo(e->window(), QPoint(0, 0)).x() < 50;
+    }));
+    EXPECT_FALSE(shown(QStringLiteral("慢阻肺相关的医生")));
+    ASSERT_TRUE(RoadTest::searchFor(QStringLiteral("李")));   // the list's own field
+    ASSERT_TRUE(waitForText(QStringLiteral("李明")));
+    ASSERT_TRUE(tapText(QStringLiteral("取消")));
+    ASSERT_TRUE(waitForText(QStringLiteral("慢阻肺相关的医生")));
+    EXPECT_TRUE(waitForText(QStringLiteral("李明")));
+}
+
 } // namespace

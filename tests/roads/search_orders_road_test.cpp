@@ -41,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(SearchOrdersRoad, CancelAfterAKeywordSearchListsEveryDoctorAgain) {
+TEST_F(SearchOrdersRoad, CancelAfterAKeywordSearchKeepsTheKeywordAndItsResults) {
     startSignedInAsDemo();
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
     ASSERT_TRUE(tapText(QStringLiteral("找医生")));
@@ -49,7 +49,7 @@ TEST_F(SearchOrdersRoad, CancelAfterAKeywordSearchListsEveryDoctorAgain) {
     ASSERT_TRUE(test::waitUntil([&] { return listedDoctors() == 4; }));
     ASSERT_TRUE(waitForText(QStringLiteral("陈静")));
 
-    ASSERT_TRUE(tapNamed(QStringLiteral("KQImageBarButtonItem")));   // the magnifier
+    ASSERT_TRUE(tapNamed(QStringLiteral("doctorSearchButton")));   // the magnifier
     // Nothing found: the no-result row with its picture, and no second, empty-list picture.
     ASSERT_TRUE(searchFor(QStringLiteral("xyzqwe")));
     ASSERT_TRUE(waitForText(QStringLiteral("未找到与")));
@@ -61,13 +61,16 @@ TEST_F(SearchOrdersRoad, CancelAfterAKeywordSearchListsEveryDoctorAgain) {
     ASSERT_TRUE(gone(QStringLiteral("陈静")));
     EXPECT_EQ(listedDoctors(), 1);
 
-    // 取消: the strip goes and with it the keyword; the list holds every doctor again.
+    // 取消: the strip goes; the list stays as searched, nothing is asked again.
+    const auto sent = server().received(QStringLiteral("GET /ks-api/search/list")).size();
     ASSERT_TRUE(tapText(QStringLiteral("取消")));
-    ASSERT_TRUE(waitForText(QStringLiteral("陈静")));
-    ASSERT_TRUE(test::waitUntil([&] { return listedDoctors() == 4; }));
-    EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/search/list")).back().query.queryItemValue("keyword"), QString());
+    ASSERT_TRUE(waitForText(QStringLiteral("医生团队")));
+    settle(100);
+    EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/search/list")).size(), sent);
+    EXPECT_EQ(listedDoctors(), 1);
+    EXPECT_FALSE(shown(QStringLiteral("陈静")));
 
-    // A sort afterwards sorts them all, without the old keyword.
+    // A sort afterwards sorts the searched doctors: the keyword stays with the list.
     ASSERT_TRUE(tapText(QStringLiteral("智能排序")));
     ASSERT_TRUE(tapText(QStringLiteral("价格从低到高")));
     ASSERT_TRUE(waitForText(QStringLiteral("价格从低到高")));
@@ -75,13 +78,14 @@ TEST_F(SearchOrdersRoad, CancelAfterAKeywordSearchListsEveryDoctorAgain) {
         const auto sent = server().received(QStringLiteral("GET /ks-api/search/list"));
         return sent.back().query.queryItemValue("sortType") == QStringLiteral("1");
     }));
-    EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/search/list")).back().query.queryItemValue("keyword"), QString());
-    ASSERT_TRUE(test::waitUntil([&] { return listedDoctors() == 4; }));
+    EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/search/list")).back().query.queryItemValue("keyword", QUrl::FullyDecoded),
+              QStringLiteral("李明"));
+    ASSERT_TRUE(test::waitUntil([&] { return listedDoctors() == 1; }));
 
-    // Opening the search again starts from an empty field.
-    ASSERT_TRUE(tapNamed(QStringLiteral("KQImageBarButtonItem")));
+    // Opening the search again shows the keyword still in the field.
+    ASSERT_TRUE(tapNamed(QStringLiteral("doctorSearchButton")));
     ASSERT_TRUE(test::waitUntil([] { return field(QStringLiteral("输入搜索内容")) != nullptr; }));
-    EXPECT_EQ(field(QStringLiteral("输入搜索内容"))->text(), QString());
+    EXPECT_EQ(field(QStringLiteral("输入搜索内容"))->text(), QStringLiteral("李明"));
 }
 
 TEST_F(SearchOrdersRoad, FollowingATeamCountsTheFollower) {

@@ -9,6 +9,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "doctor/DoctorSearchFilter.h"
 #include "doctor/SearchContentViewController.h"
+#include "doctor/SearchKeywordModel.h"
 #include "home/NimbHomeNavigationBar.h"
 #include "home/NimbHomeNoticeRows.h"
 #include "home/NimbHomeViewController.h"
@@ -103,7 +104,7 @@ TEST_F(HomeSearchRowsTest, SearchHidesTheTabBarSearchesTrimmedKeywordsAndSurvive
     bar->searchTextField()->setText(QStringLiteral("  李明 "));
     bar->textFieldShouldReturn(*bar->searchTextField());
     EXPECT_EQ(search->searchContent(), "李明");
-    EXPECT_EQ(doctorsearch::keywordHistory(user.userId), QStringList{QStringLiteral("李明")});
+    EXPECT_TRUE(SearchKeywordModel::history().isEmpty()) << "kept when the panel goes away, not on submit";
     EXPECT_TRUE(search->resultsShown());
     // One global search of every kind, three of each.
     ASSERT_TRUE(test::waitUntil([&] {
@@ -121,6 +122,9 @@ TEST_F(HomeSearchRowsTest, SearchHidesTheTabBarSearchesTrimmedKeywordsAndSurvive
     pushed->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(pushed, false);
     test::waitUntil([&] { return nav->topViewController() == pushed; });
+    // The panel went away with the home screen: the keyword is kept.
+    ASSERT_EQ(SearchKeywordModel::history().size(), 2);
+    EXPECT_EQ(SearchKeywordModel::history().front().keyword, QStringLiteral("李明"));
     nav->popViewControllerAnimated(false);
     ASSERT_TRUE(test::waitUntil([&] { return home->isVisible(); }));
     EXPECT_TRUE(tabs->isTabBarHidden());

@@ -13,7 +13,7 @@
 #include "discover/SelectDiseaseViewController.h"
 #include "discover/DiseaseRecommendDoctorView.h"
 #include "ui/lists/SearchNoResultTableViewCell.h"
-#include "doctor/SearchedDoctorAndTeamViewController.h"
+#include "doctor/SearchedDoctorListViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -188,7 +188,7 @@ TEST_F(KnowledgeTest, DiseaseGridOpensTheDoctorSearchOrTheEncyclopedia) {
     ASSERT_TRUE(test::tap(grid->buttons()[0]));
     ASSERT_TRUE(waitUntil([&] { return top(nav) != grid; }));
     EXPECT_EQ(top(nav)->title(), QStringLiteral("相关医生"));
-    auto* search = qobject_cast<SearchedDoctorAndTeamViewController*>(top(nav));
+    auto* search = qobject_cast<SearchedDoctorListViewController*>(top(nav));
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(search->canSearch());
     EXPECT_EQ(search->searchParmas(), (QJsonObject{{"drType", "0"}, {"doctorLabel", "哮喘"}}));
