@@ -149,7 +149,6 @@ void NimbHomeViewController::viewWillAppear(bool animated) {
 void NimbHomeViewController::viewDidAppear(bool animated) {
     platform::ViewController::viewDidAppear(animated);
     checkActInit();
-    if (m_showTutorialView) canShowTutorialView();
     showSwepCoachMarkIfNeeded();
 }
 
@@ -321,7 +320,6 @@ void NimbHomeViewController::applyReply(const QString& userId, const QJsonValue&
     checkShowWeekEvaluation();
     uploadYestodayStepCount();
     checkLogin(raw);
-    canShowTutorialView();
     showSwepCoachMarkIfNeeded();
 }
 
