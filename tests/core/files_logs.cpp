@@ -84,11 +84,13 @@ TEST_F(LogFiles, SignedOutTheyGoToTheSignedOutFolders) {
     const QString summary = KQFileHelper::logFilePath("requestLog.txt"), general = KQFileHelper::logFilePath("logFilePath.txt");
     setReach(platform::Reachability::ReachableViaWiFi);
     KQFileHelper::saveLogWithName("RequestLog", "timings");
-    KS_TRY_VERIFY_TIMEOUT(!QFile::exists(summary), 20000);
+    KS_TRY_VERIFY_TIMEOUT(puts().size() == 1, 20000);
     KQFileHelper::saveLogWithName("接口：x 返回值解析失败", "signed out");
-    KS_TRY_VERIFY_TIMEOUT(!QFile::exists(general), 20000);
+    KS_TRY_VERIFY_TIMEOUT(puts().size() == 2, 20000);
+    ASSERT_TRUE(waitUntil([] { return KQFileHelper::pendingLogWork() == 0; }, 20000));
+    EXPECT_FALSE(QFile::exists(summary));
+    EXPECT_FALSE(QFile::exists(general));
     const auto sent = puts();
-    ASSERT_EQ(sent.size(), 2u);
     EXPECT_TRUE(sent[0].path.contains("/kslog/ios_request_duration_log/")) << sent[0].path.toStdString();
     EXPECT_TRUE(sent[1].path.contains("/kslog/iosnotlogin/")) << sent[1].path.toStdString();
     EXPECT_TRUE(QString::fromUtf8(sent[1].body).contains("signed out"));
