@@ -80,7 +80,9 @@ TEST_F(RecordsRoad, AVitalSignIsDeletedAtOnceFromItsEntryScreen) {
     healthrecords::modifyUserHealth(QJsonObject{{"scence", "9"}, {"heartRate", "173"}, {"createTime", "2016-05-01 08:05"}},
                                     [&](const QJsonValue&) { stored = true; }, {});
     ASSERT_TRUE(test::waitUntil([&] { return stored; }));
-    MainTabBarViewController::displayedNavigationController()->pushViewController(new HeartRateViewController(), false);
+    auto* history = new HeartRateViewController();
+    history->setHidesBottomBarWhenPushed(true);   // as every screen the menus open
+    MainTabBarViewController::displayedNavigationController()->pushViewController(history, false);
     ASSERT_TRUE(waitForScreen(QStringLiteral("HeartRateViewController")));
     ASSERT_TRUE(tapText(QStringLiteral("173")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("HeartRateAddViewController")));
