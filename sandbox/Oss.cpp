@@ -146,17 +146,25 @@ void ensureCredentialTable(Db& db) {
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS oss_credentials (access_key_id TEXT PRIMARY KEY, "
                            "secret TEXT NOT NULL, security_token TEXT NOT NULL, expires INTEGER NOT NULL, "
                            "user_id TEXT NOT NULL DEFAULT '')"));
-    // A data folder of an earlier sandbox has the table without owners: its credentials own nothing.
+    // A data folder of an earlier sandbox has the table without owners: its credentials (long expired)
+// count as a signed-out device's.
     if (!db.queryOne(QStringLiteral("SELECT 1 FROM pragma_table_info('oss_credentials') WHERE name = 'user_id'")))
         db.exec(QStringLiteral("ALTER TABLE oss_credentials ADD COLUMN user_id TEXT NOT NULL DEFAULT ''"));
 }
 
 // The folders a credential may write in: the owner's "userdata/<id>/"; the owner's own log folder
-// "kslog/ios/<id>/"; and, to add new files only, the shared log folders.
+// "kslog/ios/<id>/"; and, to add new files only, the shared log folders. A signed-out device's
+// credential (no owner) only adds files to the folders of what a signed-out device uploads: the
+// not-logged-in logs, the start-up summaries and the signed-out pictures.
 enum class Reach { None, CreateOnly, Full };
 Reach reachOf(const QString& userId, const QString& key) {
-    if (userId.isEmpty())
+    if (userId.isEmpty()) {
+        for (const char* folder : {"kslog/iosnotlogin/", "kslog/ios_view_load_log/", "kslog/ios_request_duration_log/",
+                                   "kslog/ios_action_log/", "userunmodifieddata/"})
+            if (key.startsWith(QLatin1String(folder)))
+                return Reach::CreateOnly;
         return Reach::None;
+    }
     for (const QString& own : {QStringLiteral("userdata/"), QStringLiteral("kslog/ios/")})
         if (key.startsWith(own + userId + QLatin1Char('/')))
             return Reach::Full;

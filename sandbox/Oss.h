@@ -15,10 +15,12 @@ bool isSafeKey(const QString& bucket, const QString& key);
 bool splitPath(const QString& path, QString* bucket, QString* key);
 QString objectFile(const QString& dataDir, const QString& bucket, const QString& key);
 
-// Temporary upload credentials handed out to a signed-in user (GET /ks-api/aliyun_oss/osstoken); an
-// upload or a removal must be signed with a live one. The secret is kept as issued: the signature
-// check needs it. A credential reaches its user's own folders only: "userdata/<id>/..." and
-// "kslog/ios/<id>/..." (and may add new files to the other "kslog/" folders).
+// Temporary upload credentials handed out to a signed-in user or a signed-out device (GET
+// /ks-api/aliyun_oss/osstoken); an upload or a removal must be signed with a live one. The secret is
+// kept as issued: the signature check needs it. A user's credential reaches that user's own folders
+// only: "userdata/<id>/..." and "kslog/ios/<id>/..." (and may add new files to the other "kslog/"
+// folders). A device's (empty `userId`) may only add new files under "kslog/iosnotlogin/", the
+// start-up summaries' "kslog/ios_*_log/" folders and "userunmodifieddata/".
 void rememberCredentials(Db& db, const QString& accessKeyId, const QString& secret, const QString& securityToken,
                          const QDateTime& issued, const QDateTime& expires, const QString& userId);
 // How far a signed request's "Date" may lie from the server's clock.

@@ -19,8 +19,12 @@ QString randomToken(int bytes) {
 
 // GET /ks-api/aliyun_oss/osstoken: credentials for one hour for the signed-in user, reaching that
 // user's own folders only (oss::rememberCredentials); objects are PUT to "<endpoint>/<bucket>/<key>",
-// the object storage's own origin.
-Registration ossToken("GET", "/ks-api/aliyun_oss/osstoken", Auth::User, [](const Request&, Context& ctx) {
+// the object storage's own origin. A request without a session gets a signed-out device's
+// credentials, which only add files to the folders of signed-out uploads; one with a session
+// token that is no longer valid gets none.
+Registration ossToken("GET", "/ks-api/aliyun_oss/osstoken", Auth::None, [](const Request& r, Context& ctx) {
+    if (ctx.userId.isEmpty() && !r.header(QStringLiteral("accessToken")).isEmpty())
+        return Reply::fail(QString::fromLatin1(codes::kTokenExpired), QStringLiteral("登录已过期"));
     const QDateTime issued = ctx.server.now().toUTC();
     const QDateTime expires = issued.addSecs(3600);
     const QString accessKeyId = QStringLiteral("STS.") + randomToken(12);
@@ -28,7 +32,8 @@ Registration ossToken("GET", "/ks-api/aliyun_oss/osstoken", Auth::User, [](const
     const QString securityToken = randomToken(48);
     oss::rememberCredentials(ctx.db, accessKeyId, secret, securityToken, issued, expires, ctx.userId);
     QJsonObject data{
-        {QStringLiteral("federatedUserId"), QStringLiteral("sandbox:%1").arg(ctx.userId)},
+        {QStringLiteral("federatedUserId"), ctx.userId.isEmpty() ? QStringLiteral("sandbox:signed-out")
+                                                                  : QStringLiteral("sandbox:%1").arg(ctx.userId)},
         {QStringLiteral("endpoint"), ctx.server.ossBaseUrl()},
         {QStringLiteral("arn"), QStringLiteral("acs:ram::sandbox:role/app-upload")},
         {QStringLiteral("requestId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},

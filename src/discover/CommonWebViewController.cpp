@@ -12,14 +12,13 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
-#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/WebView.h"
 #include "profile/DiseaseSelfTestViewController.h"
 #include "profile/ProfileModels.h"
 #include "ui/route/KQSchemeRoute.h"
 #include "ui/buttons/KQBarButtons.h"
-#include "ui/photo/PZPhotoBrowser.h"
+#include "ui/photo/KQPhotoBroswerViewController.h"
 
 #include <kestova/BuildConfig.h>
 
@@ -240,15 +239,9 @@ bool CommonWebViewController::didReceiveBridgeMessage(const QString& name, const
         const QJsonValue indexValue = body.toObject().value(QStringLiteral("index"));
         const double index = indexValue.isUndefined() ? 0 : indexValue.toDouble(-1);
         if (index < 0 || index >= urls.size() || index != std::floor(index)) return false;
-        if (!isViewLoaded()) return false;
-        QList<QWidget*> views;
-        for (int i = 0; i < urls.size(); ++i) {
-            auto* v = new platform::ImageView(view());
-            v->setObjectName(QStringLiteral("bridgeImage%1").arg(i));
-            v->hide();
-            views << v;
-        }
-        PZPhotoManeger::maneger()->showNetworkPhotoViewer(views, urls, views.at(int(index)));
+        if (!navigationController()) return false;
+        // The page's pictures in the full-screen browser, on the tapped one.
+        navigationController()->pushViewController(new KQPhotoBroswerViewController(urls, qint64(index)), true);
         return true;
     }
     if (name == QLatin1String("openDoctor")) {

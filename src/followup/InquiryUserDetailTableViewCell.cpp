@@ -128,9 +128,9 @@ void InquiryUserDetailTableViewCell::didSelectAction() {
     member.name = m_user.realName;
     member.sex = m_user.sex;
     member.headUrl = m_user.photoUrl;
-    member.height = m_user.height.toLongLong();
-    member.weight = m_user.weight.toLongLong();
-    member.age = m_user.age.toLongLong();
+    member.height = m_user.height;
+    member.weight = m_user.weight;
+    member.age = m_user.age;
     auto* profile = new HealthProfileViewController();
     profile->setMember(member);
     nav->pushViewController(profile, true);

@@ -150,7 +150,6 @@ void NimbHomeViewController::viewWillAppear(bool animated) {
 void NimbHomeViewController::viewDidAppear(bool animated) {
     platform::ViewController::viewDidAppear(animated);
     checkActInit();
-    if (m_showTutorialView) canShowTutorialView();
     showSwepCoachMarkIfNeeded();
 }
 
@@ -332,7 +331,6 @@ void NimbHomeViewController::applyReply(const QString& userId, const QJsonValue&
     checkShowWeekEvaluation();
     uploadYestodayStepCount();
     checkLogin(raw);
-    canShowTutorialView();
     showSwepCoachMarkIfNeeded();
 }
 

@@ -92,7 +92,8 @@ public:
     // Search mode (the top bar's blocks).
     void beginSearch();
     void endSearch();
-    // The one-time plan tutorial, now when the screen is shown, else when it next appears.
+    // The one-time plan tutorial when the screen is shown, else only a note that it is due. The
+    // home's replies and appearances do not call it: no screen shows the tutorial.
     void canShowTutorialView();
     bool showTutorialView() const { return m_showTutorialView; }
     KQTutorialView* tutorialView() const;

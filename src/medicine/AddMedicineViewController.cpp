@@ -142,7 +142,7 @@ void AddMedicineViewController::setupInterface() {
         amount->actionButton()->setActionBlock([self](platform::Button*) {
             if (!self) return;
             medicineui::endEditing(self->view());
-            medicineui::showAmountPicker(self->m_dose, self->m_unit, [self](const QString& amount, const QString& unit) {
+            medicineui::showAmountPickerFromFirstRows([self](const QString& amount, const QString& unit) {
                 if (self) self->chooseDose(amount, unit);
             });
         });

@@ -60,6 +60,12 @@ void confirm(const QString& title, const QString& cancel, const QString& ok, std
     });
 }
 
+void showAmountPickerFromFirstRows(std::function<void(const QString&, const QString&)> done) {
+    KQPickerView::showPickerViewWithTitle(
+        QStringLiteral("选择用量"), {medicine::doseTitles(), medicine::unitTitles()},
+        [done](const QStringList& chosen) { if (done && chosen.size() == 2) done(chosen.at(0), chosen.at(1)); }, {});
+}
+
 void showAmountPicker(double amount, const QString& unit, std::function<void(const QString&, const QString&)> done) {
     KQPickerView* picker = KQPickerView::showPickerViewWithTitle(
         QStringLiteral("选择用量"), {medicine::doseTitles(), medicine::unitTitles()},

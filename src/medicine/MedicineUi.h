@@ -27,8 +27,10 @@ HealthMedicineCell* cellByName(const QList<QPointer<platform::TableViewCell>>& c
 void confirm(const QString& title, const QString& cancel, const QString& ok, std::function<void()> yes,
              std::function<void()> no = {});
 
-// The amount picker "选择用量" (amounts and units), opened on the dose the row shows now; `done`
+// The amount picker "选择用量" (amounts and units), opened on the given dose; `done`
 // receives the chosen amount and unit texts.
 void showAmountPicker(double amount, const QString& unit, std::function<void(const QString&, const QString&)> done);
+// The same picker opened on the first amount and the first unit, whatever was chosen before.
+void showAmountPickerFromFirstRows(std::function<void(const QString&, const QString&)> done);
 
 } // namespace medicineui

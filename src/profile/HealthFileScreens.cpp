@@ -221,8 +221,16 @@ bool HealthProfileViewController::showsMember() const {
 void HealthProfileViewController::refreshAgeAndWeight() {
     const NimbUser& u = NimbUser::sharedInstance();
     const bool member = showsMember();
-    const qint64 age = member ? m_member.age : qint64(u.age());
-    const qint64 weight = member ? m_member.weight : qint64(u.weight());
+    if (member) {
+        // The member's own texts, as given ("65.5" shows 65.5kg); nothing, or no positive number, reads "无".
+        const auto positive = [](const QString& t) { bool ok = false; const double v = t.trimmed().toDouble(&ok); return ok && v > 0; };
+        const QString age = m_member.age.trimmed(), weight = m_member.weight.trimmed();
+        if (m_ageButton) m_ageButton->setTitle(positive(age) ? age + QStringLiteral("岁") : QStringLiteral("无"));
+        if (m_weightLabel) m_weightLabel->setText(positive(weight) ? weight + QStringLiteral("kg") : QStringLiteral("无"));
+        return;
+    }
+    const qint64 age = qint64(u.age());
+    const qint64 weight = qint64(u.weight());
     if (m_ageButton) m_ageButton->setTitle(age < 1 ? QStringLiteral("无") : platform::cformat("%ld岁", age));
     if (m_weightLabel) m_weightLabel->setText(weight <= 0 ? QStringLiteral("无") : platform::cformat("%ldkg", weight));
 }

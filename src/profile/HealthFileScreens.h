@@ -3,16 +3,12 @@
 // ("健康档案") and its past-history menu ("过往历史").
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "profile/MemberModel.h"
 
 #include <QPointer>
 
 namespace platform { class Button; class Label; class ScrollView; }
 
-// The person whose file is shown; only the user id is read.
-struct MemberModel {
-    QString userId, name, sex, headUrl;
-    qint64 height = 0, weight = 0, age = 0;
-};
 
 class HealthProfileViewController : public platform::ViewController {
     Q_OBJECT

@@ -59,10 +59,6 @@ QString SwitchServerIpViewController::getServerPayIp() {
     return stored.isEmpty() ? QString::fromUtf8(buildconfig::kTestSecureServer) : stored;
 }
 
-IpModel SwitchServerIpViewController::serverInUse() {
-    return {QStringLiteral("当前服务器"), getServerIp(), getServerPayIp()};
-}
-
 void SwitchServerIpViewController::presetServer(const QString& http, const QString& https) {
     auto& defaults = platform::UserDefaults::standard();
     if (!http.isEmpty())
@@ -169,19 +165,9 @@ void SwitchServerIpViewController::addIpList() {
 }
 
 void SwitchServerIpViewController::refreshTableData() {
+    // The tick stays on the stored position: one beyond the list (a server given on the command
+    // line, say) ticks no row, and its stored addresses are still the ones in use.
     m_ipList = allEntries();
-    const IpModel inUse = serverInUse();
-    auto isInUse = [&](qsizetype i) {
-        return i >= 0 && i < m_ipList.size() && m_ipList.at(i).http == inUse.http && m_ipList.at(i).https == inUse.https;
-    };
-    if (!isInUse(m_selectIndex)) {
-        qsizetype row = 0;
-        while (row < m_ipList.size() && !isInUse(row))
-            ++row;
-        if (row == m_ipList.size())
-            m_ipList.append(inUse);
-        m_selectIndex = int(row);
-    }
     if (m_tableView)
         m_tableView->reloadData();
 }

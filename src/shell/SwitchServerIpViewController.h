@@ -43,10 +43,8 @@ public:
     static QList<IpModel> builtInEntries();
     // Built-in entries followed by the stored rows, in the database's order.
     static QList<IpModel> allEntries();
-    // The addresses in use (getServerIp, getServerPayIp) as an entry named "当前服务器".
-    static IpModel serverInUse();
     // Chooses the addresses given on the command line: stores the position of the first entry with
-    // both addresses, or -1 when none has them (the screen then lists them as an entry of their own).
+    // both addresses, or -1 when none has them (the screen then ticks no row).
     static void presetServer(const QString& http, const QString& https);
 
     // Whether this build carries the switch (the in-house patient build).

@@ -285,22 +285,21 @@ void AsthmaTriggersViewController::doneAction(platform::Button* button) {
                 if (pressed) pressed->setEnabled(true);
                 platform::ProgressHUD::dismiss();
                 if (!self) return;
-                // Setting up the list is not the day's report: the plan task stays open until the
-                // exposure is recorded on the day screen, which therefore takes the task's block.
-                // Opened from the settings button, the block refreshes the day screen below.
+                // The list is saved: the opener hears of it (the task list, or the day screen
+                // below that opened the settings), and a fresh day screen takes the place of
+                // everything above the stack's first screen.
                 auto complete = self->m_complete;
-                platform::NavigationController* nav = self->navigationController();
-                if (self->m_isSet) {
-                    if (complete) complete();
-                    if (nav) nav->popViewControllerAnimated(true);
-                    return;
-                }
+                QPointer<platform::NavigationController> nav = self->navigationController();
+                if (complete) complete();
+                if (!self) return;
                 AsthmaTriggersViewController* day = self->makeSibling(false);
-                day->setCompleteBlock(complete);
                 if (nav) {
-                    nav->pushViewController(day, true, [nav, day] {
-                        QList<platform::ViewController*> stack = nav->viewControllers();
-                        if (stack.size() > 2 && stack.last() == day) nav->setViewControllers({stack.first(), day});
+                    QPointer<platform::NavigationController> stackOf(nav);
+                    QPointer<AsthmaTriggersViewController> fresh(day);
+                    nav->pushViewController(day, true, [stackOf, fresh] {
+                        if (!stackOf || !fresh) return;
+                        const QList<platform::ViewController*> stack = stackOf->viewControllers();
+                        if (!stack.isEmpty() && stack.first() != fresh) stackOf->setViewControllers({stack.first(), fresh.data()});
                     });
                 } else {
                     day->deleteLater();
@@ -322,7 +321,6 @@ void AsthmaTriggersViewController::doneAction(platform::Button* button) {
             if (pressed) pressed->setEnabled(true);
             platform::ProgressHUD::dismiss();
             if (!self) return;
-            // The exposure is recorded: only now is the plan task done.
             auto complete = self->m_complete;
             if (complete) complete();
             if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);

@@ -14,6 +14,7 @@
 #include "profile/AsthmaTypeScreens.h"
 #include "profile/BasicHealthDataViewController.h"
 #include "profile/DiseaseSelfTestViewController.h"
+#include "core/model/Store.h"
 #include "profile/HealthFileScreens.h"
 #include "profile/ProfileRequests.h"
 #include "profile/ProfileRoutes.h"
@@ -338,8 +339,8 @@ TEST_F(ProfileScreensTest, HubShowsTheFileOwnersBasicDetails) {
     member.userId = QStringLiteral("member-3");
     member.name = QStringLiteral("林小雨");
     member.sex = QStringLiteral("女");
-    member.age = 9;
-    member.weight = 31;
+    member.age = QStringLiteral("9");
+    member.weight = QStringLiteral("31.5");
     ASSERT_NE(member.name, me.realName());
     auto* memberHub = new HealthProfileViewController;
     memberHub->setMember(member);
@@ -348,7 +349,7 @@ TEST_F(ProfileScreensTest, HubShowsTheFileOwnersBasicDetails) {
     MemberModel holder;
     holder.userId = me.userId();
     holder.name = QStringLiteral("旧名字");
-    holder.age = 1;
+    holder.age = QStringLiteral("1");
     auto* holderHub = new HealthProfileViewController;
     holderHub->setMember(holder);
     const std::size_t before = server().received(QStringLiteral("QueryUserInfo")).size();
@@ -363,7 +364,7 @@ TEST_F(ProfileScreensTest, HubShowsTheFileOwnersBasicDetails) {
 
     // Coming back into view (after the holder's details were re-read) changes nothing on the member's file.
     const QStringList texts = test::visibleTexts(memberHub->view());
-    for (const QString& t : {QStringLiteral("林小雨"), QStringLiteral("女"), QStringLiteral("9岁"), QStringLiteral("31kg")})
+    for (const QString& t : {QStringLiteral("林小雨"), QStringLiteral("女"), QStringLiteral("9岁"), QStringLiteral("31.5kg")})
         EXPECT_TRUE(texts.contains(t)) << t.toStdString() << " in " << texts.join(',').toStdString();
     if (!me.realName().isEmpty()) {
         EXPECT_FALSE(texts.contains(me.realName()));
@@ -385,11 +386,46 @@ TEST_F(ProfileScreensTest, HubShowsTheFileOwnersBasicDetails) {
 
     // A member with nothing filled in reads "无".
     auto* empty = new HealthProfileViewController;
-    empty->setMember(MemberModel{QStringLiteral("member-4"), QStringLiteral("林小风"), QString(), QString(), 0, 0, 0});
+    MemberModel nothing;
+    nothing.userId = QStringLiteral("member-4");
+    nothing.name = QStringLiteral("林小风");
+    nothing.weight = QStringLiteral("0");
+    empty->setMember(nothing);
     nav->pushViewController(empty, false);
     empty->view();
     EXPECT_EQ(empty->ageButton()->currentTitle(), QStringLiteral("无"));
     EXPECT_EQ(empty->weightLabel()->text(), QStringLiteral("无"));
+}
+
+// A member read from the server keeps every field as sent (height, weight and age as texts, the
+// service times from "serviceTime") and is kept by user id in "MemberModelTable".
+TEST_F(ProfileScreensTest, MemberRecordMapsAndIsStoredByUserId) {
+    const QJsonObject json{{"currentUserId", "holder-1"}, {"userId", "member-9"}, {"mobile", "13900000009"},
+                           {"name", "林小雨"}, {"sex", "女"}, {"height", "132.5"}, {"inquiryUsedNum", 2},
+                           {"inquirySurplusNum", "3"}, {"weight", "65.5"}, {"headUrl", "http://127.0.0.1/h.png"},
+                           {"age", "9"}, {"serviceTime", QJsonObject{{"start", "2026-01-01"}}},
+                           {"homePurchaseTimes", QJsonArray{"2026-01-01"}}, {"relType", 2}};
+    MemberModel m = model::fromJson<MemberModel>(json);
+    EXPECT_EQ(m.weight, "65.5");
+    EXPECT_EQ(m.height, "132.5");
+    EXPECT_EQ(m.age, "9");
+    EXPECT_EQ(m.inquirySurplusNum, 3);
+    EXPECT_EQ(m.purchaseTimes.value("start").toString(), "2026-01-01");
+    EXPECT_EQ(m.homePurchaseTimes, QJsonArray{"2026-01-01"});
+    EXPECT_EQ(m.relType, 2);
+    // A number where a text is expected is still read ("65.5" or 65.5 alike).
+    EXPECT_EQ(model::fromJson<MemberModel>(QJsonObject{{"weight", 65.5}}).weight, "65.5");
+
+    ASSERT_TRUE(model::Store::save(m));
+    m.weight = QStringLiteral("66");
+    ASSERT_TRUE(model::Store::save(m));   // the same member again replaces its row
+    const auto rows = model::Store::search<MemberModel>(QStringLiteral("userId = ?"), {QStringLiteral("member-9")});
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().weight, "66");
+    EXPECT_EQ(rows.first().purchaseTimes, m.purchaseTimes);
+    EXPECT_EQ(rows.first().homePurchaseTimes, m.homePurchaseTimes);
+    EXPECT_EQ(rows.first().currentUserId, "holder-1");
+    EXPECT_EQ(MemberModel::table().tableName(), "MemberModelTable");
 }
 
 // The common item picker: the fixed lists by type, marks toggled by taps, "完成" handing the marked

@@ -77,15 +77,23 @@ TEST_F(LogFiles, EntriesGrowOffWiFiAndGoUpTogetherOnWiFi) {
     EXPECT_TRUE(body.contains("one") && body.contains("two") && body.contains("three"));
 }
 
-TEST_F(LogFiles, SignedOutTheyWaitForASession) {
+// Signed out, the logs still go up, on the device's credentials: the general log to the
+// not-logged-in folder, a summary to its own folder.
+TEST_F(LogFiles, SignedOutTheyGoToTheSignedOutFolders) {
     NimbUser::sharedInstance().clearNimbUser();
-    const QString path = KQFileHelper::logFilePath("requestLog.txt");
+    const QString summary = KQFileHelper::logFilePath("requestLog.txt"), general = KQFileHelper::logFilePath("logFilePath.txt");
     setReach(platform::Reachability::ReachableViaWiFi);
-    KQFileHelper::saveLogWithName("RequestLog", "kept");
+    KQFileHelper::saveLogWithName("RequestLog", "timings");
+    KS_TRY_VERIFY_TIMEOUT(puts().size() == 1, 20000);
+    KQFileHelper::saveLogWithName("接口：x 返回值解析失败", "signed out");
+    KS_TRY_VERIFY_TIMEOUT(puts().size() == 2, 20000);
     ASSERT_TRUE(waitUntil([] { return KQFileHelper::pendingLogWork() == 0; }, 20000));
-    EXPECT_TRUE(readText(path).contains("kept"));
-    EXPECT_TRUE(puts().empty());
-    EXPECT_TRUE(server().received("GET /ks-api/aliyun_oss/osstoken").empty());
+    EXPECT_FALSE(QFile::exists(summary));
+    EXPECT_FALSE(QFile::exists(general));
+    const auto sent = puts();
+    EXPECT_TRUE(sent[0].path.contains("/kslog/ios_request_duration_log/")) << sent[0].path.toStdString();
+    EXPECT_TRUE(sent[1].path.contains("/kslog/iosnotlogin/")) << sent[1].path.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(sent[1].body).contains("signed out"));
 }
 
 TEST_F(LogFiles, LinesAppendedDuringTheUploadStay) {

@@ -162,15 +162,43 @@ TEST_F(OssUpload, SignatureMatchesTheStringToSign) {
     EXPECT_EQ(auth, "OSS AK:" + QString::fromLatin1(expected));
 }
 
+// Signed out, what a signed-out device uploads still goes: the day's log under "iosnotlogin", a
+// start-up summary and a picture, on the device's credentials (the token request carries no session).
+TEST_F(OssUpload, SignedOutLogsAndPicturesAreUploaded) {
+    pointAtSandbox();
+    NimbUser::sharedInstance().clearNimbUser();
+    struct Case { int type; QByteArray data; const char* prefix; };
+    const Case cases[] = {
+        {3, "log of the day", "kslog/iosnotlogin/"},
+        {5, "request timings", "kslog/ios_request_duration_log/"},
+        {0, jpeg(8, 8), "userunmodifieddata/"},
+    };
+    for (const Case& c : cases) {
+        Outcome o;
+        upload(c.data, c.type, o);
+        KS_TRY_VERIFY_TIMEOUT(o.done.load(), 20000);
+        EXPECT_TRUE(o.error.isEmpty()) << c.prefix << ": " << o.error.toStdString();
+        const QString base = KQOssHelper::imageBaseUrl();
+        ASSERT_TRUE(o.url.startsWith(base + c.prefix)) << o.url.toStdString();
+        const QString file = server().dataDir() + "/oss/" + KQOssHelper::bucket() + "/" + o.url.mid(base.size());
+        QFile stored(file);
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << file.toStdString();
+        EXPECT_EQ(stored.readAll(), c.data);
+    }
+    const auto tokens = server().received("GET /ks-api/aliyun_oss/osstoken");
+    ASSERT_FALSE(tokens.empty());
+    for (const auto& t : tokens) EXPECT_TRUE(t.header("accessToken").isEmpty());
+}
+
 TEST_F(OssUpload, VoiceUploadAndFailures) {
     pointAtSandbox();
-    // No session: no credentials, so no upload.
+    // No session: the device's credentials reach no user's folder, so a voice note goes nowhere.
     NimbUser::sharedInstance().clearNimbUser();
     Outcome anonymous;
     upload(QByteArray("#!AMR\n...."), 1, anonymous);
     KS_TRY_VERIFY_TIMEOUT(anonymous.done.load(), 20000);
     EXPECT_FALSE(anonymous.error.isEmpty());
-    EXPECT_TRUE(server().received("GET /ks-api/aliyun_oss/osstoken").empty()) << "not even asked for";
+    EXPECT_TRUE(anonymous.url.isEmpty());
 
     const DemoUser u = demoUser();
     testsupport::logInOnSession(u);

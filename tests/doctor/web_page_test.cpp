@@ -8,6 +8,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/WebView.h"
+#include "ui/photo/KQPhotoBroswerViewController.h"
 #include "support/ScreenFixture.h"
 
 #include <QJsonArray>
@@ -164,7 +165,26 @@ TEST_F(WebPageTest, PagesOfTheMainServerReachEachHandler) {
                                   QJsonObject{{"urls", QJsonArray{server().baseUrl() + "/pages/a.png", server().baseUrl() + "/pages/b.png"}},
                                               {"index", 1}}),
                          &page));
-    ASSERT_TRUE(waitUntil([] { return test::findOnScreen(QStringLiteral("pzPhotoBrowser")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<KQPhotoBroswerViewController*>(top()) != nullptr; }));
+    EXPECT_EQ(qobject_cast<KQPhotoBroswerViewController*>(top())->index(), 1);
+}
+
+// A page's pictures open in the full-screen browser on the tapped one, whose long press offers saving.
+TEST_F(WebPageTest, PagePicturesOpenInThePhotoBrowser) {
+    auto* page = new CommonWebViewController;
+    nav_ = test::openInNavigation(new platform::ViewController);
+    nav_->pushViewController(page, false);
+    const QStringList urls{server().baseUrl() + "/pages/a.png", server().baseUrl() + "/pages/b.png", server().baseUrl() + "/pages/c.png"};
+    ASSERT_TRUE(page->didReceiveBridgeMessage("showImages", QJsonObject{{"urls", QJsonArray::fromStringList(urls)}, {"index", 1}}));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<KQPhotoBroswerViewController*>(top()) != nullptr; }));
+    auto* browser = qobject_cast<KQPhotoBroswerViewController*>(top());
+    EXPECT_EQ(browser->data(), urls);
+    ASSERT_TRUE(browser->pageLabel());
+    EXPECT_EQ(browser->pageLabel()->text(), "2/3");
+    browser->longAction();
+    ASSERT_TRUE(waitUntil([] { return test::currentAlertTexts().shown; }));
+    EXPECT_TRUE(test::currentAlertTexts().buttons.contains("保存图片"));
+    ASSERT_TRUE(test::tapAlertButton("取消"));
 }
 
 TEST_F(WebPageTest, APageOfAnotherOriginGetsNoBridgeNorCookie) {

@@ -109,7 +109,7 @@ TEST_F(RecordScreensTest, VitalSheetsOfferTheirRangeAndStartAtTheRecord) {
     EXPECT_EQ(wheels->titleForRow(years - 1, 0), QStringLiteral("2026年"));
 }
 
-TEST_F(RecordScreensTest, DeleteAsksFirstAndSendsTheDeleteCode) {
+TEST_F(RecordScreensTest, DeleteIsSentAtOnceWithTheDeleteCode) {
     logIn();
     ASSERT_TRUE(modify({{"scence", "9"}, {"heartRate", "72"}, {"createTime", "2016-05-01 08:05"}}));
     auto* history = new HeartRateViewController();
@@ -124,13 +124,10 @@ TEST_F(RecordScreensTest, DeleteAsksFirstAndSendsTheDeleteCode) {
     EXPECT_EQ(form->userHealthModel().heartRate, QStringLiteral("72"));
     ASSERT_NE(form->deleteButton(), nullptr);
 
-    form->deleteButtonAction();
-    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
-    runEventLoop(20);
-    EXPECT_EQ(sentCount(modifyOp()), 1u) << "only the set-up save";
-    form->deleteButtonAction();
-    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("删除")));
+    ASSERT_TRUE(test::tap(form->deleteButton()));
+    EXPECT_FALSE(test::currentAlertTexts().shown) << "no question first";
     KS_TRY_VERIFY(nav->topViewController() == history);
+    EXPECT_EQ(sentCount(modifyOp()), 2u);
     const QJsonObject sent = lastSent(modifyOp());
     EXPECT_EQ(sent.value("scence").toString(), QStringLiteral("15"));
     EXPECT_FALSE(sent.value("id").toString().isEmpty());
@@ -236,8 +233,8 @@ TEST_F(RecordScreensTest, DailyHabitEditAndDelete) {
     EXPECT_TRUE(form->rightBarButton()->isEnabled()) << "any change enables it, even to the same grade";
 
     form->deleteButtonAction();
-    form->deleteButtonAction();   // a second tap shows nothing new and sends nothing
-    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("删除")));
+    form->deleteButtonAction();   // a second tap while the first is on its way sends nothing
+    EXPECT_FALSE(test::currentAlertTexts().shown) << "no question first";
     KS_TRY_VERIFY(nav->topViewController() == history);
     EXPECT_EQ(sentCount(modifyOp()), 2u);
     const QJsonObject sent = lastSent(modifyOp());

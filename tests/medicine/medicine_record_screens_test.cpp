@@ -8,6 +8,7 @@
 #include "medicine/HealthMedicineCell.h"
 #include "medicine/HistoryTableViewCell.h"
 #include "medicine/MedicineCache.h"
+#include "medicine/MedicineModels.h"
 #include "medicine/MedicineRecordViewController.h"
 #include "medicine/MedicineRequests.h"
 #include "medicine/TakeMedicineHistoryViewController.h"
@@ -20,8 +21,10 @@
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
+#include "ui/pickers/KQPickerView.h"
 #include "ui/theme/BottomButtonView.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -158,6 +161,33 @@ TEST_F(MedicineRecordScreensTest, ExtraMedicineAmountIsSentAsChosen) {
     EXPECT_EQ(body.value("medicineUnit").toString(), QStringLiteral("喷"));
     EXPECT_FALSE(body.contains("medicineTokenDate"));
     KS_TRY_VERIFY(hudShowed(QStringLiteral("添加成功")));
+}
+
+// The amount picker opens on the first amount and unit each time, not on what the row shows.
+TEST_F(MedicineRecordScreensTest, ExtraMedicineAmountPickerOpensOnTheFirstRows) {
+    logIn();
+    auto* form = new AddMedicineViewController();
+    test::openInNavigation(form);
+    HealthMedicineCell* amount = form->getMedicineCellWithName(QStringLiteral("用药数量"));
+    ASSERT_NE(amount, nullptr);
+    auto shownPicker = [] () -> KQPickerView* {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* p = qobject_cast<KQPickerView*>(w); p && p->isVisible()) return p;
+        return nullptr;
+    };
+    const QString first = medicine::doseTitles().first() + " " + medicine::unitTitles().first();
+    for (const char* chosen : {"2", "0.5"}) {
+        form->chooseDose(QString::fromLatin1(chosen), QStringLiteral("喷"));
+        ASSERT_NE(amount->valueLabel()->text(), first);
+        amount->actionButton()->actionBlock()(amount->actionButton());
+        KQPickerView* picker = nullptr;
+        KS_TRY_VERIFY((picker = shownPicker()) != nullptr);
+        EXPECT_EQ(picker->pickView()->selectedRow(0), 0) << chosen;
+        EXPECT_EQ(picker->pickView()->selectedRow(1), 0) << chosen;
+        ASSERT_TRUE(test::tap(picker->doneButton()));
+        EXPECT_EQ(amount->valueLabel()->text(), first);
+        KS_TRY_VERIFY(shownPicker() == nullptr);
+    }
 }
 
 TEST_F(MedicineRecordScreensTest, EmergencyMedicineLeadsToTheAdvice) {

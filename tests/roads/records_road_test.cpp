@@ -1,6 +1,8 @@
 #include "RoadFixture.h"
 
 #include "followup/InquiryUserDetailTableViewCell.h"
+#include "healthdata/records/UserHealthModel.h"
+#include "healthdata/records/VitalSignHistoryViewController.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/views/Controls.h"
 #include "platform/ui/views/View.h"
@@ -41,7 +43,7 @@ TEST_F(RecordsRoad, ReminderBannerButtonOpensTheDaysMedicines) {
 }
 
 // A family member's health file, opened from the member's patient card, shows the member's own
-// name, sex, age and weight, not the account holder's.
+// name, sex, age and weight (as given, with its decimal), not the account holder's.
 TEST_F(RecordsRoad, FamilyMembersFileShowsTheMembersOwnDetails) {
     startSignedInAsDemo();
     const QString holderName = QStringLiteral("演示用户");   // the account holder in the seed data
@@ -53,7 +55,7 @@ TEST_F(RecordsRoad, FamilyMembersFileShowsTheMembersOwnDetails) {
     member.realName = QStringLiteral("林小雨");
     member.sex = QStringLiteral("女");
     member.age = QStringLiteral("9");
-    member.weight = QStringLiteral("31");
+    member.weight = QStringLiteral("31.5");
     card->setUserDTO(member);
     platform::View::setFrame(card, QRectF(0, 80, 375, 90));
     card->show();
@@ -64,10 +66,33 @@ TEST_F(RecordsRoad, FamilyMembersFileShowsTheMembersOwnDetails) {
     settle();
     ASSERT_TRUE(waitForScreen(QStringLiteral("HealthProfileViewController")));
     ASSERT_TRUE(waitForText(QStringLiteral("我的档案")));
-    for (const QString& t : {QStringLiteral("林小雨"), QStringLiteral("女"), QStringLiteral("9岁"), QStringLiteral("31kg")})
+    for (const QString& t : {QStringLiteral("林小雨"), QStringLiteral("女"), QStringLiteral("9岁"), QStringLiteral("31.5kg")})
         EXPECT_TRUE(waitForText(t)) << t.toStdString();
     settle(100);
     EXPECT_EQ(shown(holderName), nullptr) << "the holder's name is not on the member's file";
+}
+
+// A heart-rate reading opened from its history is deleted with "删除本条" at once, without a question;
+// the history then no longer lists it.
+TEST_F(RecordsRoad, AVitalSignIsDeletedAtOnceFromItsEntryScreen) {
+    startSignedInAsDemo();
+    bool stored = false;
+    healthrecords::modifyUserHealth(QJsonObject{{"scence", "9"}, {"heartRate", "173"}, {"createTime", "2016-05-01 08:05"}},
+                                    [&](const QJsonValue&) { stored = true; }, {});
+    ASSERT_TRUE(test::waitUntil([&] { return stored; }));
+    auto* history = new HeartRateViewController();
+    history->setHidesBottomBarWhenPushed(true);   // as every screen the menus open
+    MainTabBarViewController::displayedNavigationController()->pushViewController(history, false);
+    ASSERT_TRUE(waitForScreen(QStringLiteral("HeartRateViewController")));
+    ASSERT_TRUE(tapText(QStringLiteral("173")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("HeartRateAddViewController")));
+    const std::size_t before = receivedCount(QStringLiteral("ModifyUserHealth"));
+    ASSERT_TRUE(tapText(QStringLiteral("删除本条")));
+    settle();
+    EXPECT_FALSE(test::currentAlertTexts().shown) << "nothing is asked";
+    ASSERT_TRUE(waitForScreen(QStringLiteral("HeartRateViewController")));
+    EXPECT_GT(receivedCount(QStringLiteral("ModifyUserHealth")), before);
+    EXPECT_TRUE(test::waitUntil([] { return gone(QStringLiteral("173")); }));
 }
 
 // The smoking history editor opened while its read fails says so and offers to read again; it

@@ -69,7 +69,8 @@ TEST_F(SmallThingsRoad, FreshStartLogsNoMissingTable) {
 }
 
 // Home → the medicine tile → a new plan: its dose picker opens on the dose the row shows; then the
-// day's record → "紧急用药": the emergency row shows its time and the medicine apart.
+// day's record → "紧急用药": its amount picker opens on the first amount, and the emergency row shows
+// its time and the medicine apart.
 TEST_F(SmallThingsRoad, DosePickerOpensAtTheDoseAndTheEmergencyRowReadsApart) {
     useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(10, 0), QTimeZone("Asia/Shanghai")));
     const DemoUser demo = demoUser();
@@ -137,11 +138,13 @@ TEST_F(SmallThingsRoad, DosePickerOpensAtTheDoseAndTheEmergencyRowReadsApart) {
     ASSERT_NE(field(QStringLiteral("textField")), nullptr);
     const QString medicine = field(QStringLiteral("textField"))->text();
     ASSERT_FALSE(medicine.isEmpty());
-    // The amount picker of this form opens on its amount as well.
+    // The amount picker of this form opens on the first amount and unit, whatever the row shows;
+    // cancelled, the row keeps its amount.
     ASSERT_TRUE(tapOn(QStringLiteral("1 粒")));
     ASSERT_TRUE(test::waitUntil([] { return shownAmountPicker() != nullptr; }));
-    EXPECT_EQ(shownAmountPicker()->selectedStrings(), (QStringList{QStringLiteral("1"), QStringLiteral("粒")}));
+    EXPECT_EQ(shownAmountPicker()->selectedStrings(), (QStringList{QStringLiteral("0.1"), QStringLiteral("粒")}));
     ASSERT_TRUE(tapText(QStringLiteral("取消")));
+    ASSERT_TRUE(waitForText(QStringLiteral("1 粒")));
     ASSERT_TRUE(tapText(QStringLiteral("完成")));
     // Stored; without a health plan there is no doctor to ask, and the form closes.
     ASSERT_TRUE(test::waitUntil([] { return shownScreen() != QStringLiteral("AddMedicineViewController"); }));

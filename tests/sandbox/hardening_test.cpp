@@ -71,8 +71,7 @@ protected:
 };
 
 TEST_F(SandboxHardeningTest, StorageCredentialsAreTheSignedInUsersAndReachOnlyTheirFolders) {
-    EXPECT_EQ(fetchCredentials(QString())->result(), sandbox::codes::kNotLoggedIn) << "no credential without a session";
-    EXPECT_EQ(fetchCredentials(QStringLiteral("forged"))->result(), sandbox::codes::kTokenExpired);
+    EXPECT_EQ(fetchCredentials(QStringLiteral("forged"))->result(), sandbox::codes::kTokenExpired) << "a dead session gets none";
 
     QString aliceToken, bobToken;
     const QString alice = userWithToken("13900000401", &aliceToken), bob = userWithToken("13900000402", &bobToken);
@@ -97,6 +96,42 @@ TEST_F(SandboxHardeningTest, StorageCredentialsAreTheSignedInUsersAndReachOnlyTh
     EXPECT_EQ(signedObjectCall("DELETE", b, "kslog/ios_action_log/1.txt")->status(), 403);
     EXPECT_EQ(signedObjectCall("DELETE", a, "userdata/" + alice + "/images/a.jpg")->status(), 204);
     EXPECT_TRUE(stored(bobsPicture));
+}
+
+// A signed-out device gets credentials too, for what it uploads signed out: they only add new files to
+// the not-logged-in log folder, the start-up summaries' folders and the signed-out pictures' folder.
+TEST_F(SandboxHardeningTest, SignedOutCredentialsOnlyAddSignedOutUploads) {
+    const Credentials device = credentialsOf(QString());
+    ASSERT_FALSE(device.secret.isEmpty());
+    QString aliceToken;
+    const QString alice = userWithToken("13900000404", &aliceToken);
+    const Credentials a = credentialsOf(aliceToken);
+    ASSERT_EQ(signedObjectCall("PUT", a, "userdata/" + alice + "/images/a.jpg", "alice's")->status(), 200);
+
+    struct Case { QString key; int status; };
+    const Case cases[] = {
+        {"kslog/iosnotlogin/2026-01-01.txt", 200},
+        {"kslog/iosnotlogin/2026-01-01.txt", 403},   // adds only: the same day's log is not replaced
+        {"kslog/ios_view_load_log/1.txt", 200},
+        {"kslog/ios_request_duration_log/1.txt", 200},
+        {"kslog/ios_action_log/1.txt", 200},
+        {"userunmodifieddata/1.jpg", 200},
+        {"userunmodifieddata/1.jpg", 403},
+        {"userdata/" + alice + "/images/a.jpg", 403},
+        {"userdata/" + alice + "/images/b.jpg", 403},
+        {"userdata/(null)/voices/20260101/1.amr", 403},
+        {"kslog/ios/" + alice + "/2026-01-01.txt", 403},
+        {"kslog/other/1.txt", 403},
+        {"pages/a.html", 403},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(signedObjectCall("PUT", device, c.key, "x", {}, "text/plain")->status(), c.status) << c.key.toStdString();
+    for (const QString& key : {QString("kslog/iosnotlogin/2026-01-01.txt"), QString("userunmodifieddata/1.jpg"),
+                               QString("userdata/" + alice + "/images/a.jpg")})
+        EXPECT_EQ(signedObjectCall("DELETE", device, key)->status(), 403) << key.toStdString();
+    EXPECT_EQ(http("GET", server().ossBaseUrl() + "/kestova/userdata/" + alice + "/images/a.jpg")->body(), "alice's");
+    EXPECT_TRUE(stored("kslog/iosnotlogin/2026-01-01.txt"));
+    EXPECT_FALSE(stored("userdata/" + alice + "/images/b.jpg"));
 }
 
 TEST_F(SandboxHardeningTest, AStaleOrReplayedSignedRequestIsRefused) {

@@ -341,26 +341,25 @@ TEST_F(HomeSearchRowsTest, CoachMarkWaitsWhileAnAlertCoversTheHome) {
     EXPECT_TRUE(test::waitUntil([&] { return home->coachMarksView() != nullptr; }));
 }
 
-TEST_F(HomeSearchRowsTest, PlanTutorialOwedAfterAPurchaseShowsOnceBeforeTheCoachMark) {
+TEST_F(HomeSearchRowsTest, APlanPurchaseShowsNoTutorialOnTheHome) {
     const auto user = demoUser();
     testsupport::logInOnSession(user);
     auto& defaults = platform::UserDefaults::standard();
     defaults.setValue(QString::fromLatin1(KQTutorialView::kPuchaseHealthPlanSuccessKey), QString::fromLatin1(KQTutorialView::kPuchaseHealthPlanSuccessValue));
+    ASSERT_TRUE(KQTutorialView::canShowTutorialView());
     server().script(kHomeUserOp, sandbox::Reply::ok(homeRecordOf(true)));
     NimbHomeViewController* home = openHomeInTabs();
-    ASSERT_TRUE(test::waitUntil([&] { return home->tutorialView() != nullptr; }));
-    EXPECT_TRUE(home->tutorialView()->isVisible());
-    EXPECT_FALSE(KQTutorialView::canShowTutorialView());   // recorded as shown
-    home->showSwepCoachMarkIfNeeded();
-    runEventLoop(50);
-    EXPECT_EQ(home->coachMarksView(), nullptr);   // not over the tutorial
-
-    // Closed, the next reply shows no second tutorial; the coach mark follows.
-    home->tutorialView()->dismiss();
-    ASSERT_TRUE(test::waitUntil([&] { return home->tutorialView() == nullptr; }));
-    home->refreshHeader();
+    ASSERT_TRUE(test::waitUntil([&] { return home->refreshDate().isValid(); }));
+    // Neither the reply nor a later appearance nor another reply asks for the tutorial: the coach
+    // mark comes, the tutorial never does and is still owed.
     ASSERT_TRUE(test::waitUntil([&] { return home->coachMarksView() != nullptr; }));
+    home->viewDidAppear(false);
+    home->refreshHeader();
+    runEventLoop(100);
     EXPECT_EQ(home->tutorialView(), nullptr);
+    EXPECT_FALSE(home->showTutorialView());
+    EXPECT_TRUE(platform::Window::shared()->widget()->findChildren<KQTutorialView*>().isEmpty());
+    EXPECT_TRUE(KQTutorialView::canShowTutorialView());
 }
 
 } // namespace

@@ -171,43 +171,38 @@ TEST_F(ServerSwitch, PresetsMatchTheirEntryOrNone) {
     EXPECT_EQ(SwitchServerIpViewController::getServerPayIp(), "http://127.0.0.1:6000");
 }
 
-TEST_F(ServerSwitch, TheServerInUseIsListedOnceAndTicked) {
+TEST_F(ServerSwitch, TheTickFollowsTheStoredPositionAndNoRowIsAdded) {
     const QList<IpModel> builtIn = SwitchServerIpViewController::builtInEntries();
     const int n = int(builtIn.size());
     ASSERT_GE(n, 3);
     ASSERT_TRUE(model::Store::save(IpModel{"mine", "http://127.0.0.1:7001", "https://127.0.0.1:7002"}));
-    const QString secure = QString::fromUtf8(buildconfig::kTestSecureServer);
 
-    struct Case { const char* what; qint64 storedIndex; QString http; QString https; bool listedExtra; int ticked; };
+    struct Case { const char* what; qint64 storedIndex; QString http; QList<int> ticked; };
     const Case cases[] = {
-        {"an index beyond the list, addresses of no entry", 99, "http://127.0.0.1:5555", {}, true, n + 1},
-        {"the command line's addresses, of no entry", -1, "http://127.0.0.1:6000", "http://127.0.0.1:6000", true, n + 1},
-        {"a stale index, addresses of a built-in entry", 0, builtIn.at(2).http, builtIn.at(2).https, false, 2},
-        {"a stale index, addresses of a stored entry", 1, "http://127.0.0.1:7001", "https://127.0.0.1:7002", false, n},
+        {"an index beyond the list", 99, "http://127.0.0.1:5555", {}},
+        {"just past the last row", n + 1, "http://127.0.0.1:5555", {}},
+        {"the command line's addresses, of no entry", -1, "http://127.0.0.1:6000", {}},
+        {"a built-in entry", 2, builtIn.at(2).http, {2}},
+        {"the stored entry", n, "http://127.0.0.1:7001", {n}},
     };
     for (const Case& c : cases) {
         auto& d = platform::UserDefaults::standard();
         d.setValue("IpSelectIndex", c.storedIndex);
         d.setValue("kIpSelectHttp", c.http);
-        if (c.https.isEmpty()) d.remove("kIpSelectHttps");
-        else d.setValue("kIpSelectHttps", c.https);
         SwitchServerIpViewController* s = open();
         const QStringList rows = rowTexts(s);
-        ASSERT_EQ(rows.size(), n + 1 + (c.listedExtra ? 1 : 0)) << c.what;
-        if (c.listedExtra) {
-            EXPECT_EQ(rows.last(), QStringLiteral("当前服务器(%1)").arg(c.http)) << c.what;
-            EXPECT_EQ(s->ipList().last().https, c.https.isEmpty() ? secure : c.https) << c.what;
-        }
-        EXPECT_EQ(checkedRows(s), QList<int>{c.ticked}) << c.what;
-        EXPECT_EQ(s->selectIndex(), c.ticked) << c.what;
+        ASSERT_EQ(rows.size(), n + 1) << c.what;
+        EXPECT_FALSE(rows.join(' ').contains(QStringLiteral("当前服务器"))) << c.what;
+        EXPECT_EQ(checkedRows(s), c.ticked) << c.what;
+        // The stored addresses are the ones in use, ticked or not.
+        EXPECT_EQ(SwitchServerIpViewController::getServerIp(), c.http) << c.what;
         test::resetUi();
     }
 
-    // Ticking another row moves the mark; the server given on the command line is no longer in use
-    // and leaves the list the next time it is shown.
+    // From no tick, tapping a row ticks it and makes it the server in use.
     SwitchServerIpViewController::presetServer("http://127.0.0.1:6000", "http://127.0.0.1:6000");
     SwitchServerIpViewController* s = open();
-    ASSERT_EQ(checkedRows(s), QList<int>{n + 1});
+    ASSERT_EQ(checkedRows(s), QList<int>{});
     s->tableView()->scrollToRow(platform::IndexPath::forRow(1, 0), platform::TableViewScrollPosition::None, false);
     ASSERT_TRUE(test::tap(s->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(1, 0))));
     EXPECT_EQ(checkedRows(s), QList<int>{1});

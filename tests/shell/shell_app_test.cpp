@@ -4,6 +4,8 @@
 #include "chat/KQEventModel.h"
 #include "chat/KQMessage.h"
 #include "core/files/KQFileHelper.h"
+#include "core/session/KQUtilsUser.h"
+#include "core/tracking/KQTracking.h"
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Dispatch.h"
@@ -16,6 +18,7 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
@@ -43,6 +46,7 @@
 #include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -195,6 +199,65 @@ TEST_F(ShellApp, StartsInOrderAndShowsTheGuideToAVisitor) {
     platform::dispatch::waitForBackground();
     EXPECT_FALSE(QFile::exists(KQFileHelper::hospitalCachePath()));   // the list is not copied again
     EXPECT_EQ(guides().size(), 1);
+}
+
+// The launch starts all three tracking summaries: screen loads, request timings and button taps.
+TEST_F(ShellApp, LaunchStartsTheThreeTrackingUploads) {
+    struct Delays {
+        Delays() { KQTracking::setFlushDelaysForTesting(0, 0); }
+        ~Delays() { KQTracking::setFlushDelaysForTesting(5, 8); }
+    } delays;
+    auto& d = platform::UserDefaults::standard();
+    const QStringList keys{"kPreviousTrackingDateKey", "kPreviousRequestTrackingDateKey", "kPreviousActionTrackingDateKey"};
+    for (const QString& k : keys) d.remove(k);
+    ASSERT_TRUE(AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({}));
+    for (const QString& k : keys) {
+        KS_TRY_VERIFY([&] { KQTracking::waitForTrackingQueues(); return d.doubleForKey(k) > 0; }()) << k.toStdString();
+    }
+}
+
+// A notification tapped while the app was behind is the push client's: the app opens nothing for it.
+// In front only the message centre's offer is made (a medication reminder's banner).
+TEST_F(ShellApp, ATappedNotificationInTheBackgroundOpensNothing) {
+    struct Front {
+        ~Front() {
+            AppDelegate::setApplicationFrontForTesting(std::nullopt);
+            platform::MessageBar::resetForTests();
+        }
+    } front;
+    AppDelegate& app = AppDelegate::sharedInstance();
+    app.applicationDidFinishLaunchingWithOptions({});
+    logIn("U1");
+    MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
+    tabs->setSelectedIndex(3);
+    auto* nav = MainTabBarViewController::displayedNavigationController();
+    ASSERT_TRUE(nav);
+    const qsizetype depth = nav->viewControllers().size();
+    const auto typed = [](const char* type) {
+        return QVariantMap{{"aps", QVariantMap{{"alert", "x"}}},
+                           {"type", QString::fromUtf8(QJsonDocument(QJsonObject{{"type", type}, {"sessionId", "1"}}).toJson(QJsonDocument::Compact))}};
+    };
+    const QList<QVariantMap> payloads{{{"aps", QVariantMap{}}, {"type", "nightTask"}}, typed("nightTask"), typed("system"),
+                                      typed("IM"), typed("tokenMedicine")};
+    AppDelegate::setApplicationFrontForTesting(false);
+    platform::PushClient::shared().clearCalls();
+    for (const QVariantMap& p : payloads) app.didReceiveRemoteNotification(p);
+    runEventLoop(100);
+    EXPECT_EQ(tabs->selectedIndex(), 3);
+    EXPECT_EQ(MainTabBarViewController::displayedNavigationController(), nav);
+    EXPECT_EQ(nav->viewControllers().size(), depth);
+    EXPECT_EQ(platform::PushClient::shared().count("handleRemoteNotification"), payloads.size());
+    EXPECT_EQ(platform::MessageBar::current(), nullptr);
+
+    // In front: a night task opens nothing either; a reminder offers its banner and stays there.
+    AppDelegate::setApplicationFrontForTesting(true);
+    app.didReceiveRemoteNotification(payloads.at(1));
+    runEventLoop(50);
+    EXPECT_EQ(tabs->selectedIndex(), 3);
+    app.didReceiveRemoteNotification(typed("tokenMedicine"));
+    KS_TRY_VERIFY(platform::MessageBar::current() != nullptr);
+    EXPECT_EQ(tabs->selectedIndex(), 3);
+    EXPECT_EQ(nav->viewControllers().size(), depth);
 }
 
 TEST_F(ShellApp, GuideButtonsLeaveAndTheCarouselWraps) {

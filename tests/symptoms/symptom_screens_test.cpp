@@ -345,7 +345,7 @@ TEST_F(SymptomScreensTest, HistoryPagesByDayAndAFailedPageDoesNotMoveOn) {
     KS_TRY_VERIFY(symptomcache::history(u.userId).size() == 2);
 }
 
-TEST_F(SymptomScreensTest, TriggerTaskIsDoneOnlyOnceTheExposureIsRecorded) {
+TEST_F(SymptomScreensTest, TriggerListSaveCompletesTheTaskAndLeavesAFreshDayScreenOverTheFirst) {
     logIn();
     auto* triggers = new AsthmaTriggersViewController();
     triggers->setRecoveryPlanStreamFormId("form-1");
@@ -365,8 +365,10 @@ TEST_F(SymptomScreensTest, TriggerTaskIsDoneOnlyOnceTheExposureIsRecorded) {
     ASSERT_EQ(entries.size(), 6);
     EXPECT_EQ(entries.at(0).toObject().value("effectType").toInteger(), 0);
     EXPECT_EQ(entries.at(5).toObject(), (QJsonObject{{"name", "猫"}, {"effectType", 0}, {"createType", 1}}));
-    EXPECT_EQ(done, 0) << "setting up the list records no exposure";
+    EXPECT_EQ(done, 1) << "the list save is a save: the opener's block runs";
+    EXPECT_EQ(nav->viewControllers().first(), opener);
 
+    // The new day screen has no block of its own: its save pops and completes nothing more.
     auto* day = qobject_cast<AsthmaTriggersViewController*>(nav->topViewController());
     ASSERT_NE(day, nullptr);
     KS_TRY_VERIFY(!day->isFirstTime() && day->factorViewList().size() == 2);
@@ -377,15 +379,50 @@ TEST_F(SymptomScreensTest, TriggerTaskIsDoneOnlyOnceTheExposureIsRecorded) {
     day->doneAction(nullptr);
     KS_TRY_VERIFY(!test::hudText().isEmpty());   // the failure is shown
     runEventLoop(20);
-    EXPECT_EQ(done, 0) << "a failed save leaves the task open";
+    EXPECT_EQ(nav->topViewController(), day) << "a failed save stays";
     server().clearScripts();
     day->doneAction(nullptr);
-    KS_TRY_VERIFY(done == 1);
+    KS_TRY_VERIFY(nav->topViewController() == opener);
     const QJsonObject body = lastBody("PUT /ks-api/asthma/incentive_info");
     EXPECT_EQ(body.value("incentiveInfoList").toArray(), (QJsonArray{"U1"}));
     EXPECT_EQ(body.value("smoke").toString(), "S1");
     EXPECT_EQ(body.value("userActionId").toString(), "act-8");
-    KS_TRY_VERIFY(nav->topViewController() == opener);
+    EXPECT_EQ(done, 1);
+}
+
+// "设置" on the day screen pushes the list form; its save refreshes the day screen below, then a fresh
+// day screen replaces both, right over the stack's first screen (also when the stack held only two).
+TEST_F(SymptomScreensTest, TriggerSettingsSaveReplacesTheScreensAboveTheFirst) {
+    logIn();
+    // A personal list exists (set up as on a first visit).
+    auto* first = new AsthmaTriggersViewController();
+    first->setRecoveryPlanStreamFormId("form-1");
+    platform::NavigationController* nav = openStackWith(first);
+    KS_TRY_VERIFY(first->isFirstTime() && first->factorViewList().size() == 6);
+    first->factorViewList().at(0)->tap();
+    first->doneAction(nullptr);
+    KS_TRY_VERIFY(nav->viewControllers().size() == 2 && nav->topViewController() != first);
+    auto* day = qobject_cast<AsthmaTriggersViewController*>(nav->topViewController());
+    ASSERT_NE(day, nullptr);
+    KS_TRY_VERIFY(!day->isFirstTime() && day->factorViewList().size() == 1);
+
+    ASSERT_TRUE(test::tap(test::findWidget(nav->view(), "设置")));
+    KS_TRY_VERIFY(nav->viewControllers().size() == 3);
+    auto* edit = qobject_cast<AsthmaTriggersViewController*>(nav->topViewController());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isSetAsthmaTriggers());
+    KS_TRY_VERIFY(edit->isFirstTime() && edit->factorViewList().size() == 6);
+    server().clearReceived();
+    edit->doneAction(nullptr);
+    // The day screen below read its day again (the edit screen's block), and a new day screen is on top.
+    KS_TRY_VERIFY(!server().received("GET /ks-api/asthma/incentive_info").empty());
+    KS_TRY_VERIFY(nav->viewControllers().size() == 2);
+    EXPECT_EQ(nav->viewControllers().first(), opener);
+    auto* fresh = qobject_cast<AsthmaTriggersViewController*>(nav->topViewController());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, day);
+    EXPECT_NE(fresh, edit);
+    EXPECT_FALSE(fresh->isSetAsthmaTriggers());
 }
 
 } // namespace

@@ -176,3 +176,63 @@ TEST_F(ButtonWidgets, BottomBarDisabledButtonIgnoresTapsAndTwoButtonFormKeepsThe
 }
 
 } // namespace
+
+// A pushed screen with the house back button that may trim its stack before a swipe back.
+class SwipeDecidingScreen : public platform::ViewController, public platform::InteractivePopDelegate {
+public:
+    bool allow = true;
+    bool trimBelow = false;
+    int asked = 0;
+    void viewDidLoad() override {
+        platform::ViewController::viewDidLoad();
+        navigationItem()->setLeftBarButtonItem(new KQBackBarButton([this] { navigationController()->popViewControllerAnimated(false); }, this, this));
+    }
+    bool interactivePopShouldBegin(platform::NavigationController& nav) override {
+        ++asked;
+        if (trimBelow) {
+            QList<platform::ViewController*> stack = nav.viewControllers();
+            while (stack.size() > 2) stack.removeAt(1);
+            nav.setViewControllers(stack, false);
+        }
+        return allow;
+    }
+};
+
+TEST_F(ButtonWidgets, BackButtonMakesItsScreenDecideTheSwipeBack) {
+    test::resetUi();
+    auto* root = new platform::ViewController();
+    auto* nav = test::openInNavigation(root);
+    auto swipe = [](platform::ViewController* top) {
+        QTest::mousePress(top->view(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 300));
+        QTest::mouseRelease(top->view(), Qt::LeftButton, Qt::NoModifier, QPoint(205, 310));
+    };
+
+    // The screen refuses: the swipe leaves it on top.
+    auto* screen = new SwipeDecidingScreen();
+    screen->allow = false;
+    nav->pushViewController(screen, false);
+    ASSERT_TRUE(dynamic_cast<KQBackBarButton*>(screen->navigationItem()->leftBarButtonItem()));
+    EXPECT_EQ(nav->interactivePopDelegate(), screen);
+    swipe(screen);
+    EXPECT_EQ(screen->asked, 1);
+    EXPECT_EQ(nav->topViewController(), screen);
+
+    // It trims the screens between the root and itself, then lets the swipe go back to the root.
+    nav->popToRootViewControllerAnimated(false);
+    nav->pushViewController(new platform::ViewController(), false);
+    auto* trimming = new SwipeDecidingScreen();
+    trimming->trimBelow = true;
+    nav->pushViewController(trimming, false);
+    ASSERT_EQ(nav->viewControllers().size(), 3);
+    swipe(trimming);
+    EXPECT_EQ(trimming->asked, 1);
+    EXPECT_EQ(nav->viewControllers(), QList<platform::ViewController*>{root});
+
+    // A back button made for a screen in no stack sets nothing and still calls its block.
+    int taps = 0;
+    platform::ViewController loose;
+    KQBackBarButton item([&taps] { ++taps; }, &loose);
+    QTest::mouseClick(item.button(), Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    test::resetUi();
+}

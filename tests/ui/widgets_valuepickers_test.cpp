@@ -160,6 +160,34 @@ TEST_F(ValuePickers, DigitPickerAlignsRightAndDropsLeadingZeros) {
     EXPECT_EQ(got.size(), 3);
 }
 
+TEST_F(ValuePickers, DigitPickerDrawsTheSelectedDigitInGreen) {
+    QObject target;
+    auto* p = NumberActionSheetPickerView::showPickerWithTitle("PEF", 3, "45", &target, [](const QVariant&, QWidget*) {}, nullptr);
+    // Pixels of the app's green (38,177,125) in a band of a column's wheel, as drawn.
+    auto greenPixels = [](QWidget* wheel, double centreY, double height) {
+        const QImage img = wheel->grab().toImage();
+        const double scale = img.height() / double(wheel->height());
+        int n = 0;
+        for (int y = int((centreY - height / 2) * scale); y < int((centreY + height / 2) * scale); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, std::clamp(y, 0, img.height() - 1));
+                if (c.green() - c.red() > 80 && c.green() - c.blue() > 30) ++n;
+            }
+        return n;
+    };
+    QWidget* wheel = p->picker()->wheelForComponent(1);
+    ASSERT_NE(wheel, nullptr);
+    const double mid = wheel->height() / 2.0;
+    EXPECT_GT(greenPixels(wheel, mid, 40), 0) << "the preselected 4";
+    EXPECT_EQ(greenPixels(wheel, mid + 44, 40), 0) << "the 5 below it";
+    // The user picks the row below: it turns green, the one it left does not stay so.
+    QTest::mouseClick(wheel, Qt::LeftButton, {}, QPoint(wheel->width() / 2, int(mid + 44)));
+    ASSERT_EQ(p->picker()->selectedRow(1), 5);
+    KS_TRY_VERIFY(greenPixels(wheel, wheel->height() / 2.0, 40) > 0);
+    EXPECT_EQ(greenPixels(wheel, wheel->height() / 2.0 - 44, 40), 0) << "the 4 above";
+    ASSERT_TRUE(test::tap(p->cancelButton()));
+}
+
 // A bare action sheet with both actions set, as a caller of the base would make it.
 class TwoActionSheet : public AbstractActionSheetPicker {
 public:

@@ -194,13 +194,13 @@ struct KQOssHelper::Client {
     }
 
     // Credentials are the signed-in user's (`accessToken`, read on the main thread), reaching that
-    // user's own folders: none without a session.
+    // user's own folders; without a session the device's, which only add files to the folders of
+    // signed-out uploads (the "iosnotlogin" and start-up logs, signed-out pictures).
     static std::optional<STSTokenModel> fetchWith(QNetworkAccessManager& n, QString* endpoint, const QString& accessToken) {
-        if (accessToken.isEmpty()) return std::nullopt;
         QNetworkRequest req{QUrl(KQWebHost::querySTSTokenUrl())};
         req.setTransferTimeout(kRequestTimeoutMs);
         req.setRawHeader("version", platform::bundle::shortVersion().toUtf8());
-        req.setRawHeader("accessToken", accessToken.toUtf8());
+        if (!accessToken.isEmpty()) req.setRawHeader("accessToken", accessToken.toUtf8());
         QNetworkReply* reply = n.get(req);
         const bool ok = waitFor(reply);
         const QByteArray body = reply->readAll();

@@ -98,11 +98,9 @@ void RecordEntryViewController::saveAction() {
 }
 
 void RecordEntryViewController::deleteButtonAction() {
+    // Sent at once, without a question; the button stays disabled while it is on its way.
     if (m_sending || !m_canDelete) return;
-    QPointer<RecordEntryViewController> self(this);
-    medicineui::confirm(QStringLiteral("确定删除本条记录？"), QStringLiteral("取消"), QStringLiteral("删除"), [self] {
-        if (self && !self->m_sending) self->send(true);
-    });
+    send(true);
 }
 
 void RecordEntryViewController::send(bool remove) {

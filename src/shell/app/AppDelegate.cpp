@@ -140,25 +140,20 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteAr
     platform::PushClient::shared().registerDeviceToken(token);
 }
 
-// A "nightTask" push lands on the home tab: tapped (the app was behind) it goes there at once, in
-// front it offers a banner first.
-static bool dispatchNightTask(const QVariantMap& payload, bool tapped) {
-    if (payload.value(QStringLiteral("type")).toString() != QLatin1String("nightTask"))
-        return false;
-    NimbHomeViewController::showTaskUpdateOnHomeTab(tapped);
-    return true;
-}
+namespace {
+std::optional<bool> g_frontForTesting;
+bool applicationFront() { return g_frontForTesting ? *g_frontForTesting : KQUtils::isApplicationFront(); }
+} // namespace
+
+void AppDelegate::setApplicationFrontForTesting(std::optional<bool> front) { g_frontForTesting = front; }
 
 void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload) {
+    // A notification tapped while the app was behind is the push client's; one that launched the
+    // app goes to the message centre from the start-up configuration. In front, the message centre
+    // offers what it offers there (a medication reminder's banner).
     platform::PushClient::shared().handleRemoteNotification(payload);
-    if (dispatchNightTask(payload, !KQUtils::isApplicationFront()))
-        return;
-    // The message centre's dispatch: in front a medication reminder shows its banner first; tapped
-    // while the app was behind, the notification opens what it names.
-    if (KQUtils::isApplicationFront())
+    if (applicationFront())
         KQMessageCenterManager::receiveApplicationNotifacationWhenActive(payload);
-    else
-        KQMessageCenterManager::receiveApplicationNotifacation(payload);
 }
 
 void AppDelegate::applicationWillResignActive() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <optional>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,8 @@ public:
     MainTabBarViewController* tabBarController() const;
 
     static void resetForTesting();
+    // Tests: whether the application counts as in front (unset: the application's own state).
+    static void setApplicationFrontForTesting(std::optional<bool> front);
 
 private:
     AppDelegate() = default;

@@ -11,6 +11,7 @@
 #include "core/storage/KQImageLoader.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "core/tracking/KQNetWorkTracking.h"
+#include "core/tracking/KQTracking.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -112,7 +113,11 @@ void KQApplicationConfiguration::setupSystemConfig() {
 }
 
 void KQApplicationConfiguration::setupTrackingWithOptions(const QVariantMap& launchOptions) {
+    // The three tracking summaries: screen loads, request timings and button taps (each at most
+    // every two days, a few seconds after launch, on the tracking queue).
+    ViewControllerTracking::uploadTrackingData();
     KQNetWorkTracking::uploadRequestTrackingData();
+    ApplicationSendActionTracking::uploadActionTrackingData();
     step(QStringLiteral("tracking"));
 
     platform::PushClient& push = platform::PushClient::shared();

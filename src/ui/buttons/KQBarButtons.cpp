@@ -18,8 +18,11 @@ KQBackBarButton::KQBackBarButton(TouchBlock touchBlock, platform::ViewController
     button_->setImageEdgeInsets(platform::EdgeInsets::make(0, 2, 0, 0));
     button_->addTarget(ControlEvent::TouchUpInside, [this](Button* b) { navigationBackButtonAction(b); });
     setCustomView(button_);
-    // The screen keeps its swipe-back; whether a swipe may begin stays the screen's own setting.
-    Q_UNUSED(target);
+    // The screen with the custom back button decides whether the stack's swipe back may begin (a
+    // screen that is in no stack yet has no swipe to decide on).
+    if (target)
+        if (platform::NavigationController* nav = target->navigationController())
+            nav->setInteractivePopDelegate(target);
 }
 
 void KQBackBarButton::navigationBackButtonAction(Button*) {

@@ -159,6 +159,10 @@ QWidget* NumberActionSheetPickerView::configuredPickerView(double width) {
     return picker_;
 }
 
+QColor NumberActionSheetPickerView::textColorForRow(platform::PickerView& p, int row, int component) {
+    return p.selectedRow(component) == row ? kqtheme::appGreen() : QColor();
+}
+
 QVariant NumberActionSheetPickerView::selectedValue() {
     QVector<int> chosen;
     for (int c = 0; c < digits_; ++c)

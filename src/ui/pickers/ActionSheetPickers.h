@@ -117,6 +117,8 @@ public:
     QString titleForRow(platform::PickerView&, int row, int) override { return QString::number(row); }
     double widthForComponent(platform::PickerView& p, int) override { return (p.width() - 30) / double(digits_); }
     double rowHeightForComponent(platform::PickerView&, int) override { return 44; }
+    // The selected digit of each column is drawn in the app's green.
+    QColor textColorForRow(platform::PickerView& p, int row, int component) override;
 
     static constexpr qint64 kMaxDigits = 18;
 

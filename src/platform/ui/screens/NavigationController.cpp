@@ -307,7 +307,8 @@ protected:
             const QPoint d = me->globalPosition().toPoint() - m_start;
             QPointer<NavigationController> nav = m_nav;
             m_nav = nullptr;
-            if (d.x() > std::max(60, m_width / 4) && std::abs(d.y()) < d.x() && nav && !nav->isTransitioning())
+            if (d.x() > std::max(60, m_width / 4) && std::abs(d.y()) < d.x() && nav && !nav->isTransitioning()
+                && nav->interactivePopShouldBegin() && nav && nav->viewControllers().size() > 1)
                 nav->popViewControllerAnimated(true);
             break;
         }
@@ -403,6 +404,11 @@ bool NavigationController::hidesBottomBar() const {
         if (m_stack[i]->hidesBottomBarWhenPushed())
             return true;
     return false;
+}
+
+bool NavigationController::interactivePopShouldBegin() {
+    auto* delegate = dynamic_cast<InteractivePopDelegate*>(m_popDelegate.data());
+    return !delegate || delegate->interactivePopShouldBegin(*this);
 }
 
 bool NavigationController::isTransitioning() const { return !m_anim.isNull(); }

@@ -12,6 +12,17 @@ class QToolButton;
 
 namespace platform {
 
+class NavigationController;
+
+// A screen that decides whether the edge swipe back of its stack may begin (the stack asks its
+// swipe-back delegate, see NavigationController::setInteractivePopDelegate). It may change the
+// stack before answering; true lets the swipe pop the top screen.
+class InteractivePopDelegate {
+public:
+    virtual ~InteractivePopDelegate() = default;
+    virtual bool interactivePopShouldBegin(NavigationController& navigationController) = 0;
+};
+
 // The bar over a navigation stack: a 20-point status strip and a 44-point bar (64 points in all)
 // with the back button ("backButton"), the title ("navigationTitle") or title view, and the top
 // screen's bar items as buttons named after their item's objectName (or "leftBarButton<i>" /
@@ -117,6 +128,12 @@ public:
     // The stack's swipe-back gesture as a whole (each screen has its own switch too).
     bool interactivePopEnabled() const { return m_popGesture; }
     void setInteractivePopEnabled(bool e) { m_popGesture = e; }
+    // The screen asked before a swipe back pops (the last one set; none once it is gone). A delegate
+    // that is no InteractivePopDelegate leaves the swipe to its default.
+    void setInteractivePopDelegate(ViewController* screen) { m_popDelegate = screen; }
+    ViewController* interactivePopDelegate() const { return m_popDelegate; }
+    // Whether a swipe back may pop now: the delegate's answer, true without one.
+    bool interactivePopShouldBegin();
 
     // True when any screen above the root asks to hide the bottom bar.
     bool hidesBottomBar() const;
@@ -150,6 +167,7 @@ private:
     bool m_barHidden = false;
     bool m_vcBasedBar = true;
     bool m_popGesture = true;
+    QPointer<ViewController> m_popDelegate;
     QPointer<QAbstractAnimation> m_anim;
     QPointer<QAbstractAnimation> m_barAnim;
     QMetaObject::Connection m_topItemConn;

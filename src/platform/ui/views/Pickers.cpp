@@ -46,7 +46,8 @@ protected:
         for (int r = first; r <= last; ++r) {
             const double y = cy + (r - m_pos) * rh;
             const double dist = std::abs(y - cy) / std::max(1.0, cy);
-            QColor c = m_picker->m_textColor;
+            QColor c = m_picker->m_delegate ? m_picker->m_delegate->textColorForRow(*m_picker, r, m_component) : QColor();
+            if (!c.isValid()) c = m_picker->m_textColor;
             c.setAlphaF(std::max(0.15, 1.0 - dist * 0.85));
             QFont f = m_picker->m_font;
             if (r != qRound(m_pos)) f.setPixelSize(std::max(8, int(f.pixelSize() * 0.9)));

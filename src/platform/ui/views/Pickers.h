@@ -24,6 +24,8 @@ public:
     virtual double widthForComponent(PickerView&, int component) { Q_UNUSED(component); return -1; }
     virtual double rowHeightForComponent(PickerView&, int component) { Q_UNUSED(component); return -1; }
     virtual void didSelectRow(PickerView&, int row, int component) { Q_UNUSED(row); Q_UNUSED(component); }
+    // The colour of a row's title; an invalid colour keeps the picker's text colour.
+    virtual QColor textColorForRow(PickerView&, int row, int component) { Q_UNUSED(row); Q_UNUSED(component); return {}; }
 };
 
 // The selected row of each component sits in the middle band; drag, wheel or tap a row to
