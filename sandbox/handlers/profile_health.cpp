@@ -19,6 +19,9 @@
 #include <map>
 
 namespace sandbox {
+namespace act_history {
+void stampResult(Context& ctx, QJsonObject& result);   // plan_feedback.cpp
+}
 namespace health_scenes {
 
 namespace {
@@ -261,10 +264,10 @@ Registration selfTestResult("POST", "/ks-api/disease_self_test/user", Auth::User
     bool first = id != QLatin1String("-1");
     for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::selfTestResult))
         if (r.value(QStringLiteral("selfExamInfoId")).toString() == id) first = false;
-    ctx.db.saveRecord(ctx.userId, kind::selfTestResult,
-                      QJsonObject{{QStringLiteral("selfExamInfoId"), id}, {QStringLiteral("examMark"), param::text(p.value(QStringLiteral("examMark")))},
-                                  {QStringLiteral("questionList"), p.value(QStringLiteral("questionList")).toArray()}},
-                      QStringLiteral("id"));
+    QJsonObject result{{QStringLiteral("selfExamInfoId"), id}, {QStringLiteral("examMark"), param::text(p.value(QStringLiteral("examMark")))},
+                       {QStringLiteral("questionList"), p.value(QStringLiteral("questionList")).toArray()}};
+    act_history::stampResult(ctx, result);
+    ctx.db.saveRecord(ctx.userId, kind::selfTestResult, result, QStringLiteral("id"));
     // The first result of a test earns the reward.
     return Reply::ok(QJsonObject{{QStringLiteral("coin"), first ? 2 : 0}, {QStringLiteral("exp"), first ? 10 : 0}});
 });

@@ -1,15 +1,24 @@
 // The code look-up: what a scanned or typed code names. "KSCARD-<id>" is a prepaid plan card,
-// "KSDOC-<doctorId>" a doctor of the seed, an http(s) address a web page; anything else is an
-// unknown code.
+// "KSDOC-<doctorId>" a doctor of the seed, and so is the platform's own share link of a doctor
+// ("<platform>/nimb/docDetail.html?docId=<doctorId>"); another http(s) address is a web page;
+// anything else is an unknown code.
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QJsonObject>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace sandbox {
 namespace {
+
+// A link to `path` on the platform's own address (the address its share pages are made under).
+bool isOwnShareLink(const QUrl& url, Context& ctx, const QString& path) {
+    if (!url.isValid() || url.path() != path) return false;
+    const QUrl own(ctx.server.baseUrl());
+    return url.scheme() == own.scheme() && url.host() == own.host() && url.port(80) == own.port(80);
+}
 
 const Registration qrcodeLookup("POST", "/ks-api/sci/qrcode_input", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonValue value = r.json().value(QStringLiteral("qrcode"));
@@ -33,6 +42,13 @@ const Registration qrcodeLookup("POST", "/ks-api/sci/qrcode_input", Auth::User, 
         return Reply::ok(QJsonObject{{"type", "doctor"}, {"doctorId", id}});
     }
     const QUrl url(code, QUrl::StrictMode);
+    // The platform's own share link of a doctor names that doctor, as his code does.
+    if (isOwnShareLink(url, ctx, QStringLiteral("/nimb/docDetail.html"))) {
+        const QString id = QUrlQuery(url).queryItemValue(QStringLiteral("docId"), QUrl::FullyDecoded).trimmed();
+        if (id.isEmpty() || !ctx.db.record(QString(), kind::doctor, id))
+            return Reply::fail(codes::kBadRequest, QStringLiteral("无法识别的二维码"));
+        return Reply::ok(QJsonObject{{"type", "doctor"}, {"doctorId", id}});
+    }
     if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) && !url.host().isEmpty())
         return Reply::ok(QJsonObject{{"type", "webPage"}, {"url", code}});
     return Reply::fail(codes::kBadRequest, QStringLiteral("无法识别的二维码"));
