@@ -272,7 +272,10 @@ const Registration teamDetail("GET", "/ks-api/doctor_team/get_doctor_team_info/u
         t.insert(QStringLiteral("fansCount"),
                  ctx.db.scalar(QStringLiteral("SELECT COUNT(DISTINCT user_id) FROM records WHERE kind = ? "
                                               "AND json_extract(json, '$.id') = ?"), {kind::teamAttention, id}).toLongLong());
-        t.insert(QStringLiteral("servicePatientCount"), 30);
+        // The patients it serves: the users whose plan is the team's.
+        t.insert(QStringLiteral("servicePatientCount"),
+                 ctx.db.scalar(QStringLiteral("SELECT COUNT(DISTINCT user_id) FROM records WHERE kind = ? "
+                                              "AND json_extract(json, '$.doctorTeamId') = ?"), {kind::rehabilitation, id}).toLongLong());
         t.insert(QStringLiteral("selectServiceOpenSituation"), true);
         t.insert(QStringLiteral("selectServiceClass"), 14);
         t.insert(QStringLiteral("selectServiceName"), QStringLiteral("康复计划(年)"));

@@ -1,5 +1,6 @@
 // Answers the sandbox gives from what was stored: the control-test history, the user's own doctor
-// teams, an inquiry's final opinion, and a priced inquiry form sent again after its payment was
+// teams and a team's patients, an inquiry's final opinion, a doctor's weekly assessment, the consulted
+// doctors beside the finished inquiries, and a priced inquiry form sent again after its payment was
 // cancelled.
 #include "support/AppFixture.h"
 #include "support/HttpClient.h"
@@ -110,6 +111,20 @@ TEST_F(SandboxStoredAnswersTest, MyDoctorTeamsAreTheTeamsTheUserFollowsOrBoughtA
     EXPECT_EQ(mine.at(0).toObject().value("name").toString(), QStringLiteral("儿童呼吸团队"));
     EXPECT_TRUE(teams({{"keyWord", QStringLiteral("哮喘")}}).isEmpty());
     EXPECT_EQ(send("GET", "/ks-api/doctor_team/my_doctor_team", {{"pageNo", 1}, {"pageSize", 20}}, QString()).value("result").toString(), "-8");
+}
+
+TEST_F(SandboxStoredAnswersTest, ATeamServesThePatientsWhosePlanIsTheTeams) {
+    const QString me = newUser("13900000108");
+    const auto served = [&] {
+        return data("GET", "/ks-api/doctor_team/get_doctor_team_info/user", {{"doctorTeamId", "team-1"}}, me)
+            .toObject().value("servicePatientCount").toInteger(-1);
+    };
+    const qint64 before = served();
+    EXPECT_GE(before, 0);
+    const QString uid = server().db().userIdForMobile("13900000108");
+    server().db().saveRecord(uid, sandbox::kind::rehabilitation, QJsonObject{{"doctorTeamId", "team-1"}, {"serviceClass", 14}}, "orderId");
+    server().db().saveRecord(uid, sandbox::kind::rehabilitation, QJsonObject{{"doctorTeamId", "team-1"}, {"serviceClass", 15}}, "orderId");
+    EXPECT_EQ(served(), before + 1) << "one patient, however many plans";
 }
 
 TEST_F(SandboxStoredAnswersTest, AnInquirysFinalOpinionComesFromItsOwnDoctorOnceAndReachesThePatient) {
