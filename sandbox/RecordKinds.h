@@ -61,6 +61,7 @@ inline const QString planCheckIn = QStringLiteral("planCheckIn");        // a ch
 inline const QString shareRecord = QStringLiteral("shareRecord");        // a share: {day, shareChannel}
 
 // ---- payment, app, knowledge ----
+inline const QString prepaidCard = QStringLiteral("prepaidCard");        // a prepaid plan card a code names (shared)
 inline const QString bankCard = QStringLiteral("bankCard");              // a seeded bank card the wallet may bind
 inline const QString patch = QStringLiteral("patch");                    // a published script patch: {version, script} (shared)
 inline const QString video = QStringLiteral("video");                    // knowledge items the doctor search lists (shared)

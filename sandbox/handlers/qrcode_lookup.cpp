@@ -1,4 +1,5 @@
-// The code look-up: what a scanned or typed code names. "KSCARD-<id>" is a prepaid plan card,
+// The code look-up: what a scanned or typed code names. "KSCARD-<id>" is a prepaid plan card of
+// the stored cards (with its doctor's record),
 // "KSDOC-<doctorId>" a doctor of the seed, and so is the platform's own share link of a doctor
 // ("<platform>/nimb/docDetail.html?docId=<doctorId>"); another http(s) address is a web page;
 // anything else is an unknown code.
@@ -7,6 +8,7 @@
 #include "sandbox/Sandbox.h"
 
 #include <QJsonObject>
+#include <optional>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -26,14 +28,25 @@ const Registration qrcodeLookup("POST", "/ks-api/sci/qrcode_input", Auth::User, 
         return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
     const QString code = value.toString().trimmed();
     if (code.startsWith(QLatin1String("KSCARD-")) && code.size() > 7) {
+        // A card the platform issued (the seed's "prepaidCard" records), with its doctor as stored.
         const QString id = code.mid(7);
+        std::optional<QJsonObject> card;
+        for (const QJsonObject& c : ctx.db.listRecords(QString(), kind::prepaidCard, 0, -1, false))
+            if (c.value(QStringLiteral("asthmaPrepaidCardId")).toString() == id) card = c;
+        const auto doctor = card ? ctx.db.record(QString(), kind::doctor, card->value(QStringLiteral("doctorId")).toString()) : std::nullopt;
+        if (!doctor) return Reply::fail(codes::kBadRequest, QStringLiteral("无法识别的二维码"));
         return Reply::ok(QJsonObject{
             {"type", "prepaidCard"},
-            {"asthmaPrepaidCardVO", QJsonObject{{"asthmaPrepaidCardId", id}, {"clinicLevel", QStringLiteral("主任医师")},
-                                                {"deptName", QStringLiteral("呼吸内科")}, {"doctorId", "1"},
-                                                {"doctorName", QStringLiteral("李明")}, {"hosCity", QStringLiteral("杭州")},
-                                                {"hosLevel", QStringLiteral("三甲")}, {"hosName", QStringLiteral("第一人民医院")},
-                                                {"hosProvince", QStringLiteral("浙江")}, {"drType", 0}, {"recoveryPlanId", "1"}}}});
+            {"asthmaPrepaidCardVO", QJsonObject{{"asthmaPrepaidCardId", id}, {"clinicLevel", doctor->value(QStringLiteral("title"))},
+                                                {"deptName", doctor->value(QStringLiteral("departmentName"))},
+                                                {"doctorId", card->value(QStringLiteral("doctorId"))},
+                                                {"doctorName", doctor->value(QStringLiteral("name"))},
+                                                {"hosCity", doctor->value(QStringLiteral("city"))},
+                                                {"hosLevel", card->value(QStringLiteral("hosLevel"))},
+                                                {"hosName", doctor->value(QStringLiteral("hospitalName"))},
+                                                {"hosProvince", doctor->value(QStringLiteral("area"))},
+                                                {"drType", card->value(QStringLiteral("drType")).toInt()},
+                                                {"recoveryPlanId", card->value(QStringLiteral("recoveryPlanId"))}}}});
     }
     if (code.startsWith(QLatin1String("KSDOC-"))) {
         const QString id = code.mid(6);

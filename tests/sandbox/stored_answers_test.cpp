@@ -1,6 +1,6 @@
 // Answers the sandbox gives from what was stored: the control-test history, the user's own doctor
 // teams and a team's patients, an inquiry's final opinion, a doctor's weekly assessment, the consulted
-// doctors beside the finished inquiries, and a priced inquiry form sent again after its payment was
+// doctors beside the finished inquiries, scanned codes, and a priced inquiry form sent again after its payment was
 // cancelled.
 #include "support/AppFixture.h"
 #include "support/HttpClient.h"
@@ -125,6 +125,27 @@ TEST_F(SandboxStoredAnswersTest, ATeamServesThePatientsWhosePlanIsTheTeams) {
     server().db().saveRecord(uid, sandbox::kind::rehabilitation, QJsonObject{{"doctorTeamId", "team-1"}, {"serviceClass", 14}}, "orderId");
     server().db().saveRecord(uid, sandbox::kind::rehabilitation, QJsonObject{{"doctorTeamId", "team-1"}, {"serviceClass", 15}}, "orderId");
     EXPECT_EQ(served(), before + 1) << "one patient, however many plans";
+}
+
+TEST_F(SandboxStoredAnswersTest, ScannedCodesNameWhatIsStored) {
+    const QString me = newUser("13900000109");
+    const auto lookUp = [&](const QString& code) { return send("POST", "/ks-api/sci/qrcode_input", {{"qrcode", code}}, me); };
+    // A card the platform issued, with its doctor as his record has him.
+    const QJsonObject card = lookUp("KSCARD-88").value("data").toObject().value("asthmaPrepaidCardVO").toObject();
+    EXPECT_EQ(card.value("asthmaPrepaidCardId").toString(), "88");
+    EXPECT_EQ(card.value("doctorId").toString(), "1");
+    EXPECT_EQ(card.value("doctorName").toString(), QStringLiteral("李明"));
+    EXPECT_EQ(card.value("clinicLevel").toString(), QStringLiteral("主任医师"));
+    EXPECT_EQ(card.value("hosName").toString(), QStringLiteral("第一人民医院"));
+    EXPECT_EQ(card.value("hosCity").toString(), QStringLiteral("北京市"));
+    // The platform's own share link of a doctor is that doctor; elsewhere it is a page.
+    const QJsonObject doctor = lookUp(server().baseUrl() + "/nimb/docDetail.html?docId=2").value("data").toObject();
+    EXPECT_EQ(doctor.value("type").toString(), "doctor");
+    EXPECT_EQ(doctor.value("doctorId").toString(), "2");
+    EXPECT_EQ(lookUp("https://example.org/nimb/docDetail.html?docId=2").value("data").toObject().value("type").toString(), "webPage");
+    for (const QString& unknown : {QStringLiteral("KSCARD-99"), server().baseUrl() + "/nimb/docDetail.html?docId=77",
+                                   server().baseUrl() + "/nimb/docDetail.html"})
+        EXPECT_EQ(lookUp(unknown).value("result").toString(), "-400") << unknown.toStdString();
 }
 
 TEST_F(SandboxStoredAnswersTest, AnInquirysFinalOpinionComesFromItsOwnDoctorOnceAndReachesThePatient) {
