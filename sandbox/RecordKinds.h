@@ -55,11 +55,13 @@ inline const QString rehabilitation = QStringLiteral("rehabilitation");  // the 
 inline const QString rehabilitationPending = QStringLiteral("rehabilitationPending");   // a plan ordered, not yet paid
 inline const QString planAsthmaOrder = QStringLiteral("planAsthmaOrder");   // an asthma management service order
 inline const QString planHealthTarget = QStringLiteral("planHealthTarget");   // the daily health goals of a plan
+inline const QString planAssessment = QStringLiteral("planAssessment");   // a doctor's assessment of a plan member
 inline const QString planActionDone = QStringLiteral("planActionDone");  // a plan task done on a day: {actionId, day}
 inline const QString planCheckIn = QStringLiteral("planCheckIn");        // a check-in day: {day}
 inline const QString shareRecord = QStringLiteral("shareRecord");        // a share: {day, shareChannel}
 
 // ---- payment, app, knowledge ----
+inline const QString prepaidCard = QStringLiteral("prepaidCard");        // a prepaid plan card a code names (shared)
 inline const QString bankCard = QStringLiteral("bankCard");              // a seeded bank card the wallet may bind
 inline const QString patch = QStringLiteral("patch");                    // a published script patch: {version, script} (shared)
 inline const QString video = QStringLiteral("video");                    // knowledge items the doctor search lists (shared)

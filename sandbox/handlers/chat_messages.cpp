@@ -125,6 +125,31 @@ void seedUser(Context& ctx) {
         }
         saveSession(db, u, s);
     }
+    // The user's inquiries that have ended (the seed's or any made before the first pull) are the
+    // message centre's finished inquiry conversations, with the doctor the inquiry was with: the
+    // consulted doctors (QueryUserDoctor) are the doctors of these same records.
+    for (const QJsonObject& q : db.listRecords(u, kind::inquiry, 0, -1, false)) {
+        const QString state = param::text(q, "state");
+        const QString id = param::text(q, "inquiryId");
+        if (id.isEmpty() || (state != QLatin1String("finished") && state != QLatin1String("closed"))) continue;
+        if (session(db, u, id)) continue;
+        const auto doctor = db.record(QString(), kind::doctor, param::text(q, "doctorId"));
+        if (!doctor) continue;
+        const bool waitsForRating = state == QLatin1String("finished") && !q.value(QStringLiteral("evaluated")).toBool();
+        const QDateTime created = QDateTime::fromString(param::text(q, "createTime"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const qint64 at = created.isValid() ? QDateTime(created.date(), created.time(), QTimeZone("Asia/Shanghai")).toMSecsSinceEpoch()
+                                            : now - 24 * 3600 * 1000;
+        const QString name = doctor->value(QStringLiteral("name")).toString();
+        saveSession(db, u, QJsonObject{{QStringLiteral("sessionId"), id}, {QStringLiteral("sessionType"), 1},
+                                       {QStringLiteral("sessionStatus"), waitsForRating ? 2 : 3},
+                                       {QStringLiteral("senderId"), param::text(q, "doctorId")},
+                                       {QStringLiteral("senderName"), name},
+                                       {QStringLiteral("senderHeadUrl"), doctor->value(QStringLiteral("headUrl")).toString()},
+                                       {QStringLiteral("title"), name},
+                                       {QStringLiteral("content"), waitsForRating ? QStringLiteral("问诊已结束，请评价本次问诊")
+                                                                                  : QStringLiteral("问诊已结束，感谢您的信任")},
+                                       {QStringLiteral("lastModifyTime"), double(std::min(at, now))}});
+    }
     // The doctor's greeting, waiting for the first pull.
     storeMessage(ctx, u,
                  QJsonObject{{QStringLiteral("id"), newId("m")}, {QStringLiteral("recordId"), followUp.value(QStringLiteral("sessionId"))},

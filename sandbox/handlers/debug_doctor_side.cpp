@@ -1,6 +1,6 @@
 // Debug pages that play a doctor's side for a user, beside "/ks-api/debug/doctor_write": the doctor
-// starts a help request, invites the user to an offline consultation, books an add-on appointment
-// for the user or gives the user a service package. Each stores what the user's screens load and
+// starts a help request, sends his weekly assessment of a plan member, invites the user to an
+// offline consultation, books an add-on appointment for the user or gives the user a service package. Each stores what the user's screens load and
 // tells the user's message centre through a conversation event and a push delivery, as the
 // platform does.
 //
@@ -252,7 +252,52 @@ Reply doctorGift(const Request& r, Context& ctx) {
     return Reply::ok(out);
 }
 
+// The plan's doctor sends the user his weekly assessment of the user's asthma: stored as the plan's
+// latest assessment (the home record names it, so the home screen announces it once), told as an
+// assessment event (type 13) of the message centre, pushed. Only a user with a running plan is
+// assessed. Optional "control" (1 well, 2 partly, 3 not controlled), "subsequent" (1: come to
+// hospital) and "content" (the medication advice).
+Reply doctorAssessment(const Request& r, Context& ctx) {
+    Reply refusal;
+    const auto p = partiesOf(r, ctx, QStringLiteral("继续规律使用吸入药物，外出随身携带急救药。"), &refusal);
+    if (!p) return refusal;
+    const auto plans = ctx.db.listRecords(p->userId, kind::healthPlan, 0, 1);
+    if (plans.empty()) return refuse(QStringLiteral("用户没有进行中的计划"));
+    const QJsonObject plan = plans.front();
+    auto choice = [&](const char* key, const QStringList& allowed, const QString& fallback) {
+        const QString v = r.query.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded).trimmed();
+        return allowed.contains(v) ? v : fallback;
+    };
+    const QString control = choice("control", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, QStringLiteral("1"));
+    const QString subsequent = choice("subsequent", {QStringLiteral("0"), QStringLiteral("1")}, QStringLiteral("0"));
+    const QDateTime now = ctx.server.now();
+    const QString id = ctx.db.saveRecord(p->userId, kind::planAssessment, QJsonObject{
+        {QStringLiteral("assessmentTime"), QString::number(now.toMSecsSinceEpoch())},
+        {QStringLiteral("date"), now.toTimeZone(serverZone()).toString(QStringLiteral("yyyy-MM-dd"))},
+        {QStringLiteral("control"), control},
+        {QStringLiteral("clinicSeverity"), control == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2")},
+        {QStringLiteral("medicationAdvises"), p->content},
+        {QStringLiteral("pefSituation"), control},
+        {QStringLiteral("subsequent"), subsequent},
+        {QStringLiteral("taskAdjustmentRemark"), QString()},
+        {QStringLiteral("taskAdjustmentOptions"), QJsonArray()},
+        {QStringLiteral("planDefineType"), 2},
+        {QStringLiteral("recoveryPlanStreamFormId"), plan.value(QStringLiteral("recoveryPlanStreamFormId")).toString()},
+        {QStringLiteral("serviceDoctorId"), param::text(p->doctor, "doctorId")},
+        {QStringLiteral("serviceDoctorName"), doctorName(*p)},
+    }, QStringLiteral("planControlInfoId"));
+    if (id.isEmpty()) return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("评估失败"));
+    ctx.db.updateRecord(p->userId, kind::healthPlan, param::text(plan, "homePlanId"),
+                        QJsonObject{{QStringLiteral("planControlInfoId"), id},
+                                    {QStringLiteral("planControlInfoDoctorName"), doctorName(*p)},
+                                    {QStringLiteral("planControlInfoType"), 1}});
+    QJsonObject out = tellEvent(ctx, *p, id, 13, 1, QStringLiteral("%1医生已经对你的哮喘进行了评估").arg(doctorName(*p)));
+    out.insert(QStringLiteral("planControlInfoId"), id);
+    return Reply::ok(out);
+}
+
 DebugAction help("/ks-api/debug/doctor_help", doctorHelp);
+DebugAction assessment("/ks-api/debug/doctor_assessment", doctorAssessment);
 DebugAction offline("/ks-api/debug/doctor_offline_consultation", doctorOfflineConsultation);
 DebugAction appointment("/ks-api/debug/doctor_appointment", doctorAppointment);
 DebugAction gift("/ks-api/debug/doctor_gift", doctorGift);

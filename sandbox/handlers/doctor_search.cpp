@@ -209,6 +209,20 @@ const Registration teamSearch("GET", "/ks-api/doctor_team/query_doctor_teams", A
                                  {QStringLiteral("userDoctorTeams"), firstPage ? teamsWithIds(mine) : QJsonArray()}});
 });
 
+// The user's own teams: those whose plan he ordered, then those he follows, once each, matched on
+// the typed name and paged like the team list.
+const Registration myTeams("GET", "/ks-api/doctor_team/my_doctor_team", Auth::User, [](const Request& r, Context& ctx) {
+    const QJsonObject p = r.json();
+    const QString keyword = param::trimmedText(p, "keyWord");
+    QStringList ids = consultedTeamIds(ctx);
+    for (const QString& id : followedTeamIds(ctx))
+        if (!ids.contains(id)) ids.append(id);
+    QJsonArray mine;
+    for (const QJsonValue& t : teamsWithIds(ids))
+        if (keyword.isEmpty() || t.toObject().value(QStringLiteral("name")).toString().contains(keyword)) mine.append(t);
+    return Reply::ok(QJsonObject{{QStringLiteral("doctorTeamSearchs"), pageOf(mine, p)}});
+});
+
 const Registration consultedTeams("GET", "/ks-api/member/user/doctor_teams", Auth::User, [](const Request& r, Context& ctx) {
     return Reply::ok(pageOf(teamsWithIds(consultedTeamIds(ctx)), r.json()));
 });
@@ -258,7 +272,10 @@ const Registration teamDetail("GET", "/ks-api/doctor_team/get_doctor_team_info/u
         t.insert(QStringLiteral("fansCount"),
                  ctx.db.scalar(QStringLiteral("SELECT COUNT(DISTINCT user_id) FROM records WHERE kind = ? "
                                               "AND json_extract(json, '$.id') = ?"), {kind::teamAttention, id}).toLongLong());
-        t.insert(QStringLiteral("servicePatientCount"), 30);
+        // The patients it serves: the users whose plan is the team's.
+        t.insert(QStringLiteral("servicePatientCount"),
+                 ctx.db.scalar(QStringLiteral("SELECT COUNT(DISTINCT user_id) FROM records WHERE kind = ? "
+                                              "AND json_extract(json, '$.doctorTeamId') = ?"), {kind::rehabilitation, id}).toLongLong());
         t.insert(QStringLiteral("selectServiceOpenSituation"), true);
         t.insert(QStringLiteral("selectServiceClass"), 14);
         t.insert(QStringLiteral("selectServiceName"), QStringLiteral("康复计划(年)"));

@@ -20,7 +20,10 @@ Reply refuse(const QString& message) { return Reply::fail(QString::fromLatin1(co
 Reply acceptForm(Context& ctx, const QString& id, qint64 inquiryType, const QJsonObject& submitted) {
     const auto inquiry = id.isEmpty() ? std::nullopt : ctx.db.record(ctx.userId, kind::inquiry, id);
     if (!inquiry) return refuse(QStringLiteral("问诊不存在"));
-    if (param::text(*inquiry, "state") != QStringLiteral("open") || inquiry->value(QStringLiteral("formSent")).toBool())
+    // A form is taken once; a priced form whose order was not paid (the user cancelled the payment)
+    // may be sent again and is answered with that order, still to be paid.
+    if (param::text(*inquiry, "state") != QStringLiteral("open")
+        || (inquiry->value(QStringLiteral("formSent")).toBool() && inquiry->value(QStringLiteral("paid")).toBool(true)))
         return refuse(QStringLiteral("问诊表格已提交"));
     const auto doctor = ctx.db.record(QString(), kind::doctor, param::text(*inquiry, "doctorId"));
     const double price = doctor ? doctor->value(QStringLiteral("price")).toDouble() : 0;

@@ -785,9 +785,28 @@ QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int servi
                             {QStringLiteral("serviceClass"), serviceClass}, {QStringLiteral("serviceName"), goodsName},
                             {QStringLiteral("price"), price}, {QStringLiteral("discountPrice"), price},
                             {QStringLiteral("servicePeriod"), 1}, {QStringLiteral("servicePeriodUnit"), QStringLiteral("F")}};
-    Order o = newOrder(ctx, ctx.userId, PriceEntry{entry, doctor}, goodsName);
-    o.line.insert(QStringLiteral("businessDataId"), businessDataId);
-    storeOrder(ctx, o);
+    // The same thing booked again while its order waits to be paid (a payment the user cancelled)
+    // gets that order again: one order per thing bought, whatever the user and the network did.
+    std::optional<Order> waiting;
+    qint64 cents = 0;
+    centsOf(QJsonValue(price), cents);
+    if (!businessDataId.isEmpty()) {
+        const auto rows = ctx.db.queryMaps(QStringLiteral("SELECT groupId FROM pay_orders WHERE userId = ? AND status = 0"
+                                                          " AND json_extract(line, '$.businessDataId') = ? ORDER BY createdAt DESC"),
+                                           {ctx.userId, businessDataId});
+        for (const QVariantMap& row : rows) {
+            auto o = orderOf(ctx, row.value(QStringLiteral("groupId")).toString());
+            if (o && o->status == 0 && o->cents == cents && str(o->line, "doctorServicePriceId") == str(entry, "doctorServicePriceId")) {
+                waiting = o;
+                break;
+            }
+        }
+    }
+    Order o = waiting ? *waiting : newOrder(ctx, ctx.userId, PriceEntry{entry, doctor}, goodsName);
+    if (!waiting) {
+        o.line.insert(QStringLiteral("businessDataId"), businessDataId);
+        storeOrder(ctx, o);
+    }
     return QJsonObject{{QStringLiteral("orderGroupId"), o.groupId}, {QStringLiteral("orderGroupNo"), o.serialNumber},
                        {QStringLiteral("orderId"), o.line.value(QStringLiteral("orderId"))},
                        {QStringLiteral("orderNo"), o.serialNumber}, {QStringLiteral("price"), yuan(o.cents)},

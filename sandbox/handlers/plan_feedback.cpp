@@ -1,5 +1,5 @@
 // Health plans, second part: the plan's assessments and visit reports, the read receipt of a
-// message-centre event, the asthma control test history (27 tests, paged), the daily health goals
+// message-centre event, the asthma control test history (the user's stored control tests, paged), the daily health goals
 // (kept per user and plan, record kind "planHealthTarget"), the asthma management service: its
 // introduction, the trial order and the paid order ("type" 1, paid through the order book; the
 // record "planAsthmaOrder" gets "paid" when it is), and the bought service's detail.
@@ -22,62 +22,69 @@ QJsonObject bookPlanOrder(Context& ctx, const QJsonObject& doctor, const QString
 namespace {
 
 constexpr double kAsthmaServicePrice = 199;   // the introduction's "discountPrice"
-constexpr int kActTests = 27;
+const char* const kActTestId = "1";   // the control test of the self-test list
 
 QString fbParam(const Request& req, const char* key) { return req.json().value(QString::fromLatin1(key)).toString(); }
 
+// An assessment of the user's plan, as its doctor stored it (the doctor-side debug page
+// "doctor_assessment"); another user's or an unknown one is refused.
 Registration fbAssessment("GET", "/ks-api/recovery/appraisal/user/detail", Auth::User, [](const Request& req, Context& ctx) {
     const QString id = fbParam(req, "planControlInfoId");
     if (id.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少评估编号"));
-    const bool doctor = !id.startsWith(QLatin1String("sys"));
-    const qint64 ms = ctx.server.now().toMSecsSinceEpoch();
-    QJsonObject data{
-        {QStringLiteral("assessmentTime"), QString::number(ms)},
-        {QStringLiteral("date"), ctx.server.now().toString(QStringLiteral("yyyy-MM-dd"))},
-        {QStringLiteral("control"), QStringLiteral("1")},
-        {QStringLiteral("clinicSeverity"), QStringLiteral("2")},
-        {QStringLiteral("medicationAdvises"), QStringLiteral("继续规律使用吸入药物，外出随身携带急救药。")},
-        {QStringLiteral("pefSituation"), QStringLiteral("2")},
-        {QStringLiteral("subsequent"), doctor ? QStringLiteral("1") : QStringLiteral("0")},
-        {QStringLiteral("taskAdjustmentRemark"), QStringLiteral("每日记录两次PEF")},
-        {QStringLiteral("taskAdjustmentOptions"), QJsonArray{QJsonObject{
-            {QStringLiteral("taskI"), QStringLiteral("t-pef")}, {QStringLiteral("taskName"), QStringLiteral("记录PEF")},
-            {QStringLiteral("optionDetails"), QJsonArray{
-                QJsonObject{{QStringLiteral("optionId"), QStringLiteral("o1")}, {QStringLiteral("optionName"), QStringLiteral("早晚各一次")}, {QStringLiteral("selected"), true}},
-                QJsonObject{{QStringLiteral("optionId"), QStringLiteral("o2")}, {QStringLiteral("optionName"), QStringLiteral("每天一次")}, {QStringLiteral("selected"), false}}}}}}},
-        {QStringLiteral("planDefineType"), doctor ? 2 : 1},
-        {QStringLiteral("recoveryPlanStreamFormId"), QStringLiteral("rp-1001")},
-        {QStringLiteral("serviceDoctorId"), doctor ? QStringLiteral("d-1") : QString()},
-        {QStringLiteral("serviceDoctorName"), doctor ? QStringLiteral("王医生") : QString()},
-    };
+    const auto stored = ctx.db.record(ctx.userId, kind::planAssessment, id);
+    if (!stored) return Reply::fail(codes::kBadRequest, QStringLiteral("评估不存在"));
+    QJsonObject data = *stored;
+    data.remove(QStringLiteral("planControlInfoId"));
     return Reply::ok(data);
 });
 
+// The report of one of the user's quality-care visits (an "outpatientApply" record of
+// followup_service.cpp): its doctor, its time and, once the doctor wrote it, his report ("report":
+// control, severity, advice, remark); a visit without a report answers those empty.
 Registration fbOutpatient("GET", "/ks-api/outpatient/detail", Auth::User, [](const Request& req, Context& ctx) {
-    if (fbParam(req, "outpatientStreamFormId").isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少就医编号"));
+    const QString id = fbParam(req, "outpatientStreamFormId");
+    if (id.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少就医编号"));
+    const auto visit = ctx.db.record(ctx.userId, kind::outpatientApply, id);
+    if (!visit) return Reply::fail(codes::kBadRequest, QStringLiteral("就医记录不存在"));
+    const QJsonObject report = visit->value(QStringLiteral("report")).toObject();
+    const QDateTime created = QDateTime::fromString(visit->value(QStringLiteral("createTime")).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime at = created.isValid() ? QDateTime(created.date(), created.time(), QTimeZone("Asia/Shanghai")) : ctx.server.now();
+    const int receiverType = visit->value(QStringLiteral("receiverType")).toVariant().toInt();
     return Reply::ok(QJsonObject{
-        {QStringLiteral("assessmentControlInfo"), QStringLiteral("0")},
-        {QStringLiteral("assessmentTime"), QString::number(ctx.server.now().toMSecsSinceEpoch())},
-        {QStringLiteral("clinicSeverity"), QStringLiteral("1")},
-        {QStringLiteral("medicationAdvises"), QStringLiteral("维持当前用药。")},
-        {QStringLiteral("taskAdjustmentRemark"), QStringLiteral("无")},
-        {QStringLiteral("serviceDoctorId"), QStringLiteral("d-1")},
-        {QStringLiteral("serviceDoctorName"), QStringLiteral("王医生")},
-        {QStringLiteral("receiverType"), 1},
+        {QStringLiteral("assessmentControlInfo"), report.value(QStringLiteral("control")).toString()},
+        {QStringLiteral("assessmentTime"), QString::number(at.toMSecsSinceEpoch())},
+        {QStringLiteral("clinicSeverity"), report.value(QStringLiteral("clinicSeverity")).toString()},
+        {QStringLiteral("medicationAdvises"), report.value(QStringLiteral("medicationAdvises")).toString()},
+        {QStringLiteral("taskAdjustmentRemark"), report.value(QStringLiteral("taskAdjustmentRemark")).toString()},
+        {QStringLiteral("serviceDoctorId"), receiverType == 1 ? visit->value(QStringLiteral("receiverId")).toVariant().toString() : QString()},
+        {QStringLiteral("serviceDoctorName"), visit->value(QStringLiteral("receiverName")).toString()},
+        {QStringLiteral("receiverType"), receiverType},
     });
 });
 
+// The control test's history: the user's own stored results of the control test (self-test "1"),
+// newest first, each with the time, score and verdict stored when it was sent.
 Registration fbActHistory("GET", "/ks-api/disease_self_test/actHistory", Auth::User, [](const Request& req, Context& ctx) {
     const int page = fbParam(req, "pageNo").toInt();
     const int size = fbParam(req, "pageSize").toInt();
-    if (page < 1 || size < 1) return Reply::fail(codes::kBadRequest, QStringLiteral("分页参数有误"));
+    if (page < 1 || size < 1 || size > 100) return Reply::fail(codes::kBadRequest, QStringLiteral("分页参数有误"));
+    std::vector<QJsonObject> tests;
+    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::selfTestResult))
+        if (r.value(QStringLiteral("selfExamInfoId")).toString() == QLatin1String(kActTestId)
+            && r.contains(QStringLiteral("examTime")))
+            tests.push_back(r);
+    // Made in order of sending; a stored time decides where two records disagree.
+    std::stable_sort(tests.begin(), tests.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return a.value(QStringLiteral("examTime")).toDouble() > b.value(QStringLiteral("examTime")).toDouble();
+    });
     QJsonArray list;
-    const qint64 now = ctx.server.now().toMSecsSinceEpoch();
-    for (int i = (page - 1) * size; i < std::min(kActTests, page * size); ++i) {
-        const int mark = 10 + (i * 7) % 16;
-        list.append(QJsonObject{{QStringLiteral("examTime"), double(now - qint64(i) * 7 * 24 * 3600 * 1000)},
-                                {QStringLiteral("ctrlType"), mark >= 20 ? QStringLiteral("控制良好") : QStringLiteral("未控制")},
-                                {QStringLiteral("examMark"), mark}, {QStringLiteral("finished"), i % 5 != 4}});
+    const qint64 first = qint64(page - 1) * size;
+    for (qint64 i = first; i < std::min<qint64>(qint64(tests.size()), first + size); ++i) {
+        const QJsonObject& t = tests[size_t(i)];
+        list.append(QJsonObject{{QStringLiteral("examTime"), t.value(QStringLiteral("examTime")).toDouble()},
+                                {QStringLiteral("ctrlType"), t.value(QStringLiteral("ctrlType")).toString()},
+                                {QStringLiteral("examMark"), t.value(QStringLiteral("examMark")).toString().toInt()},
+                                {QStringLiteral("finished"), true}});
     }
     return Reply::ok(list);
 });
@@ -197,4 +204,20 @@ Registration fbServiceDetail("GET", "/ks-api/user/order_detail", Auth::User, [](
 });
 
 } // namespace
+
+namespace act_history {
+
+// What a sent self-test result is stored with: the server's time of receipt and, for the control
+// test, the verdict of its score as the test page words it (25 full control, 20 to 24 good, below
+// 20 not controlled).
+void stampResult(Context& ctx, QJsonObject& result) {
+    result.insert(QStringLiteral("examTime"), double(ctx.server.now().toMSecsSinceEpoch()));
+    if (result.value(QStringLiteral("selfExamInfoId")).toString() != QLatin1String(kActTestId)) return;
+    const int mark = result.value(QStringLiteral("examMark")).toString().toInt();
+    result.insert(QStringLiteral("ctrlType"), mark >= 25   ? QStringLiteral("完全控制")
+                                              : mark >= 20 ? QStringLiteral("良好控制")
+                                                           : QStringLiteral("未控制"));
+}
+
+} // namespace act_history
 } // namespace sandbox

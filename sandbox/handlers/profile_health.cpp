@@ -22,6 +22,9 @@
 #include <optional>
 
 namespace sandbox {
+namespace act_history {
+void stampResult(Context& ctx, QJsonObject& result);   // plan_feedback.cpp
+}
 namespace health_scenes {
 
 namespace {
@@ -354,10 +357,10 @@ Registration selfTestResult("POST", "/ks-api/disease_self_test/user", Auth::User
             rewarded = false;
     bool credited = false;
     const bool stored = ctx.db.transaction([&] {
-        if (ctx.db.saveRecord(ctx.userId, kind::selfTestResult,
-                              QJsonObject{{QStringLiteral("selfExamInfoId"), id}, {QStringLiteral("examMark"), mark},
-                                          {QStringLiteral("questionList"), *answers}, {QStringLiteral("day"), today}},
-                              QStringLiteral("id")).isEmpty())
+        QJsonObject result{{QStringLiteral("selfExamInfoId"), id}, {QStringLiteral("examMark"), mark},
+                           {QStringLiteral("questionList"), *answers}, {QStringLiteral("day"), today}};
+        act_history::stampResult(ctx, result);   // the time and, for the control test, its verdict
+        if (ctx.db.saveRecord(ctx.userId, kind::selfTestResult, result, QStringLiteral("id")).isEmpty())
             return false;
         if (rewarded) {
             credited = pay_orders::creditReward(ctx, ctx.userId, kSelfTestCoins, kSelfTestExp, kSelfTestTrigger, QStringLiteral("疾病自测"));

@@ -1,5 +1,7 @@
 #include "account/MyInfoDetailSelectPhotoCell.h"
 
+#include "account/AvatarCropView.h"
+
 #include "core/session/KQUtilsUser.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQQueueHelpers.h"
@@ -117,10 +119,16 @@ void MyInfoDetailSelectPhotoCell::actionSheetClickedButtonAtIndex(int index) {
     platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
     QWidget* over = nav ? nav->view() : window();
     QPointer<MyInfoDetailSelectPhotoCell> self(this);
-    picker.pick(source, over, [self](std::optional<QImage> image) {
+    picker.pick(source, over, [self, over](std::optional<QImage> image) {
         if (!self) return;
-        if (!image) return self->imagePickerControllerDidCancel();
-        self->imagePickerDidFinishPickingMedia(QStringLiteral("public.image"), *image);
+        if (!image || image->isNull()) return self->imagePickerControllerDidCancel();
+        // The picker's editing step: the user crops the picture to a square; that one is used.
+        QWidget* host = over ? over->window() : self->window();
+        AvatarCropView::present(*image, host, [self](std::optional<QImage> edited) {
+            if (!self) return;
+            if (!edited) return self->imagePickerControllerDidCancel();
+            self->imagePickerDidFinishPickingMedia(QStringLiteral("public.image"), *edited);
+        });
     });
 }
 

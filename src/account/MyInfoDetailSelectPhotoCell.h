@@ -1,7 +1,7 @@
 #pragma once
 // The photo row of the personal details: shows the user's photo; a tap on it opens the photo full
 // screen, or, without a photo and when editing is allowed, offers the album or the camera. A picked
-// picture is scaled, uploaded to the object storage and its address handed to the owner, which
+// picture is cropped to a square by the user, scaled, uploaded to the object storage and its address handed to the owner, which
 // saves it and stops the row's spinner.
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Controls.h"

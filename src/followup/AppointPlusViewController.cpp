@@ -222,7 +222,8 @@ void AppointPlusViewController::createOrder(const AppointmentOutpatientModel& sl
         fail();
         return;
     }
-    // The order names the service by its price id only; it is tied to no inquiry or consultation.
+    // The booking names the service by its price id only; the order carries that id on to the
+    // payment as its "inquiryId".
     auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("doctorServicePriceId"), m_doctorServicePriceId},
                                                 {QStringLiteral("doctorServiceDate"), slot.schedulingDateString}},
                                     KQWebHost::orderBookingUrl(), QStringLiteral("创建订单接口"));
@@ -242,6 +243,7 @@ void AppointPlusViewController::createOrder(const AppointmentOutpatientModel& sl
             platform::ProgressHUD::dismiss();
             order.rechargeType = 0;
             order.confirmSource = 0;
+            order.inquiryId = self->m_doctorServicePriceId;
             model::stringFromJson(o.value(QStringLiteral("orderId")), order.orderId);
             model::stringFromJson(o.value(QStringLiteral("orderNo")), order.orderNo);
             model::doubleFromJson(o.value(QStringLiteral("price")), order.price);

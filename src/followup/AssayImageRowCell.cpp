@@ -64,6 +64,14 @@ void AssayImageRowCell::choosePhoto(bool camera) {
     if (camera && !picker.isSourceTypeAvailable(source)) return;
     if (!camera && albumLimit() <= 0) return;
     QPointer<AssayImageRowCell> self(this);
+    if (!camera) {
+        // Several at once, each its own tile, in the order chosen.
+        picker.pickFromLibrary(this, albumLimit(), [self](QList<QImage> images) {
+            for (const QImage& image : images)
+                if (self && !image.isNull()) self->generateImageViewWithImage(image);
+        });
+        return;
+    }
     picker.pick(source, this, [self](std::optional<QImage> image) {
         if (self && image && !image->isNull()) self->generateImageViewWithImage(*image);
     });

@@ -35,9 +35,8 @@ public:
     // Opens the photo browser on the pictures at `tile`; its pager, or nullptr when none opened.
     PZMainScrollView* selectPhotoWithImageView(AssayImageView* tile);
     void photoViwerWilldealloc(qint64) override {}
-    // The owner is sending (or sent) the pictures: their stored files stay when the row goes; false
-    // again after the sending failed. Pictures the row uploaded and nobody sent are withdrawn from
-    // object storage when deleted or when the row goes.
+    // The owner is sending (or sent) the pictures; false again after the sending failed. Pictures
+    // the row uploaded stay in object storage, sent or not, deleted or not.
     virtual void markUploadsSent(bool sent = true);
 
 protected:

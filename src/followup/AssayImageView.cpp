@@ -144,7 +144,7 @@ void AssayImageView::uploadImage() {
     // Without a picture there is nothing to send: the storage client reports neither outcome.
     if (picture.isNull()) return;
     QPointer<AssayImageView> self(this);
-    // A new upload replaces the object of an earlier one that nobody sent.
+    // A new upload replaces an earlier one, whose late answer no longer reaches the tile.
     withdrawOwnUpload();
     auto own = std::make_shared<OwnUpload>();
     m_own = own;
@@ -153,10 +153,7 @@ void AssayImageView::uploadImage() {
             KQUtils::executeMainQueue([self, own, address] {
                 own->pending = false;
                 own->address = address;
-                if (own->withdrawn) {   // deleted or gone while it uploaded
-                    KQOssHelper::sharedInstance().removeUploadedObject(address);
-                    return;
-                }
+                if (own->withdrawn) return;   // deleted or gone while it uploaded: the object stays stored
                 if (self) self->finishUpload(true, address);
             });
         },
@@ -197,9 +194,8 @@ void AssayImageView::markUploadSent(bool sent) {
 void AssayImageView::withdrawOwnUpload() {
     const std::shared_ptr<OwnUpload> own = std::exchange(m_own, nullptr);
     if (!own || own->sent || own->withdrawn) return;
+    // The tile no longer waits for it; what was uploaded stays in storage (nothing is removed there).
     own->withdrawn = true;
-    // Still running: the completion withdraws it.
-    if (!own->pending && !own->address.isEmpty()) KQOssHelper::sharedInstance().removeUploadedObject(own->address);
 }
 
 void AssayImageView::undoUploadImage() {

@@ -56,7 +56,7 @@ class AssayImageView : public QWidget {
 public:
     enum class Kind { Add, Server, Local };
     AssayImageView(const AssayImageModel& model, bool upload, QWidget* parent = nullptr);
-    // A picture this tile uploaded and nobody sent is withdrawn from object storage.
+    // What the tile uploaded stays in object storage, sent or not.
     ~AssayImageView() override;
 
     static QSizeF viewSize() { return {65, 65}; }
@@ -88,7 +88,7 @@ public:
     // Withdraws the picture: from the server when an upload request was handed over, and from
     // object storage when this tile uploaded it (also once an upload still running has finished).
     void undoUploadImage();
-    // The owner is sending (or sent) the picture's address: it stays stored when the tile goes.
+    // The owner is sending (or sent) the picture's address.
     // False again after the sending failed.
     void markUploadSent(bool sent = true);
     bool uploadSent() const { return m_own && m_own->sent; }

@@ -320,7 +320,7 @@ void SetSubsequentVisitRemarkCell::setRecordedVoice(const RemarkVoiceModel& reco
     RemarkVoiceModel voice = recorded;
     voice.scene = voiceScene();
     voice.inquiryId = m_inquiryStreamFormId;
-    withdrawVoice();   // a new recording replaces one nobody sent
+    withdrawVoice();   // a new recording replaces the earlier one
     m_voiceButton->setVoiceModel(voice);
     auto upload = std::make_shared<VoiceUpload>();
     m_voiceUpload = upload;
@@ -331,10 +331,7 @@ void SetSubsequentVisitRemarkCell::setRecordedVoice(const RemarkVoiceModel& reco
             [button, upload](const QString& address) {
                 upload->pending = false;
                 upload->address = address;
-                if (upload->withdrawn) {   // deleted or gone while it uploaded
-                    KQOssHelper::sharedInstance().removeUploadedObject(address);
-                    return;
-                }
+                if (upload->withdrawn) return;   // deleted or gone while it uploaded: it stays stored
                 if (button && button->voiceModel()) button->voiceModel()->voiceFilePath = address;
             },
             [upload] { upload->pending = false; });
@@ -352,9 +349,8 @@ void SetSubsequentVisitRemarkCell::setRecordedVoice(const RemarkVoiceModel& reco
 void SetSubsequentVisitRemarkCell::withdrawVoice() {
     const std::shared_ptr<VoiceUpload> upload = std::exchange(m_voiceUpload, nullptr);
     if (!upload || upload->sent || upload->withdrawn) return;
+    // The cell no longer waits for it; the uploaded voice stays in storage (nothing is removed there).
     upload->withdrawn = true;
-    // Still running: the upload's completion withdraws it.
-    if (!upload->pending && !upload->address.isEmpty()) KQOssHelper::sharedInstance().removeUploadedObject(upload->address);
 }
 
 void SetSubsequentVisitRemarkCell::markUploadsSent(bool sent) {

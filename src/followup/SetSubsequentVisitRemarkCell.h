@@ -77,8 +77,8 @@ public:
     void deleteVoice() override;
     // The voice shown in place of the text has been stored (its address is in the model).
     bool voiceUploaded() const;
-    // The owner is sending (or sent) the remark: its pictures and voice stay stored when the cell
-    // goes; false again after the sending failed.
+    // The owner is sending (or sent) the remark; false again after the sending failed. Its
+    // pictures and voice stay stored either way.
     void markUploadsSent(bool sent = true) override;
 
     void changeSubmitButtonState();

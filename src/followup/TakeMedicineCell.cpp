@@ -108,9 +108,8 @@ void TakeMedicineCell::markUploadsSent(bool sent) {
 void TakeMedicineCell::withdrawPhotoUpload() {
     const std::shared_ptr<PhotoUpload> own = std::exchange(m_photoUpload, nullptr);
     if (!own || own->sent || own->withdrawn) return;
+    // The row no longer waits for it; what was uploaded stays in storage (nothing is removed there).
     own->withdrawn = true;
-    // Still running: its completion withdraws it.
-    if (!own->pending && !own->address.isEmpty()) KQOssHelper::sharedInstance().removeUploadedObject(own->address);
 }
 
 void TakeMedicineCell::layoutSubviews() {
@@ -191,7 +190,7 @@ void TakeMedicineCell::photoChosen(const QString& cacheKey) {
     const QImage image = KQImageCache::sharedImageCache().imageFromCache(cacheKey);
     // A picture that cannot be read back stays not ready, as after a failed upload.
     if (image.isNull()) return;
-    // Only the latest photograph's upload counts; the one it replaces leaves the storage.
+    // Only the latest photograph's upload counts.
     const quint64 upload = m_uploadGeneration;
     withdrawPhotoUpload();
     auto own = std::make_shared<PhotoUpload>();
@@ -203,10 +202,7 @@ void TakeMedicineCell::photoChosen(const QString& cacheKey) {
             KQUtils::executeMainQueue([self, url, upload, own] {
                 own->pending = false;
                 own->address = url;
-                if (own->withdrawn) {   // replaced, deleted or gone while it uploaded
-                    KQOssHelper::sharedInstance().removeUploadedObject(url);
-                    return;
-                }
+                if (own->withdrawn) return;   // replaced, deleted or gone while it uploaded: it stays stored
                 if (!self || upload != self->m_uploadGeneration) return;
                 self->m_uploadSuccess = true;
                 self->m_medicineModel.setMedPicOriginalAddress(url);

@@ -61,9 +61,8 @@ public:
     // Saves the entry on its own as a medicine record (not used by the form, which sends entries
     // with itself). Only once per cell.
     void uploadMedicine();
-    // The form is sending (or sent) the entry: its photograph stays stored when the row goes. A
-    // photograph nobody sent is withdrawn from object storage when it is replaced, when the row
-    // is deleted and when the row goes with its form.
+    // The form is sending (or sent) the entry. A photograph once uploaded stays in object storage
+    // when it is replaced, when the row is deleted and when the row goes with its form.
     void markUploadsSent(bool sent = true);
 
     void layoutSubviews() override;

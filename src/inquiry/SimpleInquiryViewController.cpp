@@ -132,13 +132,9 @@ void SimpleInquiryViewController::send() {
     api->requestWithSuccessBlock(
         [self, recordId, service, doctorName](const QJsonValue& data) {
             if (self && self->m_sendItem) self->m_sendItem->setEnabled(true);
-            // A reply without an order tells nothing about the inquiry: the user must know it failed.
-            if (!data.isObject()) {
-                if (self && self->m_remarkCell) self->m_remarkCell->markUploadsSent(false);
-                KQUtils::showHudError(QStringLiteral("发送失败"));
-                return;
-            }
             platform::ProgressHUD::dismiss();
+            // The form was taken; a reply without an order leads nowhere, and the photos stay sent.
+            if (!data.isObject()) return;
             const CreateOrderModel order = model::fromJson<CreateOrderModel>(data.toObject());
             const QString prompt =
                 QStringLiteral("你的问诊咨询已成功发送给医生，医生会在12小时内尽快回复您的问诊意见，如需帮助，可联系%1！")

@@ -3,6 +3,7 @@
 #include "account_fixture.h"
 
 #include "account/AccountPickerSheets.h"
+#include "account/AvatarCropView.h"
 #include "account/MyInfoDetailViewController.h"
 #include "core/upload/KQOssHelper.h"
 #include "platform/foundation/Clock.h"
@@ -16,6 +17,8 @@
 #include "ui/theme/KQTheme.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -239,6 +242,12 @@ TEST_F(PersonalDetails, PhotoIsUploadedAndSaved) {
     EXPECT_TRUE(sheet.actionSheet);
     EXPECT_EQ(sheet.title, QStringLiteral("选择图片源"));
     ASSERT_TRUE(test::tapAlertButton(QStringLiteral("相册")));
+    // The picture is cropped first: a square as wide as the window over the picture.
+    AvatarCropView* crop = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (crop = row->window()->findChild<AvatarCropView*>()) && crop->isVisible(); }));
+    EXPECT_EQ(crop->geometry(), row->window()->rect());
+    EXPECT_EQ(crop->chooseButton()->text(), QStringLiteral("选取"));
+    ASSERT_TRUE(test::tap(crop->chooseButton()));
     ASSERT_TRUE(waitUntil([&] { return !NimbUser::sharedInstance().photoUrl().isEmpty(); }, 10000));
     const QString address = NimbUser::sharedInstance().photoUrl();
     EXPECT_EQ(lastSave(), (QJsonObject{{"headUrl", address}}));
@@ -250,6 +259,7 @@ TEST_F(PersonalDetails, PhotoIsUploadedAndSaved) {
     ASSERT_TRUE(sandbox::oss::splitPath(QUrl(address).path(), &bucket, &key));
     const QImage stored(sandbox::oss::objectFile(server().dataDir(), bucket, key));
     EXPECT_EQ(stored.width(), 640);
+    EXPECT_EQ(stored.height(), 640) << "the square the user chose";
 
     // With a photo, a tap shows it instead of offering a new one.
     QString shown;
@@ -273,6 +283,51 @@ TEST_F(PersonalDetails, PhotoIsUploadedAndSaved) {
         ASSERT_TRUE(waitUntil([] { return !test::currentAlertTexts().shown; }));
     }
     EXPECT_EQ(shown, address) << "the photo itself was not opened again";
+}
+
+// The crop takes the square the user moved the picture to; cancelling it sends nothing.
+TEST_F(PersonalDetails, ThePhotoUsedIsTheSquareTheUserCropped) {
+    // Left half red, right half blue, twice as wide as high.
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QPainter(&picture).fillRect(QRect(200, 0, 200, 200), Qt::blue);
+    const auto colourAt = [](const QImage& img, int x, int y) { return img.pixelColor(x, y); };
+
+    QWidget host;
+    host.resize(300, 500);
+    std::vector<std::optional<QImage>> results;
+    AvatarCropView* crop = AvatarCropView::present(picture, &host, [&](std::optional<QImage> r) { results.push_back(r); });
+    EXPECT_EQ(crop->cropSquare(), QRectF(0, 100, 300, 300));
+    EXPECT_DOUBLE_EQ(crop->scale(), 1.5) << "the picture's height fills the square";
+    crop->dragBy(QPointF(-1000, 50));   // as far left as it goes: the right end shows; no vertical room
+    EXPECT_EQ(crop->origin(), QPointF(-300, 0));
+    crop->choose();
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0].has_value());
+    EXPECT_EQ(results[0]->size(), QSize(200, 200));
+    EXPECT_EQ(colourAt(*results[0], 100, 100), QColor(Qt::blue));
+
+    // Centred, the square holds both halves; zoomed in twice it holds the middle quarter.
+    const QImage middle = AvatarCropView::cropped(picture, 1.5, QPointF(-150, 0), 300);
+    EXPECT_EQ(middle.size(), QSize(200, 200));
+    EXPECT_EQ(colourAt(middle, 10, 100), QColor(Qt::red));
+    EXPECT_EQ(colourAt(middle, 190, 100), QColor(Qt::blue));
+    EXPECT_EQ(AvatarCropView::cropped(picture, 3, QPointF(-450, -150), 300).size(), QSize(100, 100));
+
+    // Cancelled in the profile: no upload, no save.
+    logIn({});
+    open();
+    MyInfoDetailSelectPhotoCell* row = screen->selectPhotoCell();
+    picker.picture = picture;
+    ASSERT_TRUE(test::tap(row->imageTapButton()));
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("相册")));
+    AvatarCropView* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = row->window()->findChild<AvatarCropView*>()) && sheet->isVisible(); }));
+    ASSERT_TRUE(test::tap(sheet->cancelButton()));
+    testsupport::runEventLoop(50);
+    EXPECT_TRUE(server().received(QStringLiteral("GET /ks-api/aliyun_oss/osstoken")).empty());
+    EXPECT_TRUE(server().received(kBaseInfo).empty());
+    EXPECT_TRUE(row->photoUrl().isEmpty());
 }
 
 TEST_F(PersonalDetails, FailedUploadsAndVideosChangeNothing) {

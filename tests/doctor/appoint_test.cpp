@@ -201,7 +201,9 @@ TEST_F(AppointPlusScreenTest, WithoutTheRightASlotBecomesAnOrderToConfirm) {
     EXPECT_FALSE(order.orderId.isEmpty());
     EXPECT_DOUBLE_EQ(order.price, 30);
     EXPECT_EQ(order.orderDate, "2026-06-16 09:00:00");
-    EXPECT_TRUE(order.inquiryId.isEmpty()) << "the price id is no inquiry";
+    // The price id goes on to the payment as the order's "inquiryId".
+    EXPECT_EQ(order.inquiryId, doctorId + "-5");
+    EXPECT_EQ(order.toParams().value("inquiryId").toString(), doctorId + "-5");
     const QJsonObject body = server().received("POST /ks-api/order/order_booking").back().json();
     EXPECT_EQ(body.value("doctorServicePriceId").toString(), doctorId + "-5");
     EXPECT_FALSE(body.contains("inquiryId"));

@@ -1,8 +1,8 @@
-// Media that a form uploads and nobody sends: a picture or voice deleted, or left behind when the
-// form goes, is withdrawn from the object storage (also when its upload was still running); what
-// went out with a sent form stays. The remark cell's voice: opened from the cell, refused without a
-// microphone, sent under "audio" and "audioLen" once stored. Withdrawal touches nothing outside
-// the user's own upload folder, and the storage refuses an unsigned removal.
+// Media that a form uploads stay in the object storage however the form ends: a picture, medicine
+// photo or voice deleted, replaced, left behind when the form goes or sent with it (also when its
+// upload was still running); no removal is sent. The remark cell's voice: opened from the cell,
+// refused without a microphone, sent under "audio" and "audioLen" once stored. A removal touches
+// nothing outside the user's own upload folder, and the storage refuses an unsigned removal.
 #include "photo_fixture.h"
 
 #include "core/storage/KQCacheHelper.h"
@@ -30,15 +30,15 @@ protected:
             if (k.endsWith(u'/' + key)) return true;
         return false;
     }
-    // Withdrawals run one after another: once a later picture is gone, every earlier withdrawal
-    // has been answered.
-    void settleWithdrawals() {
-        auto tile = std::make_unique<AssayImageView>(localPicture(cachedPicture(Qt::gray)), true);
-        ASSERT_TRUE(waitUntil([&] { return tile->uploadSuccess(); }));
-        const QString address = tile->assayImageModel().image;
-        tile.reset();
-        ASSERT_TRUE(waitUntil([&] { return !held(address); }));
+    // Removal requests that reached the object storage.
+    size_t removals() {
+        size_t n = 0;
+        for (const auto& r : server().received())
+            if (r.method == QLatin1String("DELETE") && r.path.startsWith(QLatin1String("/oss/"))) ++n;
+        return n;
     }
+    // Lets whatever the app would send after a tile or row goes reach the server.
+    static void settle() { testsupport::runEventLoop(100); }
     static QString cachedRecording(double seconds) {
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
         bool stored = false;
@@ -54,14 +54,14 @@ protected:
     }
 };
 
-TEST_F(MediaWithdrawalTest, PicturesNobodySentLeaveTheStorageAndSentOnesStay) {
+TEST_F(MediaWithdrawalTest, UploadedPicturesStayStoredHoweverTheirTileEnds) {
     enum class End { DeleteBadge, TileGoes, SentThenGoes, SendFailedThenGoes };
-    struct Case { const char* name; End end; bool stays; };
+    struct Case { const char* name; End end; };
     const Case cases[] = {
-        {"deleted with its badge", End::DeleteBadge, false},
-        {"left behind when the form goes", End::TileGoes, false},
-        {"sent with the form", End::SentThenGoes, true},
-        {"its sending failed, then the form goes", End::SendFailedThenGoes, false},
+        {"deleted with its badge", End::DeleteBadge},
+        {"left behind when the form goes", End::TileGoes},
+        {"sent with the form", End::SentThenGoes},
+        {"its sending failed, then the form goes", End::SendFailedThenGoes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,22 +79,23 @@ TEST_F(MediaWithdrawalTest, PicturesNobodySentLeaveTheStorageAndSentOnesStay) {
         }
         EXPECT_EQ(told, c.end == End::DeleteBadge);
         tile.reset();
-        settleWithdrawals();
-        EXPECT_EQ(held(address), c.stays);
+        settle();
+        EXPECT_TRUE(held(address));
     }
+    EXPECT_EQ(removals(), 0u);
     EXPECT_EQ(deletions(), 0u) << "none of these pictures has a server id to delete";
 }
 
-// A medicine row's photograph: replaced, deleted with its row or left behind it leaves the
-// storage; sent with the form it stays.
-TEST_F(MediaWithdrawalTest, AMedicinePhotoNobodySentLeavesTheStorage) {
+// A medicine row's photograph stays stored whether it is replaced, deleted with its row, left
+// behind it or sent with the form.
+TEST_F(MediaWithdrawalTest, AMedicinePhotoStaysStoredHoweverItsRowEnds) {
     enum class End { Replaced, RowDeleted, RowGoes, Sent };
-    struct Case { const char* name; End end; bool stays; };
+    struct Case { const char* name; End end; };
     const Case cases[] = {
-        {"replaced by another photograph", End::Replaced, false},
-        {"deleted with its row", End::RowDeleted, false},
-        {"left behind when the form goes", End::RowGoes, false},
-        {"sent with the form", End::Sent, true},
+        {"replaced by another photograph", End::Replaced},
+        {"deleted with its row", End::RowDeleted},
+        {"left behind when the form goes", End::RowGoes},
+        {"sent with the form", End::Sent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,24 +116,25 @@ TEST_F(MediaWithdrawalTest, AMedicinePhotoNobodySentLeavesTheStorage) {
         case End::Sent: row->markUploadsSent(); break;
         }
         if (c.end != End::Replaced) row.reset();
-        settleWithdrawals();
-        EXPECT_EQ(held(address), c.stays);
+        settle();
+        EXPECT_TRUE(held(address));
     }
+    EXPECT_EQ(removals(), 0u);
 }
 
-TEST_F(MediaWithdrawalTest, APictureDeletedWhileUploadingIsWithdrawnOnceStored) {
+TEST_F(MediaWithdrawalTest, APictureDeletedWhileUploadingStaysStoredOnceUploaded) {
     auto tile = std::make_unique<AssayImageView>(localPicture(cachedPicture()), true);
     ASSERT_FALSE(tile->uploadSuccess());
     tile->deleteButton()->buttonAction(tile->deleteButton());
     tile.reset();
     ASSERT_TRUE(waitUntil([&] { return storedObjects() == 1u; }));
-    settleWithdrawals();
+    settle();
     const QString uid = KQUtils::currentUserId();
-    for (const QString& k : sandbox::oss::listKeys(server().dataDir(), QStringLiteral("userdata/") + uid + u'/'))
-        ADD_FAILURE() << "still stored: " << k.toStdString();
+    EXPECT_EQ(sandbox::oss::listKeys(server().dataDir(), QStringLiteral("userdata/") + uid + u'/').size(), 1);
+    EXPECT_EQ(removals(), 0u);
 }
 
-TEST_F(MediaWithdrawalTest, TheRemarkVoiceIsSentWithTheRemarkAndWithdrawnWhenDropped) {
+TEST_F(MediaWithdrawalTest, TheRemarkVoiceIsSentWithTheRemarkAndStaysStoredWhenDropped) {
     // The recorder opens from the cell; without a microphone it says so and stays ready.
     test::showPhoneWindow();
     testsupport::FakeRecorder recorder;
@@ -169,11 +171,11 @@ TEST_F(MediaWithdrawalTest, TheRemarkVoiceIsSentWithTheRemarkAndWithdrawnWhenDro
     EXPECT_FALSE(params.contains("backup"));
     EXPECT_TRUE(held(first));
 
-    // Deleting it withdraws it; a new one replaces it, and a sent one stays when the cell goes.
+    // Deleting it takes it off the remark and leaves it stored; a sent one and one left behind
+    // when the cell goes stay stored too.
     cell.deleteVoice();
     EXPECT_TRUE(cell.voiceEntryButton()->isVisibleTo(&cell));
     EXPECT_TRUE(cell.generateRemarkParams().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return !held(first); }));
 
     auto sent = std::make_unique<SetSubsequentVisitRemarkCell>(true);
     record(*sent, 1.5);
@@ -187,8 +189,11 @@ TEST_F(MediaWithdrawalTest, TheRemarkVoiceIsSentWithTheRemarkAndWithdrawnWhenDro
     ASSERT_TRUE(waitUntil([&] { return left->voiceUploaded(); }));
     const QString dropped = left->voiceButton()->voiceModel()->voiceFilePath;
     left.reset();
-    ASSERT_TRUE(waitUntil([&] { return !held(dropped); }));
+    settle();
+    EXPECT_TRUE(held(first));
+    EXPECT_TRUE(held(dropped));
     EXPECT_TRUE(held(kept));
+    EXPECT_EQ(removals(), 0u);
 }
 
 TEST_F(MediaWithdrawalTest, OnlyTheUsersOwnUploadsCanBeWithdrawn) {

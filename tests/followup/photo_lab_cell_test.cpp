@@ -2,7 +2,9 @@
 // deletion, and what the form sends and waits for.
 #include "photo_fixture.h"
 
+#include "core/storage/KQImageCache.h"
 #include "followup/SetSubsequentVisitAssayPhotoCell.h"
+#include "support/FakePhotoPicker.h"
 #include "followup/SetSubsequentVisitFormModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/ImageView.h"
@@ -64,6 +66,41 @@ TEST_F(LabPhotoCellTest, TilesFillOneRowAndPicturesCarryTheRow) {
     ASSERT_EQ(cell.photoViewList().size(), 4);
     EXPECT_EQ(cell.photoViewList().first(), second);
     EXPECT_NEAR(left(cell.photoViewList().last()), SetSubsequentVisitAssayPhotoCell::tileLeft(3, W), 1);
+}
+
+// The album takes up to 5 - n pictures at once (n tiles, the add tile counted), each its own
+// uploading tile, in the order chosen.
+TEST_F(LabPhotoCellTest, TheAlbumTakesSeveralPicturesAtOnceInTheOrderChosen) {
+    testsupport::FakePhotoPicker album;
+    const QList<QColor> colours{Qt::red, Qt::blue, Qt::green, Qt::yellow};
+    for (const QColor& c : colours) {
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(c);
+        album.choice.push_back(image);
+    }
+    SetSubsequentVisitAssayPhotoCell cell;
+    ASSERT_TRUE(addPicture(cell, Qt::black));
+    cell.choosePhoto(false);
+    ASSERT_EQ(album.limits, std::vector<int>{3});
+    ASSERT_TRUE(waitUntil([&] { return cell.photoViewList().size() == 5; }));
+    const QList<QColor> expected{Qt::black, Qt::red, Qt::blue, Qt::green};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        AssayImageView* tile = cell.photoViewList()[i];
+        const QImage shown = KQImageCache::sharedImageCache().imageFromCache(tile->assayImageModel().originalUrl);
+        ASSERT_FALSE(shown.isNull());
+        const QColor got = shown.pixelColor(10, 10);
+        EXPECT_LT(std::abs(got.red() - expected[i].red()) + std::abs(got.green() - expected[i].green())
+                      + std::abs(got.blue() - expected[i].blue()), 24) << qPrintable(got.name());
+    }
+    EXPECT_TRUE(waitUntil([&] {
+        for (int i = 1; i < 4; ++i)
+            if (!cell.photoViewList()[i]->uploadSuccess()) return false;
+        return true;
+    })) << "each picture uploads by itself";
+    // Full: the album is not opened again.
+    cell.choosePhoto(false);
+    EXPECT_EQ(album.limits.size(), 1u);
 }
 
 TEST_F(LabPhotoCellTest, TappingAPictureOpensTheBrowserOnAllPicturesFromTheCache) {

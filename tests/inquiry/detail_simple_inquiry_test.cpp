@@ -106,14 +106,24 @@ TEST_F(SimpleInquiryTest, SentFormCarriesTheKindAndAnOrderOpensItsConfirmation) 
     }
 }
 
-TEST_F(SimpleInquiryTest, AReplyWithoutDataOrAFailureSaysSendFailedAndKeepsTheText) {
-    for (const sandbox::Reply& reply : {sandbox::Reply::ok(), sandbox::Reply::fail("-500", "x")}) {
-        server().script(kSend, reply);
+// A failure says so; a success without data (the form was taken) leads nowhere and says nothing.
+TEST_F(SimpleInquiryTest, AFailureSaysSendFailedAndASuccessWithoutDataSaysNothingBothKeepTheText) {
+    struct Case { sandbox::Reply reply; bool failed; };
+    for (const Case& c : {Case{sandbox::Reply::ok(), false}, Case{sandbox::Reply::fail("-500", "x"), true}}) {
+        SCOPED_TRACE(c.failed);
+        server().script(kSend, c.reply);
         SimpleInquiryViewController* screen = open(false);
         screen->remarkCell()->textView()->setText("咳嗽两周");
         screen->sendFormAction();
         ASSERT_TRUE(test::tapAlertButton("发送"));
-        ASSERT_TRUE(hudShowed("error:发送失败"));
+        if (c.failed) {
+            ASSERT_TRUE(hudShowed("error:发送失败"));
+        } else {
+            ASSERT_TRUE(test::waitUntil([&] { return server().received(kSend).size() == 1 && !platform::ProgressHUD::isVisible(); }));
+            testsupport::runEventLoop(50);
+            EXPECT_FALSE(KQUtils::hudHistory().join(' ').contains("发送失败")) << qPrintable(KQUtils::hudHistory().join(' '));
+        }
+        server().clearReceived();
         EXPECT_EQ(nav->topViewController(), screen);
         EXPECT_EQ(screen->remarkCell()->textView()->toPlainText(), "咳嗽两周");
         EXPECT_TRUE(screen->sendItem()->isEnabled());

@@ -190,7 +190,7 @@ TEST_F(InquiryRoutingTest, AFreeFormWithoutAConversationPromptsThenReturnsToTheR
 
 // ---- a follow-up form sent to the sandbox ----
 
-TEST_F(InquiryRoutingTest, AFollowUpFormToAPricedDoctorWaitsForItsOrderAndIsTakenOnce) {
+TEST_F(InquiryRoutingTest, AFollowUpFormToAPricedDoctorWaitsForItsOrderAndIsTakenOnceItIsPaid) {
     platform::NavigationController* nav = openRoot();
     const QString doctorId = seededDoctorId(QStringLiteral("李明"));
     const QString inquiryId = server().db().saveRecord(user.userId, sandbox::kind::inquiry,
@@ -215,7 +215,17 @@ TEST_F(InquiryRoutingTest, AFollowUpFormToAPricedDoctorWaitsForItsOrderAndIsTake
     EXPECT_EQ(body.value("inquiryType").toInt(), 8);
     EXPECT_EQ(body.value("purpose").toObject().value("backup").toString(), "复查");
 
-    // The same form again, or a type the follow-up forms do not have, is refused and reported.
+    // Sent again while its order is unpaid (the payment was cancelled), the form leads to that
+    // same order; once the order is paid the form is refused and the refusal reported.
+    const QString group = confirm->confirmOrderModel().orderGroupId;
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(test::waitUntil([&] { return !qobject_cast<ConfirmOrderViewController*>(nav->topViewController()); }));
+    SetSubsequentVisitFormSender::send(form, "李明", nav, [&](bool ok) { sent = ok; });
+    auto* again = waitForTop<ConfirmOrderViewController>(nav);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->confirmOrderModel().orderGroupId, group);
+    EXPECT_EQ(server().received("POST /ks-api/inquiry/form/subsequent").size(), 2u);
+    ASSERT_TRUE(server().db().updateRecord(user.userId, sandbox::kind::inquiry, inquiryId, QJsonObject{{"paid", true}}));
     for (int type : {8, 13}) {
         KQUtils::clearHudHistory();
         form->setInquiryType(type);

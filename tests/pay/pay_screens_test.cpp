@@ -265,6 +265,11 @@ TEST_F(WithdrawTest, EntryFiguresAndChecks) {
     EXPECT_FALSE(w->rolloutButton()->isEnabled()) << "no bank chosen";
     w->setSelectBank(WBLModel{"ICBC", "工商银行"});
     EXPECT_TRUE(w->rolloutButton()->isEnabled());
+    // The stored card has no bank of its own: it still goes by its id, without the chosen bank.
+    const QJsonObject params = w->applicationParams("123456");
+    EXPECT_EQ(params.value("bankInfoId").toString(), "C1");
+    EXPECT_FALSE(params.contains("bankCode"));
+    EXPECT_FALSE(params.contains("bankName"));
     w->rollOutButton();
     EXPECT_TRUE(waitUntil([] { return test::hudText() == QStringLiteral("提现金额必须小于可提现金额"); }));
     w->cardNumberDetailTextField()->clear();

@@ -1,6 +1,6 @@
 // Roads of the media a patient attaches: a follow-up form's voice remark and photos reach the
-// doctor's side, a deleted photo leaves the object storage; photos of a form the user backs out of
-// leave it too; the follow-up history lists the records; a second user of the device does not see
+// doctor's side, a deleted photo is not sent (and stays in the object storage, as do photos of a form
+// the user backs out of: the app removes nothing there); the follow-up history lists the records; a second user of the device does not see
 // the first user's cached inquiry.
 #include "RoadFixture.h"
 
@@ -40,6 +40,13 @@ protected:
         };
     }
 
+    // Removals of stored objects that reached the object storage.
+    size_t storageRemovals() {
+        size_t n = 0;
+        for (const auto& r : server().received())
+            if (r.method == QLatin1String("DELETE") && r.path.startsWith(QLatin1String("/oss/"))) ++n;
+        return n;
+    }
     template <class T> static T* visibleChild() {
         T* found = nullptr;
         for (T* w : topScreen()->view()->findChildren<T*>())
@@ -87,7 +94,7 @@ protected:
     testsupport::FakePhotoPicker album_;
 };
 
-TEST_F(MediaRoad, AFollowUpFormSendsItsVoiceAndPhotosAndADeletedPhotoLeavesTheStorage) {
+TEST_F(MediaRoad, AFollowUpFormSendsItsVoiceAndPhotosButNotADeletedPhoto) {
     const AppTest::DemoUser u = startSignedInAsDemo();
     ASSERT_TRUE(openVisitTypes());
     ASSERT_TRUE(tapText(QStringLiteral("复诊")));
@@ -111,7 +118,7 @@ TEST_F(MediaRoad, AFollowUpFormSendsItsVoiceAndPhotosAndADeletedPhotoLeavesTheSt
     ASSERT_TRUE(test::waitUntil([&] { return cell->voiceButton()->isVisible(); }));
     EXPECT_TRUE(waitForText(QString(18, QLatin1Char(' ')) + QStringLiteral("3″")));
 
-    // A photo added and deleted is gone from the storage; a second one stays for the doctor.
+    // A photo added and deleted leaves the form (its stored copy stays); a second one goes to the doctor.
     AssayImageView* dropped = addPhoto(cell);
     ASSERT_NE(dropped, nullptr);
     const QString droppedAddress = dropped->assayImageModel().image;
@@ -119,7 +126,7 @@ TEST_F(MediaRoad, AFollowUpFormSendsItsVoiceAndPhotosAndADeletedPhotoLeavesTheSt
     tapAt(dropped->deleteButton());
     settle();
     EXPECT_EQ(cell->remarkImageViewList().size(), 1);
-    EXPECT_TRUE(test::waitUntil([&] { return !storesObject(droppedAddress); })) << qPrintable(droppedAddress);
+    EXPECT_TRUE(storesObject(droppedAddress));
     AssayImageView* kept = addPhoto(cell);
     ASSERT_NE(kept, nullptr);
     const QString keptAddress = kept->assayImageModel().image;
@@ -152,11 +159,12 @@ TEST_F(MediaRoad, AFollowUpFormSendsItsVoiceAndPhotosAndADeletedPhotoLeavesTheSt
     settle(100);
     EXPECT_TRUE(storesObject(keptAddress));
     EXPECT_TRUE(storesObject(voiceAddress));
-    EXPECT_FALSE(storesObject(droppedAddress));
+    EXPECT_TRUE(storesObject(droppedAddress));
+    EXPECT_EQ(storageRemovals(), 0u);
     Q_UNUSED(u);
 }
 
-TEST_F(MediaRoad, PhotosOfAFormTheUserBacksOutOfLeaveTheStorage) {
+TEST_F(MediaRoad, PhotosOfAFormTheUserBacksOutOfStayStored) {
     startSignedInAsDemo();
     // The simple inquiry.
     ASSERT_TRUE(openVisitTypes());
@@ -169,7 +177,6 @@ TEST_F(MediaRoad, PhotosOfAFormTheUserBacksOutOfLeaveTheStorage) {
     const QString simplePhoto = tile->assayImageModel().image;
     EXPECT_TRUE(storesObject(simplePhoto));
     ASSERT_TRUE(tapBack());
-    EXPECT_TRUE(test::waitUntil([&] { return !storesObject(simplePhoto); })) << qPrintable(simplePhoto);
 
     // A first-visit page: one symptom, its questions end with the purpose.
     ASSERT_TRUE(waitForScreen(QStringLiteral("SelectVisitTypeViewController"))) << qPrintable(topClass());
@@ -187,7 +194,6 @@ TEST_F(MediaRoad, PhotosOfAFormTheUserBacksOutOfLeaveTheStorage) {
     EXPECT_TRUE(storesObject(pageAddress));
     ASSERT_TRUE(tapBack());
     ASSERT_TRUE(waitForScreen(QStringLiteral("FirstVisitViewController"))) << qPrintable(topClass());
-    EXPECT_TRUE(test::waitUntil([&] { return !storesObject(pageAddress); })) << qPrintable(pageAddress);
 
     // The purpose page after two symptoms' questions.
     ASSERT_TRUE(tapText(QStringLiteral("发热")));
@@ -202,7 +208,9 @@ TEST_F(MediaRoad, PhotosOfAFormTheUserBacksOutOfLeaveTheStorage) {
     const QString purposeAddress = purposePhoto->assayImageModel().image;
     EXPECT_TRUE(storesObject(purposeAddress));
     ASSERT_TRUE(tapBack());
-    EXPECT_TRUE(test::waitUntil([&] { return !storesObject(purposeAddress); })) << qPrintable(purposeAddress);
+    settle(100);
+    for (const QString& address : {simplePhoto, pageAddress, purposeAddress}) EXPECT_TRUE(storesObject(address)) << qPrintable(address);
+    EXPECT_EQ(storageRemovals(), 0u);
 }
 
 TEST_F(MediaRoad, TheFollowUpHistoryListsTheRecords) {

@@ -84,6 +84,36 @@ TEST_F(ScannerTest, LookUpAnswersOpenCardDoctorOrPage) {
     EXPECT_EQ(lookUps()[2].json().value("qrcode").toString(), page);
 }
 
+TEST_F(ScannerTest, TheAppsOwnShareLinkOfADoctorOpensHisPageAndOtherLinksStayPages) {
+    auto* home = new platform::ViewController;
+    auto* nav = test::openInNavigation(home);
+    TwoDimensionCodeViewController::scanCompleteWithStringValue(server().baseUrl() + QStringLiteral("/nimb/docDetail.html?docId=2"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<DoctorDetailedViewController*>(nav->topViewController()) != nullptr; }))
+        << qPrintable(nav->topViewController()->metaObject()->className());
+    EXPECT_EQ(qobject_cast<DoctorDetailedViewController*>(nav->topViewController())->doctorId(), "2");
+    nav->popToRootViewControllerAnimated(false);
+
+    // The same page under another origin is that origin's page; a team's share link is its page.
+    QUrl other(server().baseUrl());
+    other.setHost(QStringLiteral("localhost"));
+    for (const QString& page : {other.toString() + QStringLiteral("/nimb/docDetail.html?docId=2"),
+                                server().baseUrl() + QStringLiteral("/nimb/teamDetail.html?teamId=team-1")}) {
+        TwoDimensionCodeViewController::scanCompleteWithStringValue(page);
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<CommonWebViewController*>(nav->topViewController()) != nullptr; }))
+            << qPrintable(page);
+        EXPECT_EQ(qobject_cast<CommonWebViewController*>(nav->topViewController())->webUrl(), page);
+        nav->popToRootViewControllerAnimated(false);
+    }
+
+    // A share link of a doctor the platform does not know opens nothing.
+    std::vector<bool> answered;
+    TwoDimensionCodeViewController::scanCompleteWithStringValue(server().baseUrl() + QStringLiteral("/nimb/docDetail.html?docId=9999"),
+                                                                [&](bool ok, const QJsonValue&) { answered.push_back(ok); });
+    ASSERT_TRUE(waitUntil([&] { return answered.size() == 1; }));
+    EXPECT_FALSE(answered[0]);
+    EXPECT_EQ(nav->topViewController(), home);
+}
+
 TEST_F(ScannerTest, UnknownCodesAndUnusableAnswersOpenNothing) {
     auto* home = new platform::ViewController;
     auto* nav = test::openInNavigation(home);

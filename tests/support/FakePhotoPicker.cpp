@@ -25,4 +25,17 @@ void FakePhotoPicker::pick(SourceType type, QWidget*, Completion done) {
         done(answer);
 }
 
+void FakePhotoPicker::pickFromLibrary(QWidget* parent, int limit, MultiCompletion done) {
+    limits.push_back(limit);
+    if (choice.empty()) return PhotoPicker::pickFromLibrary(parent, limit, std::move(done));
+    asked.push_back(SourceType::PhotoLibrary);
+    QList<QImage> answer;
+    for (const QImage& image : choice)
+        if (answer.size() < limit) answer.append(image);
+    if (answersLater)
+        QTimer::singleShot(0, [done, answer] { done(answer); });
+    else
+        done(answer);
+}
+
 } // namespace testsupport

@@ -27,11 +27,14 @@ public:
     bool camera = true;                            // whether the camera is offered
     bool answersLater = false;                     // answers on a later turn of the main loop
     std::vector<SourceType> asked;                 // the sources it was opened for, in order
+    std::vector<QImage> choice;                    // when set: a library pick hands back these, in order, cut to its limit
+    std::vector<int> limits;                       // the limits of the library picks, in order
 
     int opened() const { return int(asked.size()); }
 
     bool isSourceTypeAvailable(SourceType type) const override;
     void pick(SourceType type, QWidget* parent, Completion done) override;
+    void pickFromLibrary(QWidget* parent, int limit, MultiCompletion done) override;
 };
 
 } // namespace testsupport

@@ -384,9 +384,10 @@ QJsonObject WithdrawViewController::applicationParams(const QString& password) c
     const QString card = m_card->text();
     QJsonObject p{{QStringLiteral("financePassword"), password}, {QStringLiteral("payeeAccountNo"), card},
                   {QStringLiteral("paymentAmount"), typedAmount(m_money->text())}};
-    // The stored card goes by its id only while the number and the bank are still that card's.
+    // The stored card goes by its id only while the number and the bank are still that card's; a
+    // stored card without a bank of its own takes the bank the user chose.
     const bool storedCard = m_validCard == QLatin1String("Y") && !m_bankInfoId.isEmpty() && card == m_payeeAccountNo
-                            && (m_selectBank.bankCode.isEmpty() || m_selectBank.bankCode == m_bankCode);
+                            && (m_bankCode.isEmpty() || m_selectBank.bankCode.isEmpty() || m_selectBank.bankCode == m_bankCode);
     if (storedCard) {
         p.insert(QStringLiteral("bankInfoId"), m_bankInfoId);
     } else {

@@ -123,11 +123,35 @@ QString DesktopPhotoPicker::fileDialogText(const char* context, const char* sour
     return QString();
 }
 
+void PhotoPicker::pickFromLibrary(QWidget* parent, int limit, MultiCompletion done) {
+    if (limit <= 0) {
+        if (done) done({});
+        return;
+    }
+    pick(SourceType::PhotoLibrary, parent, [done](std::optional<QImage> image) {
+        if (done) done(image && !image->isNull() ? QList<QImage>{*image} : QList<QImage>{});
+    });
+}
+
 void DesktopPhotoPicker::pick(SourceType type, QWidget* parent, Completion done) {
     if (type == SourceType::Camera) {
         Camera::captureImage(parent, std::move(done));
         return;
     }
+    openLibrary(parent, 1, [done](QList<QImage> images) {
+        if (done) done(images.isEmpty() ? std::nullopt : std::optional<QImage>(images.first()));
+    });
+}
+
+void DesktopPhotoPicker::pickFromLibrary(QWidget* parent, int limit, MultiCompletion done) {
+    if (limit <= 0) {
+        if (done) done({});
+        return;
+    }
+    openLibrary(parent, limit, std::move(done));
+}
+
+void DesktopPhotoPicker::openLibrary(QWidget* parent, int limit, MultiCompletion done) {
     installFileDialogTexts();
     // Qt's own dialog, so that it can lie inside the phone-sized window (a desktop's native dialog
     // is a window of its own, wider than the app's) and show the texts above.
@@ -136,7 +160,7 @@ void DesktopPhotoPicker::pick(SourceType type, QWidget* parent, Completion done)
                                    QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), imageFileFilter());
     dialog->setObjectName(QStringLiteral("photoLibraryDialog"));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setFileMode(limit > 1 ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setViewMode(QFileDialog::List);
     // Its own light look: inside the window it would otherwise take the colours of the screen below.
     QPalette look = dialog->palette();
@@ -155,18 +179,24 @@ void DesktopPhotoPicker::pick(SourceType type, QWidget* parent, Completion done)
     }
     QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     auto finished = std::make_shared<bool>(false);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done, finished](const QString& file) {
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [done, finished, limit](const QStringList& files) {
+        if (*finished) return;
         *finished = true;
-        QImageReader reader(file);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
-        // An unreadable file is a cancelled pick, not a crash.
-        if (done) done(image.isNull() ? std::nullopt : std::optional<QImage>(image));
+        // In the order chosen, at most `limit`; an unreadable file is left out, not a crash.
+        QList<QImage> images;
+        for (const QString& file : files) {
+            if (images.size() >= limit) break;
+            QImageReader reader(file);
+            reader.setAutoTransform(true);
+            const QImage image = reader.read();
+            if (!image.isNull()) images.append(image);
+        }
+        if (done) done(images);
     });
     QObject::connect(dialog, &QFileDialog::rejected, dialog, [done, finished] {
         if (*finished) return;
         *finished = true;
-        if (done) done(std::nullopt);
+        if (done) done({});
     });
     dialog->open();
     // The labels once the dialog's widgets exist (and after any language change it took in).

@@ -1,0 +1,107 @@
+// A patient cancels the payment of his inquiry, goes back and sends the form again: the same
+// order comes back to be paid, he pays it and the conversation opens; the order book holds that
+// one order, paid.
+#include "RoadFixture.h"
+
+#include "pay/orders/OrderScreens.h"
+#include "sandbox/RecordKinds.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+class UnpaidInquiryRoad : public RoadTest {
+protected:
+    void SetUp() override {
+        RoadTest::SetUp();
+        usePaymentApp();
+    }
+    static bool onTop(const QString& className) { return test::waitUntil([&] { return topClass() == className; }); }
+    static QString labelText(const char* objectName) {
+        for (QWidget* w : topScreen()->view()->findChildren<QWidget*>(QString::fromLatin1(objectName)))
+            if (w->isVisible()) return test::widgetText(w);
+        return {};
+    }
+    // The payment app opens on the order on screen and the user cancels there.
+    static bool cancelInThePaymentApp() {
+        QWidget* pay = nullptr;
+        test::waitUntil([&] {
+            for (QWidget* w : platform::Window::keyWindow()->widget()->findChildren<QAbstractButton*>())
+                if (w->isVisible() && test::widgetText(w).endsWith(QStringLiteral("确认支付"))) pay = w;
+            return pay != nullptr;
+        });
+        if (!pay) return false;
+        QTest::mouseClick(pay, Qt::LeftButton, Qt::NoModifier, pay->rect().center());
+        settle();
+        return tapAlertButton(QStringLiteral("取消")) && test::waitUntil([] { return test::hudText() == QStringLiteral("支付失败"); });
+    }
+    static bool sendTheForm() {
+        return tapText(QStringLiteral("发送")) && tapAlertButton(QStringLiteral("发送")) && onTop(QStringLiteral("ConfirmOrderViewController"));
+    }
+};
+
+TEST_F(UnpaidInquiryRoad, ACancelledPaymentLeadsBackToPayingTheSameOrder) {
+    const AppTest::DemoUser u = startSignedInAsDemo();
+    ASSERT_TRUE(tapTab(QStringLiteral("问医")));
+    ASSERT_TRUE(tapText(QStringLiteral("李明")));
+    ASSERT_TRUE(onTop(QStringLiteral("DoctorDetailedViewController"))) << qPrintable(topClass());
+    ASSERT_TRUE(tapText(QStringLiteral("在线咨询")));
+    ASSERT_TRUE(tapText(QStringLiteral("发起问诊(30.0元)")));
+    ASSERT_TRUE(onTop(QStringLiteral("SelectVisitTypeViewController"))) << qPrintable(topClass());
+    ASSERT_TRUE(tapText(QStringLiteral("简易问诊")));
+    ASSERT_TRUE(onTop(QStringLiteral("SimpleInquiryViewController"))) << qPrintable(topClass());
+    QPlainTextEdit* box = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (QPlainTextEdit* e : topScreen()->view()->findChildren<QPlainTextEdit*>())
+            if (e->isVisible()) box = e;
+        return box != nullptr;
+    }));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, box->viewport()->rect().center());
+    QTest::keyClicks(box, QStringLiteral("cough at night"));
+    settle();
+
+    // The order to confirm: the service, its number and 30 yuan. The user cancels the payment.
+    ASSERT_TRUE(sendTheForm()) << qPrintable(topClass());
+    EXPECT_TRUE(waitForText(QStringLiteral("订单确认")));
+    EXPECT_EQ(labelText("confirmServiceName"), QStringLiteral("问诊咨询"));
+    EXPECT_EQ(labelText("confirmAmount"), QStringLiteral("30.00元"));
+    const QString orderNo = labelText("confirmOrderNo");
+    ASSERT_FALSE(orderNo.isEmpty());
+    ASSERT_TRUE(cancelInThePaymentApp());
+    EXPECT_EQ(topClass(), QStringLiteral("ConfirmOrderViewController"));
+
+    // Back on the form, its text kept; sending again opens the same order, not "问诊表格已提交".
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(onTop(QStringLiteral("SimpleInquiryViewController"))) << qPrintable(topClass());
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("cough at night"));
+    ASSERT_TRUE(sendTheForm()) << qPrintable(topClass()) << ' ' << qPrintable(test::hudText());
+    EXPECT_NE(test::hudText(), QStringLiteral("问诊表格已提交"));
+    EXPECT_EQ(labelText("confirmOrderNo"), orderNo);
+    EXPECT_EQ(labelText("confirmAmount"), QStringLiteral("30.00元"));
+
+    // Paid, the conversation opens with what he wrote.
+    ASSERT_TRUE(payInTheApp());
+    ASSERT_TRUE(tapText(QStringLiteral("完成")));
+    ASSERT_TRUE(onTop(QStringLiteral("InquiryAdviceViewController"))) << qPrintable(topClass());
+    EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("cough at night")); }));
+
+    // The order book: that one order, paid; the inquiry is paid.
+    const std::vector<QJsonObject> inquiries = server().db().listRecords(u.userId, sandbox::kind::inquiry);
+    ASSERT_FALSE(inquiries.empty());
+    EXPECT_TRUE(inquiries.front().value(QStringLiteral("paid")).toBool());
+    const QString inquiryId = inquiries.front().value(QStringLiteral("inquiryId")).toString();
+    const auto orders = server().db().query(QStringLiteral("SELECT serialNumber, status FROM pay_orders WHERE json_extract(line, '$.businessDataId') = ?"),
+                                            {inquiryId});
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders.front().value(QStringLiteral("serialNumber")).toString(), orderNo);
+    EXPECT_EQ(orders.front().value(QStringLiteral("status")).toInt(), 7);
+
+    while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
+    ASSERT_TRUE(tapTab(QStringLiteral("我的")));
+    ASSERT_TRUE(tapText(QStringLiteral("订单管理")));
+    EXPECT_TRUE(waitForText(QStringLiteral("订单编号: ") + orderNo));
+    EXPECT_TRUE(waitForText(QStringLiteral("已付款")));
+    EXPECT_FALSE(showsTextContaining(QStringLiteral("未支付")));
+}
+
+} // namespace
