@@ -29,6 +29,7 @@ void confirmAndSend(const QJsonObject& params, const QString& actionName, const 
             if (started) started();
             platform::ProgressHUD::show(QStringLiteral("正在发送中"));
             auto api = KQNetWorkApi::create(params, KQWebHost::modifyFirstInquiryFormUrl(), actionName);
+            api->markAsCreate();
             api->requestWithSuccessBlock(
                 [=](const QJsonValue& data) {
                     if (!data.isObject()) {

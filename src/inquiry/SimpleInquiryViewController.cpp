@@ -125,6 +125,7 @@ void SimpleInquiryViewController::send() {
     // What goes out stays stored, also when the screen goes before the reply.
     m_remarkCell->markUploadsSent(true);
     auto api = KQNetWorkApi::create(params, KQWebHost::confirmCreateSubsequentVisitUrl(), QStringLiteral("提交简单问诊表格"));
+    api->markAsCreate();
     QPointer<SimpleInquiryViewController> self(this);
     const QString recordId = m_inquiryStreamFormId;
     const QString service = serviceName();

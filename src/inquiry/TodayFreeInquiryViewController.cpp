@@ -291,6 +291,7 @@ void TodayFreeInquiryViewController::createFreeClinicWithDoctorId(const QString&
             const QString userName = NimbUser::sharedInstance().realName();
             if (!userName.isNull()) params.insert(QStringLiteral("userName"), userName);
             auto api = KQNetWorkApi::create(params, KQWebHost::freeInquiryUrl(), QStringLiteral("创建义诊"));
+            api->markAsCreate();
             api->requestWithSuccessBlock(
                 [doctorName, pressed, stack, success](const QJsonValue& data) {
                     platform::ProgressHUD::dismiss();
