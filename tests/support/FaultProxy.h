@@ -33,6 +33,13 @@ class FaultProxy : public QObject {
 public:
     enum Mode { Ok, Error500, Drop, Reset, Half, Stall };
 
+    // The ways an answer is lost after the server acted, named, for a table of cases.
+    struct LostAnswer {
+        Mode mode;
+        const char* name;
+    };
+    static constexpr LostAnswer kLostAnswers[] = {{Drop, "drop"}, {Reset, "reset"}, {Half, "half"}, {Stall, "stall"}};
+
     explicit FaultProxy(quint16 upstreamPort, QObject* parent = nullptr);
     ~FaultProxy() override;
 
