@@ -44,8 +44,8 @@ void confirmAndSend(const QJsonObject& params, const QString& actionName, const 
                                                                    nullptr, stack);
                     if (done) done(true);
                 },
-                [=](const QJsonValue&) {
-                    KQUtils::showHudError(QStringLiteral("发送失败"));
+                [=](const QJsonValue& reply) {
+                    KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("发送失败")));
                     if (done) done(false);
                 });
         });

@@ -60,7 +60,7 @@ void bookHelpOrder(const InquiryServiceModel& service, const QString& recordId, 
             confirm->setHidesBottomBarWhenPushed(true);
             nav->pushViewController(confirm, true);
         },
-        [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("创建订单失败")); });
+        [](const QJsonValue& reply) { KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("创建订单失败"))); });
 }
 
 } // namespace
@@ -130,9 +130,9 @@ void KQInquiryHelper::offlineConsultationWithDoctor(const Doctor& doctor, platfo
             route::open(KQUtils::displayedNavigationController(),
                         ApplyConsultationRoute{consultationId, 2, doctorId, doctorName, userName});
         },
-        [pressed](const QJsonValue&) {
+        [pressed](const QJsonValue& reply) {
             if (pressed) pressed->setEnabled(true);
-            KQUtils::showHudError(QStringLiteral("创建表格失败"));
+            KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("创建表格失败")));
         });
 }
 

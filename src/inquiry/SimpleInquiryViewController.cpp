@@ -147,9 +147,9 @@ void SimpleInquiryViewController::send() {
             KQInquiryHelper::submitInquiryFormWithRecordId(recordId, order, 1, service, doctorName, prompt, nullptr,
                                                            self ? self->navigationController() : nullptr);
         },
-        [self](const QJsonValue&) {
+        [self](const QJsonValue& reply) {
             if (self && self->m_sendItem) self->m_sendItem->setEnabled(true);
             if (self && self->m_remarkCell) self->m_remarkCell->markUploadsSent(false);
-            KQUtils::showHudError(QStringLiteral("发送失败"));
+            KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("发送失败")));
         });
 }

@@ -337,10 +337,10 @@ void TodayFreeInquiryViewController::createFreeClinicWithDoctorId(const QString&
                     }
                     openFreeClinicChat(recordId, doctorName, stack);
                 },
-                [pressed](const QJsonValue&) {
+                [pressed](const QJsonValue& reply) {
                     platform::ProgressHUD::dismiss();
                     if (pressed) pressed->setEnabled(true);
-                    KQUtils::showHudError(QStringLiteral("发起义诊失败！"));
+                    KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("发起义诊失败！")));
                 });
         });
 }
