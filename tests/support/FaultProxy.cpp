@@ -50,11 +50,14 @@ FaultProxy::FaultProxy(quint16 upstreamPort, QObject* parent) : QObject(parent),
 }
 
 FaultProxy::~FaultProxy() {
+    // Nothing is relayed any more: the sockets go without telling this proxy.
     for (Client* c : m_clients) {
-        if (c->upstream) c->upstream->abort();
-        if (c->socket) c->socket->abort();
-        delete c->upstream;
-        delete c->socket;
+        for (QTcpSocket* s : {c->upstream, c->socket}) {
+            if (!s) continue;
+            QObject::disconnect(s, nullptr, nullptr, nullptr);
+            s->abort();
+            delete s;
+        }
         delete c;
     }
 }
