@@ -57,6 +57,10 @@ struct Request {
     QString signedDevice() const { return signatureValid ? header(QStringLiteral("kidfv")).trimmed() : QString(); }
 };
 
+// The header that carries a create's identifier, made once on the device for one entry; the server
+// keeps one record per user, operation and identifier and answers a repeat with the first answer.
+inline constexpr const char* kCreateIdentifierHeader = "Idempotency-Key";
+
 // Limits of what the server takes in.
 inline constexpr qint64 kMaxApiBody = 8 * 1024 * 1024;        // any request but an object upload
 inline constexpr qint64 kMaxObjectBody = 64 * 1024 * 1024;    // PUT /oss/<bucket>/<key>

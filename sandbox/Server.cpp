@@ -449,6 +449,8 @@ struct Server::Impl {
     Reply answer(Request& r);
     Reply answerObject(Request& r, const Handler* scripted);
     Reply answerApi(Request& r, const Handler* scripted);
+    std::optional<Reply> firstAnswer(const QString& userId, const QString& operation, const QString& createId);
+    void keepAnswer(const QString& userId, const QString& operation, const QString& createId, const Reply& reply);
     void send(QHttpServerResponder& responder, const Reply& reply);
     void record(const Request& r);
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTimeUtc(); }
@@ -868,11 +870,45 @@ Reply Server::Impl::answerApi(Request& r, const Handler* scripted) {
         }
         handler = &found->handler;
     }
+    // A create that carries the device's identifier is stored once per user and identifier: a repeat
+    // (a resend after a lost answer, a second tap) gets the first answer and stores nothing new.
+    const QString createId = r.header(QString::fromLatin1(kCreateIdentifierHeader)).trimmed();
+    const bool once = handler != scripted && !ctx.userId.isEmpty() && !createId.isEmpty();
+    if (once) {
+        if (std::optional<Reply> first = firstAnswer(ctx.userId, r.operation, createId))
+            return *first;
+    }
+    Reply reply;
     try {
-        return (*handler)(r, ctx);
+        reply = (*handler)(r, ctx);
     } catch (...) {
         return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("服务器内部错误"));
     }
+    if (once) keepAnswer(ctx.userId, r.operation, createId, reply);
+    return reply;
+}
+
+// Only a stored create's answer is kept: a refusal stored nothing, so a repeat is tried afresh.
+std::optional<Reply> Server::Impl::firstAnswer(const QString& userId, const QString& operation, const QString& createId) {
+    db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS create_answers (user_id TEXT NOT NULL, operation TEXT NOT NULL, "
+                            "create_id TEXT NOT NULL, body BLOB NOT NULL, PRIMARY KEY (user_id, operation, create_id))"));
+    const QVariant body = db->scalar(QStringLiteral("SELECT body FROM create_answers WHERE user_id = ? AND operation = ? AND create_id = ?"),
+                                     {userId, operation, createId});
+    if (!body.isValid() || body.isNull())
+        return std::nullopt;
+    Reply reply;
+    reply.body = body.toByteArray();
+    return reply;
+}
+
+void Server::Impl::keepAnswer(const QString& userId, const QString& operation, const QString& createId, const Reply& reply) {
+    if (reply.status != 200 || reply.noAnswer || !reply.contentType.startsWith("application/json"))
+        return;
+    const QJsonObject envelope = QJsonDocument::fromJson(reply.body).object();
+    if (envelope.value(QStringLiteral("result")).toString() != QLatin1String("1"))
+        return;
+    db->exec(QStringLiteral("INSERT OR IGNORE INTO create_answers (user_id, operation, create_id, body) VALUES (?, ?, ?, ?)"),
+             {userId, operation, createId, reply.body});
 }
 
 void Server::Impl::send(QHttpServerResponder& responder, const Reply& reply) {

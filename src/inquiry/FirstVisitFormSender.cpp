@@ -29,6 +29,7 @@ void confirmAndSend(const QJsonObject& params, const QString& actionName, const 
             if (started) started();
             platform::ProgressHUD::show(QStringLiteral("正在发送中"));
             auto api = KQNetWorkApi::create(params, KQWebHost::modifyFirstInquiryFormUrl(), actionName);
+            api->markAsCreate();
             api->requestWithSuccessBlock(
                 [=](const QJsonValue& data) {
                     if (!data.isObject()) {
@@ -43,8 +44,8 @@ void confirmAndSend(const QJsonObject& params, const QString& actionName, const 
                                                                    nullptr, stack);
                     if (done) done(true);
                 },
-                [=](const QJsonValue&) {
-                    KQUtils::showHudError(QStringLiteral("发送失败"));
+                [=](const QJsonValue& reply) {
+                    KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("发送失败")));
                     if (done) done(false);
                 });
         });

@@ -42,6 +42,7 @@ void bookHelpOrder(const InquiryServiceModel& service, const QString& recordId, 
     QJsonObject params{{QStringLiteral("doctorServicePriceId"), service.doctorServicePriceId}};
     if (!recordId.isEmpty()) params.insert(QStringLiteral("inquiryId"), recordId);
     auto api = KQNetWorkApi::create(params, KQWebHost::orderBookingUrl(), QStringLiteral("创建订单接口"));
+    api->markAsCreate();
     api->setRequestMethod(QRNRequestMethodPost);
     api->requestWithSuccessBlock(
         [fromPlanAction, doctorName](const QJsonValue& data) {
@@ -59,7 +60,7 @@ void bookHelpOrder(const InquiryServiceModel& service, const QString& recordId, 
             confirm->setHidesBottomBarWhenPushed(true);
             nav->pushViewController(confirm, true);
         },
-        [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("创建订单失败")); });
+        [](const QJsonValue& reply) { KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("创建订单失败"))); });
 }
 
 } // namespace
@@ -116,6 +117,7 @@ void KQInquiryHelper::offlineConsultationWithDoctor(const Doctor& doctor, platfo
     if (!userName.isEmpty()) params.insert(QStringLiteral("userName"), userName);
     if (!doctor.doctorName.isEmpty()) params.insert(QStringLiteral("doctorName"), doctor.doctorName);
     auto api = KQNetWorkApi::create(params, KQWebHost::createOfflineConsultationUrl(), QStringLiteral("新建线下会诊"));
+    api->markAsCreate();
     api->setRequestMethod(QRNRequestMethodPost);
     const QString doctorId = doctor.doctorId;
     const QString doctorName = doctor.doctorName;
@@ -128,9 +130,9 @@ void KQInquiryHelper::offlineConsultationWithDoctor(const Doctor& doctor, platfo
             route::open(KQUtils::displayedNavigationController(),
                         ApplyConsultationRoute{consultationId, 2, doctorId, doctorName, userName});
         },
-        [pressed](const QJsonValue&) {
+        [pressed](const QJsonValue& reply) {
             if (pressed) pressed->setEnabled(true);
-            KQUtils::showHudError(QStringLiteral("创建表格失败"));
+            KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("创建表格失败")));
         });
 }
 

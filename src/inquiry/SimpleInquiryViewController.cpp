@@ -125,6 +125,7 @@ void SimpleInquiryViewController::send() {
     // What goes out stays stored, also when the screen goes before the reply.
     m_remarkCell->markUploadsSent(true);
     auto api = KQNetWorkApi::create(params, KQWebHost::confirmCreateSubsequentVisitUrl(), QStringLiteral("提交简单问诊表格"));
+    api->markAsCreate();
     QPointer<SimpleInquiryViewController> self(this);
     const QString recordId = m_inquiryStreamFormId;
     const QString service = serviceName();
@@ -142,9 +143,9 @@ void SimpleInquiryViewController::send() {
             KQInquiryHelper::submitInquiryFormWithRecordId(recordId, order, 1, service, doctorName, prompt, nullptr,
                                                            self ? self->navigationController() : nullptr);
         },
-        [self](const QJsonValue&) {
+        [self](const QJsonValue& reply) {
             if (self && self->m_sendItem) self->m_sendItem->setEnabled(true);
             if (self && self->m_remarkCell) self->m_remarkCell->markUploadsSent(false);
-            KQUtils::showHudError(QStringLiteral("发送失败"));
+            KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("发送失败")));
         });
 }

@@ -291,6 +291,7 @@ void TodayFreeInquiryViewController::createFreeClinicWithDoctorId(const QString&
             const QString userName = NimbUser::sharedInstance().realName();
             if (!userName.isNull()) params.insert(QStringLiteral("userName"), userName);
             auto api = KQNetWorkApi::create(params, KQWebHost::freeInquiryUrl(), QStringLiteral("创建义诊"));
+            api->markAsCreate();
             api->requestWithSuccessBlock(
                 [doctorName, pressed, stack, success](const QJsonValue& data) {
                     platform::ProgressHUD::dismiss();
@@ -336,10 +337,10 @@ void TodayFreeInquiryViewController::createFreeClinicWithDoctorId(const QString&
                     }
                     openFreeClinicChat(recordId, doctorName, stack);
                 },
-                [pressed](const QJsonValue&) {
+                [pressed](const QJsonValue& reply) {
                     platform::ProgressHUD::dismiss();
                     if (pressed) pressed->setEnabled(true);
-                    KQUtils::showHudError(QStringLiteral("发起义诊失败！"));
+                    KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("发起义诊失败！")));
                 });
         });
 }

@@ -1,5 +1,6 @@
 #include "medicine/AddMedicineViewController.h"
 
+#include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQViewHelpers.h"
@@ -285,9 +286,9 @@ void AddMedicineViewController::saveNew() {
                 medicineui::popLater(self, 1.0);
             }
         },
-        [self](const QJsonValue&) {
+        [self](const QJsonValue& reply) {
             if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
-            KQUtils::showHudError(QStringLiteral("添加药品失败！请稍后重试"));
+            KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("添加药品失败！请稍后重试")));
         });
 }
 

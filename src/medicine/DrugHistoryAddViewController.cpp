@@ -1,5 +1,6 @@
 #include "medicine/DrugHistoryAddViewController.h"
 
+#include "core/request/KQNetWorkApi.h"
 #include "core/storage/KQImageCache.h"
 #include "core/storage/KQImageLoader.h"
 #include "core/upload/KQOssHelper.h"
@@ -304,7 +305,10 @@ void DrugHistoryAddViewController::send(QJsonObject body) {
                 platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(medicine::kNotificationRefreshDrugHistory));
             });
         },
-        [self](const QJsonValue&) { if (self) self->setSaving(false); });
+        [self](const QJsonValue& reply) {
+            if (KQNetWorkApi::isAnswerLost(reply)) KQUtils::showHudError(KQNetWorkApi::kAnswerLostMessage);
+            if (self) self->setSaving(false);
+        });
 }
 
 void DrugHistoryAddViewController::deleteAction() {

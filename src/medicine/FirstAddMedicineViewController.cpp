@@ -1,5 +1,6 @@
 #include "medicine/FirstAddMedicineViewController.h"
 
+#include "core/request/KQNetWorkApi.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
@@ -511,9 +512,9 @@ void FirstAddMedicineViewController::doneAction() {
                 medicineui::popLater(self);
             }
         },
-        [self](const QJsonValue&) {
+        [self](const QJsonValue& reply) {
             if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
-            KQUtils::showHudError(QStringLiteral("提交用药信息失败！"));
+            KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("提交用药信息失败！")));
         });
 }
 

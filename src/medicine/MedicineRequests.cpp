@@ -13,7 +13,7 @@ using kqrequest::start;
 using kqrequest::putIfSet;
 
 Api savePlan(const HealthMedicineModel& plan, DataBlock success, FailBlock failure) {
-    return start(plan.saveBody(), KQWebHost::makeTokenMedicinePlanUrl(), QStringLiteral("添加用药计划"),
+    return kqrequest::startCreate(plan.saveBody(), KQWebHost::makeTokenMedicinePlanUrl(), QStringLiteral("添加用药计划"),
                  QRNRequestMethodPut, std::move(success), std::move(failure));
 }
 
@@ -71,7 +71,7 @@ Api moveDoseTime(const QString& planId, const QString& time, qint64 type, const 
 }
 
 Api addExtraMedicine(const QJsonObject& params, DataBlock success, FailBlock failure) {
-    return start(params, KQWebHost::addMoreMedicineUrl(), QStringLiteral("添加多用药信息"), QRNRequestMethodPost,
+    return kqrequest::startCreate(params, KQWebHost::addMoreMedicineUrl(), QStringLiteral("添加多用药信息"), QRNRequestMethodPost,
                  std::move(success), std::move(failure));
 }
 
@@ -104,7 +104,7 @@ Api queryDrugRecords(const QString& memberId, DataBlock success, FailBlock failu
 }
 
 Api createDrugRecord(const QJsonObject& body, DataBlock success, FailBlock failure) {
-    return start(body, KQWebHost::baseUrl(), QStringLiteral("CreateMedicineInfo"), QRNRequestMethodPost,
+    return kqrequest::startCreate(body, KQWebHost::baseUrl(), QStringLiteral("CreateMedicineInfo"), QRNRequestMethodPost,
                  std::move(success), std::move(failure));
 }
 

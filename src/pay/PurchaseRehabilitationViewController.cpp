@@ -150,6 +150,7 @@ void PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoct
     if (!doctorTeamId.isEmpty()) params.insert(QStringLiteral("doctorTeamId"), doctorTeamId);
     if (serviceClass > 0) params.insert(QStringLiteral("serviceClass"), serviceClass);
     auto api = KQNetWorkApi::create(params, KQWebHost::createRehabilitationOrderUrl(), QStringLiteral("定制康复管理服务"));
+    api->markAsCreate();
     api->setRequestMethod(QRNRequestMethodPost);
     api->requestWithSuccessBlock(
         [pressed, stack](const QJsonValue& data) {
@@ -173,8 +174,8 @@ void PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoct
                 if (stack) stack->popToRootViewControllerAnimated(true);
             }, 0.6);
         },
-        [pressed](const QJsonValue&) {
+        [pressed](const QJsonValue& reply) {
             if (pressed) platform::SaveGuard::failed(pressed);
-            KQUtils::showHudError(QStringLiteral("定制失败"));
+            KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("定制失败")));
         });
 }

@@ -1,5 +1,6 @@
 #include "pef/AddPEFViewController.h"
 
+#include "core/request/KQNetWorkApi.h"
 #include "core/model/HealthActionModel.h"
 #include "core/model/Model.h"
 #include "core/session/KQUtilsUser.h"
@@ -322,9 +323,9 @@ void AddPEFViewController::doneAction() {
                 }
             }, 1.0);
         },
-        [self, word](const QJsonValue&) {
+        [self, word](const QJsonValue& reply) {
             if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
-            KQUtils::showHudError(word + QStringLiteral("失败"));
+            KQUtils::showHudError(KQNetWorkApi::failureText(reply, word + QStringLiteral("失败")));
         });
 }
 

@@ -12,7 +12,7 @@ using kqrequest::start;
 using kqrequest::putIfSet;
 
 std::shared_ptr<KQNetWorkApi> savePef(const QJsonObject& params, DataBlock success, FailBlock failure) {
-    return start(params, KQWebHost::modifyPefUrl(), QStringLiteral("添加/修改PEF值"), QRNRequestMethodPut,
+    return kqrequest::startCreate(params, KQWebHost::modifyPefUrl(), QStringLiteral("添加/修改PEF值"), QRNRequestMethodPut,
                  std::move(success), std::move(failure));
 }
 

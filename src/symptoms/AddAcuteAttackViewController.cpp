@@ -1,5 +1,6 @@
 #include "symptoms/AddAcuteAttackViewController.h"
 
+#include "core/request/KQNetWorkApi.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
 #include "medicine/HealthMedicineCell.h"
@@ -297,9 +298,9 @@ void AddAcuteAttackViewController::doneAction(platform::Button* button) {
             platform::ProgressHUD::dismiss();
             if (self) self->resultStep(data.toObject().value(QStringLiteral("level")).toString());
         },
-        [pressed](const QJsonValue&) {
+        [pressed](const QJsonValue& reply) {
             if (pressed) platform::SaveGuard::failed(pressed);
-            KQUtils::showHudError(QStringLiteral("添加急性发作失败"));
+            KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("添加急性发作失败")));
         });
 }
 

@@ -1,5 +1,6 @@
 #include "symptoms/AddSymptomViewController.h"
 
+#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
@@ -435,9 +436,9 @@ void AddSymptomViewController::addButtonAction(platform::Button* button) {
             const QString level = reply.value(QStringLiteral("level")).toString();
             KQUtils::executeMainQueue([self, level, seizureId] { if (self) self->resultStep(level, seizureId); }, 1.0);
         },
-        [pressed, word](const QJsonValue&) {
+        [pressed, word](const QJsonValue& reply) {
             if (pressed) platform::SaveGuard::failed(pressed);
-            KQUtils::showHudError(word + QStringLiteral("失败"));
+            KQUtils::showHudError(KQNetWorkApi::failureText(reply, word + QStringLiteral("失败")));
         });
 }
 

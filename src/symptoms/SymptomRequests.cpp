@@ -11,7 +11,7 @@ using kqrequest::putIfSet;
 
 std::shared_ptr<KQNetWorkApi> saveSymptom(const QJsonObject& body, const QString& actionName, DataBlock success,
                                           FailBlock failure) {
-    return start(body, KQWebHost::queryAsthmaSymptomUrl(), actionName, QRNRequestMethodPut, std::move(success),
+    return kqrequest::startCreate(body, KQWebHost::queryAsthmaSymptomUrl(), actionName, QRNRequestMethodPut, std::move(success),
                  std::move(failure));
 }
 
@@ -50,7 +50,7 @@ std::shared_ptr<KQNetWorkApi> querySymptomHistory(const QString& formId, const Q
 }
 
 std::shared_ptr<KQNetWorkApi> saveAcuteAttack(const QJsonObject& body, DataBlock success, FailBlock failure) {
-    return start(body, KQWebHost::modifyAcuteAttackUrl(), QStringLiteral("添加/修改急性发作"), QRNRequestMethodPut,
+    return kqrequest::startCreate(body, KQWebHost::modifyAcuteAttackUrl(), QStringLiteral("添加/修改急性发作"), QRNRequestMethodPut,
                  std::move(success), std::move(failure));
 }
 

@@ -10,7 +10,10 @@
 #include "core/util/KQValidation.h"
 #include "platform/foundation/Clock.h"
 
+#include <QHash>
 #include <QJsonDocument>
+#include <QNetworkReply>
+#include <QUuid>
 #include <atomic>
 #include <mutex>
 
@@ -27,7 +30,49 @@ std::shared_ptr<KQNetWorkCache> sharedResponseCacheFor() {
     // Every request object opens the cache: its own memory level, the shared disk level.
     return std::make_shared<KQNetWorkCache>(QStringLiteral("NetWorkCache"), 50, 100);
 }
+// Entries whose create went out and has had no answer yet: the identifier each one carries.
+std::mutex g_createLock;
+QHash<QString, QString>& openCreates() {
+    static QHash<QString, QString> open;
+    return open;
+}
+
+QString openIdentifierFor(const QString& entry) {
+    std::lock_guard<std::mutex> l(g_createLock);
+    auto it = openCreates().constFind(entry);
+    if (it != openCreates().constEnd()) return it.value();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    openCreates().insert(entry, id);
+    return id;
+}
+
+void closeIdentifier(const QString& entry, const QString& id) {
+    std::lock_guard<std::mutex> l(g_createLock);
+    auto it = openCreates().find(entry);
+    if (it != openCreates().end() && it.value() == id) openCreates().erase(it);
+}
+
+QJsonObject answerLostReply() {
+    return QJsonObject{{QStringLiteral("result"), QString()},
+                       {QStringLiteral("answerLost"), true},
+                       {QStringLiteral("message"), KQNetWorkApi::kAnswerLostMessage}};
+}
 } // namespace
+
+const QString KQNetWorkApi::kAnswerLostMessage = QStringLiteral("网络不稳定，未能确认是否已保存，请稍后查看记录；再次提交不会重复保存");
+
+bool KQNetWorkApi::isAnswerLost(const QJsonValue& reply) {
+    return reply.isObject() && reply.toObject().value(QStringLiteral("answerLost")).toBool();
+}
+
+QString KQNetWorkApi::failureText(const QJsonValue& reply, const QString& failed) {
+    return isAnswerLost(reply) ? kAnswerLostMessage : failed;
+}
+
+void KQNetWorkApi::forgetOpenCreates() {
+    std::lock_guard<std::mutex> l(g_createLock);
+    openCreates().clear();
+}
 
 void KQNetWorkApi::setTimeoutIntervalForTesting(double seconds) { g_timeout = seconds; }
 
@@ -98,27 +143,87 @@ qint64 KQNetWorkApi::requestMethod() const {
 double KQNetWorkApi::requestTimeoutInterval() const { return g_timeout.load(); }
 
 QVariantMap KQNetWorkApi::requestHeaderFieldValueDictionary() const {
-    return KQNetWorkManager::sharedInstance().packageHttpHeaderWithParams(requestArgument(), m_actionName);
+    QVariantMap headers = KQNetWorkManager::sharedInstance().packageHttpHeaderWithParams(requestArgument(), m_actionName);
+    if (!m_createIdentifier.isEmpty()) headers.insert(QLatin1String(kCreateIdentifierHeader), m_createIdentifier);
+    return headers;
 }
 
 void KQNetWorkApi::requestWithSuccessBlock(SuccessBlock success, FaliureBlock faliure) {
-    auto me = self();
     KQNetWorkTracking::requestDidStartWithUrl(m_requestUrl, m_actionName, hashValue());
+    if (m_isCreate) {
+        const QString userId = KQUtils::currentUserId();
+        m_createKey = QRNNetworkPrivate::md5StringFromString(
+            QString::number(requestMethod()) + QLatin1Char('\n') + m_requestUrl + QLatin1Char('\n') + m_actionName
+            + QLatin1Char('\n') + userId + QLatin1Char('\n') + QString::fromUtf8(kqjson::compact(m_params)));
+        m_createIdentifier = openIdentifierFor(m_createKey);
+        m_repeats = 0;
+    }
+    send(std::move(success), std::move(faliure));
+}
+
+void KQNetWorkApi::send(SuccessBlock success, FaliureBlock faliure) {
+    auto me = self();
     startWithCompletionBlockWithSuccess(
         [me, success, faliure](QRNBaseRequest&) {
             KQNetWorkTracking::requestDidReciveResponseWithUrl(me->m_requestUrl, me->m_actionName, me->hashValue());
             const QString text = me->responseString();
             KQUtils::executeMainQueue([me, text, success, faliure] { me->handleSuccessText(text, success, faliure); });
         },
-        [faliure](QRNBaseRequest&) {
-            KQUtils::executeMainQueue([faliure] {
+        [me, success, faliure](QRNBaseRequest&) {
+            const bool lost = me->m_isCreate && me->answerWasLost();
+            const bool answered = !lost && me->responseStatusCode() > 0;
+            KQUtils::executeMainQueue([me, lost, answered, success, faliure] {
+                if (lost) {
+                    me->repeatOrGiveUp(success, faliure);
+                    return;
+                }
+                if (answered) me->answerArrived();
                 if (faliure) faliure(QJsonValue(QJsonValue::Null));
             });
         });
 }
 
+// The request went out and no whole answer came back: the server may have acted on it.
+bool KQNetWorkApi::answerWasLost() const {
+    switch (networkError()) {
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::UnknownProxyError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void KQNetWorkApi::answerArrived() {
+    if (m_isCreate && !m_createIdentifier.isEmpty()) closeIdentifier(m_createKey, m_createIdentifier);
+}
+
+void KQNetWorkApi::repeatOrGiveUp(const SuccessBlock& success, const FaliureBlock& faliure) {
+    if (m_repeats < kCreateRepeats) {
+        ++m_repeats;
+        auto me = self();
+        // Asking again is safe: the same identifier names the same record.
+        KQUtils::executeMainQueue([me, success, faliure] { me->send(success, faliure); }, 0.3 * m_repeats);
+        return;
+    }
+    // The identifier stays open: the next send of this entry (a second 确认) names the same record.
+    if (faliure) faliure(answerLostReply());
+}
+
 void KQNetWorkApi::handleSuccessText(const QString& text, const SuccessBlock& success, const FaliureBlock& faliure) {
-    auto fail = [&faliure] {
+    // An answer that cannot be read is, for a create, an answer lost: the server may have stored it.
+    auto fail = [this, &success, &faliure] {
+        if (m_isCreate) {
+            repeatOrGiveUp(success, faliure);
+            return;
+        }
         if (faliure) faliure(QJsonValue(QJsonValue::Null));
     };
     if (text.isNull()) { fail(); return; }
@@ -142,6 +247,7 @@ void KQNetWorkApi::handleSuccessText(const QString& text, const SuccessBlock& su
     }
     if (!doc.isObject()) { fail(); return; }
     const QJsonObject reply = doc.object();
+    answerArrived();
     const QJsonValue result = reply.value(QStringLiteral("result"));
     if (result.isString() && result.toString() == QLatin1String("1")) {
         if (success) success(reply.value(QStringLiteral("data")));

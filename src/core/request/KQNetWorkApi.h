@@ -70,6 +70,35 @@ public:
     double requestTimeoutInterval() const override;
     QVariantMap requestHeaderFieldValueDictionary() const override;
 
+    // ---- creates
+    // A request that stores something new on the server (a reading, a record, a plan, an order, an
+    // inquiry) is marked with markAsCreate() before it starts. It then carries the header
+    // kCreateIdentifierHeader: an identifier made on the device for this entry (the user, the operation
+    // and what is sent) and kept until an answer for it has arrived. Every send of the same entry
+    // names the same record: Qt's own resend, the repeats below, a second tap on 确认 after a failure.
+    // The server stores one record per user and identifier and answers a repeat with the first answer.
+    //
+    // Qt's HTTP/1.1 channel sends a request again by itself on a new connection when the connection
+    // closes after the request went out and before the first byte of the reply, whatever the method;
+    // neither QNetworkRequest nor QNetworkAccessManager has a setting that turns this off for one
+    // request, so it is the identifier that makes such a resend harmless.
+    //
+    // When the answer is lost (the connection dropped, was reset or cut inside the reply, or the
+    // time-out ran out), a create asks again with the same identifier, up to kCreateRepeats times.
+    // When no answer comes at all, its failure block gets a reply for which isAnswerLost() is true:
+    // the record may be stored, and the user is told so (kAnswerLostMessage), not that it failed.
+    static constexpr const char* kCreateIdentifierHeader = "Idempotency-Key";
+    static constexpr int kCreateRepeats = 2;
+    static const QString kAnswerLostMessage;
+    void markAsCreate() { m_isCreate = true; }
+    bool isCreate() const { return m_isCreate; }
+    QString createIdentifier() const { return m_createIdentifier; }   // set when a create starts
+    static bool isAnswerLost(const QJsonValue& reply);
+    // What to tell the user about a failed create: the lost answer's text, or `failed`.
+    static QString failureText(const QJsonValue& reply, const QString& failed);
+    // Forgets the identifiers of entries whose answer never came (the user's session ends; tests).
+    static void forgetOpenCreates();
+
     static constexpr double kTimeoutSeconds = 25;
     // Time-out for every request object (tests shorten it); 25 s unless changed.
     static void setTimeoutIntervalForTesting(double seconds);
@@ -83,11 +112,19 @@ public:
 private:
     std::shared_ptr<KQNetWorkApi> self() { return std::static_pointer_cast<KQNetWorkApi>(shared_from_this()); }
     void handleSuccessText(const QString& text, const SuccessBlock& success, const FaliureBlock& faliure);
+    void send(SuccessBlock success, FaliureBlock faliure);
+    bool answerWasLost() const;
+    void answerArrived();
+    void repeatOrGiveUp(const SuccessBlock& success, const FaliureBlock& faliure);
 
     QJsonValue m_params;
     QString m_requestUrl;
     qint64 m_requestMethod = -1;
     bool m_showsFailure = true;
+    bool m_isCreate = false;
+    int m_repeats = 0;
+    QString m_createKey;          // the entry: user, operation and content
+    QString m_createIdentifier;
     QString m_actionName;
     std::shared_ptr<KQNetWorkCache> m_netWorkCache;
     SuccessBlock m_successBlock;

@@ -11,6 +11,16 @@ std::shared_ptr<KQNetWorkApi> start(const QJsonValue& params, const QString& url
     return api;
 }
 
+std::shared_ptr<KQNetWorkApi> startCreate(const QJsonValue& params, const QString& url, const QString& actionName,
+                                          qint64 method, KQNetWorkApi::SuccessBlock success,
+                                          KQNetWorkApi::FaliureBlock failure) {
+    auto api = KQNetWorkApi::create(params, url, actionName);
+    api->setRequestMethod(method);
+    api->markAsCreate();
+    api->requestWithSuccessBlock(std::move(success), std::move(failure));
+    return api;
+}
+
 void putIfSet(QJsonObject& params, const char* key, const QString& value) {
     if (!value.isEmpty()) params.insert(QString::fromLatin1(key), value);
 }

@@ -102,6 +102,8 @@ public:
     int responseStatusCode() const { return m_statusCode; }   // 0 without a response
     // Why the exchange failed below the HTTP status (refused reply, network error); empty otherwise.
     QString errorDescription() const { return m_errorDescription; }
+    // The transport's error code (QNetworkReply::NetworkError); 0 when the exchange completed.
+    int networkError() const { return m_networkError; }
     QMap<QString, QString> responseHeaders() const { return m_responseHeaders; }
     QRNOperation* requestOperation() const { return m_operation.get(); }
 
@@ -142,5 +144,6 @@ private:
     QByteArray m_responseCharset;
     int m_statusCode = 0;
     QString m_errorDescription;
+    int m_networkError = 0;
     QMap<QString, QString> m_responseHeaders;
 };

@@ -214,6 +214,7 @@ void QRNNetworkAgent::handleRequestResult(quint64 key) {
         // A refused reply (too large, redirected away or in circles) fails whatever its status.
         bool refused = false;
         request->m_errorDescription.clear();
+        request->m_networkError = int(reply->error());
         if (QRNNetworkPrivate::replyTooLarge(reply)) {
             refused = true;
             request->m_errorDescription = QStringLiteral("reply refused: larger than %1 bytes")

@@ -1,5 +1,7 @@
 #include "healthdata/records/RecordEntryViewController.h"
 
+#include "core/request/KQNetWorkApi.h"
+#include "core/session/KQUtilsUser.h"
 #include "core/util/KQDateHelper.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
@@ -113,7 +115,11 @@ void RecordEntryViewController::send(bool remove) {
             if (self) medicineui::popLater(self);
             platform::NotificationCenter::defaultCenter().post(name);
         },
-        [self](const QJsonValue&) { if (self) self->setSending(false); });
+        [self](const QJsonValue& reply) {
+            // A lost answer is said as it is: the record may be stored, and sending it again is safe.
+            if (KQNetWorkApi::isAnswerLost(reply)) KQUtils::showHudError(KQNetWorkApi::kAnswerLostMessage);
+            if (self) self->setSending(false);
+        });
 }
 
 QWidget* RecordEntryViewController::viewForHeader(platform::TableView&, int section) {

@@ -1,5 +1,6 @@
 #include "healthdata/records/UserHealthImageAddViewController.h"
 
+#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQImageCache.h"
 #include "core/upload/KQOssHelper.h"
@@ -362,7 +363,10 @@ void UserHealthImageAddViewController::registerUploads() {
     QPointer<UserHealthImageAddViewController> self(this);
     healthrecords::createHealthImages(addresses, m_type, m_recordTime, m_memberId,
         [self](const QJsonValue&) { if (self) self->backAction(); },
-        [self](const QJsonValue&) { if (self) self->setSending(false); });
+        [self](const QJsonValue& reply) {
+            if (KQNetWorkApi::isAnswerLost(reply)) KQUtils::showHudError(KQNetWorkApi::kAnswerLostMessage);
+            if (self) self->setSending(false);
+        });
 }
 
 void UserHealthImageAddViewController::deleteAction() {

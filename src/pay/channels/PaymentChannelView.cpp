@@ -206,6 +206,7 @@ void PaymentChannelView::aliPayWithOrderModel(std::shared_ptr<ConfirmOrderModel>
     }
     platform::ProgressHUD::show(QStringLiteral("创建订单中..."));
     auto api = KQNetWorkApi::create(order->toParams(), KQWebHost::createRechargeUrl(), QStringLiteral("创建订单"));
+    api->markAsCreate();
     api->setRequestMethod(QRNRequestMethodPost);
     api->requestWithSuccessBlock(
         [order, completeBlock](const QJsonValue& data) {

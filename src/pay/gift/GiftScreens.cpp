@@ -378,6 +378,7 @@ void PresentedPayViewController::payWithPassword(const QString& password) {
     platform::ProgressHUD::show(QStringLiteral("支付中..."));
     QPointer<PresentedPayViewController> self(this);
     auto api = KQNetWorkApi::create(params, KQWebHost::confirmPaymentUrl(), QStringLiteral("转赠支付"));
+    api->markAsCreate();
     api->setRequestMethod(QRNRequestMethodPost);
     api->requestWithSuccessBlock(
         [self](const QJsonValue&) {
@@ -387,7 +388,7 @@ void PresentedPayViewController::payWithPassword(const QString& password) {
                 if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
             });
         },
-        [](const QJsonValue&) { platform::ProgressHUD::showError(QStringLiteral("支付失败")); });
+        [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); });
 }
 
 // ---- shortfall recharge ----

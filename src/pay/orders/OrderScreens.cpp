@@ -145,9 +145,10 @@ void ConfirmOrderViewController::payWithBalance(const QString& password) {
     platform::ProgressHUD::show(QStringLiteral("支付中..."));
     QPointer<ConfirmOrderViewController> self(this);
     auto api = KQNetWorkApi::create(m.toParams(), KQWebHost::confirmPaymentUrl(), QStringLiteral("余额支付"));
+    api->markAsCreate();
     api->setRequestMethod(QRNRequestMethodPost);
     api->requestWithSuccessBlock([self](const QJsonValue&) { if (self) self->confirmPaid(); },
-                                 [](const QJsonValue&) { platform::ProgressHUD::showError(QStringLiteral("支付失败")); });
+                                 [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); });
 }
 
 // Success only when the server's order says it is paid.
@@ -221,6 +222,7 @@ void PaymentOrderViewController::payAction() {
     platform::ProgressHUD::show(QStringLiteral("创建订单中..."));
     QPointer<PaymentOrderViewController> self(this);
     auto api = KQNetWorkApi::create(m.toParams(), KQWebHost::createRechargeUrl(), QStringLiteral("创建订单"));
+    api->markAsCreate();
     api->setRequestMethod(QRNRequestMethodPost);
     api->requestWithSuccessBlock(
         [self](const QJsonValue& data) {
@@ -234,7 +236,7 @@ void PaymentOrderViewController::payAction() {
             if (booking.processFinish == 0) self->finish();
             else self->payBooked(booking.outTradeNo);
         },
-        [](const QJsonValue&) { platform::ProgressHUD::showError(QStringLiteral("支付失败")); });
+        [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); });
 }
 
 void PaymentOrderViewController::payBooked(const QString& tradeNo) {
@@ -245,9 +247,10 @@ void PaymentOrderViewController::payBooked(const QString& tradeNo) {
     platform::ProgressHUD::show(QStringLiteral("支付中..."));
     QPointer<PaymentOrderViewController> self(this);
     auto api = KQNetWorkApi::create(params, KQWebHost::bankCardPaymentUrl(), QStringLiteral("银行卡支付"));
+    api->markAsCreate();
     api->setRequestMethod(QRNRequestMethodPost);
     api->requestWithSuccessBlock([self](const QJsonValue&) { if (self) self->finish(); },
-                                 [](const QJsonValue&) { platform::ProgressHUD::showError(QStringLiteral("支付失败")); });
+                                 [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); });
 }
 
 // The server's figures decide: a paid order, or a recharge that reached the wallet.
@@ -539,6 +542,7 @@ void CreateOrderViewController::submitAction() {
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
     QPointer<CreateOrderViewController> self(this);
     auto api = KQNetWorkApi::create(params, KQWebHost::recoveryAsthmaOrderUrl(), QStringLiteral("定制哮喘管理"));
+    api->markAsCreate();
     api->setRequestMethod(QRNRequestMethodPost);
     api->requestWithSuccessBlock(
         [self](const QJsonValue& data) {
@@ -559,8 +563,8 @@ void CreateOrderViewController::submitAction() {
             result->setServiceName(QStringLiteral("哮喘管理服务"));
             paywidgets::push(self.data(), result);
         },
-        [self](const QJsonValue&) {
+        [self](const QJsonValue& reply) {
             if (self) paywidgets::setButtonActive(self->m_submit, true);
-            platform::ProgressHUD::showError(QStringLiteral("提交失败"));
+            platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("提交失败")));
         });
 }

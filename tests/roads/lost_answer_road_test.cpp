@@ -1,0 +1,91 @@
+// A reading saved while the server's answer is lost: the server stored it, the app cannot know,
+// says so, and the user's second 确认 stores nothing new. The whole program talks to the sandbox
+// through a fault proxy on loopback that holds the answers of the save without sending them.
+#include "RoadFixture.h"
+
+#include "core/request/KQNetWorkApi.h"
+#include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
+#include "support/FaultProxy.h"
+#include "support/SessionFixture.h"
+#include "ui/alerts/HealthAlertViewController.h"
+
+namespace {
+
+using testsupport::FaultProxy;
+
+class LostAnswerRoad : public RoadTest {
+protected:
+    void SetUp() override {
+        RoadTest::SetUp();
+        m_userId = demoUser().userId;
+        server().db().updateProfile(m_userId, QJsonObject{{"actTest", true}, {"pefInit", true}, {"pefPredicted", 500}});
+        m_proxy = std::make_unique<FaultProxy>(server().port());
+        ASSERT_TRUE(m_proxy->listen());
+        testsupport::pointServerSwitchAt(m_proxy->baseUrl());
+        KQNetWorkApi::forgetOpenCreates();
+    }
+    void TearDown() override {
+        KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
+        KQNetWorkApi::forgetOpenCreates();
+        RoadTest::TearDown();
+        m_proxy.reset();
+    }
+    std::vector<qint64> storedReadings() {
+        std::vector<qint64> out;
+        for (const QJsonObject& r : server().db().listRecords(m_userId, sandbox::kind::pef, 0, -1, false))
+            out.push_back(r.value(QStringLiteral("estimatePEF")).toInteger());
+        return out;
+    }
+    // Visible texts containing `part`.
+    static int shownCount(const QString& part) {
+        int n = 0;
+        for (const QString& t : test::visibleTexts(nullptr))
+            if (t.contains(part)) ++n;
+        return n;
+    }
+    QString m_userId;
+    std::unique_ptr<FaultProxy> m_proxy;
+};
+
+TEST_F(LostAnswerRoad, ReadingWhoseAnswerIsLostIsStoredOnceAndShownOnce) {
+    startSignedInAsDemo();
+    ASSERT_TRUE(tapText(QStringLiteral("峰流速PEF")));
+    ASSERT_TRUE(tapText(QStringLiteral("添加PEF值")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("AddPEFViewController")));
+    ASSERT_TRUE(typeInto(QStringLiteral("pefTextField"), QStringLiteral("450")));
+    QTest::keyClick(field(QStringLiteral("pefTextField")), Qt::Key_Return);
+    settle(200);
+
+    // The server acts on every send of the save and no answer comes back.
+    KQNetWorkApi::setTimeoutIntervalForTesting(1.0);
+    m_proxy->fault(QStringLiteral("PUT"), QStringLiteral("/ks-api/pef"), FaultProxy::Stall, 1 + KQNetWorkApi::kCreateRepeats);
+    ASSERT_TRUE(tapText(QStringLiteral("确认")));
+    ASSERT_TRUE(test::waitUntil([] { return platform::ProgressHUD::currentText() == KQNetWorkApi::kAnswerLostMessage; }, 15000))
+        << "shown: " << platform::ProgressHUD::currentText().toStdString();
+    EXPECT_FALSE(showsTextContaining(QStringLiteral("添加PEF失败")));
+    EXPECT_EQ(topClass(), QStringLiteral("AddPEFViewController")) << "the entry stays for the user to decide";
+    EXPECT_EQ(storedReadings(), std::vector<qint64>{450}) << "the server has it";
+    EXPECT_EQ(m_proxy->forwarded(QStringLiteral("PUT"), QStringLiteral("/ks-api/pef")), 1 + KQNetWorkApi::kCreateRepeats);
+
+    // The user taps 确认 again; the network is good now.
+    KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
+    platform::ProgressHUD::resetForTests();
+    ASSERT_TRUE(tapText(QStringLiteral("确认")));
+    ASSERT_TRUE(test::waitUntil([] { return platform::ProgressHUD::currentText() == QStringLiteral("添加PEF成功"); }));
+    ASSERT_TRUE(test::waitUntil([] { return topClass() != QStringLiteral("AddPEFViewController"); }));
+    if (qobject_cast<HealthAlertViewController*>(topScreen())) {
+        ASSERT_TRUE(tapText(QStringLiteral("取消")));
+    }
+    ASSERT_TRUE(waitForScreen(QStringLiteral("PEFViewController")));
+
+    // One reading on today's page (the first of 今日PEF / PEF历史) and on the server.
+    // A reading's row reads "450L/min  <level>" (the card above shows the bare figures).
+    ASSERT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("450L/min  ")); }));
+    settle(100);
+    EXPECT_EQ(shownCount(QStringLiteral("450L/min  ")), 1);
+    EXPECT_EQ(storedReadings(), std::vector<qint64>{450});
+    EXPECT_EQ(m_proxy->forwarded(QStringLiteral("PUT"), QStringLiteral("/ks-api/pef")), 2 + KQNetWorkApi::kCreateRepeats);
+}
+
+} // namespace
