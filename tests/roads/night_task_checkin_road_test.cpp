@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kCheckIn = QStringLiteral("POST /ks-api/signed/sign");
+const QString kNightTaskCheckIn = QStringLiteral("POST /ks-api/signed/sign");
 
 class NightTaskCheckInRoad : public RoadTest {
 protected:
@@ -48,14 +48,14 @@ TEST_F(NightTaskCheckInRoad, NightTaskBarTakesTheUserHomeWhenTapped) {
 // The home's check-in of the day is refused: nothing is shown, the day's task stays open, and the
 // check-in screen opened from it checks in by itself and stamps the slot.
 TEST_F(NightTaskCheckInRoad, ARefusedCheckInIsSilentAndTheCheckInScreenTriesAgain) {
-    server().script(kCheckIn, sandbox::Reply::fail(QStringLiteral("-500"), QStringLiteral("签到失败")));
+    server().script(kNightTaskCheckIn, sandbox::Reply::fail(QStringLiteral("-500"), QStringLiteral("签到失败")));
     startSignedInAsDemo();
     ASSERT_TRUE(waitForText(QStringLiteral("症状记录")));
-    ASSERT_TRUE(test::waitUntil([&] { return receivedCount(kCheckIn) >= 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return receivedCount(kNightTaskCheckIn) >= 1; }));
     settle(200);
     EXPECT_NE(test::hudText(), QStringLiteral("签到失败"));
     server().clearScripts();
-    const std::size_t before = receivedCount(kCheckIn);
+    const std::size_t before = receivedCount(kNightTaskCheckIn);
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
     ASSERT_TRUE(tapText(QStringLiteral("今日任务")));
     ASSERT_TRUE(tapText(QStringLiteral("每日签到")));
@@ -63,7 +63,7 @@ TEST_F(NightTaskCheckInRoad, ARefusedCheckInIsSilentAndTheCheckInScreenTriesAgai
     auto* screen = qobject_cast<CheckInViewController*>(topScreen());
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return screen->checkInDetailsModel() && screen->checkInDetailsModel()->done; }));
-    EXPECT_EQ(receivedCount(kCheckIn), before + 1);
+    EXPECT_EQ(receivedCount(kNightTaskCheckIn), before + 1);
     EXPECT_EQ(screen->checkInDoneLabel()->objectName(), QStringLiteral("今天已签到,本月累计签到1天"));
     EXPECT_TRUE(screen->rewardViews().card.isNull());
 }

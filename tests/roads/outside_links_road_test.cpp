@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kSelfTest = QStringLiteral("POST /ks-api/disease_self_test/user");
+const QString kSelfTestPost = QStringLiteral("POST /ks-api/disease_self_test/user");
 
 class OutsideLinksRoad : public RoadTest {
 protected:
@@ -69,7 +69,7 @@ TEST_F(OutsideLinksRoad, ALinkedPageStoresOnlyWhatTheUserConfirms) {
     }, 20000)) << pageTitle.toStdString();
     EXPECT_EQ(pageTitle, QStringLiteral("ready"));
     settle(200);
-    EXPECT_EQ(receivedCount(kSelfTest), 0u) << "the page's address carried out nothing";
+    EXPECT_EQ(receivedCount(kSelfTestPost), 0u) << "the page's address carried out nothing";
     EXPECT_FALSE(test::currentAlertTexts().shown);
     EXPECT_EQ(storedResults(), before);
 
@@ -83,7 +83,7 @@ TEST_F(OutsideLinksRoad, ALinkedPageStoresOnlyWhatTheUserConfirms) {
     EXPECT_EQ(asked.buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确认保存")}));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("取消")));
     settle(100);
-    EXPECT_EQ(receivedCount(kSelfTest), 0u);
+    EXPECT_EQ(receivedCount(kSelfTestPost), 0u);
     EXPECT_EQ(storedResults(), before);
 
     tapSubmitOnPage(page);
@@ -96,7 +96,7 @@ TEST_F(OutsideLinksRoad, ALinkedPageStoresOnlyWhatTheUserConfirms) {
     }));
     EXPECT_EQ(platform::MessageBar::current()->subtitle(), QStringLiteral("恭喜您获得2个金币 10经验值"));
     settle(200);
-    EXPECT_EQ(receivedCount(kSelfTest), 1u);
+    EXPECT_EQ(receivedCount(kSelfTestPost), 1u);
     EXPECT_EQ(storedResults(), before + 1);
 
     // What the profile shows is what the server credited.
@@ -154,13 +154,13 @@ TEST_F(OutsideLinksRoad, EveryRoadFromOutsideAsksBeforeStoring) {
             ASSERT_TRUE(waitForAlert());
             EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("保存自测结果"));
             settle(50);
-            EXPECT_EQ(receivedCount(kSelfTest), posted) << "nothing before the user's answer";
+            EXPECT_EQ(receivedCount(kSelfTestPost), posted) << "nothing before the user's answer";
             ASSERT_TRUE(tapAlertButton(QStringLiteral("确认保存")));
         }
         ++posted;
-        ASSERT_TRUE(test::waitUntil([&] { return receivedCount(kSelfTest) == posted; }));
+        ASSERT_TRUE(test::waitUntil([&] { return receivedCount(kSelfTestPost) == posted; }));
         settle(50);
-        EXPECT_EQ(receivedCount(kSelfTest), posted) << "stored once";
+        EXPECT_EQ(receivedCount(kSelfTestPost), posted) << "stored once";
         MainTabBarViewController::displayedNavigationController()->popToRootViewControllerAnimated(false);
         settle(50);
     }
