@@ -32,8 +32,9 @@ protected:
         return result;
     }
     // Answers every question of the control test page on screen with `answer` (1 to 5) and sends
-    // it. Where the web engine cannot run, the page's own bridge call is handed to the screen.
-    void answerTheShownTest(int answer) {
+    // it. Where the web engine cannot run, the page's own bridge call is handed to the screen. A
+    // page that a link opened asks before it stores: the user confirms.
+    void answerTheShownTest(int answer, bool openedByLink = false) {
         auto* page = qobject_cast<CommonWebViewController*>(topScreen());
         ASSERT_NE(page, nullptr) << qPrintable(topClass());
         const size_t before = server().received(kActTestPost).size();
@@ -48,6 +49,9 @@ protected:
                                                   QJsonObject{{QStringLiteral("selfExamInfoId"), QStringLiteral("1")},
                                                               {QStringLiteral("examMark"), QString::number(answer * 5)},
                                                               {QStringLiteral("questionList"), answers}});
+        }
+        if (openedByLink) {
+            ASSERT_TRUE(tapAlertButton(QStringLiteral("确认保存"))) << qPrintable(test::currentAlertTexts().title);
         }
         ASSERT_TRUE(test::waitUntil([&] { return server().received(kActTestPost).size() == before + 1; }, 20000));
         const QJsonObject sent = QJsonDocument::fromJson(server().received(kActTestPost).back().body).object();
@@ -79,7 +83,7 @@ TEST_F(ActHistoryRoad, TheHistoryListsTheUsersOwnTestsNewestFirstWithTheirScores
     ASSERT_TRUE(AppDelegate::sharedInstance().openURL(QStringLiteral("ksqxnimb://open?scene=webview&url=")
                                                       + QString::fromLatin1(QUrl::toPercentEncoding(page))));
     ASSERT_TRUE(waitForScreen(QStringLiteral("CommonWebViewController"))) << qPrintable(topClass());
-    answerTheShownTest(2);
+    answerTheShownTest(2, /*openedByLink=*/true);
     backToRoot();
 
     // The history, as its link opens it.
