@@ -288,9 +288,15 @@ TEST_F(HomeSearchRowsTest, PefTileHandsThePlanFormToThePefScreen) {
 
 }
 
-// ---- after a load: shortcuts and the coach mark ------------------------------------------------
+// ---- after a load: shortcuts, no coach mark ----------------------------------------------------
 
-TEST_F(HomeSearchRowsTest, ShortcutsFollowThePlanAndTheCoachMarkShowsOncePerUser) {
+// No coach mark covers the home: one is looked for anywhere in the window.
+bool coachMarkShown() {
+    QWidget* top = platform::Window::keyWindow() ? platform::Window::keyWindow()->widget() : nullptr;
+    return top && !top->findChildren<VTCoachMarksView*>().isEmpty();
+}
+
+TEST_F(HomeSearchRowsTest, ShortcutsFollowThePlanAndNoCoachMarkCoversTheHome) {
     const auto user = demoUser();
     testsupport::logInOnSession(user);
     auto types = [] {
@@ -302,42 +308,31 @@ TEST_F(HomeSearchRowsTest, ShortcutsFollowThePlanAndTheCoachMarkShowsOncePerUser
     NimbHomeViewController* home = openHomeInTabs();
     ASSERT_TRUE(test::waitUntil([&] { return home->nimbHomeModel() && home->refreshDate().isValid(); }));
     EXPECT_TRUE(types().contains(QStringLiteral("shortcuts.plandata")));
-    // The coach mark waits for start-up to settle.
-    ASSERT_TRUE(test::waitUntil([&] { return home->coachMarksView() != nullptr; }));
-    const QList<QVariantMap> marks = home->coachMarksView()->coachMarks();
-    ASSERT_EQ(marks.size(), 1);
-    EXPECT_EQ(marks[0].value(QStringLiteral("caption")).toString(), "您有医生二维码吗，点击扫一扫");
-    const QRectF r = marks[0].value(QStringLiteral("rect")).toRectF();
-    const double s = kqtheme::screenWidth() * 65 / 375;
-    EXPECT_NEAR(r.width(), 34, 1);
-    EXPECT_NEAR(r.center().x(), s / 2, 1);
+    // A new user's first settled home, and the one after a second reply: no mark over it.
+    bool settled = false;
+    KQStartupIdle::afterStartup([&] { settled = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return settled; }));
+    runEventLoop(50);
+    EXPECT_FALSE(coachMarkShown());
 
     server().script(kHomeUserOp, sandbox::Reply::ok(homeRecordOf(false)));
-    home->coachMarksView()->cleanup();
     home->refreshHeader();
     ASSERT_TRUE(test::waitUntil([&] { return !types().contains(QStringLiteral("shortcuts.plandata")); }));
-    test::waitUntil([&] { return home->coachMarksView() == nullptr; }, 2000);
-    home->showSwepCoachMarkIfNeeded();
-    EXPECT_EQ(home->coachMarksView(), nullptr);   // this user has seen it
+    settled = false;
+    KQStartupIdle::afterStartup([&] { settled = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return settled; }));
+    runEventLoop(50);
+    EXPECT_FALSE(coachMarkShown());
+
+    // The top bar can still build the scan button's mark; nothing asks for it.
+    const KQCoachMarkModel mark = home->navigationBar()->getSwepCoachMark(platform::Window::keyWindow()->widget());
+    EXPECT_EQ(mark.caption, "您有医生二维码吗，点击扫一扫");
+    const double s = kqtheme::screenWidth() * 65 / 375;
+    EXPECT_NEAR(mark.rect.width(), 34, 1);
+    EXPECT_NEAR(mark.rect.center().x(), s / 2, 1);
 }
 
-TEST_F(HomeSearchRowsTest, CoachMarkWaitsWhileAnAlertCoversTheHome) {
-    const auto user = demoUser();
-    testsupport::logInOnSession(user);
-    server().script(kHomeUserOp, sandbox::Reply::ok(homeRecordOf(false)).after(0.2));
-    NimbHomeViewController* home = openHomeInTabs();
-    platform::AlertController::showAlert(QStringLiteral("提示"), QString(), QStringLiteral("好"), {}, [](int) {});
-    ASSERT_TRUE(test::currentAlertTexts().shown);
-    ASSERT_TRUE(test::waitUntil([&] { return home->refreshDate().isValid(); }));
-    runEventLoop(300);
-    EXPECT_EQ(home->coachMarksView(), nullptr);
-    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("好")));
-    ASSERT_TRUE(test::waitUntil([] { return !test::currentAlertTexts().shown; }));
-    home->showSwepCoachMarkIfNeeded();
-    EXPECT_TRUE(test::waitUntil([&] { return home->coachMarksView() != nullptr; }));
-}
-
-TEST_F(HomeSearchRowsTest, PlanTutorialOwedAfterAPurchaseShowsOnceBeforeTheCoachMark) {
+TEST_F(HomeSearchRowsTest, PlanTutorialOwedAfterAPurchaseShowsOnce) {
     const auto user = demoUser();
     testsupport::logInOnSession(user);
     auto& defaults = platform::UserDefaults::standard();
@@ -347,16 +342,15 @@ TEST_F(HomeSearchRowsTest, PlanTutorialOwedAfterAPurchaseShowsOnceBeforeTheCoach
     ASSERT_TRUE(test::waitUntil([&] { return home->tutorialView() != nullptr; }));
     EXPECT_TRUE(home->tutorialView()->isVisible());
     EXPECT_FALSE(KQTutorialView::canShowTutorialView());   // recorded as shown
-    home->showSwepCoachMarkIfNeeded();
-    runEventLoop(50);
-    EXPECT_EQ(home->coachMarksView(), nullptr);   // not over the tutorial
 
-    // Closed, the next reply shows no second tutorial; the coach mark follows.
+    // Closed, the next reply shows no second tutorial, and no coach mark takes its place.
     home->tutorialView()->dismiss();
     ASSERT_TRUE(test::waitUntil([&] { return home->tutorialView() == nullptr; }));
+    const QDateTime first = home->refreshDate();
     home->refreshHeader();
-    ASSERT_TRUE(test::waitUntil([&] { return home->coachMarksView() != nullptr; }));
+    ASSERT_TRUE(test::waitUntil([&] { return home->refreshDate() != first; }));
     EXPECT_EQ(home->tutorialView(), nullptr);
+    EXPECT_FALSE(coachMarkShown());
 }
 
 } // namespace
