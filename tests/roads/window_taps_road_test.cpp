@@ -190,10 +190,21 @@ TEST_F(WindowTapsRoad, CatalogueMedicineNameReadsFromItsStart) {
             if (f->isVisible() && f->text() == name) field = f;
         return field != nullptr;
     }));
-    field->repaint();   // lays the text out as the field draws it
-    // The character drawn at the field's left edge is the name's first one.
-    const QRect inside = field->contentsRect();
-    EXPECT_EQ(field->cursorPositionAt(QPoint(inside.left() + 3, inside.center().y())), 0) << "the name is cut at its beginning";
+    // Where a field draws the first character of its text: left of the cursor by the width of
+    // what lies between them (the field lays its text out as it draws it).
+    auto textStart = [](QLineEdit* f) {
+        f->repaint();
+        const QRect cursor = f->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        return cursor.center().x() - f->fontMetrics().horizontalAdvance(f->text().left(f->cursorPosition()));
+    };
+    // A field like it whose one short character stands where a text starts when nothing is cut.
+    QLineEdit reference;
+    reference.setStyleSheet(field->styleSheet());
+    reference.setFont(field->font());
+    reference.resize(field->size());
+    reference.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    reference.setText(name.left(1));
+    EXPECT_GE(textStart(field), textStart(&reference)) << "the name is cut at its beginning";
 }
 
 // A double click on 设置密码's 完成 registers once: the second click, arriving as the app moves on,
