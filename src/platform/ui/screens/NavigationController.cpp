@@ -643,7 +643,8 @@ void NavigationController::placeScreen(ViewController* screen, QWidget* view) {
     scroll->setContentInset(inset);
     // A list resting at its top stays at its top: the bar's room is added, or given back (a
     // screen that hides the bar after it was placed under it keeps no empty band above its rows).
-    if (scroll->contentOffset().y() <= restingTop)
+    const bool atTop = before == 0 ? scroll->contentOffset().y() <= 0 : scroll->contentOffset().y() <= restingTop;
+    if (atTop && (before == 0 || under < before))
         scroll->setContentOffset(QPointF(scroll->contentOffset().x(), -inset.top));
 }
 
