@@ -90,8 +90,10 @@ double ManagePasswordViewController::heightForRow(platform::TableView&, platform
     return AccountManageTableViewCell::cellHeight();
 }
 
-void ManagePasswordViewController::didSelectRow(platform::TableView&, platform::IndexPath path) {
+void ManagePasswordViewController::didSelectRow(platform::TableView& table, platform::IndexPath path) {
     selectTitle(m_names.value(path.section == 0 ? 0 : 1));
+    // Back from the screen it opened, the row is no longer highlighted.
+    table.deselectRow(path, true);
 }
 
 void ManagePasswordViewController::selectTitle(const QString& title) {

@@ -65,6 +65,7 @@ void SetupPasswordViewController::viewDidAppear(bool animated) {
 }
 
 void SetupPasswordViewController::doneButton() {
+    if (m_movedOn) return;
     const QString password = KQUtils::trimString(m_password->text());
     const bool valid = m_type == 1 ? KQUtils::isValidatePayPassword(password) : KQUtils::isValidatePassword(password);
     if (!valid) {
@@ -85,6 +86,11 @@ void SetupPasswordViewController::doneButton() {
         sendRegistration(password);
 }
 
+void SetupPasswordViewController::moveOn() {
+    m_movedOn = true;
+    m_done->setEnabled(false);
+}
+
 void SetupPasswordViewController::sendPaymentPassword(const QString& password) {
     auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("newPaymentPW"), password}}, KQWebHost::securityBaseUrl(),
                                     QStringLiteral("ModifyPaymentPW"));
@@ -92,7 +98,7 @@ void SetupPasswordViewController::sendPaymentPassword(const QString& password) {
     api->requestWithSuccessBlock(
         [self](const QJsonValue&) {
             if (!self) return;
-            self->m_done->setEnabled(true);
+            self->moveOn();
             KQUtils::showHudSuccess(QStringLiteral("设置支付密码成功"));
             if (self->m_successBlock) self->m_successBlock();
             if (self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
@@ -116,7 +122,7 @@ void SetupPasswordViewController::sendBinding(const QString& password) {
             KQUtils::showHudSuccess(QStringLiteral("手机号绑定成功！"));
             KQUtils::setCurrentUserMobile(self->m_mobile);
             platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationBoundUserMobile"));
-            self->m_done->setEnabled(true);
+            self->moveOn();
             KQUtils::executeMainQueue([self] {
                 if (!self || !self->navigationController()) return;
                 auto* nav = self->navigationController();
@@ -145,7 +151,7 @@ void SetupPasswordViewController::sendRegistration(const QString& password) {
     api->requestWithSuccessBlock(
         [self](const QJsonValue& data) {
             if (!self) return;
-            self->m_done->setEnabled(true);
+            self->moveOn();
             if (!data.isObject()) {
                 KQUtils::showHudError(QStringLiteral("注册失败"));
                 self->dismissViewControllerAnimated(true);

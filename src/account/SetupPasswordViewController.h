@@ -35,6 +35,7 @@ public:
     platform::Button* doneButtonView() const { return m_done; }
 
 private:
+    void moveOn();
     void sendRegistration(const QString& password);
     void sendPaymentPassword(const QString& password);
     void sendBinding(const QString& password);
@@ -47,4 +48,6 @@ private:
     platform::TextField* m_rePassword = nullptr;
     platform::Label* m_setupLabel = nullptr;
     platform::Button* m_done = nullptr;
+    // A request succeeded and the app moves on: the done button stays off and takes no tap.
+    bool m_movedOn = false;
 };

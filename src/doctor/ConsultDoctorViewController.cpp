@@ -28,7 +28,6 @@
 namespace {
 const QString kConsultDoctorCellId = QStringLiteral("SearchDoctorTableViewCellId");
 constexpr double kTeamRowHeight = 140;
-constexpr double kServiceRowHeight = 141;   // the find-doctor row, a 6-point gap, the free-clinic entry
 constexpr double kPageHeight = 120;
 double pageWidth() { return 0.85 * kqtheme::screenWidth(); }
 
@@ -116,7 +115,6 @@ ConsultDoctorViewController::~ConsultDoctorViewController() {
         m_table->setDelegate(nullptr);
     }
     if (m_teamCell && !m_teamCell->parent()) delete m_teamCell.data();   // never taken by the table
-    if (m_serviceCell && !m_serviceCell->parent()) delete m_serviceCell.data();
 }
 
 ConsultDoctorViewController* ConsultDoctorViewController::consultDoctorViewControllerForRecommendDoctor() {
@@ -154,25 +152,6 @@ void ConsultDoctorViewController::viewDidLoad() {
     platform::View::setFrame(m_teamCell, QRectF(0, 0, W, kTeamRowHeight));
     refreshDoctorTeam();
 
-    // The service row: find a doctor and today's free clinic. Like the carousel, it sits in a row of
-    // its own reuse identifier that the screen hands back on every reload, so its countdown keeps going.
-    m_serviceCell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("consultDoctorServiceRow"));
-    m_serviceCell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    m_serviceCell->setBackgroundColor(platform::Color::clear());
-    platform::View::setFrame(m_serviceCell, QRectF(0, 0, W, kServiceRowHeight));
-    m_serviceView = new ConsultDoctorServiceView(m_serviceCell->contentView());
-    m_serviceView->setObjectName(QStringLiteral("serviceView"));
-    platform::View::setFrame(m_serviceView, QRectF(0, 0, W, kServiceRowHeight));
-    // The end of a countdown that really ran reloads the tab once (the free clinic has opened); a
-    // reply without a countdown ends it at once and must not start a reload after every reply.
-    m_serviceView->setCountDownCompleteBlock([self] {
-        if (!self || !self->m_countdownRunning) return;
-        self->m_countdownRunning = false;
-        if (!self->m_loading) self->refreshHeader();
-    });
-    m_serviceView->setConsultDoctorModel(m_consultModel);
-    m_serviceView->show();
-
     m_table = new platform::TableView(platform::TableViewStyle::Plain);
     m_table->setObjectName(QStringLiteral("consultDoctorTable"));
     m_table->setBackgroundColor(platform::Color::clear());
@@ -195,29 +174,11 @@ void ConsultDoctorViewController::viewDidLoad() {
 void ConsultDoctorViewController::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
     if (m_table && view()) m_table->setGeometry(0, 0, view()->width(), view()->height());
-    fitAboveTabBar();
 }
 
 void ConsultDoctorViewController::viewDidLayoutSubviews() {
     platform::ViewController::viewDidLayoutSubviews();
     if (m_table && view()) m_table->setGeometry(0, 0, view()->width(), view()->height());
-    fitAboveTabBar();
-}
-
-void ConsultDoctorViewController::fitAboveTabBar() {
-    if (!m_table || !view()) return;
-    double covered = 0;
-    platform::TabBarController* tabs = tabBarController();
-    // A translucent bar is drawn over the content, which runs to the bottom of the window beneath it.
-    if (tabs && !hidesBottomBarWhenPushed() && !tabs->isTabBarHidden() && tabs->tabBar() && tabs->tabBar()->isTranslucent())
-        covered = platform::TabBar::kHeight;
-    const QString key = QStringLiteral("kqTabBarInset");
-    const double before = m_table->property(key.toLatin1().constData()).toDouble();
-    if (before == covered) return;
-    platform::EdgeInsets inset = m_table->contentInset();
-    inset.bottom += covered - before;
-    m_table->setProperty(key.toLatin1().constData(), covered);
-    m_table->setContentInset(inset);
 }
 
 void ConsultDoctorViewController::refreshHeader() {
@@ -241,8 +202,6 @@ void ConsultDoctorViewController::replyArrived(const QJsonValue& data, bool isCa
     *m_consultModel = ConsultDoctorModel::fromReply(data.toObject());
     m_teams = m_consultModel->doctorTeamProfileList;
     m_doctors = m_consultModel->doctorProfileList;
-    m_countdownRunning = m_consultModel->freeClinicNum == -1 && m_consultModel->countdown > 0;
-    if (m_serviceView) m_serviceView->setConsultDoctorModel(m_consultModel);
     m_hasReply = true;
     refreshDoctorTeam();
     if (m_table) m_table->reloadData();
@@ -297,13 +256,11 @@ QList<BXIndexBannerSubiew*> ConsultDoctorViewController::teamPages() const {
 }
 
 int ConsultDoctorViewController::numberOfRowsInSection(platform::TableView&, int section) {
-    if (section == kServiceSection) return m_serviceCell ? 1 : 0;
     if (section == kTeamSection) return m_teams.isEmpty() ? 0 : 1;
     return int(m_doctors.size());
 }
 
 platform::TableViewCell* ConsultDoctorViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
-    if (ip.section == kServiceSection) return m_serviceCell;
     if (ip.section == kTeamSection) return m_teamCell;
     auto* cell = qobject_cast<SearchResultDoctorTableViewCell*>(table.dequeueReusableCell(kConsultDoctorCellId));
     if (!cell) cell = new SearchResultDoctorTableViewCell(kConsultDoctorCellId);
@@ -312,14 +269,12 @@ platform::TableViewCell* ConsultDoctorViewController::cellForRow(platform::Table
 }
 
 double ConsultDoctorViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
-    if (ip.section == kServiceSection) return kServiceRowHeight;
     if (ip.section == kTeamSection) return kTeamRowHeight;
     if (ip.row < 0 || ip.row >= m_doctors.size()) return 0;
     return m_doctors.at(ip.row).keyword.isEmpty() ? 100 : 116;
 }
 
 QWidget* ConsultDoctorViewController::viewForHeader(platform::TableView&, int section) {
-    if (section == kServiceSection) return nullptr;
     const double W = kqtheme::screenWidth();
     auto* header = new QWidget();
     platform::View::setFrame(header, QRectF(0, 0, W, 35));

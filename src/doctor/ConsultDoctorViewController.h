@@ -1,7 +1,7 @@
 #pragma once
-// "问医": the ask-doctor tab. One request fills three sections: the service row (find a doctor,
-// today's free clinic with its countdown), a paged carousel of expert doctor teams and the
-// recommended doctors. From here the user opens the free clinic, a team, a doctor or the doctor search.
+// "问医": the ask-doctor tab. One request fills two sections: a paged carousel of expert doctor teams
+// and the recommended doctors. From here the user opens a team, a doctor or the doctor search. The
+// reply's free-clinic figures are not shown here (no service row).
 #include "doctor/DoctorProfileViewController.h"
 #include "doctor/DoctorTeamModel.h"
 #include "doctor/PagedFlowView.h"
@@ -64,8 +64,6 @@ public:
     // The team cards on screen, one per team shown, in the order of the teams.
     QList<BXIndexBannerSubiew*> teamPages() const;
     PagedFlowView* doctorTeamScrollView() const { return m_carousel; }
-    // The service row at the head of the list (find doctor, today's free clinic).
-    ConsultDoctorServiceView* serviceView() const { return m_serviceView; }
     std::shared_ptr<ConsultDoctorModel> consultDoctorModel() const { return m_consultModel; }
 
     void refreshHeader();
@@ -79,11 +77,11 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
-    int numberOfSections(platform::TableView&) override { return m_hasReply ? 3 : 0; }
+    int numberOfSections(platform::TableView&) override { return m_hasReply ? 2 : 0; }
     int numberOfRowsInSection(platform::TableView&, int section) override;
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath ip) override;
     double heightForRow(platform::TableView&, platform::IndexPath ip) override;
-    double heightForHeader(platform::TableView&, int section) override { return section == kServiceSection ? 0 : 35; }
+    double heightForHeader(platform::TableView&, int) override { return 35; }
     double heightForFooter(platform::TableView&, int section) override { return section == kDoctorSection ? 0 : 6; }
     QWidget* viewForHeader(platform::TableView&, int section) override;
     void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
@@ -94,26 +92,20 @@ public:
     void didSelectCell(PagedFlowView&, QWidget* cell, int index) override;
     void didScalePage(PagedFlowView&, QWidget* cell, double scale) override;
 
-    static constexpr int kServiceSection = 0;
-    static constexpr int kTeamSection = 1;
-    static constexpr int kDoctorSection = 2;
+    static constexpr int kTeamSection = 0;
+    static constexpr int kDoctorSection = 1;
 
 private:
     void replyArrived(const QJsonValue& data, bool isCache);
-    // Keeps the last rows above the tab bar where the bar is drawn over the screen.
-    void fitAboveTabBar();
 
     bool m_fromRecommendDoctor = false;
     bool m_hasReply = false;
     bool m_loading = false;
-    bool m_countdownRunning = false;   // the free clinic counts down to its opening
     QList<DoctorTeamModel> m_teams;
     QList<DoctorProfileModel> m_doctors;
     platform::TableView* m_table = nullptr;
     platform::RefreshHeader* m_header = nullptr;
     QPointer<platform::TableViewCell> m_teamCell;
-    QPointer<platform::TableViewCell> m_serviceCell;
-    QPointer<ConsultDoctorServiceView> m_serviceView;
     std::shared_ptr<ConsultDoctorModel> m_consultModel = std::make_shared<ConsultDoctorModel>();
     QPointer<PagedFlowView> m_carousel;
 };

@@ -68,6 +68,9 @@ NimbHomeNavigationBar::NimbHomeNavigationBar(QWidget* parent) : QWidget(parent) 
     m_messageImage->setScaledContents(true);
     m_messageImage->setPixmap(platform::imageNamed(QStringLiteral("home_navibar_message")));
     m_messageImage->setGeometry((s - 26) / 2, 9, 26, 26);
+    // The badge sits on the icon's top-right corner but is drawn in the slot around it: inside the
+    // 26-point icon it would be cut to a sliver.
+    m_messageImage->setProperty("kq_badgeAnchor", true);
     connect(overlayButton(m_messageView), &QPushButton::clicked, this, [this] { messageAction(); });
 
     m_swepView = new QWidget(this);
@@ -118,6 +121,9 @@ void NimbHomeNavigationBar::refreshMessageBadge() {
         auto badge = KQBadgeModel::badgeModelWithType(0);
         badge->badgeNumber = count;
         UIView::kq_showWithBadgeModel(self->m_messageImage, badge);
+        // A tap on the badge is a tap on the message button.
+        if (auto* bubble = UIView::kq_badgeValueView(self->m_messageImage))
+            bubble->setAttribute(Qt::WA_TransparentForMouseEvents);
         KQAppFrame::refreshBadge();
     });
 }
@@ -164,8 +170,3 @@ KQCoachMarkModel NimbHomeNavigationBar::getSwepCoachMark(const QWidget* window) 
     return mark;
 }
 
-bool NimbHomeNavigationBar::isUncovered(const QWidget* window) const {
-    if (!window || !isVisible()) return false;
-    const QWidget* hit = window->childAt(m_swepView->mapTo(window, m_swepView->rect().center()));
-    return hit && (hit == m_swepView || m_swepView->isAncestorOf(hit));
-}

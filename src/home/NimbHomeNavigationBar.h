@@ -35,10 +35,9 @@ public:
     void messageAction();
     void swepButtonAction();
     static void openTwoDimensionCodeAction(platform::NavigationController* nav);
-    // The scan icon's coach mark: its frame grown by 5 on every side, in the coordinates of `window`.
+    // The scan icon's coach mark: its frame grown by 5 on every side, in the coordinates of `window`
+    // (the one mark the app defines; no screen asks for it).
     KQCoachMarkModel getSwepCoachMark(const QWidget* window) const;
-    // Nothing of `window` (an alert, a pop-up, a presented screen) lies over the scan button.
-    bool isUncovered(const QWidget* window) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -31,8 +31,6 @@
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "ui/app/KQAppFrame.h"
-#include "ui/app/KQStartupIdle.h"
-#include "ui/coach/KQCoachHelper.h"
 #include "ui/tutorial/KQTutorialView.h"
 #include "ui/app/KQScreenHooks.h"
 #include "ui/alerts/KQCustomAlertView.h"
@@ -49,9 +47,6 @@ namespace {
 
 const QString kRecoveryPlanKey = QStringLiteral("recoveryPlanStreamFormId");
 
-// The scan button's coach mark is shown once to each user (the user id kept apart from the name).
-QString swepCoachMarkKey(const QString& userId) { return QStringLiteral("NimbHomeSwepCoachMark|") + userId; }
-
 void selectHomeTabAtRoot() {
     platform::TabBarController* tabs = KQAppFrame::tabBar();
     if (!tabs) return;
@@ -66,8 +61,6 @@ NimbHomeViewController::NimbHomeViewController(QObject* parent) : platform::View
 
 NimbHomeViewController::~NimbHomeViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    // The coach mark points at this screen's button: it goes with the screen.
-    if (m_coachMarks) m_coachMarks->deleteLater();
 }
 
 void NimbHomeViewController::viewDidLoad() {
@@ -150,7 +143,6 @@ void NimbHomeViewController::viewWillAppear(bool animated) {
 void NimbHomeViewController::viewDidAppear(bool animated) {
     platform::ViewController::viewDidAppear(animated);
     checkActInit();
-    showSwepCoachMarkIfNeeded();
 }
 
 // ---- search mode -----------------------------------------------------------------------------
@@ -229,35 +221,7 @@ void NimbHomeViewController::canShowTutorialView() {
     m_tutorialView = overlay;
 }
 
-VTCoachMarksView* NimbHomeViewController::coachMarksView() const { return m_coachMarks; }
 KQTutorialView* NimbHomeViewController::tutorialView() const { return m_tutorialView; }
-
-bool NimbHomeViewController::swepCoachMarkOwed() const {
-    const QString userId = KQUtils::currentUserId();
-    // Only over the home screen itself: not over a screen pushed on it (the scanner) meanwhile.
-    if (userId.isEmpty() || !m_model || !m_refreshDate.isValid() || !isVisible() || !kqz_viewShown(this) || m_coachMarks)
-        return false;
-    if (m_tutorialView || m_showTutorialView || m_navigationBar->searched()) return false;
-    return !platform::UserDefaults::standard().contains(swepCoachMarkKey(userId));
-}
-
-void NimbHomeViewController::showSwepCoachMarkIfNeeded() {
-    if (m_coachMarkQueued || !swepCoachMarkOwed()) return;
-    // Not part of the first screen: it waits until start-up has settled.
-    m_coachMarkQueued = true;
-    QPointer<NimbHomeViewController> self(this);
-    KQStartupIdle::afterStartup([self] {
-        if (!self) return;
-        self->m_coachMarkQueued = false;
-        if (!self->swepCoachMarkOwed()) return;
-        QWidget* top = self->view()->window();
-        if (!top || !self->m_navigationBar->isUncovered(top)) return;   // not over an alert, pop-up or modal screen
-        auto& defaults = platform::UserDefaults::standard();
-        defaults.setValue(swepCoachMarkKey(KQUtils::currentUserId()), true);
-        defaults.synchronize();
-        self->m_coachMarks = KQCoachHelper::showCoachWithCoachMarkList({self->m_navigationBar->getSwepCoachMark(top)}, top);
-    });
-}
 
 bool NimbHomeViewController::isRefreshing() const {
     return m_refreshHeader && m_refreshHeader->state() == platform::RefreshState::Refreshing;
@@ -331,7 +295,6 @@ void NimbHomeViewController::applyReply(const QString& userId, const QJsonValue&
     checkShowWeekEvaluation();
     uploadYestodayStepCount();
     checkLogin(raw);
-    showSwepCoachMarkIfNeeded();
 }
 
 void NimbHomeViewController::refreshTableData() {

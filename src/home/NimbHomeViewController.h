@@ -23,7 +23,6 @@ class NimbHomePlanInfoCell;
 class NimbHomeToolCell;
 class NimbHomeWeatherCell;
 class KQTutorialView;
-class VTCoachMarksView;
 class QPushButton;
 namespace platform { class NavigationController; class RefreshHeader; }
 
@@ -97,9 +96,6 @@ public:
     void canShowTutorialView();
     bool showTutorialView() const { return m_showTutorialView; }
     KQTutorialView* tutorialView() const;
-    // The scan button's coach mark, once per user, after a reply while the screen is shown.
-    void showSwepCoachMarkIfNeeded();
-    VTCoachMarksView* coachMarksView() const;
 
 private:
     void applyReply(const QString& userId, const QJsonValue& data);
@@ -110,13 +106,10 @@ private:
     platform::RefreshHeader* m_refreshHeader = nullptr;
     QPushButton* m_emergencyButton = nullptr;
     void ensureSearchContent();
-    bool swepCoachMarkOwed() const;
     void setTabBarHiddenForSearch(bool hidden);
     QPointer<SearchContentViewController> m_searchContentVC;
     QPointer<KQTutorialView> m_tutorialView;
-    QPointer<VTCoachMarksView> m_coachMarks;
     bool m_showTutorialView = false;
-    bool m_coachMarkQueued = false;
     bool m_stepQueryRunning = false;   // yesterday's steps are being read
     QList<platform::TableViewCell*> m_rows;
     NimbHomeHeaderCell* m_headerCell = nullptr;

@@ -215,5 +215,5 @@ void AsthmaInquiryViewController::checkAsthmaDocButton() {
 }
 
 void AsthmaInquiryViewController::evaluateButton(platform::Button*) {
-    InquiryAdviceInfoView::finishInquiryWithInquiryId(m_recordId, navigationController(), 14);   // an asthma consultation
+    InquiryAdviceInfoView::finishInquiryWithInquiryId(m_recordId, navigationController());
 }

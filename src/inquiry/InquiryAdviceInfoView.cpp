@@ -1,7 +1,6 @@
 #include "inquiry/InquiryAdviceInfoView.h"
 
 #include "doctor/DoctorRoutes.h"
-#include "followup/KQInquiryDetailModel.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -131,33 +130,25 @@ void InquiryAdviceInfoView::showPurposeView() {
 void InquiryAdviceInfoView::evaluateButton() {
     // Ending acts on the inquiry the screen has loaded; before that there is nothing to end.
     if (!m_inquiryModel || m_inquiryModel->inquiryStreamFormId.isEmpty()) return;
-    finishInquiryWithInquiryId(m_inquiryModel->inquiryStreamFormId, KQUtils::navigationControllerForView(this),
-                               m_inquiryModel->inquiryType);
+    finishInquiryWithInquiryId(m_inquiryModel->inquiryStreamFormId, KQUtils::navigationControllerForView(this));
 }
 
-qint64 InquiryAdviceInfoView::inquiryTypeFor(const QString& inquiryId, qint64 given) {
-    if (given > 0) return given;
-    const auto stored = KQInquiryDetailModel::queryStored(inquiryId);
-    return stored && stored->inquiryType > 0 ? stored->inquiryType : 0;
-}
-
-void InquiryAdviceInfoView::finishInquiryWithInquiryId(const QString& inquiryId, platform::NavigationController* nav,
-                                                       qint64 inquiryType) {
+void InquiryAdviceInfoView::finishInquiryWithInquiryId(const QString& inquiryId, platform::NavigationController* nav) {
     if (inquiryId.isEmpty() || !nav) return;
     QPointer<platform::NavigationController> stack(nav);
     platform::AlertController::showAlert(
         QStringLiteral("确认要结束问诊?"), QString(), QStringLiteral("取消"), {QStringLiteral("确定")},
-        [inquiryId, stack, inquiryType](int index) {
+        [inquiryId, stack](int index) {
             if (index != 1) return;
             platform::ProgressHUD::show();
             auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("inquiryStreamFormId"), inquiryId}},
                                             KQWebHost::finishInquiryUrl(), QStringLiteral("沐家结束问诊"));
             api->setRequestMethod(QRNRequestMethodPut);
             api->requestWithSuccessBlock(
-                [inquiryId, stack, inquiryType](const QJsonValue&) {
+                [inquiryId, stack](const QJsonValue&) {
                     platform::ProgressHUD::dismiss();
                     if (!stack) return;
-                    showEvaluateView(stack, inquiryId, inquiryTypeFor(inquiryId, inquiryType));
+                    showEvaluateView(stack, inquiryId, 0);   // an ended online inquiry is evaluated as type 0
                     KQUtils::skeletonPreviousNavigationController(stack);
                 },
                 [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("结束问诊失败")); });

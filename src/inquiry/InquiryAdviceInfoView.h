@@ -48,12 +48,8 @@ public:
 
     // Asks "确认要结束问诊?", then ends the inquiry on the server and opens the evaluation of the
     // doctor, leaving the screen below it out of the way back. Nothing without an id or a stack.
-    // The evaluation that follows is for the inquiry's own type: the one given, else the one the
-    // device stored with the inquiry's record.
-    static void finishInquiryWithInquiryId(const QString& inquiryId, platform::NavigationController* nav,
-                                           qint64 inquiryType = 0);
-    // The inquiry's type as given, else from its stored record (0 when unknown).
-    static qint64 inquiryTypeFor(const QString& inquiryId, qint64 given);
+    // The evaluation that follows is opened with type 0, whatever kind of inquiry was ended.
+    static void finishInquiryWithInquiryId(const QString& inquiryId, platform::NavigationController* nav);
     // Pushes (animated) the evaluation screen for the consultation record of the given type; nothing
     // without a stack or when the screen is not built.
     static void showEvaluateView(platform::NavigationController* nav, const QString& recordId, qint64 inquiryType);

@@ -128,7 +128,7 @@ void AddMedicineViewController::setupInterface() {
             auto* list = new CommonUseMedicineViewController();
             list->setHidesBottomBarWhenPushed(true);
             list->setCompletionBlock([nameRow](const MedicineBaseInfoModel& m) {
-                if (nameRow) nameRow->textField()->setText(m.medicineName);
+                if (nameRow) medicineui::setNameText(nameRow->textField(), m.medicineName);
             });
             if (self->navigationController()) self->navigationController()->pushViewController(list, true);
             else list->deleteLater();

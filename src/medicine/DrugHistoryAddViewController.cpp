@@ -312,16 +312,14 @@ void DrugHistoryAddViewController::send(QJsonObject body) {
 }
 
 void DrugHistoryAddViewController::deleteAction() {
+    // Sent at once, without asking; a failed removal leaves the screen as it is.
     QPointer<DrugHistoryAddViewController> self(this);
-    medicineui::confirm(QStringLiteral("确定删除？"), QStringLiteral("取消"), QStringLiteral("删除"), [self] {
-        if (!self) return;
-        medicine::deleteDrugRecord(self->m_record.modifyId,
-            [self](const QJsonValue&) {
-                if (self) medicineui::popLater(self);
-                platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(medicine::kNotificationRefreshDrugHistory));
-            },
-            [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("删除失败！请稍后重试")); });
-    });
+    medicine::deleteDrugRecord(m_record.modifyId,
+        [self](const QJsonValue&) {
+            if (self) medicineui::popLater(self);
+            platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(medicine::kNotificationRefreshDrugHistory));
+        },
+        [](const QJsonValue&) {});
 }
 
 platform::TableViewCell* DrugHistoryAddViewController::cellForRow(platform::TableView&, platform::IndexPath ip) {

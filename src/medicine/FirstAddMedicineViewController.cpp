@@ -171,14 +171,14 @@ void FirstAddMedicineViewController::setupMedicineInfoCell() {
     common->setFrame(QRectF(W - 15 - 70, (48 - 30) / 2.0, 70, 30));
     common->show();
     name->textField()->setGeometry(QRectF(W - 15 - 70 - 4 - 100, 9, 100, 30).toRect());
-    if (stored) name->textField()->setText(stored->medicineName);
+    if (stored) medicineui::setNameText(name->textField(), stored->medicineName);
     QPointer<HealthMedicineCell> nameRow(name);
     common->setActionBlock([self, nameRow](platform::Button*) {
         if (!self) return;
         auto* list = new CommonUseMedicineViewController();
         list->setHidesBottomBarWhenPushed(true);
         list->setCompletionBlock([nameRow](const MedicineBaseInfoModel& m) {
-            if (nameRow) nameRow->textField()->setText(m.medicineName);
+            if (nameRow) medicineui::setNameText(nameRow->textField(), m.medicineName);
         });
         if (self->navigationController()) self->navigationController()->pushViewController(list, true);
         else list->deleteLater();

@@ -1,5 +1,7 @@
 #include "medicine/MedicineUi.h"
 
+#include <QLineEdit>
+
 #include "core/util/KQQueueHelpers.h"
 #include "medicine/HealthMedicineCell.h"
 #include "medicine/MedicineModels.h"
@@ -75,6 +77,12 @@ void showAmountPicker(double amount, const QString& unit, std::function<void(con
         picker->pickView()->selectRow(rows.amount, 0);
         picker->pickView()->selectRow(rows.unit, 1);
     }
+}
+
+void setNameText(QLineEdit* field, const QString& name) {
+    if (!field) return;
+    field->setText(name);
+    field->setCursorPosition(0);
 }
 
 } // namespace medicineui

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class HealthMedicineCell;
+class QLineEdit;
 namespace platform { class TableViewCell; class Button; }
 
 namespace medicineui {
@@ -26,6 +27,10 @@ HealthMedicineCell* cellByName(const QList<QPointer<platform::TableViewCell>>& c
 // "确定删除？"-style confirmation with "取消" and the given button; `yes` runs on the second.
 void confirm(const QString& title, const QString& cancel, const QString& ok, std::function<void()> yes,
              std::function<void()> no = {});
+
+// Puts a medicine name into a small name field so that it reads from its first character: a name
+// wider than the field is cut at its end, never at its beginning.
+void setNameText(QLineEdit* field, const QString& name);
 
 // The amount picker "选择用量" (amounts and units), opened on the given dose; `done`
 // receives the chosen amount and unit texts.

@@ -37,6 +37,26 @@ TEST_F(PasswordScreens, ListOffersSettingUntilAPaymentPasswordExists) {
     EXPECT_EQ(again->cellNameArray().value(1), QStringLiteral("修改支付密码"));
 }
 
+TEST_F(PasswordScreens, RowTappedForAPasswordChangeIsNotHighlightedAfterwards) {
+    const DemoUser u = logIn();
+    auto* list = new ManagePasswordViewController();
+    auto* nav = test::openInNavigation(list);
+    ASSERT_TRUE(waitUntil([&] { return list->cellNameArray().size() == 2; }));
+    ASSERT_TRUE(test::tap(QStringLiteral("修改登录密码")));
+    ModifyPasswordViewController* modify = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (modify = qobject_cast<ModifyPasswordViewController*>(nav->topViewController())); }));
+    modify->oldPasswordTextField()->setText(u.password);
+    modify->freshPassword()->setText(QStringLiteral("new123"));
+    modify->rePassword()->setText(QStringLiteral("new123"));
+    modify->sureButton();
+    ASSERT_TRUE(waitForHud(QStringLiteral("success:修改密码成功")));
+    ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == list; }));
+    EXPECT_FALSE(list->tableView()->indexPathForSelectedRow().has_value());
+    platform::TableViewCell* row = list->tableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->isSelected()) << "the row is drawn highlighted";
+}
+
 TEST_F(PasswordScreens, ChangeLoginPasswordRules) {
     const DemoUser u = logIn();
     auto* screen = new ModifyPasswordViewController();

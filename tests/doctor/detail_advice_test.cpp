@@ -160,20 +160,20 @@ TEST_F(InquiryDetailTest, EndingOpensTheEvaluationAndTakesTheDetailOutOfTheWayBa
     ASSERT_TRUE(test::waitUntil([&] { return (eval = qobject_cast<EvaluateViewController*>(nav->topViewController())); }));
     EXPECT_EQ(server().received(kFinish).back().json().value("inquiryStreamFormId").toString(), "inq-9");
     EXPECT_EQ(eval->property("inquiryId").toString(), "inq-9");
-    EXPECT_EQ(eval->property("inquiryType").toLongLong(), 0) << "nothing tells this inquiry's type";
+    EXPECT_EQ(eval->property("inquiryType").toLongLong(), 0);
     // The screen below the evaluation is gone; with only two screens nothing is removed.
     EXPECT_EQ(nav->viewControllers(), (QList<platform::ViewController*>{root, middle, eval}));
 }
 
-TEST_F(InquiryDetailTest, TheEvaluationIsForTheInquirysOwnType) {
-    // The panel's record names the type (as the server's detail does); an id alone finds it in the
-    // inquiry's stored record.
+TEST_F(InquiryDetailTest, AnEndedInquiryIsEvaluatedAsTypeZeroWhateverItsKind) {
+    // Neither the type the panel's record names nor the one the device stored with the inquiry
+    // reaches the evaluation: it is opened, and sent, with type 0.
     KQInquiryDetailModel stored;
     stored.inquiryStreamFormId = "inq-3";
     stored.inquiryType = 3;
     ASSERT_TRUE(stored.save());
-    struct Case { const char* id; qint64 panelType; qint64 expected; };
-    const Case cases[] = {{"inq-12", 12, 12}, {"inq-3", 0, 3}, {"inq-14", 14, 14}};
+    struct Case { const char* id; qint64 panelType; };
+    const Case cases[] = {{"inq-12", 12}, {"inq-3", 0}, {"inq-1", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         platform::NavigationController* nav = stackOfThree();
@@ -183,11 +183,19 @@ TEST_F(InquiryDetailTest, TheEvaluationIsForTheInquirysOwnType) {
         ASSERT_TRUE(shown);
         panel->setInquiryModel(*shown);
         server().script(kFinish, sandbox::Reply::ok());
+        server().script(QStringLiteral("POST /ks-api/evaluation/comment/new"), sandbox::Reply::ok());
         panel->evalutateButton()->sendActions(platform::ControlEvent::TouchUpInside);
         ASSERT_TRUE(test::tapAlertButton("确定"));
         EvaluateViewController* eval = nullptr;
         ASSERT_TRUE(test::waitUntil([&] { return (eval = qobject_cast<EvaluateViewController*>(nav->topViewController())); }));
-        EXPECT_EQ(eval->property("inquiryType").toLongLong(), c.expected);
+        EXPECT_EQ(eval->property("inquiryType").toLongLong(), 0);
+        const size_t before = server().received(QStringLiteral("POST /ks-api/evaluation/comment/new")).size();
+        eval->evaButton()->sendActions(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(test::waitUntil([&] { return server().received(QStringLiteral("POST /ks-api/evaluation/comment/new")).size() > before; }));
+        const QJsonObject sent = server().received(QStringLiteral("POST /ks-api/evaluation/comment/new")).back().json();
+        EXPECT_EQ(sent.value("businessId").toString(), QString::fromLatin1(c.id));
+        ASSERT_TRUE(sent.contains("businessType"));
+        EXPECT_EQ(sent.value("businessType").toInteger(-1), 0);
         test::resetUi();
     }
 }

@@ -452,37 +452,27 @@ TEST_F(DoctorTest, AskDoctorTabKeepsItsTeamCarouselAcrossReplies) {
     EXPECT_TRUE(tab->teamPages().front()->isVisible());
 }
 
-TEST_F(DoctorTest, AskDoctorTabLeadsWithTodaysFreeClinic) {
+TEST_F(DoctorTest, AskDoctorTabShowsTeamsAndDoctorsAndNoServiceRow) {
     auto* tab = new ConsultDoctorViewController();
-    platform::NavigationController* nav = test::openInNavigation(tab);
+    test::openInNavigation(tab);
     ASSERT_TRUE(test::waitUntil([&] { return tab->hasReply() && !tab->isRefreshing(); }));
-    ASSERT_NE(tab->serviceView(), nullptr);
-    platform::TableViewCell* row = tab->tableView()->cellForRowAtIndexPath({ConsultDoctorViewController::kServiceSection, 0});
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->findChild<ConsultDoctorServiceView*>(), tab->serviceView()) << "the list's first row";
-    // Every seeded doctor has his three places today.
-    const auto doctors = server().db().listRecords(QString(), sandbox::kind::doctor);
-    EXPECT_EQ(tab->consultDoctorModel()->freeClinicNum, qint64(doctors.size()) * 3);
-    EXPECT_TRUE(tab->serviceView()->freeInquiryButton()->isEnabled());
-    EXPECT_FALSE(tab->serviceView()->countDownView()->isVisibleTo(tab->serviceView()));
-    tab->serviceView()->freeInquiryButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return nav->topViewController() != tab; }));
-    EXPECT_EQ(nav->topViewController()->className(), "TodayFreeInquiryViewController");
-    nav->popViewControllerAnimated(false);
-
-    // A reply without the free clinic's figures: not open yet, the entry counts down disabled.
-    server().script(QStringLiteral("GET /ks-api/doctor/index"),
-                    sandbox::Reply::ok(QJsonObject{{"doctorTeamProfileList", QJsonArray()}, {"doctorProfileList", QJsonArray()}}));
-    const auto sent = server().received(QStringLiteral("GET /ks-api/doctor/index")).size();
-    tab->refreshHeader();
-    ASSERT_TRUE(test::waitUntil([&] {
-        return server().received(QStringLiteral("GET /ks-api/doctor/index")).size() > sent && !tab->isRefreshing();
-    }));
-    EXPECT_EQ(tab->consultDoctorModel()->freeClinicNum, -1);
-    test::processEvents();
-    EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/doctor/index")).size(), sent + 1) << "no reload after a reply without a countdown";
-    EXPECT_FALSE(tab->serviceView()->freeInquiryButton()->isEnabled());
-    EXPECT_TRUE(tab->serviceView()->countDownView()->isVisibleTo(tab->serviceView()));
+    // The reply carries the free clinic's figures; the screen shows none of them.
+    EXPECT_GT(tab->consultDoctorModel()->freeClinicNum, 0);
+    platform::TableView* table = tab->tableView();
+    ASSERT_EQ(table->numberOfSections(), 2);
+    EXPECT_EQ(table->numberOfRowsInSection(ConsultDoctorViewController::kTeamSection), 1);
+    EXPECT_EQ(table->numberOfRowsInSection(ConsultDoctorViewController::kDoctorSection), tab->doctors().size());
+    QWidget* window = platform::Window::keyWindow()->widget();
+    EXPECT_TRUE(window->findChildren<ConsultDoctorServiceView*>().isEmpty());
+    const QStringList shown = test::visibleTexts(nullptr);
+    for (const char* text : {"今日义诊", "迅速精准 查找医生"})
+        EXPECT_FALSE(shown.contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(shown.contains(QStringLiteral("专家团队")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("名医推荐")));
+    // The first row is the team carousel.
+    platform::TableViewCell* first = table->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->findChild<PagedFlowView*>(), nullptr);
 }
 
 TEST_F(DoctorTest, SearchPagesStayBelowTheNavigationBarWhenSwitched) {

@@ -164,25 +164,43 @@ TEST_F(DrugRecordScreensTest, SaveWithoutPhotoSendsNoPictureAndANewIdEachTime) {
     EXPECT_NE(sent.front().json().value("inquiryId"), body.value("inquiryId"));
 }
 
-TEST_F(DrugRecordScreensTest, DeleteAsksAndReportsFailure) {
+TEST_F(DrugRecordScreensTest, DeleteSendsAtOnceAndSaysNothingOnFailure) {
     logIn();
-    server().script(QStringLiteral("POST /ks-api/file/batch"), sandbox::Reply::fail("-400", "bad"));
     DrugHistoryRecord r = drughistory::recordsFromReply(QJsonArray{row("2023-11-01 08:00", "A")}).first();
     r.medStartTime = QStringLiteral("2017.3.5");
-    auto* form = new DrugHistoryAddViewController();
-    form->setUserHealthModel(r);
-    test::openInNavigation(form);
-    EXPECT_TRUE(form->canDelete());
-    EXPECT_FALSE(form->drugNametextField()->isEnabled());
-    form->deleteAction();
-    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
-    runEventLoop(20);
-    EXPECT_EQ(sentCount(QStringLiteral("POST /ks-api/file/batch")), 0u);
-    form->deleteAction();
-    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("删除")));
-    KS_TRY_VERIFY(hudShowed(QStringLiteral("删除失败！请稍后重试")));
-    EXPECT_EQ(lastSent(QStringLiteral("POST /ks-api/file/batch")), (QJsonObject{{"ids", QJsonArray{"11"}}, {"sence", 10}, {"type", 0}}));
-    EXPECT_EQ(form->userHealthModel().medStartTime, QStringLiteral("2017.3.5")) << "the list's record is unchanged";
+    int refreshes = 0;
+    QObject listener;
+    platform::NotificationCenter::defaultCenter().addObserver(&listener, QStringLiteral("RefreshDrugHistory"),
+                                                              [&](const QString&, const QVariantMap&) { ++refreshes; });
+    struct Case { bool fails; };
+    for (const Case c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.fails ? "failing removal" : "removal");
+        server().script(QStringLiteral("POST /ks-api/file/batch"),
+                        c.fails ? sandbox::Reply::fail("-400", "bad") : sandbox::Reply::ok());
+        const size_t before = sentCount(QStringLiteral("POST /ks-api/file/batch"));
+        auto* form = new DrugHistoryAddViewController();
+        form->setUserHealthModel(r);
+        auto* nav = test::openInNavigation(new platform::ViewController());   // the record list's place
+        nav->pushViewController(form, false);
+        ASSERT_TRUE(waitUntil([&] { return form->isVisible(); }));
+        EXPECT_TRUE(form->canDelete());
+        EXPECT_FALSE(form->drugNametextField()->isEnabled());
+        ASSERT_TRUE(test::tap(QStringLiteral("删除")));
+        KS_TRY_VERIFY(sentCount(QStringLiteral("POST /ks-api/file/batch")) == before + 1);
+        EXPECT_FALSE(test::currentAlertTexts().shown) << "no question before the removal";
+        EXPECT_EQ(lastSent(QStringLiteral("POST /ks-api/file/batch")), (QJsonObject{{"ids", QJsonArray{"11"}}, {"sence", 10}, {"type", 0}}));
+        if (c.fails) {
+            runEventLoop(50);
+            EXPECT_EQ(nav->topViewController(), form) << "a failed removal stays";
+            EXPECT_FALSE(hudShowed(QStringLiteral("删除失败"))) << KQUtils::hudHistory().join('|').toStdString();
+            EXPECT_FALSE(test::currentAlertTexts().shown);
+            EXPECT_EQ(refreshes, 0);
+        } else {
+            KS_TRY_VERIFY(refreshes == 1);
+            KS_TRY_VERIFY(nav->viewControllers().size() == 1);
+        }
+        EXPECT_EQ(r.medStartTime, QStringLiteral("2017.3.5")) << "the list's record is unchanged";
+    }
 }
 
 } // namespace

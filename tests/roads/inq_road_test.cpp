@@ -162,8 +162,9 @@ TEST_F(InqRoad, OutpatientButtonOnAFailingNetworkShowsProgressThenARetryThatBook
 }
 
 // The patient ends an answered follow-up inquiry from the consultation records and rates the
-// doctor: the evaluation is for the inquiry's own type, and the server keeps that type.
-TEST_F(InqRoad, RatingAnInquiryRatesItForItsOwnType) {
+// doctor: the evaluation an ended inquiry opens is of type 0, whatever the inquiry's own type, and
+// the server keeps that type.
+TEST_F(InqRoad, RatingAnEndedInquiryRatesItAsTypeZero) {
     const AppTest::DemoUser u = demoUser();
     const QString doctorId = seededDoctorId(QStringLiteral("李明"));
     const QString inquiryId = sentInquiry(u.userId, doctorId, 12, false);
@@ -180,15 +181,17 @@ TEST_F(InqRoad, RatingAnInquiryRatesItForItsOwnType) {
     ASSERT_TRUE(tapText(QStringLiteral("结束问诊")));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
     ASSERT_TRUE(onTop(QStringLiteral("EvaluateViewController")));
-    EXPECT_EQ(topScreen()->property("inquiryType").toLongLong(), 12);
+    EXPECT_EQ(topScreen()->property("inquiryType").toLongLong(), 0);
     ASSERT_TRUE(tapText(QStringLiteral("好评")));
     ASSERT_TRUE(tapText(QStringLiteral("提交评价")));
     const QString kRate = QStringLiteral("POST /ks-api/evaluation/comment/new");
     ASSERT_TRUE(test::waitUntil([&] { return receivedCount(kRate) == 1; }));
-    EXPECT_EQ(server().received(kRate).back().json().value(QStringLiteral("businessType")).toInt(), 12);
+    const QJsonObject sent = server().received(kRate).back().json();
+    ASSERT_TRUE(sent.contains(QStringLiteral("businessType")));
+    EXPECT_EQ(sent.value(QStringLiteral("businessType")).toInt(-1), 0);
     ASSERT_TRUE(test::waitUntil([&] { return !server().db().listRecords(QString(), sandbox::kind::evaluation, 0, -1, false).empty(); }));
     const auto evaluations = server().db().listRecords(QString(), sandbox::kind::evaluation, 0, -1, false);
-    EXPECT_EQ(evaluations.back().value(QStringLiteral("businessType")).toInt(), 12) << "what the server stored";
+    EXPECT_EQ(evaluations.back().value(QStringLiteral("businessType")).toInt(-1), 0) << "what the server stored";
 }
 
 // The doctor opens a help request running for a day: its screen shows the server's minutes

@@ -122,9 +122,12 @@ TEST_F(PefRoad, NewUserSetsUpPefAndRecordsATypedAndADraggedReading) {
     ASSERT_TRUE(tapText(QStringLiteral("完成")));
     ASSERT_TRUE(tapText(QStringLiteral("确定")));
     ASSERT_TRUE(test::waitUntil([] { return !platform::Window::shared()->rootViewController()->presentedViewController(); }));
-    // Home greets a new user with a doctor card and coach marks; the user closes them.
+    // Home greets a new user with a doctor card; the user closes it. No coach mark lies under it
+    // or follows it.
     while (waitForText(QStringLiteral("nimbhome_recommond_close"), 1500)) tapText(QStringLiteral("nimbhome_recommond_close"));
-    while (waitForText(QStringLiteral("点击继续"), 1500)) tapText(QStringLiteral("点击继续"));
+    EXPECT_FALSE(waitForText(QStringLiteral("点击继续"), 1500));
+    for (VTCoachMarksView* c : platform::Window::keyWindow()->widget()->findChildren<VTCoachMarksView*>())
+        ADD_FAILURE() << "a coach mark over the home" << c->isVisible();
     ASSERT_TRUE(waitForText(QStringLiteral("峰流速PEF")));
 
     // Set-up: the server answers "-5011" until it is done; the form is usable all the same, with a

@@ -123,17 +123,16 @@ TEST_F(ReachRoad, DoctorSideEventsOpenTheirScreensFromTheMessageCentre) {
     EXPECT_EQ(addOns.back().value(QStringLiteral("orderSummaryInfos")).toArray().size(), 1) << "the booking is the user's";
 }
 
-// The free clinic opens from its tile at the head of the ask-doctor tab, and the list's last doctor
-// scrolls up above the tab bar.
-TEST_F(ReachRoad, AskDoctorTabOpensFreeClinicAndShowsItsLastDoctor) {
+// The ask-doctor tab leads with its expert teams (no service row, no free-clinic tile), and the
+// list's last doctor scrolls up above the tab bar.
+TEST_F(ReachRoad, AskDoctorTabShowsNoServiceRowAndShowsItsLastDoctor) {
     startSignedInAsDemo();
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
-    ASSERT_TRUE(waitForText(QStringLiteral("今日义诊")));
-    ASSERT_TRUE(tapWhenResting(QStringLiteral("今日义诊")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("TodayFreeInquiryViewController")));
-    const QString doctor = firstDoctor().value(QStringLiteral("name")).toString();
-    EXPECT_TRUE(waitForText(doctor)) << "today's free-clinic doctors are listed";
-    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(waitForText(QStringLiteral("专家团队")));
+    ASSERT_TRUE(waitForText(QStringLiteral("名医推荐")));
+    EXPECT_EQ(shown(QStringLiteral("今日义诊")), nullptr) << "no free-clinic tile on the ask-doctor tab";
+    for (QWidget* w : platform::Window::shared()->widget()->findChildren<QWidget*>())
+        if (w->isVisible() && QByteArray(w->metaObject()->className()) == "ConsultDoctorServiceView") ADD_FAILURE() << "a service row shows";
 
     auto* tab = qobject_cast<ConsultDoctorViewController*>(shownScreen());
     ASSERT_NE(tab, nullptr);

@@ -292,9 +292,15 @@ TEST_F(HomeSearchRowsTest, PefTileHandsThePlanFormToThePefScreen) {
 
 }
 
-// ---- after a load: shortcuts and the coach mark ------------------------------------------------
+// ---- after a load: shortcuts, no coach mark ----------------------------------------------------
 
-TEST_F(HomeSearchRowsTest, ShortcutsFollowThePlanAndTheCoachMarkShowsOncePerUser) {
+// No coach mark covers the home: one is looked for anywhere in the window.
+bool coachMarkShown() {
+    QWidget* top = platform::Window::keyWindow() ? platform::Window::keyWindow()->widget() : nullptr;
+    return top && !top->findChildren<VTCoachMarksView*>().isEmpty();
+}
+
+TEST_F(HomeSearchRowsTest, ShortcutsFollowThePlanAndNoCoachMarkCoversTheHome) {
     const auto user = demoUser();
     testsupport::logInOnSession(user);
     auto types = [] {
@@ -306,39 +312,28 @@ TEST_F(HomeSearchRowsTest, ShortcutsFollowThePlanAndTheCoachMarkShowsOncePerUser
     NimbHomeViewController* home = openHomeInTabs();
     ASSERT_TRUE(test::waitUntil([&] { return home->nimbHomeModel() && home->refreshDate().isValid(); }));
     EXPECT_TRUE(types().contains(QStringLiteral("shortcuts.plandata")));
-    // The coach mark waits for start-up to settle.
-    ASSERT_TRUE(test::waitUntil([&] { return home->coachMarksView() != nullptr; }));
-    const QList<QVariantMap> marks = home->coachMarksView()->coachMarks();
-    ASSERT_EQ(marks.size(), 1);
-    EXPECT_EQ(marks[0].value(QStringLiteral("caption")).toString(), "您有医生二维码吗，点击扫一扫");
-    const QRectF r = marks[0].value(QStringLiteral("rect")).toRectF();
-    const double s = kqtheme::screenWidth() * 65 / 375;
-    EXPECT_NEAR(r.width(), 34, 1);
-    EXPECT_NEAR(r.center().x(), s / 2, 1);
+    // A new user's first settled home, and the one after a second reply: no mark over it.
+    bool settled = false;
+    KQStartupIdle::afterStartup([&] { settled = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return settled; }));
+    runEventLoop(50);
+    EXPECT_FALSE(coachMarkShown());
 
     server().script(kHomeUserOp, sandbox::Reply::ok(homeRecordOf(false)));
-    home->coachMarksView()->cleanup();
     home->refreshHeader();
     ASSERT_TRUE(test::waitUntil([&] { return !types().contains(QStringLiteral("shortcuts.plandata")); }));
-    test::waitUntil([&] { return home->coachMarksView() == nullptr; }, 2000);
-    home->showSwepCoachMarkIfNeeded();
-    EXPECT_EQ(home->coachMarksView(), nullptr);   // this user has seen it
-}
+    settled = false;
+    KQStartupIdle::afterStartup([&] { settled = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return settled; }));
+    runEventLoop(50);
+    EXPECT_FALSE(coachMarkShown());
 
-TEST_F(HomeSearchRowsTest, CoachMarkWaitsWhileAnAlertCoversTheHome) {
-    const auto user = demoUser();
-    testsupport::logInOnSession(user);
-    server().script(kHomeUserOp, sandbox::Reply::ok(homeRecordOf(false)).after(0.2));
-    NimbHomeViewController* home = openHomeInTabs();
-    platform::AlertController::showAlert(QStringLiteral("提示"), QString(), QStringLiteral("好"), {}, [](int) {});
-    ASSERT_TRUE(test::currentAlertTexts().shown);
-    ASSERT_TRUE(test::waitUntil([&] { return home->refreshDate().isValid(); }));
-    runEventLoop(300);
-    EXPECT_EQ(home->coachMarksView(), nullptr);
-    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("好")));
-    ASSERT_TRUE(test::waitUntil([] { return !test::currentAlertTexts().shown; }));
-    home->showSwepCoachMarkIfNeeded();
-    EXPECT_TRUE(test::waitUntil([&] { return home->coachMarksView() != nullptr; }));
+    // The top bar can still build the scan button's mark; nothing asks for it.
+    const KQCoachMarkModel mark = home->navigationBar()->getSwepCoachMark(platform::Window::keyWindow()->widget());
+    EXPECT_EQ(mark.caption, "您有医生二维码吗，点击扫一扫");
+    const double s = kqtheme::screenWidth() * 65 / 375;
+    EXPECT_NEAR(mark.rect.width(), 34, 1);
+    EXPECT_NEAR(mark.rect.center().x(), s / 2, 1);
 }
 
 TEST_F(HomeSearchRowsTest, APlanPurchaseShowsNoTutorialOnTheHome) {
@@ -350,16 +345,18 @@ TEST_F(HomeSearchRowsTest, APlanPurchaseShowsNoTutorialOnTheHome) {
     server().script(kHomeUserOp, sandbox::Reply::ok(homeRecordOf(true)));
     NimbHomeViewController* home = openHomeInTabs();
     ASSERT_TRUE(test::waitUntil([&] { return home->refreshDate().isValid(); }));
-    // Neither the reply nor a later appearance nor another reply asks for the tutorial: the coach
-    // mark comes, the tutorial never does and is still owed.
-    ASSERT_TRUE(test::waitUntil([&] { return home->coachMarksView() != nullptr; }));
+    // Neither the reply nor a later appearance nor another reply asks for the tutorial, and no
+    // coach mark takes its place: the tutorial is still owed.
     home->viewDidAppear(false);
+    const QDateTime first = home->refreshDate();
     home->refreshHeader();
+    ASSERT_TRUE(test::waitUntil([&] { return home->refreshDate() != first; }));
     runEventLoop(100);
     EXPECT_EQ(home->tutorialView(), nullptr);
     EXPECT_FALSE(home->showTutorialView());
     EXPECT_TRUE(platform::Window::shared()->widget()->findChildren<KQTutorialView*>().isEmpty());
     EXPECT_TRUE(KQTutorialView::canShowTutorialView());
+    EXPECT_FALSE(coachMarkShown());
 }
 
 } // namespace

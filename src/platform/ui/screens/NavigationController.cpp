@@ -5,6 +5,7 @@
 #include "platform/ui/screens/TabBarController.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -334,6 +335,100 @@ private:
     QPoint m_start;
     int m_width = 375;
 };
+// A tap that closes or covers a screen is not delivered again to what lies beneath. While a stack
+// slides from one screen to the next it takes no clicks (the bar already shows the items of the
+// screen coming in), and the second click of a double click whose first click's widget has gone
+// (its screen, alert or sheet closed) is dropped with its double-click and release events. Any
+// other double click reaches its widget as usual.
+class ClosedTapFilter : public QObject {
+public:
+    static void install() {
+        static ClosedTapFilter* filter = nullptr;
+        if (!filter && qApp) {
+            filter = new ClosedTapFilter();
+            filter->setParent(qApp);
+            qApp->installEventFilter(filter);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+            return false;
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() != Qt::LeftButton)
+            return false;
+        // Presses also go to the web engine's scene items, whose classes carry no type
+        // information: no call is made on `obj` until it is known as a widget. Events on their
+        // way through the window are left alone; only their delivery to a widget is held back.
+        QWidget* w = nullptr;
+        const QWidgetList widgets = QApplication::allWidgets();
+        for (QWidget* candidate : widgets)
+            if (candidate == obj) { w = candidate; break; }
+        if (!w)
+            return false;
+        if (type == QEvent::MouseButtonRelease) {
+            const bool drop = m_dropping;
+            m_dropping = false;
+            return drop;
+        }
+        if (type == QEvent::MouseButtonDblClick && m_dropping)
+            return true;   // the double-click event that follows a dropped press
+        m_dropping = false;
+        // An unaccepted press travels up to the parents: look at each press once (a new press may
+        // reuse the address and time of the last one; it does not go to a parent of its widget).
+        if (e == m_lastEvent && me->timestamp() == m_lastEventStamp && m_lastWidget && w->isAncestorOf(m_lastWidget))
+            return false;
+        m_lastEvent = e;
+        m_lastEventStamp = me->timestamp();
+        m_lastWidget = w;
+
+        const QPoint at = me->globalPosition().toPoint();
+        const bool secondOfDouble = m_hasPress && me->timestamp() >= m_pressStamp
+            && me->timestamp() - m_pressStamp <= quint64(QApplication::doubleClickInterval())
+            && (at - m_pressAt).manhattanLength() <= 2 * QApplication::startDragDistance();
+        const bool firstGone = !m_pressed || !m_pressed->isVisible();
+        if ((secondOfDouble && firstGone) || inTransition(w)) {
+            m_dropping = true;
+            m_hasPress = false;
+            return true;
+        }
+        if (type == QEvent::MouseButtonPress) {
+            m_hasPress = true;
+            m_pressed = w;
+            m_pressAt = at;
+            m_pressStamp = me->timestamp();
+        }
+        return false;
+    }
+
+private:
+    static bool inTransition(QWidget* w) {
+        for (QWidget* p = w; p; p = p->parentWidget()) {
+            const QVariant v = p->property(kNavView);
+            if (!v.isValid())
+                continue;
+            auto* nav = qobject_cast<NavigationController*>(v.value<QObject*>());
+            if (nav && nav->isTransitioning())
+                return true;
+        }
+        return false;
+    }
+
+public:
+    static constexpr const char* kNavView = "platformNavigationView";
+
+private:
+    QPointer<QWidget> m_pressed;
+    bool m_hasPress = false;
+    bool m_dropping = false;
+    QPoint m_pressAt;
+    quint64 m_pressStamp = 0;
+    const QEvent* m_lastEvent = nullptr;
+    quint64 m_lastEventStamp = 0;
+    QPointer<QWidget> m_lastWidget;
+};
 } // namespace
 
 // ---- NavigationController --------------------------------------------------------------------
@@ -369,7 +464,9 @@ void NavigationController::loadView() {
     m_bar = new NavigationBar(v);
     connect(m_bar, &NavigationBar::backTapped, this, [this] { popViewControllerAnimated(true); });
     connect(m_bar, &NavigationBar::appearanceChanged, this, [this] { layoutContent(); });
+    v->setProperty(ClosedTapFilter::kNavView, QVariant::fromValue<QObject*>(this));
     BackGestureFilter::install();
+    ClosedTapFilter::install();
     if (ViewController* top = topViewController()) {
         QWidget* tv = top->view();
         tv->setParent(m_content);
@@ -448,6 +545,75 @@ void NavigationController::layoutContent() {
             placeScreen(c, cv);
 }
 
+namespace {
+const char* kAutoBottomInset = "kqAutoBottomInset";
+const char* kTabBarCover = "kqTabBarCover";
+
+// Adds to the bottom inset of `scroll` the part of it that a translucent tab bar covers (the
+// bar's height `cover` at the bottom of the screen's view `screenView`), once, and follows the
+// scroll view's own size and place: a list placed to end above the bar gets nothing.
+void fitBottomInset(ScrollView* scroll, QWidget* screenView) {
+    if (!scroll || !screenView)
+        return;
+    const int cover = scroll->property(kTabBarCover).toInt();
+    int under = 0;
+    if (cover > 0) {
+        const int bottom = scroll == screenView ? scroll->height()
+                                                : scroll->mapTo(screenView, QPoint(0, scroll->height())).y();
+        under = std::clamp(bottom - (screenView->height() - cover), 0, cover);
+    }
+    const int before = scroll->property(kAutoBottomInset).toInt();
+    if (under == before)
+        return;
+    EdgeInsets inset = scroll->contentInset();
+    inset.bottom += under - before;
+    scroll->setProperty(kAutoBottomInset, under);
+    scroll->setContentInset(inset);
+}
+
+// Fits the bottom inset again whenever the scroll view or the screen's view changes size or place.
+class BottomInsetWatcher : public QObject {
+public:
+    BottomInsetWatcher(ScrollView* scroll, QWidget* screenView) : QObject(scroll), m_scroll(scroll), m_view(screenView) {
+        scroll->installEventFilter(this);
+        if (screenView != scroll)
+            screenView->installEventFilter(this);
+    }
+    static void watch(ScrollView* scroll, QWidget* screenView) {
+        if (!scroll->findChild<BottomInsetWatcher*>(QString(), Qt::FindDirectChildrenOnly))
+            new BottomInsetWatcher(scroll, screenView);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Move)
+            fitBottomInset(m_scroll, m_view);
+        return false;
+    }
+
+private:
+    QPointer<ScrollView> m_scroll;
+    QPointer<QWidget> m_view;
+};
+} // namespace
+
+int NavigationController::tabBarCoverFor(ViewController* screen) const {
+    TabBarController* tabs = tabBarController();
+    if (!tabs || !screen || !tabs->viewControllers().contains(const_cast<NavigationController*>(this)))
+        return 0;
+    TabBar* bar = tabs->tabBar();
+    if (!bar || !bar->isTranslucent())
+        return 0;
+    // The bar shows over this screen unless it or a screen between it and the root hides it.
+    const int index = int(m_stack.indexOf(screen));
+    if (index < 0)
+        return 0;
+    for (int i = 1; i <= index; ++i)
+        if (m_stack[i]->hidesBottomBarWhenPushed())
+            return 0;
+    return TabBar::kHeight;
+}
+
 void NavigationController::placeScreen(ViewController* screen, QWidget* view) {
     const QRect frame = contentFrameFor(screen);
     view->setGeometry(frame);
@@ -464,6 +630,10 @@ void NavigationController::placeScreen(ViewController* screen, QWidget* view) {
     }
     if (!scroll)
         return;
+    // The translucent tab bar over the bottom of the screen: the last rows scroll out from under it.
+    scroll->setProperty(kTabBarCover, tabBarCoverFor(screen));
+    BottomInsetWatcher::watch(scroll, view);
+    fitBottomInset(scroll, view);
     // A scroll view the screen already placed below the bar is left alone.
     if (scroll != view && scroll->y() >= NavigationBar::kHeight && scroll->property("kqAutoTopInset").toInt() == 0)
         return;
@@ -473,10 +643,14 @@ void NavigationController::placeScreen(ViewController* screen, QWidget* view) {
     if (under == before)
         return;
     EdgeInsets inset = scroll->contentInset();
+    const double restingTop = -inset.top;
     inset.top += under - before;
     scroll->setProperty("kqAutoTopInset", under);
     scroll->setContentInset(inset);
-    if (before == 0 && scroll->contentOffset().y() <= 0)
+    // A list resting at its top stays at its top: the bar's room is added, or given back (a
+    // screen that hides the bar after it was placed under it keeps no empty band above its rows).
+    const bool atTop = before == 0 ? scroll->contentOffset().y() <= 0 : scroll->contentOffset().y() <= restingTop;
+    if (atTop && (before == 0 || under < before))
         scroll->setContentOffset(QPointF(scroll->contentOffset().x(), -inset.top));
 }
 

@@ -142,6 +142,9 @@ public:
     // The frame a screen's root view gets in this stack's view.
     QRect contentFrameFor(ViewController* screen) const;
     void placeScreen(ViewController* screen, QWidget* view);
+    // The height of the translucent tab bar drawn over the bottom of `screen` (0 when the bar is
+    // opaque, hidden for it, or the stack is no tab of a tab bar).
+    int tabBarCoverFor(ViewController* screen) const;
     QWidget* contentView() const { return m_content; }
 
 signals:
