@@ -104,7 +104,8 @@ TEST_F(OutsideLinksRoad, ALinkedPageStoresOnlyWhatTheUserConfirms) {
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
     const qint64 credited = qint64(server().db().user(user.userId).value_or(QJsonObject()).value(QStringLiteral("ksExp")).toDouble());
     EXPECT_GE(credited, 10);
-    EXPECT_TRUE(waitForText(QStringLiteral("经验值 %1").arg(credited)));
+    EXPECT_TRUE(waitForText(QStringLiteral("经验值 %1").arg(credited))) << "the session holds " << NimbUser::sharedInstance().ksExp()
+                                                                       << ", shown: " << qPrintable(topClass());
 }
 
 // Each road from outside marks the page it opens, and there a message that stores something waits
