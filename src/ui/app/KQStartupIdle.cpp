@@ -72,6 +72,13 @@ protected:
             if (m_painted)
                 QTimer::singleShot(0, this, &Watch::check);
         }
+        // Requests and animations end in the handling of some event: the quiet spell is counted
+        // from that moment, not from the next tick, and looked at once it is over.
+        if (!m_finished && m_wasBusy && !busyNow()) {
+            m_wasBusy = false;
+            m_endedAt = m_clock.elapsed();
+            QTimer::singleShot(kQuietMs, this, &Watch::check);
+        }
         return false;
     }
 
@@ -84,6 +91,10 @@ private:
         s.requests = QRNNetworkAgent::sharedInstance().recordCount();
         s.animations = platform::Animation::runningCount();
         return s;
+    }
+
+    static bool busyNow() {
+        return QRNNetworkAgent::sharedInstance().recordCount() > 0 || platform::Animation::runningCount() > 0;
     }
 
     void check() {
