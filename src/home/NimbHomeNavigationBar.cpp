@@ -11,6 +11,7 @@
 #include "platform/ui/screens/ViewController.h"
 #include "qrcode/QrcodeRoutes.h"
 #include "ui/app/KQAppFrame.h"
+#include "ui/app/KQStartupIdle.h"
 #include "ui/badges/KQBadgeView.h"
 
 #include <QLabel>
@@ -43,7 +44,14 @@ NimbHomeNavigationBar::NimbHomeNavigationBar(QWidget* parent) : QWidget(parent) 
     f.setPixelSize(13);
     m_field->setFont(f);
     m_field->setReturnKeyType(platform::ReturnKeyType::Search);
-    m_field->setClearButtonMode(platform::TextFieldViewMode::WhileEditing);
+    // The clear button's icon comes from the style's image files, whose reading loads the
+    // image-format plugins: the first screen shows no clear button (the field is empty), so it
+    // is added once start-up has settled.
+    QPointer<platform::TextField> field(m_field);
+    KQStartupIdle::afterStartup([field] {
+        if (field)
+            field->setClearButtonMode(platform::TextFieldViewMode::WhileEditing);
+    });
     m_field->setDelegate(this);
     m_field->setFocusPolicy(Qt::ClickFocus);   // search mode starts with a tap, never with the window's first focus
     m_field->setPlaceholder(QStringLiteral("搜索医院，医生，资讯，疾病"));

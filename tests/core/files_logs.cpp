@@ -187,6 +187,9 @@ class HospitalList : public AppTest {};
 
 TEST_F(HospitalList, ProvincesCitiesAndHospitals) {
     auto& m = KQHospitalManager::sharedInstance();
+    // The manager's own first load may have copied the list already: start without the file.
+    platform::dispatch::waitForBackground();
+    QFile::remove(KQFileHelper::hospitalCachePath());
     // A load without a cache file starts the copy of the bundled list; let it land first.
     m.handleMemoryWarning();
     EXPECT_FALSE(m.provinceHospitalList().has_value());
@@ -237,6 +240,20 @@ TEST_F(HospitalList, BadCacheFileAnswersNothingAndResourcesLoad) {
     ASSERT_TRUE(list.has_value());
     EXPECT_FALSE(list->isEmpty());
     EXPECT_FALSE(list->front().hospitalDTOList.isEmpty());
+
+    // The list is derived data written without a sync: one a power cut left cut short or empty
+    // reads as missing and is copied again.
+    for (const QByteArray& damaged : {QByteArray(R"({"result":"1","data":{"versi)"), QByteArray()}) {
+        QFile cut(KQFileHelper::hospitalCachePath());
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(damaged);
+        cut.close();
+        m.handleMemoryWarning();
+        EXPECT_FALSE(m.provinceHospitalList().has_value());
+        KS_TRY_VERIFY(m.hospitalVersion() > 0);
+        m.handleMemoryWarning();
+        EXPECT_TRUE(m.provinceHospitalList().has_value());
+    }
 
     const QStringList departments = KQFileHelper::getDepartments();
     EXPECT_FALSE(departments.isEmpty());

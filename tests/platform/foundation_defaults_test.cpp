@@ -1,8 +1,11 @@
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QTimeZone>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -144,6 +147,50 @@ TEST(FoundationUserDefaults, ChangesOfOneTurnAreSavedOnceAfterIt) {
     defaults().reload();
     EXPECT_EQ(defaults().integerForKey("last"), 7);
     EXPECT_EQ(defaults().stringForKey("key-1"), big + "1");
+}
+
+// Setting what is stored already (also after a reload, where numbers come back as their JSON
+// type) writes nothing; a real change among them still is saved.
+TEST(FoundationUserDefaults, AValueSetToWhatItWasIsNoWrite) {
+    const QVariantMap map{{"n", 3}, {"when", QDateTime(QDate(2026, 3, 1), QTime(8, 30), QTimeZone::utc())}};
+    defaults().setValue("same-s", QString("kept"));
+    defaults().setValue("same-n", 42);
+    defaults().setValue("same-map", map);
+    ASSERT_TRUE(defaults().synchronize());
+    defaults().reload();
+    const quint64 before = defaults().saveCount();
+
+    defaults().setValue("same-s", QString("kept"));
+    defaults().setValue("same-n", qint64(42));
+    defaults().setValue("same-map", map);
+    ASSERT_TRUE(defaults().synchronize());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(defaults().saveCount(), before);
+
+    defaults().setValue("same-n", 43);
+    ASSERT_TRUE(defaults().synchronize());
+    EXPECT_EQ(defaults().saveCount(), before + 1);
+    defaults().reload();
+    EXPECT_EQ(defaults().integerForKey("same-n"), 43);
+}
+
+// A change followed by more in a block the same piece of work queued on the main loop (a notice
+// posted for the rest of a start) is one write.
+TEST(FoundationUserDefaults, ChangesFromBlocksQueuedBehindTheFirstAreOneWrite) {
+    const quint64 before = defaults().saveCount();
+    defaults().setValue("queued-a", 1);
+    platform::dispatch::async_main([] {
+        defaults().setValue("queued-b", 2);
+        platform::dispatch::async_main([] { defaults().setValue("queued-c", 3); });
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return defaults().saveCount() > before; }, 5000));
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(defaults().saveCount(), before + 1);
+    QFile f(defaultsFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object();
+    EXPECT_EQ(saved.value("queued-c").toInt(), 3);
 }
 
 TEST(FoundationUserDefaults, SynchronizeAndReloadSaveWhatIsPending) {

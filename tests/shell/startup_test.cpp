@@ -4,6 +4,7 @@
 
 #include "core/request/QRNNetworkAgent.h"
 #include "core/request/QRNRequest.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/ViewController.h"
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
@@ -94,6 +96,73 @@ TEST_F(StartupIdle, ARequestStartedShortlyAfterTheLastEndedKeepsItBusy) {
     next->stop();
     KS_TRY_VERIFY(result->has_value());
     EXPECT_TRUE(result->value());
+}
+
+// A completion that hands the next request to the main queue, at once or a little later, is
+// still part of start-up: neither way counts as nothing left to do.
+class StartupFollowUp : public StartupIdle, public ::testing::WithParamInterface<double> {};
+
+TEST_P(StartupFollowUp, AFollowUpQueuedByACompletionKeepsItBusy) {
+    const double delay = GetParam();
+    server().script(QStringLiteral("/first"), sandbox::Reply::ok());
+    std::shared_ptr<QRNBaseRequest> next;
+    auto first = std::make_shared<UrlRequest>(server().baseUrl() + QStringLiteral("/first"));
+    auto startNext = [&, delay](QRNBaseRequest&) {
+        auto start = [&] { next = startUnanswered(); };
+        if (delay > 0)
+            platform::dispatch::after(delay, start);
+        else
+            platform::dispatch::async_main(start);
+    };
+    first->startWithCompletionBlockWithSuccess(startNext, startNext);
+    auto result = watch(60);
+    ASSERT_TRUE(waitUntil([&] { return next != nullptr; }));
+    runEventLoop(100);
+    EXPECT_FALSE(result->has_value()) << "the follow-up is on the wire";
+
+    next->stop();
+    KS_TRY_VERIFY(result->has_value());
+    EXPECT_TRUE(result->value());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtOnceOrDelayed, StartupFollowUp, ::testing::Values(0.0, 0.02));
+
+// The settle rule itself: the quiet spell is owed only while something that can start more work
+// ended lately or is still due; a start with nothing left settles at its first idle look.
+TEST(StartupSettleRule, QuietSpellOnlyWhenMoreWorkCanFollow) {
+    using KQStartupIdle::kQuietChecks;
+    using KQStartupIdle::kQuietMs;
+    KQStartupIdle::Stillness idle;
+    idle.state.windowShown = true;
+    idle.state.painted = true;
+    idle.quietChecks = 1;
+    struct Case {
+        const char* what;
+        std::function<void(KQStartupIdle::Stillness&)> change;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"nothing ran, nothing waits", [](auto&) {}, true},
+        {"not painted yet", [](auto& s) { s.state.painted = false; }, false},
+        {"a request on the wire", [](auto& s) { s.state.requests = 1; s.quietChecks = 0; }, false},
+        {"an animation running", [](auto& s) { s.state.animations = 1; s.quietChecks = 0; }, false},
+        {"a request ended just now", [](auto& s) { s.msSinceEnd = 0; }, false},
+        {"a request ended within the spell", [kQuietMs](auto& s) { s.msSinceEnd = kQuietMs - 1; }, false},
+        {"the last request ended long ago", [kQuietMs](auto& s) { s.msSinceEnd = kQuietMs; }, true},
+        {"a block queued on the main loop", [](auto& s) { s.mainBlocks = 1; }, false},
+        {"a background block running", [](auto& s) { s.backgroundBlocks = 1; }, false},
+        {"a delayed block due soon", [kQuietMs](auto& s) { s.msToNextDelayed = kQuietMs - 1; }, false},
+        {"a delayed block due later", [](auto& s) { s.msToNextDelayed = 2000; }, true},
+        {"idle over the whole spell, blocks or not",
+         [kQuietChecks](auto& s) { s.quietChecks = kQuietChecks; s.mainBlocks = 1; s.msSinceEnd = 0; }, true},
+        {"idle over the spell but not painted",
+         [kQuietChecks](auto& s) { s.quietChecks = kQuietChecks; s.state.painted = false; }, false},
+    };
+    for (const Case& c : cases) {
+        KQStartupIdle::Stillness s = idle;
+        c.change(s);
+        EXPECT_EQ(KQStartupIdle::settled(s), c.settled) << c.what;
+    }
 }
 
 TEST_F(StartupIdle, WaitsForRunningAnimations) {

@@ -206,9 +206,11 @@ Database::Database(const QString& path) : m_path(path) {}
 Database::~Database() { close(); }
 
 bool Database::openHandle() {
+    bool fresh = false;   // no database there yet: nothing in it a power cut could take
     if (m_path != QLatin1String(":memory:")) {
         const QFileInfo fi(m_path);
         QDir().mkpath(fi.absolutePath());
+        fresh = !fi.exists() || fi.size() == 0;
     }
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &h,
@@ -228,6 +230,11 @@ bool Database::openHandle() {
         // instead of syncing a journal, the file and its folder each time. With synchronous=NORMAL
         // the log is synced at each checkpoint; a crash of the app loses nothing committed, a
         // power cut at most the last commits, never the file's consistency.
+        // Switching a new, empty file to the log writes its header through a rollback journal;
+        // synced, that is four syncs for a file with nothing in it yet (a power cut during the
+        // switch leaves a damaged empty file, which is set aside and started afresh).
+        if (fresh)
+            noteResult(sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr));
         noteResult(sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr));
         noteResult(sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr));
     }

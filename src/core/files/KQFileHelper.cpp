@@ -15,9 +15,11 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 
 namespace {
 
@@ -43,6 +45,23 @@ bool writeAtomically(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+// Derived data (a copy of a bundled file, a list the server sends again): replaced in one step like
+// writeAtomically, but not synced to disk. A power cut may leave it empty or cut short; its reader
+// takes such a file for a missing one and the data is made again.
+bool writeReplaceable(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QTemporaryFile f(path + QStringLiteral(".XXXXXX"));
+    if (!f.open() || f.write(bytes) != bytes.size() || !f.flush())
+        return false;
+    f.setAutoRemove(false);
+    f.close();
+    if (::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(f.fileName());
+        return false;
+    }
+    return true;
 }
 
 // Uploads the file as it is now; on success removes what was sent, keeping entries appended
@@ -237,7 +256,7 @@ void KQFileHelper::cacheProvinceHospitalList(const QString& json) {
     platform::dispatch::async_background([json, path] {
         {
             std::lock_guard<std::mutex> g(g_hospitalFileLock);
-            writeAtomically(path, json.toUtf8());
+            writeReplaceable(path, json.toUtf8());
         }
         KQHospitalManager::sharedInstance();
     });
@@ -251,8 +270,11 @@ void KQFileHelper::loadLocalHospital() {
         const QByteArray bundled = f.readAll();
         {
             std::lock_guard<std::mutex> g(g_hospitalFileLock);
-            if (QFile::exists(path)) return;
-            writeAtomically(path, bundled);
+            // A list already there is kept; one a power cut left empty or cut short is replaced.
+            QJsonParseError err{};
+            QJsonDocument::fromJson(readAll(path), &err);
+            if (QFile::exists(path) && err.error == QJsonParseError::NoError) return;
+            writeReplaceable(path, bundled);
         }
         KQHospitalManager::sharedInstance();
     });
@@ -313,7 +335,13 @@ std::optional<QList<ProvinceHospitalModel>> KQHospitalManager::provinceHospitalL
         KQFileHelper::loadLocalHospital();
         return std::nullopt;
     }
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    QJsonParseError err{};
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll(), &err).object();
+    f.close();
+    if (err.error != QJsonParseError::NoError) {   // left empty or cut short by a power cut: copied again
+        KQFileHelper::loadLocalHospital();
+        return std::nullopt;
+    }
     if (o.value(QStringLiteral("result")).toString() == QLatin1String("1") && o.contains(QStringLiteral("data")))
         return model::fromJsonArray<ProvinceHospitalModel>(o.value(QStringLiteral("data")).toObject().value(QStringLiteral("hospitalListDTO")));
     const QString message = o.value(QStringLiteral("message")).toString();

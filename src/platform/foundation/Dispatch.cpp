@@ -1,6 +1,7 @@
 #include "platform/foundation/Dispatch.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
@@ -9,6 +10,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <vector>
@@ -16,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace platform {
 
@@ -49,6 +52,40 @@ QPointer<QObject>& delayedOwner() {
     return owner;
 }
 
+// Blocks queued on the main loop and not yet run: the token lives in the queued functor and goes
+// with it, whether the block ran or was dropped.
+std::atomic<int> g_mainBlocks{0};
+struct MainBlockToken {
+    MainBlockToken() { ++g_mainBlocks; }
+    ~MainBlockToken() { --g_mainBlocks; }
+};
+
+// When the delayed blocks still waiting are due (steady clock, ms); a token in the timer's functor
+// takes its entry out when the block ran or was cancelled.
+struct DelayedBlocks {
+    std::mutex mutex;
+    std::multiset<qint64> due;
+};
+DelayedBlocks& delayedBlocks() {
+    static DelayedBlocks* d = new DelayedBlocks;   // outlives the timers static objects own
+    return *d;
+}
+struct DelayedBlockToken {
+    explicit DelayedBlockToken(int ms) {
+        DelayedBlocks& d = delayedBlocks();
+        std::lock_guard<std::mutex> lock(d.mutex);
+        it = d.due.insert(QDeadlineTimer::current().deadline() + ms);
+    }
+    ~DelayedBlockToken() {
+        DelayedBlocks& d = delayedBlocks();
+        std::lock_guard<std::mutex> lock(d.mutex);
+        d.due.erase(it);
+    }
+    DelayedBlockToken(const DelayedBlockToken&) = delete;
+    DelayedBlockToken& operator=(const DelayedBlockToken&) = delete;
+    std::multiset<qint64>::iterator it;
+};
+
 QObject* timerOwner() {
     QPointer<QObject>& owner = delayedOwner();
     if (!owner)
@@ -74,8 +111,9 @@ void async_main(Block block) {
         return;
     }
     // A queued call is delivered by a later turn of the main loop, also when posted from it.
-    QMetaObject::invokeMethod(app, [block = std::move(block)]() { runGuarded(block, "main queue"); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, [token = std::make_shared<MainBlockToken>(), block = std::move(block)]() {
+        runGuarded(block, "main queue");
+    }, Qt::QueuedConnection);
 }
 
 void after(double seconds, Block block, const QObject* context) {
@@ -85,18 +123,19 @@ void after(double seconds, Block block, const QObject* context) {
     const int ms = seconds > 0 ? int(qMin(seconds * 1000.0 + 0.5, double(std::numeric_limits<int>::max()))) : 0;
     const bool hasContext = context != nullptr;
     QPointer<const QObject> guard(context);
-    auto schedule = [ms, hasContext, guard, block = std::move(block)]() mutable {
+    auto token = std::make_shared<DelayedBlockToken>(ms);
+    auto schedule = [ms, hasContext, guard, token, block = std::move(block)]() mutable {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app || (hasContext && !guard))
             return;
         const QObject* ctx = guard.data();
         if (ctx && ctx->thread() == app->thread()) {
             // The timer belongs to the context: destroying the context cancels it.
-            QTimer::singleShot(ms, ctx, [block = std::move(block)]() { runGuarded(block, "main queue"); });
+            QTimer::singleShot(ms, ctx, [token, block = std::move(block)]() { runGuarded(block, "main queue"); });
         } else {
             // No context, or one living on another thread: run on the main loop, still skipping
             // the block when the context is gone by then.
-            QTimer::singleShot(ms, timerOwner(), [hasContext, guard, block = std::move(block)]() {
+            QTimer::singleShot(ms, timerOwner(), [hasContext, guard, token, block = std::move(block)]() {
                 if (hasContext && !guard)
                     return;
                 runGuarded(block, "main queue");
@@ -128,6 +167,24 @@ void async_background(Block block) {
 
 void cancelDelayedBlocks() {
     delete delayedOwner().data();
+}
+
+int pendingMainBlocks() {
+    return g_mainBlocks.load();
+}
+
+int pendingBackgroundBlocks() {
+    BackgroundCounter& c = background();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    return int(c.pending);
+}
+
+qint64 msUntilNextDelayedBlock() {
+    DelayedBlocks& d = delayedBlocks();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (d.due.empty())
+        return -1;
+    return qMax<qint64>(0, *d.due.begin() - QDeadlineTimer::current().deadline());
 }
 
 void waitForBackground() {

@@ -30,6 +30,13 @@ namespace dispatch {
     // Drops the delayed blocks still waiting that were scheduled without a context (tests: nothing
     // one test scheduled may fire in the next). Main thread only.
     void cancelDelayedBlocks();
+
+    // What is still due on the main loop (start-up watches): blocks queued with async_main() and
+    // not yet run, background blocks not yet finished, and the milliseconds until the next delayed
+    // block of after() is due (-1 when none waits).
+    int pendingMainBlocks();
+    int pendingBackgroundBlocks();
+    qint64 msUntilNextDelayedBlock();
 }
 
 // A named serial queue: blocks run one after another on a private worker thread.

@@ -1,5 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
 
 #include <QCoreApplication>
@@ -240,11 +241,26 @@ bool saveLocked(State& s) {
     return true;
 }
 
+// How many times a queued save lets the blocks queued before it run first.
+constexpr int kSaveDeferrals = 4;
+
 void flush() {
     State& s = state();
     QMutexLocker lock(&s.mutex);
     s.scheduled = false;
     if (s.dirty) saveLocked(s);
+}
+
+// The queued save: blocks already waiting on the main queue (the rest of the same piece of work,
+// e.g. a notice posted by the code that made the change) often change more, so the save waits
+// behind them a few times and writes everything in one go.
+void queuedFlush(int deferrals) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && deferrals > 0 && dispatch::pendingMainBlocks() > 0) {
+        QMetaObject::invokeMethod(app, [deferrals] { queuedFlush(deferrals - 1); }, Qt::QueuedConnection);
+        return;
+    }
+    flush();
 }
 
 // Marks the values changed and queues one save on the main loop for all changes of this turn.
@@ -262,7 +278,7 @@ void changedLocked(State& s) {
     }
     if (s.scheduled) return;
     s.scheduled = true;
-    QMetaObject::invokeMethod(app, [] { flush(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, [] { queuedFlush(kSaveDeferrals); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -287,8 +303,12 @@ void UserDefaults::setValue(const QString& key, const QVariant& value) {
     State& s = state();
     QMutexLocker lock(&s.mutex);
     ensureLoaded(s);
+    // A value that would be stored as it is stored already changes nothing in the file.
+    const auto old = s.values.constFind(key);
+    const bool same = old != s.values.constEnd() && encode(old.value(), &ok) == encode(value, &ok);
     s.values.insert(key, value);
-    changedLocked(s);
+    if (!same)
+        changedLocked(s);
 }
 
 QVariant UserDefaults::value(const QString& key) const {

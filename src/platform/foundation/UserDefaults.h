@@ -10,7 +10,8 @@ namespace platform {
 
 // Typed key-value settings of the app, persisted in the home ("Library/Preferences/user-defaults.json",
 // readable by the user alone). Changes are saved together, atomically, once per turn of the main
-// event loop (and at once by synchronize(), at quit and at exit). Missing keys give the type's default.
+// event loop, after the main-queue blocks already waiting then (they often change more), and at
+// once by synchronize(), at quit and at exit. Setting a value to what is stored changes nothing. Missing keys give the type's default.
 class UserDefaults {
 public:
     static UserDefaults& standard();

@@ -18,9 +18,6 @@ namespace KQStartupIdle {
 
 namespace {
 
-constexpr int kCheckMs = 10;         // how often the state is looked at
-constexpr int kQuietChecks = 3;      // consecutive idle checks that count as settled
-
 class Watch;
 std::set<Watch*> g_open;                        // watches that have not answered yet
 std::deque<std::function<void()>> g_jobs;       // afterStartup() work not started yet
@@ -51,6 +48,9 @@ public:
         : QObject(QCoreApplication::instance()), m_maxMs(qint64(maxSeconds * 1000)), m_done(std::move(done)) {
         g_open.insert(this);
         m_clock.start();
+        // Whatever runs as the watch begins ends later, in its sight: work it leaves may follow.
+        const State first = state();
+        m_wasBusy = first.requests > 0 || first.animations > 0;
         m_widget = platform::Window::shared()->widget();
         // Paint events go to the widgets that are drawn, which are rarely the window itself (its
         // screens cover it): watch the application's events for a paint inside the window.
@@ -68,6 +68,16 @@ protected:
         if (!m_painted && event->type() == QEvent::Paint && m_widget && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             m_painted = w == m_widget || m_widget->isAncestorOf(w);
+            // Looked at again once this paint is over, not at the next tick.
+            if (m_painted)
+                QTimer::singleShot(0, this, &Watch::check);
+        }
+        // Requests and animations end in the handling of some event: the quiet spell is counted
+        // from that moment, not from the next tick, and looked at once it is over.
+        if (!m_finished && m_wasBusy && !busyNow()) {
+            m_wasBusy = false;
+            m_endedAt = m_clock.elapsed();
+            QTimer::singleShot(kQuietMs, this, &Watch::check);
         }
         return false;
     }
@@ -83,15 +93,35 @@ private:
         return s;
     }
 
+    static bool busyNow() {
+        return QRNNetworkAgent::sharedInstance().recordCount() > 0 || platform::Animation::runningCount() > 0;
+    }
+
     void check() {
-        m_quiet = state().idle() ? m_quiet + 1 : 0;
-        if (m_quiet >= kQuietChecks)
+        if (m_finished)
+            return;
+        const State now = state();
+        const qint64 elapsed = m_clock.elapsed();
+        const bool busy = now.requests > 0 || now.animations > 0;
+        if (m_wasBusy && !busy)
+            m_endedAt = elapsed;
+        m_wasBusy = busy;
+        m_quiet = now.idle() ? m_quiet + 1 : 0;
+        Stillness s;
+        s.state = now;
+        s.quietChecks = m_quiet;
+        s.msSinceEnd = m_endedAt < 0 ? -1 : elapsed - m_endedAt;
+        s.mainBlocks = platform::dispatch::pendingMainBlocks();
+        s.backgroundBlocks = platform::dispatch::pendingBackgroundBlocks();
+        s.msToNextDelayed = platform::dispatch::msUntilNextDelayedBlock();
+        if (settled(s))
             finish(true);
         else if (m_clock.elapsed() >= m_maxMs)
             finish(false);
     }
 
     void finish(bool idle) {
+        m_finished = true;
         m_timer.stop();
         QCoreApplication::instance()->removeEventFilter(this);
         g_open.erase(this);
@@ -108,10 +138,23 @@ private:
     qint64 m_maxMs;
     std::function<void(bool)> m_done;
     bool m_painted = false;
+    bool m_finished = false;
     int m_quiet = 0;
+    bool m_wasBusy = false;     // a request or animation ran at the last look
+    qint64 m_endedAt = -1;      // when the watch last saw them all end
 };
 
 } // namespace
+
+bool settled(const Stillness& s) {
+    if (!s.state.idle())
+        return false;
+    if (s.quietChecks >= kQuietChecks)
+        return true;
+    const bool endedLately = s.msSinceEnd >= 0 && s.msSinceEnd < kQuietMs;
+    const bool dueSoon = s.msToNextDelayed >= 0 && s.msToNextDelayed < kQuietMs;
+    return !endedLately && !dueSoon && s.mainBlocks == 0 && s.backgroundBlocks == 0;
+}
 
 void whenIdle(double maxSeconds, std::function<void(bool idle)> done) {
     new Watch(maxSeconds, std::move(done));

@@ -15,9 +15,30 @@ struct State {
     bool idle() const { return windowShown && painted && requests == 0 && animations == 0; }
 };
 
-// Calls `done(true)` once the state stayed idle over a few consecutive checks of the event loop
-// (a request started by a completion right after another one ended is still seen), or
-// `done(false)` when `maxSeconds` passed first. `done` runs once, on the main thread.
+// How long the state must stay idle after something ended that can start more work (a request's
+// completion, an animation's end): a completion that starts the next request a little later is
+// still part of start-up.
+inline constexpr int kQuietChecks = 3;     // consecutive idle checks ...
+inline constexpr int kCheckMs = 10;        // ... this far apart
+inline constexpr int kQuietMs = kQuietChecks * kCheckMs;
+
+// What a watch knows at one of its checks.
+struct Stillness {
+    State state;
+    int quietChecks = 0;          // consecutive idle checks, this one included
+    long long msSinceEnd = -1;    // since a request or animation was last seen ending (-1: none was)
+    int mainBlocks = 0;           // blocks queued on the main loop and not yet run
+    int backgroundBlocks = 0;     // background blocks not yet finished
+    long long msToNextDelayed = -1;   // until the next delayed main-loop block is due (-1: none)
+};
+
+// The settle rule: idle over kQuietChecks checks; or idle now with nothing left that can start
+// more work: nothing queued or running in the background, no delayed block due within the quiet
+// spell, and nothing that ended within it.
+bool settled(const Stillness& s);
+
+// Calls `done(true)` once start-up has settled (see settled()), or `done(false)` when `maxSeconds`
+// passed first. `done` runs once, on the main thread.
 void whenIdle(double maxSeconds, std::function<void(bool idle)> done);
 
 // The longest start-up work handed to afterStartup() waits for start-up to settle.
