@@ -147,16 +147,16 @@ TEST(StartupSettleRule, QuietSpellOnlyWhenMoreWorkCanFollow) {
         {"a request on the wire", [](auto& s) { s.state.requests = 1; s.quietChecks = 0; }, false},
         {"an animation running", [](auto& s) { s.state.animations = 1; s.quietChecks = 0; }, false},
         {"a request ended just now", [](auto& s) { s.msSinceEnd = 0; }, false},
-        {"a request ended within the spell", [kQuietMs](auto& s) { s.msSinceEnd = kQuietMs - 1; }, false},
-        {"the last request ended long ago", [kQuietMs](auto& s) { s.msSinceEnd = kQuietMs; }, true},
+        {"a request ended within the spell", [](auto& s) { s.msSinceEnd = kQuietMs - 1; }, false},
+        {"the last request ended long ago", [](auto& s) { s.msSinceEnd = kQuietMs; }, true},
         {"a block queued on the main loop", [](auto& s) { s.mainBlocks = 1; }, false},
         {"a background block running", [](auto& s) { s.backgroundBlocks = 1; }, false},
-        {"a delayed block due soon", [kQuietMs](auto& s) { s.msToNextDelayed = kQuietMs - 1; }, false},
+        {"a delayed block due soon", [](auto& s) { s.msToNextDelayed = kQuietMs - 1; }, false},
         {"a delayed block due later", [](auto& s) { s.msToNextDelayed = 2000; }, true},
         {"idle over the whole spell, blocks or not",
-         [kQuietChecks](auto& s) { s.quietChecks = kQuietChecks; s.mainBlocks = 1; s.msSinceEnd = 0; }, true},
+         [](auto& s) { s.quietChecks = kQuietChecks; s.mainBlocks = 1; s.msSinceEnd = 0; }, true},
         {"idle over the spell but not painted",
-         [kQuietChecks](auto& s) { s.quietChecks = kQuietChecks; s.state.painted = false; }, false},
+         [](auto& s) { s.quietChecks = kQuietChecks; s.state.painted = false; }, false},
     };
     for (const Case& c : cases) {
         KQStartupIdle::Stillness s = idle;
