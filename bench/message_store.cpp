@@ -77,7 +77,8 @@ void BM_StoreMessagesRawSqlite(benchmark::State& state) {
                  "CREATE INDEX m3 ON m (recordType, currentUserId, isRead);"
                  "CREATE INDEX m4 ON m (recordId, currentUserId, sendDate);"
                  "CREATE INDEX m5 ON m (recordId, currentUserId, isRead);"
-                 "CREATE INDEX m6 ON m (recordType, currentUserId, sendDate);",
+                 "CREATE INDEX m6 ON m (recordType, currentUserId, sendDate);"
+                 "CREATE INDEX m7 ON m (currentUserId, senderId) WHERE sendStatus IN (1, 2, 4);",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO m VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
