@@ -320,12 +320,21 @@ void NoticeCenterViewController::refreshTableData() {
     }
     QPointer<NoticeCenterViewController> self(this);
     const quint64 generation = ++m_loadGeneration;
-    // As many rows as are loaded, at least a page: a reload keeps what the user scrolled to
-    // reachable, and a new conversation comes in at its place in the order.
-    const int count = int(qMax<qsizetype>(kPageSize, m_eventList.size()));
+    // The rows loaded so far and a few more, at least a page: a new conversation comes in at its
+    // place in the order and the rows the user scrolled to stay, down to the last one loaded.
+    const int count = int(qMax<qsizetype>(kPageSize, m_eventList.size() + 5));
+    const QString lastLoaded = m_eventList.isEmpty() ? QString() : m_eventList.last().eventId;
     m_loadingMore = false;
-    KQEventModel::queryEventPage(0, count, [self, generation](QList<KQEventModel> list, bool more) {
+    KQEventModel::queryEventPage(0, count, [self, generation, lastLoaded](QList<KQEventModel> list, bool more) {
         if (!self || generation != self->m_loadGeneration) return;
+        if (!lastLoaded.isEmpty()) {
+            for (qsizetype i = 0; i < list.size(); ++i)
+                if (list[i].eventId == lastLoaded) {
+                    more = more || i + 1 < list.size();
+                    list.resize(i + 1);
+                    break;
+                }
+        }
         self->m_eventList = list;
         self->m_hasMore = more;
         self->tableView()->reloadData();
