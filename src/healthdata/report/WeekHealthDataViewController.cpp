@@ -83,11 +83,14 @@ int WeekHealthDataViewController::numberOfSections(platform::TableView&) { retur
 
 int WeekHealthDataViewController::numberOfRowsInSection(platform::TableView&, int section) {
     if (helper_->isEmpty()) return 1;
-    return helper_->rowCount(section);
+    const QList<platform::TableViewCell*>* lists[] = {&helper_->cells1(), &helper_->cells2(), &helper_->cells3()};
+    return section >= 0 && section < 3 ? int(lists[section]->size()) : 0;
 }
 
 platform::TableViewCell* WeekHealthDataViewController::builderCell(platform::IndexPath ip) const {
-    return helper_->cellAt(ip.section, ip.row);
+    const QList<platform::TableViewCell*>* lists[] = {&helper_->cells1(), &helper_->cells2(), &helper_->cells3()};
+    if (ip.section < 0 || ip.section >= 3) return nullptr;
+    return lists[ip.section]->value(ip.row);
 }
 
 platform::TableViewCell* WeekHealthDataViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
@@ -100,7 +103,8 @@ platform::TableViewCell* WeekHealthDataViewController::cellForRow(platform::Tabl
 
 double WeekHealthDataViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
     if (helper_->isEmpty()) return 200;
-    return helper_->rowHeight(ip.section, ip.row);
+    platform::TableViewCell* cell = builderCell(ip);
+    return cell ? platform::View::frame(cell).height() : 0;
 }
 
 double WeekHealthDataViewController::heightForHeader(platform::TableView& table, int section) {
