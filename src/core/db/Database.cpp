@@ -230,9 +230,6 @@ bool Database::openHandle() {
         // power cut at most the last commits, never the file's consistency.
         noteResult(sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr));
         noteResult(sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr));
-        // A page cache that holds a large batch's index pages: a smaller one spills them into the
-        // log in the middle of the transaction and writes each again when it is touched again.
-        noteResult(sqlite3_exec(m_db, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr));
     }
     return true;
 }
