@@ -70,11 +70,15 @@ void BM_StoreMessagesRawSqlite(benchmark::State& state) {
                  " imageFilePath TEXT, voiceLength REAL, sendTime TEXT, sendDate INTEGER, contentType INTEGER,"
                  " recordType INTEGER, messageType INTEGER, recordId TEXT, announcementList TEXT,"
                  " doctorTeamSendRecord INTEGER, canSend INTEGER, isRead INTEGER, isPlayed INTEGER, sendStatus INTEGER);"
+                 // The store's own indexes on the message table, one for one.
                  "CREATE UNIQUE INDEX mu ON m (messageId, currentUserId);"
                  "CREATE INDEX m1 ON m (recordId, currentUserId);"
                  "CREATE INDEX m2 ON m (recordType, currentUserId);"
                  "CREATE INDEX m3 ON m (recordType, currentUserId, isRead);"
-                 "CREATE INDEX m4 ON m (recordId, currentUserId, sendDate);",
+                 "CREATE INDEX m4 ON m (recordId, currentUserId, sendDate);"
+                 "CREATE INDEX m5 ON m (recordId, currentUserId, isRead);"
+                 "CREATE INDEX m6 ON m (recordType, currentUserId, sendDate);"
+                 "CREATE INDEX m7 ON m (currentUserId, senderId) WHERE sendStatus IN (1, 2, 4);",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO m VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);

@@ -11,6 +11,8 @@
 //
 //   bench_record_growth                 every size, each in a fresh process
 //   bench_record_growth --size=N        one size: 10, 100, 1000 or 0 (five years)
+//   ... --screen=CLASS                  only that screen (and no list answers), e.g. under perf
+//   ... --openings=N                    N timed openings of each screen (5)
 #include "bench_home.h"
 #include "bench_app.h"
 #include "chat/KQMessage.h"
@@ -232,6 +234,9 @@ double answerMs(sandbox::Server& server, const QString& uid, const QString& meth
     return median(times);
 }
 
+QString g_onlyScreen;
+int g_openings = 5;
+
 int runSize(int size) {
     QTemporaryDir home;
     platform::paths::setHome(home.path());
@@ -265,9 +270,10 @@ int runSize(int size) {
     };
     for (const Screen& s : screens) {
         const QString cls = QString::fromLatin1(s.className);
+        if (!g_onlyScreen.isEmpty() && cls != g_onlyScreen) continue;
         openOnce(cls, s.properties);   // the caches of a returning user
         std::vector<double> first, firstServer, settled, settledServer;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < g_openings; ++i) {
             const Timing t = openOnce(cls, s.properties);
             first.push_back(t.firstMs);
             firstServer.push_back(t.firstServerMs);
@@ -295,6 +301,7 @@ int runSize(int size) {
          {{"followUpId", QStringLiteral("fu-") + uid}, {"lastModifyTime", QString::number(server.now().toMSecsSinceEpoch() - 120000)}}},
     };
     for (const Answer& a : answers) {
+        if (!g_onlyScreen.isEmpty()) break;
         const double ms = answerMs(server, uid, QString::fromLatin1(a.method), QString::fromLatin1(a.path), a.params);
         std::printf("%-8s sandbox %-20s %8.3f ms\n", qPrintable(label), a.name, ms);
     }
@@ -310,6 +317,8 @@ int main(int argc, char** argv) {
     int size = -1;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--size=", 7) == 0) size = std::atoi(argv[i] + 7);
+        else if (std::strncmp(argv[i], "--screen=", 9) == 0) g_onlyScreen = QString::fromLatin1(argv[i] + 9);
+        else if (std::strncmp(argv[i], "--openings=", 11) == 0) g_openings = std::max(1, std::atoi(argv[i] + 11));
     if (size < 0) {
         // Every size in a process of its own: nothing of one size's stores or caches is left to the
         // next (and this one starts no application, so it touches no home folder).

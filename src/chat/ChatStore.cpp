@@ -41,4 +41,10 @@ void executeStatements(const QString& sql) {
     model::Store::queue().inDatabase([&](db::Database& d) { d.executeStatements(sql); });
 }
 
+void ensureOnce(const QString& key, const QString& sql) {
+    model::Store::queue().inDatabase([&](db::Database& d) {
+        if (!d.isTableReady(key) && d.executeStatements(sql)) d.setTableReady(key);
+    });
+}
+
 } // namespace chatstore

@@ -94,4 +94,8 @@ template <typename T> QList<T> mapServerArray(const QJsonValue& value) {
 // Runs raw statements (index creation) on the shared database; failures are not reported.
 void executeStatements(const QString& sql);
 
+// Runs `sql` (an index creation) once per open database under the name `key`; again after a
+// failure (the table not made yet).
+void ensureOnce(const QString& key, const QString& sql);
+
 } // namespace chatstore

@@ -19,6 +19,21 @@ using model::transient;
 namespace {
 const QString kEventIdColumn = QStringLiteral("eventId");
 const QString kEventOrder = QStringLiteral("eventPriority ASC, lastModifyTime DESC");
+// The list's order with the stored order as the last key, so that pages neither repeat nor skip rows
+// of the same time.
+const QString kEventPageOrder = QStringLiteral("eventPriority ASC, lastModifyTime DESC, rowid ASC");
+// Walks the list's order from the top: a page reads only its own rows.
+const QString kEventOrderIndex = QStringLiteral(
+    "CREATE INDEX IF NOT EXISTS event_userId_deleteflag_order_index ON KQEventModelTable "
+    "(currentUserId, deleteFlag, eventPriority, lastModifyTime DESC)");
+// The newest change of the user's rows (a pull asks for what came after it).
+const QString kEventNewestIndex = QStringLiteral(
+    "CREATE INDEX IF NOT EXISTS event_userId_lastModifyTime_index ON KQEventModelTable (currentUserId, lastModifyTime)");
+
+void ensureEventIndexes() {
+    chatstore::ensure<KQEventModel>(kEventIdColumn);
+    chatstore::ensureOnce(QStringLiteral("KQEventModelTable#order"), kEventOrderIndex + u';' + kEventNewestIndex);
+}
 const QString kTeamTypes = QStringLiteral("(15,16,18)");
 
 QList<KQEventModel> searchEvents(const QString& where, const QVariantList& args, const QString& order) {
@@ -109,7 +124,7 @@ void KQEventModel::createEventIndex() {
         chatstore::executeStatements(QStringLiteral(
             "CREATE INDEX IF NOT EXISTS event_deleteflag_userId_index ON KQEventModelTable (currentUserId, deleteFlag);"
             "CREATE INDEX IF NOT EXISTS event_eventType_userId_deleteflag_index ON KQEventModelTable "
-            "(eventType, deleteFlag, currentUserId)"));
+            "(eventType, deleteFlag, currentUserId);") + kEventOrderIndex + u';' + kEventNewestIndex);
     });
 }
 
@@ -121,6 +136,24 @@ void KQEventModel::queryAllEventListWithCompletionBlock(std::function<void(QList
     const QString uid = chatstore::currentUser();
     KQUtils::executeGlobalQueue([uid, block] {
         onMain(block, searchEvents(QStringLiteral("currentUserId = ? AND deleteFlag = 0"), {uid}, kEventOrder));
+    });
+}
+
+void KQEventModel::queryEventPage(int offset, int count, std::function<void(QList<KQEventModel>, bool)> block) {
+    const QString uid = chatstore::currentUser();
+    offset = qMax(0, offset);
+    count = qMax(1, count);
+    KQUtils::executeGlobalQueue([uid, offset, count, block] {
+        QList<KQEventModel> page;
+        if (!uid.isEmpty()) {
+            ensureEventIndexes();
+            // One row past the page tells whether another follows.
+            page = model::Store::search<KQEventModel>(QStringLiteral("currentUserId = ? AND deleteFlag = 0"), {uid},
+                                                      kEventPageOrder, offset, count + 1);
+        }
+        const bool more = page.size() > count;
+        if (more) page.resize(count);
+        if (block) KQUtils::executeMainQueue([block, page, more] { block(page, more); });
     });
 }
 
@@ -262,7 +295,7 @@ void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bo
     // What an earlier run left unsent is settled with the server before the user sees it.
     KQMessage::reconcileUnsentMessages();
     KQUtils::executeGlobalQueue([uid, block] {
-        chatstore::ensure<KQEventModel>(kEventIdColumn);
+        ensureEventIndexes();
         // The newest time over every row of the user, deleted ones included.
         const auto newest = model::Store::search<KQEventModel>(QStringLiteral("currentUserId = ?"), {uid},
                                                                QStringLiteral("lastModifyTime DESC"), 0, 1);

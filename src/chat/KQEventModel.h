@@ -48,6 +48,9 @@ public:
     static void createEventIndex();
     static QList<KQEventModel> queryEventList();
     static void queryAllEventListWithCompletionBlock(std::function<void(QList<KQEventModel>)> block);
+    // Up to `count` events of the notice centre's list from `offset` on, in its order (sort group,
+    // then newest first); `more` tells whether rows follow the page.
+    static void queryEventPage(int offset, int count, std::function<void(QList<KQEventModel>, bool more)> block);
     static void queryEventListWithType(qint64 eventType, std::function<void(QList<KQEventModel>)> block);
     static void queryTeamEventListWithTeamId(const QString& teamId, std::function<void(QList<KQEventModel>)> block);
     static void queryNonTeamEventListWithCompletionBlock(std::function<void(QList<KQEventModel>)> block);

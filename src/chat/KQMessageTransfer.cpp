@@ -201,9 +201,17 @@ void KQMessage::reconcileUnsentMessages(std::function<void(int)> done) {
         return;
     }
     KQUtils::executeGlobalQueue([uid, finish] {
+        // The unsent messages have an index of their own that holds only them (a received or sent
+        // message costs it nothing): this look runs at every opening of the message centre. Its
+        // statuses are written out, as a partial index is used only for the very same terms.
+        static_assert(StatusNew == 1 && StatusSending == 2 && StatusFailed == 4);
+        chatstore::ensure<KQMessage>(QStringLiteral("messageId"));
+        chatstore::ensureOnce(QStringLiteral("KQMessageTable#unsent"),
+                              QStringLiteral("CREATE INDEX IF NOT EXISTS message_unsent_index ON KQMessageTable "
+                                             "(currentUserId, senderId) WHERE sendStatus IN (1, 2, 4)"));
         const QList<KQMessage> rows = model::Store::search<KQMessage>(
-            QStringLiteral("currentUserId = ? AND senderId = ? AND contentType != ? AND sendStatus IN (?, ?, ?)"),
-            {uid, uid, qint64(Tip), qint64(StatusNew), qint64(StatusSending), qint64(StatusFailed)});
+            QStringLiteral("currentUserId = ? AND senderId = ? AND contentType != ? AND sendStatus IN (1, 2, 4)"),
+            {uid, uid, qint64(Tip)});
         // A message being sent (or asked about) right now is left to that send.
         QList<KQMessage> open;
         for (const KQMessage& m : rows)

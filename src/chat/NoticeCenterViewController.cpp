@@ -26,6 +26,7 @@
 #include "ui/theme/ThemeFont.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -293,6 +294,8 @@ void NoticeCenterViewController::viewWillAppear(bool animated) {
 
 void NoticeCenterViewController::emptyList() {
     m_eventList.clear();
+    m_hasMore = false;
+    m_loadingMore = false;
     ++m_loadGeneration;
     tableView()->reloadData();
     UITableView::showEmptyView(tableView(), true);
@@ -317,15 +320,59 @@ void NoticeCenterViewController::refreshTableData() {
     }
     QPointer<NoticeCenterViewController> self(this);
     const quint64 generation = ++m_loadGeneration;
-    KQEventModel::queryAllEventListWithCompletionBlock([self, generation](QList<KQEventModel> list) {
+    // The rows loaded so far and a few more, at least a page: a new conversation comes in at its
+    // place in the order and the rows the user scrolled to stay, down to the last one loaded.
+    const int count = int(qMax<qsizetype>(kPageSize, m_eventList.size() + 5));
+    const QString lastLoaded = m_eventList.isEmpty() ? QString() : m_eventList.last().eventId;
+    m_loadingMore = false;
+    KQEventModel::queryEventPage(0, count, [self, generation, lastLoaded](QList<KQEventModel> list, bool more) {
         if (!self || generation != self->m_loadGeneration) return;
-        // The kept state sentences go into the list's own copies.
-        for (KQEventModel& e : list) DoctorBacklogCell::rowState(e);
+        if (!lastLoaded.isEmpty()) {
+            for (qsizetype i = 0; i < list.size(); ++i)
+                if (list[i].eventId == lastLoaded) {
+                    more = more || i + 1 < list.size();
+                    list.resize(i + 1);
+                    break;
+                }
+        }
         self->m_eventList = list;
+        self->m_hasMore = more;
         self->tableView()->reloadData();
         UITableView::showEmptyView(self->tableView(), list.isEmpty());
         self->m_receiveEventOrMessage = false;
     });
+}
+
+void NoticeCenterViewController::loadNextPage() {
+    if (!m_hasMore || m_loadingMore || KQUtils::currentUserId().isEmpty()) return;
+    m_loadingMore = true;
+    QPointer<NoticeCenterViewController> self(this);
+    const quint64 generation = m_loadGeneration;
+    const qsizetype offset = m_eventList.size();
+    KQEventModel::queryEventPage(int(offset), kPageSize, [self, generation, offset](QList<KQEventModel> page, bool more) {
+        // A reload meanwhile has read the list afresh.
+        if (!self || generation != self->m_loadGeneration) return;
+        self->m_loadingMore = false;
+        // A row deleted meanwhile moved the rest up: the page is read again from the new end.
+        if (self->m_eventList.size() != offset) {
+            self->loadNextPage();
+            return;
+        }
+        // A row already loaded (the list moved under the page) stays where it is.
+        QSet<QString> loaded;
+        for (const KQEventModel& e : self->m_eventList) loaded.insert(e.eventId);
+        for (const KQEventModel& e : page)
+            if (!loaded.contains(e.eventId)) self->m_eventList << e;
+        self->m_hasMore = more;
+        self->tableView()->reloadData();
+    });
+}
+
+const KQEventModel& NoticeCenterViewController::statedEvent(int row) {
+    KQEventModel& e = m_eventList[row];
+    // The kept state sentences go into the list's own copy (a screen opened from the row shows them).
+    DoctorBacklogCell::rowState(e);
+    return e;
 }
 
 void NoticeCenterViewController::setNeedRefreshEventList() {
@@ -342,7 +389,9 @@ void NoticeCenterViewController::logoutSuccess() { setNeedRefreshEventList(); }
 
 platform::TableViewCell* NoticeCenterViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
     auto* cell = static_cast<DoctorBacklogCell*>(table.dequeueReusableCell(kNoticeCellId));
-    if (ip.row >= 0 && ip.row < m_eventList.size()) cell->setEventModel(m_eventList.at(ip.row));
+    if (ip.row >= 0 && ip.row < m_eventList.size()) cell->setEventModel(statedEvent(ip.row));
+    // The next page is read while the last rows loaded come into view.
+    if (ip.row >= m_eventList.size() - 5) loadNextPage();
     return cell;
 }
 
@@ -381,7 +430,7 @@ void NoticeCenterViewController::showPeek(const QPointF& pointInTable) {
     if (m_longPress) m_longPress->setEnabled(false);
     const auto ip = tableView()->indexPathForRowAtPoint(pointInTable + tableView()->contentOffset());
     if (!ip || ip->row < 0 || ip->row >= m_eventList.size()) return;
-    platform::ViewController* screen = viewControllerForEventModel(m_eventList.at(ip->row));
+    platform::ViewController* screen = viewControllerForEventModel(statedEvent(ip->row));
     if (!screen) return;
     platform::ViewController* top = KQUtils::grabTopViewController();
     if (auto* tabs = qobject_cast<platform::TabBarController*>(top)) top = tabs->selectedViewController();
@@ -394,7 +443,7 @@ void NoticeCenterViewController::showPeek(const QPointF& pointInTable) {
 
 void NoticeCenterViewController::didSelectRow(platform::TableView&, platform::IndexPath ip) {
     if (ip.row < 0 || ip.row >= m_eventList.size()) return;
-    navigationWithEventModel(m_eventList.at(ip.row), navigationController());
+    navigationWithEventModel(statedEvent(ip.row), navigationController());
 }
 
 void NoticeCenterViewController::navigationWithEventId(const QString& eventId, platform::NavigationController* nav) {

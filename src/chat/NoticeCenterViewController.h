@@ -78,7 +78,12 @@ public:
     void refreshHeader() override;
     void refreshTableData();
     void setNeedRefreshEventList();
+    // The conversations loaded so far: the list is read a page at a time, the next page as the
+    // user scrolls towards the end of the rows loaded.
     const QList<KQEventModel>& eventList() const { return m_eventList; }
+    bool hasMoreEvents() const { return m_hasMore; }
+    void loadNextPage();
+    static constexpr int kPageSize = 20;
     bool needsReload() const { return m_receiveEventOrMessage; }
     // No force touch here: a long press on a row shows that conversation's screen as a preview,
     // from the top-most screen, without clearing its unread count. It is switched off once used
@@ -104,7 +109,11 @@ protected:
 
 private:
     void emptyList();
+    // The row's event with its state worked out (the kept sentences written into it).
+    const KQEventModel& statedEvent(int row);
     QList<KQEventModel> m_eventList;
+    bool m_hasMore = false;
+    bool m_loadingMore = false;
     bool m_receiveEventOrMessage = false;
     quint64 m_loadGeneration = 0;
     platform::LongPressGesture* m_longPress = nullptr;

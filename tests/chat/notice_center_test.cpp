@@ -11,6 +11,7 @@
 #include "platform/ui/views/Label.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 class NoticeCenterTest : public MessagesTest {
 protected:
@@ -284,4 +285,136 @@ TEST_F(NoticeCenterTest, ChangesWhileCoveredReloadOnReturn) {
     nav->popViewControllerAnimated(false);
     KS_TRY_VERIFY(screen->eventList().size() == 4);
     EXPECT_EQ(screen->eventList().front().eventId, QStringLiteral("late"));
+}
+
+// ---- a long list, read a page at a time ----
+
+class NoticeCenterPagingTest : public NoticeCenterTest {
+protected:
+    static constexpr int kRows = NoticeCenterViewController::kPageSize * 3 + 3;
+
+    // kRows open follow-ups, newest first by id number; two pairs share a time, one pair across
+    // the first page's end.
+    void storeLongList() {
+        QList<KQEventModel> rows;
+        for (int i = 0; i < kRows; ++i) {
+            qint64 time = 1000000 - i * 10;
+            if (i == NoticeCenterViewController::kPageSize) time += 10;   // as old as the row before it
+            if (i == 7) time += 10;
+            rows << event(QStringLiteral("c%1").arg(i), 3, 1, time);
+        }
+        // Stored oldest first, so that the stored order is not the shown one.
+        for (qsizetype i = rows.size() - 1; i >= 0; --i) ASSERT_TRUE(KQEventModel::saveEvent(rows[i]));
+    }
+
+    NoticeCenterViewController* openList() {
+        server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::ok(QJsonArray{}));
+        auto* screen = new NoticeCenterViewController();
+        test::openInNavigation(screen);
+        return screen;
+    }
+
+    // Scrolls to the end of the rows loaded until no page follows; false when the list stops growing.
+    static bool scrollToEnd(NoticeCenterViewController* screen) {
+        platform::TableView& table = *screen->tableView();
+        for (int turns = 0; turns < 50; ++turns) {
+            const qsizetype loaded = screen->eventList().size();
+            table.setContentOffset(table.maximumContentOffset());
+            table.layoutIfNeeded();
+            if (!screen->hasMoreEvents()) return true;
+            if (!waitUntil([&] { return screen->eventList().size() > loaded || !screen->hasMoreEvents(); }, 5000)) return false;
+        }
+        return false;
+    }
+
+    static QStringList ids(const QList<KQEventModel>& list) {
+        QStringList out;
+        for (const KQEventModel& e : list) out << e.eventId;
+        return out;
+    }
+};
+
+TEST_F(NoticeCenterPagingTest, TheLastConversationIsReachedByScrollingInTheListsOrder) {
+    logIn();
+    storeLongList();
+    auto* screen = openList();
+    KS_TRY_VERIFY(!screen->eventList().isEmpty());
+    EXPECT_EQ(screen->eventList().size(), NoticeCenterViewController::kPageSize) << "one page at first";
+    EXPECT_TRUE(screen->hasMoreEvents());
+
+    ASSERT_TRUE(scrollToEnd(screen));
+    // Every conversation once, in the order of the whole list.
+    QStringList expected;
+    for (int i = 0; i < kRows; ++i) expected << QStringLiteral("c%1").arg(i);
+    std::swap(expected[NoticeCenterViewController::kPageSize - 1], expected[NoticeCenterViewController::kPageSize]);
+    std::swap(expected[6], expected[7]);
+    EXPECT_EQ(ids(screen->eventList()), expected);
+
+    // The last row is on screen with its conversation.
+    platform::TableView& table = *screen->tableView();
+    table.layoutIfNeeded();
+    auto* last = qobject_cast<DoctorBacklogCell*>(table.cellForRowAtIndexPath(platform::IndexPath::forRow(kRows - 1, 0)));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_EQ(last->eventModel().eventId, QStringLiteral("c%1").arg(kRows - 1));
+    EXPECT_EQ(last->contentLabel()->text(), QStringLiteral("王医生向您发起了医生专访"));
+}
+
+TEST_F(NoticeCenterPagingTest, ANewConversationShowsAtTheTopAndKeepsTheRowsScrolledTo) {
+    logIn();
+    storeLongList();
+    auto* screen = openList();
+    KS_TRY_VERIFY(!screen->eventList().isEmpty());
+    platform::TableView& table = *screen->tableView();
+    table.setContentOffset(table.maximumContentOffset());
+    table.layoutIfNeeded();
+    KS_TRY_VERIFY(screen->eventList().size() > NoticeCenterViewController::kPageSize);
+    const qsizetype loaded = screen->eventList().size();
+    const QStringList before = ids(screen->eventList());
+
+    ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("newest"), 3, 1, 99999999999999)));
+    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeRecieveEvent));
+    KS_TRY_VERIFY(!screen->eventList().isEmpty() && screen->eventList().front().eventId == QStringLiteral("newest"));
+    EXPECT_EQ(screen->eventList().size(), loaded + 1) << "the rows loaded before stay loaded";
+    EXPECT_EQ(ids(screen->eventList()).mid(1), before);
+
+    // Deleting a finished row while pages are still to come loses no other row.
+    KQEventModel done = event(QStringLiteral("c2"), 3, 3, 1000000 - 20);
+    done.eventPriority = 1;   // finished here, still in its place in the list
+    ASSERT_TRUE(KQEventModel::saveEvent(done));
+    screen->refreshTableData();
+    KS_TRY_VERIFY(screen->eventList().size() > 3 && screen->eventList()[3].eventStatus == 3);
+    ASSERT_TRUE(screen->canEditRow(table, platform::IndexPath::forRow(3, 0)));
+    screen->commitEditing(table, platform::TableViewCellEditingStyle::Delete, platform::IndexPath::forRow(3, 0));
+    ASSERT_TRUE(scrollToEnd(screen));
+    const QStringList shown = ids(screen->eventList());
+    EXPECT_EQ(shown.size(), kRows);   // the newest in, c2 out
+    EXPECT_FALSE(shown.contains(QStringLiteral("c2")));
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), kRows);
+    EXPECT_EQ(shown.last(), QStringLiteral("c%1").arg(kRows - 1));
+}
+
+TEST_F(NoticeCenterPagingTest, UnreadCountsCoverRowsNotLoadedAndTheirBadgesShowOnceScrolledTo) {
+    const DemoUser u = logIn();
+    storeLongList();
+    const QString deep = QStringLiteral("c%1").arg(kRows - 2);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(KQMessage::saveMessage(message(QStringLiteral("m%1").arg(i), deep, QStringLiteral("doctor"), u.userId, 100 + i)));
+    auto* screen = openList();
+    KS_TRY_VERIFY(!screen->eventList().isEmpty());
+    ASSERT_FALSE(ids(screen->eventList()).contains(deep));
+    EXPECT_EQ(KQEventModel::displayedUnreadMessageCount(), 3) << "the count is the store's, not the rows loaded";
+
+    ASSERT_TRUE(scrollToEnd(screen));
+    const int row = int(ids(screen->eventList()).indexOf(deep));
+    ASSERT_GE(row, 0);
+    platform::TableView& table = *screen->tableView();
+    table.scrollToRow(platform::IndexPath::forRow(row, 0), platform::TableViewScrollPosition::Middle, false);
+    table.layoutIfNeeded();
+    auto* cell = qobject_cast<DoctorBacklogCell*>(table.cellForRowAtIndexPath(platform::IndexPath::forRow(row, 0)));
+    ASSERT_NE(cell, nullptr);
+    KS_TRY_VERIFY(cell->badgeValue() == 3);
+    auto* other = qobject_cast<DoctorBacklogCell*>(table.cellForRowAtIndexPath(platform::IndexPath::forRow(row + 1, 0)));
+    ASSERT_NE(other, nullptr);
+    KS_TRY_VERIFY(other->badgeValue() == -1);
 }

@@ -82,11 +82,82 @@ KQRecoveryDataHelper::KQRecoveryDataHelper(QObject* parent) : QObject(parent) {}
 KQRecoveryDataHelper::~KQRecoveryDataHelper() = default;
 
 void KQRecoveryDataHelper::clearCells() {
-    for (QList<platform::TableViewCell*>* list : {&cells1_, &cells2_, &cells3_}) {
+    for (int section = 0; section < 3; ++section) {
         // The page reloads its table before the next turn of the loop; the old rows go then.
-        for (platform::TableViewCell* c : *list) c->deleteLater();
-        list->clear();
+        for (platform::TableViewCell* c : cells_[section])
+            if (c) c->deleteLater();
+        cells_[section].clear();
+        rows_[section].clear();
     }
+}
+
+int KQRecoveryDataHelper::rowCount(int section) const {
+    return section >= 0 && section < 3 ? int(rows_[section].size()) : 0;
+}
+
+platform::TableViewCell* KQRecoveryDataHelper::cellAt(int section, int row) const {
+    if (section < 0 || section >= 3 || row < 0 || row >= rows_[section].size()) return nullptr;
+    platform::TableViewCell*& cell = cells_[section][row];
+    if (!cell) {
+        cell = buildCell(rows_[section][row]);
+        cell->hide();
+        if (tableView_) cell->setParent(tableView_->contentView());
+    }
+    return cell;
+}
+
+double KQRecoveryDataHelper::rowHeight(int section, int row) const {
+    if (section < 0 || section >= 3 || row < 0 || row >= rows_[section].size()) return 0;
+    if (platform::TableViewCell* built = cells_[section][row]) return platform::View::frame(built).height();
+    const Row& r = rows_[section][row];
+    switch (r.kind) {
+    case Row::Line:
+    case Row::Bar: return 171;
+    case Row::DayRow: return 102;
+    case Row::Symptom: return 56;
+    case Row::Feedback: break;
+    }
+    return cellAt(section, row) ? platform::View::frame(cells_[section][row]).height() : 0;
+}
+
+const QList<platform::TableViewCell*>& KQRecoveryDataHelper::builtCells(int section) const {
+    for (int row = 0; row < rows_[section].size(); ++row) cellAt(section, row);
+    return cells_[section];
+}
+
+platform::TableViewCell* KQRecoveryDataHelper::buildCell(const Row& r) const {
+    QPointer<const KQRecoveryDataHelper> self(this);
+    auto tapped = [self](const QString& date) { if (self && self->actionBlock_) self->actionBlock_(date); };
+    switch (r.kind) {
+    case Row::Line: {
+        auto* cell = new HealthDataGraphTableViewCell;
+        cell->setRecoveryPlanStreamFormId(r.formId);
+        cell->setActionBlock(tapped);
+        cell->setTitle(r.title, r.models, 100);
+        return cell;
+    }
+    case Row::Bar: {
+        auto* cell = new HealthDataPEFTableViewCell;
+        cell->setRecoveryPlanStreamFormId(r.formId);
+        cell->setActionBlock(tapped);
+        cell->setEstimatePEF(r.estimatePEF, r.models);
+        return cell;
+    }
+    case Row::DayRow: {
+        auto* cell = new HealthDataTextGraphTableViewCell;
+        cell->setTitle(r.title, r.models);
+        return cell;
+    }
+    case Row::Symptom: {
+        auto* cell = new HealthWeekSymTableViewCell;
+        cell->setSymptomDataModel(r.symptom);
+        return cell;
+    }
+    case Row::Feedback: break;
+    }
+    auto* cell = new HealthWeekFeedBackTableViewCell;
+    cell->setFeedbackDataModel(r.feedback);
+    return cell;
 }
 
 QJsonObject KQRecoveryDataHelper::nextRequestParams() {
@@ -168,15 +239,7 @@ void KQRecoveryDataHelper::AnalyticalDataWithParams(const QJsonObject& data, con
         hasWeekDate_ = true;
     }
     clearCells();
-    QWidget* holder = tableView_ ? tableView_->contentView() : nullptr;
-    auto keep = [holder](platform::TableViewCell* c) {
-        c->hide();
-        if (holder) c->setParent(holder);
-        return c;
-    };
     const QJsonObject charts = data.value(QStringLiteral("chartList")).toObject();
-    QPointer<KQRecoveryDataHelper> self(this);
-    auto tapped = [self](const QString& date) { if (self && self->actionBlock_) self->actionBlock_(date); };
     for (const ChartKey& ck : kChartKeys) {
         const QString key = QString::fromLatin1(ck.key);
         if (!charts.value(key).isObject()) continue;
@@ -196,46 +259,47 @@ void KQRecoveryDataHelper::AnalyticalDataWithParams(const QJsonObject& data, con
             weekStartDate_ = weekReadDay(models.first().date);
             weekEndDate_ = weekReadDay(models.last().date);
         }
-        const QString title = QString::fromUtf8(ck.title);
+        Row row;
+        row.title = QString::fromUtf8(ck.title);
+        row.models = models;
+        row.formId = formId_;
         if (key == QLatin1String("healthIndex")) {
-            auto* cell = new HealthDataGraphTableViewCell;
-            cell->setRecoveryPlanStreamFormId(formId_);
-            cell->setActionBlock(tapped);
-            cell->setTitle(title, models, 100);
-            cells1_.append(keep(cell));
+            row.kind = Row::Line;
+            rows_[0].append(row);
         } else if (pef) {
-            auto* cell = new HealthDataPEFTableViewCell;
-            cell->setRecoveryPlanStreamFormId(formId_);
-            cell->setActionBlock(tapped);
+            row.kind = Row::Bar;
             const QJsonValue estimate = entry.value(QStringLiteral("estimatePEF"));
-            QString estimateText = QStringLiteral("(null)");
-            model::stringFromJson(estimate, estimateText);
-            cell->setEstimatePEF(estimateText, models);
-            cells1_.append(keep(cell));
-            auto* rates = new HealthDataTextGraphTableViewCell;
-            rates->setTitle(QStringLiteral("PEF日变异率"), models);
-            cells1_.append(keep(rates));
+            row.estimatePEF = QStringLiteral("(null)");
+            model::stringFromJson(estimate, row.estimatePEF);
+            rows_[0].append(row);
+            Row rates;
+            rates.kind = Row::DayRow;
+            rates.title = QStringLiteral("PEF日变异率");
+            rates.models = models;
+            rows_[0].append(rates);
         } else {
-            auto* cell = new HealthDataTextGraphTableViewCell;
-            cell->setTitle(title, models);
-            cells1_.append(keep(cell));
+            row.kind = Row::DayRow;
+            rows_[0].append(row);
         }
     }
     const QJsonObject symptoms = data.value(QStringLiteral("symptomList")).toObject();
     for (const char* k : kSymptomKeys) {
         const QString key = QString::fromLatin1(k);
         if (!symptoms.value(key).isObject()) continue;
-        auto* cell = new HealthWeekSymTableViewCell;
-        cell->setSymptomDataModel(SymptomDataModel::setValuesForKeys(symptoms.value(key).toObject(), key));
-        cells2_.append(keep(cell));
+        Row row;
+        row.kind = Row::Symptom;
+        row.symptom = SymptomDataModel::setValuesForKeys(symptoms.value(key).toObject(), key);
+        rows_[1].append(row);
     }
     hasWeekDate_ = false;
     if (data.value(QStringLiteral("feedBack")).isObject()) {
         const QJsonObject fb = data.value(QStringLiteral("feedBack")).toObject();
-        auto* cell = new HealthWeekFeedBackTableViewCell;
-        cell->setFeedbackDataModel(FeedbackDataModel{weekTextOf(fb, "date"), weekTextOf(fb, "content")});
-        cells3_.append(keep(cell));
+        Row row;
+        row.kind = Row::Feedback;
+        row.feedback = FeedbackDataModel{weekTextOf(fb, "date"), weekTextOf(fb, "content")};
+        rows_[2].append(row);
     }
+    for (int section = 0; section < 3; ++section) cells_[section] = QList<platform::TableViewCell*>(rows_[section].size(), nullptr);
     if (success) success();
 }
 

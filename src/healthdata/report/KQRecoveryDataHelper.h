@@ -1,6 +1,6 @@
 #pragma once
-// The week report's builder: asks the server for one plan week, turns the reply into ready-made
-// rows in three lists (charts and day rows, symptom counts, the doctors' feedback), keeps the
+// The week report's builder: asks the server for one plan week, turns the reply into the rows of
+// three sections (charts and day rows, symptom counts, the doctors' feedback), each built when shown, keeps the
 // week's dates and the plan period, and builds the date bar and the control-level header.
 #include "healthdata/report/WeekReportCells.h"
 #include "plan/RecoveryModel.h"
@@ -52,10 +52,17 @@ public:
     void setWeekStartDate(const QDateTime& d) { weekStartDate_ = d; }
     const std::optional<RecororyDataWeekDisplayModel>& recoryDataWeekModel() const { return model_; }
 
-    const QList<platform::TableViewCell*>& cells1() const { return cells1_; }
-    const QList<platform::TableViewCell*>& cells2() const { return cells2_; }
-    const QList<platform::TableViewCell*>& cells3() const { return cells3_; }
-    bool isEmpty() const { return cells1_.isEmpty() && cells2_.isEmpty() && cells3_.isEmpty(); }
+    // The rows of a section (0 charts and day rows, 1 symptom counts, 2 feedback). A row's cell is
+    // built the first time it is asked for (the table asks for the rows it shows); its height is
+    // known before.
+    int rowCount(int section) const;
+    platform::TableViewCell* cellAt(int section, int row) const;
+    double rowHeight(int section, int row) const;
+    // Every row of a section, built.
+    const QList<platform::TableViewCell*>& cells1() const { return builtCells(0); }
+    const QList<platform::TableViewCell*>& cells2() const { return builtCells(1); }
+    const QList<platform::TableViewCell*>& cells3() const { return builtCells(2); }
+    bool isEmpty() const { return rows_[0].isEmpty() && rows_[1].isEmpty() && rows_[2].isEmpty(); }
 
     QWidget* dateView() const { return dateView_; }
     QWidget* backView() const { return backView_; }
@@ -69,7 +76,19 @@ public:
     platform::Label* promptLabel() const { return promptLabel_; }
 
 private:
+    // What a row shows, kept until its cell is built.
+    struct Row {
+        enum Kind { Line, Bar, DayRow, Symptom, Feedback } kind = DayRow;
+        QString title;
+        QList<GraphDisplayModel> models;
+        QString estimatePEF;
+        QString formId;
+        SymptomDataModel symptom;
+        FeedbackDataModel feedback;
+    };
     void clearCells();
+    platform::TableViewCell* buildCell(const Row& row) const;
+    const QList<platform::TableViewCell*>& builtCells(int section) const;
 
     bool hasWeekDate_ = false, nextPeriod_ = false, prePeriod_ = false, nextWeek_ = false, preWeek_ = false;
     bool nextWeekNil_ = false, preWeekNil_ = false;
@@ -77,7 +96,8 @@ private:
     QDateTime weekStartDate_, weekEndDate_;
     QString formId_;
     std::optional<RecororyDataWeekDisplayModel> model_;
-    QList<platform::TableViewCell*> cells1_, cells2_, cells3_;
+    QList<Row> rows_[3];
+    mutable QList<platform::TableViewCell*> cells_[3];   // as many as rows_; null until built
     std::function<void(const QString&)> actionBlock_;
     std::function<void()> refreshDataBlock_;
     RecoveryModel healthPlanModel_;

@@ -83,14 +83,11 @@ int WeekHealthDataViewController::numberOfSections(platform::TableView&) { retur
 
 int WeekHealthDataViewController::numberOfRowsInSection(platform::TableView&, int section) {
     if (helper_->isEmpty()) return 1;
-    const QList<platform::TableViewCell*>* lists[] = {&helper_->cells1(), &helper_->cells2(), &helper_->cells3()};
-    return section >= 0 && section < 3 ? int(lists[section]->size()) : 0;
+    return helper_->rowCount(section);
 }
 
 platform::TableViewCell* WeekHealthDataViewController::builderCell(platform::IndexPath ip) const {
-    const QList<platform::TableViewCell*>* lists[] = {&helper_->cells1(), &helper_->cells2(), &helper_->cells3()};
-    if (ip.section < 0 || ip.section >= 3) return nullptr;
-    return lists[ip.section]->value(ip.row);
+    return helper_->cellAt(ip.section, ip.row);
 }
 
 platform::TableViewCell* WeekHealthDataViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
@@ -103,8 +100,7 @@ platform::TableViewCell* WeekHealthDataViewController::cellForRow(platform::Tabl
 
 double WeekHealthDataViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
     if (helper_->isEmpty()) return 200;
-    platform::TableViewCell* cell = builderCell(ip);
-    return cell ? platform::View::frame(cell).height() : 0;
+    return helper_->rowHeight(ip.section, ip.row);
 }
 
 double WeekHealthDataViewController::heightForHeader(platform::TableView& table, int section) {
