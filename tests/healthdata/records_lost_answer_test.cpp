@@ -7,7 +7,7 @@
 #include "healthdata/records/VitalSignAddViewController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "sandbox/RecordKinds.h"
-#include "support/FaultProxy.h"
+#include "support/LostAnswerNetwork.h"
 #include "ui/buttons/KQBarButtons.h"
 
 namespace {
@@ -19,15 +19,11 @@ protected:
     void SetUp() override {
         RecordsTest::SetUp();
         m_userId = logIn().userId;
-        m_proxy = std::make_unique<FaultProxy>(server().port());
-        ASSERT_TRUE(m_proxy->listen());
-        testsupport::pointServerSwitchAt(m_proxy->baseUrl());
-        KQNetWorkApi::forgetOpenCreates();
-        KQNetWorkApi::setTimeoutIntervalForTesting(1.0);
+        m_proxy = testsupport::startLostAnswerNetwork(server().port());
+        ASSERT_TRUE(m_proxy);
     }
     void TearDown() override {
-        KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
-        KQNetWorkApi::forgetOpenCreates();
+        testsupport::endLostAnswerNetwork();
         RecordsTest::TearDown();
         m_proxy.reset();
     }

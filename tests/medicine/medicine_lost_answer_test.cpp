@@ -10,7 +10,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/TextField.h"
 #include "sandbox/RecordKinds.h"
-#include "support/FaultProxy.h"
+#include "support/LostAnswerNetwork.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/BottomButtonView.h"
 
@@ -23,15 +23,11 @@ protected:
     void SetUp() override {
         MedicineTest::SetUp();
         m_userId = logIn().userId;
-        m_proxy = std::make_unique<FaultProxy>(server().port());
-        ASSERT_TRUE(m_proxy->listen());
-        testsupport::pointServerSwitchAt(m_proxy->baseUrl());
-        KQNetWorkApi::forgetOpenCreates();
-        KQNetWorkApi::setTimeoutIntervalForTesting(1.0);
+        m_proxy = testsupport::startLostAnswerNetwork(server().port());
+        ASSERT_TRUE(m_proxy);
     }
     void TearDown() override {
-        KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
-        KQNetWorkApi::forgetOpenCreates();
+        testsupport::endLostAnswerNetwork();
         MedicineTest::TearDown();
         m_proxy.reset();
     }

@@ -7,7 +7,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "sandbox/RecordKinds.h"
-#include "support/FaultProxy.h"
+#include "support/LostAnswerNetwork.h"
 
 namespace {
 
@@ -18,15 +18,11 @@ protected:
     void SetUp() override {
         PayTest::SetUp();
         m_userId = logIn().userId;
-        m_proxy = std::make_unique<FaultProxy>(server().port());
-        ASSERT_TRUE(m_proxy->listen());
-        testsupport::pointServerSwitchAt(m_proxy->baseUrl());
-        KQNetWorkApi::forgetOpenCreates();
-        KQNetWorkApi::setTimeoutIntervalForTesting(1.0);
+        m_proxy = testsupport::startLostAnswerNetwork(server().port());
+        ASSERT_TRUE(m_proxy);
     }
     void TearDown() override {
-        KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
-        KQNetWorkApi::forgetOpenCreates();
+        testsupport::endLostAnswerNetwork();
         PayTest::TearDown();
         m_proxy.reset();
     }

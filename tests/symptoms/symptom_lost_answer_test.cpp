@@ -5,7 +5,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "sandbox/RecordKinds.h"
-#include "support/FaultProxy.h"
+#include "support/LostAnswerNetwork.h"
 #include "symptoms/AddSymptomViewController.h"
 
 namespace {
@@ -17,15 +17,11 @@ protected:
     void SetUp() override {
         SymptomsTest::SetUp();
         m_userId = logIn().userId;
-        m_proxy = std::make_unique<FaultProxy>(server().port());
-        ASSERT_TRUE(m_proxy->listen());
-        testsupport::pointServerSwitchAt(m_proxy->baseUrl());
-        KQNetWorkApi::forgetOpenCreates();
-        KQNetWorkApi::setTimeoutIntervalForTesting(1.0);
+        m_proxy = testsupport::startLostAnswerNetwork(server().port());
+        ASSERT_TRUE(m_proxy);
     }
     void TearDown() override {
-        KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
-        KQNetWorkApi::forgetOpenCreates();
+        testsupport::endLostAnswerNetwork();
         SymptomsTest::TearDown();
         m_proxy.reset();
     }
