@@ -4,6 +4,7 @@
 #include "RoadFixture.h"
 
 #include "chat/KQMessageCenterManager.h"
+#include "core/request/QRNNetworkAgent.h"
 #include "discover/CommonWebViewController.h"
 #include "discover/DiscoverRoutes.h"
 #include "platform/ui/views/WebView.h"
@@ -99,13 +100,18 @@ TEST_F(OutsideLinksRoad, ALinkedPageStoresOnlyWhatTheUserConfirms) {
     EXPECT_EQ(receivedCount(kSelfTestPost), 1u);
     EXPECT_EQ(storedResults(), before + 1);
 
-    // What the profile shows is what the server credited.
+    // What the profile shows is what the server credited, once what the start sent (its check-in
+    // among it) has been answered.
     ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(test::waitUntil([] { return QRNNetworkAgent::sharedInstance().recordCount() == 0; }));
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
-    const qint64 credited = qint64(server().db().user(user.userId).value_or(QJsonObject()).value(QStringLiteral("ksExp")).toDouble());
-    EXPECT_GE(credited, 10);
-    EXPECT_TRUE(waitForText(QStringLiteral("经验值 %1").arg(credited))) << "the session holds " << NimbUser::sharedInstance().ksExp()
-                                                                       << ", shown: " << qPrintable(topClass());
+    // (Read at each look: another reward of the day may land meanwhile.)
+    auto heldByServer = [&] {
+        return qint64(server().db().user(user.userId).value_or(QJsonObject()).value(QStringLiteral("ksExp")).toDouble());
+    };
+    EXPECT_GE(heldByServer(), 10);
+    EXPECT_TRUE(test::waitUntil([&] { return shown(QStringLiteral("经验值 %1").arg(heldByServer())) != nullptr; }))
+        << "the server holds " << heldByServer() << ", the session " << NimbUser::sharedInstance().ksExp();
 }
 
 // Each road from outside marks the page it opens, and there a message that stores something waits
