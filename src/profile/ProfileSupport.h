@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the profile screens share: the house back button, pushing a screen by class name,
+// Small pieces the profile screens share: the house back button, leaving a screen,
 // a titled row with a detail text or a number field, and the asthma-file step's save flow.
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/Button.h"

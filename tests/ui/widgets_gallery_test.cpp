@@ -28,6 +28,8 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+
+#include <QSet>
 #include "support/UiHelpers.h"
 
 namespace {
@@ -47,6 +49,7 @@ protected:
         const QImage img = window->widget()->grab().toImage();
         ASSERT_FALSE(img.isNull());
         EXPECT_EQ(img.width() / img.devicePixelRatio(), 375);
+        EXPECT_GE(colours(img, img.rect()), 2) << qPrintable(name) << ": the window is one flat colour";
         EXPECT_TRUE(img.save(dir + "/" + name + ".png")) << qPrintable(dir);
     }
     void saveWidget(QWidget* w, const QString& name) {
@@ -60,8 +63,21 @@ protected:
         w->setParent(&holder);
         w->move(0, 10);
         w->show();
-        EXPECT_TRUE(holder.grab().save(dir + "/" + name + ".png"));
+        const QImage img = holder.grab().toImage();
+        const qreal ratio = img.devicePixelRatio();
+        const QRect area(QPoint(0, int(10 * ratio)), QSize(int(w->width() * ratio), int(w->height() * ratio)));
+        // Drawn: the widget's place holds more than the holder's grey and one other colour.
+        EXPECT_GE(colours(img, area.intersected(img.rect())), 3) << qPrintable(name) << " draws next to nothing";
+        EXPECT_TRUE(img.save(dir + "/" + name + ".png"));
         w->setParent(nullptr);
+    }
+    // The distinct colours in `area` (sampled every third pixel), up to 16.
+    static int colours(const QImage& img, const QRect& area) {
+        QSet<QRgb> seen;
+        for (int y = area.top(); y <= area.bottom() && seen.size() < 16; y += 3)
+            for (int x = area.left(); x <= area.right() && seen.size() < 16; x += 3)
+                seen.insert(img.pixel(x, y));
+        return int(seen.size());
     }
     QTemporaryDir temp;
     QString dir;

@@ -126,9 +126,16 @@ TEST_F(NumericKeyboardTest, DeleteSendsOnceOnTouchDownAndRepeatsWhileHeld) {
     EXPECT_FALSE(keypad.isRepeatingDelete());
 }
 
-TEST_F(NumericKeyboardTest, WithoutDelegateNothingFails) {
+// Taps while no delegate listens go nowhere and leave nothing pending: a delegate set afterwards
+// hears only its own taps.
+TEST_F(NumericKeyboardTest, TapsWithoutADelegateAreNotKeptForALaterOne) {
     NumericKeyboard keypad;
     QTest::mouseClick(keypad.keyWithTag(3), Qt::LeftButton);
     QTest::mouseClick(keypad.keyWithTag(12), Qt::LeftButton);
-    SUCCEED();
+    EXPECT_FALSE(keypad.isRepeatingDelete());
+    RecordingKeypadDelegate d;
+    keypad.setDelegate(&d);
+    QTest::mouseClick(keypad.keyWithTag(5), Qt::LeftButton);
+    EXPECT_EQ(d.digits, QList<int>{5});
+    EXPECT_EQ(d.backspaces, 0);
 }

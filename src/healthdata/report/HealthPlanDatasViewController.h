@@ -1,6 +1,6 @@
 #pragma once
 // "健康管理数据": a plan period's day page ("日") and week page ("周") side by side. Other
-// subsystems open it by class name and set its inputs as properties.
+// features open it by its route (HealthPlanDatasRoute, healthdata/HealthdataRoutes.h).
 #include "healthdata/report/DayHealthDataViewController.h"
 #include "plan/RecoveryModel.h"
 #include "platform/ui/screens/ViewController.h"
