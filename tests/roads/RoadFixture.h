@@ -76,9 +76,23 @@ protected:
             });
         platform::PaymentClient::setShared(m_paymentApp.get());
     }
-    // Pays the confirmed order on screen with the payment app (the first channel) and waits for
-    // the result.
-    static bool payInTheApp() {
+    // Taps into the screen's visible text box (a remark, a description) and types `text` there;
+    // gives the box, or null when the screen shows none.
+    static QPlainTextEdit* typeIntoTextBox(const QString& text) {
+        QPlainTextEdit* box = nullptr;
+        test::waitUntil([&] {
+            for (QPlainTextEdit* e : topScreen()->view()->findChildren<QPlainTextEdit*>())
+                if (e->isVisible()) box = e;
+            return box != nullptr;
+        });
+        if (!box) return nullptr;
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, box->viewport()->rect().center());
+        QTest::keyClicks(box, text);
+        settle();
+        return box;
+    }
+    // Taps the confirmed order's "确认支付", which opens the payment app on it.
+    static bool openThePaymentApp() {
         QWidget* pay = nullptr;
         test::waitUntil([&] {
             for (QWidget* w : platform::Window::keyWindow()->widget()->findChildren<QAbstractButton*>())
@@ -88,7 +102,12 @@ protected:
         if (!pay) return false;
         QTest::mouseClick(pay, Qt::LeftButton, Qt::NoModifier, pay->rect().center());
         settle();
-        return tapAlertButton(QStringLiteral("确认支付")) && waitForText(QStringLiteral("支付成功"));
+        return true;
+    }
+    // Pays the confirmed order on screen with the payment app (the first channel) and waits for
+    // the result.
+    static bool payInTheApp() {
+        return openThePaymentApp() && tapAlertButton(QStringLiteral("确认支付")) && waitForText(QStringLiteral("支付成功"));
     }
     // Ends the program's window and its start-up state; what is stored on the device stays.
     static void closeApp() {

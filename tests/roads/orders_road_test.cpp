@@ -137,15 +137,7 @@ TEST_F(OrdersRoad, APaidInquiryOpensItsConversationAndIsInTheRecordsAndOrders) {
     ASSERT_TRUE(onTop(QStringLiteral("SelectVisitTypeViewController"))) << qPrintable(screenOnTop());
     ASSERT_TRUE(tapText(QStringLiteral("简易问诊")));
     ASSERT_TRUE(onTop(QStringLiteral("SimpleInquiryViewController"))) << qPrintable(screenOnTop());
-    QPlainTextEdit* box = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] {
-        for (QPlainTextEdit* e : topScreen()->view()->findChildren<QPlainTextEdit*>())
-            if (e->isVisible()) box = e;
-        return box != nullptr;
-    }));
-    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, box->viewport()->rect().center());
-    QTest::keyClicks(box, QStringLiteral("cough at night"));
-    settle();
+    ASSERT_TRUE(typeIntoTextBox(QStringLiteral("cough at night")));
     ASSERT_TRUE(tapText(QStringLiteral("发送")));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("发送")));
     ASSERT_TRUE(onTop(QStringLiteral("ConfirmOrderViewController"))) << qPrintable(screenOnTop());

@@ -24,16 +24,7 @@ protected:
     }
     // The payment app opens on the order on screen and the user cancels there.
     static bool cancelInThePaymentApp() {
-        QWidget* pay = nullptr;
-        test::waitUntil([&] {
-            for (QWidget* w : platform::Window::keyWindow()->widget()->findChildren<QAbstractButton*>())
-                if (w->isVisible() && test::widgetText(w).endsWith(QStringLiteral("确认支付"))) pay = w;
-            return pay != nullptr;
-        });
-        if (!pay) return false;
-        QTest::mouseClick(pay, Qt::LeftButton, Qt::NoModifier, pay->rect().center());
-        settle();
-        return tapAlertButton(QStringLiteral("取消")) && test::waitUntil([] { return test::hudText() == QStringLiteral("支付失败"); });
+        return openThePaymentApp() && tapAlertButton(QStringLiteral("取消")) && test::waitUntil([] { return test::hudText() == QStringLiteral("支付失败"); });
     }
     static bool sendTheForm() {
         return tapText(QStringLiteral("发送")) && tapAlertButton(QStringLiteral("发送")) && onTop(QStringLiteral("ConfirmOrderViewController"));
@@ -50,15 +41,8 @@ TEST_F(UnpaidInquiryRoad, ACancelledPaymentLeadsBackToPayingTheSameOrder) {
     ASSERT_TRUE(onTop(QStringLiteral("SelectVisitTypeViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(tapText(QStringLiteral("简易问诊")));
     ASSERT_TRUE(onTop(QStringLiteral("SimpleInquiryViewController"))) << qPrintable(topClass());
-    QPlainTextEdit* box = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] {
-        for (QPlainTextEdit* e : topScreen()->view()->findChildren<QPlainTextEdit*>())
-            if (e->isVisible()) box = e;
-        return box != nullptr;
-    }));
-    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, box->viewport()->rect().center());
-    QTest::keyClicks(box, QStringLiteral("cough at night"));
-    settle();
+    QPlainTextEdit* box = typeIntoTextBox(QStringLiteral("cough at night"));
+    ASSERT_TRUE(box);
 
     // The order to confirm: the service, its number and 30 yuan. The user cancels the payment.
     ASSERT_TRUE(sendTheForm()) << qPrintable(topClass());
