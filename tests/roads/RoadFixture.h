@@ -13,8 +13,21 @@
 //   }
 #include "support/ScreenFixture.h"
 
+#include "sandbox/Db.h"
 #include "sandbox/Oss.h"
+#include "sandbox/RecordKinds.h"
+#include "support/HttpClient.h"
 
+#include "account/MyInfoDetailViewController.h"
+#include "chat/ChatViewController.h"
+#include "chat/KQMessageInputView.h"
+#include "discover/CommonWebViewController.h"
+#include "home/NimbHomeViewController.h"
+#include "ui/alerts/HealthAlertViewController.h"
+#include "ui/buttons/BlockButton.h"
+#include "ui/pickers/KQSheetParts.h"
+
+#include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "home/NimbHomeNavigationBar.h"
 #include "platform/foundation/Dispatch.h"
@@ -30,6 +43,8 @@
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/screens/Window.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/WebView.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/KQApplicationConfiguration.h"
 #include "shell/launch/GuidanceView.h"
@@ -42,7 +57,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWindow>
+#include <QInputMethodEvent>
 #include <QPushButton>
+#include <QUrlQuery>
 #include <QPointer>
 #include <QTest>
 #include <QTextEdit>
@@ -172,6 +189,16 @@ protected:
     // Waits until the screen on top is of that class.
     static bool waitForScreen(const QString& className, int ms = testsupport::kWaitMs) {
         return test::waitUntil([&] { return topClass() == className; }, ms);
+    }
+    // The same, failing the test with the class that is on top instead.
+    static bool expectScreen(const QString& className, int ms = testsupport::kWaitMs) {
+        const bool ok = waitForScreen(className, ms);
+        if (!ok) ADD_FAILURE() << "on top: " << qPrintable(topClass()) << ", not " << qPrintable(className);
+        return ok;
+    }
+    // Back, screen by screen, to the root of the shown tab's stack.
+    static void backToRoot() {
+        while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
     }
     // Lets replies, animations and deferred work settle.
     static void settle(int ms = 30) {
@@ -446,6 +473,138 @@ protected:
             return true;
         }
         return false;
+    }
+
+    // Taps where `w` shows: the event goes to the widget a real click there reaches (a row's or a
+    // tile's button over its caption, an option's own label).
+    static void clickWhereShown(QWidget* w) {
+        tapAt(w);
+        settle();
+    }
+    // The same for the widget showing `text`, once it shows.
+    static bool tapWhere(const QString& text) {
+        if (!waitForText(text)) return false;
+        clickWhereShown(shown(text));
+        return true;
+    }
+    // Taps row `row` of the option sheet on the screen (its rows are drawn, not widgets).
+    static bool tapSheetRow(int row) {
+        KQOptionTable* sheet = nullptr;
+        if (!test::waitUntil([&] {
+                for (auto* t : platform::Window::keyWindow()->widget()->findChildren<KQOptionTable*>())
+                    if (t->isVisible() && t->rowCount() > row) sheet = t;   // covered by its own rows
+                return sheet != nullptr;
+            }))
+            return false;
+        settle(100);
+        const QPoint at = sheet->rowRect(row).center();
+        QWidget* target = sheet->childAt(at);
+        if (!target) target = sheet;
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(sheet, at));
+        settle();
+        return true;
+    }
+    // The home screen's list scrolled to its end.
+    static void scrollHomeToEnd() {
+        auto* home = qobject_cast<NimbHomeViewController*>(MainTabBarViewController::sharedInstance()->homeVC());
+        ASSERT_NE(home, nullptr);
+        home->tableView()->setContentOffset(home->tableView()->maximumContentOffset());
+        settle();
+    }
+    // After a PEF save the advice screen may follow the server's grading; "取消" leads back.
+    static void leaveAdviceIfShown() {
+        ASSERT_TRUE(test::waitUntil([] { return topClass() != QStringLiteral("AddPEFViewController"); }));
+        if (qobject_cast<HealthAlertViewController*>(topScreen())) {
+            ASSERT_TRUE(tapText(QStringLiteral("取消")));
+        }
+        ASSERT_TRUE(waitForScreen(QStringLiteral("PEFViewController")));
+    }
+
+    // The web page screen on top, or nullptr.
+    static CommonWebViewController* shownPage() { return qobject_cast<CommonWebViewController*>(topScreen()); }
+    // Runs a script in the page and answers its result (an invalid value when the engine gives none).
+    static QVariant runScript(platform::WebView* view, const QString& script) {
+        QVariant result;
+        bool done = false;
+        view->evaluateJavaScript(script, [&](const QVariant& v) { result = v; done = true; });
+        test::waitUntil([&] { return done; }, 10000);
+        return result;
+    }
+    // The asthma file the sandbox stores for the user.
+    QJsonObject storedFile(const QString& userId) {
+        return server().db().user(userId).value_or(QJsonObject()).value(QStringLiteral("asthmaFile")).toObject();
+    }
+
+    // The visible home navigation bar, or nullptr.
+    static NimbHomeNavigationBar* homeBar() {
+        for (NimbHomeNavigationBar* bar : platform::Window::shared()->widget()->findChildren<NimbHomeNavigationBar*>())
+            if (bar->isVisible()) return bar;
+        return nullptr;
+    }
+    // Opens the message centre from the home bar's message button and taps the conversation showing
+    // `rowText`, once the list's pull has answered.
+    bool openConversation(const QString& rowText) {
+        const QString kPull = QStringLiteral("GET /ks-api/message_center/list");
+        const auto pulls = receivedCount(kPull);
+        if (!tapTab(QStringLiteral("首页"))) return false;
+        if (!test::waitUntil([] { return homeBar() != nullptr; }) || !tapHomeMessageButton()) return false;
+        if (!waitForScreen(QStringLiteral("NoticeCenterViewController"))) {
+            ADD_FAILURE() << "on top: " << qPrintable(topClass()) << ", not NoticeCenterViewController";
+            return false;
+        }
+        test::waitUntil([&] { return receivedCount(kPull) > pulls; });
+        settle(200);
+        // A row the list moved under the finger (a late reload) opens nothing: the user taps again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!tapWhenResting(rowText)) return false;
+            if (test::waitUntil([] { return topClass() != QLatin1String("NoticeCenterViewController"); }, 3000)) return true;
+        }
+        return false;
+    }
+
+    // The doctor side acts through the sandbox's loopback debug pages, called as a developer calls
+    // them; answers the page's data (a failing page fails the test).
+    QJsonObject doctorDoes(const QString& page, const QUrlQuery& query = {}) {
+        const auto call = testsupport::debugPage(server(), page, query);
+        if (!call->isFinished() || call->result() != QLatin1String("1")) {
+            ADD_FAILURE() << page.toStdString() << ": " << call->body().constData();
+            return {};
+        }
+        return call->json().value(QStringLiteral("data")).toObject();
+    }
+    // The id of the seeded doctor of that name, empty when there is none.
+    QString seededDoctorId(const QString& name) {
+        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
+            if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toString();
+        return {};
+    }
+
+    // The chat screen on top, or nullptr.
+    static ChatViewController* chatOnTop() { return qobject_cast<ChatViewController*>(topScreen()); }
+    // Types into the chat's text bar (Chinese comes in through the input method, as a committed
+    // string) and sends with the return key.
+    static void typeAndSend(const QString& text) {
+        ASSERT_NE(chatOnTop(), nullptr);
+        QPlainTextEdit* field = chatOnTop()->messageInputView()->kqtextView();
+        ASSERT_TRUE(test::waitUntil([&] { return field->isVisible(); }));
+        QTest::mouseClick(field->viewport(), Qt::LeftButton, Qt::NoModifier, field->viewport()->rect().center());
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QCoreApplication::sendEvent(field, &typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+    }
+    // Logs out from the Me tab's details screen and confirms.
+    static void logOut() {
+        ASSERT_TRUE(tapTab(QStringLiteral("我的")));
+        ASSERT_TRUE(tapText(QStringLiteral("userInfoButton")));
+        ASSERT_TRUE(waitForText(QStringLiteral("退出登录")));
+        auto* details = qobject_cast<MyInfoDetailViewController*>(topScreen());
+        ASSERT_NE(details, nullptr);
+        ASSERT_TRUE(test::tap(details->logoutCell()->cellButton()));
+        ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
+        ASSERT_TRUE(test::waitUntil([] { return KQUtils::currentUserId().isEmpty(); }));
+        settle(1500);
     }
 
 private:

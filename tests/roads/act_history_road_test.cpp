@@ -21,16 +21,6 @@ const QString kActTestPost = QStringLiteral("POST /ks-api/disease_self_test/user
 
 class ActHistoryRoad : public RoadTest {
 protected:
-    static void backToRoot() {
-        while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
-    }
-    static QVariant runScript(platform::WebView* view, const QString& script) {
-        QVariant result;
-        bool done = false;
-        view->evaluateJavaScript(script, [&](const QVariant& v) { result = v; done = true; });
-        test::waitUntil([&] { return done; }, 10000);
-        return result;
-    }
     // Answers every question of the control test page on screen with `answer` (1 to 5) and sends
     // it. Where the web engine cannot run, the page's own bridge call is handed to the screen. A
     // page that a link opened asks before it stores: the user confirms.

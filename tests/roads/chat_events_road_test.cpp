@@ -42,21 +42,6 @@ protected:
         RoadTest::TearDown();
     }
 
-    // The doctor side acts through the sandbox's doctor pages, called as a developer calls them;
-    // answers the page's data.
-    QJsonObject doctorDoes(const QString& page, const QUrlQuery& query = {}) {
-        const auto call = testsupport::debugPage(server(), page, query);
-        if (call->result() != QLatin1String("1")) {
-            ADD_FAILURE() << page.toStdString() << ": " << call->body().constData();
-            return {};
-        }
-        return call->json().value(QStringLiteral("data")).toObject();
-    }
-    QString seededDoctorId(const QString& name) {
-        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
-            if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toString();
-        return {};
-    }
     // An inquiry the user sent to the doctor (and paid), waiting for his first answer.
     QString sentInquiry(const QString& userId, const QString& doctorId) {
         sandbox::Db& db = server().db();

@@ -49,27 +49,8 @@ protected:
         RoadTest::TearDown();
     }
 
-    // The screen the user sees: the top of the presented navigation stack, else of the shown tab.
-    static platform::ViewController* seen() { return topScreen(); }
-    static bool waitForSeen(const QString& className) {
-        return test::waitUntil([&] { return seen() && seen()->className() == className; });
-    }
-    static ChatViewController* chat() { return qobject_cast<ChatViewController*>(seen()); }
-    // Types into the chat's text bar and sends with the return key.
-    static void typeAndSend(const QString& text) {
-        ASSERT_NE(chat(), nullptr);
-        QPlainTextEdit* field = chat()->messageInputView()->kqtextView();
-        ASSERT_TRUE(field->isVisible());
-        QTest::mouseClick(field->viewport(), Qt::LeftButton, Qt::NoModifier, field->viewport()->rect().center());
-        // Chinese comes in through the input method, as a committed string.
-        QInputMethodEvent typed;
-        typed.setCommitString(text);
-        QCoreApplication::sendEvent(field, &typed);
-        QTest::keyClick(field, Qt::Key_Return);
-        settle();
-    }
     static KQMessageBubbleCell* cellShowing(const QString& content) {
-        ChatViewController* c = chat();
+        ChatViewController* c = chatOnTop();
         if (!c) return nullptr;
         for (KQMessageBubbleCell* cell : c->chatTableView()->cellArray())
             if (cell->kqMessage().content == content) return cell;
@@ -105,7 +86,7 @@ TEST_F(ChatRoad, LoginChatWithTheDoctorLiveRepliesThenNothingAfterLogout) {
 
     // The message button asks for a login first.
     ASSERT_TRUE(tapHomeMessageButton());
-    ASSERT_TRUE(waitForSeen(QStringLiteral("LoginViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("LoginViewController")));
     ASSERT_TRUE(typeInto(QStringLiteral("手机号"), QStringLiteral("13800000000")));
     ASSERT_TRUE(typeInto(QStringLiteral("密码"), QStringLiteral("kestova123")));
     ASSERT_TRUE(tapText(QStringLiteral("loginButton")));
@@ -116,14 +97,14 @@ TEST_F(ChatRoad, LoginChatWithTheDoctorLiveRepliesThenNothingAfterLogout) {
     ASSERT_TRUE(test::waitUntil([&] { return !server().received(QStringLiteral("ModifyPushToken")).empty(); }));
     EXPECT_EQ(pushToken(), registration);
     EXPECT_EQ(server().received(QStringLiteral("ModifyPushToken")).back().header(QStringLiteral("pushToken")), registration);
-    ASSERT_TRUE(test::waitUntil([] { return seen() && seen()->className() != QLatin1String("LoginViewController"); }));
+    ASSERT_TRUE(test::waitUntil([] { return topScreen() && topScreen()->className() != QLatin1String("LoginViewController"); }));
     settle(200);
 
     // The message centre lists the follow-up with the seeded doctor; a tap opens the chat.
     ASSERT_TRUE(tapHomeMessageButton());
-    ASSERT_TRUE(waitForSeen(QStringLiteral("NoticeCenterViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("NoticeCenterViewController")));
     ASSERT_TRUE(tapText(QStringLiteral("李明")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("ChatViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ChatViewController")));
     // The doctor's greeting is his: on the left, not counted as the patient's.
     ASSERT_TRUE(test::waitUntil([&] { return cellShowing(QStringLiteral("您好，最近症状如何？")) != nullptr; }));
     const double W = platform::Window::shared()->widget()->width();
@@ -148,7 +129,7 @@ TEST_F(ChatRoad, LoginChatWithTheDoctorLiveRepliesThenNothingAfterLogout) {
     EXPECT_EQ(sentPicture.value(QStringLiteral("contentType")).toInt(), KQMessage::Picture);
     // The picture is shown whole: all four corner marks inside the bubble.
     KQMessageBubbleCell* pictureCell = nullptr;
-    for (KQMessageBubbleCell* c : chat()->chatTableView()->cellArray())
+    for (KQMessageBubbleCell* c : chatOnTop()->chatTableView()->cellArray())
         if (c->kqMessage().contentType == KQMessage::Picture) pictureCell = c;
     ASSERT_NE(pictureCell, nullptr);
     platform::ImageView* photo = pictureCell->bubbleView()->photoImageView();
@@ -174,7 +155,7 @@ TEST_F(ChatRoad, LoginChatWithTheDoctorLiveRepliesThenNothingAfterLogout) {
 
     // Back in the message centre, the next message counts as unread on the row and the badges.
     ASSERT_TRUE(tapBack());
-    ASSERT_TRUE(waitForSeen(QStringLiteral("NoticeCenterViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("NoticeCenterViewController")));
     settle(200);
     const QString reminder = doctorWrites(userId, QStringLiteral("记得带上峰流速记录"));
     ASSERT_TRUE(test::waitUntil([&] { return KQMessage::existMessageWithId(reminder); }));
@@ -197,7 +178,7 @@ TEST_F(ChatRoad, LoginChatWithTheDoctorLiveRepliesThenNothingAfterLogout) {
     ASSERT_TRUE(waitForText(QStringLiteral("演示用户")));
     ASSERT_TRUE(tapText(QStringLiteral("userInfoButton")));
     ASSERT_TRUE(waitForText(QStringLiteral("退出登录")));
-    auto* details = qobject_cast<MyInfoDetailViewController*>(seen());
+    auto* details = qobject_cast<MyInfoDetailViewController*>(topScreen());
     ASSERT_NE(details, nullptr);
     ASSERT_TRUE(test::tap(details->logoutCell()->cellButton()));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
@@ -218,14 +199,14 @@ TEST_F(ChatRoad, VoiceWithoutSoundInputSaysWhy) {
     const DemoUser u = startSignedInAsDemo();
     ASSERT_TRUE(tapHomeMessageButton());
     ASSERT_TRUE(tapText(QStringLiteral("李明")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("ChatViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ChatViewController")));
     ASSERT_TRUE(tapText(QStringLiteral("chatVoiceSwitch")));
     QWidget* hold = shown(QStringLiteral("chatHoldToTalk"));
     ASSERT_NE(hold, nullptr);
     QTest::mousePress(hold, Qt::LeftButton, Qt::NoModifier, hold->rect().center());
     settle();
     EXPECT_TRUE(test::waitUntil([] { return platform::ProgressHUD::currentText() == VoiceRecorder::noSoundInputText(); }));
-    EXPECT_TRUE(chat()->voiceRecordDisplayView()->isHidden());
+    EXPECT_TRUE(chatOnTop()->voiceRecordDisplayView()->isHidden());
     QTest::mouseRelease(hold, Qt::LeftButton, Qt::NoModifier, hold->rect().center());
     settle(100);
     EXPECT_TRUE(server().received(QStringLiteral("POST /ks-api/message")).empty());

@@ -22,32 +22,18 @@ protected:
         platform::PushOutlet::shared().stop();
         RoadTest::TearDown();
     }
-    static ChatViewController* chat() { return qobject_cast<ChatViewController*>(topScreen()); }
-    static bool waitForSeen(const QString& className) {
-        return test::waitUntil([&] { return topScreen() && topScreen()->className() == className; });
-    }
     static void openDoctorChat() {
         ASSERT_TRUE(tapHomeMessageButton());
-        ASSERT_TRUE(waitForSeen(QStringLiteral("NoticeCenterViewController")));
+        ASSERT_TRUE(waitForScreen(QStringLiteral("NoticeCenterViewController")));
         ASSERT_TRUE(tapText(QStringLiteral("李明")));
-        ASSERT_TRUE(waitForSeen(QStringLiteral("ChatViewController")));
+        ASSERT_TRUE(waitForScreen(QStringLiteral("ChatViewController")));
     }
     static QList<KQMessageBubbleCell*> cellsShowing(const QString& content) {
         QList<KQMessageBubbleCell*> out;
-        if (ChatViewController* c = chat())
+        if (ChatViewController* c = chatOnTop())
             for (KQMessageBubbleCell* cell : c->chatTableView()->cellArray())
                 if (cell->kqMessage().content == content) out << cell;
         return out;
-    }
-    static void typeAndSend(const QString& text) {
-        ASSERT_NE(chat(), nullptr);
-        QPlainTextEdit* field = chat()->messageInputView()->kqtextView();
-        QTest::mouseClick(field->viewport(), Qt::LeftButton, Qt::NoModifier, field->viewport()->rect().center());
-        QInputMethodEvent typed;
-        typed.setCommitString(text);
-        QCoreApplication::sendEvent(field, &typed);
-        QTest::keyClick(field, Qt::Key_Return);
-        settle();
     }
     qint64 serverCopies(const QString& userId, const QString& content) {
         return server().db().scalar(QStringLiteral("SELECT count(*) FROM chat_messages WHERE user_id = ? "

@@ -20,29 +20,6 @@ protected:
         server().db().updateProfile(m_userId, QJsonObject{{"actTest", true}, {"pefInit", true}, {"pefPredicted", 500}});
     }
     std::size_t stored(const QString& kind) { return server().db().listRecords(m_userId, kind, 0, -1, false).size(); }
-    static bool tapWhere(const QString& text) {
-        if (!waitForText(text)) return false;
-        tapAt(shown(text));
-        settle();
-        return true;
-    }
-    // Taps row `row` of the option sheet on the screen (its rows are drawn, not widgets).
-    static bool tapSheetRow(int row) {
-        KQOptionTable* sheet = nullptr;
-        if (!test::waitUntil([&] {
-                for (auto* t : platform::Window::keyWindow()->widget()->findChildren<KQOptionTable*>())
-                    if (t->isVisible() && t->rowCount() > row) sheet = t;
-                return sheet != nullptr;
-            }))
-            return false;
-        settle(100);
-        const QPoint at = sheet->rowRect(row).center();
-        QWidget* target = sheet->childAt(at);
-        QTest::mouseClick(target ? target : sheet, Qt::LeftButton, Qt::NoModifier,
-                          (target ? target : sheet)->mapFrom(sheet, at));
-        settle();
-        return true;
-    }
     // Clicks the button showing `text` on `screen` twice: the second click once the first save has
     // been answered (the progress indicator no longer turns), while the button still shows (the
     // screen stays up a moment after a save, or slides away). Then waits until the screen has left

@@ -62,9 +62,6 @@ protected:
         if (!tapText(QStringLiteral("完成"))) return false;
         return test::waitUntil([] { return ActionSheetDatePicker::current() == nullptr; });
     }
-    QJsonObject storedFile(const QString& userId) {
-        return server().db().user(userId).value_or(QJsonObject()).value(QStringLiteral("asthmaFile")).toObject();
-    }
     // A user who runs a plan (as a paid order leaves it), with the basic assessment done.
     void runAPlan(const QString& userId) {
         server().db().saveRecord(userId, sandbox::kind::healthPlan, QJsonObject{
@@ -89,9 +86,6 @@ protected:
         for (HealthTaskCell* cell : platform::Window::keyWindow()->widget()->findChildren<HealthTaskCell*>())
             if (cell->isVisible() && cell->taskModel().taskContent == name) return cell;
         return nullptr;
-    }
-    static void backToRoot() {
-        while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
     }
 };
 

@@ -40,36 +40,19 @@ protected:
     // The tile opens its screen straight away: no assessment prompt in between.
     bool opensWithoutPrompt(const QString& tile, const QStringList& screens) {
         if (!tapPastCoachMarks(tile)) return false;
-        const bool opened = test::waitUntil([&] { return screens.contains(shownClass()); });
+        const bool opened = test::waitUntil([&] { return screens.contains(topClass()); });
         EXPECT_FALSE(test::currentAlertTexts().shown) << tile.toStdString();
-        EXPECT_TRUE(opened) << tile.toStdString() << " opened " << shownClass().toStdString();
+        EXPECT_TRUE(opened) << tile.toStdString() << " opened " << topClass().toStdString();
         if (opened) {
             EXPECT_TRUE(tapBack()) << tile.toStdString();
         }
-        const bool home = test::waitUntil([] { return shownClass() == QLatin1String("NimbHomeViewController"); });
-        EXPECT_TRUE(home) << "back from " << tile.toStdString() << " on " << shownClass().toStdString();
+        const bool home = test::waitUntil([] { return topClass() == QLatin1String("NimbHomeViewController"); });
+        EXPECT_TRUE(home) << "back from " << tile.toStdString() << " on " << topClass().toStdString();
         return opened && home;
-    }
-    // The home's table scrolled to its end, as a swipe up leaves it.
-    static void scrollHomeToEnd() {
-        platform::TableView* table = home()->tableView();
-        table->setContentOffset(table->maximumContentOffset());
-        settle();
     }
     // Waits until the web screen took the loaded page's title; false where the web engine cannot run.
     static bool waitForPageTitle(CommonWebViewController* page, const QString& title) {
         return test::waitUntil([&] { return page->title() == title; }, 20000);
-    }
-    // The screen a user sees on top: a presented navigation stack's own top screen.
-    static platform::ViewController* shownScreen() { return topScreen(); }
-    static QString shownClass() { return shownScreen() ? shownScreen()->className() : QString(); }
-    static bool waitShown(const QString& className) { return test::waitUntil([&] { return shownClass() == className; }); }
-    static QVariant runScript(platform::WebView* view, const QString& script) {
-        QVariant result;
-        bool done = false;
-        view->evaluateJavaScript(script, [&](const QVariant& v) { result = v; done = true; });
-        test::waitUntil([&] { return done; }, 10000);
-        return result;
     }
 };
 
@@ -120,8 +103,8 @@ TEST_F(HomeToolsRoad, ControlTestPageSubmitsItsResult) {
     ASSERT_TRUE(waitForText(QStringLiteral("症状记录")));
     ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("症状记录")));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("做基础评估")));
-    ASSERT_TRUE(waitShown(QStringLiteral("CommonWebViewController")));
-    auto* page = qobject_cast<CommonWebViewController*>(shownScreen());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("CommonWebViewController")));
+    auto* page = qobject_cast<CommonWebViewController*>(topScreen());
     ASSERT_NE(page, nullptr);
     const bool loaded = waitForPageTitle(page, QStringLiteral("哮喘控制测试"));
     if (!loaded) GTEST_SKIP() << "the web engine does not run here";
@@ -165,15 +148,15 @@ TEST_F(HomeToolsRoad, BannerVideosAndQualityCareShow) {
 
     scrollHomeToEnd();
     ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("用药视频")));
-    ASSERT_TRUE(waitShown(QStringLiteral("DiseaseSelfTestViewController")));
-    EXPECT_EQ(shownScreen()->title(), QStringLiteral("视频教程"));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("DiseaseSelfTestViewController")));
+    EXPECT_EQ(topScreen()->title(), QStringLiteral("视频教程"));
     ASSERT_TRUE(tapBack());
 
     ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("home_emergency")));
-    ASSERT_TRUE(waitShown(QStringLiteral("ServiceDetailViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ServiceDetailViewController")));
     ASSERT_TRUE(waitForText(QStringLiteral("立即预约(200元)")));
     EXPECT_TRUE(test::waitUntil([&] { return receivedCount(QStringLiteral("GET /pages/outpatient_service.html")) >= 1; }));
-    auto* service = qobject_cast<ServiceDetailViewController*>(shownScreen());
+    auto* service = qobject_cast<ServiceDetailViewController*>(topScreen());
     ASSERT_NE(service, nullptr);
     if (!service->webView() || !waitForPageTitle(service->webView(), QStringLiteral("优质就医")))
         GTEST_SKIP() << "the web engine does not run here";

@@ -76,9 +76,6 @@ protected:
         if (!tapText(QStringLiteral("在线咨询")) || !tapText(QStringLiteral("发起问诊(30.0元)"))) return false;
         return waitForScreen(QStringLiteral("SelectVisitTypeViewController"));
     }
-    static void backToRoot() {
-        while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
-    }
     QJsonObject ownForm(const QString& inquiryId) {
         QJsonObject out;
         bool done = false;

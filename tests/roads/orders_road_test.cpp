@@ -39,11 +39,6 @@ protected:
         tapAt(w);
         settle();
     }
-    // The screen the user sees: the top of a presented stack, else of the shown tab's stack.
-    static QString screenOnTop() { return topClass(); }
-    static bool onTop(const QString& className) {
-        return test::waitUntil([&] { return screenOnTop() == className; });
-    }
 };
 
 TEST_F(OrdersRoad, EveryOrderOpensByATapInTheMiddleOfItsRow) {
@@ -53,7 +48,7 @@ TEST_F(OrdersRoad, EveryOrderOpensByATapInTheMiddleOfItsRow) {
         ASSERT_TRUE(call(KQWebHost::orderBookingUrl(), {{"doctorServicePriceId", doctorId + QLatin1String(cls)}}).isObject());
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
     ASSERT_TRUE(tapText(QStringLiteral("订单管理")));
-    ASSERT_TRUE(onTop(QStringLiteral("OrderViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("OrderViewController"))) << qPrintable(topClass());
     for (int section = 0; section < 3; ++section) {
         platform::TableViewCell* row = nullptr;
         ASSERT_TRUE(test::waitUntil([&] {
@@ -62,10 +57,10 @@ TEST_F(OrdersRoad, EveryOrderOpensByATapInTheMiddleOfItsRow) {
             return false;
         })) << section;
         tapMiddleOf(row);
-        ASSERT_TRUE(onTop(QStringLiteral("OrderDetailViewController"))) << section;
+        ASSERT_TRUE(waitForScreen(QStringLiteral("OrderDetailViewController"))) << section;
         ASSERT_TRUE(waitForText(QStringLiteral("订单详情")));
         ASSERT_TRUE(tapBack());
-        ASSERT_TRUE(onTop(QStringLiteral("OrderViewController"))) << qPrintable(screenOnTop());
+        ASSERT_TRUE(waitForScreen(QStringLiteral("OrderViewController"))) << qPrintable(topClass());
     }
 }
 
@@ -73,15 +68,15 @@ TEST_F(OrdersRoad, AHealthPlanIsBoughtFromTheTeamPageThroughPayment) {
     const AppTest::DemoUser u = startSignedInAsDemo();
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
     ASSERT_TRUE(tapText(QStringLiteral("哮喘管理团队")));
-    ASSERT_TRUE(onTop(QStringLiteral("DoctorTeamDetailViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("DoctorTeamDetailViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(waitForText(QStringLiteral("      加入康复计划")));
     // The team's plan is open (the page says "暂时停诊" only until the team's prices arrive).
     ASSERT_TRUE(test::waitUntil([] { return !showsTextContaining(QStringLiteral("暂时停诊")); }));
     ASSERT_TRUE(tapText(QStringLiteral("      加入康复计划")));
-    ASSERT_TRUE(onTop(QStringLiteral("PurchaseRehabilitationViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("PurchaseRehabilitationViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(waitForText(QStringLiteral("购买康复计划(年)(999)"))) << "the plan and its price are shown";
     ASSERT_TRUE(tapText(QStringLiteral("购买康复计划(年)(999)")));
-    ASSERT_TRUE(onTop(QStringLiteral("ConfirmOrderViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ConfirmOrderViewController"))) << qPrintable(topClass());
     EXPECT_TRUE(waitForText(QStringLiteral("999.00元")));
     EXPECT_TRUE(server().db().listRecords(u.userId, sandbox::kind::rehabilitation).empty());
     ASSERT_TRUE(payInTheApp());
@@ -89,7 +84,7 @@ TEST_F(OrdersRoad, AHealthPlanIsBoughtFromTheTeamPageThroughPayment) {
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans.front().value(QStringLiteral("doctorTeamId")).toString(), QStringLiteral("team-1"));
     ASSERT_TRUE(tapText(QStringLiteral("完成")));
-    ASSERT_TRUE(onTop(QStringLiteral("ConsultDoctorViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ConsultDoctorViewController"))) << qPrintable(topClass());
 
     // The order list holds it, paid, under the team.
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
@@ -104,16 +99,16 @@ TEST_F(OrdersRoad, ACheckInRewardReachesTheUsersFigures) {
     ASSERT_TRUE(waitForText(QStringLiteral("经验值 0")));
     ASSERT_TRUE(tapText(QStringLiteral("今日任务")));
     ASSERT_TRUE(tapText(QStringLiteral("每日签到")));
-    ASSERT_TRUE(onTop(QStringLiteral("CheckInViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("CheckInViewController"))) << qPrintable(topClass());
     auto exp = [&] { return qint64(server().db().user(u.userId).value_or(QJsonObject()).value(QStringLiteral("ksExp")).toDouble()); };
     ASSERT_TRUE(test::waitUntil([&] { return exp() > 0; }));
     const qint64 coins = qint64(server().db().user(u.userId)->value(QStringLiteral("ksCoin")).toDouble());
     EXPECT_GT(coins, 0);
-    while (screenOnTop() != QStringLiteral("MyInfoViewController") && tapBack()) {}
-    ASSERT_TRUE(onTop(QStringLiteral("MyInfoViewController"))) << qPrintable(screenOnTop());
+    while (topClass() != QStringLiteral("MyInfoViewController") && tapBack()) {}
+    ASSERT_TRUE(waitForScreen(QStringLiteral("MyInfoViewController"))) << qPrintable(topClass());
     EXPECT_TRUE(waitForText(QStringLiteral("经验值 ") + QString::number(exp())));
     ASSERT_TRUE(tapText(QStringLiteral("我的资产")));
-    ASSERT_TRUE(onTop(QStringLiteral("MyPropertyViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("MyPropertyViewController")));
     // The coin card, as the user sees it after a swipe to the left.
     QWidget* page = MainTabBarViewController::displayedNavigationController()->topViewController()->view();
     QTest::mousePress(page, Qt::LeftButton, Qt::NoModifier, QPoint(320, 400));
@@ -131,24 +126,24 @@ TEST_F(OrdersRoad, APaidInquiryOpensItsConversationAndIsInTheRecordsAndOrders) {
     const AppTest::DemoUser u = startSignedInAsDemo();
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
     ASSERT_TRUE(tapText(QStringLiteral("李明")));
-    ASSERT_TRUE(onTop(QStringLiteral("DoctorDetailedViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("DoctorDetailedViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(tapText(QStringLiteral("在线咨询")));
     ASSERT_TRUE(tapText(QStringLiteral("发起问诊(30.0元)")));   // the service's page with its price
-    ASSERT_TRUE(onTop(QStringLiteral("SelectVisitTypeViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("SelectVisitTypeViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(tapText(QStringLiteral("简易问诊")));
-    ASSERT_TRUE(onTop(QStringLiteral("SimpleInquiryViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("SimpleInquiryViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(typeIntoTextBox(QStringLiteral("cough at night")));
     ASSERT_TRUE(tapText(QStringLiteral("发送")));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("发送")));
-    ASSERT_TRUE(onTop(QStringLiteral("ConfirmOrderViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ConfirmOrderViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(payInTheApp());
     ASSERT_TRUE(tapText(QStringLiteral("完成")));
     ASSERT_TRUE(test::waitUntil([] {
-        const QString top = screenOnTop();
+        const QString top = topClass();
         return top != QStringLiteral("PurchaseResultViewController") && top != QStringLiteral("ConfirmOrderViewController") &&
                top != QStringLiteral("ConsultDoctorViewController") && !top.isEmpty();
     }));
-    const QString conversation = screenOnTop();
+    const QString conversation = topClass();
     EXPECT_EQ(conversation, QStringLiteral("InquiryAdviceViewController"))
         << qPrintable(conversation);
     EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("cough at night")); }));
@@ -167,19 +162,19 @@ TEST_F(OrdersRoad, APaidInquiryOpensItsConversationAndIsInTheRecordsAndOrders) {
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
     ASSERT_TRUE(tapText(QStringLiteral("咨询记录")));
     ASSERT_TRUE(tapText(QStringLiteral("我向李明医生发起了一次问诊")));
-    ASSERT_TRUE(onTop(QStringLiteral("InquiryAdviceViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("InquiryAdviceViewController"))) << qPrintable(topClass());
     EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("夜里咳嗽几天了")); }));
     // The doctor's answer can show (from the push) before the inquiry itself has loaded; ending acts
     // on the loaded inquiry, whose date and purpose the screen then shows.
     ASSERT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("咨询目的：cough at night")); }));
     ASSERT_TRUE(tapText(QStringLiteral("结束问诊")));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
-    ASSERT_TRUE(onTop(QStringLiteral("EvaluateViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("EvaluateViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(tapText(QStringLiteral("好评")));
     ASSERT_TRUE(tapText(QStringLiteral("提交评价")));
     ASSERT_TRUE(test::waitUntil([&] { return !server().received(QStringLiteral("POST /ks-api/evaluation/comment/new")).empty(); }))
         << "no evaluation reached the server";
-    ASSERT_TRUE(test::waitUntil([] { return screenOnTop() != QStringLiteral("EvaluateViewController"); }));
+    ASSERT_TRUE(test::waitUntil([] { return topClass() != QStringLiteral("EvaluateViewController"); }));
     const auto finished = server().received(QStringLiteral("PUT /ks-api/inquiry/finish"));
     ASSERT_EQ(finished.size(), 1u);
     const auto rated = server().received(QStringLiteral("POST /ks-api/evaluation/comment/new")).back().json();
@@ -190,13 +185,13 @@ TEST_F(OrdersRoad, APaidInquiryOpensItsConversationAndIsInTheRecordsAndOrders) {
     while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
     ASSERT_TRUE(tapText(QStringLiteral("李明")));
-    ASSERT_TRUE(onTop(QStringLiteral("DoctorDetailedViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("DoctorDetailedViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(tapText(QStringLiteral("在线咨询")));
     ASSERT_TRUE(tapText(QStringLiteral("发起问诊(30.0元)")));
-    ASSERT_TRUE(onTop(QStringLiteral("SelectVisitTypeViewController"))) << qPrintable(screenOnTop());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("SelectVisitTypeViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(tapText(QStringLiteral("复诊")));
-    ASSERT_TRUE(test::waitUntil([] { return screenOnTop() != QStringLiteral("SelectVisitTypeViewController"); }))
-        << qPrintable(screenOnTop());
+    ASSERT_TRUE(test::waitUntil([] { return topClass() != QStringLiteral("SelectVisitTypeViewController"); }))
+        << qPrintable(topClass());
 
     while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));

@@ -31,15 +31,7 @@ protected:
         return server().baseUrl() + QStringLiteral("/pages/bridge_demo.html?name=selfTestResult&body=")
                + QString::fromLatin1(QUrl::toPercentEncoding(R"({"selfExamInfoId":"1","examMark":"5"})"));
     }
-    static CommonWebViewController* shownPage() { return qobject_cast<CommonWebViewController*>(topScreen()); }
     int storedResults() { return server().db().countRecords(user.userId, sandbox::kind::selfTestResult); }
-    static QVariant runScript(platform::WebView* view, const QString& script) {
-        QVariant result;
-        bool done = false;
-        view->evaluateJavaScript(script, [&](const QVariant& v) { result = v; done = true; });
-        test::waitUntil([&] { return done; }, 10000);
-        return result;
-    }
     // The user taps the demo page's button that hands a result over.
     static void tapSubmitOnPage(CommonWebViewController* page) {
         runScript(page->webView(), QStringLiteral("document.querySelector('button').click(); document.title"));

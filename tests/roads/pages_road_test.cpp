@@ -23,24 +23,6 @@ protected:
         RoadTest::SetUp();
         server().db().updateProfile(demoUser().userId, QJsonObject{{"actTest", true}, {"pefInit", true}, {"pefPredicted", 500}});
     }
-    // The home's table scrolled to its end, as a swipe up leaves it.
-    static void scrollHomeToEnd() {
-        auto* home = qobject_cast<NimbHomeViewController*>(MainTabBarViewController::sharedInstance()->homeVC());
-        ASSERT_NE(home, nullptr);
-        home->tableView()->setContentOffset(home->tableView()->maximumContentOffset());
-        settle();
-    }
-    static void backToRoot() {
-        while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
-    }
-    static CommonWebViewController* shownPage() { return qobject_cast<CommonWebViewController*>(topScreen()); }
-    static QVariant runScript(platform::WebView* view, const QString& script) {
-        QVariant result;
-        bool done = false;
-        view->evaluateJavaScript(script, [&](const QVariant& v) { result = v; done = true; });
-        test::waitUntil([&] { return done; }, 10000);
-        return result;
-    }
     // Waits until the page on `view` is loaded and shows its document (its title is `title`).
     static bool loaded(platform::WebView* view, const QString& title) {
         return test::waitUntil([&] {

@@ -33,7 +33,6 @@ protected:
         server().db().updateProfile(demoUser().userId, QJsonObject{{"actTest", true}, {"pefInit", true}, {"pefPredicted", 500}});
         startSignedInAsDemo();
     }
-    static QString shownClass() { return topClass(); }
     static AddPEFViewController* entry() { return qobject_cast<AddPEFViewController*>(topScreen()); }
     static QLineEdit* box() { return field(QStringLiteral("pefTextField")); }
     // The value under the ruler's centre line once the scale rests.
@@ -59,14 +58,6 @@ protected:
     static void typeIntoBox(const QString& text) {
         ASSERT_TRUE(typeInto(QStringLiteral("pefTextField"), text));
         ASSERT_TRUE(box()->hasFocus());
-    }
-    // After a save the advice screen may follow the server's grading; "取消" leads back.
-    static void leaveAdviceIfShown() {
-        ASSERT_TRUE(test::waitUntil([] { return shownClass() != QStringLiteral("AddPEFViewController"); }));
-        if (qobject_cast<HealthAlertViewController*>(topScreen())) {
-            ASSERT_TRUE(tapText(QStringLiteral("取消")));
-        }
-        ASSERT_TRUE(waitForScreen(QStringLiteral("PEFViewController")));
     }
     // Adds today's reading by typing it and confirming.
     static void addTodaysReading(qint64 value) {
@@ -110,9 +101,6 @@ protected:
             for (int y = int(60 * r); y < int(78 * r) && y < shot.height(); ++y)
                 if (qGray(shot.pixel(x, y)) < 128) return true;
         return false;
-    }
-    static void backToTheRoot() {
-        while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1) ASSERT_TRUE(tapBack());
     }
 };
 
@@ -242,7 +230,7 @@ TEST_F(PefDetailsRoad, HomeShowsTodaysLatestAndTheWeekChartOneBarPerReading) {
     leaveAdviceIfShown();
     ASSERT_EQ(storedReadings(), (std::vector<qint64>{370, 380}));
 
-    backToTheRoot();
+    backToRoot();
     ASSERT_TRUE(waitForScreen(QStringLiteral("NimbHomeViewController")));
     EXPECT_TRUE(test::waitUntil([] { return homePefTile() == QStringLiteral("380"); })) << homePefTile().toStdString();
 

@@ -30,23 +30,6 @@ protected:
         }));
         settle();
     }
-    // The screen the user sees: the top of a presented stack counts, not the stack itself.
-    static platform::ViewController* shownScreen() { return topScreen(); }
-    static QString shownClass() {
-        platform::ViewController* s = shownScreen();
-        return s ? s->className() : QString();
-    }
-    static bool waitForShown(const QString& className) {
-        const bool ok = test::waitUntil([&] { return shownClass() == className; });
-        if (!ok) ADD_FAILURE() << "shown: " << shownClass().toStdString() << ", not " << className.toStdString();
-        return ok;
-    }
-    // Clicks the window where `w` shows, as a real click does: the widget under that point takes it
-    // (a field that lets clicks through leaves them to its row).
-    static void clickWhereShown(QWidget* w) {
-        tapAt(w);
-        settle();
-    }
     // Taps through the coach marks that cover the screen, one tap per mark.
     static void tapThroughCoachMarks() {
         for (int i = 0; i < 20; ++i) {
@@ -58,11 +41,6 @@ protected:
             settle();
         }
     }
-    static bool tapWhereShown(const QString& text) {
-        if (!waitForText(text)) return false;
-        clickWhereShown(shown(text));
-        return true;
-    }
     // Closes a custom alert box the way a user does: a tap on its dimmed background.
     static void closeCustomAlerts() {
         for (KQCustomAlertView* a : platform::Window::keyWindow()->widget()->findChildren<KQCustomAlertView*>())
@@ -70,12 +48,6 @@ protected:
                 QTest::mouseClick(a->backgroundButton(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
         test::waitUntil([] { return !showsTextContaining(QStringLiteral("什么是PEF?")); });
         settle();
-    }
-    // After a save the advice screen may follow the server's grading; "取消" leads back.
-    static void leaveAdviceIfShown() {
-        test::waitUntil([] { return shownClass() != QStringLiteral("AddPEFViewController"); });
-        if (qobject_cast<HealthAlertViewController*>(shownScreen())) tapText(QStringLiteral("取消"));
-        ASSERT_TRUE(waitForShown(QStringLiteral("PEFViewController")));
     }
     std::vector<qint64> storedReadings(const QString& userId) {
         std::vector<qint64> out;
@@ -95,18 +67,18 @@ TEST_F(PefRoad, NewUserSetsUpPefAndRecordsATypedAndADraggedReading) {
 
     // Registration: number, SMS code (as the sandbox keeps it), password, personal details.
     ASSERT_TRUE(tapText(QStringLiteral("注册")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("RegiestViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("RegiestViewController")));
     ASSERT_TRUE(typeInto(QStringLiteral("请输入手机号"), mobile));
     ASSERT_TRUE(tapText(QStringLiteral("获取验证码")));
     QString code;
     ASSERT_TRUE(test::waitUntil([&] { return !(code = sandbox::account::lastCode(server().db(), mobile)).isEmpty(); }));
     ASSERT_TRUE(typeInto(QStringLiteral("请输入验证码"), code));
     ASSERT_TRUE(tapText(QStringLiteral("下一步")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("SetupPasswordViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("SetupPasswordViewController")));
     ASSERT_TRUE(typeInto(QStringLiteral("请输入密码"), QStringLiteral("pefroad123")));
     ASSERT_TRUE(typeInto(QStringLiteral("请再次输入密码"), QStringLiteral("pefroad123")));
     ASSERT_TRUE(tapText(QStringLiteral("完成")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("CompleteInfoViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("CompleteInfoViewController")));
     const QString userId = server().db().userIdForMobile(mobile);
     ASSERT_FALSE(userId.isEmpty());
     // The home screen asks for the asthma assessment before its PEF item opens: this user took it
@@ -150,9 +122,9 @@ TEST_F(PefRoad, NewUserSetsUpPefAndRecordsATypedAndADraggedReading) {
         return item && item->mapTo(item->window(), QPoint(0, 0)).y() < 500;
     }));
     tapThroughCoachMarks();
-    ASSERT_TRUE(tapWhereShown(QStringLiteral("峰流速PEF")));
+    ASSERT_TRUE(tapWhere(QStringLiteral("峰流速PEF")));
     // Without an asthma file the tool opens all the same: no set-up is asked for first.
-    ASSERT_TRUE(waitForShown(QStringLiteral("InitializePEFViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("InitializePEFViewController")));
     EXPECT_FALSE(test::currentAlertTexts().shown) << test::currentAlertTexts().title.toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return receivedCount(QStringLiteral("GET /ks-api/pef")) >= 1; }));
     ASSERT_TRUE(test::waitUntil([] { return field(QStringLiteral("heightTextField")) != nullptr; }));
@@ -161,13 +133,13 @@ TEST_F(PefRoad, NewUserSetsUpPefAndRecordsATypedAndADraggedReading) {
     closeCustomAlerts();
     EXPECT_FALSE(showsTextContaining(QStringLiteral("什么是PEF?")));
     EXPECT_FALSE(showsTextContaining(QStringLiteral("预测值为，")));
-    auto* back = qobject_cast<KQBackBarButton*>(shownScreen()->navigationItem()->leftBarButtonItem());
+    auto* back = qobject_cast<KQBackBarButton*>(topScreen()->navigationItem()->leftBarButtonItem());
     ASSERT_NE(back, nullptr) << "a way back";
     EXPECT_TRUE(back->button() && back->button()->isVisible());
     EXPECT_EQ(platform::ScreenRegistry::shared().create(QStringLiteral("InitializePEFViewController")), nullptr);
     ASSERT_TRUE(typeInto(QStringLiteral("heightTextField"), QStringLiteral("170")));
     ASSERT_TRUE(tapText(QStringLiteral("确认")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("PEFViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("PEFViewController")));
     EXPECT_EQ(platform::Window::shared()->rootViewController()->presentedViewController(), nullptr);
     const QJsonObject profile = server().db().user(userId).value_or(QJsonObject());
     EXPECT_TRUE(profile.value(QStringLiteral("pefInit")).toBool());
@@ -175,7 +147,7 @@ TEST_F(PefRoad, NewUserSetsUpPefAndRecordsATypedAndADraggedReading) {
 
     // A typed reading: 350 in the number box, then 确认.
     ASSERT_TRUE(tapText(QStringLiteral("添加PEF值")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("AddPEFViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("AddPEFViewController")));
     ASSERT_TRUE(typeInto(QStringLiteral("pefTextField"), QStringLiteral("350")));
     ASSERT_TRUE(tapText(QStringLiteral("确认")));
     leaveAdviceIfShown();
@@ -184,7 +156,7 @@ TEST_F(PefRoad, NewUserSetsUpPefAndRecordsATypedAndADraggedReading) {
     // A dragged reading: the ruler starts at the last value; a drag to the right lowers it and
     // leaves the screen where it is.
     ASSERT_TRUE(tapText(QStringLiteral("添加PEF值")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("AddPEFViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("AddPEFViewController")));
     auto* scale = qobject_cast<AddPEFScrollView*>(shown(QStringLiteral("addPEFScrollView")));
     ASSERT_NE(scale, nullptr);
     QLineEdit* box = field(QStringLiteral("pefTextField"));
@@ -197,7 +169,7 @@ TEST_F(PefRoad, NewUserSetsUpPefAndRecordsATypedAndADraggedReading) {
     QTest::mouseRelease(scale, Qt::LeftButton, Qt::NoModifier, to);
     ASSERT_TRUE(test::waitUntil([&] { return !scale->isScrollAnimating(); }));
     settle();
-    EXPECT_EQ(shownClass(), QStringLiteral("AddPEFViewController")) << "dragging the ruler never pops the screen";
+    EXPECT_EQ(topClass(), QStringLiteral("AddPEFViewController")) << "dragging the ruler never pops the screen";
     const qint64 dragged = box->text().toLongLong();
     EXPECT_LT(dragged, 350);
     EXPECT_GT(dragged, 0);

@@ -24,11 +24,6 @@ protected:
         RoadTest::SetUp();
         usePaymentApp();
     }
-    static bool onTop(const QString& className) {
-        const bool ok = waitForScreen(className);
-        if (!ok) ADD_FAILURE() << "on top: " << topClass().toStdString() << ", wanted " << className.toStdString();
-        return ok;
-    }
     // Home asks a plan user for the basic assessment first; the user declines it.
     static void declineTheAssessment() {
         const QString assess = QStringLiteral("做基础评估");
@@ -53,7 +48,7 @@ protected:
     // From the purchase screen on top: its detail shows the plan's page and its button, which
     // (with no doctor known) opens the search; the doctor picked there sells the plan, paid in the app.
     bool buyFromThePurchaseScreenThrough(const QString& doctorName) {
-        if (!onTop(QStringLiteral("PurchaseRehabilitationViewController"))) return false;
+        if (!expectScreen(QStringLiteral("PurchaseRehabilitationViewController"))) return false;
         auto* purchase = static_cast<PurchaseRehabilitationViewController*>(topScreen());
         EXPECT_TRUE(waitForText(QStringLiteral("服务说明")));
         if (!waitForText(QStringLiteral("购买康复计划(年)(999)"))) return false;
@@ -61,14 +56,14 @@ protected:
         EXPECT_TRUE(detail && detail->webView()->webUrl().contains(QStringLiteral("/pages/plan/rehabilitation.html")));
         EXPECT_TRUE(detail && detail->webView()->isVisible());
         if (!tapText(QStringLiteral("购买康复计划(年)(999)"))) return false;
-        if (!onTop(QStringLiteral("SearchedDoctorAndTeamViewController"))) return false;
+        if (!expectScreen(QStringLiteral("SearchedDoctorAndTeamViewController"))) return false;
         EXPECT_EQ(topScreen()->title(), QStringLiteral("哮喘管理相关的医生"));
         if (!tapText(doctorName)) return false;
-        if (!onTop(QStringLiteral("DoctorDetailedViewController"))) return false;
+        if (!expectScreen(QStringLiteral("DoctorDetailedViewController"))) return false;
         if (!tapText(QStringLiteral("购买康复计划(年)(999)"))) return false;
         // Over a running plan the doctor's page asks first.
         if (test::waitUntil([] { return test::currentAlertTexts().shown; }, 800)) tapAlertButton(QStringLiteral("确定"));
-        if (!onTop(QStringLiteral("ConfirmOrderViewController"))) return false;
+        if (!expectScreen(QStringLiteral("ConfirmOrderViewController"))) return false;
         EXPECT_TRUE(waitForText(QStringLiteral("999.00元")));
         return payInTheApp();
     }
@@ -95,7 +90,7 @@ TEST_F(PlanRoad, APlanIsBoughtFromHomeAndSwitchedFromTheServiceDetail) {
     ASSERT_TRUE(tapTab(QStringLiteral("首页")));
     declineTheAssessment();
     ASSERT_TRUE(tapText(QStringLiteral("服务详情")));
-    ASSERT_TRUE(onTop(QStringLiteral("AsthmaServiceDetailViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("AsthmaServiceDetailViewController")));
     EXPECT_TRUE(waitForText(QStringLiteral("李明")));   // the plan's doctor
     ASSERT_TRUE(tapText(QStringLiteral("切换服务")));
     const auto doctors = server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false);
@@ -119,7 +114,7 @@ TEST_F(PlanRoad, AGroupsActionDoneOnceCountsOnceOnTheTaskScreenHomeAndServer) {
     startSignedInAsDemo();
     declineTheAssessment();
     ASSERT_TRUE(tapText(QStringLiteral("康复任务")));
-    ASSERT_TRUE(onTop(QStringLiteral("HealthTaskViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("HealthTaskViewController")));
     auto* screen = static_cast<HealthTaskViewController*>(topScreen());
     ASSERT_TRUE(test::waitUntil([&] { return screen->todayTaskModel().has_value(); }));
     const qint64 planned = screen->todayTaskModel()->planNum;
@@ -139,12 +134,12 @@ TEST_F(PlanRoad, AGroupsActionDoneOnceCountsOnceOnTheTaskScreenHomeAndServer) {
     ASSERT_TRUE(tapText(QStringLiteral("早晚各测一次PEF")));   // the row opens its button
     EXPECT_FALSE(showsTextContaining(evening));
     ASSERT_TRUE(tapText(morning));
-    ASSERT_TRUE(onTop(QStringLiteral("AddPEFViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("AddPEFViewController")));
     ASSERT_TRUE(typeInto(QStringLiteral("pefTextField"), QStringLiteral("450")));
     QTest::keyClick(field(QStringLiteral("pefTextField")), Qt::Key_Return);
     settle(200);
     ASSERT_TRUE(tapText(QStringLiteral("确认")));
-    ASSERT_TRUE(onTop(QStringLiteral("HealthTaskViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("HealthTaskViewController")));
     ASSERT_TRUE(test::waitUntil([&] { return serverCount() == 1; }));
     EXPECT_EQ(screen->todayTaskModel()->finishPlanNum, 1);
     ASSERT_TRUE(tapText(QStringLiteral("早晚各测一次PEF")));
@@ -155,7 +150,7 @@ TEST_F(PlanRoad, AGroupsActionDoneOnceCountsOnceOnTheTaskScreenHomeAndServer) {
 
     // Home shows the same share, and so does a fresh Home record.
     ASSERT_TRUE(tapBack());
-    ASSERT_TRUE(onTop(QStringLiteral("NimbHomeViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("NimbHomeViewController")));
     declineTheAssessment();
     // The home row the user came from, as it shows the share.
     auto homeShare = [] {

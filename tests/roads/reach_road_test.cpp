@@ -23,27 +23,10 @@ namespace {
 
 class ReachRoad : public RoadTest {
 protected:
-    // The screen on top of the shown tab's navigation stack.
-    static platform::ViewController* shownScreen() {
-        auto* nav = MainTabBarViewController::displayedNavigationController();
-        return nav ? nav->topViewController() : nullptr;
-    }
-    static bool waitForShown(const QString& className) {
-        return test::waitUntil([&] { return shownScreen() && shownScreen()->className() == className; });
-    }
     // The first seeded doctor, as the sandbox's doctor-side pages pick him by default.
     QJsonObject firstDoctor() {
         const auto all = server().db().listRecords(QString(), sandbox::kind::doctor, 0, 1, false);
         return all.empty() ? QJsonObject() : all.front();
-    }
-    // The doctor side acts through its loopback debug page; answers the page's data.
-    QJsonObject doctorDoes(const QString& page, const QUrlQuery& query = {}) {
-        const auto call = testsupport::debugPage(server(), page, query);
-        if (!call->isFinished() || call->result() != QLatin1String("1")) {
-            ADD_FAILURE() << page.toStdString() << ": " << call->body().constData();
-            return {};
-        }
-        return call->json().value(QStringLiteral("data")).toObject();
     }
     // A tap on the home navigation bar's message or scan button (icons without text).
     bool tapHomeBarButton(bool message) {
@@ -54,27 +37,6 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
         settle();
         return true;
-    }
-    static NimbHomeNavigationBar* homeBar() {
-        for (NimbHomeNavigationBar* bar : platform::Window::shared()->widget()->findChildren<NimbHomeNavigationBar*>())
-            if (bar->isVisible()) return bar;
-        return nullptr;
-    }
-    // Opens the message centre from the home screen and taps the conversation showing `rowText`.
-    bool openConversation(const QString& rowText) {
-        const auto pulls = server().received(QStringLiteral("GET /ks-api/message_center/list")).size();
-        if (!tapTab(QStringLiteral("首页")) || !tapHomeBarButton(true)) return false;
-        if (!waitForShown(QStringLiteral("NoticeCenterViewController"))) return false;
-        // The list reloads when its pull answers: a user taps the row once it stands.
-        test::waitUntil([&] { return server().received(QStringLiteral("GET /ks-api/message_center/list")).size() > pulls; });
-        settle(200);
-        // A row the list moved under the finger (a late reload) opens nothing: the user taps again.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!tapWhenResting(rowText)) return false;
-            if (test::waitUntil([] { return shownScreen() && shownScreen()->className() != QLatin1String("NoticeCenterViewController"); }, 3000))
-                return true;
-        }
-        return false;
     }
     void backToHome() {
         while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
@@ -91,7 +53,7 @@ TEST_F(ReachRoad, DoctorSideEventsOpenTheirScreensFromTheMessageCentre) {
     // A help request: the conversation screen with the doctor's first words.
     doctorDoes(QStringLiteral("doctor_help"), QUrlQuery{{QStringLiteral("content"), QStringLiteral("最近夜里咳嗽吗")}});
     ASSERT_TRUE(openConversation(QStringLiteral("最近夜里咳嗽吗")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("HealthAskForHelpViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("HealthAskForHelpViewController")));
     EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("最近夜里咳嗽吗")); }))
         << test::visibleTexts(nullptr).join(QLatin1Char('|')).toStdString();
     backToHome();
@@ -99,7 +61,7 @@ TEST_F(ReachRoad, DoctorSideEventsOpenTheirScreensFromTheMessageCentre) {
     // An offline consultation invitation: its detail with the application and the purpose.
     doctorDoes(QStringLiteral("doctor_offline_consultation"), QUrlQuery{{QStringLiteral("content"), QStringLiteral("复查肺功能")}});
     ASSERT_TRUE(openConversation(QStringLiteral("%1医生邀请您参加线下会诊").arg(doctor)));
-    ASSERT_TRUE(waitForShown(QStringLiteral("OfflineConsultDetailViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("OfflineConsultDetailViewController")));
     EXPECT_TRUE(test::waitUntil([&] { return showsTextContaining(QStringLiteral("推荐医生：%1").arg(doctor)); }))
         << test::visibleTexts(nullptr).join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(showsTextContaining(QStringLiteral("复查肺功能")));
@@ -109,7 +71,7 @@ TEST_F(ReachRoad, DoctorSideEventsOpenTheirScreensFromTheMessageCentre) {
     const QJsonObject appointment = doctorDoes(QStringLiteral("doctor_appointment"));
     const QJsonObject gift = doctorDoes(QStringLiteral("doctor_gift"));
     ASSERT_TRUE(openConversation(gift.value(QStringLiteral("sysMsgContent")).toString()));
-    ASSERT_TRUE(waitForShown(QStringLiteral("SystemMessageViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("SystemMessageViewController")));
     EXPECT_TRUE(test::waitUntil([&] {
         return showsTextContaining(gift.value(QStringLiteral("sysMsgContent")).toString())
                && showsTextContaining(appointment.value(QStringLiteral("sysMsgContent")).toString());
@@ -134,7 +96,7 @@ TEST_F(ReachRoad, AskDoctorTabShowsNoServiceRowAndShowsItsLastDoctor) {
     for (QWidget* w : platform::Window::shared()->widget()->findChildren<QWidget*>())
         if (w->isVisible() && QByteArray(w->metaObject()->className()) == "ConsultDoctorServiceView") ADD_FAILURE() << "a service row shows";
 
-    auto* tab = qobject_cast<ConsultDoctorViewController*>(shownScreen());
+    auto* tab = qobject_cast<ConsultDoctorViewController*>(topScreen());
     ASSERT_NE(tab, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return !tab->doctors().isEmpty(); }));
     const QString last = tab->doctors().back().name;
@@ -159,15 +121,15 @@ TEST_F(ReachRoad, ScannedDoctorsPageIsFollowedAndScrollsToItsRatings) {
                                  QJsonObject{{"doctorId", doctorId}, {"nameOrMobile", QStringLiteral("患者%1").arg(i)},
                                              {"content", QStringLiteral("讲解耐心细致")}, {"evaluationLevel", 0}});
     ASSERT_TRUE(tapHomeBarButton(false));
-    ASSERT_TRUE(waitForShown(QStringLiteral("TwoDimensionCodeViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("TwoDimensionCodeViewController")));
     QWidget* window = platform::Window::shared()->widget();
     for (QWidget* w : window->findChildren<QWidget*>())
         if (w->isVisible() && QByteArray(w->metaObject()->className()) == "VTCoachMarksView") ADD_FAILURE() << "a tip lies over the scanner";
     ASSERT_TRUE(tapText(QStringLiteral("输入编码")));
     ASSERT_TRUE(typeInto(QStringLiteral("请输入二维码下方的编码"), QStringLiteral("KSDOC-") + doctorId));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("DoctorDetailedViewController")));
-    auto* page = qobject_cast<DoctorDetailedViewController*>(shownScreen());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("DoctorDetailedViewController")));
+    auto* page = qobject_cast<DoctorDetailedViewController*>(topScreen());
     ASSERT_TRUE(test::waitUntil([&] { return page->doctor().has_value() && !page->cellList().isEmpty(); }));
     settle(100);
     EXPECT_TRUE(page->doctor()->attention) << "the scanned doctor shows followed";
@@ -184,7 +146,7 @@ TEST_F(ReachRoad, ScannedDoctorsPageIsFollowedAndScrollsToItsRatings) {
     EXPECT_LE(end->mapTo(window, QPoint(0, end->height())).y(), window->height()) << "the last row is not cut off";
     EXPECT_TRUE(shown(QStringLiteral("讲解耐心细致")));
     ASSERT_TRUE(tapWhenResting(QStringLiteral("查看更多评价")));
-    EXPECT_TRUE(waitForShown(QStringLiteral("DoctorEvaluateViewController")));
+    EXPECT_TRUE(waitForScreen(QStringLiteral("DoctorEvaluateViewController")));
 }
 
 } // namespace

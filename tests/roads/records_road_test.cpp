@@ -16,9 +16,6 @@ namespace {
 
 class RecordsRoad : public RoadTest {
 protected:
-    QJsonObject storedFile(const QString& userId) {
-        return server().db().user(userId).value_or(QJsonObject()).value(QStringLiteral("asthmaFile")).toObject();
-    }
 };
 
 // A medicine reminder that arrives while the app is in front shows its banner with "去吃药"; the

@@ -30,34 +30,6 @@ protected:
         clickWhereShown(allShown(text).front());
         return true;
     }
-    // Taps where `w` shows: the event goes to the widget a real click there reaches (a row's or a
-    // tile's button over its caption, an option's own label).
-    static void clickWhereShown(QWidget* w) {
-        tapAt(w);
-        settle();
-    }
-    // Taps row `row` of the option sheet on the screen (its rows are drawn, not widgets).
-    static bool tapSheetRow(int row) {
-        KQOptionTable* sheet = nullptr;
-        if (!test::waitUntil([&] {
-                for (auto* t : platform::Window::keyWindow()->widget()->findChildren<KQOptionTable*>())
-                    if (t->isVisible() && t->rowCount() > row) sheet = t;   // covered by its own rows
-                return sheet != nullptr;
-            }))
-            return false;
-        settle(100);
-        const QPoint at = sheet->rowRect(row).center();
-        QWidget* target = sheet->childAt(at);
-        if (!target) target = sheet;
-        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(sheet, at));
-        settle();
-        return true;
-    }
-    static bool tapWhere(const QString& text) {
-        if (!waitForText(text)) return false;
-        clickWhereShown(shown(text));
-        return true;
-    }
     // Scrolls the visible table named `tableName` row by row, as a user would, until `text` shows.
     static bool scrollUntilShown(const QString& tableName, const QString& text) {
         platform::TableView* table = nullptr;

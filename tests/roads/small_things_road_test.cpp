@@ -52,9 +52,6 @@ protected:
         QMutexLocker lock(&gLogMutex);
         return gLog;
     }
-    static QString shownScreen() { return topClass(); }
-    static bool waitForShown(const QString& className) { return waitForScreen(className); }
-    static bool tapOn(const QString& text) { return tapText(text); }
     bool m_capturing = false;
 };
 
@@ -82,17 +79,17 @@ TEST_F(SmallThingsRoad, DosePickerOpensAtTheDoseAndTheEmergencyRowReadsApart) {
         ASSERT_TRUE(tapText(QStringLiteral("点击继续")));
     }
 
-    ASSERT_TRUE(tapOn(QStringLiteral("去设置")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("FirstAddMedicineViewController"))) << shownScreen().toStdString();
+    ASSERT_TRUE(tapText(QStringLiteral("去设置")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("FirstAddMedicineViewController"))) << topClass().toStdString();
 
     // The name from the common-medicine catalogue.
     ASSERT_TRUE(tapText(QStringLiteral("常用药")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("CommonUseMedicineViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("CommonUseMedicineViewController")));
     ASSERT_TRUE(waitForText(QStringLiteral("布地奈德混悬液")));
     QWidget* name = shown(QStringLiteral("布地奈德混悬液"));
     EXPECT_EQ(name->font().pixelSize(), 16);   // sizes are points, not typographic points
     ASSERT_TRUE(tapText(QStringLiteral("添加")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("FirstAddMedicineViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("FirstAddMedicineViewController")));
 
     // One dose row at 08:00 with "1粒"; its picker opens on 1 粒.
     ASSERT_TRUE(tapText(QStringLiteral("addDoseButton")));
@@ -114,7 +111,7 @@ TEST_F(SmallThingsRoad, DosePickerOpensAtTheDoseAndTheEmergencyRowReadsApart) {
     ASSERT_TRUE(tapText(QStringLiteral("取消")));
 
     ASSERT_TRUE(tapText(QStringLiteral("完成")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("TakeMedicinePlanViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("TakeMedicinePlanViewController")));
     const auto plans = server().db().listRecords(demo.userId, sandbox::kind::medicinePlan);
     ASSERT_EQ(plans.size(), 1u);
     const QJsonObject dose = plans.front().value(QStringLiteral("medicineList")).toArray().at(0).toObject();
@@ -123,31 +120,31 @@ TEST_F(SmallThingsRoad, DosePickerOpensAtTheDoseAndTheEmergencyRowReadsApart) {
 
     // Back home; the plan starts tomorrow, so the tile counts down to its first dose (nothing
     // is "done" today) and leads to the day's record.
-    while (shownScreen() != QStringLiteral("NimbHomeViewController") && tapBack()) {}
-    ASSERT_TRUE(waitForShown(QStringLiteral("NimbHomeViewController")));
+    while (topClass() != QStringLiteral("NimbHomeViewController") && tapBack()) {}
+    ASSERT_TRUE(waitForScreen(QStringLiteral("NimbHomeViewController")));
     ASSERT_TRUE(waitForText(QStringLiteral("用药倒计时")));
     EXPECT_FALSE(showsTextContaining(QStringLiteral("已完成")));
-    ASSERT_TRUE(tapOn(QStringLiteral("用药倒计时")));
+    ASSERT_TRUE(tapText(QStringLiteral("用药倒计时")));
     ASSERT_TRUE(waitForText(QStringLiteral("紧急用药")));
     ASSERT_TRUE(tapText(QStringLiteral("紧急用药")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("AddMedicineViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("AddMedicineViewController")));
     ASSERT_TRUE(tapText(QStringLiteral("常用药")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("CommonUseMedicineViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("CommonUseMedicineViewController")));
     ASSERT_TRUE(tapText(QStringLiteral("添加")));
-    ASSERT_TRUE(waitForShown(QStringLiteral("AddMedicineViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("AddMedicineViewController")));
     ASSERT_NE(field(QStringLiteral("textField")), nullptr);
     const QString medicine = field(QStringLiteral("textField"))->text();
     ASSERT_FALSE(medicine.isEmpty());
     // The amount picker of this form opens on the first amount and unit, whatever the row shows;
     // cancelled, the row keeps its amount.
-    ASSERT_TRUE(tapOn(QStringLiteral("1 粒")));
+    ASSERT_TRUE(tapText(QStringLiteral("1 粒")));
     ASSERT_TRUE(test::waitUntil([] { return shownAmountPicker() != nullptr; }));
     EXPECT_EQ(shownAmountPicker()->selectedStrings(), (QStringList{QStringLiteral("0.1"), QStringLiteral("粒")}));
     ASSERT_TRUE(tapText(QStringLiteral("取消")));
     ASSERT_TRUE(waitForText(QStringLiteral("1 粒")));
     ASSERT_TRUE(tapText(QStringLiteral("完成")));
     // Stored; without a health plan there is no doctor to ask, and the form closes.
-    ASSERT_TRUE(test::waitUntil([] { return shownScreen() != QStringLiteral("AddMedicineViewController"); }));
+    ASSERT_TRUE(test::waitUntil([] { return topClass() != QStringLiteral("AddMedicineViewController"); }));
     const auto extras = server().db().listRecords(demo.userId, sandbox::kind::medicineExtra);
     ASSERT_EQ(extras.size(), 1u);
     EXPECT_EQ(extras.front().value(QStringLiteral("medicineName")).toString(), medicine);

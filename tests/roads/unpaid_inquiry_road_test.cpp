@@ -16,7 +16,6 @@ protected:
         RoadTest::SetUp();
         usePaymentApp();
     }
-    static bool onTop(const QString& className) { return test::waitUntil([&] { return topClass() == className; }); }
     static QString labelText(const char* objectName) {
         for (QWidget* w : topScreen()->view()->findChildren<QWidget*>(QString::fromLatin1(objectName)))
             if (w->isVisible()) return test::widgetText(w);
@@ -27,7 +26,7 @@ protected:
         return openThePaymentApp() && tapAlertButton(QStringLiteral("取消")) && test::waitUntil([] { return test::hudText() == QStringLiteral("支付失败"); });
     }
     static bool sendTheForm() {
-        return tapText(QStringLiteral("发送")) && tapAlertButton(QStringLiteral("发送")) && onTop(QStringLiteral("ConfirmOrderViewController"));
+        return tapText(QStringLiteral("发送")) && tapAlertButton(QStringLiteral("发送")) && waitForScreen(QStringLiteral("ConfirmOrderViewController"));
     }
 };
 
@@ -35,12 +34,12 @@ TEST_F(UnpaidInquiryRoad, ACancelledPaymentLeadsBackToPayingTheSameOrder) {
     const AppTest::DemoUser u = startSignedInAsDemo();
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
     ASSERT_TRUE(tapText(QStringLiteral("李明")));
-    ASSERT_TRUE(onTop(QStringLiteral("DoctorDetailedViewController"))) << qPrintable(topClass());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("DoctorDetailedViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(tapText(QStringLiteral("在线咨询")));
     ASSERT_TRUE(tapText(QStringLiteral("发起问诊(30.0元)")));
-    ASSERT_TRUE(onTop(QStringLiteral("SelectVisitTypeViewController"))) << qPrintable(topClass());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("SelectVisitTypeViewController"))) << qPrintable(topClass());
     ASSERT_TRUE(tapText(QStringLiteral("简易问诊")));
-    ASSERT_TRUE(onTop(QStringLiteral("SimpleInquiryViewController"))) << qPrintable(topClass());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("SimpleInquiryViewController"))) << qPrintable(topClass());
     QPlainTextEdit* box = typeIntoTextBox(QStringLiteral("cough at night"));
     ASSERT_TRUE(box);
 
@@ -56,7 +55,7 @@ TEST_F(UnpaidInquiryRoad, ACancelledPaymentLeadsBackToPayingTheSameOrder) {
 
     // Back on the form, its text kept; sending again opens the same order, not "问诊表格已提交".
     ASSERT_TRUE(tapBack());
-    ASSERT_TRUE(onTop(QStringLiteral("SimpleInquiryViewController"))) << qPrintable(topClass());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("SimpleInquiryViewController"))) << qPrintable(topClass());
     EXPECT_EQ(box->toPlainText(), QStringLiteral("cough at night"));
     ASSERT_TRUE(sendTheForm()) << qPrintable(topClass()) << ' ' << qPrintable(test::hudText());
     EXPECT_NE(test::hudText(), QStringLiteral("问诊表格已提交"));
@@ -66,7 +65,7 @@ TEST_F(UnpaidInquiryRoad, ACancelledPaymentLeadsBackToPayingTheSameOrder) {
     // Paid, the conversation opens with what he wrote.
     ASSERT_TRUE(payInTheApp());
     ASSERT_TRUE(tapText(QStringLiteral("完成")));
-    ASSERT_TRUE(onTop(QStringLiteral("InquiryAdviceViewController"))) << qPrintable(topClass());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("InquiryAdviceViewController"))) << qPrintable(topClass());
     EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("cough at night")); }));
 
     // The order book: that one order, paid; the inquiry is paid.

@@ -39,28 +39,13 @@ protected:
         settle();
         return true;
     }
-    // The screen a user sees: the top of the shown tab's stack, or of a stack presented over it.
-    static platform::ViewController* seenScreen() {
-        platform::ViewController* v = topScreen();
-        platform::NavigationController* nav = qobject_cast<platform::NavigationController*>(v);
-        if (!nav && qobject_cast<MainTabBarViewController*>(v)) nav = MainTabBarViewController::displayedNavigationController();
-        if (nav && nav->topViewController()) v = nav->topViewController();
-        return v;
-    }
-    static QString seenClass() {
-        platform::ViewController* v = seenScreen();
-        return v ? v->className() : QString();
-    }
     // Swipes the list of the screen up until its last row is in view.
     static void scrollToEnd(const QString& tableName) {
-        auto* table = seenScreen()->view()->findChild<platform::TableView*>(tableName);
+        auto* table = topScreen()->view()->findChild<platform::TableView*>(tableName);
         if (!table) return;
         const int last = table->numberOfSections() - 1;
         table->scrollToRow({last, table->numberOfRowsInSection(last) - 1}, platform::TableViewScrollPosition::Bottom, false);
         settle();
-    }
-    static bool waitForSeen(const QString& className) {
-        return test::waitUntil([&] { return seenClass() == className; });
     }
     // Taps through the coach marks the home shows on a first start.
     static void passCoachMarks() {
@@ -87,9 +72,6 @@ protected:
         startApp();
         passCoachMarks();
     }
-    QJsonObject storedFile(const QString& userId) {
-        return server().db().user(userId).value_or(QJsonObject()).value(QStringLiteral("asthmaFile")).toObject();
-    }
 };
 
 // No position source and no city chosen by the user: the home shows the server's default city
@@ -101,11 +83,11 @@ TEST_F(WeatherFileRoad, CityChosenWithoutLocationShowsItsWeatherAndSurvivesARest
     ASSERT_TRUE(test::waitUntil([] { return KQLocationManager::getSelectedCity().has_value(); }));
     EXPECT_EQ(KQLocationManager::getSelectedCity()->name, QStringLiteral("北京"));
     ASSERT_TRUE(tapOver(QStringLiteral("home_weather_bg")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("WeatherViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("WeatherViewController")));
     ASSERT_TRUE(tapText(QStringLiteral("北京")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("KQWeatherCityListViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("KQWeatherCityListViewController")));
     ASSERT_TRUE(tapText(QStringLiteral("成都")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("WeatherViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("WeatherViewController")));
     ASSERT_TRUE(test::waitUntil([&] { return shown(QStringLiteral("成都")) && showsTextContaining(QStringLiteral("城市排名:")); }));
 
     // The index shown is the one the server gives for that city.
@@ -124,7 +106,7 @@ TEST_F(WeatherFileRoad, CityChosenWithoutLocationShowsItsWeatherAndSurvivesARest
     ASSERT_TRUE(KQLocationManager::getSelectedCity().has_value());
     EXPECT_EQ(KQLocationManager::getSelectedCity()->name, QStringLiteral("成都"));
     ASSERT_TRUE(tapOver(QStringLiteral("home_weather_bg")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("WeatherViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("WeatherViewController")));
     EXPECT_TRUE(test::waitUntil([&] { return shown(QStringLiteral("成都")) && showsTextContaining(QStringLiteral("城市排名:")); }));
 }
 
@@ -136,9 +118,9 @@ TEST_F(WeatherFileRoad, EachSectionOfTheBasicFileIsEditedSavedAndShown) {
     startSignedInAsDemo();
     passCoachMarks();
     ASSERT_TRUE(tapOver(QStringLiteral("哮喘报表")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("HealthPlanDatasViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("HealthPlanDatasViewController")));
     ASSERT_TRUE(tapText(QStringLiteral("基本病史")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("BasicHealthDataViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("BasicHealthDataViewController")));
     // The asthma history the file holds.
     ASSERT_TRUE(test::waitUntil([] { return valueBeside(QStringLiteral("初次发作时间")) == QStringLiteral("2012-04-08"); }));
     EXPECT_EQ(valueBeside(QStringLiteral("近一年发作次数")), QStringLiteral("3"));
@@ -146,23 +128,23 @@ TEST_F(WeatherFileRoad, EachSectionOfTheBasicFileIsEditedSavedAndShown) {
 
     // Asthma history.
     ASSERT_TRUE(tapOver(QStringLiteral("edit:哮喘史")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("AthsmaHistoryViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("AthsmaHistoryViewController")));
     ASSERT_TRUE(test::waitUntil([] { return field(QStringLiteral("请输入次数/年")) && field(QStringLiteral("请输入次数/年"))->text() == "3"; }));
     ASSERT_TRUE(typeInto(QStringLiteral("请输入次数/年"), QStringLiteral("5")));
     ASSERT_TRUE(tapText(QStringLiteral("保存")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("BasicHealthDataViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("BasicHealthDataViewController")));
     EXPECT_TRUE(test::waitUntil([] { return valueBeside(QStringLiteral("近一年发作次数")) == QStringLiteral("5"); }));
     EXPECT_EQ(storedFile(u.userId).value(QStringLiteral("lastYearInsultusCount")).toInteger(), 5);
 
     // Smoking history.
     EXPECT_EQ(valueBeside(QStringLiteral("吸烟年数")), QStringLiteral("无"));
     ASSERT_TRUE(tapOver(QStringLiteral("edit:吸烟史")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("AsthmaSmokeHistoryViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("AsthmaSmokeHistoryViewController")));
     ASSERT_TRUE(tapOver(QStringLiteral("switch10")));
     ASSERT_TRUE(typeInto(QStringLiteral("请输入年数"), QStringLiteral("6")));
     ASSERT_TRUE(typeInto(QStringLiteral("请输入支数"), QStringLiteral("10")));
     ASSERT_TRUE(tapText(QStringLiteral("保存")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("BasicHealthDataViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("BasicHealthDataViewController")));
     EXPECT_TRUE(test::waitUntil([] { return valueBeside(QStringLiteral("吸烟年数")) == QStringLiteral("6"); }));
     EXPECT_EQ(valueBeside(QStringLiteral("每日吸烟数")), QStringLiteral("10"));
     EXPECT_EQ(valueBeside(QStringLiteral("戒烟年数")), QStringLiteral("无"));
@@ -170,10 +152,10 @@ TEST_F(WeatherFileRoad, EachSectionOfTheBasicFileIsEditedSavedAndShown) {
 
     // Allergies: the first listed trigger is turned on.
     ASSERT_TRUE(tapOver(QStringLiteral("edit:过敏史")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("AsthmaAllergiesViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("AsthmaAllergiesViewController")));
     QString chipName;
     ASSERT_TRUE(test::waitUntil([&] {
-        for (QWidget* w : seenScreen()->view()->findChildren<QWidget*>())
+        for (QWidget* w : topScreen()->view()->findChildren<QWidget*>())
             if (w->objectName().startsWith(QStringLiteral("chip:")) && w->objectName() != QStringLiteral("chip:其他") && w->isVisible()) {
                 chipName = w->objectName();
                 return true;
@@ -182,7 +164,7 @@ TEST_F(WeatherFileRoad, EachSectionOfTheBasicFileIsEditedSavedAndShown) {
     }));
     ASSERT_TRUE(tapOver(chipName));
     ASSERT_TRUE(tapText(QStringLiteral("保存")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("BasicHealthDataViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("BasicHealthDataViewController")));
     const QString trigger = chipName.mid(5);
     EXPECT_TRUE(waitForText(trigger));
     const QJsonArray stored = server().db().user(u.userId).value_or(QJsonObject()).value(QStringLiteral("triggerList")).toArray();
@@ -193,11 +175,11 @@ TEST_F(WeatherFileRoad, EachSectionOfTheBasicFileIsEditedSavedAndShown) {
     scrollToEnd(QStringLiteral("basicHealthTable"));
     EXPECT_TRUE(waitForText(QStringLiteral("过敏源诱发型哮喘")));
     ASSERT_TRUE(tapOver(QStringLiteral("edit:诱发类型")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("AsthmaSeizureTypeViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("AsthmaSeizureTypeViewController")));
     settle(100);
     const bool answers[] = {true, true, false, false};
     for (int q = 0; q < 4; ++q) {
-        QWidget* question = seenScreen()->view()->findChild<QWidget*>(QStringLiteral("question%1").arg(q));
+        QWidget* question = topScreen()->view()->findChild<QWidget*>(QStringLiteral("question%1").arg(q));
         ASSERT_NE(question, nullptr);
         QWidget* chip = nullptr;
         for (QWidget* w : question->findChildren<QWidget*>())
@@ -206,7 +188,7 @@ TEST_F(WeatherFileRoad, EachSectionOfTheBasicFileIsEditedSavedAndShown) {
         ASSERT_TRUE(tapOverWidget(chip));
     }
     ASSERT_TRUE(tapText(QStringLiteral("保存")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("BasicHealthDataViewController")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("BasicHealthDataViewController")));
     scrollToEnd(QStringLiteral("basicHealthTable"));
     EXPECT_TRUE(waitForText(QStringLiteral("病毒诱发型哮喘")));
     EXPECT_EQ(storedFile(u.userId).value(QStringLiteral("asthmaType")).toString(), QStringLiteral("1"));

@@ -18,12 +18,6 @@ namespace {
 
 class WindowTapsRoad : public RoadTest {
 protected:
-    static bool tapWhere(const QString& text) {
-        if (!waitForText(text)) return false;
-        tapAt(shown(text));
-        settle();
-        return true;
-    }
     // Double-clicks `button` through the window, as the system delivers a double click, with the
     // screens sliding as in the window (a closing screen slides away for a moment): press, release,
     // press (with its double-click event), release. The second press comes once the first click's
@@ -47,23 +41,6 @@ protected:
         QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at, 120);
         QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at, 40);
         runEventLoop(0);
-    }
-    // The screen a user sees: the top of the shown tab's stack, or of a stack presented over it.
-    static platform::ViewController* seenScreen() {
-        platform::ViewController* v = topScreen();
-        platform::NavigationController* nav = qobject_cast<platform::NavigationController*>(v);
-        if (!nav && qobject_cast<MainTabBarViewController*>(v)) nav = MainTabBarViewController::displayedNavigationController();
-        if (nav && nav->topViewController()) v = nav->topViewController();
-        return v;
-    }
-    static QString seenClass() {
-        platform::ViewController* v = seenScreen();
-        return v ? v->className() : QString();
-    }
-    static bool waitForSeen(const QString& className, int ms = testsupport::kWaitMs) {
-        const bool ok = test::waitUntil([&] { return seenClass() == className; }, ms);
-        if (!ok) ADD_FAILURE() << "seen: " << seenClass().toStdString() << ", not " << className.toStdString();
-        return ok;
     }
     // The demo user has taken the assessment and set PEF up: the home asks nothing first.
     void demoIsSetUp() {
@@ -158,14 +135,14 @@ TEST_F(WindowTapsRoad, CatalogueMedicineNameReadsFromItsStart) {
     startSignedInAsDemo();
     if (waitForText(QStringLiteral("点击继续"), 1000)) tapWhere(QStringLiteral("点击继续"));
     ASSERT_TRUE(tapWhere(QStringLiteral("去设置")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("FirstAddMedicineViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("FirstAddMedicineViewController")));
     ASSERT_TRUE(tapWhere(QStringLiteral("常用药")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("CommonUseMedicineViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("CommonUseMedicineViewController")));
     const QString name = QStringLiteral("沙丁胺醇气雾剂");
     ASSERT_TRUE(waitForText(name));
     QWidget* window = platform::Window::shared()->widget();
     // The first row lies 5 points under the 64-point bar, with no band in between.
-    auto* list = qobject_cast<CommonUseMedicineViewController*>(seenScreen());
+    auto* list = qobject_cast<CommonUseMedicineViewController*>(topScreen());
     ASSERT_NE(list, nullptr);
     platform::TableView* table = list->view()->findChild<platform::TableView*>(QStringLiteral("commonMedicineTable"));
     ASSERT_NE(table, nullptr);
@@ -183,7 +160,7 @@ TEST_F(WindowTapsRoad, CatalogueMedicineNameReadsFromItsStart) {
     ASSERT_NE(add, nullptr);
     tapAt(add);
     settle();
-    ASSERT_TRUE(waitForSeen(QStringLiteral("FirstAddMedicineViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("FirstAddMedicineViewController")));
     QLineEdit* field = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
         for (QLineEdit* f : window->findChildren<QLineEdit*>(QStringLiteral("textField")))
@@ -222,20 +199,20 @@ TEST_F(WindowTapsRoad, DoubleClickOnRegistrationsDoneRegistersOnce) {
     settle();
     const QString mobile = QStringLiteral("13911113333");
     ASSERT_TRUE(tapText(QStringLiteral("注册")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("RegiestViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("RegiestViewController")));
     ASSERT_TRUE(typeInto(QStringLiteral("请输入手机号"), mobile));
     ASSERT_TRUE(tapText(QStringLiteral("获取验证码")));
     QString code;
     ASSERT_TRUE(test::waitUntil([&] { return !(code = sandbox::account::lastCode(server().db(), mobile)).isEmpty(); }));
     ASSERT_TRUE(typeInto(QStringLiteral("请输入验证码"), code));
     ASSERT_TRUE(tapText(QStringLiteral("下一步")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("SetupPasswordViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("SetupPasswordViewController")));
     ASSERT_TRUE(typeInto(QStringLiteral("请输入密码"), QStringLiteral("twice123")));
     ASSERT_TRUE(typeInto(QStringLiteral("请再次输入密码"), QStringLiteral("twice123")));
     ASSERT_TRUE(waitForText(QStringLiteral("完成")));
     QPointer<QWidget> done = shown(QStringLiteral("完成"));
     doubleClickThroughWindow(done);
-    ASSERT_TRUE(waitForSeen(QStringLiteral("CompleteInfoViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("CompleteInfoViewController")));
     // Once more while the next screen is up: the button of the screen left behind takes nothing.
     if (done) QTest::mouseClick(done, Qt::LeftButton);
     settle(100);
@@ -250,7 +227,7 @@ TEST_F(WindowTapsRoad, DoubleClickOnHealthDataSaveClosesTheEditorOnly) {
     demoIsSetUp();
     startSignedInAsDemo();
     ASSERT_TRUE(tapPastCoachMarks(QStringLiteral("哮喘报表")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("HealthPlanDatasViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("HealthPlanDatasViewController")));
     ASSERT_TRUE(waitForText(QStringLiteral("基本病史")));
     ASSERT_TRUE(tapWhere(QStringLiteral("日")));
     // A day of the plan that can be edited.
@@ -262,16 +239,16 @@ TEST_F(WindowTapsRoad, DoubleClickOnHealthDataSaveClosesTheEditorOnly) {
         return e && e->mapTo(e->window(), QPoint(0, 0)).x() >= 0;
     }));
     ASSERT_TRUE(tapWhere(QStringLiteral("编辑")));
-    ASSERT_TRUE(waitForSeen(QStringLiteral("EditHealthDatasViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("EditHealthDatasViewController")));
     ASSERT_TRUE(waitForText(QStringLiteral("保存")));
     settle(100);
     const std::size_t saves = receivedCount(QStringLiteral("PUT /ks-api/user/recovery/report/day"));
     QPointer<QWidget> save = shown(QStringLiteral("保存"));
     ASSERT_NE(save, nullptr);
     doubleClickThroughWindow(save);
-    ASSERT_TRUE(waitForSeen(QStringLiteral("HealthPlanDatasViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("HealthPlanDatasViewController")));
     settle(300);
-    EXPECT_EQ(seenClass(), QStringLiteral("HealthPlanDatasViewController")) << "基本病史 opened under the double click";
+    EXPECT_EQ(topClass(), QStringLiteral("HealthPlanDatasViewController")) << "基本病史 opened under the double click";
     EXPECT_EQ(receivedCount(QStringLiteral("PUT /ks-api/user/recovery/report/day")), saves + 1);
 }
 

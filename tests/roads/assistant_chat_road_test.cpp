@@ -30,15 +30,13 @@
 
 namespace {
 
-class Chat2Road : public RoadTest {
+class AssistantChatRoad : public RoadTest {
 protected:
     void TearDown() override {
         platform::PushOutlet::shared().stop();
         RoadTest::TearDown();
     }
 
-    static platform::ViewController* seen() { return topScreen(); }
-    static ChatViewController* chat() { return qobject_cast<ChatViewController*>(seen()); }
     // Logs in on the login screen shown now.
     static bool logInAs(const QString& mobile) {
         if (!waitForScreen(QStringLiteral("LoginViewController"))) return false;
@@ -56,32 +54,9 @@ protected:
         if (!tapText(QStringLiteral("loginButton"))) return false;
         return test::waitUntil([] { return !KQUtils::currentUserId().isEmpty(); });
     }
-    static void logOut() {
-        ASSERT_TRUE(tapTab(QStringLiteral("我的")));
-        ASSERT_TRUE(tapText(QStringLiteral("userInfoButton")));
-        ASSERT_TRUE(waitForText(QStringLiteral("退出登录")));
-        auto* details = qobject_cast<MyInfoDetailViewController*>(seen());
-        ASSERT_NE(details, nullptr);
-        ASSERT_TRUE(test::tap(details->logoutCell()->cellButton()));
-        ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
-        ASSERT_TRUE(test::waitUntil([] { return KQUtils::currentUserId().isEmpty(); }));
-        settle(1500);
-    }
-    // Types into the chat's text bar and sends with the return key.
-    static void typeAndSend(const QString& text) {
-        ASSERT_NE(chat(), nullptr);
-        QPlainTextEdit* field = chat()->messageInputView()->kqtextView();
-        ASSERT_TRUE(test::waitUntil([&] { return field->isVisible(); }));
-        QTest::mouseClick(field->viewport(), Qt::LeftButton, Qt::NoModifier, field->viewport()->rect().center());
-        QInputMethodEvent typed;
-        typed.setCommitString(text);
-        QCoreApplication::sendEvent(field, &typed);
-        QTest::keyClick(field, Qt::Key_Return);
-        settle();
-    }
     static QStringList chatContents() {
         QStringList out;
-        if (ChatViewController* c = chat())
+        if (ChatViewController* c = chatOnTop())
             for (KQMessageBubbleCell* cell : c->chatTableView()->cellArray()) out << cell->kqMessage().content;
         return out;
     }
@@ -105,7 +80,7 @@ protected:
 
 } // namespace
 
-TEST_F(Chat2Road, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUsersRows) {
+TEST_F(AssistantChatRoad, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUsersRows) {
     startApp();
     // The assistant's entry asks for a login; right after it the user opens the assistant's chat,
     // before the login's pull of the message centre has necessarily come back.
@@ -113,7 +88,7 @@ TEST_F(Chat2Road, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUsersRows) 
     ASSERT_TRUE(tapText(QStringLiteral("zezu")));
     ASSERT_TRUE(logInAs(QStringLiteral("13800000000")));
     const QString demo = KQUtils::currentUserId();
-    ASSERT_TRUE(test::waitUntil([] { return seen() && seen()->className() != QLatin1String("LoginViewController"); }));
+    ASSERT_TRUE(test::waitUntil([] { return topScreen() && topScreen()->className() != QLatin1String("LoginViewController"); }));
     ASSERT_TRUE(tapText(QStringLiteral("zezu")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("ChatViewController")));
     typeAndSend(QStringLiteral("请问今天的药怎么吃"));
@@ -127,7 +102,7 @@ TEST_F(Chat2Road, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUsersRows) 
         return false;
     }));
     ASSERT_TRUE(test::waitUntil([&] {
-        for (KQMessageBubbleCell* cell : chat()->chatTableView()->cellArray())
+        for (KQMessageBubbleCell* cell : chatOnTop()->chatTableView()->cellArray())
             if (cell->kqMessage().sendStatus == KQMessage::StatusDone) return true;
         return false;
     })) << "the server took it";
@@ -146,7 +121,7 @@ TEST_F(Chat2Road, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUsersRows) 
     const QString second = KQUtils::currentUserId();
 
     ASSERT_NE(second, demo);
-    ASSERT_TRUE(test::waitUntil([] { return seen() && seen()->className() != QLatin1String("LoginViewController"); }));
+    ASSERT_TRUE(test::waitUntil([] { return topScreen() && topScreen()->className() != QLatin1String("LoginViewController"); }));
     settle(100);
     // A login screen left over from the switch is closed as a user closes it.
     if (topClass() == QLatin1String("LoginViewController")) {
@@ -155,7 +130,7 @@ TEST_F(Chat2Road, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUsersRows) 
     ASSERT_EQ(KQUtils::currentUserId(), second);
     ASSERT_TRUE(tapText(QStringLiteral("zezu"))) << qPrintable(topClass());
     ASSERT_TRUE(waitForScreen(QStringLiteral("ChatViewController"))) << qPrintable(topClass());
-    EXPECT_EQ(chat()->recordId(), QStringLiteral("xms-") + second);
+    EXPECT_EQ(chatOnTop()->recordId(), QStringLiteral("xms-") + second);
     settle(100);
     EXPECT_FALSE(chatContents().contains(QStringLiteral("请问今天的药怎么吃"))) << "the first user's message";
     ASSERT_TRUE(tapBack());
@@ -181,7 +156,7 @@ TEST_F(Chat2Road, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUsersRows) 
     for (const KQEventModel& e : KQEventModel::queryEventList()) EXPECT_EQ(e.currentUserId, second) << qPrintable(e.eventId);
 }
 
-TEST_F(Chat2Road, HoldToTalkLeavesNoRecordingBehind) {
+TEST_F(AssistantChatRoad, HoldToTalkLeavesNoRecordingBehind) {
     // A microphone that records silence into the clip's file when stopped.
     testsupport::FakeRecorder recorder;
     recorder.silence = true;
@@ -199,7 +174,7 @@ TEST_F(Chat2Road, HoldToTalkLeavesNoRecordingBehind) {
     // Slid off the button and let go there: cancelled.
     QTest::mousePress(hold, Qt::LeftButton, Qt::NoModifier, inside);
     settle();
-    EXPECT_FALSE(chat()->voiceRecordDisplayView()->isHidden());
+    EXPECT_FALSE(chatOnTop()->voiceRecordDisplayView()->isHidden());
     QTest::mouseRelease(hold, Qt::LeftButton, Qt::NoModifier, above);
     settle(100);
     EXPECT_TRUE(test::waitUntil([&] { return recordingsInCaches() == 0; })) << "cancelled";
@@ -210,8 +185,8 @@ TEST_F(Chat2Road, HoldToTalkLeavesNoRecordingBehind) {
     QTest::mouseRelease(hold, Qt::LeftButton, Qt::NoModifier, inside);
     settle(100);
     EXPECT_TRUE(test::waitUntil([&] { return recordingsInCaches() == 0; })) << "too short";
-    EXPECT_TRUE(chat()->chatTableView()->cellArray().isEmpty() ||
-                chat()->chatTableView()->cellArray().last()->kqMessage().contentType != KQMessage::Voice);
+    EXPECT_TRUE(chatOnTop()->chatTableView()->cellArray().isEmpty() ||
+                chatOnTop()->chatTableView()->cellArray().last()->kqMessage().contentType != KQMessage::Voice);
     EXPECT_TRUE(server().received(QStringLiteral("POST /ks-api/message")).empty());
     // Held and let go on the button: sent.
     recorder.seconds = 1.9;
@@ -225,7 +200,7 @@ TEST_F(Chat2Road, HoldToTalkLeavesNoRecordingBehind) {
     EXPECT_TRUE(test::waitUntil([&] { return recordingsInCaches() == 0; })) << "sent";
 }
 
-TEST_F(Chat2Road, AfterAPurchaseWithNotificationsOffTheReminderTurnsThemOn) {
+TEST_F(AssistantChatRoad, AfterAPurchaseWithNotificationsOffTheReminderTurnsThemOn) {
     usePaymentApp();
     platform::NotificationPermission::setEnabled(false);
     startSignedInAsDemo();

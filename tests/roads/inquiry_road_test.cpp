@@ -16,18 +16,8 @@
 
 namespace {
 
-class InqRoad : public RoadTest {
+class InquiryRoad : public RoadTest {
 protected:
-    static bool onTop(const QString& className) {
-        const bool ok = waitForScreen(className);
-        if (!ok) ADD_FAILURE() << "on top: " << qPrintable(topClass()) << ", not " << qPrintable(className);
-        return ok;
-    }
-    QString seededDoctorId(const QString& name) {
-        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false))
-            if (d.value(QStringLiteral("name")).toString() == name) return d.value(QStringLiteral("doctorId")).toString();
-        return {};
-    }
     // An inquiry the user sent to the doctor earlier (and paid), waiting in the message centre.
     QString sentInquiry(const QString& userId, const QString& doctorId, qint64 inquiryType, bool asthma) {
         sandbox::Db& db = server().db();
@@ -42,40 +32,6 @@ protected:
         sandbox::inquiry_common::openInquiryEvent(ctx, userId, id, *db.record(userId, sandbox::kind::inquiry, id));
         return id;
     }
-    // The doctor side acts through its loopback debug pages; answers the page's data.
-    QJsonObject doctorDoes(const QString& page, const QUrlQuery& query = {}) {
-        const auto call = testsupport::debugPage(server(), page, query);
-        if (!call->isFinished() || call->result() != QLatin1String("1")) {
-            ADD_FAILURE() << page.toStdString() << ": " << call->body().constData();
-            return {};
-        }
-        return call->json().value(QStringLiteral("data")).toObject();
-    }
-    // The message centre from the home bar's message button; taps the conversation showing `rowText`.
-    bool openConversation(const QString& rowText) {
-        const QString kPull = QStringLiteral("GET /ks-api/message_center/list");
-        const auto pulls = receivedCount(kPull);
-        if (!tapTab(QStringLiteral("首页"))) return false;
-        NimbHomeNavigationBar* bar = nullptr;
-        if (!test::waitUntil([&] {
-                for (NimbHomeNavigationBar* b : platform::Window::shared()->widget()->findChildren<NimbHomeNavigationBar*>())
-                    if (b->isVisible()) bar = b;
-                return bar != nullptr;
-            }))
-            return false;
-        auto* button = bar->messageView() ? bar->messageView()->findChild<QPushButton*>() : nullptr;
-        if (!button) return false;
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-        settle();
-        if (!onTop(QStringLiteral("NoticeCenterViewController"))) return false;
-        test::waitUntil([&] { return receivedCount(kPull) > pulls; });
-        settle(200);
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!tapWhenResting(rowText)) return false;
-            if (test::waitUntil([] { return topClass() != QLatin1String("NoticeCenterViewController"); }, 3000)) return true;
-        }
-        return false;
-    }
     static QList<platform::ViewController*> stack() {
         auto* nav = MainTabBarViewController::displayedNavigationController();
         return nav ? nav->viewControllers() : QList<platform::ViewController*>();
@@ -84,7 +40,7 @@ protected:
 
 // A user of a plan whose consultation with the plan doctor waits for him records a low PEF reading;
 // "问医生" on the advice opens that consultation, not the message centre's list.
-TEST_F(InqRoad, ConsultOnAPefAdviceOpensTheWaitingConsultationItself) {
+TEST_F(InquiryRoad, ConsultOnAPefAdviceOpensTheWaitingConsultationItself) {
     const AppTest::DemoUser u = demoUser();
     const QString doctorId = seededDoctorId(QStringLiteral("李明"));
     ASSERT_FALSE(doctorId.isEmpty());
@@ -103,15 +59,15 @@ TEST_F(InqRoad, ConsultOnAPefAdviceOpensTheWaitingConsultationItself) {
     if (waitForAlert(1500)) {   // no asthma file: go on without
         ASSERT_TRUE(tapAlertButton(QStringLiteral("取消")));
     }
-    ASSERT_TRUE(onTop(QStringLiteral("PEFViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("PEFViewController")));
     ASSERT_TRUE(tapText(QStringLiteral("添加PEF值")));
-    ASSERT_TRUE(onTop(QStringLiteral("AddPEFViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("AddPEFViewController")));
     ASSERT_TRUE(typeInto(QStringLiteral("pefTextField"), QStringLiteral("150")));
     ASSERT_TRUE(tapText(QStringLiteral("确认")));
-    ASSERT_TRUE(onTop(QStringLiteral("HealthAlertViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("HealthAlertViewController")));
     ASSERT_TRUE(tapText(QStringLiteral("问医生")));
 
-    ASSERT_TRUE(onTop(QStringLiteral("InquiryAdviceViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("InquiryAdviceViewController")));
     EXPECT_EQ(topScreen()->property("recordId").toString(), consultation);
     EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("夜里喘")); }))
         << test::visibleTexts(nullptr).join(QLatin1Char('|')).toStdString();
@@ -127,7 +83,7 @@ TEST_F(InqRoad, ConsultOnAPefAdviceOpensTheWaitingConsultationItself) {
 
 // The outpatient button while its entitlement is slow and then fails: a tap shows progress, then
 // the failure with a retry; the retry, with the network back, books the free visit.
-TEST_F(InqRoad, OutpatientButtonOnAFailingNetworkShowsProgressThenARetryThatBooks) {
+TEST_F(InquiryRoad, OutpatientButtonOnAFailingNetworkShowsProgressThenARetryThatBooks) {
     const AppTest::DemoUser u = demoUser();
     const QString doctorId = seededDoctorId(QStringLiteral("李明"));
     server().db().saveRecord(u.userId, sandbox::kind::outpatientRight,
@@ -139,7 +95,7 @@ TEST_F(InqRoad, OutpatientButtonOnAFailingNetworkShowsProgressThenARetryThatBook
 
     startSignedInAsDemo();
     ASSERT_TRUE(tapText(QStringLiteral("home_emergency")));
-    ASSERT_TRUE(onTop(QStringLiteral("ServiceDetailViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("ServiceDetailViewController")));
     ASSERT_TRUE(tapText(QStringLiteral("立即预约")));
     EXPECT_EQ(test::hudText(), QStringLiteral("加载中...")) << "the tap shows that something happens";
     ASSERT_TRUE(waitForAlert());
@@ -164,7 +120,7 @@ TEST_F(InqRoad, OutpatientButtonOnAFailingNetworkShowsProgressThenARetryThatBook
 // The patient ends an answered follow-up inquiry from the consultation records and rates the
 // doctor: the evaluation an ended inquiry opens is of type 0, whatever the inquiry's own type, and
 // the server keeps that type.
-TEST_F(InqRoad, RatingAnEndedInquiryRatesItAsTypeZero) {
+TEST_F(InquiryRoad, RatingAnEndedInquiryRatesItAsTypeZero) {
     const AppTest::DemoUser u = demoUser();
     const QString doctorId = seededDoctorId(QStringLiteral("李明"));
     const QString inquiryId = sentInquiry(u.userId, doctorId, 12, false);
@@ -174,13 +130,13 @@ TEST_F(InqRoad, RatingAnEndedInquiryRatesItAsTypeZero) {
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
     ASSERT_TRUE(tapWhenResting(QStringLiteral("咨询记录")));
     ASSERT_TRUE(tapWhenResting(QStringLiteral("我向李明医生发起了一次问诊")));
-    ASSERT_TRUE(onTop(QStringLiteral("InquiryAdviceViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("InquiryAdviceViewController")));
     // The user ends it once the inquiry has loaded (its remaining time shows).
     ASSERT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("24小时0分")); }))
         << test::visibleTexts(nullptr).join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(tapText(QStringLiteral("结束问诊")));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
-    ASSERT_TRUE(onTop(QStringLiteral("EvaluateViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("EvaluateViewController")));
     EXPECT_EQ(topScreen()->property("inquiryType").toLongLong(), 0);
     ASSERT_TRUE(tapText(QStringLiteral("好评")));
     ASSERT_TRUE(tapText(QStringLiteral("提交评价")));
@@ -196,11 +152,11 @@ TEST_F(InqRoad, RatingAnEndedInquiryRatesItAsTypeZero) {
 
 // The doctor opens a help request running for a day: its screen shows the server's minutes
 // (24 hours, not one minute below).
-TEST_F(InqRoad, HelpRequestCountsDownFromTheServersMinutes) {
+TEST_F(InquiryRoad, HelpRequestCountsDownFromTheServersMinutes) {
     startSignedInAsDemo();
     doctorDoes(QStringLiteral("doctor_help"), QUrlQuery{{QStringLiteral("content"), QStringLiteral("这周的峰流速怎么样")}});
     ASSERT_TRUE(openConversation(QStringLiteral("这周的峰流速怎么样")));
-    ASSERT_TRUE(onTop(QStringLiteral("HealthAskForHelpViewController")));
+    ASSERT_TRUE(expectScreen(QStringLiteral("HealthAskForHelpViewController")));
     ASSERT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("24小时0分")); }))
         << test::visibleTexts(nullptr).join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(showsTextContaining(QStringLiteral("23小时59分")));
