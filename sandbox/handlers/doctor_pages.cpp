@@ -155,8 +155,8 @@ Reply detail(const Request& r, Context& ctx, const char* idKey) {
     return Reply::ok(d);
 }
 
-Registration detailPath("GET", "/ks-api/doctor/detail", Auth::None,
-                        [](const Request& r, Context& ctx) { return detail(r, ctx, "doctorId"); });
+Registration doctorPage("GET", "/ks-api/doctor/detail", Auth::None,
+                      [](const Request& r, Context& ctx) { return detail(r, ctx, "doctorId"); });
 Registration queryDoctorDetail("QueryDoctorDetail", Auth::None,
                                [](const Request& r, Context& ctx) { return detail(r, ctx, "id"); });
 

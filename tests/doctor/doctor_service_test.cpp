@@ -10,6 +10,8 @@
 
 #include <QJsonArray>
 #include <QStringList>
+#include <memory>
+#include <optional>
 
 namespace svc = doctor::service;
 
@@ -37,12 +39,12 @@ auto failed(const Outcome& done) {
 
 class DoctorServiceTest : public SignedInTest {
 protected:
+    // The first outcome (a page kept from an earlier reply may answer twice).
     QString run(const Operation& op) {
-        QString got;
-        bool done = false;
-        op([&](const QString& s) { got = s; done = true; });
-        EXPECT_TRUE(testsupport::waitUntil([&] { return done; }));
-        return got;
+        auto got = std::make_shared<std::optional<QString>>();
+        op([got](const QString& s) { if (!*got) *got = s; });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return got->has_value(); }));
+        return got->value_or(QString());
     }
     bool follow(const QString& doctorId, const QString& teamId) {
         bool ok = false, done = false;
@@ -108,6 +110,22 @@ TEST_F(DoctorServiceTest, EachOperationHandsBackWhatTheSandboxHolds) {
                      d(n ? n->notice + '|' + (n->noticeTime.isEmpty() ? "no time" : "dated") : QStringLiteral("none")); }, failed(d));
              }, failed(d)); },
          QStringLiteral("本周六停诊|dated")},
+        {"a doctor's page", [](const Outcome& d) {
+             svc::doctorPage("1", 14, [d](const std::optional<DoctorPage>& p, bool) {
+                 d(p ? p->doctor.doctorName + '|' + p->selectService.value("selectServiceClass").toString() + '|'
+                           + (p->selectService.value("selectServiceOpenSituation").toBool() ? "offered" : "not offered")
+                     : QStringLiteral("none")); }, failed(d)); },
+         QStringLiteral("李明|14|not offered")},
+        {"a team's page", [](const Outcome& d) {
+             svc::teamDetail("team-2", 14, [d](const std::optional<DoctorTeamPageDetail>& p, bool) {
+                 d(p ? p->team.name + '|' + (p->team.attention ? "followed" : "not followed") + '|'
+                           + p->selectService.value("selectServiceClass").toVariant().toString()
+                     : QStringLiteral("none")); }, failed(d)); },
+         QStringLiteral("儿童呼吸团队|followed|14")},
+        {"the ask-a-doctor home", [](const Outcome& d) {
+             svc::consultHome([d](const std::optional<ConsultDoctorModel>& h, bool) {
+                 d(h ? QString::number(h->doctorProfileList.size()) : QStringLiteral("none")); }, failed(d)); },
+         QStringLiteral("4")},
         {"evaluations of a doctor without any", [](const Outcome& d) {
              svc::evaluationList("3", 1, 20, [d](const QList<DoctorEvalute>& l) { d(QString::number(l.size())); }, failed(d)); },
          QStringLiteral("0")},

@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace svc = inquiry::service;
 
@@ -33,11 +35,10 @@ protected:
         testsupport::logInOnSession(user);
     }
     QString run(const Operation& op) {
-        QString got;
-        bool done = false;
-        op([&](const QString& s) { got = s; done = true; });
-        EXPECT_TRUE(testsupport::waitUntil([&] { return done; }));
-        return got;
+        auto got = std::make_shared<std::optional<QString>>();
+        op([got](const QString& s) { if (!*got) *got = s; });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return got->has_value(); }));
+        return got->value_or(QString());
     }
     // The member's records, by doctor name.
     QList<CaseModel> records() {
