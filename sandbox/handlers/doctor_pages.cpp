@@ -155,12 +155,12 @@ Reply detail(const Request& r, Context& ctx, const char* idKey) {
     return Reply::ok(d);
 }
 
-Registration detailPath("GET", "/ks-api/doctor/detail", Auth::None,
-                        [](const Request& r, Context& ctx) { return detail(r, ctx, "doctorId"); });
-Registration detailAction("QueryDoctorDetail", Auth::None,
-                          [](const Request& r, Context& ctx) { return detail(r, ctx, "id"); });
+Registration doctorPage("GET", "/ks-api/doctor/detail", Auth::None,
+                      [](const Request& r, Context& ctx) { return detail(r, ctx, "doctorId"); });
+Registration queryDoctorDetail("QueryDoctorDetail", Auth::None,
+                               [](const Request& r, Context& ctx) { return detail(r, ctx, "id"); });
 
-Registration profile("GET", "/ks-api/doctor/improvised_info", Auth::User, [](const Request& r, Context& ctx) {
+Registration doctorProfile("GET", "/ks-api/doctor/improvised_info", Auth::User, [](const Request& r, Context& ctx) {
     const auto seed = seededDoctor(ctx, param::trimmedText(r.json(), "doctorId"));
     if (!seed) return badRequest(QStringLiteral("医生不存在"));
     const QJsonObject d = doctorDetail(ctx, *seed, ctx.userId, 0);

@@ -101,7 +101,7 @@ QJsonArray pageOf(const QJsonArray& all, const QJsonObject& p) {
     return rows;
 }
 
-const Registration home("GET", "/ks-api/doctor/index", Auth::None, [](const Request&, Context& ctx) {
+const Registration consultHome("GET", "/ks-api/doctor/index", Auth::None, [](const Request&, Context& ctx) {
     QJsonArray doctors;
     for (const QJsonObject& d : ctx.db.listRecords(QString(), kind::doctor, 0, -1, false)) {
         QJsonObject r = row(d);
@@ -232,7 +232,7 @@ const Registration followedTeams("GET", "/ks-api/attention/user/doctor_teams", A
 });
 
 // The doctors the user consulted, once each, in the order of the first consultation.
-const Registration consulted("QueryUserDoctor", Auth::User, [](const Request&, Context& ctx) {
+const Registration consultedDoctors("QueryUserDoctor", Auth::User, [](const Request&, Context& ctx) {
     QJsonArray out;
     QStringList seen;
     for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, kind::inquiry, 0, -1, false)) {

@@ -259,10 +259,10 @@ Reply helpDetail(const Request& r, Context& ctx) {
     return Reply::ok(data);
 }
 
-Registration rFreeList("GET", "/ks-api/free_clinic/list", Auth::None, freeClinicList);
-Registration rFreeTake("POST", "/ks-api/free_clinic", Auth::User, takeFreePlace);
-Registration rRecords("GET", "/ks-api/user/records/list", Auth::User, recordList);
-Registration rHelp("GET", "/ks-api/recovery/inquiry/user/detail", Auth::User, helpDetail);
+Registration queryFreeClinics("GET", "/ks-api/free_clinic/list", Auth::None, freeClinicList);
+Registration takeFreeClinic("POST", "/ks-api/free_clinic", Auth::User, takeFreePlace);
+Registration queryRecords("GET", "/ks-api/user/records/list", Auth::User, recordList);
+Registration queryHelpDetail("GET", "/ks-api/recovery/inquiry/user/detail", Auth::User, helpDetail);
 
 } // namespace
 } // namespace inquiry_consult

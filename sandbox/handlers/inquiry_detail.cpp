@@ -83,7 +83,7 @@ Asked asked(const Request& r, Context& ctx, const char* idKey) {
     return a;
 }
 
-Registration detail("GET", "/ks-api/inquiry/detail", Auth::User, [](const Request& r, Context& ctx) {
+Registration inquiryDetail("GET", "/ks-api/inquiry/detail", Auth::User, [](const Request& r, Context& ctx) {
     const Asked a = asked(r, ctx, "InquiryId");
     if (!a.inquiry) return refuse(QStringLiteral("问诊不存在"));
     const QJsonObject& q = *a.inquiry;
@@ -110,7 +110,7 @@ const char* const kFormKeys[] = {
     "coldSYM", "pulmonaryInfectionSYM", "snoringPT", "cancerInterventionPT", "pePT", "copdPT", "bronchiectasisPT",
     "asthmaAct"};
 
-Registration form("GET", "/ks-api/inquiry/form", Auth::User, [](const Request& r, Context& ctx) {
+Registration inquiryForm("GET", "/ks-api/inquiry/form", Auth::User, [](const Request& r, Context& ctx) {
     const Asked a = asked(r, ctx, "inquiryStreamFormId");
     if (!a.inquiry) return refuse(QStringLiteral("问诊不存在"));
     const QJsonObject& q = *a.inquiry;

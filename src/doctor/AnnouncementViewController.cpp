@@ -1,8 +1,7 @@
 #include "doctor/AnnouncementViewController.h"
 
-#include "core/endpoints/KQWebHost.h"
 #include "core/model/Model.h"
-#include "core/request/KQNetWorkApi.h"
+#include "doctor/DoctorService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
@@ -19,11 +18,6 @@
 
 namespace {
 const QString kPlaceholder = QStringLiteral("请填写公告内容...");
-QString noticeText(const QJsonObject& o, const char* key) {
-    QString s;
-    model::stringFromJson(o.value(QLatin1String(key)), s);
-    return s;
-}
 }
 
 AnnouncementViewController::AnnouncementViewController(QObject* parent) : platform::ViewController(parent) {
@@ -81,23 +75,18 @@ void AnnouncementViewController::viewDidLoad() {
 }
 
 void AnnouncementViewController::refreshNoticeView() {
-    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::baseUrl(), QStringLiteral("QueryDoctorNotice"));
     QPointer<AnnouncementViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    doctor::service::queryNotice(
+        [self](const std::optional<DoctorNotice>& notice) {
             if (!self) return;
-            if (!data.isObject()) {
+            if (!notice) {
                 // No notice at all: an editor still gets its empty page.
                 if (self->m_canEdit) self->openEditor();
                 return;
             }
-            QJsonObject copy;
-            const QJsonObject d = data.toObject();
-            for (auto it = d.begin(); it != d.end(); ++it)
-                if (!it.value().isNull()) copy.insert(it.key(), it.value());
             platform::UserDefaults::standard().setValue(getNoticeKey(),
-                                                         QString::fromUtf8(QJsonDocument(copy).toJson(QJsonDocument::Compact)));
-            self->setupNoticeViewWithParams(copy);
+                                                         QString::fromUtf8(QJsonDocument(notice->fields).toJson(QJsonDocument::Compact)));
+            self->setupNoticeView(*notice);
         },
         [self](const QJsonValue&) {
             if (self && self->m_canEdit) self->openEditor();
@@ -107,21 +96,21 @@ void AnnouncementViewController::refreshNoticeView() {
 void AnnouncementViewController::loadCachedData() {
     const QString stored = platform::UserDefaults::standard().value(getNoticeKey()).toString();
     const QJsonDocument doc = QJsonDocument::fromJson(stored.toUtf8());
-    if (doc.isObject()) setupNoticeViewWithParams(doc.object());
+    if (doc.isObject()) setupNoticeView(DoctorNotice::fromJson(doc.object()));
 }
 
-void AnnouncementViewController::setupNoticeViewWithParams(const QJsonObject& params) {
+void AnnouncementViewController::setupNoticeView(const DoctorNotice& params) {
     // The user's own notice belongs to the editor: read-only, the screen keeps the doctor's notice
     // it was given.
     if (!m_canEdit || !m_textView) return;
-    const QString notice = noticeText(params, "notice");
+    const QString notice = params.notice;
     if (notice.isEmpty()) {
         openEditor();
         return;
     }
     m_textView->setText(notice);
     m_textView->setEditable(false);
-    m_dateLabel->setText(noticeText(params, "noticeTime"));
+    m_dateLabel->setText(params.noticeTime);
     resizeNoticeView();
     if (m_right) m_right->setButtonTitle(QStringLiteral("编辑"));
 }
@@ -176,11 +165,10 @@ void AnnouncementViewController::rightButtonAction() {
 void AnnouncementViewController::publish() {
     platform::ProgressHUD::show(QStringLiteral("正在发布公告..."));
     m_right->setBarButtonNotEnabled();
-    const QJsonObject params{{QStringLiteral("notice"), KQUtils::trimString(m_textView->text())}};
-    auto api = KQNetWorkApi::create(params, KQWebHost::baseUrl(), QStringLiteral("CreateDoctorNotice"));
     QPointer<AnnouncementViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue&) {
+    doctor::service::createNotice(
+        KQUtils::trimString(m_textView->text()),
+        [self] {
             if (!self) return;
             if (self->m_right) self->m_right->setBarButtonEnabled();
             KQUtils::showHudSuccess(QStringLiteral("公告发送成功"));

@@ -1,6 +1,7 @@
 #pragma once
 // "公告": a doctor's notice on a pale note card. Read-only it shows the text it is given; with
 // editing on, the signed-in doctor writes and publishes an own notice of at most 200 characters.
+#include "core/model/DoctorRecords.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TextField.h"
 
@@ -29,7 +30,7 @@ public:
     void setSelectStringValueBlock(std::function<void(const QString&)> b) { m_selectBlock = std::move(b); }
 
     void refreshNoticeView();
-    void setupNoticeViewWithParams(const QJsonObject& params);
+    void setupNoticeView(const DoctorNotice& notice);
     void loadCachedData();
     void resizeNoticeView();
     static QString getNoticeKey();

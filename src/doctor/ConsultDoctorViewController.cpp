@@ -1,6 +1,6 @@
 #include "doctor/ConsultDoctorViewController.h"
+#include "doctor/DoctorService.h"
 
-#include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
@@ -184,9 +184,8 @@ void ConsultDoctorViewController::viewDidLayoutSubviews() {
 void ConsultDoctorViewController::refreshHeader() {
     m_loading = true;
     QPointer<ConsultDoctorViewController> self(this);
-    KQNetWorkApi::startRequestWithParams(
-        QJsonObject(), KQWebHost::queryConsultDoctorUrl(), QStringLiteral("问医生首页"), QRNRequestMethodGet, -1,
-        [self](const QJsonValue& data, bool isCache) { if (self) self->replyArrived(data, isCache); },
+    doctor::service::consultHome(
+        [self](const std::optional<ConsultDoctorModel>& home, bool isCache) { if (self) self->replyArrived(home, isCache); },
         [self](const QJsonValue&) {
             if (!self) return;
             self->m_loading = false;
@@ -194,12 +193,12 @@ void ConsultDoctorViewController::refreshHeader() {
         });
 }
 
-void ConsultDoctorViewController::replyArrived(const QJsonValue& data, bool isCache) {
+void ConsultDoctorViewController::replyArrived(const std::optional<ConsultDoctorModel>& home, bool isCache) {
     if (!isCache) m_loading = false;
     if (m_header) m_header->endRefreshing();
-    if (!data.isObject()) return;   // not a reply this screen can show: keep what it shows
+    if (!home) return;   // not a reply this screen can show: keep what it shows
     // The views hold the model itself (the countdown runs in it): the reply replaces its values.
-    *m_consultModel = ConsultDoctorModel::fromReply(data.toObject());
+    *m_consultModel = *home;
     m_teams = m_consultModel->doctorTeamProfileList;
     m_doctors = m_consultModel->doctorProfileList;
     m_hasReply = true;

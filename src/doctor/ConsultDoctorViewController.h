@@ -96,7 +96,7 @@ public:
     static constexpr int kDoctorSection = 1;
 
 private:
-    void replyArrived(const QJsonValue& data, bool isCache);
+    void replyArrived(const std::optional<ConsultDoctorModel>& home, bool isCache);
 
     bool m_fromRecommendDoctor = false;
     bool m_hasReply = false;

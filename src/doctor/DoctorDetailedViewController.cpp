@@ -1,6 +1,6 @@
 #include "doctor/DoctorDetailedViewController.h"
+#include "doctor/DoctorService.h"
 
-#include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
@@ -126,26 +126,18 @@ void DoctorDetailedViewController::setupBottomButtonView() {
 
 void DoctorDetailedViewController::queryData() {
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
-    QJsonObject params{{QStringLiteral("doctorId"), m_doctorId}, {QStringLiteral("pageNo"), 1}, {QStringLiteral("pageSize"), 4}};
-    if (m_serviceClass > 0) params.insert(QStringLiteral("serviceClass"), m_serviceClass);
     QPointer<DoctorDetailedViewController> self(this);
-    KQNetWorkApi::startRequestWithParams(
-        params, KQWebHost::queryDoctorDetailUrl(), QStringLiteral("查询医生详情"), QRNRequestMethodGet, -1,
-        [self](const QJsonValue& data, bool) {
+    doctor::service::doctorPage(
+        m_doctorId, m_serviceClass,
+        [self](const std::optional<DoctorPage>& page, bool) {
             if (!self) return;
             platform::ProgressHUD::dismiss();
-            if (!data.isObject()) return;   // nothing usable: the page stays as it is
-            const QJsonObject d = data.toObject();
-            Doctor doctor = Doctor::ParseWithDict(d);
+            if (!page) return;   // nothing usable: the page stays as it is
+            Doctor doctor = page->doctor;
             KQUtils::createSearchableDoctorItems(QList<Doctor>{doctor});
             doctor.doctorId = self->m_doctorId;
             self->m_doctor = doctor;
-            QVariantMap params;
-            for (const char* key : {"selectServiceClass", "selectServiceDiscountPrices", "selectServiceName", "selectServiceOpenSituation"}) {
-                const QJsonValue v = d.value(QLatin1String(key));
-                if (!v.isUndefined() && !v.isNull()) params.insert(QLatin1String(key), v.toVariant());
-            }
-            self->m_params = params;
+            self->m_params = page->selectService;
             self->refreshDoctorData();
         },
         [self](const QJsonValue& reply) {

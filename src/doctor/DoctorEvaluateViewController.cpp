@@ -1,8 +1,7 @@
 #include "doctor/DoctorEvaluateViewController.h"
 
-#include "core/endpoints/KQWebHost.h"
+#include "doctor/DoctorService.h"
 #include "core/model/Store.h"
-#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "doctor/DoctorCells.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -66,34 +65,13 @@ void DoctorEvaluateViewController::refreshFooter() { m_pages.loadMore(); }
 
 void DoctorEvaluateViewController::fetchPage(int page, Pages::Reply reply) {
     const QString doctorId = m_doctorId;
-    const QJsonObject params{{QStringLiteral("doctorId"), doctorId}, {QStringLiteral("pageNo"), page},
-                             {QStringLiteral("pageSize"), m_pages.pageSize()}};
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryEvaluationUrl(), QStringLiteral("评价查询"));
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [reply, doctorId](const QJsonValue& data) {
-            if (!data.isArray()) return reply(std::nullopt);   // not a list: the rows and the cache stay as they are
-            Pages::Page got;
-            for (const QJsonValue& v : data.toArray()) {
-                if (!v.isObject()) continue;
-                DoctorEvalute e = model::fromJson<DoctorEvalute>(v.toObject());
-                if (e.doctorId.isEmpty()) e.doctorId = doctorId;
-                got.rows.append(e);
-            }
-            if (reply.page() == 1 && reply.isCurrent()) {
-                // The cache keeps page 1 of each doctor for the user: only this doctor's rows are replaced.
-                const QString userId = KQUtils::currentUserId();
-                QList<DoctorEvalute> stored = got.rows;
-                for (DoctorEvalute& e : stored) {
-                    e.currentUserId = userId;
-                    e.doctorId = doctorId;
-                }
-                model::Store::removeWhere<DoctorEvalute>(QStringLiteral("currentUserId = ? AND doctorId = ?"), {userId, doctorId});
-                if (!userId.isEmpty()) model::Store::saveAll(stored);
-            }
-            reply(std::move(got));
+    doctor::service::evaluationList(
+        doctorId, page, m_pages.pageSize(),
+        [reply, doctorId](const QList<DoctorEvalute>& rows) {
+            if (reply.page() == 1 && reply.isCurrent()) doctor::service::cacheEvaluations(KQUtils::currentUserId(), doctorId, rows);
+            reply(Pages::Page{rows, {}});
         },
-        [reply](const QJsonValue&) { reply(std::nullopt); });
+        [reply](const QJsonValue&) { reply(std::nullopt); });   // the rows and the cache stay as they are
 }
 
 void DoctorEvaluateViewController::pageApplied(Pages::Outcome outcome) {

@@ -1,8 +1,7 @@
 #include "doctor/DoctorProfileViewController.h"
 
-#include "core/endpoints/KQWebHost.h"
+#include "doctor/DoctorService.h"
 #include "core/model/Store.h"
-#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQValidation.h"
@@ -201,16 +200,14 @@ void DoctorProfileViewController::loadCachedData() {
 void DoctorProfileViewController::queryData() {
     if (m_doctorId.isNull()) return;
     platform::ProgressHUD::show(QStringLiteral("加载医生简介"));
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("doctorId"), m_doctorId}}, KQWebHost::queryDoctorProfileInfoUrl(),
-                                    QStringLiteral("查看医生简介(IM中点击医生头像)"));
-    api->setRequestMethod(QRNRequestMethodGet);
     QPointer<DoctorProfileViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    doctor::service::doctorProfile(
+        m_doctorId,
+        [self](const std::optional<DoctorProfileModel>& reply) {
             if (!self) return;
             platform::ProgressHUD::dismiss();
-            if (!data.isObject()) return;
-            DoctorProfileModel profile = model::fromJson<DoctorProfileModel>(data.toObject());
+            if (!reply) return;
+            DoctorProfileModel profile = *reply;
             const QString userId = KQUtils::currentUserId();
             model::Store::removeWhere<DoctorProfileModel>(QStringLiteral("currentUserId = ? AND doctorId = ?"), {userId, self->m_doctorId});
             profile.currentUserId = userId;

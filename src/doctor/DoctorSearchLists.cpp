@@ -1,7 +1,6 @@
 #include "doctor/DoctorSearchLists.h"
 
-#include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
+#include "doctor/DoctorService.h"
 #include "core/session/NimbUser.h"
 #include "discover/KnowledgeCells.h"
 #include "doctor/DoctorSearchFilter.h"
@@ -29,21 +28,11 @@ namespace {
 const QString kSearchDoctorCellId = QStringLiteral("SearchDoctorTableViewCellId");
 const QString kNoResultCellId = QStringLiteral("noreaultCell");
 
-QList<DoctorTeamModel> teamsFrom(const QJsonValue& v) {
-    QList<DoctorTeamModel> out;
-    for (const QJsonValue& e : v.toArray())
-        if (e.isObject()) out.append(DoctorTeamModel::ParseWithDict(e.toObject()));
-    return out;
-}
-
 SearchResultDoctorTableViewCell* resultCell(platform::TableView& table) {
     auto* cell = qobject_cast<SearchResultDoctorTableViewCell*>(table.dequeueReusableCell(kSearchDoctorCellId));
     return cell ? cell : new SearchResultDoctorTableViewCell(kSearchDoctorCellId);
 }
 
-// The reply keys of the all-kinds results, in kind order.
-const char* const kKindKeys[DoctorListViewController::KindCount] = {"doctorSearchs", "pevSearchs", "faqSearchs",
-                                                                    "encyclopediaSearchs", "infoSearchs"};
 constexpr double kMoreRowHeight = 48;
 constexpr double kPlainRowHeight = 44;
 
@@ -234,26 +223,20 @@ void DoctorListViewController::refreshHeader() { m_pages.refresh(); }
 void DoctorListViewController::refreshFooter() { m_pages.loadMore(); }
 
 void DoctorListViewController::fetchPage(int page, Pages::Reply reply) {
-    auto api = KQNetWorkApi::create(requestParams(page), KQWebHost::quertSearchList(), QStringLiteral("全局搜索"));
-    api->setRequestMethod(QRNRequestMethodGet);
     QPointer<DoctorListViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self, reply](const QJsonValue& data) {
+    doctor::service::search(
+        requestParams(page),
+        [self, reply](const DoctorSearchPage& found) {
             if (!self || !reply.isCurrent()) return;
-            if (!data.isObject()) return reply(std::nullopt);
-            const QJsonObject o = data.toObject();
             if (self->isAllKinds()) {
-                self->takeKindResults(o);
+                self->takeKindResults(found);
                 return reply(Pages::Page{{}, false});
             }
-            Pages::Page got{Doctor::ParseDoctorsWithArray(o.value(QStringLiteral("doctorSearchs")).toArray()), {}};
             if (reply.page() == 1) {
-                self->m_userRows = self->m_showMyDoctor
-                                       ? Doctor::ParseDoctorsWithArray(o.value(QStringLiteral("userDoctors")).toArray())
-                                       : QList<Doctor>();
+                self->m_userRows = self->m_showMyDoctor ? found.userDoctors : QList<Doctor>();
                 self->showUserStrip();
             }
-            reply(std::move(got));
+            reply(Pages::Page{found.doctors, {}});
         },
         [reply](const QJsonValue&) { reply(std::nullopt); });
 }
@@ -287,14 +270,8 @@ void DoctorListViewController::pageApplied(Pages::Outcome outcome) {
 
 // ---- all kinds -------------------------------------------------------------------------------------
 
-void DoctorListViewController::takeKindResults(const QJsonObject& reply) {
-    for (int k = 0; k < KindCount; ++k) {
-        const QJsonValue v = reply.value(QLatin1String(kKindKeys[k]));
-        QJsonArray items;
-        for (const QJsonValue& e : v.toArray())
-            if (e.isObject()) items.append(e);   // anything else in the list is dropped
-        m_kindResults[k] = items;
-    }
+void DoctorListViewController::takeKindResults(const DoctorSearchPage& found) {
+    for (int k = 0; k < KindCount; ++k) m_kindResults[k] = found.kinds[k];
 }
 
 void DoctorListViewController::allKindsArrived() {
@@ -536,32 +513,20 @@ void DoctorTeamListViewController::fetchPage(int page, Pages::Reply reply) {
     }
     // Type 3: the user's teams; 4: the teams the user consulted; 5: the teams the user follows;
     // else (1, 2 or never set) the team search.
-    QString url = KQWebHost::queryDoctorTeamsUrl();
-    QString action = QStringLiteral("查询医生团队列表");
-    if (m_type == 3) {
-        url = KQWebHost::queryMyDoctorTeamUrl();
-        action = QStringLiteral("查询我的医生团队列表");
-    } else if (m_type == 4) {
-        url = KQWebHost::queryConsultedDoctorTeamsUrl();
-        action = QStringLiteral("查询我的已咨询医生团队列表");
-    } else if (m_type == 5) {
-        url = KQWebHost::queryAttentionedDoctorTeamsUrl();
-        action = QStringLiteral("查询我的已关注医生团队列表");
-    }
-    auto api = KQNetWorkApi::create(params, url, action);
-    api->setRequestMethod(QRNRequestMethodGet);
+    auto operation = doctor::service::teamSearch;
+    if (m_type == 3) operation = doctor::service::myTeams;
+    else if (m_type == 4) operation = doctor::service::consultedTeams;
+    else if (m_type == 5) operation = doctor::service::followedTeams;
     QPointer<DoctorTeamListViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self, reply](const QJsonValue& data) {
+    operation(
+        params,
+        [self, reply](const DoctorTeamPage& found) {
             if (!self || !reply.isCurrent()) return;
-            if (!data.isObject() && !data.isArray()) return reply(std::nullopt);
-            const QJsonObject o = data.toObject();
-            Pages::Page got{teamsFrom(data.isArray() ? data : o.value(QStringLiteral("doctorTeamSearchs"))), {}};
             if (reply.page() == 1) {
-                self->m_userRows = teamsFrom(o.value(QStringLiteral("userDoctorTeams")));
+                self->m_userRows = found.userTeams;
                 self->showUserStrip();
             }
-            reply(std::move(got));
+            reply(Pages::Page{found.teams, {}});
         },
         [reply](const QJsonValue&) { reply(std::nullopt); });
 }

@@ -5,6 +5,7 @@
 // The doctor list also has an all-kinds mode (search type 0): one page of three results of each
 // kind (doctors, videos, common questions, encyclopedia entries, news), each kind its own section
 // with a "查看更多" row when a full three came.
+#include "core/model/DoctorRecords.h"
 #include "doctor/DoctorTeamModel.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"
@@ -85,7 +86,7 @@ public:
 private:
     void reload();
     void showList();
-    void takeKindResults(const QJsonObject& reply);
+    void takeKindResults(const DoctorSearchPage& found);
     void allKindsArrived();
     void showUserStrip();
     platform::TableViewCell* allKindsCell(platform::TableView& table, platform::IndexPath ip);

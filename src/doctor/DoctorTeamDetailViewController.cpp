@@ -1,7 +1,7 @@
 #include "doctor/DoctorTeamDetailViewController.h"
+#include "doctor/DoctorService.h"
 #include "core/util/KQQueueHelpers.h"
 
-#include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
@@ -249,15 +249,14 @@ void DoctorTeamDetailViewController::queryData() {
     if (m_teamId.isEmpty()) return;
     m_loading = true;
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
-    const QJsonObject params{{QStringLiteral("doctorTeamId"), m_teamId}, {QStringLiteral("serviceClass"), m_serviceClass}};
     QPointer<DoctorTeamDetailViewController> self(this);
-    KQNetWorkApi::startRequestWithParams(
-        params, KQWebHost::queryDoctorTeamInfoUserUrl(), QStringLiteral("查询医生团队详情"), QRNRequestMethodGet, -1,
-        [self](const QJsonValue& data, bool isCache) {
+    doctor::service::teamDetail(
+        m_teamId, m_serviceClass,
+        [self](const std::optional<DoctorTeamPageDetail>& page, bool isCache) {
             if (!self) return;
             if (!isCache) self->m_loading = false;
             platform::ProgressHUD::dismiss();
-            self->replyArrived(data);
+            if (page) self->replyArrived(*page);   // else keep what the page shows
         },
         [self](const QJsonValue& reply) {
             if (!self) return;
@@ -272,15 +271,11 @@ void DoctorTeamDetailViewController::queryData() {
         });
 }
 
-void DoctorTeamDetailViewController::replyArrived(const QJsonValue& data) {
-    if (!data.isObject()) return;   // keep what the page shows
-    const QJsonObject o = data.toObject();
-    DoctorTeamModel team = DoctorTeamModel::ParseWithDict(o);
+void DoctorTeamDetailViewController::replyArrived(const DoctorTeamPageDetail& page) {
+    DoctorTeamModel team = page.team;
     team.teamId = m_teamId;   // the requested id wins over the reply's
     m_team = team;
-    m_rehabilitationParams = QJsonObject();
-    for (const char* key : {"selectServiceClass", "selectServiceDiscountPrices", "selectServiceName", "selectServiceOpenSituation"})
-        if (o.contains(QLatin1String(key))) m_rehabilitationParams.insert(QLatin1String(key), o.value(QLatin1String(key)));
+    m_rehabilitationParams = page.selectService;
     refreshDoctorData();
 }
 

@@ -4,6 +4,7 @@
 // (each opens the doctor's page) and, as the section header, the button that joins the team's
 // rehabilitation plan. Opened from the plan-purchase picker (origin 1) it carries a bottom bar that
 // buys the team's service instead.
+#include "core/model/DoctorRecords.h"
 #include "doctor/DoctorTeamModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
@@ -95,7 +96,7 @@ public:
 private:
     void setupTopView();
     void setupBottomButtonView();
-    void replyArrived(const QJsonValue& data);
+    void replyArrived(const DoctorTeamPageDetail& page);
     void setFollowedImage(bool followed);
     void openIntroduction();
 

@@ -1,7 +1,6 @@
 #include "doctor/EvaluateViewController.h"
 
-#include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
+#include "doctor/DoctorService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -116,15 +115,10 @@ void EvaluateViewController::evaAction(platform::Button* sender) {
     QPointer<platform::Button> button(sender ? sender : m_evaButton);
     platform::ProgressHUD::show(QStringLiteral("正在评价"));
     if (button) platform::SaveGuard::begin(button);
-    const QJsonObject params{{QStringLiteral("businessId"), m_inquiryId},
-                             {QStringLiteral("businessType"), m_inquiryType},
-                             {QStringLiteral("evaluationLevel"), m_selectIndex - 1},
-                             {QStringLiteral("content"), m_textView ? m_textView->text() : QString()}};
-    auto api = KQNetWorkApi::create(params, KQWebHost::createEvaluationUrl(), QStringLiteral("创建评价"));
-    api->setRequestMethod(QRNRequestMethodPost);
     QPointer<EvaluateViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self, button](const QJsonValue&) {
+    doctor::service::createEvaluation(
+        m_inquiryId, m_inquiryType, m_selectIndex - 1, m_textView ? m_textView->text() : QString(),
+        [self, button] {
             if (button) platform::SaveGuard::done(button);
             if (!self) return;
             if (self->m_completion) self->m_completion();

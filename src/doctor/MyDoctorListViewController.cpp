@@ -1,9 +1,8 @@
 #include "doctor/MyDoctorListViewController.h"
 
-#include "core/endpoints/KQWebHost.h"
 #include <QJsonArray>
 #include "core/model/Store.h"
-#include "core/request/KQNetWorkApi.h"
+#include "doctor/DoctorService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "doctor/AttentionDoctorTableViewCell.h"
@@ -90,23 +89,14 @@ void AttentionDoctorsViewController::refreshFooter() {
 }
 
 void AttentionDoctorsViewController::fetchPage(int page, Pages::Reply reply) {
-    const QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}};
-    auto api = KQNetWorkApi::create(params, KQWebHost::baseUrl(), QStringLiteral("QueryAttention"));
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [reply](const QJsonValue& data) {
-            if (!data.isArray()) return reply(std::nullopt);   // not a list: rows and cache stay
-            Pages::Page got{model::fromJsonArray<AttentionDoctorModel>(data), {}};
-            const QString userId = KQUtils::currentUserId();
-            for (auto& r : got.rows) r.currentUserId = userId;
-            if (reply.page() == 1 && reply.isCurrent()) {
-                // Only a good first page replaces the user's cached list.
-                model::Store::removeWhere<AttentionDoctorModel>(QStringLiteral("currentUserId = ?"), {userId});
-                if (!userId.isEmpty()) model::Store::saveAll(got.rows);
-            }
-            reply(std::move(got));
+    doctor::service::queryAttention(
+        page, m_pages.pageSize(),
+        [reply](const QList<AttentionDoctorModel>& rows) {
+            // Only a good first page replaces the user's cached list.
+            if (reply.page() == 1 && reply.isCurrent()) doctor::service::cacheAttention(KQUtils::currentUserId(), rows);
+            reply(Pages::Page{rows, {}});
         },
-        [reply](const QJsonValue&) { reply(std::nullopt); });
+        [reply](const QJsonValue&) { reply(std::nullopt); });   // rows and cache stay
 }
 
 void AttentionDoctorsViewController::pageApplied(Pages::Outcome outcome) {
@@ -191,11 +181,10 @@ void MyConsultationDoctorViewController::refreshHeader() {
         }
         return;
     }
-    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::baseUrl(), QStringLiteral("QueryUserDoctor"));
     QPointer<MyConsultationDoctorViewController> self(this);
     const int generation = m_generation;
-    api->requestWithSuccessBlock(
-        [self, generation](const QJsonValue& data) { if (self && self->m_generation == generation) self->replyArrived(data); },
+    doctor::service::consultedDoctors(
+        [self, generation](const QList<Doctor>& rows) { if (self && self->m_generation == generation) self->replyArrived(rows); },
         [self, generation](const QJsonValue&) {
             if (!self || self->m_generation != generation) return;
             self->endRefreshing();   // rows and cache stay
@@ -203,23 +192,9 @@ void MyConsultationDoctorViewController::refreshHeader() {
         });
 }
 
-void MyConsultationDoctorViewController::replyArrived(const QJsonValue& data) {
+void MyConsultationDoctorViewController::replyArrived(const QList<Doctor>& rows) {
     endRefreshing();
     // A reply that carries no list counts as an empty list: it empties the rows and the cache.
-    QList<Doctor> rows;
-    const QJsonArray list = data.isArray() ? data.toArray() : QJsonArray();
-    for (const QJsonValue& v : list) {
-        const QJsonObject o = v.toObject();
-        Doctor d = Doctor::initWithDoctorId(o.value(QStringLiteral("id")).toVariant().toString(),
-                                            o.value(QStringLiteral("name")).toString());
-        d.clinicLevel = o.value(QStringLiteral("clinicLevel")).toString();
-        d.deptname = o.value(QStringLiteral("deptName")).toString();
-        d.drLabel = o.value(QStringLiteral("drLabel")).toString();
-        d.hospitalName = o.value(QStringLiteral("hospitalName")).toString();
-        d.keyWord = o.value(QStringLiteral("keyWord")).toString();
-        d.headUrl = o.value(QStringLiteral("photoUrl")).toString();
-        rows.append(d);
-    }
     Doctor::deleteCachedDataWithDoctorType(DoctorStoreType::kConsulted);
     Doctor::saveDoctorList(rows, DoctorStoreType::kConsulted);
     m_rows = rows;

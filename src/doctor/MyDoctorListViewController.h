@@ -57,7 +57,7 @@ public:
     void didSelectRow(platform::TableView&, platform::IndexPath ip) override;
 
 private:
-    void replyArrived(const QJsonValue& data);
+    void replyArrived(const QList<Doctor>& rows);
     void showRows();
     int m_generation = 0;
     QList<Doctor> m_rows;

@@ -1,7 +1,6 @@
 #include "doctor/RecommendDoctorViews.h"
 
-#include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
+#include "doctor/DoctorService.h"
 #include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorDetailedViewController.h"
@@ -125,15 +124,13 @@ void RecommendTableViewCell::loadCachedData() {
 }
 
 void RecommendTableViewCell::refreshRecommendDoctor() {
-    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::baseUrl(), QStringLiteral("QueryRecommendDoctor"));
     QPointer<RecommendTableViewCell> self(this);
-    api->requestWithSuccessBlock([self](const QJsonValue& data) { if (self) self->replyArrived(data); },
-                                 [](const QJsonValue&) {});
+    doctor::service::recommendDoctors([self](const QList<Doctor>& doctors) { if (self) self->replyArrived(doctors); },
+                                      [](const QJsonValue&) {});
 }
 
-void RecommendTableViewCell::replyArrived(const QJsonValue& data) {
+void RecommendTableViewCell::replyArrived(const QList<Doctor>& doctors) {
     // Anything but a non-empty list leaves the strip and its cache as they are.
-    const QList<Doctor> doctors = Doctor::ParseDoctorsWithArray(data.toArray());
     if (doctors.isEmpty()) return;
     Doctor::deleteCachedDataWithDoctorType(DoctorStoreType::kRecommended);
     Doctor::saveDoctorList(doctors, DoctorStoreType::kRecommended);

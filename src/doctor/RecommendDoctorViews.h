@@ -55,7 +55,7 @@ public:
 
 private:
     void showDoctors(const QList<Doctor>& doctors);
-    void replyArrived(const QJsonValue& data);
+    void replyArrived(const QList<Doctor>& doctors);
 
     QPointer<platform::ScrollView> m_scroll;
     QList<QPointer<RecommendDoctorView>> m_views;

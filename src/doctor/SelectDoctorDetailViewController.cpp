@@ -1,7 +1,6 @@
 #include "doctor/SelectDoctorDetailViewController.h"
 
-#include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
+#include "doctor/DoctorService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
@@ -90,18 +89,17 @@ void SelectDoctorDetailViewController::loadCachedData() {
 
 void SelectDoctorDetailViewController::queryData() {
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
-    const QJsonObject params{{QStringLiteral("id"), m_doctorId}, {QStringLiteral("pageNo"), 1}, {QStringLiteral("pageSize"), 4}};
-    auto api = KQNetWorkApi::create(params, KQWebHost::baseUrl(), QStringLiteral("QueryDoctorDetail"));
     QPointer<SelectDoctorDetailViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    doctor::service::queryDoctorDetail(
+        m_doctorId,
+        [self](const std::optional<Doctor>& reply) {
             if (!self) return;
-            if (!data.isObject()) {
+            if (!reply) {
                 KQUtils::showHudError(QStringLiteral("加载失败"));
                 return;
             }
             platform::ProgressHUD::dismiss();
-            Doctor doctor = Doctor::ParseWithDict(data.toObject());
+            Doctor doctor = *reply;
             KQUtils::createSearchableDoctorItems(QList<Doctor>{doctor});
             Doctor::deleteCachedDataWithDoctorId(self->m_doctorId, DoctorStoreType::kChoicePage);
             if (doctor.doctorId.isEmpty()) doctor.doctorId = self->m_doctorId;

@@ -1,8 +1,7 @@
 #include "doctor/WechatAttentionDoctorsViewController.h"
 
-#include "core/endpoints/KQWebHost.h"
+#include "doctor/DoctorService.h"
 #include "followup/FollowupRoutes.h"
-#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/storage/KQImageLoader.h"
@@ -42,15 +41,8 @@ void attentionServiceColour(QLabel* l, const QColor& c, double radius) {
 
 void WechatAttentionDoctorsViewController::queryAttentionListWithParams(const QJsonObject& params, SuccessBlock success,
                                                                         FaliureBlock faliure) {
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryWeixinAttentionListUrl(), QStringLiteral("QueryAttention"));
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [success](const QJsonValue& data) {
-            QList<AttentionDoctorModel> list = model::fromJsonArray<AttentionDoctorModel>(data);
-            const QString userId = KQUtils::currentUserId();
-            for (auto& m : list) m.currentUserId = userId;
-            if (success) success(list);
-        },
+    doctor::service::queryAttentionPath(
+        params, [success](const QList<AttentionDoctorModel>& list) { if (success) success(list); },
         [faliure](const QJsonValue& reply) {
             if (faliure) faliure(reply);
         });

@@ -1,9 +1,8 @@
 #include "inquiry/AsthmaInquiryViewController.h"
+#include "inquiry/InquiryService.h"
 
 #include "chat/KQMessage.h"
 #include "chat/KQMessageBubbleCell.h"
-#include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
@@ -140,11 +139,9 @@ void AsthmaInquiryViewController::queryData() {
 
 void AsthmaInquiryViewController::sendQuery(const QJsonObject& params) {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryUserAskForHelpUrl(), QStringLiteral("沐家端查询求助详情"));
-    api->setRequestMethod(QRNRequestMethodGet);
     QPointer<AsthmaInquiryViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) { if (self) self->replyArrived(data); },
+    inquiry::service::queryHelpDetail(
+        params, [self](const inquiry::service::HelpDetail& detail) { if (self) self->replyArrived(detail.state); },
         [self](const QJsonValue&) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
@@ -152,12 +149,11 @@ void AsthmaInquiryViewController::sendQuery(const QJsonObject& params) {
         });
 }
 
-void AsthmaInquiryViewController::replyArrived(const QJsonValue& data) {
+void AsthmaInquiryViewController::replyArrived(const HelpRequestState& reply) {
     navigationItem::hideIndicatorView(navigationItem());
-    const QJsonObject reply = data.toObject();
-    KQMessage::receiveMessages(KQMessage::fromServerJsonArray(reply.value(QStringLiteral("recordDetailDTOList"))), true);
-    qint64 state = -2;
-    if (!model::int64FromJson(reply.value(QStringLiteral("surplusTimes")), state)) return;
+    KQMessage::receiveMessages(KQMessage::fromServerJsonArray(reply.messages), true);
+    if (!reply.state) return;
+    const qint64 state = *reply.state;
     if (state == -1) {
         m_statusText = QStringLiteral("已结束");
         m_statusLabel->setText(m_statusText);
@@ -169,9 +165,7 @@ void AsthmaInquiryViewController::replyArrived(const QJsonValue& data) {
     } else if (state >= 0) {
         if (m_chat) m_chat->setIsChatFinished(false);
         stopTimer();
-        qint64 minutes = 0;
-        model::int64FromJson(reply.value(QStringLiteral("surplusTime")), minutes);
-        m_count.start(minutes);
+        m_count.start(reply.minutesLeft);
         m_counting = true;
         schedulTimer();
         if (m_counting) startTimer();

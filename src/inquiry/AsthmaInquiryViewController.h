@@ -3,6 +3,7 @@
 // above its conversation. The remaining time follows the clock, also while another screen covers
 // this one.
 #include "chat/ChatViewController.h"
+#include "core/model/InquiryRecords.h"
 #include "inquiry/HealthAskForHelpViewController.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/screens/ViewController.h"
@@ -52,7 +53,7 @@ public:
 private:
     void setupInterface();
     void sendQuery(const QJsonObject& params);
-    void replyArrived(const QJsonValue& data);
+    void replyArrived(const HelpRequestState& reply);
     void refreshCounter(qint64 count);
     void startTimer();
     void stopTimer();

@@ -1,10 +1,9 @@
 #include "inquiry/ConsultRecordListViewController.h"
+#include "inquiry/InquiryService.h"
 
 #include "chat/NoticeCenterViewController.h"
 #include "core/db/Database.h"
-#include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
-#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -267,30 +266,22 @@ void ConsultRecordListViewController::refresh(bool first) {
     // The page number moves only when a page arrived: a failed "more" asks for the same page again.
     const int page = first ? 1 : lane.pageNo + 1;
     const quint64 ticket = ++lane.ticket;
-    QJsonObject params{{QStringLiteral("pageSize"), kRecordPageSize}, {QStringLiteral("pageNo"), page}};
-    if (code != consult::RecordAll) params.insert(QStringLiteral("type"), code);
     const QString title = m_typeButton ? m_typeButton->titleButton()->title() : QStringLiteral("全部");
-    auto api = KQNetWorkApi::create(params, KQWebHost::userRecordsListUrl(), title + QStringLiteral("咨询记录"));
-    api->setRequestMethod(QRNRequestMethodGet);
     QPointer<ConsultRecordListViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self, code, page, ticket](const QJsonValue& data) {
-            if (self && self->m_lanes.value(code).ticket == ticket) self->pageArrived(code, page, data);
+    inquiry::service::queryRecords(
+        code != consult::RecordAll ? std::optional<qint64>(code) : std::nullopt, page, kRecordPageSize, title,
+        [self, code, page, ticket](const QList<CaseModel>& rows) {
+            if (self && self->m_lanes.value(code).ticket == ticket) self->pageArrived(code, page, rows);
         },
         [self, code, page, ticket](const QJsonValue&) {
             if (self && self->m_lanes.value(code).ticket == ticket) self->pageFailed(code, page);
         });
 }
 
-void ConsultRecordListViewController::pageArrived(qint64 code, int page, const QJsonValue& data) {
-    if (!data.isArray()) {
-        pageFailed(code, page);
-        return;
-    }
+void ConsultRecordListViewController::pageArrived(qint64 code, int page, QList<CaseModel> rows) {
     Lane& lane = m_lanes[code];
     const bool first = page <= 1;
     const QString uid = KQUtils::currentUserId();
-    QList<CaseModel> rows = model::fromJsonArray<CaseModel>(data);
     for (CaseModel& m : rows) m.assignOwner(uid, code);
 
     // The cache keeps every loaded page: a first page replaces the filter's rows, a further page

@@ -101,7 +101,7 @@ private:
         quint64 ticket = 0;      // the latest request; replies of older ones are dropped
         bool hasMore = false;    // the last page was full
     };
-    void pageArrived(qint64 code, int page, const QJsonValue& data);
+    void pageArrived(qint64 code, int page, QList<CaseModel> rows);
     void pageFailed(qint64 code, int page);
     void finishLoad(bool first);
     void showEmptyState(bool withText);

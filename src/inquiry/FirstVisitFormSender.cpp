@@ -1,6 +1,6 @@
 #include "inquiry/FirstVisitFormSender.h"
+#include "inquiry/InquiryService.h"
 
-#include "core/endpoints/KQWebHost.h"
 #include "core/model/Model.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -28,18 +28,16 @@ void confirmAndSend(const QJsonObject& params, const QString& actionName, const 
             }
             if (started) started();
             platform::ProgressHUD::show(QStringLiteral("正在发送中"));
-            auto api = KQNetWorkApi::create(params, KQWebHost::modifyFirstInquiryFormUrl(), actionName);
-            api->markAsCreate();
-            api->requestWithSuccessBlock(
-                [=](const QJsonValue& data) {
-                    if (!data.isObject()) {
+            inquiry::service::firstVisitForm(
+                params, actionName,
+                [=](const std::optional<CreateOrderModel>& order) {
+                    if (!order) {
                         KQUtils::showHudError(QStringLiteral("发送失败"));
                         if (done) done(false);
                         return;
                     }
                     platform::ProgressHUD::dismiss();
-                    const CreateOrderModel order = model::fromJson<CreateOrderModel>(data.toObject());
-                    KQInquiryHelper::submitInquiryFormWithRecordId(recordId, order, 1, QStringLiteral("问诊咨询"),
+                    KQInquiryHelper::submitInquiryFormWithRecordId(recordId, *order, 1, QStringLiteral("问诊咨询"),
                                                                    doctorName, SetSubsequentVisitFormSender::promptMessage(),
                                                                    nullptr, stack);
                     if (done) done(true);

@@ -1,10 +1,9 @@
 #include "inquiry/HealthAskForHelpViewController.h"
+#include "inquiry/InquiryService.h"
 
 #include "chat/ChatViewController.h"
 #include "chat/KQMessage.h"
-#include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
-#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
@@ -180,11 +179,9 @@ void HealthAskForHelpViewController::queryData() {
 
 void HealthAskForHelpViewController::sendQuery(const QJsonObject& params) {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryUserAskForHelpUrl(), QStringLiteral("沐家端查询求助详情"));
-    api->setRequestMethod(QRNRequestMethodGet);
     QPointer<HealthAskForHelpViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) { if (self) self->replyArrived(data); },
+    inquiry::service::queryHelpDetail(
+        params, [self](const inquiry::service::HelpDetail& detail) { if (self) self->replyArrived(detail.record.get()); },
         [self](const QJsonValue&) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
@@ -193,11 +190,11 @@ void HealthAskForHelpViewController::sendQuery(const QJsonObject& params) {
         });
 }
 
-void HealthAskForHelpViewController::replyArrived(const QJsonValue& data) {
+void HealthAskForHelpViewController::replyArrived(const HealthAskForHelpModel* record) {
     navigationItem::hideIndicatorView(navigationItem());
     // A reply that is no record keeps the stored one (and what is shown).
-    if (!data.isObject() || data.toObject().isEmpty()) return;
-    HealthAskForHelpModel fresh = model::fromJson<HealthAskForHelpModel>(data.toObject());
+    if (!record) return;
+    HealthAskForHelpModel fresh = *record;
     if (fresh.recordId.isEmpty()) fresh.recordId = m_recordId;
     const QString uid = KQUtils::currentUserId();
     fresh.currentUserId = uid;

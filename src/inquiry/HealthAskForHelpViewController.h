@@ -87,7 +87,7 @@ public:
 private:
     void setupInterface();
     void sendQuery(const QJsonObject& params);
-    void replyArrived(const QJsonValue& data);
+    void replyArrived(const HealthAskForHelpModel* record);
     void schedulTimer();
     void refreshCounter(qint64 count);
     void stopTimer();

@@ -1,9 +1,8 @@
 #include "inquiry/InquiryAdviceInfoView.h"
+#include "inquiry/InquiryService.h"
 
 #include "doctor/DoctorRoutes.h"
 
-#include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
@@ -141,11 +140,9 @@ void InquiryAdviceInfoView::finishInquiryWithInquiryId(const QString& inquiryId,
         [inquiryId, stack](int index) {
             if (index != 1) return;
             platform::ProgressHUD::show();
-            auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("inquiryStreamFormId"), inquiryId}},
-                                            KQWebHost::finishInquiryUrl(), QStringLiteral("沐家结束问诊"));
-            api->setRequestMethod(QRNRequestMethodPut);
-            api->requestWithSuccessBlock(
-                [inquiryId, stack](const QJsonValue&) {
+            inquiry::service::finishInquiry(
+                inquiryId,
+                [inquiryId, stack] {
                     platform::ProgressHUD::dismiss();
                     if (!stack) return;
                     showEvaluateView(stack, inquiryId, 0);   // an ended online inquiry is evaluated as type 0

@@ -1,10 +1,9 @@
 #include "inquiry/InquiryAdviceViewController.h"
+#include "inquiry/InquiryService.h"
 
 #include "chat/ChatViewController.h"
 #include "chat/KQMessage.h"
 #include "chat/KQMessageInputView.h"
-#include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "inquiry/InquiryAdviceInfoView.h"
@@ -149,13 +148,11 @@ void InquiryAdviceViewController::request(const QJsonObject& params, bool again)
         self->m_loading = false;
         if (self->m_loadAgain) self->load(true);
     };
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryInquiryRecordDetailUrl(), QString());
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [self, again, done](const QJsonValue& data) {
+    inquiry::service::inquiryDetail(
+        params,
+        [self, again, done](std::optional<InquiryAdviceModel> record) {
             if (!self) return;
             if (!again) navigationItem::hideIndicatorView(self->navigationItem());
-            auto record = InquiryAdviceModel::fromReply(data);
             if (!record) {
                 if (!again) self->failAndLeave();
                 done();

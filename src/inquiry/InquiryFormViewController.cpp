@@ -1,9 +1,8 @@
 #include "inquiry/InquiryFormViewController.h"
+#include "inquiry/InquiryService.h"
 
 #include "chat/ChatRoutes.h"
 #include "chat/KQMessage.h"
-#include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQUtils.h"
 #include "core/model/Doctor.h"
@@ -170,13 +169,11 @@ void InquiryFormViewController::queryFormData() {
     KQMessage::querySyncParameters(inquiryId, QStringLiteral("inquiryStreamFormId"), [self, inquiryId](const QJsonObject& params) {
         if (!self) return;
         navigationItem::showIndicatorViewWithStatus(self->navigationItem(), QStringLiteral("加载中..."));
-        auto api = KQNetWorkApi::create(params, KQWebHost::queryInquiryFormDetailUrl(), QString());
-        api->setRequestMethod(QRNRequestMethodGet);
-        api->requestWithSuccessBlock(
-            [self, inquiryId](const QJsonValue& data) {
+        inquiry::service::inquiryForm(
+            params,
+            [self, inquiryId](std::optional<KQInquiryDetailModel> record) {
                 if (!self) return;
                 navigationItem::hideIndicatorView(self->navigationItem());
-                std::optional<KQInquiryDetailModel> record = KQInquiryDetailModel::fromReply(data);
                 // A reply for another inquiry is no reply for this one: it must not replace
                 // either stored row.
                 if (record && record->inquiryStreamFormId.isEmpty()) record->inquiryStreamFormId = inquiryId;

@@ -1,7 +1,6 @@
 #include "inquiry/InquiryStatusBanner.h"
+#include "inquiry/InquiryService.h"
 
-#include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
@@ -93,10 +92,7 @@ void InquiryRemindView::remindAction() {
     if (m_reminded) return;
     setReminded(true);
     QPointer<InquiryRemindView> self(this);
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("inquiryId"), m_inquiryStreamFormId}},
-                                    KQWebHost::sendInquiryNoticeUrl(), QStringLiteral("提醒医生回复"));
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock([](const QJsonValue&) {},
+    inquiry::service::remind(m_inquiryStreamFormId, [] {},
                                  [self](const QJsonValue&) {
                                      // The doctor was not reminded: say so and let the user try again.
                                      KQUtils::showHudError(QStringLiteral("提醒失败，请重试"));
@@ -166,12 +162,9 @@ void confirmDishonor(platform::ViewController* screen, const QString& inquiryStr
 void dishonoredAction(platform::ViewController* screen, const QString& inquiryStreamFormId) {
     QPointer<platform::ViewController> target(screen);
     platform::ProgressHUD::show(QStringLiteral("退单中..."));
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("streamFormId"), inquiryStreamFormId},
-                                                {QStringLiteral("streamFormType"), 0}},
-                                    KQWebHost::orderRefundUrl(), QStringLiteral("退单"));
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [target](const QJsonValue&) {
+    inquiry::service::refund(
+        inquiryStreamFormId, 0,
+        [target] {
             KQUtils::showHudSuccess(QStringLiteral("退单成功！"));
             KQUtils::executeMainQueue([target] {
                 platform::NavigationController* nav = target ? target->navigationController() : nullptr;

@@ -1,9 +1,8 @@
 #include "inquiry/KQInquiryHelper.h"
+#include "inquiry/InquiryService.h"
 
 #include "chat/KQEventModel.h"
 #include "chat/NoticeCenterViewController.h"
-#include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
@@ -29,20 +28,6 @@ namespace {
 void openConversation(platform::NavigationController* nav, const QString& eventId) {
     if (eventId.isEmpty()) return;
     NoticeCenterViewController::navigationWithEventId(eventId, nav);
-}
-
-qint64 statusOf(const QJsonObject& d) {
-    const QJsonValue v = d.value(QStringLiteral("status"));
-    if (v.isDouble()) return v.toInteger();
-    bool ok = false;
-    const qint64 n = v.toString().toLongLong(&ok);
-    return ok ? n : -1;
-}
-
-QString textOf(const QJsonObject& d, const char* key) {
-    const QJsonValue v = d.value(QString::fromLatin1(key));
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString();
 }
 
 void putText(QJsonObject& o, const char* key, const QString& value) {
@@ -92,16 +77,13 @@ void KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(const QString& r
     QPointer<platform::Button> pressed(button);
     if (pressed) pressed->setEnabled(false);
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
-    auto api = KQNetWorkApi::create(asthmaStatusParams(recoveryPlanStreamFormId, doctorId, extraMedicineId, emergencyId, pefId),
-                                    KQWebHost::queryHealthPlanContactDoctorStatus(), QStringLiteral("查询联系医生状态"));
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [pressed, stack, cleanUp, doctorId, doctorName](const QJsonValue& data) {
+    inquiry::service::contactStatus(
+        asthmaStatusParams(recoveryPlanStreamFormId, doctorId, extraMedicineId, emergencyId, pefId),
+        [pressed, stack, cleanUp, doctorId, doctorName](const ContactDoctorStatus& d) {
             if (pressed) pressed->setEnabled(true);
             platform::ProgressHUD::dismiss();
-            const QJsonObject d = data.toObject();
-            const qint64 status = statusOf(d);
-            const QString inquiryId = textOf(d, "inquiryId");
+            const qint64 status = d.status;
+            const QString& inquiryId = d.inquiryId;
             // This entry point reads 5 and 6 as "open the consultation", 7 as "write a new one".
             if (status == 5 || status == 6) {
                 openConversation(stack, inquiryId);
@@ -111,7 +93,7 @@ void KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(const QString& r
                 simple->setDoctorId(doctorId);
                 simple->setDoctorName(doctorName);
                 simple->setIsAsthmaInquiry(true);
-                simple->setContent(textOf(d, "content"));
+                simple->setContent(d.content);
                 route::push(stack.data(), simple);
             }
             cleanUp();
@@ -133,13 +115,12 @@ void KQInquiryHelper::healthPlanContactDoctor(const QString& recoveryPlanStreamF
     putText(p, "recoveryPlanStreamFormId", recoveryPlanStreamFormId);
     putText(p, "userActionId", actionId);
     putText(p, "extraMedicineId", extraMedicineId);
-    auto api = KQNetWorkApi::create(p, KQWebHost::queryHealthPlanContactDoctorStatus(), QStringLiteral("查询联系医生状态"));
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [pressed, stack, successBlock, recoveryPlanStreamFormId](const QJsonValue& data) {
+    inquiry::service::contactStatus(
+        p,
+        [pressed, stack, successBlock, recoveryPlanStreamFormId](const ContactDoctorStatus& reply) {
             if (pressed) pressed->setEnabled(true);
             // This entry point reads 0 as the trial plan, 1 as "update the app", 2 as "open the plan's conversation".
-            switch (statusOf(data.toObject())) {
+            switch (reply.status) {
             case 2:
                 KQEventModel::queryUnrecievedEventWithCompletionBlock([stack, successBlock, recoveryPlanStreamFormId](bool ok) {
                     if (!ok) {

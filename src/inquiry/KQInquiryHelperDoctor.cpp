@@ -1,8 +1,7 @@
 #include "inquiry/KQInquiryHelper.h"
+#include "inquiry/InquiryService.h"
 
-#include "core/endpoints/KQWebHost.h"
 #include "core/model/Doctor.h"
-#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"
@@ -23,29 +22,17 @@ void postAttentionRefresh() {
 
 void KQInquiryHelper::attentionDoctorWithId(const QString& doctorId, const QString& doctorTeamId, bool attention,
                                             const QString& channel, Block successBlock, Block failureBlock) {
-    QJsonObject params;
-    if (attention) {
-        if (!doctorId.isEmpty()) params.insert(QStringLiteral("doctorId"), doctorId);
-        if (!doctorTeamId.isEmpty()) params.insert(QStringLiteral("doctorTeamId"), doctorTeamId);
-        if (!channel.isEmpty()) params.insert(QStringLiteral("channel"), channel);
-    } else if (!doctorId.isEmpty()) {
-        params.insert(QStringLiteral("doctorId"), doctorId);
-    } else if (!doctorTeamId.isEmpty()) {
-        params.insert(QStringLiteral("doctorTeamId"), doctorTeamId);
-    }
-    auto api = KQNetWorkApi::create(params, KQWebHost::modifyAttentionUrl(),
-                                    attention ? QStringLiteral("添加关注") : QStringLiteral("取消关注"));
-    api->setRequestMethod(attention ? QRNRequestMethodPost : QRNRequestMethodDelete);
-    api->requestWithSuccessBlock(
-        [attention, successBlock](const QJsonValue&) {
-            postAttentionRefresh();
-            KQUtils::showHudSuccess(attention ? QStringLiteral("已收藏") : QStringLiteral("已取消收藏"));
-            if (successBlock) successBlock();
-        },
-        [attention, failureBlock](const QJsonValue&) {
-            KQUtils::showHudError(attention ? QStringLiteral("收藏失败") : QStringLiteral("取消收藏失败"));
-            if (failureBlock) failureBlock();
-        });
+    auto done = [attention, successBlock] {
+        postAttentionRefresh();
+        KQUtils::showHudSuccess(attention ? QStringLiteral("已收藏") : QStringLiteral("已取消收藏"));
+        if (successBlock) successBlock();
+    };
+    auto failed = [attention, failureBlock](const QJsonValue&) {
+        KQUtils::showHudError(attention ? QStringLiteral("收藏失败") : QStringLiteral("取消收藏失败"));
+        if (failureBlock) failureBlock();
+    };
+    if (attention) inquiry::service::follow(doctorId, doctorTeamId, channel, done, failed);
+    else inquiry::service::unfollow(doctorId, doctorTeamId, done, failed);
 }
 
 // Starting an inquiry and routing a sent form are shared with the follow-up forms.

@@ -1,8 +1,8 @@
 // The helper's entry points that go through a doctor's services: the help request's order, the
 // add-on booking and the offline consultation.
 #include "inquiry/KQInquiryHelper.h"
+#include "inquiry/InquiryService.h"
 
-#include "core/endpoints/KQWebHost.h"
 #include "core/model/HealthActionModel.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -23,30 +23,12 @@
 
 namespace {
 
-QString serviceReplyText(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QString::fromLatin1(key));
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString();
-}
-
-// The number of a reply that is a bare number (or numeric text); -1 when it is none.
-qint64 serviceReplyCount(const QJsonValue& data) {
-    if (data.isDouble() && std::isfinite(data.toDouble())) return qint64(std::floor(data.toDouble()));
-    bool ok = false;
-    const qint64 n = data.toString().trimmed().toLongLong(&ok);
-    return ok ? n : -1;
-}
-
 void bookHelpOrder(const InquiryServiceModel& service, const QString& recordId, bool fromPlanAction,
                    const QString& doctorName) {
-    QJsonObject params{{QStringLiteral("doctorServicePriceId"), service.doctorServicePriceId}};
-    if (!recordId.isEmpty()) params.insert(QStringLiteral("inquiryId"), recordId);
-    auto api = KQNetWorkApi::create(params, KQWebHost::orderBookingUrl(), QStringLiteral("创建订单接口"));
-    api->markAsCreate();
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [fromPlanAction, doctorName](const QJsonValue& data) {
-            if (!data.isObject() || data.toObject().isEmpty()) {
+    inquiry::service::orderBooking(
+        service.doctorServicePriceId, recordId,
+        [fromPlanAction, doctorName](const std::optional<ConfirmOrderModel>& order) {
+            if (!order) {
                 KQUtils::showHudError(QStringLiteral("创建订单失败"));
                 return;
             }
@@ -56,7 +38,7 @@ void bookHelpOrder(const InquiryServiceModel& service, const QString& recordId, 
             confirm->setFromType(fromPlanAction ? 5 : 4);
             confirm->setServiceName(QStringLiteral("问诊咨询"));
             confirm->setDoctorName(doctorName);
-            confirm->setConfirmOrderModel(model::fromJson<ConfirmOrderModel>(data.toObject()));
+            confirm->setConfirmOrderModel(*order);
             confirm->setHidesBottomBarWhenPushed(true);
             nav->pushViewController(confirm, true);
         },
@@ -67,15 +49,12 @@ void bookHelpOrder(const InquiryServiceModel& service, const QString& recordId, 
 
 void KQInquiryHelper::askForHelpWithDoctor(const Doctor& doctor, const QString& recordId, const HealthActionModel& actionModel) {
     platform::ProgressHUD::show(QStringLiteral("创建新问诊"));
-    auto api = KQNetWorkApi::create(InquiryServiceModel::queryParams(doctor.doctorId, InquiryServiceModel::kClassInquiry),
-                                    KQWebHost::baseUrl(), QStringLiteral("QueryDoctorService"));
-    api->setRequestMethod(QRNRequestMethodPost);
     const bool fromPlanAction = !actionModel.actionId.isEmpty();
     const QString doctorName = doctor.doctorName;
-    api->requestWithSuccessBlock(
-        [recordId, fromPlanAction, doctorName](const QJsonValue& data) {
+    inquiry::service::doctorServices(
+        doctor.doctorId, InquiryServiceModel::kClassInquiry,
+        [recordId, fromPlanAction, doctorName](const QList<InquiryServiceModel>& services) {
             platform::ProgressHUD::dismiss();
-            const QList<InquiryServiceModel> services = InquiryServiceModel::listFromReply(data);
             if (services.isEmpty()) {
                 KQUtils::showHudError(QStringLiteral("该医生未提供问诊服务"));
                 return;
@@ -92,16 +71,13 @@ void KQInquiryHelper::appointPlusWithDoctor(const Doctor& doctor, platform::Butt
         KQUtils::showLoginViewController();
         return;
     }
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("doctorId"), doctor.doctorId}}, KQWebHost::baseUrl(),
-                                    QStringLiteral("QueryMemberPlusRemainingNumber"));
-    api->setRequestMethod(QRNRequestMethodPost);
     const QString doctorId = doctor.doctorId;
     const QString doctorName = doctor.doctorName;
-    api->requestWithSuccessBlock(
-        [pressed, doctorId, doctorName](const QJsonValue& data) {
+    inquiry::service::memberPlaces(
+        doctorId,
+        [pressed, doctorId, doctorName](qint64 places) {
             if (pressed) pressed->setEnabled(true);
-            route::open(KQUtils::displayedNavigationController(),
-                        AppointPlusRoute{doctorId, doctorName, serviceReplyCount(data) >= 1});
+            route::open(KQUtils::displayedNavigationController(), AppointPlusRoute{doctorId, doctorName, places >= 1});
         },
         [pressed](const QJsonValue&) {
             if (pressed) pressed->setEnabled(true);
@@ -113,19 +89,13 @@ void KQInquiryHelper::offlineConsultationWithDoctor(const Doctor& doctor, platfo
     QPointer<platform::Button> pressed(button);
     platform::ProgressHUD::show(QStringLiteral("正在创建线下会诊"));
     const QString userName = KQUtils::currentUserName();
-    QJsonObject params{{QStringLiteral("doctorId"), doctor.doctorId}};
-    if (!userName.isEmpty()) params.insert(QStringLiteral("userName"), userName);
-    if (!doctor.doctorName.isEmpty()) params.insert(QStringLiteral("doctorName"), doctor.doctorName);
-    auto api = KQNetWorkApi::create(params, KQWebHost::createOfflineConsultationUrl(), QStringLiteral("新建线下会诊"));
-    api->markAsCreate();
-    api->setRequestMethod(QRNRequestMethodPost);
     const QString doctorId = doctor.doctorId;
     const QString doctorName = doctor.doctorName;
-    api->requestWithSuccessBlock(
-        [pressed, doctorId, doctorName, userName](const QJsonValue& data) {
+    inquiry::service::createOfflineConsultation(
+        doctorId, userName, doctorName,
+        [pressed, doctorId, doctorName, userName](const QString& consultationId) {
             platform::ProgressHUD::dismiss();
             if (pressed) pressed->setEnabled(true);
-            const QString consultationId = serviceReplyText(data.toObject(), "id");
             if (consultationId.isEmpty()) return;
             route::open(KQUtils::displayedNavigationController(),
                         ApplyConsultationRoute{consultationId, 2, doctorId, doctorName, userName});

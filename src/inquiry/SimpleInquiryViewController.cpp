@@ -1,6 +1,6 @@
 #include "inquiry/SimpleInquiryViewController.h"
+#include "inquiry/InquiryService.h"
 
-#include "core/endpoints/KQWebHost.h"
 #include "core/model/Model.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -124,23 +124,21 @@ void SimpleInquiryViewController::send() {
     if (m_sendItem) m_sendItem->setEnabled(false);
     // What goes out stays stored, also when the screen goes before the reply.
     m_remarkCell->markUploadsSent(true);
-    auto api = KQNetWorkApi::create(params, KQWebHost::confirmCreateSubsequentVisitUrl(), QStringLiteral("提交简单问诊表格"));
-    api->markAsCreate();
     QPointer<SimpleInquiryViewController> self(this);
     const QString recordId = m_inquiryStreamFormId;
     const QString service = serviceName();
     const QString doctorName = m_doctorName;
-    api->requestWithSuccessBlock(
-        [self, recordId, service, doctorName](const QJsonValue& data) {
+    inquiry::service::subsequentForm(
+        params,
+        [self, recordId, service, doctorName](const std::optional<CreateOrderModel>& order) {
             if (self && self->m_sendItem) self->m_sendItem->setEnabled(true);
             platform::ProgressHUD::dismiss();
             // The form was taken; a reply without an order leads nowhere, and the photos stay sent.
-            if (!data.isObject()) return;
-            const CreateOrderModel order = model::fromJson<CreateOrderModel>(data.toObject());
+            if (!order) return;
             const QString prompt =
                 QStringLiteral("你的问诊咨询已成功发送给医生，医生会在12小时内尽快回复您的问诊意见，如需帮助，可联系%1！")
                     .arg(QStringLiteral("zezu"));
-            KQInquiryHelper::submitInquiryFormWithRecordId(recordId, order, 1, service, doctorName, prompt, nullptr,
+            KQInquiryHelper::submitInquiryFormWithRecordId(recordId, *order, 1, service, doctorName, prompt, nullptr,
                                                            self ? self->navigationController() : nullptr);
         },
         [self](const QJsonValue& reply) {

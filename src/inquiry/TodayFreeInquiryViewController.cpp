@@ -1,9 +1,9 @@
 #include "inquiry/TodayFreeInquiryViewController.h"
+#include "inquiry/InquiryService.h"
+#include "core/request/KQNetWorkApi.h"
 
 #include "chat/ChatRoutes.h"
 #include "chat/KQMessage.h"
-#include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/upload/KQOssHelper.h"
@@ -220,14 +220,8 @@ void TodayFreeInquiryViewController::refreshHeader() { m_pages.refresh(); }
 void TodayFreeInquiryViewController::refreshFooter() { m_pages.loadMore(); }
 
 void TodayFreeInquiryViewController::fetchPage(int page, Pages::Reply reply) {
-    const QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}};
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryFreeInquiryDoctorListUrl(), QStringLiteral("查询义诊医生列表"));
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [reply](const QJsonValue& data) {
-            if (!data.isArray()) return reply(std::nullopt);
-            reply(Pages::Page{model::fromJsonArray<FreeInquiryDoctor>(data), {}});
-        },
+    inquiry::service::queryFreeClinics(
+        page, m_pages.pageSize(), [reply](const QList<FreeInquiryDoctor>& rows) { reply(Pages::Page{rows, {}}); },
         [reply](const QJsonValue&) { reply(std::nullopt); });
 }
 
@@ -285,27 +279,17 @@ void TodayFreeInquiryViewController::createFreeClinicWithDoctorId(const QString&
             if (choice != 1) return;
             if (pressed) pressed->setEnabled(false);
             platform::ProgressHUD::show(QStringLiteral("加载中..."));
-            QJsonObject params;
-            if (!doctorId.isNull()) params.insert(QStringLiteral("doctorId"), doctorId);
-            if (!doctorName.isNull()) params.insert(QStringLiteral("doctorName"), doctorName);
-            const QString userName = NimbUser::sharedInstance().realName();
-            if (!userName.isNull()) params.insert(QStringLiteral("userName"), userName);
-            auto api = KQNetWorkApi::create(params, KQWebHost::freeInquiryUrl(), QStringLiteral("创建义诊"));
-            api->markAsCreate();
-            api->requestWithSuccessBlock(
-                [doctorName, pressed, stack, success](const QJsonValue& data) {
+            inquiry::service::takeFreeClinic(
+                doctorId, doctorName, NimbUser::sharedInstance().realName(),
+                [doctorName, pressed, stack, success](const std::optional<inquiry::service::FreeClinicPlace>& place) {
                     platform::ProgressHUD::dismiss();
                     if (pressed) pressed->setEnabled(true);
-                    if (!data.isObject()) {
+                    if (!place) {
                         KQUtils::showHudError(QStringLiteral("发起义诊失败！"));
                         return;
                     }
-                    const QJsonObject reply = data.toObject();
-                    qint64 status = 0;
-                    model::int64FromJson(reply.value(QStringLiteral("status")), status);
-                    QString recordId;
-                    model::stringFromJson(reply.value(QStringLiteral("freeClinicStreamFormId")), recordId);
-                    if (status != 1) {
+                    const QString recordId = place->recordId;
+                    if (place->status != 1) {
                         openFreeClinicChat(recordId, doctorName, stack);
                         return;
                     }
@@ -313,7 +297,7 @@ void TodayFreeInquiryViewController::createFreeClinicWithDoctorId(const QString&
                     KQMessage::generateTipMessageWithRecordId(
                         recordId, QStringLiteral("恭喜你获得一次免费义诊机会！请详细描述您的症状，有助医生了解病情。"),
                         QDateTime::fromMSecsSinceEpoch(0, Qt::UTC).addYears(-2000), QString(), kFreeClinicChatType);
-                    const CreateOrderModel order = model::fromJson<CreateOrderModel>(reply.value(QStringLiteral("createOrder")), nullptr);
+                    const CreateOrderModel& order = place->order;
                     if (order.needPay != 0) {
                         ConfirmOrderModel confirmModel = order.getConfirmOrderModel();
                         confirmModel.businessDatas = ConfirmOrderModel::createBusinessDatasWithBusinessDataId(recordId, QString());

@@ -1,7 +1,6 @@
 #include "qrcode/TwoDimensionCodeViewController.h"
+#include "qrcode/QrcodeService.h"
 
-#include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "discover/DiscoverRoutes.h"
@@ -27,14 +26,6 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QUrl>
-
-namespace {
-bool isHttpAddress(const QString& text) {
-    const QUrl u(text.trimmed(), QUrl::StrictMode);
-    return u.isValid() && (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https"))
-           && !u.host().isEmpty() && u.userInfo().isEmpty();
-}
-} // namespace
 
 TwoDimensionCodeViewController::TwoDimensionCodeViewController(QObject* parent) : platform::ViewController(parent) {
     setHidesBottomBarWhenPushed(true);
@@ -66,26 +57,7 @@ void TwoDimensionCodeViewController::longPressImageResultWithImage(const QImage&
 }
 
 TwoDimensionCodeViewController::ScanTarget TwoDimensionCodeViewController::targetForReply(const QJsonValue& data) {
-    ScanTarget t;
-    const QJsonObject o = data.toObject();
-    const QString type = o.value(QStringLiteral("type")).toString();
-    if (type == QLatin1String("prepaidCard")) {
-        const QJsonValue card = o.value(QStringLiteral("asthmaPrepaidCardVO"));
-        if (!card.isObject() || card.toObject().isEmpty()) return t;
-        t.kind = ScanTarget::PrepaidCard;
-        t.card = card.toObject().toVariantMap();
-    } else if (type == QLatin1String("doctor")) {
-        const QJsonValue id = o.value(QStringLiteral("doctorId"));
-        if (!id.isString() || id.toString().trimmed().isEmpty()) return t;
-        t.kind = ScanTarget::Doctor;
-        t.doctorId = id.toString().trimmed();
-    } else if (type == QLatin1String("webPage")) {
-        const QString url = o.value(QStringLiteral("url")).toString().trimmed();
-        if (!isHttpAddress(url)) return t;
-        t.kind = ScanTarget::WebPage;
-        t.url = url;
-    }
-    return t;
+    return qrcode::service::targetForReply(data);
 }
 
 bool TwoDimensionCodeViewController::openTarget(const ScanTarget& target, platform::NavigationController* nav) {
@@ -134,12 +106,10 @@ void TwoDimensionCodeViewController::scanCompleteWithStringValue(const QString& 
         return;
     }
     platform::ProgressHUD::show(QStringLiteral("识别中..."));
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("qrcode"), code}},
-                                    KQWebHost::querySciQrcodeInputUrl(), QStringLiteral("querySciQrcodeInput"));
-    api->requestWithSuccessBlock(
-        [completeBlock](const QJsonValue& data) {
+    qrcode::service::qrcodeLookup(
+        code,
+        [completeBlock](const ScanTarget& target, const QJsonValue& data) {
             platform::ProgressHUD::dismiss();
-            const ScanTarget target = targetForReply(data);
             if (!openTarget(target, nullptr)) platform::ProgressHUD::showError(QStringLiteral("无法识别该二维码"));
             if (completeBlock) completeBlock(true, data);
         },

@@ -5,6 +5,7 @@
 // (the plan's service page), a doctor (followed, then the doctor's page) or a web page (http or
 // https only; the page screen gives the bridge only to the platform's hosts). The code itself
 // travels only as a request parameter.
+#include "core/model/ScanTarget.h"
 #include "platform/ui/screens/ViewController.h"
 #include <QImage>
 #include <QJsonValue>
@@ -43,12 +44,7 @@ public:
     static QStringList decodedStrings(const QImage& image);
 
     // What a look-up reply names.
-    struct ScanTarget {
-        enum Kind { Unknown, PrepaidCard, Doctor, WebPage } kind = Unknown;
-        QString doctorId;
-        QString url;
-        QVariantMap card;   // the prepaid card ("asthmaPrepaidCardVO")
-    };
+    using ScanTarget = ::ScanTarget;
     static ScanTarget targetForReply(const QJsonValue& data);
     // Opens the target on `nav` (the displayed stack when null); false for an unknown one.
     static bool openTarget(const ScanTarget& target, platform::NavigationController* nav);
