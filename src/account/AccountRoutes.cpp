@@ -1,4 +1,5 @@
 #include "account/AccountRoutes.h"
+#include "account/AccountFeature.h"
 
 #include "account/MyInfoDetailViewController.h"
 #include "account/MyInfoViewController.h"

@@ -1,4 +1,5 @@
 #include "chat/ChatRoutes.h"
+#include "chat/ChatFeature.h"
 
 #include "chat/ChatViewController.h"
 #include "chat/NoticeCenterViewController.h"

@@ -1,4 +1,5 @@
 #include "doctor/DoctorRoutes.h"
+#include "doctor/DoctorFeature.h"
 
 #include "doctor/ConsultDoctorViewController.h"
 #include "doctor/DoctorDetailedViewController.h"

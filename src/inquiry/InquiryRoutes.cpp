@@ -1,4 +1,5 @@
 #include "inquiry/InquiryRoutes.h"
+#include "inquiry/InquiryFeature.h"
 
 #include "inquiry/AsthmaInquiryViewController.h"
 #include "inquiry/ConsultRecordListViewController.h"

@@ -1,4 +1,5 @@
 #include "pay/PayRoutes.h"
+#include "pay/PayFeature.h"
 
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "pay/ServiceDetailScreens.h"

@@ -1,4 +1,5 @@
 #include "profile/ProfileRoutes.h"
+#include "profile/ProfileFeature.h"
 
 #include "profile/AsthmaTypeScreens.h"
 #include "profile/BasicHealthDataViewController.h"

@@ -1,4 +1,4 @@
-#include "ui/route/Routes.h"
+#include "core/route/Routes.h"
 
 #include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
