@@ -13,5 +13,9 @@ void registerChatRoutes() {
         if (!r.title.isEmpty()) chat->setTitle(r.title);
         return chat;
     });
+    // The "secretary" link and the Me tab's entry.
+    route::addOpener<SecretaryChatRoute>([](const SecretaryChatRoute& r, platform::NavigationController* stack) {
+        ChatViewController::openSecretaryWithContent(r.content, stack);
+    });
     route::add<NoticeCenterRoute>([](const NoticeCenterRoute&) { return new NoticeCenterViewController; });
 }

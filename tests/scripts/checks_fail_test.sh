@@ -40,6 +40,7 @@ cases=(
   "the app calls the entry points top first|check-features|shell/AppFeatures.cpp|registerAlphaFeature(); registerBetaFeature(); registerGammaFeature();|1"
   "the app leaves an entry point out|check-features|shell/AppFeatures.cpp|registerGammaFeature(); registerAlphaFeature();|1"
   "the app calls the entry points lowest first|check-features|shell/AppFeatures.cpp|registerGammaFeature(); registerBetaFeature(); registerAlphaFeature();|0"
+  "a feature adds a screen to the dispatch table|check-features|beta/b.cpp|CKDispatcherCenter::registerScreen(QStringLiteral(\"BetaScreen\"), {});|1"
   "a screen registers itself at load time|check-features|beta/b.cpp|KESTOVA_REGISTER_SCREEN(BetaScreen)|1"
 )
 for c in "${cases[@]}"; do

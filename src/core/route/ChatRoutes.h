@@ -14,5 +14,11 @@ struct ChatRoute {
     QString title{};
 };
 
+// The assistant's conversation, its input prepared with content. An opener: the conversation opens
+// once the assistant's session is known (the login first when nobody is signed in).
+struct SecretaryChatRoute {
+    QString content{};
+};
+
 // The message centre.
 struct NoticeCenterRoute {};

@@ -1,6 +1,9 @@
 #pragma once
 // The doctor screens other features open: each a plain struct of the values it opens with.
+#include "core/model/AttentionDoctorModel.h"
 #include "core/route/Routes.h"
+
+#include <QList>
 
 #include <QJsonObject>
 #include <QString>
@@ -27,6 +30,12 @@ struct DoctorTeamDetailRoute {
 struct EvaluateRoute {
     QString inquiryId{};
     qint64 inquiryType = 0;
+};
+
+// The doctors the user already follows, as the followed-doctor query answers them (presented over
+// the root after a first login).
+struct FollowedDoctorsRoute {
+    QList<AttentionDoctorModel> list{};
 };
 
 // The doctors and teams the user consulted or follows.

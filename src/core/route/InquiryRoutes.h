@@ -42,6 +42,23 @@ struct AsthmaInquiryRoute {
     QString title{};
 };
 
+// Contacting the doctor of the user's plan about asthma: asks the server whether a consultation is
+// under way and opens it, or the form of a new one (or, without a plan doctor, offers the plans and
+// the doctor search). An opener: the screen comes with the answer.
+struct StartAsthmaInquiryRoute {
+    QString recoveryPlanStreamFormId{};
+    QString doctorId{};
+    QString doctorName{};
+    QString eventId{};
+};
+
+// Taking a free-clinic place with a doctor, after the user confirms; opens its conversation (or the
+// order to pay). An opener.
+struct CreateFreeClinicRoute {
+    QString doctorId{};
+    QString doctorName{};
+};
+
 // The user's inquiry records, and today's free clinics.
 struct ConsultRecordListRoute {};
 struct TodayFreeInquiryRoute {};

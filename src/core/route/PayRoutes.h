@@ -5,9 +5,17 @@
 #include <QString>
 #include <QVariantMap>
 
-// The asthma management service of the user's doctor, and the rehabilitation plans on sale.
+// The asthma management service of the user's doctor.
 struct AsthmaServiceDetailRoute {};
-struct PurchaseRehabilitationRoute {};
+
+// The rehabilitation plans on sale: all of them, or those of a doctor (doctorId) or of a doctor team
+// (doctorTeamId); name the doctor's or team's, serviceType as the purchase screen reads it.
+struct PurchaseRehabilitationRoute {
+    QString doctorId{};
+    QString doctorTeamId{};
+    QString name{};
+    qint64 serviceType = 0;
+};
 
 // An order to pay (the created order as the server sent it), and the result of one that needed no pay.
 struct ConfirmOrderRoute {

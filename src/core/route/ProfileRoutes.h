@@ -25,5 +25,8 @@ struct ChildrenAsthmaTypeRoute {
     QString recoveryPlanStreamFormId{};
 };
 
+// The first basic-information step of a new user, which the session presents over the root.
+struct InitialBasicInfoRoute {};
+
 // The health file hub.
 struct HealthFileRoute {};
