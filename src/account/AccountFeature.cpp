@@ -10,7 +10,6 @@
 #include "account/RegiestViewController.h"
 #include "account/SendValidCodeViewController.h"
 #include "account/SetupPasswordViewController.h"
-#include "core/session/KQSessionScreens.h"
 #include "platform/foundation/ScreenRegistry.h"
 
 void registerAccountFeature() {
@@ -28,15 +27,4 @@ void registerAccountFeature() {
     screens.add<SendValidCodeViewController>(QStringLiteral("SendValidCodeViewController"));
     screens.add<SetupPasswordViewController>(QStringLiteral("SetupPasswordViewController"));
     registerAccountRoutes();
-    // The screens the session presents over the root.
-    KQSessionScreens& session = KQSessionScreens::shared();
-    session.login = [] { return new LoginViewController(); };
-    session.registration = [] { return new RegiestViewController(); };
-    session.completeInfo = [](bool showMobileCell, std::function<void()> done) {
-        auto* screen = new CompleteInfoViewController();
-        screen->setShowMobileCell(showMobileCell);
-        screen->setBlock(std::move(done));
-        screen->setIsRegiestered(true);
-        return screen;
-    };
 }

@@ -3,3 +3,6 @@
 // The account feature's entry point: registers what it gives the app (its screens, by class name).
 // Called once, by registerAppFeatures() or by a test program that links this feature.
 void registerAccountFeature();
+
+// Gives the screens of the feature's routes (core/route/AccountRoutes.h); called by the entry point.
+void registerAccountRoutes();

@@ -1,10 +1,23 @@
 #include "account/AccountRoutes.h"
+#include "account/AccountFeature.h"
 
+#include "account/CompleteInfoViewController.h"
+#include "account/LoginViewController.h"
 #include "account/MyInfoDetailViewController.h"
 #include "account/MyInfoViewController.h"
+#include "account/RegiestViewController.h"
 #include "account/SetupPasswordViewController.h"
 
 void registerAccountRoutes() {
+    route::add<LoginRoute>([](const LoginRoute&) { return new LoginViewController; });
+    route::add<RegistrationRoute>([](const RegistrationRoute&) { return new RegiestViewController; });
+    route::add<CompleteInfoRoute>([](const CompleteInfoRoute& r) {
+        auto* screen = new CompleteInfoViewController;
+        screen->setShowMobileCell(r.showMobileCell);
+        screen->setBlock(r.done);
+        screen->setIsRegiestered(true);
+        return screen;
+    });
     route::add<MyInfoRoute>([](const MyInfoRoute&) { return new MyInfoViewController; });
     route::add<MyInfoDetailRoute>([](const MyInfoDetailRoute& r) {
         auto* s = new MyInfoDetailViewController;

@@ -1,6 +1,7 @@
 #include "account/MyInfoViewController.h"
 
 #include "account/AccountRoutes.h"
+#include "core/route/ChatRoutes.h"
 #include "account/MoreViewController.h"
 #include "account/PasswordViewControllers.h"
 #include "core/session/KQUtilsUser.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/views/View.h"
-#include "ui/route/KQLinkActions.h"
 #include "core/util/KQViewHelpers.h"
 #include "ui/theme/ThemeFont.h"
 
@@ -79,7 +79,7 @@ void MyInfoItemView::buttonAction() {
     platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
     if (m_type == 7) {
         // The rehabilitation assistant's chat opens itself on the stack.
-        if (auto& open = KQLinkActions::shared().openSecretaryWithContent; open && nav) open(QString(), nav);
+        if (nav) route::open(nav, SecretaryChatRoute{});
         return;
     }
     route::push(nav, screenFor(m_type));   // a screen that is not built in opens nothing

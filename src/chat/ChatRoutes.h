@@ -1,20 +1,2 @@
 #pragma once
-// The conversation and the message centre, which other features open.
-#include "ui/route/Routes.h"
-
-#include <QString>
-#include <optional>
-
-// A conversation of a record (an inquiry, a follow-up, a consultation, the secretary, a free
-// clinic: recordType says which). Without `finished` the conversation finds its state itself.
-struct ChatRoute {
-    QString recordId{};
-    qint64 recordType = 0;
-    std::optional<bool> finished{};
-    QString title{};
-};
-
-// The message centre.
-struct NoticeCenterRoute {};
-
-void registerChatRoutes();
+#include "core/route/ChatRoutes.h"

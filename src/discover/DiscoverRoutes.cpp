@@ -1,4 +1,5 @@
 #include "discover/DiscoverRoutes.h"
+#include "discover/DiscoverFeature.h"
 
 #include "discover/CommonWebViewController.h"
 #include "discover/DiseasesDetailViewController.h"

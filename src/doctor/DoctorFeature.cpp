@@ -1,6 +1,5 @@
 #include "doctor/DoctorFeature.h"
 
-#include "core/session/KQSessionScreens.h"
 #include "doctor/AnnouncementViewController.h"
 #include "doctor/ConsultDoctorViewController.h"
 #include "doctor/DoctorDetailedViewController.h"
@@ -37,9 +36,4 @@ void registerDoctorFeature() {
     screens.add<WechatAttentionDoctorsViewController>(QStringLiteral("WechatAttentionDoctorsViewController"));
     installDoctorHooks();
     registerDoctorRoutes();
-    KQSessionScreens::shared().followedDoctors = [](const QVariant& list) {
-        auto* screen = new WechatAttentionDoctorsViewController();
-        screen->setAttentionListValue(list);
-        return screen;
-    };
 }

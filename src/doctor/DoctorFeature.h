@@ -3,3 +3,6 @@
 // The doctor feature's entry point: registers what it gives the app (its screens, by class name).
 // Called once, by registerAppFeatures() or by a test program that links this feature.
 void registerDoctorFeature();
+
+// Gives the screens of the feature's routes (core/route/DoctorRoutes.h); called by the entry point.
+void registerDoctorRoutes();

@@ -1,7 +1,7 @@
 #include "doctor/DoctorHooks.h"
 
 #include "core/session/KQSessionHooks.h"
-#include "doctor/AttentionDoctorModel.h"
+#include "core/model/AttentionDoctorModel.h"
 #include "doctor/WechatAttentionDoctorsViewController.h"
 
 #include <QJsonObject>
@@ -13,7 +13,7 @@ void installDoctorHooks() {
         WechatAttentionDoctorsViewController::queryAttentionListWithParams(
             QJsonObject(),
             [done](const QList<AttentionDoctorModel>& list) {
-                if (done) done(QVariant::fromValue(list), list.size());
+                if (done) done(list);
             },
             nullptr);
     };

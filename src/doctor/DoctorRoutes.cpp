@@ -1,4 +1,5 @@
 #include "doctor/DoctorRoutes.h"
+#include "doctor/DoctorFeature.h"
 
 #include "doctor/ConsultDoctorViewController.h"
 #include "doctor/DoctorDetailedViewController.h"
@@ -8,6 +9,7 @@
 #include "doctor/MyDoctorListViewController.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
 #include "doctor/SearchedDoctorListViewController.h"
+#include "doctor/WechatAttentionDoctorsViewController.h"
 
 namespace {
 // The values a search opens with; left as the screen has them where the route leaves them out.
@@ -21,6 +23,11 @@ void applySearch(Screen* s, const QString& title, bool canSearch,
 } // namespace
 
 void registerDoctorRoutes() {
+    route::add<FollowedDoctorsRoute>([](const FollowedDoctorsRoute& r) {
+        auto* screen = new WechatAttentionDoctorsViewController;
+        screen->setAttentionListValue(QVariant::fromValue(r.list));
+        return screen;
+    });
     route::add<DoctorDetailRoute>([](const DoctorDetailRoute& r) {
         auto* s = new DoctorDetailedViewController;
         s->setDoctorId(r.doctorId);

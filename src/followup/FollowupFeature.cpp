@@ -12,7 +12,6 @@
 #include "followup/ServiceDetailViewController.h"
 #include "followup/SetSubsequentVisitFormViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
-#include "ui/route/CKDispatcherCenter.h"
 
 void registerFollowupFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
@@ -27,17 +26,6 @@ void registerFollowupFeature() {
     screens.add<ServiceDetailViewController>(QStringLiteral("ServiceDetailViewController"));
     screens.add<SetSubsequentVisitFormViewController>(QStringLiteral("SetSubsequentVisitFormViewController"));
     screens.add<UseReadViewController>(QStringLiteral("UseReadViewController"));
-    // What a link may set on the screens it reaches. The application: the consultation and its
-    // invited doctor (the applicant is the session's user); the history: its kind, layout and doctor;
-    // the acceptance: the consultation only.
-    CKDispatcherCenter::registerScreen(QStringLiteral("ApplyConsultationViewController"),
-                                       {{QStringLiteral("consultationId"), QStringLiteral("invitedExpertId"),
-                                         QStringLiteral("invitedExpertName")}, {}, {}});
-    CKDispatcherCenter::registerScreen(QStringLiteral("FollowupHistoryViewController"),
-                                       {{QStringLiteral("serviceType"), QStringLiteral("userId"),
-                                         QStringLiteral("followupHistoryType")}, {}, {}});
-    CKDispatcherCenter::registerScreen(QStringLiteral("AcceptOfflineConsultViewController"),
-                                       {{QStringLiteral("recordId")}, {}, {}});
     installFollowupHooks();
     registerFollowupRoutes();
 }

@@ -1,4 +1,5 @@
 #include "followup/FollowupRoutes.h"
+#include "followup/FollowupFeature.h"
 
 #include "followup/AppointPlusViewController.h"
 #include "followup/ApplyConsultationViewController.h"

@@ -1,4 +1,5 @@
 #include "healthdata/HealthdataRoutes.h"
+#include "healthdata/HealthdataFeature.h"
 
 #include "healthdata/records/HealthDayViewController.h"
 #include "healthdata/records/RecordMenus.h"

@@ -1,4 +1,5 @@
 #include "home/HomeRoutes.h"
+#include "home/HomeFeature.h"
 
 #include "home/NimbHomeViewController.h"
 

@@ -18,7 +18,6 @@
 #include "inquiry/HemoptysisViewController.h"
 #include "inquiry/InquiryAdviceViewController.h"
 #include "inquiry/InquiryFormViewController.h"
-#include "inquiry/InquiryHooks.h"
 #include "inquiry/InquiryResultViewController.h"
 #include "inquiry/InquiryRoutes.h"
 #include "inquiry/MutipleViewController.h"
@@ -54,6 +53,5 @@ void registerInquiryFeature() {
     // Plain screens that show one view each (no screen of the app places those views yet).
     registerConsultTabViewHosts(screens);
     registerFreeInquiryNumberHost(screens);
-    installInquiryHooks();
     registerInquiryRoutes();
 }

@@ -1,4 +1,5 @@
 #include "inquiry/InquiryRoutes.h"
+#include "inquiry/InquiryFeature.h"
 
 #include "inquiry/AsthmaInquiryViewController.h"
 #include "inquiry/ConsultRecordListViewController.h"
@@ -6,10 +7,21 @@
 #include "inquiry/InquiryAdviceViewController.h"
 #include "inquiry/InquiryFormViewController.h"
 #include "inquiry/KQInquiryDetailDoctor.h"
+#include "inquiry/KQInquiryHelper.h"
 #include "inquiry/SelectVisitTypeViewController.h"
 #include "inquiry/TodayFreeInquiryViewController.h"
 
 void registerInquiryRoutes() {
+    // The asthma doctor list of a "doctor" link, and the callers that contact the plan's doctor.
+    route::addOpener<StartAsthmaInquiryRoute>([](const StartAsthmaInquiryRoute& r, platform::NavigationController* stack) {
+        KQInquiryHelper::asthmaInquiryWithRecoveryPlanStreamFormId(r.recoveryPlanStreamFormId, r.doctorId, r.doctorName,
+                                                                   QString(), QString(), QString(), r.eventId, nullptr,
+                                                                   nullptr, false, nullptr, stack);
+    });
+    // The "clinic" link's "freeClinicDetail".
+    route::addOpener<CreateFreeClinicRoute>([](const CreateFreeClinicRoute& r, platform::NavigationController* stack) {
+        TodayFreeInquiryViewController::createFreeClinicWithDoctorId(r.doctorId, r.doctorName, nullptr, stack, nullptr);
+    });
     route::add<InquiryAdviceRoute>([](const InquiryAdviceRoute& r) {
         auto* advice = new InquiryAdviceViewController;
         advice->setRecordId(r.recordId);

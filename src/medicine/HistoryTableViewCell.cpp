@@ -142,7 +142,7 @@ void HistoryTableViewCell::editAction() {
     if (m_historyType == 1 || m_historyType == 2) {
         // The PEF entry belongs to the peak-flow subsystem; without it nothing opens.
         AddPEFRoute pef;
-        pef.pefModel = QVariant::fromValue(m_pef);
+        pef.pefModel = m_pef;
         pef.recoveryPlanStreamFormId = m_formId;
         pef.fromPEFHistory = m_historyType == 1;
         if (m_historyType == 2 && !m_dailyId.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "medicine/MedicineRoutes.h"
+#include "medicine/MedicineFeature.h"
 
 #include "medicine/DrugHistoryAddViewController.h"
 #include "medicine/DrugHistoryViewController.h"

@@ -1,6 +1,5 @@
 #include "pay/PayFeature.h"
 
-#include "pay/PayHooks.h"
 #include "pay/PayRoutes.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "pay/ServiceDetailScreens.h"
@@ -9,7 +8,6 @@
 #include "pay/wallet/BankScreens.h"
 #include "pay/wallet/WalletScreens.h"
 #include "platform/foundation/ScreenRegistry.h"
-#include "ui/route/CKDispatcherCenter.h"
 
 void registerPayFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
@@ -35,10 +33,5 @@ void registerPayFeature() {
     screens.add<TransactionRecordViewController>(QStringLiteral("TransactionRecordViewController"));
     screens.add<WithdrawResultViewController>(QStringLiteral("WithdrawResultViewController"));
     screens.add<WithdrawViewController>(QStringLiteral("WithdrawViewController"));
-    // No screen opens the withdrawal or the team's records: links reach them through the dispatch route.
-    CKDispatcherCenter::registerScreen(QStringLiteral("WithdrawViewController"), {});
-    CKDispatcherCenter::registerScreen(QStringLiteral("TransactionRecordViewController"),
-                                       {{QStringLiteral("type"), QStringLiteral("showTeamCell")}, {}, {}});
-    installPayHooks();
     registerPayRoutes();
 }

@@ -1,4 +1,5 @@
 #include "pay/PayRoutes.h"
+#include "pay/PayFeature.h"
 
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "pay/ServiceDetailScreens.h"
@@ -8,7 +9,13 @@
 
 void registerPayRoutes() {
     route::add<AsthmaServiceDetailRoute>([](const AsthmaServiceDetailRoute&) { return new AsthmaServiceDetailViewController; });
-    route::add<PurchaseRehabilitationRoute>([](const PurchaseRehabilitationRoute&) {
+    route::add<PurchaseRehabilitationRoute>([](const PurchaseRehabilitationRoute& r) -> platform::ViewController* {
+        if (!r.doctorId.isEmpty())
+            return PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorId(r.doctorId, r.name,
+                                                                                              int(r.serviceType));
+        if (!r.doctorTeamId.isEmpty())
+            return PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorTeamId(r.doctorTeamId, r.name,
+                                                                                                  int(r.serviceType));
         return new PurchaseRehabilitationViewController;
     });
     route::add<ConfirmOrderRoute>([](const ConfirmOrderRoute& r) {

@@ -1,6 +1,5 @@
 #include "pef/PefFeature.h"
 
-#include "core/session/KQSessionScreens.h"
 #include "pef/AddPEFViewController.h"
 #include "pef/InitializePEFViewController.h"
 #include "pef/PEFHistoryViewController.h"
@@ -24,7 +23,4 @@ void registerPefFeature() {
         return InitializePEFViewController::createUnlessShown();
     });
     registerPefRoutes();
-    KQSessionScreens::shared().pefSetUp = []() -> platform::ViewController* {
-        return InitializePEFViewController::createUnlessShown();
-    };
 }

@@ -3,3 +3,6 @@
 // The pef feature's entry point: registers what it gives the app (its screens, by class name).
 // Called once, by registerAppFeatures() or by a test program that links this feature.
 void registerPefFeature();
+
+// Gives the screens of the feature's routes (core/route/PefRoutes.h); called by the entry point.
+void registerPefRoutes();

@@ -1,4 +1,5 @@
 #include "pef/PefRoutes.h"
+#include "pef/PefFeature.h"
 
 #include "pef/AddPEFViewController.h"
 #include "pef/InitializePEFViewController.h"
@@ -12,8 +13,8 @@ void registerPefRoutes() {
         s->setAsthmaPlanDailyDataId(r.asthmaPlanDailyDataId);
         if (r.selectDate.isValid()) s->setSelectDate(r.selectDate);
         s->setFromPEFHistory(r.fromPEFHistory);
-        if (r.pefModel.isValid()) s->setPefModelVariant(r.pefModel);
-        if (r.actionModel.isValid()) s->setActionModelVariant(r.actionModel);
+        if (r.pefModel) s->setPefModel(*r.pefModel);
+        if (r.actionModel) s->setActionModel(std::make_shared<HealthActionModel>(*r.actionModel));
         if (r.completion) s->setCompletionBlock(r.completion);
         return s;
     });

@@ -391,7 +391,7 @@ void HealthTaskCell::performGroup(int groupIndex) {
         AddPEFRoute pef;
         pef.title = QStringLiteral("添加PEF");
         pef.recoveryPlanStreamFormId = a.recoveryPlanStreamFormId;
-        pef.actionModel = QVariant::fromValue(a);
+        pef.actionModel = a;
         const QString actionId = a.actionId;
         pef.completion = [self, groupIndex, actionId] {
             if (self) self->markDoneByScreen(groupIndex, actionId);

@@ -1,4 +1,5 @@
 #include "plan/PlanRoutes.h"
+#include "plan/PlanFeature.h"
 
 #include "plan/DoctorFeedBackViewController.h"
 #include "plan/HealthPlanDetailViewController.h"

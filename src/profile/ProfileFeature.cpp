@@ -1,6 +1,5 @@
 #include "profile/ProfileFeature.h"
 
-#include "core/session/KQSessionScreens.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "profile/AsthmaFileSteps.h"
 #include "profile/AsthmaTypeScreens.h"
@@ -29,5 +28,4 @@ void registerProfileFeature() {
     screens.add<UserHealthMultiHistoryViewController>(QStringLiteral("UserHealthMultiHistoryViewController"));
     screens.add<UserHealthSinleHistoryAddViewController>(QStringLiteral("UserHealthSinleHistoryAddViewController"));
     registerProfileRoutes();
-    KQSessionScreens::shared().basicInfo = [] { return new AthsmaHistoryViewController(); };
 }

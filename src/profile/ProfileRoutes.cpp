@@ -1,5 +1,7 @@
 #include "profile/ProfileRoutes.h"
+#include "profile/ProfileFeature.h"
 
+#include "profile/AsthmaFileSteps.h"
 #include "profile/AsthmaTypeScreens.h"
 #include "profile/BasicHealthDataViewController.h"
 #include "profile/DiseaseSelfTestViewController.h"
@@ -26,5 +28,6 @@ void registerProfileRoutes() {
         test->setRecoveryPlanStreamFormId(r.recoveryPlanStreamFormId);
         return test;
     });
+    route::add<InitialBasicInfoRoute>([](const InitialBasicInfoRoute&) { return new AthsmaHistoryViewController; });
     route::add<HealthFileRoute>([](const HealthFileRoute&) { return new HealthViewController; });
 }

@@ -1,4 +1,5 @@
 #include "qrcode/QrcodeRoutes.h"
+#include "qrcode/QrcodeFeature.h"
 
 #include "qrcode/TwoDimensionCodeViewController.h"
 

@@ -1,8 +1,2 @@
 #pragma once
-// The code scanner, which other features open.
-#include "ui/route/Routes.h"
-
-// The scanner of doctor, prepaid card and page codes.
-struct CodeScannerRoute {};
-
-void registerQrcodeRoutes();
+#include "core/route/QrcodeRoutes.h"

@@ -3,6 +3,7 @@
 #include "account/AccountFeature.h"
 #include "chat/ChatFeature.h"
 #include "core/CoreLayer.h"
+#include "core/route/RouteList.h"
 #include "discover/DiscoverFeature.h"
 #include "doctor/DoctorFeature.h"
 #include "followup/FollowupFeature.h"
@@ -50,4 +51,7 @@ void registerAppFeatures() {
     registerHealthdataFeature();
     registerHomeFeature();
     registerShellFeature();
+    // Every entry point ran: each declared route has its screen in the program (each one missing is
+    // logged; the app test holds the count at none).
+    route::checkAll();
 }

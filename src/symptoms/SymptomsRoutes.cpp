@@ -1,4 +1,5 @@
 #include "symptoms/SymptomsRoutes.h"
+#include "symptoms/SymptomsFeature.h"
 
 #include "symptoms/AcuteAttackRecordViewController.h"
 #include "symptoms/AddSymptomViewController.h"

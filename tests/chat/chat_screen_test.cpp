@@ -18,7 +18,7 @@
 #include "sandbox/handlers/chat_messages_state.h"
 #include "sandbox/handlers/chat_session.h"
 #include "support/FakeRecorder.h"
-#include "ui/route/KQLinkActions.h"
+#include "core/route/ChatRoutes.h"
 
 #include <QDir>
 #include <QLabel>
@@ -306,11 +306,10 @@ TEST_F(ChatScreenTest, EventsCloseOnlyTheirOwnEndedSession) {
 }
 
 TEST_F(ChatScreenTest, AssistantChatOpensFromTheMeTabEntryAndAddressesTheAssistant) {
-    auto& open = KQLinkActions::shared().openSecretaryWithContent;
-    ASSERT_TRUE(open);
+    ASSERT_TRUE(route::has<SecretaryChatRoute>());
     auto* root = new platform::ViewController;
     platform::NavigationController* stack = test::openInNavigation(root);
-    open(QStringLiteral("想问一下用药"), stack);
+    route::open(stack, SecretaryChatRoute{QStringLiteral("想问一下用药")});
     ASSERT_TRUE(waitUntil([&] { return stack->topViewController() != root; }));
     auto* chat = qobject_cast<ChatViewController*>(stack->topViewController());
     ASSERT_NE(chat, nullptr);
@@ -333,7 +332,7 @@ TEST_F(ChatScreenTest, AssistantChatOpensFromTheMeTabEntryAndAddressesTheAssista
     NimbUser::sharedInstance().clearNimbUser();
     auto* root2 = new platform::ViewController;
     platform::NavigationController* stack2 = test::openInNavigation(root2);
-    open(QString(), stack2);
+    route::open(stack2, SecretaryChatRoute{});
     runEventLoop(50);
     EXPECT_EQ(stack2->topViewController(), root2);
 }

@@ -4,6 +4,9 @@
 #include "chat/NoticeCenterViewController.h"
 #include "chat/SystemMessageViewController.h"
 #include "core/model/Store.h"
+#include "core/route/FollowupRoutes.h"
+#include "core/route/InquiryRoutes.h"
+#include "core/route/PlanRoutes.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Gestures.h"
@@ -12,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QSet>
+#include <memory>
 
 class NoticeCenterTest : public MessagesTest {
 protected:
@@ -194,6 +198,63 @@ TEST_F(NoticeCenterTest, OpeningAHelpRequestTwiceLeavesOneTipAndClearsTheUnreadC
     EXPECT_EQ(other->metaObject()->className(), QByteArray("SystemMessageViewController"));
     delete other;
     EXPECT_EQ(NoticeCenterViewController::viewControllerForEventModel(event(QStringLiteral("y"), 1, 9)), nullptr);
+}
+
+// The message centre opens the screens of features above chat by their routes. With stand-ins for
+// those routes (this program links none of those features), each event kind asks for its route with
+// the event's values.
+TEST_F(NoticeCenterTest, EachEventKindAsksForItsRouteWithTheEventsValues) {
+    actAs(QStringLiteral("u1"));
+    QStringList asked;
+    auto standIn = [&asked](const QString& what) -> platform::ViewController* {
+        asked << what;
+        return new platform::ViewController;
+    };
+    const auto n = [](qint64 v) { return QString::number(v); };
+    route::add<InquiryAdviceRoute>([&](const InquiryAdviceRoute& r) {
+        return standIn("advice " + r.recordId + " " + n(r.serviceType) + " " + r.doctorName);
+    });
+    route::add<InquiryFormRoute>([&](const InquiryFormRoute& r) { return standIn("form " + r.inquiryStreamFormId + " " + r.doctorName); });
+    route::add<OfflineConsultConfirmRoute>([&](const OfflineConsultConfirmRoute& r) {
+        return standIn("confirm " + r.recordId + " " + r.doctorName);
+    });
+    route::add<OfflineConsultDetailRoute>([&](const OfflineConsultDetailRoute& r) {
+        return standIn("detail " + n(r.eventType) + " " + r.recordId + " " + r.userName);
+    });
+    route::add<HealthAskForHelpRoute>([&](const HealthAskForHelpRoute& r) {
+        return standIn("help " + r.recordId + " " + n(r.eventType) + " " + n(r.eventStatus) + " " + r.title);
+    });
+    route::add<AsthmaInquiryRoute>([&](const AsthmaInquiryRoute& r) { return standIn("asthma " + r.recordId + " " + r.doctorName); });
+    route::add<DoctorFeedBackRoute>([&](const DoctorFeedBackRoute& r) {
+        return standIn("feedback " + r.recordId + " " + n(r.eventType) + " " + n(r.lastModifyTime) +
+                       (r.fromRecordList ? " list" : " report"));
+    });
+    struct Case {
+        qint64 type;
+        qint64 status;
+        QString asked;
+    };
+    const Case cases[] = {
+        {1, 2, "advice e 1 王"}, {2, 3, "form e 王"},           {4, 8, "confirm e 王"},
+        {4, 2, "detail 4 e 王"}, {12, 5, "help e 12 5 王"},      {16, 1, "asthma e 王"},
+        {13, 1, "feedback e 13 1000 list"}, {18, 1, "feedback e 18 1000 report"},
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        std::unique_ptr<platform::ViewController> screen(
+            NoticeCenterViewController::viewControllerForEventModel(event(QStringLiteral("e"), c.type, c.status)));
+        ASSERT_NE(screen, nullptr) << c.type << "/" << c.status;
+        EXPECT_EQ(asked, QStringList{c.asked}) << c.type << "/" << c.status;
+        EXPECT_TRUE(screen->hidesBottomBarWhenPushed()) << c.type << "/" << c.status;
+    }
+    route::remove<InquiryAdviceRoute>();
+    route::remove<InquiryFormRoute>();
+    route::remove<OfflineConsultConfirmRoute>();
+    route::remove<OfflineConsultDetailRoute>();
+    route::remove<HealthAskForHelpRoute>();
+    route::remove<AsthmaInquiryRoute>();
+    route::remove<DoctorFeedBackRoute>();
+    EXPECT_EQ(NoticeCenterViewController::viewControllerForEventModel(event(QStringLiteral("e"), 1, 2)), nullptr);
 }
 
 // ---- system messages ----

@@ -1,7 +1,10 @@
 #pragma once
 // Stand-ins for the screens of later features that the session presents, and a root tab bar like
 // the application's.
-#include "core/session/KQSessionScreens.h"
+#include "core/route/AccountRoutes.h"
+#include "core/route/DoctorRoutes.h"
+#include "core/route/PefRoutes.h"
+#include "core/route/ProfileRoutes.h"
 #include "core/session/KQUtilsUser.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"
@@ -17,28 +20,31 @@ private:
     QString m_name;
 };
 
-// Installs a stand-in named after the feature's screen in every entry nobody installed.
+// Gives a stand-in named after the feature's screen for each route the session presents that no
+// feature of the program gives.
 inline void registerStandInScreens() {
-    KQSessionScreens& s = KQSessionScreens::shared();
-    auto standIn = [](const char* name) { return [n = QString::fromLatin1(name)] { return new StandInScreen(n); }; };
-    if (!s.login) s.login = standIn("LoginViewController");
-    if (!s.registration) s.registration = standIn("RegiestViewController");
-    if (!s.completeInfo)
-        s.completeInfo = [](bool showMobileCell, std::function<void()> done) {
+    auto standIn = [](const char* name) { return new StandInScreen(QString::fromLatin1(name)); };
+    if (!route::has<LoginRoute>()) route::add<LoginRoute>([=](const LoginRoute&) { return standIn("LoginViewController"); });
+    if (!route::has<RegistrationRoute>())
+        route::add<RegistrationRoute>([=](const RegistrationRoute&) { return standIn("RegiestViewController"); });
+    if (!route::has<CompleteInfoRoute>())
+        route::add<CompleteInfoRoute>([](const CompleteInfoRoute& r) {
             auto* screen = new StandInScreen(QStringLiteral("CompleteInfoViewController"));
-            screen->setProperty("showMobileCell", showMobileCell);
-            screen->setProperty("block", QVariant::fromValue(KQVoidBlock(std::move(done))));
+            screen->setProperty("showMobileCell", r.showMobileCell);
+            screen->setProperty("block", QVariant::fromValue(KQVoidBlock(r.done)));
             screen->setProperty("isRegiestered", true);
             return screen;
-        };
-    if (!s.basicInfo) s.basicInfo = standIn("AthsmaHistoryViewController");
-    if (!s.pefSetUp) s.pefSetUp = standIn("InitializePEFViewController");
-    if (!s.followedDoctors)
-        s.followedDoctors = [](const QVariant& list) {
+        });
+    if (!route::has<InitialBasicInfoRoute>())
+        route::add<InitialBasicInfoRoute>([=](const InitialBasicInfoRoute&) { return standIn("AthsmaHistoryViewController"); });
+    if (!route::has<InitializePEFRoute>())
+        route::add<InitializePEFRoute>([=](const InitializePEFRoute&) { return standIn("InitializePEFViewController"); });
+    if (!route::has<FollowedDoctorsRoute>())
+        route::add<FollowedDoctorsRoute>([](const FollowedDoctorsRoute& r) {
             auto* screen = new StandInScreen(QStringLiteral("WechatAttentionDoctorsViewController"));
-            screen->setProperty("attentionList", list);
+            screen->setProperty("attentionList", QVariant::fromValue(r.list));
             return screen;
-        };
+        });
 }
 
 // A root tab bar with four navigation stacks, shown in the shared window.

@@ -12,7 +12,7 @@
 #include "platform/ui/views/Button.h"
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
-#include "ui/route/KQLinkActions.h"
+#include "core/route/InquiryRoutes.h"
 #include "support/UiHelpers.h"
 
 #include <QJsonArray>
@@ -109,8 +109,8 @@ TEST_F(FreeClinicTest, LoggedOutOrCancelledSendsNothing) {
 
     signInAsDemo();
     // The "clinic" link's doctor entry takes a place the same way.
-    ASSERT_TRUE(KQLinkActions::shared().createFreeClinic);
-    KQLinkActions::shared().createFreeClinic("1", "李明", nav);
+    ASSERT_TRUE(route::has<CreateFreeClinicRoute>());
+    route::open(nav, CreateFreeClinicRoute{"1", "李明"});
     ASSERT_TRUE(test::currentAlertTexts().shown);
     test::tapAlertButton("取消");
     TodayFreeInquiryViewController::createFreeClinicWithDoctorId("1", "李明", &button, nav, nullptr);

@@ -23,13 +23,16 @@ LISTS
     '    registerAlphaFeature();' '}' >"$root/src/shell/AppFeatures.cpp"
   echo "$root"
 }
-# case name | check | file | include line | expected exit (0 passes, 1 fails)
+# case name | check | file | include line | expected exit (0 passes, 1 fails) [| other file=its lines, \n between]
 cases=(
   "a feature includes one it names and that lies below|check-features|alpha/a.cpp|#include \"beta/beta.h\"|0"
   "a feature includes one above it|check-features|beta/b.cpp|#include \"alpha/alpha.h\"|1"
   "a feature includes one below it that it does not name|check-features|alpha/a.cpp|#include \"gamma/gamma.h\"|1"
   "a feature with no uses includes one|check-features|gamma/g.cpp|#include \"beta/beta.h\"|1"
-  "a feature includes the routes header of one above it|check-features|gamma/g.cpp|#include \"alpha/AlphaRoutes.h\"|0"
+  "a feature includes the routes header of one above it|check-features|gamma/g.cpp|#include \"alpha/AlphaRoutes.h\"|1|alpha/AlphaRoutes.h=#pragma once\\nstruct AlphaRoute {};"
+  "a feature includes a header above that only forwards to the core's routes|check-features|gamma/g.cpp|#include \"alpha/AlphaRoutes.h\"|0|alpha/AlphaRoutes.h=#pragma once\\n#include \"core/route/AlphaRoutes.h\""
+  "a forwarding header that also declares something|check-features|gamma/g.cpp|#include \"alpha/AlphaRoutes.h\"|1|alpha/AlphaRoutes.h=#pragma once\\n#include \"core/route/AlphaRoutes.h\"\\nvoid registerAlphaRoutes();"
+  "a feature includes the core's routes of one above it|check-features|gamma/g.cpp|#include \"core/route/AlphaRoutes.h\"|0"
   "a routes header includes a feature header|check-features|gamma/GammaRoutes.h|#include \"gamma/gamma.h\"|1"
   "the ui layer includes a feature named only in the build's list|check-layers|ui/u.cpp|#include \"gamma/gamma.h\"|1"
   "core includes ui|check-layers|core/c.cpp|#include \"ui/ui.h\"|1"
@@ -37,12 +40,14 @@ cases=(
   "the app calls the entry points top first|check-features|shell/AppFeatures.cpp|registerAlphaFeature(); registerBetaFeature(); registerGammaFeature();|1"
   "the app leaves an entry point out|check-features|shell/AppFeatures.cpp|registerGammaFeature(); registerAlphaFeature();|1"
   "the app calls the entry points lowest first|check-features|shell/AppFeatures.cpp|registerGammaFeature(); registerBetaFeature(); registerAlphaFeature();|0"
+  "a feature adds a screen to the dispatch table|check-features|beta/b.cpp|CKDispatcherCenter::registerScreen(QStringLiteral(\"BetaScreen\"), {});|1"
   "a screen registers itself at load time|check-features|beta/b.cpp|KESTOVA_REGISTER_SCREEN(BetaScreen)|1"
 )
 for c in "${cases[@]}"; do
-  IFS='|' read -r name check file line want <<<"$c"
+  IFS='|' read -r name check file line want other <<<"$c"
   root=$(tree case)
   echo "$line" >"$root/src/$file"
+  [ -n "$other" ] && printf '%b\n' "${other#*=}" >"$root/src/${other%%=*}"
   out=$("$scripts/$check" "$root" 2>&1); got=$?
   [ "$got" -ne 0 ] && got=1
   if [ "$got" = "$want" ]; then passed=$((passed + 1)); else

@@ -1,6 +1,7 @@
-// Every screen that is opened by class name and handed its values by property name: the class is
-// registered, and each name is a property the class declares. An undeclared name would be kept as
-// a dynamic property that the screen never reads (and that a test reading it back would not notice).
+// Every screen that is opened by class name from outside and handed its values by property name: the
+// class is registered, and each name is a property the class declares. An undeclared name would be kept
+// as a dynamic property that the screen never reads (and that a test reading it back would not notice).
+// The screens the program opens itself come by their routes (tests/app/routes_test.cpp).
 #include "support/AppFixture.h"
 
 #include "platform/foundation/ScreenRegistry.h"
@@ -25,101 +26,6 @@
 
 namespace {
 
-struct Opener {
-    const char* screen;
-    QList<const char*> names;
-    const char* where;   // the opener's source file under src/
-};
-
-const QList<Opener>& openers() {
-    static const QList<Opener> all{
-        {"ACTEvaluationViewController", {"actDictionary"}, "followup/SubsequentVisitReadOnlyCells.cpp"},
-        {"AcuteAttackRecordViewController", {"recoveryPlanStreamFormId"}, "symptoms/AddAcuteAttackViewController.cpp"},
-        {"AddMedicineViewController", {"completionBlock", "fromMedicineHistory", "medicineDetailModel", "recoveryPlanStreamFormId"}, "medicine/HistoryTableViewCell.cpp"},
-        {"AddPEFViewController", {"asthmaPlanDailyDataId", "completionBlock", "fromPEFHistory", "pefModel", "recoveryPlanStreamFormId", "selectDate"}, "medicine/HistoryTableViewCell.cpp"},
-        {"AddPEFViewController", {"actionModel", "completionBlock", "recoveryPlanStreamFormId"}, "plan/HealthTaskCell.cpp"},
-        {"AddSymptomViewController", {"completionBlock", "recoveryPlanStreamFormId", "userActionId"}, "plan/HealthTaskCell.cpp"},
-        {"AsthmaTriggersViewController", {"actionId", "completeBlock", "planType", "recoveryPlanStreamFormId", "taskId"}, "plan/HealthTaskCell.cpp"},
-        {"CommonWebViewController", {"webUrl"}, "home/NimbHomeCells.cpp"},
-        {"CommonWebViewController", {"webUrl"}, "home/NimbHomeCells.cpp"},
-        {"CompleteInfoViewController", {"isRegiestered", "loginParams"}, "account/SetupPasswordViewController.cpp"},
-        {"DoctorDetailedViewController", {"doctorId"}, "home/NimbHomeNoticeRows.cpp"},
-        {"DoctorDetailedViewController", {"doctorId"}, "pay/orders/OrderCells.cpp"},
-        {"DoctorDetailedViewController", {"doctorId"}, "discover/CommonWebViewController.cpp"},
-        {"DoctorDetailedViewController", {"doctorId"}, "discover/DiseaseRecommendDoctorView.cpp"},
-        {"DoctorDetailedViewController", {"doctorId"}, "inquiry/TodayFreeInquiryViewController.cpp"},
-        {"DoctorDetailedViewController", {"doctorId"}, "qrcode/TwoDimensionCodeViewController.cpp"},
-        {"DoctorProfileViewController", {"doctorId"}, "chat/KQMessageBubbleCell.cpp"},
-        {"DoctorProfileViewController", {"doctorId"}, "followup/InquiryDoctorDetailTableViewCell.cpp"},
-        {"DoctorTeamDetailViewController", {"doctorTeamId"}, "pay/orders/OrderCells.cpp"},
-        {"DoctorTeamDetailViewController", {"doctorTeamId"}, "doctor/ConsultDoctorViewController.cpp"},
-        {"DoctorTeamDetailViewController", {"doctorTeamId"}, "doctor/DoctorSearchLists.cpp"},
-        {"DoctorTeamDetailViewController", {"doctorTeamId"}, "doctor/MyDoctorListViewController.cpp"},
-        {"DoctorTeamDetailViewController", {"doctorTeamId", "fromType"}, "chat/KQMessageBubbleCell.cpp"},
-        {"DoctorTeamDetailViewController", {"doctorTeamId", "fromType", "rehabilitationServiceClass"}, "doctor/SearchedDoctorAndTeamViewController.cpp"},
-        {"EvaluateViewController", {"inquiryId", "inquiryType"}, "inquiry/InquiryAdviceInfoView.cpp"},
-        {"FirstAddMedicineViewController", {"fromHomeView", "recoveryPlanStreamFormId"}, "home/NimbHomeCells.cpp"},
-        {"HealthPlanDatasViewController", {"doctorName", "fromType", "recoveryPlanStreamFormId"}, "home/NimbHomeCells.cpp"},
-        {"HealthPlanDatasViewController", {"doctorName", "fromType", "recoveryPlanStreamFormId", "selectDate"}, "home/NimbHomeCells.cpp"},
-        {"HealthPlanDatasViewController", {"fromType", "planId", "planName", "recoveryPlanStreamFormId"}, "plan/PlanRows.cpp"},
-        {"HealthPlanDatasViewController", {"doctorName", "fromType", "recoveryPlanStreamFormId"}, "inquiry/AsthmaInquiryViewController.cpp"},
-        {"HealthPlanDatasViewController", {"recoveryPlanStreamFormId"}, "inquiry/HealthAskForHelpViewController.cpp"},
-        {"HealthPlanDatasViewController", {"fromType", "recoveryPlanStreamFormId"}, "home/NimbHomeViewController.cpp"},
-        {"HealthPlanDetailViewController", {"planType"}, "inquiry/KQInquiryHelperAsthma.cpp"},
-        {"HealthPlanDetailViewController", {"planType"}, "healthdata/report/HealthDataSummaries.cpp"},
-        {"HealthPlanDetailViewController", {"planType"}, "healthdata/report/HealthDataSummaries.cpp"},
-        {"HealthPlanDetailViewController", {"doctorId", "doctorName", "healthAsthmaPrepaidCardModel"}, "qrcode/TwoDimensionCodeViewController.cpp"},
-        {"ModifyPasswordViewController", {"modifyPasswordType"}, "account/PasswordViewControllers.cpp"},
-        {"ModifyPasswordViewController", {"modifyPasswordType"}, "account/SendValidCodeViewController.cpp"},
-        {"MyInfoDetailViewController", {"showLogout"}, "profile/HealthFileScreens.cpp"},
-        {"MyInfoDetailViewController", {"showLogout"}, "profile/HealthFileScreens.cpp"},
-        {"MyInfoDetailViewController", {"showLogout"}, "account/AccountCells.cpp"},
-        {"MyInfoDetailViewController", {"showLogout"}, "account/MyInfoViewController.cpp"},
-        {"ResetPasswordViewController", {"mobile", "verificationCodeType"}, "account/SendValidCodeViewController.cpp"},
-        {"SearchedDoctorAndTeamViewController", {"isSearch", "searchParmas", "title"}, "inquiry/KQInquiryHelperAsthma.cpp"},
-        {"SearchedDoctorAndTeamViewController", {"isSearch", "title"}, "inquiry/KQInquiryHelperAsthma.cpp"},
-        {"SearchedDoctorAndTeamViewController", {"canSearch"}, "inquiry/ConsultTabHeaderViews.cpp"},
-        {"SearchedDoctorAndTeamViewController", {"canSearch", "fromHealthPlan", "rehabilitationServiceClass", "rehabilitationTeamServiceClass"}, "pay/ServiceDetailScreens.cpp"},
-        {"SearchedDoctorAndTeamViewController", {"canSearch", "fromHealthPlan", "selectionReceiver"}, "pay/orders/OrderScreens.cpp"},
-        {"SearchedDoctorListViewController", {"canSearch", "searchParmas"}, "discover/SelectDiseaseViewController.cpp"},
-        {"SendValidCodeViewController", {"completionBlock", "verificationCodeType"}, "account/MyInfoDetailViewController.cpp"},
-        {"SendValidCodeViewController", {"verificationCodeType"}, "account/LoginViewController.cpp"},
-        {"SetupPasswordViewController", {"mobilNumber", "passwordType", "validCode"}, "account/RegiestViewController.cpp"},
-        {"SetupPasswordViewController", {"mobilNumber", "passwordType", "validCode"}, "account/SendValidCodeViewController.cpp"},
-        {"SetupPasswordViewController", {"passwordType"}, "account/PasswordViewControllers.cpp"},
-        {"SetupPasswordViewController", {"passwordType"}, "pay/channels/PaymentChannelView.cpp"},
-        {"SymptomRecordViewController", {"recoveryPlanStreamFormId"}, "symptoms/AddSymptomViewController.cpp"},
-        {"UserHealthMultiHistoryViewController", {"scence"}, "profile/HealthFileScreens.cpp"},
-        {"UserHealthSinleHistoryAddViewController", {"scence"}, "profile/HealthFileScreens.cpp"},
-        {"WechatAttentionDoctorsViewController", {"attentionList"}, "core/session/KQPresenters.cpp"},
-        // Openers whose values come from a table or a variable.
-        {"PEFViewController", {"recoveryPlanStreamFormId"}, "home/NimbHomeCells.cpp"},
-        {"InitializePEFViewController", {"recoveryPlanStreamFormId"}, "home/NimbHomeCells.cpp"},
-        {"MedicineRecordViewController", {"recoveryPlanStreamFormId"}, "home/NimbHomeCells.cpp"},
-        {"SymptomRecordViewController", {"recoveryPlanStreamFormId"}, "home/NimbHomeCells.cpp"},
-        {"AcuteAttackRecordViewController", {"recoveryPlanStreamFormId", "asthmaPlanDailyDataId"}, "healthdata/report/EditHealthDatasViewController.cpp"},
-        {"MedicineRecordViewController", {"recoveryPlanStreamFormId", "asthmaPlanDailyDataId", "selectDate"}, "healthdata/report/EditHealthDatasViewController.cpp"},
-        {"SymptomRecordViewController", {"recoveryPlanStreamFormId", "asthmaPlanDailyDataId", "selectDate"}, "healthdata/report/EditHealthDatasViewController.cpp"},
-        {"UserHealthSinleHistoryAddViewController", {"scence", "memberId"}, "profile/HealthFileScreens.cpp"},
-        {"UserHealthMultiHistoryViewController", {"scence", "memberId"}, "profile/HealthFileScreens.cpp"},
-        {"BloodPressureViewController", {"memberId"}, "profile/HealthFileScreens.cpp"},
-        {"HeartRateViewController", {"memberId"}, "profile/HealthFileScreens.cpp"},
-        {"BreathingViewController", {"memberId"}, "profile/HealthFileScreens.cpp"},
-        {"HealthDayViewController", {"scence", "memberId"}, "profile/HealthFileScreens.cpp"},
-        {"DrugHistoryViewController", {"memberId"}, "profile/HealthFileScreens.cpp"},
-        {"UserHealthImageViewController", {"type", "memberId"}, "profile/HealthFileScreens.cpp"},
-        {"HealthDayAddViewController", {"scence"}, "healthdata/records/RecordMenus.cpp"},
-        {"HealthDayViewController", {"scence"}, "healthdata/records/RecordMenus.cpp"},
-        {"UserHealthImageAddViewController", {"type"}, "healthdata/records/RecordMenus.cpp"},
-        {"UserHealthImageViewController", {"type"}, "healthdata/records/RecordMenus.cpp"},
-        // The message centre's event screens.
-        {"DoctorFeedBackViewController", {"recordId", "doctorName", "eventType", "eventStatus", "lastModifyTime", "fromRecordList"}, "chat/NoticeCenterViewController.cpp"},
-        // The home search's "查看更多" lists.
-        {"SearchedDoctorListViewController", {"canSearch", "searchContent", "title"}, "doctor/SearchContentViewController.cpp"},
-    };
-    return all;
-}
-
 class ScreenValuesTest : public AppTest {
 protected:
     // The screen is a registered class of the whole program, and each name one of its declared,
@@ -141,14 +47,6 @@ protected:
         }
     }
 };
-
-TEST_F(ScreenValuesTest, EveryValueHandedByNameIsADeclaredPropertyOfARegisteredScreen) {
-    for (const Opener& o : openers()) {
-        QList<QByteArray> names;
-        for (const char* name : o.names) names << QByteArray(name);
-        expectDeclared(QString::fromLatin1(o.screen), names, QString::fromLatin1(o.where));
-    }
-}
 
 // The one table of names from outside (app links, dispatch descriptions): each is a screen of the
 // program once every feature is in, and each value the outside may set is a property it declares.
@@ -273,6 +171,9 @@ TEST_F(ScreenValuesTest, EachAppLinkOpensItsScreenWithItsValues) {
         {{{"scene", "selfTest"}, {"action", "ACTHistory"}}, "ACTHistoryViewController", nullptr, {}},
         {{{"scene", "webview"}, {"url", "https://example.invalid/p"}}, "CommonWebViewController", "webUrl",
          "https://example.invalid/p"},
+        {{{"scene", "recovery"}, {"action", "recoveryPlan"}}, "PurchaseRehabilitationViewController", nullptr, {}},
+        {{{"scene", "rehabilitatedetail"}, {"doctorid", "D1"}}, "PurchaseRehabilitationViewController", nullptr, {}},
+        {{{"scene", "rehabilitatedetail"}, {"doctorteamid", "T1"}}, "PurchaseRehabilitationViewController", nullptr, {}},
     };
     for (const Link& l : links) {
         KQSchemeRoute::navigationWithParam(l.params);

@@ -24,7 +24,7 @@
 #include "platform/ui/screens/Window.h"
 #include "core/storage/KQImageLoader.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "ui/route/KQLinkActions.h"
+#include "core/route/InquiryRoutes.h"
 #include "shell/app/KQInstanceChannel.h"
 #include "sandbox/RecordKinds.h"
 #include "support/HttpClient.h"
@@ -642,7 +642,7 @@ TEST_F(ShellApp, GuideButtonsReachTheTabBar) {
 TEST_F(ShellApp, StartUpConnectsTheImageLoaderAndTheSocialLogin) {
     AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
     EXPECT_EQ(platform::ImageLoading::shared(), static_cast<platform::ImageLoading*>(&KQImageLoader::shared()));
-    EXPECT_TRUE(bool(KQLinkActions::shared().asthmaInquiry));
+    EXPECT_TRUE(route::has<StartAsthmaInquiryRoute>());
 
     // The local share client answers with this home's account, the same one each time.
     QList<KQSocialAccount> accounts;

@@ -1,7 +1,7 @@
 #include "core/session/KQPresenters.h"
 
 #include "core/session/KQSessionHooks.h"
-#include "core/session/KQSessionScreens.h"
+#include "core/route/DoctorRoutes.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/MessageBar.h"
@@ -48,11 +48,10 @@ void showProgress(ProgressStyle style, const QString& message) {
     }
 }
 
-void presentAttentionDoctors(const QVariant& list) {
+void presentAttentionDoctors(const QList<AttentionDoctorModel>& list) {
     platform::ViewController* host = root();
     if (!host) return;
-    const auto& make = KQSessionScreens::shared().followedDoctors;
-    platform::ViewController* screen = make ? make(list) : nullptr;
+    platform::ViewController* screen = route::make(FollowedDoctorsRoute{list});
     if (!screen) return;
     screen->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::OverFullScreen);
     host->presentViewController(screen, true);

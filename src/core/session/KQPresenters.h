@@ -1,13 +1,16 @@
 #pragma once
+#include "core/model/AttentionDoctorModel.h"
+#include "core/route/Routes.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <functional>
+#include <type_traits>
 
 // The screen side of the current-user helpers: modal navigation stacks over the application's root,
 // the progress indicator, the update alert and the message bar. Screens of the features above come
-// from the entries those features install (KQSessionScreens); an entry nobody installed shows nothing.
+// by their routes (core/route); a route no feature of the program gives shows nothing.
 namespace platform { class ViewController; }
 
 namespace kqpresent {
@@ -18,12 +21,18 @@ bool rootPresentsScreen();
 // presents that over the root, animated. Does nothing while the root already presents a screen or
 // when `make` is empty or gives no screen. Returns whether it presented.
 bool presentModally(const std::function<platform::ViewController*()>& make);
+// The same with the screen of a route (route::make).
+template <class Route>
+    requires(!std::is_invocable_v<const Route&>)
+bool presentModally(const Route& r) {
+    return presentModally(std::function<platform::ViewController*()>([&r] { return route::make(r); }));
+}
 
 enum class ProgressStyle { Error, Info, Success };
 void showProgress(ProgressStyle style, const QString& message);
 
-// Presents the followed-doctor screen over the root, its list given as "attentionList".
-void presentAttentionDoctors(const QVariant& list);
+// Presents the followed-doctor screen (FollowedDoctorsRoute) over the root.
+void presentAttentionDoctors(const QList<AttentionDoctorModel>& list);
 // Selects the home tab, pops its stack to the root and shows the doctor recommendation card.
 void showRecommendDoctorCard();
 void showUpdateAlert();

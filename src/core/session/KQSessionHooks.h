@@ -1,7 +1,9 @@
 #pragma once
+#include "core/model/AttentionDoctorModel.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <array>
 #include <functional>
 
@@ -10,9 +12,8 @@
 // each installs its entry from its install<F>Hooks() function, and the session calls the entries in
 // its own order. An entry that nobody installed does nothing (unsetEntries() names them).
 struct KQSessionHooks {
-    // Called back with the doctors the user already follows, as the followed-doctor screen takes
-    // them (its "attentionList" property), and how many there are.
-    using FollowedDoctorsBlock = std::function<void(const QVariant& list, qsizetype count)>;
+    // Called back with the doctors the user already follows.
+    using FollowedDoctorsBlock = std::function<void(const QList<AttentionDoctorModel>& list)>;
 
     // Pulls the message-centre events not received yet (chat).
     std::function<void()> pullUnreceivedEvents;

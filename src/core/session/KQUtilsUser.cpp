@@ -3,9 +3,11 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Model.h"
 #include "core/request/KQNetWorkApi.h"
+#include "core/route/AccountRoutes.h"
+#include "core/route/PefRoutes.h"
+#include "core/route/ProfileRoutes.h"
 #include "core/session/KQPresenters.h"
 #include "core/session/KQSessionHooks.h"
-#include "core/session/KQSessionScreens.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/Bundle.h"
@@ -185,20 +187,18 @@ void modifyPushToken() {
 }
 
 // ---- presenters ----
-void showLoginViewController() { kqpresent::presentModally(KQSessionScreens::shared().login); }
-void showRegisteViewController() { kqpresent::presentModally(KQSessionScreens::shared().registration); }
+void showLoginViewController() { kqpresent::presentModally(LoginRoute{}); }
+void showRegisteViewController() { kqpresent::presentModally(RegistrationRoute{}); }
 
 void showCompleteUserInfoViewController(KQVoidBlock block) {
-    const bool showMobileCell = currentUserMobile().isEmpty();
-    const auto& make = KQSessionScreens::shared().completeInfo;
-    if (!make) return;
-    kqpresent::presentModally([&make, showMobileCell, block] { return make(showMobileCell, block); });
+    kqpresent::presentModally(CompleteInfoRoute{currentUserMobile().isEmpty(), std::move(block)});
 }
 
-void showInitBaseInfoViewController() { kqpresent::presentModally(KQSessionScreens::shared().basicInfo); }
-void showInitPefViewController() { kqpresent::presentModally(KQSessionScreens::shared().pefSetUp); }
+void showInitBaseInfoViewController() { kqpresent::presentModally(InitialBasicInfoRoute{}); }
+// The set-up screen gives no second copy while one is on show or once the user has set PEF up.
+void showInitPefViewController() { kqpresent::presentModally(InitializePEFRoute{}); }
 
-void presentAttentionDoctors(const QVariant& list) { kqpresent::presentAttentionDoctors(list); }
+void presentAttentionDoctors(const QList<AttentionDoctorModel>& list) { kqpresent::presentAttentionDoctors(list); }
 void showRecommendDoctorCard() { kqpresent::showRecommendDoctorCard(); }
 
 // ---- progress indicator ----

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <functional>
 
+struct AttentionDoctorModel;
+
 // A block without arguments, as handed to screens through a property ("block").
 using KQVoidBlock = std::function<void()>;
 Q_DECLARE_METATYPE(KQVoidBlock)
@@ -55,9 +57,8 @@ void showRegisteViewController();
 void showCompleteUserInfoViewController(KQVoidBlock block);
 void showInitBaseInfoViewController();
 void showInitPefViewController();
-// The first-login follow-ups of the session. The list is the followed doctors as their screen takes
-// them (its "attentionList" property).
-void presentAttentionDoctors(const QVariant& list);
+// The first-login follow-ups of the session: the doctors the user already follows.
+void presentAttentionDoctors(const QList<AttentionDoctorModel>& list);
 void showRecommendDoctorCard();
 
 // ---- progress indicator messages (modal) ----

@@ -224,8 +224,8 @@ bool NimbUser::userLoginWithParams(const QJsonObject& d, bool isLogin) {
 
 void NimbUser::checkFirstLoginWithParams(const QJsonObject& d) {
     if (!truthy(d.value(QStringLiteral("firstLogin")))) return;
-    KQSessionHooks::runQueryFollowedDoctors([](const QVariant& list, qsizetype count) {
-        if (count > 0) {
+    KQSessionHooks::runQueryFollowedDoctors([](const QList<AttentionDoctorModel>& list) {
+        if (!list.isEmpty()) {
             KQUtils::executeMainQueue([list] { KQUtils::presentAttentionDoctors(list); }, 0.6);
         } else {
             KQUtils::executeMainQueue([] { KQUtils::showRecommendDoctorCard(); }, 0.2);

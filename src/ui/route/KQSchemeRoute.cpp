@@ -4,8 +4,10 @@
 #include "ui/route/ExternalScreens.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "ui/route/CKDispatcherCenter.h"
-#include "ui/route/KQLinkActions.h"
 #include "ui/app/KQAppFrame.h"
+#include "core/route/ChatRoutes.h"
+#include "core/route/InquiryRoutes.h"
+#include "core/route/PayRoutes.h"
 #include "core/session/NimbUser.h"
 
 #include <QUrl>
@@ -17,14 +19,10 @@ QString decode(const QString& part) {
     return QUrl::fromPercentEncoding(part.toUtf8());
 }
 
-void pushReturned(platform::ViewController* screen, platform::NavigationController* nav) {
-    if (!screen)
-        return;
-    if (!nav) {
-        screen->deleteLater();
-        return;
-    }
-    nav->pushViewController(screen, true);
+// A link's screen goes on the stack the user sees; with none, nothing opens.
+template <class Route>
+void openOnStack(platform::NavigationController* nav, const Route& r) {
+    if (nav) route::open(nav, r);
 }
 
 } // namespace
@@ -108,7 +106,6 @@ void KQSchemeRoute::navigationWithParam(const Params& params) {
     const QString scene = params.value(QStringLiteral("scene"));
     const QString action = params.value(QStringLiteral("action"));
     platform::NavigationController* nav = displayedNavigationController();
-    KQLinkActions& services = KQLinkActions::shared();
 
     if (scene == QLatin1String("doctor")) {
         if (action == QLatin1String("doctordetail")) {
@@ -119,11 +116,9 @@ void KQSchemeRoute::navigationWithParam(const Params& params) {
             if (disease.isEmpty())
                 return;
             if (disease == QStringLiteral("哮喘")) {
-                if (services.asthmaInquiry) {
-                    const NimbUser& user = NimbUser::sharedInstance();
-                    services.asthmaInquiry(user.recoveryPlanStreamFormId(), user.healthPlanDoctorId(),
-                                           user.healthPlanDoctorName(), QStringLiteral("1"), nav);
-                }
+                const NimbUser& user = NimbUser::sharedInstance();
+                route::open(nav, StartAsthmaInquiryRoute{user.recoveryPlanStreamFormId(), user.healthPlanDoctorId(),
+                                                         user.healthPlanDoctorName(), QStringLiteral("1")});
             } else {
                 platform::ViewController* screen = external::openLink(
                     QStringLiteral("doctor/doctorList"), nav,
@@ -136,16 +131,15 @@ void KQSchemeRoute::navigationWithParam(const Params& params) {
         if (action == QLatin1String("freeClinic")) {
             external::openLink(QStringLiteral("clinic/freeClinic"), nav);
         } else if (action == QLatin1String("freeClinicDetail")) {
-            if (services.createFreeClinic)
-                services.createFreeClinic(params.value(QStringLiteral("doctorId")),
-                                          params.value(QStringLiteral("doctorName")), nav);
+            route::open(nav, CreateFreeClinicRoute{params.value(QStringLiteral("doctorId")),
+                                                   params.value(QStringLiteral("doctorName"))});
         }
     } else if (scene == QLatin1String("secretary")) {
-        if (action == QLatin1String("ksSecretary") && services.openSecretaryWithContent)
-            services.openSecretaryWithContent(params.value(QStringLiteral("content")), nav);
+        if (action == QLatin1String("ksSecretary"))
+            openOnStack(nav, SecretaryChatRoute{params.value(QStringLiteral("content"))});
     } else if (scene == QLatin1String("recovery")) {
-        if (action == QLatin1String("recoveryPlan") && services.purchaseRehabilitationVcFromHome)
-            pushReturned(services.purchaseRehabilitationVcFromHome(), nav);
+        if (action == QLatin1String("recoveryPlan"))
+            openOnStack(nav, PurchaseRehabilitationRoute{});
     } else if (scene == QLatin1String("disease")) {
         if (action == QLatin1String("diseaseDetail"))
             external::openLink(QStringLiteral("disease/diseaseDetail"), nav,
@@ -164,13 +158,10 @@ void KQSchemeRoute::navigationWithParam(const Params& params) {
     } else if (scene == QLatin1String("rehabilitatedetail")) {
         const QString doctorId = params.value(QStringLiteral("doctorid"));
         const QString teamId = params.value(QStringLiteral("doctorteamid"));
-        if (!doctorId.isEmpty()) {
-            if (services.purchaseRehabilitationVcWithDoctorId)
-                pushReturned(services.purchaseRehabilitationVcWithDoctorId(doctorId, QString(), 0), nav);
-        } else if (!teamId.isEmpty()) {
-            if (services.purchaseRehabilitationVcWithDoctorTeamId)
-                pushReturned(services.purchaseRehabilitationVcWithDoctorTeamId(teamId, QString(), 0), nav);
-        }
+        if (!doctorId.isEmpty())
+            openOnStack(nav, PurchaseRehabilitationRoute{.doctorId = doctorId});
+        else if (!teamId.isEmpty())
+            openOnStack(nav, PurchaseRehabilitationRoute{.doctorTeamId = teamId});
     } else if (scene == QLatin1String("webview")) {
         openWebPage(params.value(QStringLiteral("url")), nav);
     }

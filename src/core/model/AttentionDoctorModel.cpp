@@ -1,4 +1,4 @@
-#include "doctor/AttentionDoctorModel.h"
+#include "core/model/AttentionDoctorModel.h"
 
 const model::ModelTable<AttentionDoctorModel>& AttentionDoctorModel::table() {
     static const model::ModelTable<AttentionDoctorModel> t{"AttentionDoctorModelTable", "", {

@@ -1,4 +1,4 @@
-#include "ui/route/Routes.h"
+#include "core/route/Routes.h"
 
 #include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -14,9 +14,28 @@ QHash<std::type_index, ErasedFactory>& factories() {
     static QHash<std::type_index, ErasedFactory> table;
     return table;
 }
+QHash<std::type_index, ErasedOpener>& openers() {
+    static QHash<std::type_index, ErasedOpener> table;
+    return table;
+}
 } // namespace
 
 namespace detail {
+void remove(std::type_index type) {
+    factories().remove(type);
+    openers().remove(type);
+}
+
+void addOpener(std::type_index type, ErasedOpener opener) {
+    if (opener) openers().insert(type, std::move(opener));
+}
+
+const ErasedOpener* findOpener(std::type_index type) {
+    const auto& table = openers();
+    const auto it = table.constFind(type);
+    return it == table.cend() ? nullptr : &it.value();
+}
+
 void add(std::type_index type, ErasedFactory factory) {
     if (factory) factories().insert(type, std::move(factory));
 }
@@ -28,9 +47,23 @@ const ErasedFactory* find(std::type_index type) {
 }
 } // namespace detail
 
+platform::NavigationController* stackFor(platform::NavigationController* stack) {
+    return stack ? stack : KQUtils::displayedNavigationController();
+}
+
+platform::NavigationController* stackFor(const QWidget* from) {
+    return stackFor(from ? KQUtils::navigationControllerForView(from) : nullptr);
+}
+
+platform::NavigationController* stackFor(platform::ViewController* from) {
+    platform::NavigationController* stack = from ? from->navigationController() : nullptr;
+    if (!stack && from && from->isViewLoaded()) stack = KQUtils::navigationControllerForView(from->view());
+    return stackFor(stack);
+}
+
 platform::ViewController* push(platform::NavigationController* stack, platform::ViewController* screen, bool animated) {
     if (!screen) return nullptr;
-    if (!stack) stack = KQUtils::displayedNavigationController();
+    stack = stackFor(stack);
     if (!stack) {
         delete screen;
         return nullptr;
@@ -41,13 +74,11 @@ platform::ViewController* push(platform::NavigationController* stack, platform::
 }
 
 platform::ViewController* push(const QWidget* from, platform::ViewController* screen, bool animated) {
-    return push(from ? KQUtils::navigationControllerForView(from) : nullptr, screen, animated);
+    return push(stackFor(from), screen, animated);
 }
 
 platform::ViewController* push(platform::ViewController* from, platform::ViewController* screen, bool animated) {
-    platform::NavigationController* stack = from ? from->navigationController() : nullptr;
-    if (!stack && from && from->isViewLoaded()) stack = KQUtils::navigationControllerForView(from->view());
-    return push(stack, screen, animated);
+    return push(stackFor(from), screen, animated);
 }
 
 } // namespace route

@@ -1,0 +1,37 @@
+#pragma once
+// The knowledge pages other features open: a web page, a disease's encyclopedia entry and the
+// question and news lists.
+#include "core/route/Routes.h"
+
+#include <QString>
+#include <QVariantMap>
+
+// A page in the web page screen. Whatever allowsBridge says, the screen gives its script bridge
+// to the platform's own pages only; a caller that opens an outside address may turn it off.
+struct WebPageRoute {
+    QString url{};
+    QString title{};            // the navigation title; the page's own while empty
+    bool allowsBridge = true;
+    bool stopCache = false;     // loads the page afresh, past the cache
+    QVariantMap shareModel{};   // "shareTitle", "shareDescription", "shareMediaUrl", "detailUrl"
+    // Something outside the app (an app link, a scanned code, a push) opened the page: what the page
+    // asks to store waits for the user's confirmation.
+    bool openedFromOutside = false;
+};
+
+// A disease's encyclopedia entry.
+struct DiseaseDetailRoute {
+    QString sickId{};
+    QString title{};
+};
+
+// The common questions of asthma.
+struct CommonQuestionsRoute {};
+
+// The questions, or the news, found for a search word (all of them for an empty word).
+struct CommonQuestionListRoute {
+    QString keyword{};
+};
+struct InformationListRoute {
+    QString keyword{};
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The plan screens other features open: each a plain struct of the values it opens with.
+#include "core/route/Routes.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QVariantMap>
+
+// The answers of one asthma control test.
+struct ACTEvaluationRoute {
+    QJsonObject actDictionary{};
+};
+
+// A health plan's page: planType 1 the trial plan, 2 the full one; a prepaid card scanned opens
+// it with the card and its doctor.
+struct HealthPlanDetailRoute {
+    qint64 planType = 0;
+    QString doctorId{};
+    QString doctorName{};
+    QVariantMap prepaidCard{};
+};
+
+// The day's tasks of the running plan.
+struct HealthTaskRoute {};
+
+// Today's tasks, from the user's page.
+struct TodayTaskRoute {};
+
+// A doctor's assessment or visit report; fromRecordList false for a report.
+struct DoctorFeedBackRoute {
+    QString recordId{};
+    QString doctorName{};
+    qint64 eventType = 0;
+    qint64 eventStatus = 0;
+    qint64 lastModifyTime = 0;
+    bool fromRecordList = true;
+};
