@@ -14,17 +14,17 @@
 
 void registerAccountFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<AboutUsViewController>(QStringLiteral("AboutUsViewController"));
-    screens.add<CompleteInfoViewController>(QStringLiteral("CompleteInfoViewController"));
-    screens.add<LoginViewController>(QStringLiteral("LoginViewController"));
-    screens.add<ManagePasswordViewController>(QStringLiteral("ManagePasswordViewController"));
-    screens.add<ModifyPasswordViewController>(QStringLiteral("ModifyPasswordViewController"));
-    screens.add<MoreViewController>(QStringLiteral("MoreViewController"));
-    screens.add<MyInfoDetailViewController>(QStringLiteral("MyInfoDetailViewController"));
-    screens.add<MyInfoViewController>(QStringLiteral("MyInfoViewController"));
-    screens.add<RegiestViewController>(QStringLiteral("RegiestViewController"));
-    screens.add<ResetPasswordViewController>(QStringLiteral("ResetPasswordViewController"));
-    screens.add<SendValidCodeViewController>(QStringLiteral("SendValidCodeViewController"));
-    screens.add<SetupPasswordViewController>(QStringLiteral("SetupPasswordViewController"));
+    screens.add<AboutUsViewController>();
+    screens.add<CompleteInfoViewController>();
+    screens.add<LoginViewController>();
+    screens.add<ManagePasswordViewController>();
+    screens.add<ModifyPasswordViewController>();
+    screens.add<MoreViewController>();
+    screens.add<MyInfoDetailViewController>();
+    screens.add<MyInfoViewController>();
+    screens.add<RegiestViewController>();
+    screens.add<ResetPasswordViewController>();
+    screens.add<SendValidCodeViewController>();
+    screens.add<SetupPasswordViewController>();
     registerAccountRoutes();
 }

@@ -12,9 +12,9 @@
 
 void registerChatFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<ChatViewController>(QStringLiteral("ChatViewController"));
-    screens.add<NoticeCenterViewController>(QStringLiteral("NoticeCenterViewController"));
-    screens.add<SystemMessageViewController>(QStringLiteral("SystemMessageViewController"));
+    screens.add<ChatViewController>();
+    screens.add<NoticeCenterViewController>();
+    screens.add<SystemMessageViewController>();
     // Recorded clips travel as AMR-NB: sending encodes them with this.
     KQMessage::setVoiceEncoder([](const QByteArray& recording) { return AmrConverter::encodeCafToAmr(recording); });
     // Own messages not sent yet live only in this device's table: a damaged file gives them up last.

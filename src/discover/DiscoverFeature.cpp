@@ -10,12 +10,12 @@
 
 void registerDiscoverFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<CommonQuestionListViewController>(QStringLiteral("CommonQuestionListViewController"));
-    screens.add<CommonQuestionsViewController>(QStringLiteral("CommonQuestionsViewController"));
-    screens.add<CommonWebViewController>(QStringLiteral("CommonWebViewController"));
-    screens.add<DiseasesDetailViewController>(QStringLiteral("DiseasesDetailViewController"));
-    screens.add<InformationListViewController>(QStringLiteral("InformationListViewController"));
-    screens.add<KnowledgeViewController>(QStringLiteral("KnowledgeViewController"));
-    screens.add<SelectDiseaseViewController>(QStringLiteral("SelectDiseaseViewController"));
+    screens.add<CommonQuestionListViewController>();
+    screens.add<CommonQuestionsViewController>();
+    screens.add<CommonWebViewController>();
+    screens.add<DiseasesDetailViewController>();
+    screens.add<InformationListViewController>();
+    screens.add<KnowledgeViewController>();
+    screens.add<SelectDiseaseViewController>();
     registerDiscoverRoutes();
 }

@@ -20,20 +20,20 @@
 
 void registerDoctorFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<AnnouncementViewController>(QStringLiteral("AnnouncementViewController"));
-    screens.add<ConsultDoctorViewController>(QStringLiteral("ConsultDoctorViewController"));
-    screens.add<DoctorDetailedViewController>(QStringLiteral("DoctorDetailedViewController"));
-    screens.add<DoctorEvaluateViewController>(QStringLiteral("DoctorEvaluateViewController"));
-    screens.add<DoctorIntrudutionViewController>(QStringLiteral("DoctorIntrudutionViewController"));
-    screens.add<DoctorProfileViewController>(QStringLiteral("DoctorProfileViewController"));
-    screens.add<DoctorTeamDetailViewController>(QStringLiteral("DoctorTeamDetailViewController"));
-    screens.add<EvaluateViewController>(QStringLiteral("EvaluateViewController"));
-    screens.add<MyDoctorListViewController>(QStringLiteral("MyDoctorListViewController"));
-    screens.add<SearchContentViewController>(QStringLiteral("SearchContentViewController"));
-    screens.add<SearchedDoctorAndTeamViewController>(QStringLiteral("SearchedDoctorAndTeamViewController"));
-    screens.add<SearchedDoctorListViewController>(QStringLiteral("SearchedDoctorListViewController"));
-    screens.add<SelectDoctorDetailViewController>(QStringLiteral("SelectDoctorDetailViewController"));
-    screens.add<WechatAttentionDoctorsViewController>(QStringLiteral("WechatAttentionDoctorsViewController"));
+    screens.add<AnnouncementViewController>();
+    screens.add<ConsultDoctorViewController>();
+    screens.add<DoctorDetailedViewController>();
+    screens.add<DoctorEvaluateViewController>();
+    screens.add<DoctorIntrudutionViewController>();
+    screens.add<DoctorProfileViewController>();
+    screens.add<DoctorTeamDetailViewController>();
+    screens.add<EvaluateViewController>();
+    screens.add<MyDoctorListViewController>();
+    screens.add<SearchContentViewController>();
+    screens.add<SearchedDoctorAndTeamViewController>();
+    screens.add<SearchedDoctorListViewController>();
+    screens.add<SelectDoctorDetailViewController>();
+    screens.add<WechatAttentionDoctorsViewController>();
     installDoctorHooks();
     registerDoctorRoutes();
 }

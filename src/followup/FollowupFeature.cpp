@@ -15,17 +15,17 @@
 
 void registerFollowupFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<AcceptOfflineConsultViewController>(QStringLiteral("AcceptOfflineConsultViewController"));
-    screens.add<ApplyConsultationViewController>(QStringLiteral("ApplyConsultationViewController"));
-    screens.add<AppointPlusVerificationViewController>(QStringLiteral("AppointPlusVerificationViewController"));
-    screens.add<AppointPlusViewController>(QStringLiteral("AppointPlusViewController"));
-    screens.add<FollowupHistoryViewController>(QStringLiteral("FollowupHistoryViewController"));
-    screens.add<OfflineConsultConfirmViewController>(QStringLiteral("OfflineConsultConfirmViewController"));
-    screens.add<OfflineConsultDetailViewController>(QStringLiteral("OfflineConsultDetailViewController"));
-    screens.add<SelectSubsequentVisitViewController>(QStringLiteral("SelectSubsequentVisitViewController"));
-    screens.add<ServiceDetailViewController>(QStringLiteral("ServiceDetailViewController"));
-    screens.add<SetSubsequentVisitFormViewController>(QStringLiteral("SetSubsequentVisitFormViewController"));
-    screens.add<UseReadViewController>(QStringLiteral("UseReadViewController"));
+    screens.add<AcceptOfflineConsultViewController>();
+    screens.add<ApplyConsultationViewController>();
+    screens.add<AppointPlusVerificationViewController>();
+    screens.add<AppointPlusViewController>();
+    screens.add<FollowupHistoryViewController>();
+    screens.add<OfflineConsultConfirmViewController>();
+    screens.add<OfflineConsultDetailViewController>();
+    screens.add<SelectSubsequentVisitViewController>();
+    screens.add<ServiceDetailViewController>();
+    screens.add<SetSubsequentVisitFormViewController>();
+    screens.add<UseReadViewController>();
     installFollowupHooks();
     registerFollowupRoutes();
 }

@@ -14,21 +14,21 @@
 
 void registerHealthdataFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<BloodPressAddViewController>(QStringLiteral("BloodPressAddViewController"));
-    screens.add<BloodPressureViewController>(QStringLiteral("BloodPressureViewController"));
-    screens.add<BreathingAddViewController>(QStringLiteral("BreathingAddViewController"));
-    screens.add<BreathingViewController>(QStringLiteral("BreathingViewController"));
-    screens.add<DayHealthDataViewController>(QStringLiteral("DayHealthDataViewController"));
-    screens.add<HealthDailyViewController>(QStringLiteral("HealthDailyViewController"));
-    screens.add<HealthDayAddViewController>(QStringLiteral("HealthDayAddViewController"));
-    screens.add<HealthDayViewController>(QStringLiteral("HealthDayViewController"));
-    screens.add<HealthPlanDatasViewController>(QStringLiteral("HealthPlanDatasViewController"));
-    screens.add<HeartRateAddViewController>(QStringLiteral("HeartRateAddViewController"));
-    screens.add<HeartRateViewController>(QStringLiteral("HeartRateViewController"));
-    screens.add<ImageHistoryViewController>(QStringLiteral("ImageHistoryViewController"));
-    screens.add<MainSignViewController>(QStringLiteral("MainSignViewController"));
-    screens.add<UserHealthImageAddViewController>(QStringLiteral("UserHealthImageAddViewController"));
-    screens.add<UserHealthImageViewController>(QStringLiteral("UserHealthImageViewController"));
-    screens.add<WeekHealthDataViewController>(QStringLiteral("WeekHealthDataViewController"));
+    screens.add<BloodPressAddViewController>();
+    screens.add<BloodPressureViewController>();
+    screens.add<BreathingAddViewController>();
+    screens.add<BreathingViewController>();
+    screens.add<DayHealthDataViewController>();
+    screens.add<HealthDailyViewController>();
+    screens.add<HealthDayAddViewController>();
+    screens.add<HealthDayViewController>();
+    screens.add<HealthPlanDatasViewController>();
+    screens.add<HeartRateAddViewController>();
+    screens.add<HeartRateViewController>();
+    screens.add<ImageHistoryViewController>();
+    screens.add<MainSignViewController>();
+    screens.add<UserHealthImageAddViewController>();
+    screens.add<UserHealthImageViewController>();
+    screens.add<WeekHealthDataViewController>();
     registerHealthdataRoutes();
 }

@@ -7,7 +7,7 @@
 
 void registerHomeFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<NimbHomeViewController>(QStringLiteral("NimbHomeViewController"));
+    screens.add<NimbHomeViewController>();
     installHomeHooks();
     registerHomeRoutes();
 }

@@ -29,27 +29,27 @@
 
 void registerInquiryFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<AsthmaInquiryViewController>(QStringLiteral("AsthmaInquiryViewController"));
-    screens.add<ChestPainViewController>(QStringLiteral("ChestPainViewController"));
-    screens.add<ChestPiainSiteViewController>(QStringLiteral("ChestPiainSiteViewController"));
-    screens.add<ChildFirstInquiryViewController>(QStringLiteral("ChildFirstInquiryViewController"));
-    screens.add<ChildrenMutipleViewController>(QStringLiteral("ChildrenMutipleViewController"));
-    screens.add<ConsultRecordListViewController>(QStringLiteral("ConsultRecordListViewController"));
-    screens.add<CoughViewController>(QStringLiteral("CoughViewController"));
-    screens.add<DiseaseConsultViewController>(QStringLiteral("DiseaseConsultViewController"));
-    screens.add<DyspneaViewController>(QStringLiteral("DyspneaViewController"));
-    screens.add<FeverViewController>(QStringLiteral("FeverViewController"));
-    screens.add<FirstVisitRemarkViewController>(QStringLiteral("FirstVisitRemarkViewController"));
-    screens.add<FirstVisitViewController>(QStringLiteral("FirstVisitViewController"));
-    screens.add<HealthAskForHelpViewController>(QStringLiteral("HealthAskForHelpViewController"));
-    screens.add<HemoptysisViewController>(QStringLiteral("HemoptysisViewController"));
-    screens.add<InquiryAdviceViewController>(QStringLiteral("InquiryAdviceViewController"));
-    screens.add<InquiryFormViewController>(QStringLiteral("InquiryFormViewController"));
-    screens.add<InquiryResultViewController>(QStringLiteral("InquiryResultViewController"));
-    screens.add<MutipleViewController>(QStringLiteral("MutipleViewController"));
-    screens.add<SelectVisitTypeViewController>(QStringLiteral("SelectVisitTypeViewController"));
-    screens.add<SimpleInquiryViewController>(QStringLiteral("SimpleInquiryViewController"));
-    screens.add<TodayFreeInquiryViewController>(QStringLiteral("TodayFreeInquiryViewController"));
+    screens.add<AsthmaInquiryViewController>();
+    screens.add<ChestPainViewController>();
+    screens.add<ChestPiainSiteViewController>();
+    screens.add<ChildFirstInquiryViewController>();
+    screens.add<ChildrenMutipleViewController>();
+    screens.add<ConsultRecordListViewController>();
+    screens.add<CoughViewController>();
+    screens.add<DiseaseConsultViewController>();
+    screens.add<DyspneaViewController>();
+    screens.add<FeverViewController>();
+    screens.add<FirstVisitRemarkViewController>();
+    screens.add<FirstVisitViewController>();
+    screens.add<HealthAskForHelpViewController>();
+    screens.add<HemoptysisViewController>();
+    screens.add<InquiryAdviceViewController>();
+    screens.add<InquiryFormViewController>();
+    screens.add<InquiryResultViewController>();
+    screens.add<MutipleViewController>();
+    screens.add<SelectVisitTypeViewController>();
+    screens.add<SimpleInquiryViewController>();
+    screens.add<TodayFreeInquiryViewController>();
     // Plain screens that show one view each (no screen of the app places those views yet).
     registerConsultTabViewHosts(screens);
     registerFreeInquiryNumberHost(screens);

@@ -14,14 +14,14 @@
 
 void registerMedicineFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<AddMedicineViewController>(QStringLiteral("AddMedicineViewController"));
-    screens.add<CommonUseMedicineViewController>(QStringLiteral("CommonUseMedicineViewController"));
-    screens.add<DrugHistoryAddViewController>(QStringLiteral("DrugHistoryAddViewController"));
-    screens.add<DrugHistoryViewController>(QStringLiteral("DrugHistoryViewController"));
-    screens.add<FirstAddMedicineViewController>(QStringLiteral("FirstAddMedicineViewController"));
-    screens.add<MedicineRecordViewController>(QStringLiteral("MedicineRecordViewController"));
-    screens.add<TakeMedicineHistoryViewController>(QStringLiteral("TakeMedicineHistoryViewController"));
-    screens.add<TakeMedicinePlanViewController>(QStringLiteral("TakeMedicinePlanViewController"));
-    screens.add<TakeMedicineRecordViewController>(QStringLiteral("TakeMedicineRecordViewController"));
+    screens.add<AddMedicineViewController>();
+    screens.add<CommonUseMedicineViewController>();
+    screens.add<DrugHistoryAddViewController>();
+    screens.add<DrugHistoryViewController>();
+    screens.add<FirstAddMedicineViewController>();
+    screens.add<MedicineRecordViewController>();
+    screens.add<TakeMedicineHistoryViewController>();
+    screens.add<TakeMedicinePlanViewController>();
+    screens.add<TakeMedicineRecordViewController>();
     registerMedicineRoutes();
 }

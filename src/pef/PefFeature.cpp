@@ -12,12 +12,12 @@
 
 void registerPefFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<AddPEFViewController>(QStringLiteral("AddPEFViewController"));
-    screens.add<PEFHistoryViewController>(QStringLiteral("PEFHistoryViewController"));
-    screens.add<PEFPersonalInfoViewController>(QStringLiteral("PEFPersonalInfoViewController"));
-    screens.add<PEFRecordViewController>(QStringLiteral("PEFRecordViewController"));
-    screens.add<PEFViewController>(QStringLiteral("PEFViewController"));
-    screens.add<TodayPEFViewController>(QStringLiteral("TodayPEFViewController"));
+    screens.add<AddPEFViewController>();
+    screens.add<PEFHistoryViewController>();
+    screens.add<PEFPersonalInfoViewController>();
+    screens.add<PEFRecordViewController>();
+    screens.add<PEFViewController>();
+    screens.add<TodayPEFViewController>();
     // No second copy while one is on show or once the user has set PEF up (see the screen).
     screens.registerScreen(QStringLiteral("InitializePEFViewController"), []() -> platform::ViewController* {
         return InitializePEFViewController::createUnlessShown();

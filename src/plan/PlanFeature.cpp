@@ -14,15 +14,15 @@
 
 void registerPlanFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<ACTEvaluationViewController>(QStringLiteral("ACTEvaluationViewController"));
-    screens.add<ACTHistoryViewController>(QStringLiteral("ACTHistoryViewController"));
-    screens.add<CheckInViewController>(QStringLiteral("CheckInViewController"));
-    screens.add<CustomSuccessViewController>(QStringLiteral("CustomSuccessViewController"));
-    screens.add<DoctorFeedBackViewController>(QStringLiteral("DoctorFeedBackViewController"));
-    screens.add<HealthDestinationViewController>(QStringLiteral("HealthDestinationViewController"));
-    screens.add<HealthPlanDetailViewController>(QStringLiteral("HealthPlanDetailViewController"));
-    screens.add<HealthTaskViewController>(QStringLiteral("HealthTaskViewController"));
-    screens.add<RecoveryAppraisalListViewController>(QStringLiteral("RecoveryAppraisalListViewController"));
-    screens.add<TodayTaskViewController>(QStringLiteral("TodayTaskViewController"));
+    screens.add<ACTEvaluationViewController>();
+    screens.add<ACTHistoryViewController>();
+    screens.add<CheckInViewController>();
+    screens.add<CustomSuccessViewController>();
+    screens.add<DoctorFeedBackViewController>();
+    screens.add<HealthDestinationViewController>();
+    screens.add<HealthPlanDetailViewController>();
+    screens.add<HealthTaskViewController>();
+    screens.add<RecoveryAppraisalListViewController>();
+    screens.add<TodayTaskViewController>();
     registerPlanRoutes();
 }

@@ -11,21 +11,21 @@
 
 void registerProfileFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<AsthmaAllergiesViewController>(QStringLiteral("AsthmaAllergiesViewController"));
-    screens.add<AsthmaSeizureTypeViewController>(QStringLiteral("AsthmaSeizureTypeViewController"));
-    screens.add<AsthmaSmokeHistoryViewController>(QStringLiteral("AsthmaSmokeHistoryViewController"));
-    screens.add<AsthmaTypeResultViewController>(QStringLiteral("AsthmaTypeResultViewController"));
-    screens.add<AthsmaHistoryViewController>(QStringLiteral("AthsmaHistoryViewController"));
-    screens.add<BasicHealthDataViewController>(QStringLiteral("BasicHealthDataViewController"));
-    screens.add<ChildrenAsthmaResultViewController>(QStringLiteral("ChildrenAsthmaResultViewController"));
-    screens.add<ChildrenAsthmaTypeViewController>(QStringLiteral("ChildrenAsthmaTypeViewController"));
-    screens.add<CommonDiseaseViewController>(QStringLiteral("CommonDiseaseViewController"));
-    screens.add<DiseaseSelfTestViewController>(QStringLiteral("DiseaseSelfTestViewController"));
-    screens.add<HealthProfileViewController>(QStringLiteral("HealthProfileViewController"));
-    screens.add<HealthViewController>(QStringLiteral("HealthViewController"));
-    screens.add<PastHistoryViewController>(QStringLiteral("PastHistoryViewController"));
-    screens.add<UserHealthMultiHistoryAddViewController>(QStringLiteral("UserHealthMultiHistoryAddViewController"));
-    screens.add<UserHealthMultiHistoryViewController>(QStringLiteral("UserHealthMultiHistoryViewController"));
-    screens.add<UserHealthSinleHistoryAddViewController>(QStringLiteral("UserHealthSinleHistoryAddViewController"));
+    screens.add<AsthmaAllergiesViewController>();
+    screens.add<AsthmaSeizureTypeViewController>();
+    screens.add<AsthmaSmokeHistoryViewController>();
+    screens.add<AsthmaTypeResultViewController>();
+    screens.add<AthsmaHistoryViewController>();
+    screens.add<BasicHealthDataViewController>();
+    screens.add<ChildrenAsthmaResultViewController>();
+    screens.add<ChildrenAsthmaTypeViewController>();
+    screens.add<CommonDiseaseViewController>();
+    screens.add<DiseaseSelfTestViewController>();
+    screens.add<HealthProfileViewController>();
+    screens.add<HealthViewController>();
+    screens.add<PastHistoryViewController>();
+    screens.add<UserHealthMultiHistoryAddViewController>();
+    screens.add<UserHealthMultiHistoryViewController>();
+    screens.add<UserHealthSinleHistoryAddViewController>();
     registerProfileRoutes();
 }

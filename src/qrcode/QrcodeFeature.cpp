@@ -7,7 +7,7 @@
 
 void registerQrcodeFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<TwoDimensionCodeViewController>(QStringLiteral("TwoDimensionCodeViewController"));
+    screens.add<TwoDimensionCodeViewController>();
     // The photo browser reads codes in pictures through this reader.
     KQPhotoQRReading::install(&TwoDimensionCodeViewController::hasQRInImage,
                               &TwoDimensionCodeViewController::longPressImageResultWithImage);

@@ -6,8 +6,8 @@
 
 void registerShellFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<CustomServiceIpViewController>(QStringLiteral("CustomServiceIpViewController"));
-    screens.add<SwitchServerIpViewController>(QStringLiteral("SwitchServerIpViewController"));
+    screens.add<CustomServiceIpViewController>();
+    screens.add<SwitchServerIpViewController>();
     // The endpoint catalogue asks the switch for the addresses of every URL it builds.
     KQWebHost::setServerSwitch({&SwitchServerIpViewController::getServerIp, &SwitchServerIpViewController::getServerPayIp});
 }

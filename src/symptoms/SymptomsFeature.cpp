@@ -15,15 +15,15 @@
 
 void registerSymptomsFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<AcuteAttackRecordViewController>(QStringLiteral("AcuteAttackRecordViewController"));
-    screens.add<AddAcuteAttackViewController>(QStringLiteral("AddAcuteAttackViewController"));
-    screens.add<AddSymptomViewController>(QStringLiteral("AddSymptomViewController"));
-    screens.add<AsthmaSymptomViewController>(QStringLiteral("AsthmaSymptomViewController"));
-    screens.add<AsthmaTriggersViewController>(QStringLiteral("AsthmaTriggersViewController"));
-    screens.add<SymptomCauseViewController>(QStringLiteral("SymptomCauseViewController"));
-    screens.add<SymptomConfirmViewController>(QStringLiteral("SymptomConfirmViewController"));
-    screens.add<SymptomHistoryViewController>(QStringLiteral("SymptomHistoryViewController"));
-    screens.add<SymptomRecordViewController>(QStringLiteral("SymptomRecordViewController"));
-    screens.add<TodaySymptomViewController>(QStringLiteral("TodaySymptomViewController"));
+    screens.add<AcuteAttackRecordViewController>();
+    screens.add<AddAcuteAttackViewController>();
+    screens.add<AddSymptomViewController>();
+    screens.add<AsthmaSymptomViewController>();
+    screens.add<AsthmaTriggersViewController>();
+    screens.add<SymptomCauseViewController>();
+    screens.add<SymptomConfirmViewController>();
+    screens.add<SymptomHistoryViewController>();
+    screens.add<SymptomRecordViewController>();
+    screens.add<TodaySymptomViewController>();
     registerSymptomsRoutes();
 }

@@ -6,6 +6,6 @@
 
 void registerWeatherFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
-    screens.add<KQWeatherCityListViewController>(QStringLiteral("KQWeatherCityListViewController"));
-    screens.add<WeatherViewController>(QStringLiteral("WeatherViewController"));
+    screens.add<KQWeatherCityListViewController>();
+    screens.add<WeatherViewController>();
 }

@@ -101,7 +101,7 @@ protected:
         KQApplicationConfiguration::resetForTesting();
         KQPatchHelper::resetForTesting();
         // Some tests stand a screen in for the doctor's page: the program's tests after them get it back.
-        platform::ScreenRegistry::shared().add<DoctorDetailedViewController>(QStringLiteral("DoctorDetailedViewController"));
+        platform::ScreenRegistry::shared().add<DoctorDetailedViewController>();
         NimbUser::sharedInstance().reloadFromStorage();
         AppTest::TearDown();
     }
