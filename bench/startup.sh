@@ -7,8 +7,8 @@
 #   bench/startup.sh [-n RUNS] [-b BUILD_DIR] [-c]
 #
 # -c: the logged-in start with a cached home record instead of a fresh start: a home prepared once
-# (bench_home_cache_prep: the demo user logged in, a plan user's home record cached) is copied for
-# each run, so that every start finds the same cached record and draws it; no server answers, so
+# (bench_home_cache_prep: the demo user logged in, a plan user's home record cached) and started
+# once, as a logged-in user's home has been, is copied for each run, so that every start finds the same cached record and draws it; no server answers, so
 # the first frame is the cached one, with no wait for a reply.
 #
 # Needs GNU time (/usr/bin/time, Debian package "time") and a build with the benchmarks
@@ -69,6 +69,12 @@ if [ "$cached" = 1 ]; then
   kill "$server" 2>/dev/null || true
   wait "$server" 2>/dev/null || true
   server=""
+  # A user who is logged in has started the app before: the prepared home is started once (its
+  # requests fail, so the cached record stays) and left as that start leaves it, with the tables,
+  # the first-run copies and the settings of an earlier start already in place.
+  QT_QPA_PLATFORM=offscreen "$app" --home "$work/prepared-home" --server "$url" --secure-server "$url" \
+    --screenshot "$work/prepared-home.png" >/dev/null 2>&1 \
+    || { echo "startup: the first start of the prepared home failed" >&2; exit 1; }
 fi
 
 export QT_QPA_PLATFORM=offscreen

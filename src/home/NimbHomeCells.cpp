@@ -681,9 +681,19 @@ NimbHomeWeatherCell::NimbHomeWeatherCell() : platform::TableViewCell(platform::T
 
 double NimbHomeWeatherCell::cellHeight() { return home::screenWidth() * 75 / 375; }
 
+// The row shown is kept as the city's weather, unless the stored one already says the same: a
+// start that shows the cached record writes nothing before its first frame.
+namespace {
+void keepWeather(const WeatherModel& m) {
+    const std::optional<WeatherModel> stored = weather::storedWeather(m.cityCode, m.cityName);
+    if (stored && stored->currentUserId == m.currentUserId && model::toJson(*stored) == model::toJson(m)) return;
+    weather::storeWeather(m);
+}
+} // namespace
+
 void NimbHomeWeatherCell::setWeatherModel(const WeatherModel& m) {
     m_weather = m;
-    if (!m.cityName.isEmpty() || !m.cityCode.isEmpty()) weather::storeWeather(m);
+    if (!m.cityName.isEmpty() || !m.cityCode.isEmpty()) keepWeather(m);
     m_index->setText(m.kesiIndex);
     // Large digits as long as they fit the index's width; a longer index ("100") gets a smaller
     // size so it shows whole instead of cut at the label's edge.
