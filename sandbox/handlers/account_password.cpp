@@ -51,7 +51,7 @@ Registration modifyPaymentPW("ModifyPaymentPW", Auth::User, [](const Request& r,
 });
 
 // data: 1 when the user has a payment password, else 0.
-Registration queryPayPW("QueryUserExistPaymentPW", Auth::User, [](const Request&, Context& ctx) {
+Registration queryUserExistPaymentPW("QueryUserExistPaymentPW", Auth::User, [](const Request&, Context& ctx) {
     return Reply::ok(hasPayPassword(ctx.db, ctx.userId) ? 1 : 0);
 });
 

@@ -69,7 +69,7 @@ Registration bindMobile("PUT", "/ks-api/user/mobile", Auth::User, [](const Reque
 // "validCode" (completion of an account without a number). Sex and birth date are final once stored.
 // The first completion of the basic data earns 10 coins and 5 experience points, the first photo 5
 // points: the reply's data then carries "coin" and "exp".
-Registration baseInfo("PUT", "/ks-api/user/baseinfo", Auth::User, [](const Request& r, Context& ctx) {
+Registration modifyUserBaseInfo("PUT", "/ks-api/user/baseinfo", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
     const auto user = ctx.db.user(ctx.userId);
     if (!user)

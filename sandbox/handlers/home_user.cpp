@@ -193,14 +193,14 @@ Reply homeUser(const Request& req, Context& ctx) {
     return Reply::ok(data);
 }
 
-Registration homeUserPath("GET", "/ks-api/home/user", Auth::None, homeUser);
+Registration queryUserHome("GET", "/ks-api/home/user", Auth::None, homeUser);
 
 Registration actExamUrl("GET", "/ks-api/home/actExamUrl", Auth::None, [](const Request& req, Context&) {
     const QString host = req.header(QStringLiteral("host")).isEmpty() ? QStringLiteral("127.0.0.1") : req.header(QStringLiteral("host"));
     return Reply::ok(QStringLiteral("http://%1/pages/home/act.html").arg(host));
 });
 
-Registration stepUpload("PUT", "/ks-api/recovery/asthmaPlanDailyData/step", Auth::User, [](const Request& req, Context& ctx) {
+Registration uploadYesterdayStepCount("PUT", "/ks-api/recovery/asthmaPlanDailyData/step", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     // A step count is a whole number of steps, never below zero.
     const QJsonValue step = p.value(QStringLiteral("step"));

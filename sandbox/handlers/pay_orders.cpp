@@ -758,20 +758,20 @@ Reply doctorServices(const Request& r, Context& ctx) {
 }
 
 Registration rBooking("POST", "/ks-api/order/order_booking", Auth::User, orderBooking);
-Registration rDeposit("POST", "/ks-api/payment/deposit_booking", Auth::User, depositBooking);
+Registration bookDeposit("POST", "/ks-api/payment/deposit_booking", Auth::User, depositBooking);
 Registration rNotify("POST", kNotifyPath, Auth::None, alipayNotify);
 Registration rPaymentService("POST", "/ks-api/paysvc/pay", Auth::User, paymentServicePay);
-Registration rCard("POST", "/ks-api/payment/bank_card_payment", Auth::User, bankCardPayment);
-Registration rBalance("POST", "/ks-api/payment/balance_payment", Auth::User, balancePayment);
-Registration rOrders("GET", "/ks-api/order/order_list", Auth::User, orderList);
-Registration rRefund("POST", "/ks-api/order/refund", Auth::User, refund);
-Registration rStream("GET", "/ks-api/payment/money_stream_list", Auth::User, moneyStream);
-Registration rCoins("GET", "/ks-api/payment/kesi_coin_stream_list", Auth::User, coinStream);
-Registration rServiceInfo("GET", "/ks-api/user/serviceInfo", Auth::User, serviceInfo);
-Registration rNoArrival("GET", "/ks-api/payment/withdrawals_no_arrival", Auth::User, withdrawalsNoArrival);
-Registration rWithdraw("POST", "/ks-api/payment/wml", Auth::User, withdrawalApply);
-Registration rBanks("GET", "/ks-api/payment/wbl", Auth::User, banks);
-Registration rCards("POST", "/ks-api/payment/bind_card_infos", Auth::User, boundCards);
+Registration payWithBankCard("POST", "/ks-api/payment/bank_card_payment", Auth::User, bankCardPayment);
+Registration payWithBalance("POST", "/ks-api/payment/balance_payment", Auth::User, balancePayment);
+Registration queryOrderList("GET", "/ks-api/order/order_list", Auth::User, orderList);
+Registration refundOrder("POST", "/ks-api/order/refund", Auth::User, refund);
+Registration queryMoneyStreamList("GET", "/ks-api/payment/money_stream_list", Auth::User, moneyStream);
+Registration queryCoinStreamList("GET", "/ks-api/payment/kesi_coin_stream_list", Auth::User, coinStream);
+Registration queryUserServiceInfo("GET", "/ks-api/user/serviceInfo", Auth::User, serviceInfo);
+Registration queryWithdrawalsNoArrival("GET", "/ks-api/payment/withdrawals_no_arrival", Auth::User, withdrawalsNoArrival);
+Registration applyWithdrawal("POST", "/ks-api/payment/wml", Auth::User, withdrawalApply);
+Registration queryWithdrawalBanks("GET", "/ks-api/payment/wbl", Auth::User, banks);
+Registration queryBoundCards("POST", "/ks-api/payment/bind_card_infos", Auth::User, boundCards);
 Registration rDoctorServices("QueryDoctorService", Auth::None, doctorServices);
 
 } // namespace

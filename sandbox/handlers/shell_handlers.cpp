@@ -81,12 +81,12 @@ QByteArray encryptPatch(const QByteArray& plain, const QByteArray& password) {
 
 const char* kDemoPatch = "var kestovaDemoPatch = 'applied'; kestovaDemoPatch;";
 
-Registration latestVersion("GET", "/ks-api/app_version/latest_version", Auth::None, [](const Request&, Context&) {
+Registration queryLatestVersion("GET", "/ks-api/app_version/latest_version", Auth::None, [](const Request&, Context&) {
     return Reply::ok(QJsonObject{{"versionManagementDTO",
                                   QJsonObject{{"versionCode", "3.6.0"}, {"versionDescription", "修复已知问题"}, {"forceUpdate", 0}}}});
 });
 
-Registration splash("GET", "/ks-api/splash/details", Auth::None, [](const Request& request, Context& ctx) {
+Registration queryLaunchAdList("GET", "/ks-api/splash/details", Auth::None, [](const Request& request, Context& ctx) {
     const QString md5 = "sandbox-splash-1";
     if (request.query.queryItemValue("md5Key") == md5)
         return Reply::ok(QJsonObject{{"md5", md5}});
@@ -98,7 +98,7 @@ Registration splash("GET", "/ks-api/splash/details", Auth::None, [](const Reques
                                                          {"durationTime", 3}}}}});
 });
 
-Registration patch("GET", "/ks-api/as/sp", Auth::None, [](const Request& request, Context& ctx) {
+Registration queryPatch("GET", "/ks-api/as/sp", Auth::None, [](const Request& request, Context& ctx) {
     Reply reply = Reply::raw(QByteArray(), 200, "application/octet-stream");
     const QByteArray sessionKey = rsaDecrypt(QByteArray::fromBase64(request.query.queryItemValue("sk", QUrl::FullyDecoded).toLatin1()));
     const auto published = ctx.db.listRecords(QString(), kind::patch, 0, 1);

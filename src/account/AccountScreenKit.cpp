@@ -1,5 +1,6 @@
 #include "account/AccountScreenKit.h"
 
+#include "account/AccountService.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -151,17 +152,14 @@ void addSocialRow(QWidget* parent, double y, double buttonY, double captionGap, 
 }
 
 void sendSocialLogin(platform::ViewController* screen, int type, const KQSocialAccount& account) {
-    auto api = KQNetWorkApi::create(socialLoginParams(type, account), KQWebHost::loginOtherUrl(),
-                                    QStringLiteral("第三方登录"));
-    api->setRequestMethod(0);
     QPointer<platform::ViewController> guard(screen);
-    api->requestWithSuccessBlock(
-        [guard](const QJsonValue& data) {
-            const QJsonObject login = data.toObject();
-            if (!data.isObject() || login.value(QStringLiteral("id")).toVariant().toString().isEmpty()) {
+    account::service::loginOther(type, account,
+        [guard](const std::optional<LoginRecord>& signedIn) {
+            if (!signedIn || signedIn->userId.isEmpty()) {
                 KQUtils::showHudError(QStringLiteral("登录失败"));
                 return;
             }
+            const QJsonObject login = signedIn->session;
             KQUtils::showHudSuccess(QStringLiteral("登录成功"));
             auto handOver = [login] { NimbUser::sharedInstance().userLoginWithParams(login, true); };
             if (guard)
@@ -224,11 +222,9 @@ namespace account {
 
 void requestValidCode(QObject* owner, const QString& mobile, int scence, std::function<void()> sent,
                       std::function<void()> failed, std::function<void()> taken) {
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("mobile"), mobile}, {QStringLiteral("scence"), scence}},
-                                    KQWebHost::securityBaseUrl(), QStringLiteral("SendValidCode"));
     QPointer<QObject> alive(owner);
-    api->requestWithSuccessBlock(
-        [alive, sent](const QJsonValue&) {
+    account::service::sendValidCode(mobile, scence,
+        [alive, sent] {
             if (alive && sent) sent();
         },
         [alive, failed, taken](const QJsonValue& reply) {
@@ -236,7 +232,7 @@ void requestValidCode(QObject* owner, const QString& mobile, int scence, std::fu
             if (failed) failed();
             if (!reply.isObject())
                 KQUtils::showHudError(QStringLiteral("获取验证码失败！"));
-            else if (reply.toObject().value(QStringLiteral("result")).toVariant().toString().toInt() == -5 && taken)
+            else if (account::service::isMobileTaken(reply) && taken)
                 showInPlaceOfServerMessage(alive, reply, taken);
         });
 }

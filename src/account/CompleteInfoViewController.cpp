@@ -3,6 +3,7 @@
 #include "account/AccountPickerSheets.h"
 #include "account/AccountRules.h"
 #include "account/AccountScreenKit.h"
+#include "account/AccountService.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
@@ -439,16 +440,14 @@ void CompleteInfoViewController::getCodeAction() {
     const QString mobile = KQUtils::trimString(mobileCell()->infoTextField()->text());
     if (!KQUtils::isValidateMobile(mobile)) return KQUtils::showHudError(QStringLiteral("请填写有效的手机号"));
     m_countdown.requestStarted();
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("mobile"), mobile}, {QStringLiteral("scence"), 5}},
-                                    KQWebHost::securityBaseUrl(), QStringLiteral("SendValidCode"));
     QPointer<CompleteInfoViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue&) { if (self) self->m_countdown.requestSucceeded(); },
+    account::service::sendValidCode(mobile, 5,
+        [self] { if (self) self->m_countdown.requestSucceeded(); },
         [self, mobile](const QJsonValue& reply) {
             if (!self) return;
             self->resetGetCodeButton();
             if (!reply.isObject()) return KQUtils::showHudError(QStringLiteral("获取验证码失败！"));
-            if (reply.toObject().value(QStringLiteral("result")).toVariant().toString().toInt() != -5) return;
+            if (!account::service::isMobileTaken(reply)) return;
             account::showInPlaceOfServerMessage(self.data(), reply, [self, mobile] {
                 platform::AlertController::showAlert(QStringLiteral("该手机号已被注册绑定，您希望用该手机号登录吗？"), QString(),
                                                      QStringLiteral("取消"), {QStringLiteral("去登录")}, [self, mobile](int index) {
@@ -527,15 +526,15 @@ void CompleteInfoViewController::completeNimbInfoWithButton(platform::Button* bu
         KQUtils::showHudError(QStringLiteral("完善资料失败"));
     };
     auto send = [self, b, fail](const QJsonObject& info) {
-        completeNimbInfoWithParams(info, [self, b](const QJsonValue&) { if (self) self->finishSave(b); },
+        completeNimbInfoWithParams(info, [self, b] { if (self) self->finishSave(b); },
                                    [fail](const QJsonValue&) { fail(); });
     };
     if (!m_showMobileCell) return send(nimbInfo);
-    auto api = KQNetWorkApi::create(codeInfo, KQWebHost::baseUrl(), QStringLiteral("CheckValidCode"));
-    api->requestWithSuccessBlock(
-        [send, nimbInfo](const QJsonValue& data) {
+    account::service::checkValidCode(codeInfo.value(QStringLiteral("mobile")).toString(),
+                                     codeInfo.value(QStringLiteral("validCode")).toString(),
+        [send, nimbInfo](const QString& ticket) {
             QJsonObject info = nimbInfo;
-            info.insert(QStringLiteral("validCode"), data);
+            info.insert(QStringLiteral("validCode"), ticket);
             send(info);
         },
         [b](const QJsonValue&) {
@@ -562,18 +561,14 @@ void CompleteInfoViewController::storeSavedInfo(const QJsonObject& params) {
     if (params.value(QStringLiteral("weight")).isDouble()) user.setWeight(params.value(QStringLiteral("weight")).toInteger());
 }
 
-void CompleteInfoViewController::completeNimbInfoWithParams(QJsonObject params, std::function<void(const QJsonValue&)> success,
+void CompleteInfoViewController::completeNimbInfoWithParams(QJsonObject params, std::function<void()> success,
                                                             std::function<void(const QJsonValue&)> failure) {
     platform::ProgressHUD::show(QStringLiteral("完善资料中..."));
-    const QString formId = NimbUser::sharedInstance().recoveryPlanStreamFormId();
-    if (!formId.isEmpty()) params.insert(QStringLiteral("recoveryPlanStreamFormId"), formId);
-    auto api = KQNetWorkApi::create(params, KQWebHost::modifyUserInfoUrl(), QStringLiteral("修改用户基本信息"));
-    api->setRequestMethod(3);
-    api->requestWithSuccessBlock(
-        [success, params](const QJsonValue& data) {
+    account::service::modifyUserBaseInfo(params,
+        [success, params](const std::optional<QString>&) {
             storeSavedInfo(params);
             NimbUser::sharedInstance().queryUserWithCompletionBlock();
-            if (success) success(data);
+            if (success) success();
         },
         [failure](const QJsonValue& reply) { if (failure) failure(reply); });
 }

@@ -75,7 +75,7 @@ public:
     // the failure block the whole reply or nothing.
     // Puts the saved birth date (and the age from it), sex, height and weight into the session.
     static void storeSavedInfo(const QJsonObject& params);
-    static void completeNimbInfoWithParams(QJsonObject params, std::function<void(const QJsonValue&)> success,
+    static void completeNimbInfoWithParams(QJsonObject params, std::function<void()> success,
                                            std::function<void(const QJsonValue&)> failure);
     void completeNimbInfoWithButton(platform::Button* button, const QJsonObject& codeInfo, const QJsonObject& nimbInfo);
 

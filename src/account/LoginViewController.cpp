@@ -2,6 +2,7 @@
 
 #include "account/RegiestViewController.h"
 #include "account/SendValidCodeViewController.h"
+#include "account/AccountService.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -115,16 +116,13 @@ void LoginViewController::loginButton() {
     m_passwordString = password;
     platform::ProgressHUD::show(QStringLiteral("登录中"));
 
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("mobile"), mobile}, {QStringLiteral("password"), password}},
-                                    KQWebHost::securityBaseUrl(), QStringLiteral("Login"));
-    api->setRequestMethod(1);
     QPointer<LoginViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    account::service::login(mobile, password,
+        [self](const std::optional<LoginRecord>& signedIn) {
             if (!self) return;
             self->m_login->setEnabled(true);
-            if (data.isObject()) {
-                const QJsonObject login = data.toObject();
+            if (signedIn) {
+                const QJsonObject login = signedIn->session;
                 KQUtils::showHudSuccess(QStringLiteral("登录成功"));
                 self->dismissViewControllerAnimated(true, [login] {
                     NimbUser::sharedInstance().userLoginWithParams(login, true);
@@ -134,10 +132,10 @@ void LoginViewController::loginButton() {
                 KQUtils::showHudError(QStringLiteral("登录失败"));
             }
         },
-        [self](const QJsonValue& reply) {
+        [self](const QString& message) {
             if (!self) return;
             self->m_login->setEnabled(true);
-            if (reply.toObject().value(QStringLiteral("message")).toString() == QStringLiteral("用户不存在")) {
+            if (message == QStringLiteral("用户不存在")) {
                 platform::ProgressHUD::dismiss();
                 self->offerRegistration();
             } else {

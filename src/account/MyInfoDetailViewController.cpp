@@ -5,6 +5,7 @@
 #include "account/AccountRules.h"
 #include "account/PasswordViewControllers.h"
 #include "account/SendValidCodeViewController.h"
+#include "account/AccountService.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
@@ -233,14 +234,9 @@ void MyInfoDetailViewController::refreshUserInfo() {
 // ---- saving ----
 
 void MyInfoDetailViewController::submitModifyWithUserInfo(QJsonObject userInfo, std::function<void(bool)> completeBlock) {
-    const QString formId = NimbUser::sharedInstance().recoveryPlanStreamFormId();
-    if (!formId.isEmpty()) userInfo.insert(QStringLiteral("recoveryPlanStreamFormId"), formId);
-    auto api = KQNetWorkApi::create(userInfo, KQWebHost::modifyUserInfoUrl(), QStringLiteral("修改用户基本信息"));
-    api->setRequestMethod(3);
-    api->requestWithSuccessBlock(
-        [completeBlock](const QJsonValue& data) {
-            if (const auto message = account::rewardMessage(data))
-                KQUtils::showTSMessageWithTitle(QString::fromUtf8(account::kRewardTitle), *message, 3);
+    account::service::modifyUserBaseInfo(std::move(userInfo),
+        [completeBlock](const std::optional<QString>& reward) {
+            if (reward) KQUtils::showTSMessageWithTitle(QString::fromUtf8(account::kRewardTitle), *reward, 3);
             if (completeBlock) completeBlock(true);
         },
         [completeBlock](const QJsonValue&) { if (completeBlock) completeBlock(false); });

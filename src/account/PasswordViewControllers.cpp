@@ -3,6 +3,7 @@
 #include "account/AccountCells.h"
 #include "account/AccountScreenKit.h"
 #include "account/SetupPasswordViewController.h"
+#include "account/AccountService.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -51,7 +52,6 @@ void ManagePasswordViewController::viewDidLoad() {
     // Fills the view, which runs under the navigation bar; the bar's height comes in as top inset.
     platform::View::setFrame(m_table, QRectF(0, 0, kqtheme::screenWidth(), kqtheme::screenHeight()));
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
-    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::securityBaseUrl(), QStringLiteral("QueryUserExistPaymentPW"));
     QPointer<ManagePasswordViewController> self(this);
     auto answer = [self](bool exists) {
         if (!self) return;
@@ -61,8 +61,7 @@ void ManagePasswordViewController::viewDidLoad() {
         self->m_table->setDelegate(self.data());
         self->m_table->reloadData();
     };
-    api->requestWithSuccessBlock([answer](const QJsonValue& data) { answer(data.isDouble() && data.toInteger() == 1); },
-                                 [answer](const QJsonValue&) { answer(false); });
+    account::service::queryUserExistPaymentPW(answer);
 }
 
 platform::TableViewCell* ManagePasswordViewController::cellForRow(platform::TableView& table, platform::IndexPath path) {
@@ -218,16 +217,12 @@ void ModifyPasswordViewController::sureButton() {
     };
     if (m_type == 0) {
         platform::ProgressHUD::show();
-        auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("oldPassword"), old}, {QStringLiteral("newPassword"), fresh}},
-                                        KQWebHost::baseUrl(), QStringLiteral("ModifyPassword"));
-        api->requestWithSuccessBlock([popLater](const QJsonValue&) {
+        account::service::modifyPassword(fresh, old, std::nullopt, [popLater] {
             KQUtils::showHudSuccess(QStringLiteral("修改密码成功"));
             popLater();
         }, [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("修改密码失败！")); });
     } else {
-        auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("oldPaymentPW"), old}, {QStringLiteral("newPaymentPW"), fresh}},
-                                        KQWebHost::securityBaseUrl(), QStringLiteral("ModifyPaymentPW"));
-        api->requestWithSuccessBlock([popLater](const QJsonValue&) {
+        account::service::modifyPaymentPW(fresh, old, [popLater] {
             KQUtils::showHudSuccess(QStringLiteral("修改成功"));
             popLater();
         }, [](const QJsonValue& reply) { KQUtils::handlePayErrorResultCode(reply); });
@@ -267,15 +262,15 @@ void ResetPasswordViewController::submit() {
     // The new password is checked against the login-password rule and its repetition before it goes.
     if (!KQUtils::isValidatePassword(second)) return KQUtils::showHudError(QStringLiteral("密码不合法"));
     if (first != second) return KQUtils::showHudError(QStringLiteral("密码不一致"));
-    QJsonObject params{{QStringLiteral("newPassword"), second}};
+    // A forgotten password names the number; a change names the old password.
+    std::optional<QString> old, mobile;
     if (m_type == 4)
-        params.insert(QStringLiteral("mobile"), m_mobile);
+        mobile = m_mobile;
     else if (m_type == 3)
-        params.insert(QStringLiteral("oldPassword"), first);
+        old = first;
     platform::ProgressHUD::show(QStringLiteral("正在设置"));
-    auto api = KQNetWorkApi::create(params, KQWebHost::baseUrl(), QStringLiteral("ModifyPassword"));
     QPointer<ResetPasswordViewController> self(this);
-    api->requestWithSuccessBlock([self](const QJsonValue&) {
+    account::service::modifyPassword(second, old, mobile, [self] {
         KQUtils::showHudSuccess(QStringLiteral("修改密码成功"));
         KQUtils::executeMainQueue([self] {
             if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);

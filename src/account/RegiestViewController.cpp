@@ -1,6 +1,7 @@
 #include "account/RegiestViewController.h"
 
 #include "account/SetupPasswordViewController.h"
+#include "account/AccountService.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -167,13 +168,9 @@ void RegiestViewController::sureButton() {
         return;
     }
     m_sure->setEnabled(false);
-    QJsonObject params{{QStringLiteral("validCode"), code}};
-    if (!m_telNumberString.isNull())
-        params.insert(QStringLiteral("mobile"), m_telNumberString);
-    auto api = KQNetWorkApi::create(params, KQWebHost::baseUrl(), QStringLiteral("CheckValidCode"));
     QPointer<RegiestViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    account::service::checkValidCode(m_telNumberString, code,
+        [self](const QString& ticket) {
             if (!self) return;
             self->m_sure->setEnabled(true);
             self->resetGetCodeButton();
@@ -181,7 +178,7 @@ void RegiestViewController::sureButton() {
             if (!self->navigationController()) return;
             auto* next = new SetupPasswordViewController;
             next->setMobilNumber(self->m_telNumberString);
-            next->setValidCode(data.toVariant().toString());
+            next->setValidCode(ticket);
             next->setPasswordType(0);
             self->navigationController()->pushViewController(next, true);
         },

@@ -3,6 +3,7 @@
 #include "account/CompleteInfoViewController.h"
 #include "account/PasswordViewControllers.h"
 #include "account/SetupPasswordViewController.h"
+#include "account/AccountService.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/util/KQQueueHelpers.h"
@@ -99,14 +100,13 @@ void SendValidCodeViewController::sureButton() {
         return KQUtils::showHudError(QStringLiteral("验证码为空"));
     m_tel->resignFirstResponder();
     m_code->resignFirstResponder();
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("mobile"), m_telNumberString}, {QStringLiteral("validCode"), code}},
-                                    KQWebHost::baseUrl(), QStringLiteral("CheckValidCode"));
     QPointer<SendValidCodeViewController> self(this);
-    api->requestWithSuccessBlock([self](const QJsonValue& data) { if (self) self->continueAfterCheck(data); },
-                                 [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("验证码错误")); });
+    account::service::checkValidCode(m_telNumberString, code,
+                                     [self](const QString& ticket) { if (self) self->continueAfterCheck(ticket); },
+                                     [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("验证码错误")); });
 }
 
-void SendValidCodeViewController::continueAfterCheck(const QJsonValue& data) {
+void SendValidCodeViewController::continueAfterCheck(const QString& ticket) {
     auto* nav = navigationController();
     auto push = [nav](platform::ViewController* next) { if (next && nav) nav->pushViewController(next, true); };
     QPointer<SendValidCodeViewController> self(this);
@@ -115,9 +115,7 @@ void SendValidCodeViewController::continueAfterCheck(const QJsonValue& data) {
         push(new CompleteInfoViewController);
         break;
     case 2: {
-        auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("newMobile"), m_telNumberString}}, KQWebHost::baseUrl(),
-                                        QStringLiteral("ModifyMobile"));
-        api->requestWithSuccessBlock([self](const QJsonValue&) {
+        account::service::modifyMobile(m_telNumberString, [self] {
             if (!self) return;
             if (self->m_completion) self->m_completion();
             KQUtils::showHudSuccess(QStringLiteral("手机号修改成功！"));
@@ -145,7 +143,7 @@ void SendValidCodeViewController::continueAfterCheck(const QJsonValue& data) {
         KQUtils::setLoginUserMobile(KQUtils::trimString(m_tel->text()));
         auto* next = new SetupPasswordViewController;
         next->setMobilNumber(m_telNumberString);
-        next->setValidCode(data.toVariant().toString());
+        next->setValidCode(ticket);
         next->setPasswordType(2);
         push(next);
         break;

@@ -33,7 +33,7 @@ public:
 
 private:
     void showCountdown();
-    void continueAfterCheck(const QJsonValue& data);
+    void continueAfterCheck(const QString& ticket);
 
     qint64 m_type = 0;
     KQVoidBlock m_completion;

@@ -1,6 +1,7 @@
 #include "account/SetupPasswordViewController.h"
 
 #include "account/CompleteInfoViewController.h"
+#include "account/AccountService.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
@@ -92,11 +93,9 @@ void SetupPasswordViewController::moveOn() {
 }
 
 void SetupPasswordViewController::sendPaymentPassword(const QString& password) {
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("newPaymentPW"), password}}, KQWebHost::securityBaseUrl(),
-                                    QStringLiteral("ModifyPaymentPW"));
     QPointer<SetupPasswordViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue&) {
+    account::service::modifyPaymentPW(password, std::nullopt,
+        [self] {
             if (!self) return;
             self->moveOn();
             KQUtils::showHudSuccess(QStringLiteral("设置支付密码成功"));
@@ -110,14 +109,9 @@ void SetupPasswordViewController::sendPaymentPassword(const QString& password) {
 }
 
 void SetupPasswordViewController::sendBinding(const QString& password) {
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("validCode"), m_validCode},
-                                                {QStringLiteral("mobile"), m_mobile},
-                                                {QStringLiteral("password"), password}},
-                                    KQWebHost::boundMobileUrl(), QStringLiteral("绑定手机号"));
-    api->setRequestMethod(3);
     QPointer<SetupPasswordViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue&) {
+    account::service::bindMobile(m_validCode, m_mobile, password,
+        [self] {
             if (!self) return;
             KQUtils::showHudSuccess(QStringLiteral("手机号绑定成功！"));
             KQUtils::setCurrentUserMobile(self->m_mobile);
@@ -141,24 +135,19 @@ void SetupPasswordViewController::sendBinding(const QString& password) {
 }
 
 void SetupPasswordViewController::sendRegistration(const QString& password) {
-    QJsonObject body{{QStringLiteral("password"), password}};
-    if (!m_mobile.isNull()) body.insert(QStringLiteral("mobile"), m_mobile);
-    if (!m_invite.isNull()) body.insert(QStringLiteral("inviteCode"), m_invite);
-    if (!m_validCode.isNull()) body.insert(QStringLiteral("validCode"), m_validCode);
     platform::ProgressHUD::show(QStringLiteral("注册中..."));
-    auto api = KQNetWorkApi::create(body, KQWebHost::securityBaseUrl(), QStringLiteral("UserRegisterv110"));
     QPointer<SetupPasswordViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    account::service::registerUser(m_mobile, m_invite, m_validCode, password,
+        [self](const std::optional<LoginRecord>& registered) {
             if (!self) return;
             self->moveOn();
-            if (!data.isObject()) {
+            if (!registered) {
                 KQUtils::showHudError(QStringLiteral("注册失败"));
                 self->dismissViewControllerAnimated(true);
                 return;
             }
             KQUtils::showHudSuccess(QStringLiteral("注册成功"));
-            QJsonObject login = data.toObject();
+            QJsonObject login = registered->session;
             login.insert(QStringLiteral("firstLogin"), true);
             login.insert(QStringLiteral("completion"), false);
             NimbUser::sharedInstance().userLoginWithParams(login, false);

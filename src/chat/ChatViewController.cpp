@@ -1,5 +1,6 @@
 #include "chat/ChatViewController.h"
 
+#include "chat/ChatService.h"
 #include "chat/ChatTableView.h"
 #include "chat/KQEventModel.h"
 #include "chat/KQMessageBubbleCell.h"
@@ -473,14 +474,11 @@ void ChatViewController::getUnReadMessages() {
         setNavigationTitle(m_titleString);
         syncParameters([self, failure](QJsonObject params) {
             if (!self) return;
-            params.insert(QStringLiteral("followUpId"), self->m_recordId);
-            auto api = KQNetWorkApi::create(params, KQWebHost::queryFollowUpDetailUrl(), QStringLiteral("查询随访详情"));
-            api->setRequestMethod(QRNRequestMethodGet);
-            api->requestWithSuccessBlock(
-                [self](const QJsonValue& data) {
+            chat::service::followUpDetail(params, self->m_recordId,
+                [self](const std::optional<QJsonObject>& detail) {
                     if (!self) return;
                     self->setLoading(false);
-                    if (data.isObject()) self->followUpReply(data.toObject());
+                    if (detail) self->followUpReply(*detail);
                 },
                 failure);
         });
@@ -488,34 +486,28 @@ void ChatViewController::getUnReadMessages() {
     case 6:
         syncParameters([self, failure](QJsonObject params) {
             if (!self) return;
-            params.insert(QStringLiteral("freeClinicStreamFormId"), self->m_recordId);
-            auto api = KQNetWorkApi::create(params, KQWebHost::queryFreeInquiryDetailUrl(), QStringLiteral("查询义诊详情"));
-            api->setRequestMethod(QRNRequestMethodGet);
-            api->requestWithSuccessBlock(
-                [self](const QJsonValue& data) {
+            chat::service::freeClinicDetail(params, self->m_recordId,
+                [self](const std::optional<QJsonObject>& detail) {
                     if (!self) return;
                     self->setLoading(false);
-                    if (data.isObject()) self->freeClinicReply(data.toObject());
+                    if (detail) self->freeClinicReply(*detail);
                 },
                 failure);
         });
         break;
     case 4: {
-        QJsonObject params;
-        if (KQMessage::getMessageCountWithRecordTypes({4}) > 0) {
-            params.insert(QStringLiteral("readFlag"), 0);
-            if (const auto last = KQMessage::queryLastMessageWithRecordId(m_recordId))
-                params.insert(QStringLiteral("recordCreateTimeFrom"), last->sendDate);
+        const bool unreadOnly = KQMessage::getMessageCountWithRecordTypes({4}) > 0;
+        std::optional<qint64> after;
+        if (unreadOnly) {
+            if (const auto last = KQMessage::queryLastMessageWithRecordId(m_recordId)) after = last->sendDate;
         } else {
             setLoading(true);
         }
-        auto api = KQNetWorkApi::create(params, KQWebHost::querySecretaryUnreadMessage(), QStringLiteral("查询小秘书未读消息"));
-        api->setRequestMethod(QRNRequestMethodGet);
-        api->requestWithSuccessBlock(
-            [self](const QJsonValue& data) {
+        chat::service::secretaryMessages(unreadOnly, after,
+            [self](const std::optional<QJsonObject>& detail) {
                 if (!self) return;
                 self->setLoading(false);
-                if (data.isObject()) self->secretaryReply(data.toObject());
+                if (detail) self->secretaryReply(*detail);
             },
             failure);
         break;
@@ -603,11 +595,8 @@ void ChatViewController::finishFollowUpAction() {
     platform::AlertController::showAlert(QStringLiteral("温馨提示"), QStringLiteral("确定结束随访？"), QStringLiteral("取消"),
                                          {QStringLiteral("立即结束")}, [self](int index) {
         if (!self || index != 1) return;
-        auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("followUpId"), self->m_recordId}},
-                                        KQWebHost::followUpUrl(), QStringLiteral("结束随访"));
-        api->setRequestMethod(QRNRequestMethodPut);
-        api->requestWithSuccessBlock(
-            [self](const QJsonValue&) {
+        chat::service::endFollowUp(self->m_recordId,
+            [self] {
                 if (self) self->setupFollowUpWithFinish(true);
             },
             [](const QJsonValue&) { platform::ProgressHUD::showError(QStringLiteral("结束随访失败")); });

@@ -1,6 +1,6 @@
 #include "chat/KQEventModel.h"
 
-#include "chat/ChatRequests.h"
+#include "chat/ChatService.h"
 #include "chat/ChatStore.h"
 #include "chat/KQMessage.h"
 #include "core/endpoints/KQWebHost.h"
@@ -199,7 +199,7 @@ void KQEventModel::queryEventWithId(const QString& eventId, std::function<void(s
             onMain(block, stored);
             return;
         }
-        chatrequests::start(QJsonObject{{QStringLiteral("sessionId"), eventId}}, KQWebHost::messageCenterOprationUrl(),
+        chat::service::start(QJsonObject{{QStringLiteral("sessionId"), eventId}}, KQWebHost::messageCenterOprationUrl(),
                             QStringLiteral("获取单条会话"), QRNRequestMethodGet,
                             [eventId, block](const QJsonValue& data) {
                                 bool ok = false;
@@ -306,7 +306,7 @@ void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bo
             params.insert(QStringLiteral("all"), false);
             params.insert(QStringLiteral("lastModifyTime"), newest.front().lastModifyTime);
         }
-        chatrequests::start(params, KQWebHost::queryMessageCenterUrl(), QStringLiteral("获取 待办事项/消息中心"),
+        chat::service::start(params, KQWebHost::queryMessageCenterUrl(), QStringLiteral("获取 待办事项/消息中心"),
                             QRNRequestMethodGet,
                             [block, uid](const QJsonValue& data) {
                                 if (data.isUndefined() || data.isNull()) {
@@ -419,7 +419,7 @@ void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, st
             platform::NotificationCenter::defaultCenter().post(
                 QString::fromLatin1(kNotificationTypeRecieveEvent),
                 {{QStringLiteral("object"), QVariant::fromValue(confirmed)}});
-            chatrequests::start(receipts, KQWebHost::messageCenterOprationUrl(), QStringLiteral("确认收到会话"),
+            chat::service::start(receipts, KQWebHost::messageCenterOprationUrl(), QStringLiteral("确认收到会话"),
                                 QRNRequestMethodPut);
         });
     });
@@ -434,6 +434,6 @@ void KQEventModel::deleteEvent(const KQEventModel& event) {
         saveEvent(e);
     }
     KQMessage::markReadWithRecordId(e.eventId);
-    chatrequests::start(QJsonObject{{QStringLiteral("sessionId"), e.eventId}}, KQWebHost::messageCenterOprationUrl(),
+    chat::service::start(QJsonObject{{QStringLiteral("sessionId"), e.eventId}}, KQWebHost::messageCenterOprationUrl(),
                         QString(), QRNRequestMethodDelete);
 }

@@ -1,5 +1,5 @@
 // Sending, receiving and receipts of chat messages.
-#include "chat/ChatRequests.h"
+#include "chat/ChatService.h"
 #include "chat/ChatStore.h"
 #include "chat/KQEventModel.h"
 #include "chat/KQMessage.h"
@@ -149,7 +149,7 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
                 KQUtils::executeMainQueue([completionBlock] { if (completionBlock) completionBlock(false, std::nullopt); });
             });
         };
-        chatrequests::start(
+        chat::service::start(
             body, KQWebHost::sendIMMessageUrl(), QStringLiteral("发送消息"), QRNRequestMethodPost,
             [local, uid, fail, release, completionBlock](const QJsonValue& data) {
                 bool ok = false;
@@ -232,7 +232,7 @@ void KQMessage::reconcileUnsentMessages(std::function<void(int)> done) {
             if (--progress->left == 0) finish(progress->reconciled);
         };
         for (const KQMessage& local : open) {
-            chatrequests::start(
+            chat::service::start(
                 QJsonObject{{QStringLiteral("tempMessageId"), local.messageId}}, KQWebHost::sendIMMessageUrl(),
                 QStringLiteral("查询消息"), QRNRequestMethodGet,
                 [local, uid, oneDone](const QJsonValue& data) {
@@ -290,7 +290,7 @@ void KQMessage::receiveMessages(const QList<KQMessage>& messages, bool confirmTo
                                        {QStringLiteral("modifyType"), QStringLiteral("receive")},
                                        {QStringLiteral("sessionId"), sessionId},
                                        {QStringLiteral("ids"), receiptIds}};
-                chatrequests::start(body, KQWebHost::sendIMMessageUrl(), QStringLiteral("确认接收到IM"), QRNRequestMethodPut);
+                chat::service::start(body, KQWebHost::sendIMMessageUrl(), QStringLiteral("确认接收到IM"), QRNRequestMethodPut);
             });
         }
         if (stored.isEmpty()) return;
@@ -339,7 +339,7 @@ void KQMessage::confirmReadMessageList(const QList<KQMessage>& messages) {
                                        {QStringLiteral("sessionId"), session},
                                        {QStringLiteral("type"), type},
                                        {QStringLiteral("modifyType"), QStringLiteral("read")}};
-                chatrequests::start(body, KQWebHost::sendIMMessageUrl(), QStringLiteral("确认IM已读"), QRNRequestMethodPut);
+                chat::service::start(body, KQWebHost::sendIMMessageUrl(), QStringLiteral("确认IM已读"), QRNRequestMethodPut);
             });
         }
     });

@@ -1,6 +1,6 @@
 #include "chat/SystemMessageViewController.h"
 
-#include "chat/ChatRequests.h"
+#include "chat/ChatService.h"
 #include "chat/ChatStore.h"
 #include "chat/KQEventModel.h"
 #include "core/endpoints/KQWebHost.h"
@@ -271,7 +271,7 @@ void SystemMessageViewController::refreshHeader() {
             params.insert(QStringLiteral("readState"), 0);
             params.insert(QStringLiteral("lastSyncTime"), last->lastModifyTime);
         }
-        chatrequests::start(params, KQWebHost::systemMessageListUrl(), QString(), 0,
+        chat::service::start(params, KQWebHost::systemMessageListUrl(), QString(), 0,
             [self, generation, uid, finish](const QJsonValue& data) {
                 if (!self || generation != self->m_generation) return;
                 if (!data.isArray() || KQUtils::currentUserId() != uid) {
@@ -290,7 +290,7 @@ void SystemMessageViewController::refreshHeader() {
                         SystemMsgModel::saveSystemMsg(m);
                     }
                     if (!ids.isEmpty())
-                        chatrequests::start(QJsonObject{{QStringLiteral("scene"), 0}, {QStringLiteral("msgIds"), ids}},
+                        chat::service::start(QJsonObject{{QStringLiteral("scene"), 0}, {QStringLiteral("msgIds"), ids}},
                                             KQWebHost::systemMessageInfoUrl(), QStringLiteral("确认收到系统消息"), 3);
                     const QList<SystemMsgModel> all = storedMessages();
                     KQUtils::executeMainQueue([self, generation, all, finish] {

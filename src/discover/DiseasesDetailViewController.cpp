@@ -2,6 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "discover/DiscoverService.h"
 #include "core/session/KQUtilsUser.h"
 #include "discover/DiseaseRecommendDoctorView.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -58,37 +59,21 @@ void DiseasesDetailViewController::viewDidLayoutSubviews() {
 }
 
 QList<RecommendDoctorModel> DiseasesDetailViewController::recommendedDoctors(const QJsonValue& data) {
-    QList<RecommendDoctorModel> out;
-    for (const QJsonValue& v : data.toObject().value(QStringLiteral("recommendDoctors")).toArray()) {
-        const QJsonObject o = v.toObject();
-        RecommendDoctorModel d;
-        d.doctorId = o.value(QStringLiteral("doctorId")).toString();
-        if (d.doctorId.isEmpty()) continue;
-        d.doctorName = o.value(QStringLiteral("doctorName")).toString();
-        d.clinicLevel = o.value(QStringLiteral("clinicLevel")).toString();
-        d.headUrl = o.value(QStringLiteral("headUrl")).toString();
-        out << d;
-    }
-    return out;
+    return discover::service::recommendedDoctors(data);
 }
 
 void DiseasesDetailViewController::queryEntry() {
     if (m_sickId.isEmpty()) return;
     QPointer<DiseasesDetailViewController> self(this);
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("sickId"), m_sickId}}, KQWebHost::queryDiseaseDetailUrl(),
-                                    QStringLiteral("疾病百科"));
-    api->setRequestMethod(0);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    discover::service::diseaseSummary(m_sickId,
+        [self](const std::optional<discover::service::DiseaseSummary>& summary) {
             if (!self) return;
-            bool ok = false;
-            const DiseaseDetailModel entry = model::fromJson<DiseaseDetailModel>(data, &ok);
-            if (!ok) {
+            if (!summary) {
                 KQUtils::showHudError(QStringLiteral("加载失败"));
                 return;
             }
-            self->m_entry = entry;
-            const QList<RecommendDoctorModel> doctors = recommendedDoctors(data);
+            self->m_entry = summary->entry;
+            const QList<RecommendDoctorModel>& doctors = summary->doctors;
             if (!doctors.isEmpty() && !self->m_doctorRow) {
                 self->m_doctorTitle = new platform::Label(self->m_scroll->contentView());
                 self->m_doctorTitle->setObjectName(QStringLiteral("recommendDoctorTitle"));

@@ -2,6 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "discover/DiscoverService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQImageCache.h"
 #include "core/storage/KQImageLoader.h"
@@ -97,17 +98,12 @@ QString KQShareModel::rewardText(qint64 coin, qint64 exp) {
 }
 
 void KQShareModel::reportShare(platform::ShareClient::Platform target, const QString& link) {
-    const QJsonObject params{{QStringLiteral("shareChannel"), channelName(target)}, {QStringLiteral("shareUrl"), link}};
-    auto api = KQNetWorkApi::create(params, KQWebHost::userShareUrl(), QStringLiteral("分享接口"));
-    api->requestWithSuccessBlock(
-        [](const QJsonValue& data) {
-            const QJsonObject o = data.toObject();
+    discover::service::share(channelName(target), link, [](const discover::service::ShareReward& reward) {
             platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationHealthCenterShare"),
-                                                               {{QStringLiteral("object"), o.value(QStringLiteral("shareTimes")).toInteger()}});
-            const QString text = rewardText(o.value(QStringLiteral("ksCoin")).toInteger(), o.value(QStringLiteral("ksExp")).toInteger());
+                                                               {{QStringLiteral("object"), reward.shareTimes}});
+            const QString text = rewardText(reward.ksCoin, reward.ksExp);
             if (!text.isEmpty()) KQShellUi::showSuccessMessage(QStringLiteral("分享奖励"), text);
-        },
-        nullptr);
+        });
 }
 
 void KQShareModel::shareToPlatform(const KQShareModel& model, platform::ShareClient::Platform target) {

@@ -3,6 +3,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "discover/DiscoverService.h"
 #include "core/session/KQUtilsUser.h"
 #include "discover/DiscoverRoutes.h"
 #include "discover/KnowledgeCells.h"
@@ -34,23 +35,6 @@ KnowledgeListViewController::KnowledgeListViewController(Kind kind, QObject* par
     m_pages.setApplied([this](Pages::Outcome outcome, int, int) { pageApplied(outcome); });
 }
 
-QString KnowledgeListViewController::requestUrl() const {
-    return m_keyword.isEmpty() ? KQWebHost::queryAdvertorialListUrl() : KQWebHost::quertSearchList();
-}
-
-QJsonObject KnowledgeListViewController::requestParams(int page) const {
-    QJsonObject p{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}};
-    if (m_keyword.isEmpty()) {
-        p.insert(QStringLiteral("advertorialType"),
-                 m_kind == Kind::Questions ? knowledge::kListQuestions : knowledge::kListInformation);
-    } else {
-        p.insert(QStringLiteral("keyword"), m_keyword);
-        p.insert(QStringLiteral("searchType"),
-                 m_kind == Kind::Questions ? knowledge::kSearchQuestions : knowledge::kSearchInformation);
-    }
-    return p;
-}
-
 void KnowledgeListViewController::viewDidLoad() {
     CommonTableViewController::viewDidLoad();
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
@@ -70,28 +54,29 @@ void KnowledgeListViewController::refreshFooter() {
 }
 
 void KnowledgeListViewController::fetchPage(int page, Pages::Reply reply) {
-    const bool search = !m_keyword.isEmpty();
-    const QString key = m_kind == Kind::Questions ? QStringLiteral("faqSearchs") : QStringLiteral("infoSearchs");
-    auto api = KQNetWorkApi::create(requestParams(page), requestUrl(),
-                                    m_kind == Kind::Questions ? QStringLiteral("常见问题") : QStringLiteral("健康资讯"));
-    api->setRequestMethod(0);
+    const bool questions = m_kind == Kind::Questions;
+    const QString action = questions ? QStringLiteral("常见问题") : QStringLiteral("健康资讯");
     const int pageSize = m_pages.pageSize();
-    api->requestWithSuccessBlock(
-        [reply, search, key, pageSize](const QJsonValue& data) {
-            if (!reply.isCurrent()) return;
-            const QJsonValue listValue = search ? data.toObject().value(key) : data;
-            if (!listValue.isArray()) {
-                // A reply that cannot be mapped keeps the rows shown.
-                KQUtils::showHudError(QStringLiteral("加载失败"));
-                return reply(std::nullopt);
-            }
-            const QJsonArray list = listValue.toArray();
-            Pages::Page got{{}, list.size() >= pageSize};   // a short page ends the list, whatever its entries
-            for (const QJsonValue& v : list)
-                if (v.isObject()) got.rows << v.toObject().toVariantMap();
-            reply(std::move(got));
-        },
-        [reply](const QJsonValue&) { reply(std::nullopt); });
+    auto rows = [reply, pageSize](const std::optional<QList<QVariantMap>>& rows, int received) {
+        if (!reply.isCurrent()) return;
+        if (!rows) {
+            // A reply that cannot be mapped keeps the rows shown.
+            KQUtils::showHudError(QStringLiteral("加载失败"));
+            return reply(std::nullopt);
+        }
+        Pages::Page got{{}, received >= pageSize};   // a short page ends the list, whatever its entries
+        for (const QVariantMap& row : *rows) got.rows << row;
+        reply(std::move(got));
+    };
+    auto failed = [reply](const QJsonValue&) { reply(std::nullopt); };
+    if (m_keyword.isEmpty())
+        discover::service::knowledgeLists(questions ? knowledge::kListQuestions : knowledge::kListInformation, page,
+                                          pageSize, action, rows, failed);
+    else
+        discover::service::knowledgeSearch(m_keyword, questions ? knowledge::kSearchQuestions : knowledge::kSearchInformation,
+                                           page, pageSize,
+                                           questions ? QStringLiteral("faqSearchs") : QStringLiteral("infoSearchs"), action,
+                                           rows, failed);
 }
 
 void KnowledgeListViewController::pageApplied(Pages::Outcome outcome) {

@@ -29,9 +29,6 @@ public:
     QString keyword() const { return m_keyword; }
     void setKeyword(const QString& keyword) { m_keyword = keyword.trimmed(); }
     int pageNo() const { return m_pages.pageNo(); }
-    // The request's parameters and reply key for a page.
-    QJsonObject requestParams(int page) const;
-    QString requestUrl() const;
 
     void viewDidLoad() override;
     void refreshHeader() override;

@@ -3,6 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
 #include "core/request/KQNetWorkApi.h"
+#include "discover/DiscoverService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQImageLoader.h"
 #include "discover/KnowledgeCells.h"
@@ -65,30 +66,16 @@ void KnowledgeViewController::applyBanners(const QList<BannerModel>& banners) {
 
 void KnowledgeViewController::refreshHeader() {
     QPointer<KnowledgeViewController> self(this);
-    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::queryKnowRecommendUrl(), QStringLiteral("知识推荐"));
-    api->setRequestMethod(0);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    discover::service::knowledgeRecommend(
+        [self](const std::optional<KnowledgeRecommendModel>& recommend) {
             if (!self) return;
             self->endRefreshing();
-            bool ok = false;
-            KnowledgeRecommendModel reply = model::fromJson<KnowledgeRecommendModel>(data, &ok);
-            if (!ok) {
+            if (!recommend) {
                 // Keep the cached banners and videos.
                 KQUtils::showHudError(QStringLiteral("加载失败"));
                 return;
             }
-            const QString uid = KQUtils::currentUserId();
-            for (BannerModel& b : reply.bannerList) {
-                b.currentUserId = uid;
-                b.fromKnowledge = true;
-            }
-            model::Store::inTransaction([&] {
-                model::Store::removeWhere<BannerModel>(QStringLiteral("currentUserId = ? AND fromKnowledge = 1"), {uid});
-                model::Store::saveAll(reply.bannerList);
-                model::Store::removeWhere<VideoTutorialModel>();
-                model::Store::saveAll(reply.videoList);
-            });
+            const KnowledgeRecommendModel& reply = *recommend;
             self->m_recommend = reply;
             self->applyBanners(reply.bannerList);
             self->tableView()->reloadData();

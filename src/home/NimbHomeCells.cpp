@@ -2,6 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "home/HomeService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/storage/KQImageLoader.h"
@@ -630,13 +631,11 @@ void NimbHomePlanInfoCell::startActTestWithNavigationController(platform::Naviga
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
     QPointer<QPushButton> button(b);
     QPointer<platform::NavigationController> navigation(nav);
-    auto api = KQNetWorkApi::create(QJsonValue(), KQWebHost::getActUrl(), QStringLiteral("获取ACT评测URL"));
-    api->setRequestMethod(0);
-    api->requestWithSuccessBlock(
-        [button, navigation](const QJsonValue& data) {
+    home::service::actExamUrl(
+        [button, navigation](const QString& address) {
             if (button) button->setEnabled(true);
             platform::ProgressHUD::dismiss();
-            const QString url = home::actTestUrl(data.toString(), loggedIn(), NimbUser::sharedInstance().healthPlanStatus() == 1);
+            const QString url = home::actTestUrl(address, loggedIn(), NimbUser::sharedInstance().healthPlanStatus() == 1);
             const QUrl u(url);
             if (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")) return;
             route::open(navigation.data(), WebPageRoute{url});

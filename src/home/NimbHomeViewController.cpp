@@ -8,6 +8,7 @@
 #include "core/util/KQViewHelpers.h"
 #include "followup/FollowupRoutes.h"
 #include "healthdata/HealthdataRoutes.h"
+#include "home/HomeService.h"
 #include "home/NimbHomeCells.h"
 #include "home/NimbHomeNavigationBar.h"
 #include "home/NimbHomeNoticeRows.h"
@@ -252,19 +253,16 @@ void NimbHomeViewController::refreshHeader() {
 }
 
 void NimbHomeViewController::loadRemoteDataWithCompletionBlock(std::function<void(bool)> block) {
-    QJsonObject params;
+    QString cityCode, cityName;
     if (auto city = KQLocationManager::getSelectedCity()) {
-        if (!city->cityId.isEmpty()) params.insert(QStringLiteral("cityCode"), city->cityId);
-        if (!city->name.isEmpty()) params.insert(QStringLiteral("cityName"), city->name);
+        cityCode = city->cityId;
+        cityName = city->name;
     }
     const QString userId = KQUtils::currentUserId();
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryUserHomeUrl(), QStringLiteral("首页"));
-    api->setRequestMethod(0);
     QPointer<NimbHomeViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self, userId, block](const QJsonValue& data) {
-            // A reply counts only for the user who asked for it.
-            if (self && KQUtils::currentUserId() == userId) self->applyReply(userId, data);
+    home::service::queryUserHome(cityCode, cityName, userId,
+        [self, block](const std::optional<home::service::HomeUserReply>& reply) {
+            if (self && reply) self->applyReply(*reply);
             if (block) block(true);
         },
         [block](const QJsonValue&) {
@@ -272,11 +270,11 @@ void NimbHomeViewController::loadRemoteDataWithCompletionBlock(std::function<voi
         });
 }
 
-void NimbHomeViewController::applyReply(const QString& userId, const QJsonValue& data) {
-    if (!data.isObject()) return;   // nothing to show: the cached record stays
-    const QJsonObject raw = data.toObject();
-    std::optional<NimbHomeModel> record = home::replaceCachedHomeModel(userId, data);
-    if (!record) return;
+void NimbHomeViewController::applyReply(const home::service::HomeUserReply& reply) {
+    // Nothing to show: the cached record stays.
+    if (!reply.record) return;
+    const QJsonObject& raw = reply.flags;
+    std::optional<NimbHomeModel> record = reply.record;
     m_refreshDate = platform::Clock::now();
     m_model = std::move(record);
     KQLocationManager::setSelectedCity(m_model->weatherDigestInfo.cityName);
@@ -470,14 +468,9 @@ void NimbHomeViewController::uploadYestodayStepCount() {
             // for a later try. A count that was read closes the day before it is sent.
             if (steps < 0) return;
             platform::UserDefaults::standard().setValue(key, userId);
-            QJsonObject params{{QStringLiteral("step"), steps}};
-            if (self && self->m_model) {
-                const QString formId = self->m_model->planString("recoveryPlanStreamFormId");
-                if (!formId.isEmpty()) params.insert(QStringLiteral("recoveryPlanStreamFormId"), formId);
-            }
-            auto api = KQNetWorkApi::create(params, KQWebHost::uploadYesterdayStepCount(), QStringLiteral("上传昨日步数"));
-            api->setRequestMethod(3);
-            api->requestWithSuccessBlock([](const QJsonValue&) {}, [](const QJsonValue&) {});
+            QString formId;
+            if (self && self->m_model) formId = self->m_model->planString("recoveryPlanStreamFormId");
+            home::service::uploadYesterdayStepCount(steps, formId);
         });
     });
 }

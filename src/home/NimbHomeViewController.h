@@ -25,6 +25,7 @@ class NimbHomeWeatherCell;
 class KQTutorialView;
 class QPushButton;
 namespace platform { class NavigationController; class RefreshHeader; }
+namespace home::service { struct HomeUserReply; }
 
 inline constexpr const char* kNotificationRefreshNimbHome = "kNotificationRefreshNimbHome";
 inline constexpr const char* kNotificationApplicationDidBecomeActive = "UIApplicationDidBecomeActiveNotification";
@@ -98,7 +99,7 @@ public:
     KQTutorialView* tutorialView() const;
 
 private:
-    void applyReply(const QString& userId, const QJsonValue& data);
+    void applyReply(const home::service::HomeUserReply& reply);
     void showCacheOf(const QString& userId);
     platform::TableView* m_tableView = nullptr;
     QWidget* m_headerBgView = nullptr;

@@ -2,6 +2,7 @@
 
 #include "pay/ServiceDetailScreens.h"
 #include "pay/orders/OrderScreens.h"
+#include "pay/PayService.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Model.h"
@@ -93,42 +94,29 @@ void PurchaseRehabilitationViewController::viewDidDisappear(bool animated) {
 
 // The plans on offer with their prices, for the doctor or team chosen (or in general).
 void PurchaseRehabilitationViewController::loadOffer() {
-    QJsonObject params;
-    if (!m_doctorId.isEmpty()) params.insert(QStringLiteral("doctorId"), m_doctorId);
-    if (!m_teamId.isEmpty()) params.insert(QStringLiteral("doctorTeamId"), m_teamId);
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
     QPointer<PurchaseRehabilitationViewController> self(this);
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryRehabilitationServiceInfoUrl(), QStringLiteral("沐家端查询康复管理服务"));
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    pay::service::rehabilitationServiceInfo(m_doctorId, m_teamId,
+        [self](const QList<RehabilitationOfferRecord>& offers) {
             platform::ProgressHUD::dismiss();
-            if (self) self->applyOffer(data);
+            if (self) self->applyOffer(offers);
         },
         [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("加载失败")); });
 }
 
-void PurchaseRehabilitationViewController::applyOffer(const QJsonValue& data) {
-    QList<QJsonObject> offers;
-    for (const QJsonValue& v : data.toObject().value(QStringLiteral("infos")).toArray())
-        if (v.isObject()) offers.append(v.toObject());
+void PurchaseRehabilitationViewController::applyOffer(const QList<RehabilitationOfferRecord>& offers) {
     m_offers = offers;
     // Without an offer the detail keeps its page and button as they were.
     if (!m_detail || offers.isEmpty()) return;
-    m_detail->setRehabilitationServiceModel(offers.first());
+    m_detail->setRehabilitationServiceModel(offers.first().source);
     m_detail->refreshView();
 }
 
 QString PurchaseRehabilitationViewController::priceOf(int serviceClass) const {
     // An offer is sold under a doctor's class and under a team's class.
-    for (const QJsonObject& o : m_offers) {
-        qint64 doctorClass = 0, teamClass = 0;
-        model::int64FromJson(o.value(QStringLiteral("serviceClass")), doctorClass);
-        model::int64FromJson(o.value(QStringLiteral("doctorTeamServiceClass")), teamClass);
-        if (serviceClass <= 0 || (doctorClass != serviceClass && teamClass != serviceClass)) continue;
-        QString price;
-        model::stringFromJson(o.value(QStringLiteral("discountPrices")), price);
-        return price;
+    for (const RehabilitationOfferRecord& o : m_offers) {
+        if (serviceClass <= 0 || (o.serviceClass != serviceClass && o.doctorTeamServiceClass != serviceClass)) continue;
+        return o.discountPrices;
     }
     return {};
 }
@@ -145,26 +133,15 @@ void PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoct
     QPointer<platform::NavigationController> stack(nav ? nav : KQUtils::displayedNavigationController());
     if (pressed) platform::SaveGuard::begin(pressed);
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
-    QJsonObject params;
-    if (!doctorId.isEmpty()) params.insert(QStringLiteral("doctorId"), doctorId);
-    if (!doctorTeamId.isEmpty()) params.insert(QStringLiteral("doctorTeamId"), doctorTeamId);
-    if (serviceClass > 0) params.insert(QStringLiteral("serviceClass"), serviceClass);
-    auto api = KQNetWorkApi::create(params, KQWebHost::createRehabilitationOrderUrl(), QStringLiteral("定制康复管理服务"));
-    api->markAsCreate();
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [pressed, stack](const QJsonValue& data) {
+    pay::service::rehabilitationOrder(doctorId, doctorTeamId, serviceClass,
+        [pressed, stack](const PlanOrderRecord& booked) {
             if (pressed) platform::SaveGuard::done(pressed);
-            // "createOrder" is the order booked for the plan; it waits for payment when "needPay" says so.
-            const QJsonObject order = data.toObject().value(QStringLiteral("createOrder")).toObject();
-            qint64 needPay = 0;
-            model::int64FromJson(order.value(QStringLiteral("needPay")), needPay);
-            if (needPay != 0) {
+            if (booked.needPay != 0) {
                 platform::ProgressHUD::dismiss();
                 if (!stack) return;
                 auto* confirm = new ConfirmOrderViewController;
                 confirm->setServiceName(QStringLiteral("康复计划"));
-                confirm->setOrderData(order.toVariantMap());
+                confirm->setOrderData(booked.order);
                 confirm->setHidesBottomBarWhenPushed(true);
                 stack->pushViewController(confirm, true);
                 return;

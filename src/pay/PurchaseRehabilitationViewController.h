@@ -3,6 +3,7 @@
 // or from a doctor team (14 and 15), or with no doctor chosen yet. The screen is the plan's detail
 // (its description page and purchase button) filled with the first offer the server names.
 #include "platform/ui/screens/ViewController.h"
+#include "core/model/PayRecords.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -47,11 +48,11 @@ public:
     void setDoingServiceType(qint64 v) { m_doing = v; }
 
     // The offers of the last reply, in the server's order; the first one is shown and bought.
-    const QList<QJsonObject>& offers() const { return m_offers; }
+    const QList<RehabilitationOfferRecord>& offers() const { return m_offers; }
     // The price text of the offer sold under a class, a doctor's or a team's ("" until it arrived).
     QString priceOf(int serviceClass) const;
-    // Takes the offer reply's "infos": the first offer goes to the embedded plan detail.
-    void applyOffer(const QJsonValue& data);
+    // Takes the offers: the first one goes to the embedded plan detail.
+    void applyOffer(const QList<RehabilitationOfferRecord>& offers);
     // The embedded plan detail (its description page and purchase button); null before the view loads.
     RehabilitationDetailViewController* detailViewController() const;
     // The detail's purchase button.
@@ -68,6 +69,6 @@ private:
     void loadOffer();
     QString m_doctorId, m_doctorName, m_teamId, m_teamName;
     qint64 m_doing = 0;
-    QList<QJsonObject> m_offers;
+    QList<RehabilitationOfferRecord> m_offers;
     QPointer<RehabilitationDetailViewController> m_detail;
 };

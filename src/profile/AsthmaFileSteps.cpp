@@ -9,7 +9,7 @@
 #include "platform/ui/views/Controls.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
-#include "profile/ProfileRequests.h"
+#include "profile/ProfileService.h"
 #include "profile/AsthmaTypeScreens.h"
 #include "profile/ProfileSupport.h"
 #include "ui/buttons/KQBarButtons.h"
@@ -107,7 +107,7 @@ void AthsmaHistoryViewController::viewDidLayoutSubviews() {
 
 void AthsmaHistoryViewController::queryInitInfo() {
     QPointer<AthsmaHistoryViewController> self(this);
-    profile::queryAsthmaInitInfo([self](const QJsonValue& data) {
+    profile::service::queryAsthmaInitInfo([self](const QJsonValue& data) {
         if (!self || !data.isObject()) return;
         self->m_info = model::fromJson<AsthmaInitInfoModel>(data.toObject());
         self->setupInitInfo();
@@ -206,7 +206,7 @@ void AthsmaHistoryViewController::nextAction(platform::Button* sender) {
                            {QStringLiteral("saveType"), 1}};
     QPointer<AthsmaHistoryViewController> self(this);
     profile::runStepSave(this, sender, QStringLiteral("提交中..."),
-        [body](auto ok, auto fail) { profile::saveAsthmaInitInfo(body, QStringLiteral("设置哮喘史"), ok, fail); },
+        [body](auto ok, auto fail) { profile::service::saveAsthmaInitInfo(body, QStringLiteral("设置哮喘史"), ok, fail); },
         m_fromBasic, QStringLiteral("提交失败，请重新提交！"),
         [self](const QJsonValue&) { if (self) route::push(self, new AsthmaSmokeHistoryViewController); });
 }
@@ -289,7 +289,7 @@ void AsthmaSmokeHistoryViewController::queryInitInfo() {
         self->m_read = Read::Failed;
         profile::showReadFailure(QStringLiteral("吸烟史"), [self] { if (self) self->queryInitInfo(); });
     };
-    profile::queryAsthmaInitInfo([self, failed](const QJsonValue& data) {
+    profile::service::queryAsthmaInitInfo([self, failed](const QJsonValue& data) {
         if (!self) return;
         // A reply without the file is no better than none: the switches would say "no smoking".
         if (!data.isObject()) return failed();
@@ -339,7 +339,7 @@ void AsthmaSmokeHistoryViewController::nextAction(platform::Button* sender) {
     }
     QPointer<AsthmaSmokeHistoryViewController> self(this);
     profile::runStepSave(this, sender, QStringLiteral("提交中..."),
-        [body](auto ok, auto fail) { profile::saveAsthmaInitInfo(body, QStringLiteral("设置吸烟史"), ok, fail); },
+        [body](auto ok, auto fail) { profile::service::saveAsthmaInitInfo(body, QStringLiteral("设置吸烟史"), ok, fail); },
         m_fromBasic, QStringLiteral("提交失败，请重新提交！"),
         [self](const QJsonValue&) { if (self) route::push(self, new AsthmaAllergiesViewController); });
 }
@@ -380,7 +380,7 @@ void AsthmaAllergiesViewController::viewDidLayoutSubviews() {
 
 void AsthmaAllergiesViewController::queryAllergiesList() {
     QPointer<AsthmaAllergiesViewController> self(this);
-    profile::queryAsthmaTriggerOptions(
+    profile::service::queryAsthmaTriggerOptions(
         [self](const QJsonValue& data) {
             platform::ProgressHUD::dismiss();
             if (!self) return;
@@ -465,7 +465,7 @@ void AsthmaAllergiesViewController::nextAction(platform::Button* sender) {
     const QJsonObject body = profile::allergySaveBody(m_list);
     QPointer<AsthmaAllergiesViewController> self(this);
     profile::runStepSave(this, sender, QStringLiteral("添加中..."),
-        [body](auto ok, auto fail) { profile::saveAsthmaTriggers(body, ok, fail); },
+        [body](auto ok, auto fail) { profile::service::saveAsthmaTriggers(body, ok, fail); },
         m_fromBasic, QStringLiteral("添加过敏史失败"),
         [self](const QJsonValue&) { if (self) route::push(self, new AsthmaSeizureTypeViewController); });
 }

@@ -9,7 +9,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/SaveGuard.h"
-#include "profile/ProfileRequests.h"
+#include "profile/ProfileService.h"
 #include "profile/ProfileSupport.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/controls/HealthFactorView.h"
@@ -145,7 +145,7 @@ void AsthmaSeizureTypeViewController::doneAction(platform::Button* sender) {
     platform::ProgressHUD::show(QStringLiteral("添加中..."));
     if (button) platform::SaveGuard::begin(button);
     const bool fromBasic = m_fromBasic;
-    profile::saveAsthmaInitInfo(body, QStringLiteral("添加用户发作类型"),
+    profile::service::saveAsthmaInitInfo(body, QStringLiteral("添加用户发作类型"),
         [self, button, fromBasic](const QJsonValue& data) {
             if (button) platform::SaveGuard::done(button);
             platform::ProgressHUD::dismiss();

@@ -10,6 +10,7 @@
 #include "profile/AsthmaFileSteps.h"
 #include "profile/AsthmaTypeScreens.h"
 #include "profile/ProfileModels.h"
+#include "profile/ProfileService.h"
 #include "profile/ProfileSupport.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
@@ -108,11 +109,7 @@ void BasicHealthDataViewController::refreshHeader() {
     ::navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<BasicHealthDataViewController> self(this);
     // Another person's summary is asked for by name; the server decides whether the caller may see it.
-    QJsonObject params;
-    if (!isOwnFile()) params.insert(QStringLiteral("userId"), m_userId);
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryAsthmaBasicDocUrl(), QStringLiteral("查询健康基础档案"));
-    api->setRequestMethod(0);
-    api->requestWithSuccessBlock(
+    profile::service::queryAsthmaBasicDoc(isOwnFile() ? QString() : m_userId,
         [self](const QJsonValue& data) {
             if (!self) return;
             ::navigationItem::hideIndicatorView(self->navigationItem());

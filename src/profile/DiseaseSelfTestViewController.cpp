@@ -9,7 +9,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
-#include "profile/ProfileRequests.h"
+#include "profile/ProfileService.h"
 #include "profile/ProfileSupport.h"
 #include "ui/route/KQSchemeRoute.h"
 #include "ui/lists/UITableViewEmptyView.h"
@@ -144,11 +144,11 @@ void DiseaseSelfTestViewController::queryDataWithHeaderRefresh(bool header) {
     };
     if (m_viewType == 0) {
         setHasMoreData(false);
-        profile::queryDiseaseExamList(success, failure);
+        profile::service::queryDiseaseExamList(success, failure);
     } else if (m_viewType == 1) {
-        profile::queryVideoTutorials(page, success, failure);
+        profile::service::queryVideoTutorials(page, success, failure);
     } else {
-        profile::searchVideos(m_keyword, page, success, failure);
+        profile::service::searchVideos(m_keyword, page, success, failure);
     }
 }
 
@@ -215,7 +215,7 @@ void DiseaseSelfTestViewController::openRow(int row) {
 void DiseaseSelfTestViewController::submitExamResult(const DiseaseTestResultModel& result) {
     // Sent once: a result sent again could be stored twice. A failure shows nothing of its own
     // (the central result handling still runs) and the result is not kept.
-    profile::submitDiseaseExamResult(result.keyValues(),
+    profile::service::submitDiseaseExamResult(result.keyValues(),
         [](const QJsonValue& data) {
             const QJsonObject d = data.toObject();
             qint64 coin = 0, exp = 0;

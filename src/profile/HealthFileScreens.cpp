@@ -12,7 +12,7 @@
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
 #include "profile/ProfileModels.h"
-#include "profile/ProfileRequests.h"
+#include "profile/ProfileService.h"
 #include "profile/ProfileSupport.h"
 #include "profile/UserHealthHistoryScreens.h"
 #include "ui/theme/KQTheme.h"
@@ -309,7 +309,7 @@ void PastHistoryViewController::queryStoredValues() {
     QPointer<PastHistoryViewController> self(this);
     for (int row = 0; row < 3; ++row) {
         const int scene = scenes[row];
-        profile::queryUserHealth(scene, QString(), [self, row, scene](const QJsonValue& data) {
+        profile::service::queryUserHealth(scene, QString(), [self, row, scene](const QJsonValue& data) {
             if (!self) return;
             // Marital status and career come as the text itself; drinking inside its record.
             QString value;

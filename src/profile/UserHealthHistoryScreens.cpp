@@ -10,7 +10,7 @@
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
 #include "profile/ProfileModels.h"
-#include "profile/ProfileRequests.h"
+#include "profile/ProfileService.h"
 #include "profile/ProfileSupport.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
@@ -66,7 +66,7 @@ void UserHealthSinleHistoryAddViewController::viewDidLoad() {
     m_row->setText(QStringLiteral("   ") + m_shown);
     if (!m_strings.isEmpty()) m_picker->selectRow(0, 0);
 
-    profile::queryUserHealth(scene, m_memberId, [self](const QJsonValue& data) { if (self) self->applyQueryReply(data); }, {});
+    profile::service::queryUserHealth(scene, m_memberId, [self](const QJsonValue& data) { if (self) self->applyQueryReply(data); }, {});
 }
 
 void UserHealthSinleHistoryAddViewController::applyQueryReply(const QJsonValue& data) {
@@ -110,7 +110,7 @@ void UserHealthSinleHistoryAddViewController::save() {
     // Scenes 1 and 2 have no record id.
     const QString recordId = scene >= 3 ? m_modifyId : QString();
     QPointer<UserHealthSinleHistoryAddViewController> self(this);
-    profile::modifyUserHealth(scene, m_memberId, recordId, m_select,
+    profile::service::modifyUserHealth(scene, m_memberId, recordId, m_select,
                               [self](const QJsonValue&) { if (self) profile::popScreen(self); }, {});
 }
 
@@ -146,7 +146,7 @@ void UserHealthMultiHistoryViewController::viewDidLayoutSubviews() {
 void UserHealthMultiHistoryViewController::refreshHeader() {
     QPointer<UserHealthMultiHistoryViewController> self(this);
     const int scene = int(m_scence);
-    profile::queryUserHealth(scene, m_memberId, [self, scene](const QJsonValue& data) {
+    profile::service::queryUserHealth(scene, m_memberId, [self, scene](const QJsonValue& data) {
         if (!self) return;
         const QJsonObject o = data.toObject();
         self->m_modifyId.clear();
@@ -399,7 +399,7 @@ void UserHealthMultiHistoryAddViewController::deleteDiseaseWithIndexPath(platfor
 
 void UserHealthMultiHistoryAddViewController::save() {
     QPointer<UserHealthMultiHistoryAddViewController> self(this);
-    profile::modifyUserHealth(int(m_scence), m_memberId, m_modifyId, m_selectString,
+    profile::service::modifyUserHealth(int(m_scence), m_memberId, m_modifyId, m_selectString,
                               [self](const QJsonValue&) { if (self) profile::popScreen(self); }, {});
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "weather/WeatherService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -235,31 +236,24 @@ void WeatherViewController::cityChangedNotification() {
 
 void WeatherViewController::refreshHeader() {
     if (m_navigationBar) m_navigationBar->showIndicatorViewWithStatus(QStringLiteral("加载中..."));
-    QJsonObject params;
     const auto selected = KQLocationManager::getSelectedCity();
-    if (selected && !selected->cityId.isEmpty()) params.insert(QStringLiteral("cityCode"), selected->cityId);
-    if (selected && !selected->name.isEmpty()) params.insert(QStringLiteral("cityName"), selected->name);
     const QString requestedCode = selected ? selected->cityId : QString();
+    const QString requestedName = selected ? selected->name : QString();
     QPointer<WeatherViewController> self(this);
-    auto api = KQNetWorkApi::create(params, KQWebHost::weatherDetailUrl(), QStringLiteral("天气详情"));
-    api->setRequestMethod(0);
     const auto fail = [self] {
         if (!self) return;
         if (self->m_navigationBar) self->m_navigationBar->hideIndicatorView();
         KQUtils::showHudError(QStringLiteral("加载失败"));
     };
-    api->requestWithSuccessBlock(
-        [self, fail, requestedCode](const QJsonValue& data) {
+    // A reply that is not a detail fails: the record and the cache stay as they were.
+    weather::service::weatherDetail(requestedCode, requestedName,
+        [self, requestedCode](const weather::service::WeatherDetail& detail) {
             if (!self) return;
-            if (!data.isObject()) {   // nothing usable: the record and the cache stay as they were
-                fail();
-                return;
-            }
             self->m_firstAppear = false;
             if (!self->m_weather) self->m_weather = WeatherModel{};
             WeatherModel& record = *self->m_weather;
             const WeatherModel before = record;
-            const bool indexChanged = weather::applyDetailReply(record, data.toObject());
+            const bool indexChanged = detail.applyTo(record);
             if (!requestedCode.isEmpty()) record.cityCode = requestedCode;
             if (self->m_queryCompleteBlock) self->m_queryCompleteBlock(record);
             weather::storeWeather(record);

@@ -16,7 +16,7 @@
 #include "profile/DiseaseSelfTestViewController.h"
 #include "core/model/Store.h"
 #include "profile/HealthFileScreens.h"
-#include "profile/ProfileRequests.h"
+#include "profile/ProfileService.h"
 #include "profile/ProfileRoutes.h"
 #include "profile/ProfileSupport.h"
 #include "profile/UserHealthHistoryScreens.h"
@@ -252,11 +252,11 @@ TEST_F(ProfileScreensTest, MemberHistoryIsReadAndSavedForThatMember) {
     // as the account holder's.
     bool done = false, ok = true;
     QJsonValue own;
-    profile::queryUserHealth(6, QString(), [&](const QJsonValue& d) { own = d; done = true; }, [&](const QJsonValue&) { done = true; });
+    profile::service::queryUserHealth(6, QString(), [&](const QJsonValue& d) { own = d; done = true; }, [&](const QJsonValue&) { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(own.toObject().value("pastMedicalHistory").toString(), QString());
     done = false;
-    profile::modifyUserHealth(6, QString(), recordId, QStringLiteral("x"), [&](const QJsonValue&) { done = true; },
+    profile::service::modifyUserHealth(6, QString(), recordId, QStringLiteral("x"), [&](const QJsonValue&) { done = true; },
                               [&](const QJsonValue&) { ok = false; done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_FALSE(ok);

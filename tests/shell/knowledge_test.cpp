@@ -18,7 +18,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
-#include "profile/ProfileRequests.h"
+#include "profile/ProfileService.h"
 #include "support/ScreenFixture.h"
 
 #include <QJsonArray>
@@ -220,7 +220,7 @@ TEST_F(KnowledgeTest, EncyclopediaPageShowsAtMostFiveRecommendedDoctors) {
 
 TEST_F(KnowledgeTest, TheVideoSearchHasItsOwnAnswer) {
     QJsonValue videos;
-    profile::searchVideos(QStringLiteral("教程"), 1, [&](const QJsonValue& d) { videos = d; }, [](const QJsonValue&) {});
+    profile::service::searchVideos(QStringLiteral("教程"), 1, [&](const QJsonValue& d) { videos = d; }, [](const QJsonValue&) {});
     ASSERT_TRUE(waitUntil([&] { return videos.isObject(); }));
     EXPECT_EQ(videos.toObject().value("pevSearchs").toArray().size(), 20);
     EXPECT_FALSE(videos.toObject().contains("doctorSearchs"));

@@ -503,7 +503,7 @@ TEST_F(ShellApp, ContactCardIsUpdatedNotDuplicated) {
 
 TEST_F(ShellApp, PatchRepliesAreRunOnlyWhenAuthentic) {
     KQPatchHelper::QueryContext ctx{"S3ssionKeyS3ssionKeyS3ssionKey12", "3.6.0", "12", std::nullopt};
-    KQShellRequests::RawReply reply;
+    shell::service::RawReply reply;
     reply.headers = {{"_flag", "1"}, {"_cpv", "7"}};
     reply.body = KQPatchCryptor::encrypt("var patched = true;", "OtherKeyOtherKeyOtherKeyOtherKey");
     KQPatchHelper::handleReply(reply, ctx);   // wrong session key
@@ -520,7 +520,7 @@ TEST_F(ShellApp, PatchRepliesAreRunOnlyWhenAuthentic) {
     EXPECT_EQ(KQPatchCryptor::decrypt(rows.first().aesKeyBytes(), KQPatchHelper::storagePassword()), ctx.sessionKey.toUtf8());
 
     // A new key in a plain reply is not taken.
-    KQShellRequests::RawReply key;
+    shell::service::RawReply key;
     key.headers = {{"_flag", "-1"}, {"_npbk", "-----BEGIN PUBLIC KEY-----x-----END PUBLIC KEY-----"}};
     KQPatchHelper::handleReply(key, ctx);
     EXPECT_FALSE(platform::UserDefaults::standard().contains("kPatchRSAPublicKey"));

@@ -3,6 +3,7 @@
 #include "account/AccountRoutes.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "pay/PayService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/CFormat.h"
@@ -33,12 +34,9 @@ void KQPayHelper::alipayWithOrder(const KQPayOrder* order, std::function<void(bo
 
 void KQPayHelper::queryUserExistPaymentPasswordWithCompletionBlock(std::function<void(bool)> completion,
                                                                    std::function<void(const QJsonValue&)> failure) {
-    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::securityBaseUrl(), QStringLiteral("QueryUserExistPaymentPW"));
-    api->requestWithSuccessBlock(
-        [completion](const QJsonValue& data) {
-            qint64 exists = 0;
-            model::int64FromJson(data, exists);
-            if (exists == 1) {
+    pay::service::queryUserExistPaymentPW(
+        [completion](bool exists) {
+            if (exists) {
                 if (completion) completion(true);
                 return;
             }
@@ -61,14 +59,10 @@ void KQPayHelper::verifyOrderPaid(const QString& orderGroupId, std::function<voi
         if (done) done(false);
         return;
     }
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("orderGroupId"), orderGroupId},
-                                                {QStringLiteral("pageNo"), 1}, {QStringLiteral("pageSize"), 20}},
-                                    KQWebHost::queryOrderListUrl(), QString());
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [done, orderGroupId](const QJsonValue& data) {
+    pay::service::queryOrderList(orderGroupId,
+        [done, orderGroupId](const QList<OrderListModel>& groups) {
             bool paid = false;
-            for (const OrderListModel& g : model::fromJsonArray<OrderListModel>(data)) {
+            for (const OrderListModel& g : groups) {
                 if (g.orderGroupId != orderGroupId) continue;
                 bool number = false;
                 const qint64 status = g.status.trimmed().toLongLong(&number);
@@ -205,20 +199,11 @@ void PaymentChannelView::aliPayWithOrderModel(std::shared_ptr<ConfirmOrderModel>
         return;
     }
     platform::ProgressHUD::show(QStringLiteral("创建订单中..."));
-    auto api = KQNetWorkApi::create(order->toParams(), KQWebHost::createRechargeUrl(), QStringLiteral("创建订单"));
-    api->markAsCreate();
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [order, completeBlock](const QJsonValue& data) {
-            bool isObject = false;
-            const CreateRechargeModel booking = model::fromJson<CreateRechargeModel>(data, &isObject);
-            if (!isObject) {
-                if (completeBlock) completeBlock(false);
-                return;
-            }
+    pay::service::bookDeposit(*order,
+        [order, completeBlock](const pay::service::DepositBooking& deposit) {
+            const CreateRechargeModel& booking = deposit.booking;
             // The group number is the number, not the id the order is known by.
-            QString groupNo;
-            if (model::stringFromJson(data.toObject().value(QStringLiteral("orderGroupNo")), groupNo)) order->orderGroupNo = groupNo;
+            if (deposit.orderGroupNo) order->orderGroupNo = *deposit.orderGroupNo;
             if (booking.alipayRequestParam.isEmpty()) {
                 // Nothing the payment client could pay: a failure, never a silent stop.
                 if (completeBlock) completeBlock(false);

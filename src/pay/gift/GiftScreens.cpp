@@ -5,6 +5,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
+#include "pay/PayService.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "pay/orders/OrderScreens.h"
@@ -199,15 +200,9 @@ void PresentedViewController::didSelectPerson(const platform::AddressBook::Conta
 void PresentedViewController::startQuery(const QString& mobile) {
     const int serial = ++m_querySerial;
     QPointer<PresentedViewController> self(this);
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("mobile"), mobile}, {QStringLiteral("serviceDoctorId"), m_doctorId}},
-                                    KQWebHost::queryUserServiceInfoUrl(), QString());
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [self, serial, mobile](const QJsonValue& data) {
+    pay::service::queryUserServiceInfo(mobile, m_doctorId,
+        [self, serial, mobile](const PresentedInfoModel& info) {
             if (!self || serial != self->m_querySerial) return;
-            bool isObject = false;
-            const PresentedInfoModel info = model::fromJson<PresentedInfoModel>(data, &isObject);
-            if (!isObject) return;
             self->m_info = info;
             KQUtils::setCurrentUserAccountBalance(info.wallet);
             switch (info.userStatus) {
@@ -371,17 +366,10 @@ void PresentedPayViewController::payAction() {
 }
 
 void PresentedPayViewController::payWithPassword(const QString& password) {
-    const QJsonObject params{{QStringLiteral("mobile"), m_model.mobile},
-                             {QStringLiteral("doctorServicePriceId"), m_model.doctorServicePriceId},
-                             {QStringLiteral("financePassword"), password},
-                             {QStringLiteral("channel"), PaymentChannel::kBalance}};
     platform::ProgressHUD::show(QStringLiteral("支付中..."));
     QPointer<PresentedPayViewController> self(this);
-    auto api = KQNetWorkApi::create(params, KQWebHost::confirmPaymentUrl(), QStringLiteral("转赠支付"));
-    api->markAsCreate();
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue&) {
+    pay::service::payWithBalance(m_model, password,
+        [self] {
             platform::ProgressHUD::dismiss();
             KQUtils::queryAccountBalanceWithCompleteBlock({});
             platform::AlertController::showAlert(QStringLiteral("转赠成功"), QString(), QStringLiteral("确定"), {}, [self](int) {

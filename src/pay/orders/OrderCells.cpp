@@ -2,6 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "pay/PayService.h"
 #include "core/session/KQUtilsUser.h"
 #include "chat/ChatRoutes.h"
 #include "core/util/KQViewHelpers.h"
@@ -122,14 +123,9 @@ void OrderListTableViewCell::chargebackButtonAction() {
 }
 
 void OrderListTableViewCell::sendRefund() {
-    const QJsonObject params{{QStringLiteral("businessDataId"), m_line.businessDataId},
-                             {QStringLiteral("orderGroupId"), m_group.orderGroupId},
-                             {QStringLiteral("orderId"), m_line.orderId}};
     platform::ProgressHUD::show(QStringLiteral("退单中"));
-    auto api = KQNetWorkApi::create(params, KQWebHost::orderRefundUrl(), QStringLiteral("退单"));
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [](const QJsonValue&) {
+    pay::service::refundOrder(m_line.businessDataId, m_group.orderGroupId, m_line.orderId,
+        [] {
             platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationRefreshOrderList));
             platform::ProgressHUD::showSuccess(QStringLiteral("退单成功！"));
         },

@@ -10,6 +10,7 @@
 #include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorRoutes.h"
 #include "pay/PayModels.h"
+#include "pay/PayService.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "pay/orders/OrderCells.h"
@@ -144,10 +145,7 @@ void ConfirmOrderViewController::payWithBalance(const QString& password) {
     m.financePassword = password;
     platform::ProgressHUD::show(QStringLiteral("支付中..."));
     QPointer<ConfirmOrderViewController> self(this);
-    auto api = KQNetWorkApi::create(m.toParams(), KQWebHost::confirmPaymentUrl(), QStringLiteral("余额支付"));
-    api->markAsCreate();
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock([self](const QJsonValue&) { if (self) self->confirmPaid(); },
+    pay::service::payWithBalance(m, [self] { if (self) self->confirmPaid(); },
                                  [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); });
 }
 
@@ -194,16 +192,11 @@ void PaymentOrderViewController::viewDidLoad() {
     QPointer<PaymentOrderViewController> self(this);
     m_pay->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->payAction(); });
     // The card used last is offered; typing another number pays with that one.
-    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::queryBindCardInfosUrl(), QString());
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
-            const QList<BankCardModel> cards = model::fromJsonArray<BankCardModel>(data);
-            if (!self || cards.isEmpty() || !self->m_card->text().isEmpty()) return;
-            self->m_boundCard = cards.first();
-            self->m_card->setPlaceholder(self->m_boundCard.bankName + QStringLiteral(" 尾号") + self->m_boundCard.cardLast);
-        },
-        [](const QJsonValue&) {});
+    pay::service::queryBoundCards([self](std::optional<QList<BankCardModel>> cards) {
+        if (!self || !cards || cards->isEmpty() || !self->m_card->text().isEmpty()) return;
+        self->m_boundCard = cards->first();
+        self->m_card->setPlaceholder(self->m_boundCard.bankName + QStringLiteral(" 尾号") + self->m_boundCard.cardLast);
+    });
 }
 
 void PaymentOrderViewController::payAction() {
@@ -221,15 +214,11 @@ void PaymentOrderViewController::payAction() {
     m.paymentChannel = PaymentChannel::kBankCard;
     platform::ProgressHUD::show(QStringLiteral("创建订单中..."));
     QPointer<PaymentOrderViewController> self(this);
-    auto api = KQNetWorkApi::create(m.toParams(), KQWebHost::createRechargeUrl(), QStringLiteral("创建订单"));
-    api->markAsCreate();
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    pay::service::bookDeposit(m,
+        [self](const pay::service::DepositBooking& deposit) {
             if (!self) return;
-            bool isObject = false;
-            const CreateRechargeModel booking = model::fromJson<CreateRechargeModel>(data, &isObject);
-            if (!isObject || booking.outTradeNo.isEmpty()) {
+            const CreateRechargeModel& booking = deposit.booking;
+            if (booking.outTradeNo.isEmpty()) {
                 platform::ProgressHUD::showError(QStringLiteral("支付失败"));
                 return;
             }
@@ -241,15 +230,9 @@ void PaymentOrderViewController::payAction() {
 
 void PaymentOrderViewController::payBooked(const QString& tradeNo) {
     const QString card = KQUtils::trimString(m_card->text());
-    QJsonObject params{{QStringLiteral("outTradeNo"), tradeNo}};
-    if (card.isEmpty()) params.insert(QStringLiteral("bankInfoId"), m_boundCard.bankInfoId);
-    else params.insert(QStringLiteral("cardNo"), card);
     platform::ProgressHUD::show(QStringLiteral("支付中..."));
     QPointer<PaymentOrderViewController> self(this);
-    auto api = KQNetWorkApi::create(params, KQWebHost::bankCardPaymentUrl(), QStringLiteral("银行卡支付"));
-    api->markAsCreate();
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock([self](const QJsonValue&) { if (self) self->finish(); },
+    pay::service::payWithBankCard(tradeNo, card, m_boundCard.bankInfoId, [self] { if (self) self->finish(); },
                                  [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); });
 }
 
@@ -362,15 +345,10 @@ void OrderViewController::refreshFooter() {
 }
 
 void OrderViewController::fetchPage(int page, Pages::Reply reply) {
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}},
-                                    KQWebHost::queryOrderListUrl(), QString());
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [reply](const QJsonValue& data) {
-            if (!data.isArray()) return reply(std::nullopt);
-            reply(Pages::Page{model::fromJsonArray<OrderListModel>(data), {}});
-        },
-        [reply](const QJsonValue&) { reply(std::nullopt); });
+    pay::service::queryOrderList(page, m_pages.pageSize(), [reply](std::optional<QList<OrderListModel>> orders) {
+        if (!orders) return reply(std::nullopt);
+        reply(Pages::Page{*orders, {}});
+    });
 }
 
 void OrderViewController::pageApplied(Pages::Outcome outcome) {
@@ -444,14 +422,10 @@ void OrderDetailViewController::viewDidLoad() {
 
 void OrderDetailViewController::reload() {
     QPointer<OrderDetailViewController> self(this);
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("orderGroupId"), m_group.orderGroupId},
-                                                {QStringLiteral("pageNo"), 1}, {QStringLiteral("pageSize"), 20}},
-                                    KQWebHost::queryOrderListUrl(), QString());
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    pay::service::queryOrderList(m_group.orderGroupId,
+        [self](const QList<OrderListModel>& groups) {
             if (!self) return;
-            for (const OrderListModel& g : model::fromJsonArray<OrderListModel>(data)) {
+            for (const OrderListModel& g : groups) {
                 if (g.orderGroupId != self->m_group.orderGroupId) continue;
                 self->m_group = g;
                 if (self->m_cell) self->m_cell->setOrderModel(g);
@@ -533,29 +507,19 @@ void CreateOrderViewController::chooseDoctorAction() {
 }
 
 void CreateOrderViewController::submitAction() {
-    QJsonObject params{{QStringLiteral("type"), 1}};
-    if (!m_doctorTeamId.isEmpty()) params.insert(QStringLiteral("doctorTeamId"), m_doctorTeamId);
-    else if (!m_doctorId.isEmpty()) params.insert(QStringLiteral("doctorId"), m_doctorId);
     const QString cardId = m_prepaidCard.value(QStringLiteral("prepaidCardId")).toString();
-    if (!cardId.isEmpty()) params.insert(QStringLiteral("prepaidCardId"), cardId);
     paywidgets::setButtonActive(m_submit, false);
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
     QPointer<CreateOrderViewController> self(this);
-    auto api = KQNetWorkApi::create(params, KQWebHost::recoveryAsthmaOrderUrl(), QStringLiteral("定制哮喘管理"));
-    api->markAsCreate();
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    pay::service::asthmaOrder(m_doctorTeamId, m_doctorId, cardId,
+        [self](const PlanOrderRecord& booked) {
             platform::ProgressHUD::dismiss();
             if (!self) return;
             paywidgets::setButtonActive(self->m_submit, true);
-            const QJsonObject d = data.toObject();
-            qint64 needPay = 0;
-            model::int64FromJson(d.value(QStringLiteral("needPay")), needPay);
-            if (needPay != 0) {
+            if (booked.needPay != 0) {
                 auto* confirm = new ConfirmOrderViewController();
                 confirm->setServiceName(QStringLiteral("哮喘管理服务"));
-                confirm->setOrderData(d.value(QStringLiteral("createOrder")).toObject().toVariantMap());
+                confirm->setOrderData(booked.order);
                 paywidgets::push(self.data(), confirm);
                 return;
             }

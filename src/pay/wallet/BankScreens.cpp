@@ -2,6 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "pay/PayService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQValidation.h"
@@ -76,16 +77,12 @@ void BankCardsViewController::viewDidLoad() {
 
 void BankCardsViewController::reload() {
     QPointer<BankCardsViewController> self(this);
-    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::queryBindCardInfosUrl(), QString());
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
-            if (!self || !data.isArray()) return;
-            self->m_cards = model::fromJsonArray<BankCardModel>(data);
-            self->m_table->reloadData();
-            UITableView::showEmptyView(self->m_table, self->m_cards.isEmpty(), QStringLiteral("暂无绑定的银行卡"));
-        },
-        [](const QJsonValue&) {});
+    pay::service::queryBoundCards([self](std::optional<QList<BankCardModel>> cards) {
+        if (!self || !cards) return;
+        self->m_cards = *cards;
+        self->m_table->reloadData();
+        UITableView::showEmptyView(self->m_table, self->m_cards.isEmpty(), QStringLiteral("暂无绑定的银行卡"));
+    });
 }
 
 platform::TableViewCell* BankCardsViewController::cellForRow(platform::TableView& table, platform::IndexPath path) {
@@ -157,15 +154,11 @@ void SelectBankViewController::viewDidLoad() {
     paywidgets::setUpScreen(this, QStringLiteral("支持银行卡"));
     m_table = fullTable(this, this, this, QStringLiteral("selectBankTable"));
     QPointer<SelectBankViewController> self(this);
-    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::querySupportWithdrawalsBankList(), QString());
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
-            if (!self || !data.isArray()) return;
-            self->m_banks = model::fromJsonArray<WBLModel>(data);
-            self->m_table->reloadData();
-        },
-        [](const QJsonValue&) {});
+    pay::service::queryWithdrawalBanks([self](std::optional<QList<WBLModel>> banks) {
+        if (!self || !banks) return;
+        self->m_banks = *banks;
+        self->m_table->reloadData();
+    });
 }
 
 platform::TableViewCell* SelectBankViewController::cellForRow(platform::TableView& table, platform::IndexPath path) {
@@ -290,20 +283,16 @@ void WithdrawViewController::viewDidLoad() {
     setUpMainViews();
     platform::ProgressHUD::show(QStringLiteral("查询中..."));
     QPointer<WithdrawViewController> self(this);
-    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::queryWithdrawalsNotArrivalUrl(), QString());
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    pay::service::queryWithdrawalsNoArrival(
+        [self](const WithdrawalStatusRecord& status) {
             if (!self) return;
-            const QJsonObject d = data.toObject();
-            model::boolFromJson(d.value(QStringLiteral("hasNoArrival")), self->m_hasNoArrival);
-            model::doubleFromJson(d.value(QStringLiteral("extractedAmount")), self->m_balance);
-            if (!std::isfinite(self->m_balance) || self->m_balance < 0) self->m_balance = 0;
-            model::stringFromJson(d.value(QStringLiteral("bankInfoId")), self->m_bankInfoId);
-            model::stringFromJson(d.value(QStringLiteral("bankCode")), self->m_bankCode);
-            model::stringFromJson(d.value(QStringLiteral("bankName")), self->m_bankName);
-            model::stringFromJson(d.value(QStringLiteral("payeeAccountNo")), self->m_payeeAccountNo);
-            model::stringFromJson(d.value(QStringLiteral("validCard")), self->m_validCard);
+            self->m_hasNoArrival = status.hasNoArrival;
+            self->m_balance = status.extractedAmount;
+            self->m_bankInfoId = status.bankInfoId;
+            self->m_bankCode = status.bankCode;
+            self->m_bankName = status.bankName;
+            self->m_payeeAccountNo = status.payeeAccountNo;
+            self->m_validCard = status.validCard;
             if (self->m_validCard == QLatin1String("Y")) {
                 if (!self->m_payeeAccountNo.isEmpty()) self->m_card->setText(self->m_payeeAccountNo);
                 if (!self->m_bankCode.isEmpty() && !self->m_bankName.isEmpty()) self->setSelectBank(WBLModel{self->m_bankCode, self->m_bankName});
@@ -315,9 +304,7 @@ void WithdrawViewController::viewDidLoad() {
                 self->m_money->setPlaceholder(platform::cformat("本次最多转出%.2f元", self->m_balance));
                 // Each figure to its own field: the withdrawable amount is not the frozen amount.
                 KQUtils::setCurrentUserEnabledWithdrawal(self->m_balance);
-                double available = 0;
-                if (model::doubleFromJson(d.value(QStringLiteral("accountBalance")), available) && std::isfinite(available))
-                    KQUtils::setCurrentUserAccountBalance(available);
+                if (status.accountBalance) KQUtils::setCurrentUserAccountBalance(*status.accountBalance);
             } else {
                 self->m_money->setPlaceholder(QStringLiteral("本次最多转出0元"));
             }
@@ -400,10 +387,8 @@ QJsonObject WithdrawViewController::applicationParams(const QString& password) c
 void WithdrawViewController::apply(const QString& password) {
     platform::ProgressHUD::show(QStringLiteral("正在提现"));
     QPointer<WithdrawViewController> self(this);
-    auto api = KQNetWorkApi::create(applicationParams(password), KQWebHost::createWithdrawalsManualLaborApplyUrl(), QString());
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue&) {
+    pay::service::applyWithdrawal(applicationParams(password),
+        [self] {
             platform::ProgressHUD::dismiss();
             if (!self) return;
             auto* result = new WithdrawResultViewController();

@@ -3,6 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
 #include "core/request/KQNetWorkApi.h"
+#include "pay/PayService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQValidation.h"
@@ -175,19 +176,15 @@ void TransactionRecordViewController::refreshFooter() {
 void TransactionRecordViewController::fetchPage(int page, Pages::Reply reply) {
     const QString userId = KQUtils::currentUserId();
     const qint64 type = m_type;
-    QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}};
-    if (type == 2) params.insert(QStringLiteral("accountType"), 1);
     QPointer<TransactionRecordViewController> self(this);
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryMoneyStreamRecordsUrl(), QString());
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [self, reply, userId, type](const QJsonValue& data) {
+    pay::service::queryMoneyStreamList(page, m_pages.pageSize(), type == 2,
+        [self, reply, userId, type](std::optional<QList<TransactionRecord>> page) {
             if (!self || !reply.isCurrent()) return;
-            if (!data.isArray()) {
+            if (!page) {
                 self->m_unreadableReply = true;
                 return reply(std::nullopt);
             }
-            QList<TransactionRecord> rows = model::fromJsonArray<TransactionRecord>(data);
+            QList<TransactionRecord> rows = *page;
             for (TransactionRecord& r : rows) {
                 r.currentUserId = userId;
                 r.type = type;
@@ -312,15 +309,10 @@ void CoinsDetailViewController::refreshHeader() { m_pages.refresh(); }
 void CoinsDetailViewController::refreshFooter() { m_pages.loadMore(); }
 
 void CoinsDetailViewController::fetchPage(int page, Pages::Reply reply) {
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}},
-                                    KQWebHost::coinsDetailUrl(), QString());
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [reply](const QJsonValue& data) {
-            if (!data.isArray()) return reply(std::nullopt);
-            reply(Pages::Page{model::fromJsonArray<CoinsDetailModel>(data), {}});
-        },
-        [reply](const QJsonValue&) { reply(std::nullopt); });
+    pay::service::queryCoinStreamList(page, m_pages.pageSize(), [reply](std::optional<QList<CoinsDetailModel>> coins) {
+        if (!coins) return reply(std::nullopt);
+        reply(Pages::Page{*coins, {}});
+    });
 }
 
 void CoinsDetailViewController::pageApplied(Pages::Outcome outcome) {

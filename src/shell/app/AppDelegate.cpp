@@ -17,7 +17,8 @@
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/ui/screens/Window.h"
 #include "shell/app/KQApplicationConfiguration.h"
-#include "shell/app/KQShellRequests.h"
+#include "shell/ShellService.h"
+#include "discover/DiscoverService.h"
 #include "ui/app/KQScreenHooks.h"
 #include "ui/app/KQShellUi.h"
 #include "shell/launch/GuidanceView.h"
@@ -183,15 +184,12 @@ void AppDelegate::didReceiveWeiboResponse(int statusCode) {
         KQShellUi::showError(statusCode == -1 ? QStringLiteral("分享取消") : QStringLiteral("分享失败"));
         return;
     }
-    const QJsonObject params{{QStringLiteral("shareChannel"), QStringLiteral("sinaMicroblog")},
-                             {QStringLiteral("shareUrl"), m_wbShareUrl}};
-    KQShellRequests::reportShare(params, [](const QJsonValue& data) {
-        const QJsonObject o = data.toObject();
-        const qint64 times = o.value(QStringLiteral("shareTimes")).toInteger();
+    discover::service::share(QStringLiteral("sinaMicroblog"), m_wbShareUrl, [](const discover::service::ShareReward& reward) {
+        const qint64 times = reward.shareTimes;
         platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationHealthCenterShare"),
                                                            {{QStringLiteral("object"), times}});
-        const qint64 coin = o.value(QStringLiteral("ksCoin")).toInteger();
-        const qint64 exp = o.value(QStringLiteral("ksExp")).toInteger();
+        const qint64 coin = reward.ksCoin;
+        const qint64 exp = reward.ksExp;
         if (coin > 0 || exp > 0) {
             QString text = QStringLiteral("恭喜您获得");
             if (coin > 0)

@@ -5,7 +5,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/Window.h"
-#include "shell/app/KQShellRequests.h"
+#include "shell/ShellService.h"
 #include "ui/route/KQSchemeRoute.h"
 #include "shell/tabbar/MainTabBarViewController.h"
 #include "ui/theme/ThemeFont.h"
@@ -44,7 +44,7 @@ LaunchAdView* LaunchAdView::showLaunchAdView() {
 }
 
 void LaunchAdView::getLaunchAdData() {
-    KQShellRequests::queryLaunchAdList(platform::UserDefaults::standard().stringForKey(QString::fromLatin1(kMD5Key)),
+    shell::service::queryLaunchAdList(platform::UserDefaults::standard().stringForKey(QString::fromLatin1(kMD5Key)),
                                        [](const QJsonValue& data) { handleLaunchAdData(data); });
 }
 

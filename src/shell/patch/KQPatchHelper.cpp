@@ -173,10 +173,10 @@ void KQPatchHelper::queryServerPatchWithPatchModel(const std::optional<PatchMode
                       {QStringLiteral("psv"), context.sysVersion}};
     if (stored)
         query.insert(QStringLiteral("opv"), stored->patchVersion);
-    KQShellRequests::queryPatch(query, [context](const KQShellRequests::RawReply& reply) { handleReply(reply, context); });
+    shell::service::queryPatch(query, [context](const shell::service::RawReply& reply) { handleReply(reply, context); });
 }
 
-void KQPatchHelper::handleReply(const KQShellRequests::RawReply& reply, const QueryContext& context) {
+void KQPatchHelper::handleReply(const shell::service::RawReply& reply, const QueryContext& context) {
     const int flag = reply.header(QStringLiteral("_flag")).trimmed().toInt();
     if (flag == -1) {
         const QString key = reply.header(QStringLiteral("_npbk"));

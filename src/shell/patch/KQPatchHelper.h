@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/app/KQShellRequests.h"
+#include "shell/ShellService.h"
 #include "shell/patch/PatchModel.h"
 
 #include <QString>
@@ -43,7 +43,7 @@ public:
         QString sysVersion;
         std::optional<PatchModel> stored;
     };
-    static void handleReply(const KQShellRequests::RawReply& reply, const QueryContext& context);
+    static void handleReply(const shell::service::RawReply& reply, const QueryContext& context);
 
     // Hands a script to the engine; false when it did not run to the end. Long scripts are stopped
     // after a few seconds.

@@ -13,7 +13,7 @@
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "shell/SwitchServerIpViewController.h"
-#include "shell/app/KQShellRequests.h"
+#include "shell/ShellService.h"
 #include "shell/tabbar/KQVersionCheck.h"
 #include "ui/app/KQAppFrame.h"
 #include "ui/app/KQShellUi.h"
@@ -114,7 +114,7 @@ void MainTabBarViewController::viewDidLoad() {
 }
 
 void MainTabBarViewController::setUpBaseInfo() {
-    KQShellRequests::queryUserDetail();
+    shell::service::queryUserDetail();
     refreshBadgeView();
     checkUpdate();
 }
@@ -148,7 +148,7 @@ void MainTabBarViewController::refreshBadgeView() {
 
 void MainTabBarViewController::checkUpdate() {
     QPointer<MainTabBarViewController> self(this);
-    KQShellRequests::queryLatestVersion([self](const QJsonValue& data) {
+    shell::service::queryLatestVersion([self](const QJsonValue& data) {
         if (!self)
             return;
         const auto update = KQVersionCheck::updateFromReplyData(data, platform::bundle::shortVersion());

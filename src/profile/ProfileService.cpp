@@ -1,11 +1,11 @@
-#include "profile/ProfileRequests.h"
+#include "profile/ProfileService.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/request/KQRequestStart.h"
 #include "profile/ProfileModels.h"
 
-namespace profile {
+namespace profile::service {
 
 using kqrequest::start;
 using kqrequest::putIfSet;
@@ -34,7 +34,13 @@ Api saveAsthmaTriggers(const QJsonObject& body, DataBlock success, FailBlock fai
 }
 
 Api queryAsthmaBasicDoc(DataBlock success, FailBlock failure) {
-    return start(QJsonObject(), KQWebHost::queryAsthmaBasicDocUrl(), QStringLiteral("查询健康基础档案"), kGet,
+    return queryAsthmaBasicDoc(QString(), std::move(success), std::move(failure));
+}
+
+Api queryAsthmaBasicDoc(const QString& userId, DataBlock success, FailBlock failure) {
+    QJsonObject params;
+    putIfSet(params, "userId", userId);
+    return start(params, KQWebHost::queryAsthmaBasicDocUrl(), QStringLiteral("查询健康基础档案"), kGet,
                  std::move(success), std::move(failure));
 }
 
@@ -81,4 +87,4 @@ Api submitDiseaseExamResult(const QJsonObject& body, DataBlock success, FailBloc
                  std::move(success), std::move(failure));
 }
 
-} // namespace profile
+} // namespace profile::service

@@ -7,7 +7,7 @@
 #include <functional>
 
 // The shell's server operations, each through the one request object of the core services.
-namespace KQShellRequests {
+namespace shell::service {
 
 using DataBlock = std::function<void(const QJsonValue& data)>;
 
@@ -28,7 +28,4 @@ struct RawReply {
 };
 void queryPatch(const QJsonObject& query, std::function<void(const RawReply&)> success);
 
-// POST the share report ("分享接口"); the block gets the data on success only.
-void reportShare(const QJsonObject& params, DataBlock success);
-
-} // namespace KQShellRequests
+} // namespace shell::service

@@ -1,4 +1,4 @@
-#include "shell/app/KQShellRequests.h"
+#include "shell/ShellService.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -8,7 +8,7 @@
 
 #include <QUrl>
 
-namespace KQShellRequests {
+namespace shell::service {
 
 QString RawReply::header(const QString& name) const {
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
@@ -51,9 +51,4 @@ void queryPatch(const QJsonObject& query, std::function<void(const RawReply&)> s
         nullptr);
 }
 
-void reportShare(const QJsonObject& params, DataBlock success) {
-    auto api = KQNetWorkApi::create(params, KQWebHost::userShareUrl(), QStringLiteral("分享接口"));
-    api->requestWithSuccessBlock([success](const QJsonValue& data) { if (success) success(data); }, nullptr);
-}
-
-} // namespace KQShellRequests
+} // namespace shell::service

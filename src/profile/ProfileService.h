@@ -8,7 +8,7 @@
 
 class KQNetWorkApi;
 
-namespace profile {
+namespace profile::service {
 
 using Api = std::shared_ptr<KQNetWorkApi>;
 using DataBlock = std::function<void(const QJsonValue& data)>;
@@ -21,8 +21,10 @@ Api saveAsthmaInitInfo(const QJsonObject& body, const QString& actionName, DataB
 // GET / PUT "/asthma/incentive_info/list".
 Api queryAsthmaTriggerOptions(DataBlock success, FailBlock failure);
 Api saveAsthmaTriggers(const QJsonObject& body, DataBlock success, FailBlock failure);
-// GET "/asthma/basicDoc".
+// GET "/asthma/basicDoc": the account holder's summary, or a person's by id (the server decides
+// whether the caller may see it).
 Api queryAsthmaBasicDoc(DataBlock success, FailBlock failure);
+Api queryAsthmaBasicDoc(const QString& userId, DataBlock success, FailBlock failure);
 
 // "QueryUserHealth" / "ModifyUserHealth" for one scene. A person's id names the family member
 // (empty: the account holder) in the query and in the save.
@@ -36,4 +38,4 @@ Api queryVideoTutorials(qint64 pageNo, DataBlock success, FailBlock failure);
 Api searchVideos(const QString& keyword, qint64 pageNo, DataBlock success, FailBlock failure);
 Api submitDiseaseExamResult(const QJsonObject& body, DataBlock success, FailBlock failure);
 
-} // namespace profile
+} // namespace profile::service
