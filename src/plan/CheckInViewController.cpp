@@ -31,11 +31,6 @@ constexpr double kBannerRatio = 0.41875;
 const QColor kGreen(38, 177, 125);
 const QColor kGrey(153, 153, 153);
 
-qint64 intOf(const QJsonObject& o, const char* key) {
-    qint64 v = 0;
-    model::int64FromJson(o.value(QString::fromLatin1(key)), v);
-    return v;
-}
 
 QString span(const QString& text, const QColor& color, int px) {
     return QStringLiteral("<span style=\"color:%1; font-size:%2px\">%3</span>")
@@ -58,11 +53,13 @@ QString CheckInViewController::getCheckInImage(const CheckInDetailsModel& m, qin
 }
 
 void CheckInViewController::checkInActionWithSuccessBlock(SuccessBlock success, FailureBlock failure, bool showsFailure) {
-    plan::service::checkIn(std::nullopt, showsFailure, std::move(success), std::move(failure));
+    plan::service::checkIn(std::nullopt, showsFailure,
+        [success = std::move(success)](const CheckInReward& r) { if (success) success(r.toJson()); }, std::move(failure));
 }
 
 void CheckInViewController::checkInActionWithDataString(const QString& date, SuccessBlock success, FailureBlock failure) {
-    plan::service::checkIn(date, true, std::move(success), std::move(failure));
+    plan::service::checkIn(date, true,
+        [success = std::move(success)](const CheckInReward& r) { if (success) success(r.toJson()); }, std::move(failure));
 }
 
 CheckInViewController::CheckInViewController(QObject* parent) : platform::ViewController(parent) {}
@@ -230,20 +227,20 @@ void CheckInViewController::setCheckInDoneLabelAndGetCoinsLabel() {
 
 void CheckInViewController::checkIn(bool showsFailure) {
     QPointer<CheckInViewController> self(this);
-    checkInActionWithSuccessBlock(
-        [self](const QJsonObject& d) {
+    plan::service::checkIn(std::nullopt, showsFailure,
+        [self](const CheckInReward& r) {
             if (!self) return;
             if (self->m_completion) self->m_completion();
-            self->m_randomCoin = intOf(d, "ksCoinRandom");
-            self->m_randomExp = intOf(d, "ksExpRandom");
+            self->m_randomCoin = r.ksCoinRandom;
+            self->m_randomExp = r.ksExpRandom;
             if (self->m_model) {
-                self->m_model->signAccumulationKsCoin += intOf(d, "ksCoin") + self->m_randomCoin;
-                self->m_model->signAccumulationKsExp += intOf(d, "ksExp") + self->m_randomExp;
+                self->m_model->signAccumulationKsCoin += r.ksCoin + self->m_randomCoin;
+                self->m_model->signAccumulationKsExp += r.ksExp + self->m_randomExp;
             }
             self->m_checkInButton->setEnabled(false);
             self->checkInAnimation();
         },
-        nullptr, showsFailure);
+        nullptr);
 }
 
 namespace {

@@ -71,7 +71,7 @@ std::shared_ptr<KQNetWorkApi> checkInDetails(std::function<void(const CheckInDet
 }
 
 std::shared_ptr<KQNetWorkApi> checkIn(const std::optional<QString>& signedDate, bool showsFailure,
-                                      std::function<void(const QJsonObject& reward)> success, FailedReply failure) {
+                                      std::function<void(const CheckInReward& reward)> success, FailedReply failure) {
     const bool today = !signedDate;
     const QJsonObject params = today ? QJsonObject() : QJsonObject{{QStringLiteral("signedDate"), *signedDate}};
     auto api = KQNetWorkApi::create(params, KQWebHost::checkInUrl(), QStringLiteral("签到接口"));
@@ -80,7 +80,13 @@ std::shared_ptr<KQNetWorkApi> checkIn(const std::optional<QString>& signedDate, 
     api->requestWithSuccessBlock(
         [today, success](const QJsonValue& data) {
             if (today) platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationHealthCenterCheckInComplete));
-            if (success) success(data.toObject());
+            const QJsonObject d = data.toObject();
+            CheckInReward r;
+            model::int64FromJson(d.value(QStringLiteral("ksCoin")), r.ksCoin);
+            model::int64FromJson(d.value(QStringLiteral("ksCoinRandom")), r.ksCoinRandom);
+            model::int64FromJson(d.value(QStringLiteral("ksExp")), r.ksExp);
+            model::int64FromJson(d.value(QStringLiteral("ksExpRandom")), r.ksExpRandom);
+            if (success) success(r);
         },
         [failure](const QJsonValue& reply) { if (failure) failure(reply); });
     return api;

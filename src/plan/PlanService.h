@@ -40,10 +40,10 @@ std::shared_ptr<KQNetWorkApi> dailyTasks(std::function<void(const DailyTaskModel
 std::shared_ptr<KQNetWorkApi> checkInDetails(std::function<void(const CheckInDetailsModel&)> success, Failed failure);
 
 // POST "/signed/sign", "签到接口": checks in today, or on `signedDate` when one is given (a make-up
-// check-in). The reward the server announces is handed on as it came; today's check-in posts
-// kNotificationHealthCenterCheckInComplete.
+// check-in), with the reward the server announces; today's check-in posts
+// kNotificationHealthCenterCheckInComplete. A failure hands the server's reply (its message).
 std::shared_ptr<KQNetWorkApi> checkIn(const std::optional<QString>& signedDate, bool showsFailure,
-                                      std::function<void(const QJsonObject& reward)> success, FailedReply failure);
+                                      std::function<void(const CheckInReward& reward)> success, FailedReply failure);
 
 // GET "/disease_self_test/actHistory", "历史评测": one page of self-test results; the rows stored for
 // the user are replaced by it once `success` takes it (returns true: a page nobody waits for any

@@ -4,6 +4,7 @@
 #include "followup/form_fixture.h"
 
 #include "followup/FollowupService.h"
+#include "sandbox/RecordKinds.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ protected:
 };
 
 TEST_F(FollowupServiceTest, EachOperationHandsTheSandboxsRecords) {
+    // 李明 gives add-on appointments; the cases run in order (the inquiry made is then listed).
+    server().db().updateRecord(QString(), sandbox::kind::doctor, "1", QJsonObject{{"plusService", true}, {"plusPrice", 30}});
     const Case cases[] = {
         {"queryDoctorByCode", [](Report r) {
              svc::queryDoctorByCode(QStringLiteral("100002"), [r](const Doctor& d) { r(d.doctorId + QLatin1Char(' ') + d.doctorName); },
@@ -41,40 +44,41 @@ TEST_F(FollowupServiceTest, EachOperationHandsTheSandboxsRecords) {
          }, "refused"},
         {"querySlots", [](Report r) {
              svc::querySlots(QStringLiteral("1"), [r](const svc::AppointmentSlots& s) {
-                 r(QStringLiteral("%1 slots:%2").arg(s.doctorServicePriceId).arg(s.outpatients.size()));
+                 r(QStringLiteral("%1 slots:%2").arg(s.doctorServicePriceId).arg(!s.outpatients.isEmpty()));
              }, failed(r));
-         }, "?"},
+         }, "1-5 slots:1"},
         {"doctorServices", [](Report r) {
              svc::doctorServices(QStringLiteral("2"), InquiryServiceModel::kClassOffline, [r](const QList<InquiryServiceModel>& l) {
                  r(QStringLiteral("services:%1 %2").arg(l.size()).arg(l.isEmpty() ? QString() : l.first().doctorServicePriceId));
              }, failed(r));
-         }, "?"},
+         }, "services:1 2-4"},
         {"createInquiry", [](Report r) {
              svc::createInquiry(QStringLiteral("1"), QString(), QString(), [r](const CreatedInquiry& c) {
                  r(QStringLiteral("status:%1 id:%2").arg(c.status).arg(!c.inquiryId.isEmpty()));
              }, failed(r));
-         }, "?"},
+         }, "status:1 id:1"},
         {"records", [](Report r) {
              svc::records(0, 1, 20, [r](const svc::HistoryPage<ConsultModel>& p) {
                  r(QStringLiteral("rows:%1 listed:%2").arg(p.rows.size()).arg(p.listed));
              }, failed(r));
-         }, "?"},
+         }, "rows:1 listed:1"},
         {"historyInquiry", [](Report r) {
              svc::historyInquiry(QString(), 1, 20, [r](const svc::HistoryPage<DoctorConsultRecordModel>& p) {
                  r(QStringLiteral("rows:%1 listed:%2").arg(p.rows.size()).arg(p.listed));
              }, failed(r));
-         }, "?"},
+         }, "rows:1 listed:1"},
         {"followUpList", [](Report r) {
              svc::followUpList(QStringLiteral("1"), 1, 20, [r](const svc::HistoryPage<DoctorConsultRecordModel>& p) {
                  r(QStringLiteral("rows:%1 listed:%2").arg(p.rows.size()).arg(p.listed));
              }, failed(r));
-         }, "?"},
+         }, "rows:0 listed:0"},
         {"loadEntitlement", [](Report r) {
              svc::loadEntitlement(1, [r](const OfflineMedicalCareDetailModel& m, bool isCache) {
                  if (isCache) return;
-                 r(QStringLiteral("doctor:%1 left:%2").arg(m.doctorName.value_or(QStringLiteral("-"))).arg(m.doctorRemainingNum));
+                 r(QStringLiteral("%1 doctor:%2 left:%3").arg(m.discountPrice).arg(m.doctorName.value_or(QStringLiteral("-")))
+                       .arg(m.doctorRemainingNum));
              }, failed(r));
-         }, "?"},
+         }, "200 doctor:- left:0"},
         {"priceForm of no consultation", [](Report r) {
              svc::priceForm(QStringLiteral("no-such"), [r](const OfflinePriceForm&) { r(QStringLiteral("taken")); }, failed(r));
          }, "refused"},

@@ -4,6 +4,7 @@
 #include "plan_fixture.h"
 
 #include "plan/PlanService.h"
+#include "plan/PlanStore.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ protected:
 
 TEST_F(PlanServiceTest, EachOperationHandsTheSandboxsRecords) {
     logIn();
+    useFixedClock(QDateTime(QDate(2026, 11, 17), QTime(10, 0, 0), QTimeZone("Asia/Shanghai")));   // a month of 30 days
     const QString uid = KQUtils::currentUserId();
     const Case cases[] = {
         {"todayAsthmaTasks", [](Report r) {
@@ -46,25 +48,25 @@ TEST_F(PlanServiceTest, EachOperationHandsTheSandboxsRecords) {
                  r(QStringLiteral("%1/%2 %3 %4 tasks:%5").arg(m.finishPlanNum).arg(m.planNum).arg(m.planId, m.recoveryPlanStreamFormId)
                        .arg(m.recoveryTaskList.isEmpty() ? QString() : m.recoveryTaskList.first().taskId));
              }, failed(r));
-         }, "0/0 plan-1 rp-1001 tasks:"},
+         }, "0/9 plan-1 rp-1001 tasks:t-pef"},
         {"dailyTasks", [](Report r) {
              svc::dailyTasks([r](const DailyTaskModel& m) {
                  r(QStringLiteral("%1 | %2").arg(names(m.dailyTaskVOList), names(m.beginnerMissionVOList)));
              }, failed(r));
-         }, "每日签到,分享给好友 | 完善个人信息,完成哮喘自测"},
+         }, "每日签到,分享给好友 | 完善个人信息✓,完成哮喘自测"},
         {"checkInDetails", [](Report r) {
              svc::checkInDetails([r](const CheckInDetailsModel& m) {
                  r(QStringLiteral("days:%1 done:%2 ladder:%3 next:%4").arg(m.accumulationDays).arg(m.done)
                        .arg(m.currentMonthSignedDetailsVOs.size()).arg(m.nextMysteriousRewardRemainingDays));
              }, failed(r));
-         }, "days:0 done:0 ladder:7 next:7"},
+         }, "days:0 done:0 ladder:30 next:7"},
         {"checkIn", [](Report r) {
-             svc::checkIn(std::nullopt, false, [r](const QJsonObject& reward) {
-                 r(QStringLiteral("coins:%1").arg(reward.value("ksCoin").toInt()));
+             svc::checkIn(std::nullopt, false, [r](const CheckInReward& reward) {
+                 r(QStringLiteral("coins:%1+%2 exp:%3+%4").arg(reward.ksCoin).arg(reward.ksCoinRandom).arg(reward.ksExp).arg(reward.ksExpRandom));
              }, [r](const QJsonValue&) { r(QStringLiteral("refused")); });
-         }, "coins:5"},
+         }, "coins:5+0 exp:10+0"},
         {"checkIn again the same day", [](Report r) {
-             svc::checkIn(std::nullopt, false, [r](const QJsonObject&) { r(QStringLiteral("checked in")); },
+             svc::checkIn(std::nullopt, false, [r](const CheckInReward&) { r(QStringLiteral("checked in")); },
                           [r](const QJsonValue& reply) { r(reply.toObject().value("message").toString()); });
          }, "今天已经签到过了"},
         {"actHistory", [](Report r) {
