@@ -105,7 +105,7 @@ Registration create("POST", "/ks-api/offline_consultation", Auth::User, [](const
     return Reply::ok(QJsonObject{{QStringLiteral("id"), id}});
 });
 
-Registration apply("POST", "/ks-api/offline_consultation/form", Auth::User, [](const Request& r, Context& ctx) {
+Registration applyConsultation("POST", "/ks-api/offline_consultation/form", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
     const QString id = param::trimmedText(p, "consultationId");
     const auto c = id.isEmpty() ? std::nullopt : ctx.db.record(QString(), kind::offlineConsultation, id);
@@ -133,7 +133,7 @@ Registration apply("POST", "/ks-api/offline_consultation/form", Auth::User, [](c
     return Reply::ok();
 });
 
-Registration detail("GET", "/ks-api/offline_consultation/detail", Auth::User, [](const Request& r, Context& ctx) {
+Registration offlineDetail("GET", "/ks-api/offline_consultation/detail", Auth::User, [](const Request& r, Context& ctx) {
     const QString id = param::trimmedText(r.json(), "offlineConsultationId");
     const auto c = consultationNamed(ctx, id);
     if (!c) return refuse(QStringLiteral("会诊不存在"));
@@ -195,7 +195,7 @@ Registration priceForm("GET", "/ks-api/offline_consultation/price_form", Auth::U
     return Reply::ok(form);
 });
 
-Registration byCode("QueryDoctorByCode", Auth::User, [](const Request& r, Context& ctx) {
+Registration queryDoctorByCode("QueryDoctorByCode", Auth::User, [](const Request& r, Context& ctx) {
     const QString code = param::trimmedText(r.json(), "kesiCode");
     bool ok = code.size() == 6;
     const qint64 n = ok ? code.toLongLong(&ok) : 0;

@@ -28,7 +28,7 @@ QString fbParam(const Request& req, const char* key) { return req.json().value(Q
 
 // An assessment of the user's plan, as its doctor stored it (the doctor-side debug page
 // "doctor_assessment"); another user's or an unknown one is refused.
-Registration fbAssessment("GET", "/ks-api/recovery/appraisal/user/detail", Auth::User, [](const Request& req, Context& ctx) {
+Registration assessmentDetail("GET", "/ks-api/recovery/appraisal/user/detail", Auth::User, [](const Request& req, Context& ctx) {
     const QString id = fbParam(req, "planControlInfoId");
     if (id.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少评估编号"));
     const auto stored = ctx.db.record(ctx.userId, kind::planAssessment, id);
@@ -41,7 +41,7 @@ Registration fbAssessment("GET", "/ks-api/recovery/appraisal/user/detail", Auth:
 // The report of one of the user's quality-care visits (an "outpatientApply" record of
 // followup_service.cpp): its doctor, its time and, once the doctor wrote it, his report ("report":
 // control, severity, advice, remark); a visit without a report answers those empty.
-Registration fbOutpatient("GET", "/ks-api/outpatient/detail", Auth::User, [](const Request& req, Context& ctx) {
+Registration outpatientDetail("GET", "/ks-api/outpatient/detail", Auth::User, [](const Request& req, Context& ctx) {
     const QString id = fbParam(req, "outpatientStreamFormId");
     if (id.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少就医编号"));
     const auto visit = ctx.db.record(ctx.userId, kind::outpatientApply, id);
@@ -64,7 +64,7 @@ Registration fbOutpatient("GET", "/ks-api/outpatient/detail", Auth::User, [](con
 
 // The control test's history: the user's own stored results of the control test (self-test "1"),
 // newest first, each with the time, score and verdict stored when it was sent.
-Registration fbActHistory("GET", "/ks-api/disease_self_test/actHistory", Auth::User, [](const Request& req, Context& ctx) {
+Registration actHistory("GET", "/ks-api/disease_self_test/actHistory", Auth::User, [](const Request& req, Context& ctx) {
     const int page = fbParam(req, "pageNo").toInt();
     const int size = fbParam(req, "pageSize").toInt();
     if (page < 1 || size < 1 || size > 100) return Reply::fail(codes::kBadRequest, QStringLiteral("分页参数有误"));
@@ -99,7 +99,7 @@ QJsonArray fbOptions(const QStringList& names, const QString& chosen, const char
     return out;
 }
 
-Registration fbTargetGet("GET", "/ks-api/recovery/target", Auth::User, [](const Request& req, Context& ctx) {
+Registration queryTarget("GET", "/ks-api/recovery/target", Auth::User, [](const Request& req, Context& ctx) {
     const QString form = fbParam(req, "recoveryPlanStreamFormId");
     if (form.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少计划编号"));
     QString breath, sport, id = QStringLiteral("ht-") + form;
@@ -116,7 +116,7 @@ Registration fbTargetGet("GET", "/ks-api/recovery/target", Auth::User, [](const 
     });
 });
 
-Registration fbTargetPut("PUT", "/ks-api/recovery/target", Auth::User, [](const Request& req, Context& ctx) {
+Registration saveTarget("PUT", "/ks-api/recovery/target", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject body = req.json();
     const QString form = body.value(QStringLiteral("recoveryPlanStreamFormId")).toString();
     if (form.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少计划编号"));
@@ -124,7 +124,7 @@ Registration fbTargetPut("PUT", "/ks-api/recovery/target", Auth::User, [](const 
     return Reply::ok();
 });
 
-Registration fbIntro("GET", "/ks-api/asthma/asthmaGuarderIntro", Auth::User, [](const Request& req, Context& ctx) {
+Registration asthmaGuarderIntro("GET", "/ks-api/asthma/asthmaGuarderIntro", Auth::User, [](const Request& req, Context& ctx) {
     Q_UNUSED(req);
     return Reply::ok(QJsonObject{
         {QStringLiteral("canAffordAsthmaTrialService"), true}, {QStringLiteral("canUseAsthmaTrialService"), 1},
@@ -135,7 +135,7 @@ Registration fbIntro("GET", "/ks-api/asthma/asthmaGuarderIntro", Auth::User, [](
     });
 });
 
-Registration fbTrialOrder("POST", "/ks-api/recovery/asthma_order", Auth::User, [](const Request& req, Context& ctx) {
+Registration asthmaOrder("POST", "/ks-api/recovery/asthma_order", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject body = req.json();
     const QString id = ctx.db.saveRecord(ctx.userId, kind::planAsthmaOrder, body);
     // The paid version ("type" 1) is an order of the order book at the service's price, to be paid.

@@ -89,7 +89,7 @@ std::pair<qint64, qint64> planTodayCounts(Context& ctx) {
     return {finished, planNum};
 }
 
-Registration planTodayTasks("GET", "/ks-api/home/todayAsthmaTasks", Auth::User, [](const Request&, Context& ctx) {
+Registration todayAsthmaTasks("GET", "/ks-api/home/todayAsthmaTasks", Auth::User, [](const Request&, Context& ctx) {
     const std::set<QString> done = planDoneToday(ctx);
     QJsonArray tasks;
     qint64 planNum = 0, finished = 0;
@@ -165,7 +165,7 @@ Registration planPartial("GET", "/ks-api/home/partial_data", Auth::User, [](cons
 // The ladder: slot i is a diamond, every third slot a present, every seventh a mystery prize.
 int planRewardType(int i) { return (i + 1) % 7 == 0 ? 3 : ((i + 1) % 3 == 0 ? 2 : 1); }
 
-Registration planCheckInDetails("GET", "/ks-api/signed/details", Auth::User, [](const Request&, Context& ctx) {
+Registration checkInDetails("GET", "/ks-api/signed/details", Auth::User, [](const Request&, Context& ctx) {
     const QDate today = planServerNow(ctx).date();
     const QString month = today.toString(QStringLiteral("yyyy-MM"));
     int days = 0;
@@ -195,7 +195,7 @@ Registration planCheckInDetails("GET", "/ks-api/signed/details", Auth::User, [](
                                  {QStringLiteral("signAccumulationKsExp"), exp}});
 });
 
-Registration planCheckIn("POST", "/ks-api/signed/sign", Auth::User, [](const Request&, Context& ctx) {
+Registration checkIn("POST", "/ks-api/signed/sign", Auth::User, [](const Request&, Context& ctx) {
     // The day checked in is the server's own: the "signedDate" the client names is not trusted (a
     // made-up date would be credited again and again).
     const QString day = planToday(ctx);
@@ -223,7 +223,7 @@ Registration planCheckIn("POST", "/ks-api/signed/sign", Auth::User, [](const Req
 // complete when one of its finishing actions was done today (reported from the plan), which is
 // when the plan's list shows it done. The beginner tasks by the complete personal information and
 // a stored self-test.
-Registration planDailyTasks("GET", "/ks-api/user/task/daily", Auth::User, [](const Request&, Context& ctx) {
+Registration dailyTasks("GET", "/ks-api/user/task/daily", Auth::User, [](const Request&, Context& ctx) {
     bool checkedIn = false;
     const QString today = planToday(ctx);
     for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::planCheckIn))

@@ -1,7 +1,7 @@
 #include "followup/ApplyConsultationViewController.h"
 
 #include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
+#include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Clock.h"
@@ -180,15 +180,11 @@ void SetOfflineConsultBaseInfoTableViewCell::codeChanged() {
 }
 
 void SetOfflineConsultBaseInfoTableViewCell::lookUpDoctor(const QString& code) {
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("kesiCode"), code}}, KQWebHost::baseUrl(),
-                                    QStringLiteral("QueryDoctorByCode"));
-    api->setRequestMethod(QRNRequestMethodPost);
     QPointer<SetOfflineConsultBaseInfoTableViewCell> self(this);
-    api->requestWithSuccessBlock(
-        [self, code](const QJsonValue& data) {
+    followup::service::queryDoctorByCode(code,
+        [self, code](const Doctor& doctor) {
             // A reply for a code the user has since changed is no answer for the field.
             if (!self || !self->m_model || self->m_kesiCodeField->text().trimmed() != code) return;
-            const Doctor doctor = data.isObject() ? Doctor::ParseWithDict(data.toObject()) : Doctor();
             if (doctor.doctorId.isEmpty()) {
                 KQUtils::showHudError(QStringLiteral("该医生未通过认证"));
                 return;
@@ -200,7 +196,7 @@ void SetOfflineConsultBaseInfoTableViewCell::lookUpDoctor(const QString& code) {
             self->m_kesiCodeField->setText(doctor.doctorName);
             self->m_showingDoctorName = false;
         },
-        [self, code](const QJsonValue&) {
+        [self, code](bool) {
             if (!self || self->m_kesiCodeField->text().trimmed() != code) return;
             self->m_showingDoctorName = true;
             self->m_kesiCodeField->setText(QString());
@@ -330,11 +326,9 @@ void ApplyConsultationViewController::sendAction() {
     m_sending = true;
     // What goes out stays stored, also when the screen goes before the reply.
     m_remarkCell->markUploadsSent(true);
-    auto api = KQNetWorkApi::create(body, KQWebHost::modifyConsultationFormlUrl(), QStringLiteral("提交线下会诊表"));
-    api->setRequestMethod(QRNRequestMethodPost);
     QPointer<ApplyConsultationViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue&) {
+    followup::service::applyConsultation(body,
+        [self] {
             platform::ProgressHUD::dismiss();
             if (!self) return;
             self->m_sending = false;
@@ -344,7 +338,7 @@ void ApplyConsultationViewController::sendAction() {
                 QStringLiteral("您的会诊请求，我们已收到，我们的工作人员会尽快与医生取得联系，并在第一时间将结果反馈给您，请您耐心等待！谢谢"),
                 QString(), {QStringLiteral("确定")});
         },
-        [self](const QJsonValue&) {
+        [self](bool) {
             if (self) self->m_sending = false;
             if (self && self->m_remarkCell) self->m_remarkCell->markUploadsSent(false);
             KQUtils::showHudError(QStringLiteral("发送失败"));

@@ -1,7 +1,7 @@
 #include "followup/AppointPlusViewController.h"
 
 #include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
+#include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "pay/PayModels.h"
@@ -96,24 +96,18 @@ void AppointPlusViewController::endRefreshing() {
 }
 
 void AppointPlusViewController::refreshHeader() {
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("doctorId"), m_doctorId}}, KQWebHost::baseUrl(),
-                                    QStringLiteral("QueryAppointmentOutpatient"));
-    api->setRequestMethod(QRNRequestMethodPost);
     QPointer<AppointPlusViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    followup::service::querySlots(m_doctorId,
+        [self](const followup::service::AppointmentSlots& got) {
             if (!self) return;
-            const QJsonObject o = data.toObject();
-            QString priceId;
-            model::stringFromJson(o.value(QStringLiteral("doctorServicePriceId")), priceId);
-            self->m_doctorServicePriceId = priceId;
-            self->m_dataArray = AppointmentOutpatientModel::listFromJson(o.value(QStringLiteral("aos")));
+            self->m_doctorServicePriceId = got.doctorServicePriceId;
+            self->m_dataArray = got.outpatients;
             self->resortArray();
             self->m_tableView1->reloadData();
             self->m_tableView2->reloadData();
             self->endRefreshing();
         },
-        [self](const QJsonValue&) {
+        [self](bool) {
             if (self) self->endRefreshing();
         });
 }
@@ -194,18 +188,14 @@ void AppointPlusViewController::appointButtonClicked(platform::IndexPath, Appoin
         createOrder(slot, button);
         return;
     }
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("doctorId"), m_doctorId},
-                                                {QStringLiteral("doctorServiceDate"), slot.schedulingDateString}},
-                                    KQWebHost::baseUrl(), QStringLiteral("ReservationPlus"));
-    api->setRequestMethod(QRNRequestMethodPost);
     QPointer<AppointPlusViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self, tapped](const QJsonValue&) {
+    followup::service::reservePlus(m_doctorId, slot.schedulingDateString,
+        [self, tapped] {
             if (tapped) tapped->setEnabled(true);
             KQUtils::showHudSuccess(QStringLiteral("预约成功"));
             if (self) self->refreshHeader();
         },
-        [tapped](const QJsonValue&) {
+        [tapped](bool) {
             if (tapped) tapped->setEnabled(true);
             KQUtils::showHudError(QStringLiteral("预约失败"));
         });
@@ -224,29 +214,15 @@ void AppointPlusViewController::createOrder(const AppointmentOutpatientModel& sl
     }
     // The booking names the service by its price id only; the order carries that id on to the
     // payment as its "inquiryId".
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("doctorServicePriceId"), m_doctorServicePriceId},
-                                                {QStringLiteral("doctorServiceDate"), slot.schedulingDateString}},
-                                    KQWebHost::orderBookingUrl(), QStringLiteral("创建订单接口"));
-    api->setRequestMethod(QRNRequestMethodPost);
     QPointer<AppointPlusViewController> self(this);
     const QString date = slot.schedulingDateString;
-    api->requestWithSuccessBlock(
-        [self, tapped, fail, date](const QJsonValue& data) {
-            if (!data.isObject()) {
-                fail();
-                return;
-            }
+    followup::service::orderBooking(m_doctorServicePriceId, date, QString(),
+        [self, tapped, date](const ConfirmOrderModel& booked) {
             if (tapped) tapped->setEnabled(true);
             if (!self) return;
-            const QJsonObject o = data.toObject();
-            ConfirmOrderModel order = model::fromJson<ConfirmOrderModel>(o);
+            ConfirmOrderModel order = booked;
             platform::ProgressHUD::dismiss();
-            order.rechargeType = 0;
-            order.confirmSource = 0;
             order.inquiryId = self->m_doctorServicePriceId;
-            model::stringFromJson(o.value(QStringLiteral("orderId")), order.orderId);
-            model::stringFromJson(o.value(QStringLiteral("orderNo")), order.orderNo);
-            model::doubleFromJson(o.value(QStringLiteral("price")), order.price);
             order.orderDate = date;
             auto* confirm = new ConfirmOrderViewController();
             confirm->setFromType(OrderFromType::kAddOnAppointment);
@@ -256,5 +232,5 @@ void AppointPlusViewController::createOrder(const AppointmentOutpatientModel& sl
             if (platform::NavigationController* nav = self->navigationController()) nav->pushViewController(confirm, true);
             else delete confirm;
         },
-        [fail](const QJsonValue&) { fail(); });
+        [fail](bool) { fail(); });
 }

@@ -2,6 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "followup/FollowupService.h"
 #include "core/storage/KQImageCache.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQQueueHelpers.h"
@@ -205,9 +206,5 @@ void AssayImageView::undoUploadImage() {
         uploadImageApi->stop();
         return;
     }
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("ids"), QJsonArray{m_model.pictureId}},
-                                                {QStringLiteral("sence"), m_model.scence},
-                                                {QStringLiteral("type"), m_model.formPhotoType}},
-                                    KQWebHost::reomveFileUrl(), QString());
-    api->requestWithSuccessBlock([](const QJsonValue&) {}, [](const QJsonValue&) {});
+    followup::service::remove(QJsonArray{m_model.pictureId}, m_model.scence, m_model.formPhotoType);
 }

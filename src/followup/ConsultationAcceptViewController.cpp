@@ -1,7 +1,7 @@
 #include "followup/ConsultationAcceptViewController.h"
 
 #include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
+#include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/Clock.h"
@@ -157,17 +157,13 @@ void AcceptOfflineConsultViewController::confirmAction() {
 
 void AcceptOfflineConsultViewController::sendAcceptance() {
     platform::ProgressHUD::show(QStringLiteral("接受线下会诊"));
-    auto api = KQNetWorkApi::create(acceptParams(m_recordId, m_dateLabel->text(), m_lowestPriceLabel->text(),
-                                                 m_expectPriceLabel->text()),
-                                    KQWebHost::confirmAcceptOfflineConsultationUrl(), QStringLiteral("医生接受线下会诊"));
-    api->setRequestMethod(QRNRequestMethodPut);
     QPointer<AcceptOfflineConsultViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue&) {
+    followup::service::decide(acceptParams(m_recordId, m_dateLabel->text(), m_lowestPriceLabel->text(), m_expectPriceLabel->text()),
+        [self] {
             KQUtils::showHudSuccess(QStringLiteral("发送成功"));
             if (!self) return;
             QPointer<platform::NavigationController> nav(self->navigationController());
             KQUtils::executeMainQueue([nav] { if (nav) nav->popToRootViewControllerAnimated(true); }, 2.0);
         },
-        [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("发送失败")); });
+        [](bool) { KQUtils::showHudError(QStringLiteral("发送失败")); });
 }

@@ -1,7 +1,7 @@
 #include "followup/FollowUpHistoryViewController.h"
 
 #include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
+#include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "chat/ChatRoutes.h"
 #include "core/util/KQViewHelpers.h"
@@ -212,62 +212,61 @@ void FollowupHistoryViewController::requestPage(int page) {
         reloadAll();
         return;
     }
-    QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), kHistoryPageSize}};
-    QString url = KQWebHost::baseUrl();
-    QString action;
-    qint64 method = QRNRequestMethodPost;
-    if (isTimeLine()) {
-        params.insert(QStringLiteral("type"), m_serviceType - 1);
-        action = QStringLiteral("QueryRecords");
-    } else {
-        QPointer<FollowupHistoryViewController> self(this);
-        navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-            if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-        }, this, this));
-        if (!m_userId.isEmpty()) params.insert(QStringLiteral("dutyDoctorId"), m_userId);
-        if (isFollowUps()) {
-            navigationItem()->setTitle(QStringLiteral("历史随访"));
-            params.insert(QStringLiteral("pageNo"), 1);
-            url = KQWebHost::queryFollowUpList();
-            method = QRNRequestMethodGet;
-        } else {
-            navigationItem()->setTitle(QStringLiteral("历史问诊"));
-            action = QStringLiteral("QueryHistoryInquiry");
-        }
-    }
-    m_requested = page;
-    auto api = KQNetWorkApi::create(params, url, action);
-    api->setRequestMethod(method);
     QPointer<FollowupHistoryViewController> self(this);
-    api->requestWithSuccessBlock([self, page](const QJsonValue& data) { if (self) self->pageArrived(page, data); },
-                                 [self, page](const QJsonValue&) { if (self) self->pageFailed(page); });
+    m_requested = page;
+    auto failed = [self, page](bool unreadable) {
+        if (!self) return;
+        if (unreadable) self->pageUnreadable(page);
+        else self->pageFailed(page);
+    };
+    if (isTimeLine()) {
+        followup::service::records(m_serviceType - 1, page, kHistoryPageSize,
+            [self, page](const followup::service::HistoryPage<ConsultModel>& got) {
+                if (self) self->pageArrived(page, got.rows, {}, got.listed);
+            },
+            failed);
+        return;
+    }
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
+    }, this, this));
+    auto arrived = [self, page](const followup::service::HistoryPage<DoctorConsultRecordModel>& got) {
+        if (self) self->pageArrived(page, {}, got.rows, got.listed);
+    };
+    if (isFollowUps()) {
+        navigationItem()->setTitle(QStringLiteral("历史随访"));
+        followup::service::followUpList(m_userId, 1, kHistoryPageSize, arrived, failed);
+    } else {
+        navigationItem()->setTitle(QStringLiteral("历史问诊"));
+        followup::service::historyInquiry(m_userId, page, kHistoryPageSize, arrived, failed);
+    }
 }
 
-void FollowupHistoryViewController::pageArrived(int page, const QJsonValue& data) {
+void FollowupHistoryViewController::pageUnreadable(int page) {
+    if (m_requested != page) return;   // a newer request overtook this one
+    m_requested = 0;
+    // Not a list: the rows stay as they were.
+    endRefreshing();
+    if (!(!isTimeLine() && isFollowUps())) setHasMoreData(false);
+    reloadAll();
+}
+
+void FollowupHistoryViewController::pageArrived(int page, const QList<ConsultModel>& records,
+                                                const QList<DoctorConsultRecordModel>& doctorRecords, int listed) {
     if (m_requested != page) return;   // a newer request overtook this one
     m_requested = 0;
     const bool oneDoctorFollowUps = !isTimeLine() && isFollowUps();
-    if (!data.isArray()) {
-        // Not a list: the rows stay as they were.
-        endRefreshing();
-        if (!oneDoctorFollowUps) setHasMoreData(false);
-        reloadAll();
-        return;
-    }
-    const QJsonArray list = data.toArray();
     m_pageNo = page;
     if (isTimeLine()) {
         if (page <= 1) m_modelArray.clear();
-        for (const QJsonValue& v : list) {
-            if (!v.isObject()) continue;
-            ConsultModel record = model::fromJson<ConsultModel>(v.toObject());
+        for (ConsultModel record : records) {
             if (!fillHeadings(record)) continue;
             m_modelArray.append(record);
         }
         if (isFollowUps()) addFollowUpData();
         else addConsultData();
     } else {
-        QList<DoctorConsultRecordModel> rows = model::fromJsonArray<DoctorConsultRecordModel>(list);
+        const QList<DoctorConsultRecordModel>& rows = doctorRecords;
         if (page <= 1) m_doctorRecords = rows;
         else m_doctorRecords += rows;
         QVariantList marks;
@@ -276,7 +275,7 @@ void FollowupHistoryViewController::pageArrived(int page, const QJsonValue& data
     }
     endRefreshing();
     // More pages are offered after a full page (counted before any record was dropped).
-    if (!oneDoctorFollowUps) setHasMoreData(list.size() >= kHistoryPageSize);
+    if (!oneDoctorFollowUps) setHasMoreData(listed >= kHistoryPageSize);
     reloadAll();
 }
 

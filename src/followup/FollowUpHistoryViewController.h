@@ -99,7 +99,9 @@ private:
     bool isTimeLine() const { return m_followupHistoryType == 1; }
     bool isFollowUps() const { return m_serviceType == 2; }
     void requestPage(int page);
-    void pageArrived(int page, const QJsonValue& data);
+    void pageArrived(int page, const QList<ConsultModel>& records, const QList<DoctorConsultRecordModel>& doctorRecords,
+                     int listed);
+    void pageUnreadable(int page);
     void pageFailed(int page);
     void clearRows();
     void reloadAll();

@@ -4,7 +4,7 @@
 #include "chat/NoticeCenterViewController.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Doctor.h"
-#include "core/request/KQNetWorkApi.h"
+#include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
@@ -23,21 +23,6 @@
 
 namespace {
 
-qint64 inquiryStatusOf(const QJsonObject& d) {
-    const QJsonValue v = d.value(QStringLiteral("status"));
-    if (v.isDouble()) return v.toInteger();
-    bool ok = false;
-    const qint64 n = v.toString().toLongLong(&ok);
-    return ok ? n : -1;
-}
-
-// The inquiry stream-form id of a create or confirm reply ("" when it carries none).
-QString inquiryIdOf(const QJsonObject& d) {
-    const QJsonValue v = d.value(QStringLiteral("id"));
-    if (v.isDouble()) return QString::number(v.toInteger());
-    return v.toString();
-}
-
 // The screens of an inquiry open on the stack the user sees.
 template <class Route>
 void openOnDisplayed(const Route& r) {
@@ -51,14 +36,9 @@ void openVisitTypeChoice(const QString& inquiryId, const QString& doctorId, cons
 // A new inquiry while one waits for its evaluation: the old one is closed on the server.
 void confirmNewInquiry(const QString& inquiryId, const QString& doctorId, const QString& doctorName) {
     platform::ProgressHUD::show(QStringLiteral("正在创建问诊"));
-    QJsonObject params{{QStringLiteral("doctorId"), doctorId}, {QStringLiteral("inquiryStreamFormId"), inquiryId}};
-    const QString userName = KQUtils::currentUserName();
-    if (!userName.isEmpty()) params.insert(QStringLiteral("userName"), userName);
-    if (!doctorName.isEmpty()) params.insert(QStringLiteral("doctorName"), doctorName);
-    auto api = KQNetWorkApi::create(params, KQWebHost::createInquiryUrl(), QStringLiteral("确认创建问诊"));
-    api->requestWithSuccessBlock(
-        [doctorId, doctorName](const QJsonValue& data) {
-            const QString newId = inquiryIdOf(data.toObject());
+    followup::service::createInquiry(doctorId, doctorName, inquiryId,
+        [doctorId, doctorName](const CreatedInquiry& created) {
+            const QString newId = created.inquiryId;
             if (newId.isEmpty()) {
                 // A confirmation that names no inquiry opened nothing the user could go on with.
                 KQUtils::showHudError(QStringLiteral("创建失败"));
@@ -67,7 +47,7 @@ void confirmNewInquiry(const QString& inquiryId, const QString& doctorId, const 
             platform::ProgressHUD::dismiss();
             openVisitTypeChoice(newId, doctorId, doctorName);
         },
-        [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("创建失败")); });
+        [](bool) { KQUtils::showHudError(QStringLiteral("创建失败")); });
 }
 
 } // namespace
@@ -76,19 +56,13 @@ void KQInquiryStarter::createInquiryWithDoctor(const Doctor& doctor, platform::B
     QPointer<platform::Button> pressed(button);
     if (pressed) pressed->setEnabled(false);
     platform::ProgressHUD::show(QStringLiteral("创建问诊..."));
-    QJsonObject params{{QStringLiteral("doctorId"), doctor.doctorId}};
-    const QString userName = KQUtils::currentUserName();
-    if (!userName.isEmpty()) params.insert(QStringLiteral("userName"), userName);
-    auto api = KQNetWorkApi::create(params, KQWebHost::createInquiryUrl(), QStringLiteral("创建问诊"));
-    api->setRequestMethod(QRNRequestMethodPost);
     const QString doctorId = doctor.doctorId;
     const QString doctorName = doctor.doctorName;
-    api->requestWithSuccessBlock(
-        [pressed, doctorId, doctorName](const QJsonValue& data) {
+    followup::service::createInquiry(doctorId, QString(), QString(),
+        [pressed, doctorId, doctorName](const CreatedInquiry& created) {
             if (pressed) pressed->setEnabled(true);
-            const QJsonObject d = data.toObject();
-            const qint64 status = inquiryStatusOf(d);
-            const QString inquiryId = inquiryIdOf(d);
+            const qint64 status = created.status;
+            const QString inquiryId = created.inquiryId;
             if (status == 1 || status == 4) {
                 platform::ProgressHUD::dismiss();
                 openVisitTypeChoice(inquiryId, doctorId, doctorName);
@@ -120,7 +94,7 @@ void KQInquiryStarter::createInquiryWithDoctor(const Doctor& doctor, platform::B
                 KQUtils::showHudError(QStringLiteral("创建失败"));
             }
         },
-        [pressed](const QJsonValue&) {
+        [pressed](bool) {
             if (pressed) pressed->setEnabled(true);
             KQUtils::showHudError(QStringLiteral("创建失败"));
         });

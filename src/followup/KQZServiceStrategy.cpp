@@ -3,7 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Doctor.h"
 #include "core/model/Model.h"
-#include "core/request/KQNetWorkApi.h"
+#include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "followup/KQInquiryStarter.h"
@@ -102,19 +102,16 @@ void KQZServiceStrategyOffline::setStrategyWithParams(KQZServiceParams params, K
 void KQZServiceStrategyOffline::load() {
     m_state = State::Loading;
     std::weak_ptr<bool> alive = m_alive;
-    KQNetWorkApi::startRequestWithParams(
-        QJsonObject{{QStringLiteral("requestType"), requestTypeIn(*m_params)}}, KQWebHost::outpatientDetailUrl(),
-        QStringLiteral("线下就医申请加载接口"), QRNRequestMethodGet, -1,
-        [this, alive](const QJsonValue& data, bool isCache) {
-            if (!alive.expired()) loaded(data, isCache);
+    followup::service::loadEntitlement(requestTypeIn(*m_params),
+        [this, alive](const OfflineMedicalCareDetailModel& model, bool isCache) {
+            if (!alive.expired()) loaded(model, isCache);
         },
-        [this, alive](const QJsonValue&) {
+        [this, alive](bool) {
             if (!alive.expired()) loadFailed();
         });
 }
 
-void KQZServiceStrategyOffline::loaded(const QJsonValue& data, bool isCache) {
-    const OfflineMedicalCareDetailModel model = OfflineMedicalCareDetailModel::fromJson(data.toObject());
+void KQZServiceStrategyOffline::loaded(const OfflineMedicalCareDetailModel& model, bool isCache) {
     m_params->insert(QStringLiteral("detailModel"), QVariant::fromValue(model));
     if (m_callBack) m_callBack(model.descUrl, titleFor(requestTypeIn(*m_params), model, doctorIdIn(*m_params)));
     // A stored answer only shows; applying waits for the server's own.
@@ -161,24 +158,19 @@ void KQZServiceStrategyOffline::apply() {
     const bool paid = body.value(QStringLiteral("useType")).toInt() == 2;
     platform::ProgressHUD::setDefaultMaskType(platform::ProgressHUD::MaskType::Clear);
     platform::ProgressHUD::show(QStringLiteral("申请中..."));
-    KQNetWorkApi::startRequestWithParams(
-        body, KQWebHost::outpatientApplyUrl(), QStringLiteral("线下就医申请接口"), QRNRequestMethodPost, 0,
-        [paid](const QJsonValue& data, bool) {
+    followup::service::applyVisit(body,
+        [paid](const followup::service::VisitApplied& applied) {
             platform::ProgressHUD::setDefaultMaskType(platform::ProgressHUD::MaskType::None);
-            const QJsonObject reply = data.toObject();
-            const QJsonValue created = reply.value(QStringLiteral("createOrder"));
             // A paid visit needs its order: without one nothing was booked.
-            if (paid && !created.isObject()) {
+            if (paid && !applied.createOrder) {
                 KQUtils::showHudError(QStringLiteral("申请失败"));
                 return;
             }
             platform::ProgressHUD::dismiss();
-            const CreateOrderModel order = model::fromJson<CreateOrderModel>(created.toObject());
-            if (created.isObject() && order.needPay != 0) {
-                ConfirmOrderModel confirm = order.getConfirmOrderModel();
-                QString formId;
-                model::stringFromJson(reply.value(QStringLiteral("outpatientStreamFormId")), formId);
-                confirm.businessDatas = ConfirmOrderModel::createBusinessDatasWithBusinessDataId(formId, QString());
+            if (applied.createOrder && applied.createOrder->needPay != 0) {
+                ConfirmOrderModel confirm = applied.createOrder->getConfirmOrderModel();
+                confirm.businessDatas =
+                    ConfirmOrderModel::createBusinessDatasWithBusinessDataId(applied.outpatientStreamFormId, QString());
                 platform::NavigationController* nav = KQUtils::displayedNavigationController();
                 if (!nav) return;
                 auto* screen = new ConfirmOrderViewController();
@@ -195,7 +187,7 @@ void KQZServiceStrategyOffline::apply() {
                                                          nav->popViewControllerAnimated(true);
                                                  });
         },
-        [](const QJsonValue&) {
+        [](bool) {
             platform::ProgressHUD::setDefaultMaskType(platform::ProgressHUD::MaskType::None);
             KQUtils::showHudError(QStringLiteral("申请失败"));
         });

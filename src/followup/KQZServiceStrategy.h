@@ -65,7 +65,7 @@ public:
 private:
     enum class State { Loading, Fresh, Failed };
     void load();
-    void loaded(const QJsonValue& data, bool isCache);
+    void loaded(const OfflineMedicalCareDetailModel& model, bool isCache);
     void loadFailed();
     void apply();
 

@@ -3,7 +3,7 @@
 #include "chat/ChatViewController.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Model.h"
-#include "core/request/KQNetWorkApi.h"
+#include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
@@ -26,13 +26,6 @@
 
 namespace {
 QColor confirmBackground() { return kqtheme::rgb(232, 236, 236); }
-
-// A value of the form shown as text (numbers as the server wrote them).
-QString feeFormText(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return model::describeNumber(v.toDouble());
-    return QString();
-}
 
 QString feeYuanText(double yuan) { return platform::cformat("%.0f元", yuan); }
 } // namespace
@@ -80,19 +73,16 @@ OfflineConsultConfirmCell::OfflineConsultConfirmCell(QWidget* parent)
     });
 }
 
-void OfflineConsultConfirmCell::setConsultInfo(const QJsonObject& info) {
+void OfflineConsultConfirmCell::setConsultInfo(const OfflinePriceForm& info) {
     m_info = info;
-    if (info.contains(QStringLiteral("consultationTime"))) m_dateLabel->setText(feeFormText(info.value(QStringLiteral("consultationTime"))));
-    if (info.contains(QStringLiteral("consultationAddress")))
-        m_addressLabel->setText(feeFormText(info.value(QStringLiteral("consultationAddress"))));
-    const double fee = OfflineConsultConfirmViewController::feeOf(info, "finalConsultationPrice");
-    const double other = OfflineConsultConfirmViewController::feeOf(info, "finalLogisticsPrice");
-    m_inquiryFeeLabel->setText(feeYuanText(fee));
-    m_otherFeeLabel->setText(feeYuanText(other));
-    m_doctorName = info.value(QStringLiteral("invitedExpertName")).toString();
+    if (info.consultationTime) m_dateLabel->setText(*info.consultationTime);
+    if (info.consultationAddress) m_addressLabel->setText(*info.consultationAddress);
+    m_inquiryFeeLabel->setText(feeYuanText(info.consultationFee));
+    m_otherFeeLabel->setText(feeYuanText(info.logisticsFee));
+    m_doctorName = info.invitedExpertName;
     m_promptLabel->setText(platform::cformat(
         "恭喜您，您邀请的%@医生已经同意您的线下会诊申请，对于本次会诊服务的价格，经过协商，具体费用明细如下：", m_doctorName));
-    m_totleFeeLabel->setText(feeYuanText(fee + other));
+    m_totleFeeLabel->setText(feeYuanText(info.total()));
 }
 
 void OfflineConsultConfirmCell::serverAction() {
@@ -128,19 +118,6 @@ OfflineConsultConfirmViewController::~OfflineConsultConfirmViewController() {
     }
 }
 
-double OfflineConsultConfirmViewController::feeOf(const QJsonObject& form, const char* key) {
-    double fee = 0;
-    if (!model::doubleFromJson(form.value(QString::fromLatin1(key)), fee) || !std::isfinite(fee)) return 0;
-    return fee;
-}
-
-QJsonObject OfflineConsultConfirmViewController::orderParams(const QString& doctorServicePriceId,
-                                                             const QString& consultationStreamFormId) {
-    QJsonObject p{{QStringLiteral("doctorServicePriceId"), doctorServicePriceId}};
-    if (!consultationStreamFormId.isEmpty()) p.insert(QStringLiteral("consultationStreamFormId"), consultationStreamFormId);
-    return p;
-}
-
 void OfflineConsultConfirmViewController::viewDidLoad() {
     navigationItem()->setTitle(QStringLiteral("会诊确认"));
     platform::View::setBackgroundColor(view(), confirmBackground());
@@ -174,29 +151,24 @@ void OfflineConsultConfirmViewController::viewWillDisappear(bool animated) {
 
 void OfflineConsultConfirmViewController::queryConsultationInfo() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("offlineConsultationId"), m_recordId}},
-                                    KQWebHost::queryOfflineConsultationPriceForm(), QStringLiteral("查询线下会诊费用表"));
-    api->setRequestMethod(QRNRequestMethodGet);
     QPointer<OfflineConsultConfirmViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    followup::service::priceForm(m_recordId,
+        [self](const OfflinePriceForm& form) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
-            if (!data.isObject() || data.toObject().isEmpty()) return;
-            const QJsonObject form = data.toObject();
-            // Fees are kept as doubles: a fee with fractions keeps them in the total.
-            self->m_sumPrice = feeOf(form, "finalConsultationPrice") + feeOf(form, "finalLogisticsPrice");
+            self->m_sumPrice = form.total();
             self->m_cell = new OfflineConsultConfirmCell(self->m_tableView);
             self->m_cell->recordId = self->m_recordId;
             self->m_cell->setConsultInfo(form);
-            self->m_doctorId = form.value(QStringLiteral("invitedExpertId")).toString();
-            self->m_consultationStreamFormId = form.value(QStringLiteral("consultationStreamFormId")).toString();
+            self->m_doctorId = form.invitedExpertId;
+            self->m_consultationStreamFormId = form.consultationStreamFormId;
             self->m_cell->consultationStreamFormId = self->m_consultationStreamFormId;
             self->setupInterface();
         },
-        [self](const QJsonValue&) {
+        [self](bool unreadable) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
+            if (unreadable) return;
             platform::ProgressHUD::showError(QStringLiteral("加载失败！"));
         });
 }
@@ -235,13 +207,9 @@ void OfflineConsultConfirmViewController::agreeButton() {
     if (!m_aggreeButton || !m_aggreeButton->isEnabled()) return;
     platform::ProgressHUD::show(QStringLiteral("正在创建订单"));
     m_aggreeButton->setEnabled(false);
-    auto api = KQNetWorkApi::create(InquiryServiceModel::queryParams(m_doctorId, InquiryServiceModel::kClassOffline),
-                                    KQWebHost::baseUrl(), QStringLiteral("QueryDoctorService"));
-    api->setRequestMethod(QRNRequestMethodPost);
     QPointer<OfflineConsultConfirmViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
-            const QList<InquiryServiceModel> services = InquiryServiceModel::listFromReply(data);
+    followup::service::doctorServices(m_doctorId, InquiryServiceModel::kClassOffline,
+        [self](const QList<InquiryServiceModel>& services) {
             if (services.isEmpty()) {
                 KQUtils::showHudError(QStringLiteral("查询医生线下会诊服务失败"));
                 if (self) self->chainEnded();
@@ -254,34 +222,19 @@ void OfflineConsultConfirmViewController::agreeButton() {
             }
             if (self) self->createOrder(services.first().doctorServicePriceId);
         },
-        [self](const QJsonValue&) {
+        [self](bool) {
             KQUtils::showHudError(QStringLiteral("查询医生线下会诊服务失败"));
             if (self) self->chainEnded();
         });
 }
 
 void OfflineConsultConfirmViewController::createOrder(const QString& priceId) {
-    auto api = KQNetWorkApi::create(orderParams(priceId, m_consultationStreamFormId), KQWebHost::orderBookingUrl(),
-                                    QStringLiteral("创建订单接口"));
-    api->setRequestMethod(QRNRequestMethodPost);
     QPointer<OfflineConsultConfirmViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    followup::service::orderBooking(priceId, std::nullopt, m_consultationStreamFormId,
+        [self](const ConfirmOrderModel& order) {
             if (!self) return;
             self->chainEnded();
-            if (!data.isObject() || data.toObject().isEmpty()) {
-                KQUtils::showHudError(QStringLiteral("创建订单失败"));
-                return;
-            }
-            const QJsonObject reply = data.toObject();
             platform::ProgressHUD::dismiss();
-            ConfirmOrderModel order = model::fromJson<ConfirmOrderModel>(reply);
-            order.rechargeType = 0;
-            order.confirmSource = 0;
-            order.orderId = reply.value(QStringLiteral("orderId")).toVariant().toString();
-            order.orderNo = reply.value(QStringLiteral("orderNo")).toVariant().toString();
-            double price = 0;
-            if (model::doubleFromJson(reply.value(QStringLiteral("price")), price) && std::isfinite(price)) order.price = price;
             if (!self->navigationController()) return;
             auto* confirm = new ConfirmOrderViewController();
             confirm->setServiceName(QStringLiteral("线下会诊"));
@@ -289,7 +242,8 @@ void OfflineConsultConfirmViewController::createOrder(const QString& priceId) {
             confirm->setConfirmOrderModel(order);
             self->navigationController()->pushViewController(confirm, true);
         },
-        [self](const QJsonValue&) {
+        [self](bool unreadable) {
+            if (unreadable && !self) return;
             KQUtils::showHudError(QStringLiteral("创建订单失败"));
             if (self) self->chainEnded();
         });

@@ -1,6 +1,7 @@
 #pragma once
 // "会诊确认": the fee form of an offline consultation the invited doctor agreed to, and the button
 // that orders the doctor's offline consultation service and opens the payment.
+#include "core/model/FollowupRecords.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
@@ -16,8 +17,8 @@ class OfflineConsultConfirmCell : public platform::TableViewCell {
     Q_OBJECT
 public:
     explicit OfflineConsultConfirmCell(QWidget* parent = nullptr);
-    void setConsultInfo(const QJsonObject& info);
-    QJsonObject consultInfo() const { return m_info; }
+    void setConsultInfo(const OfflinePriceForm& info);
+    OfflinePriceForm consultInfo() const { return m_info; }
     QString recordId, consultationStreamFormId;
     QString doctorName() const { return m_doctorName; }
     void serverAction();
@@ -32,7 +33,7 @@ public:
     void layoutSubviews() override;
 
 private:
-    QJsonObject m_info;
+    OfflinePriceForm m_info;
     QString m_doctorName;
     platform::Label* m_dateLabel = nullptr;
     platform::Label* m_addressLabel = nullptr;
@@ -66,10 +67,6 @@ public:
     platform::Button* aggreeButton() const { return m_aggreeButton; }
     OfflineConsultConfirmCell* offlineConsultConfirmCell() const { return m_cell; }
 
-    // A fee of the form as a number of yuan (0 when absent or unreadable).
-    static double feeOf(const QJsonObject& form, const char* key);
-    // The order body: the price entry and, when the form had one, the consultation's stream form.
-    static QJsonObject orderParams(const QString& doctorServicePriceId, const QString& consultationStreamFormId);
 
     void queryConsultationInfo();
     void agreeButton();

@@ -2,7 +2,7 @@
 
 #include "chat/KQMessage.h"
 #include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
+#include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "chat/ChatRoutes.h"
@@ -147,57 +147,44 @@ void OfflineConsultDetailViewController::viewDidDisappear(bool animated) {
     KQUtils::showHudError(QStringLiteral("加载失败"));
 }
 
-void OfflineConsultDetailViewController::requestDetail(const QJsonObject& params, const QString& url, const QString& actionName,
-                                                       std::function<void(const QJsonObject&)> take) {
-    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
-    auto api = KQNetWorkApi::create(params, url, actionName);
-    api->setRequestMethod(QRNRequestMethodGet);
-    QPointer<OfflineConsultDetailViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self, take](const QJsonValue& data) {
-            if (!self) return;
-            navigationItem::hideIndicatorView(self->navigationItem());
-            // A reply that maps to no record closes the screen.
-            if (!data.isObject() || data.toObject().isEmpty()) {
-                self->loadFailed();
-                return;
-            }
-            take(data.toObject());
-            platform::ProgressHUD::dismiss();
-            self->setupCells();
-        },
-        [self](const QJsonValue&) {
-            if (!self) return;
-            navigationItem::hideIndicatorView(self->navigationItem());
-            self->loadFailed();
-        });
+void OfflineConsultDetailViewController::detailArrived() {
+    navigationItem::hideIndicatorView(navigationItem());
+    platform::ProgressHUD::dismiss();
+    setupCells();
+}
+
+void OfflineConsultDetailViewController::detailFailed() {
+    // A reply that maps to no record closes the screen, as a failed request does.
+    navigationItem::hideIndicatorView(navigationItem());
+    loadFailed();
 }
 
 void OfflineConsultDetailViewController::queryOffline() {
-    requestDetail(QJsonObject{{QStringLiteral("offlineConsultationId"), m_recordId}},
-                  KQWebHost::queryOfflineConsultationRecordDetailUrl(), QStringLiteral("查询线下会诊详情"),
-                  [this](const QJsonObject& o) { m_offline = model::fromJson<ConsultationModel>(o); });
+    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
+    QPointer<OfflineConsultDetailViewController> self(this);
+    followup::service::offlineDetail(m_recordId,
+        [self](const ConsultationModel& m) {
+            if (!self) return;
+            self->m_offline = m;
+            self->detailArrived();
+        },
+        [self](bool) { if (self) self->detailFailed(); });
 }
 
 void OfflineConsultDetailViewController::queryDoctorRecord(const QJsonObject& params) {
-    requestDetail(params, KQWebHost::queryDoctorConsultationRecordDetail(), QStringLiteral("查询医生咨询详情"),
-                  [this](const QJsonObject& o) {
-                      m_doctorRecord = model::fromJson<DoctorConsultationRecordDetailModel>(o);
-                      KQMessage::receiveMessages(KQMessage::fromServerJsonArray(m_doctorRecord->recordDetailDTOList), true);
-                  });
+    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
+    QPointer<OfflineConsultDetailViewController> self(this);
+    followup::service::consultationDetail(params,
+        [self](const DoctorConsultationRecordDetailModel& m) {
+            if (!self) return;
+            self->m_doctorRecord = m;
+            KQMessage::receiveMessages(KQMessage::fromServerJsonArray(m.recordDetailDTOList), true);
+            self->detailArrived();
+        },
+        [self](bool) { if (self) self->detailFailed(); });
 }
 
-void OfflineConsultDetailViewController::confirmReceive() {
-    ConfirmMessageReceiveModel receipt;
-    receipt.recordId = m_recordId;
-    receipt.recordType = 5;
-    receipt.userType = 1;
-    QJsonObject body = model::toJson(receipt);
-    body.insert(QStringLiteral("messageIds"), QJsonArray());
-    auto api = KQNetWorkApi::create(body, KQWebHost::baseUrl(), QStringLiteral("ConfirmMessageReceive"));
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock([](const QJsonValue&) {}, [](const QJsonValue&) {});
-}
+void OfflineConsultDetailViewController::confirmReceive() { followup::service::receipt(m_recordId); }
 
 void OfflineConsultDetailViewController::addSection(const QString& title, platform::TableViewCell* cell) {
     m_sectionTitles.append(title);
@@ -377,15 +364,12 @@ void OfflineConsultDetailViewController::acceptButtonAction() {
 
 void OfflineConsultDetailViewController::rejectButtonAction() {
     if (!m_offline) return;
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("consultationId"), m_offline->consultationId},
-                                                {QStringLiteral("accept"), false}},
-                                    KQWebHost::confirmAcceptOfflineConsultationUrl(), QStringLiteral("医生拒绝线下会诊"));
-    api->setRequestMethod(QRNRequestMethodPut);
     QPointer<OfflineConsultDetailViewController> self(this);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue&) {
+    followup::service::decide(
+        QJsonObject{{QStringLiteral("consultationId"), m_offline->consultationId}, {QStringLiteral("accept"), false}},
+        [self] {
             if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
             KQUtils::showHudSuccess(QStringLiteral("拒绝成功"));
         },
-        [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("拒绝失败")); });
+        [](bool) { KQUtils::showHudError(QStringLiteral("拒绝失败")); });
 }

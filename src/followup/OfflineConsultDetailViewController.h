@@ -108,10 +108,10 @@ public:
     void scrollViewWillBeginDragging(platform::ScrollView&) override;
 
 private:
-    // Loads one record: `take` keeps the reply's object, then the sections are built; a failure
-    // or an empty reply shows "加载失败" and closes the screen.
-    void requestDetail(const QJsonObject& params, const QString& url, const QString& actionName,
-                       std::function<void(const QJsonObject&)> take);
+    // One record is in: the sections are built. A failure or an empty reply shows "加载失败" and
+    // closes the screen.
+    void detailArrived();
+    void detailFailed();
     void queryOffline();
     void queryDoctorRecord(const QJsonObject& params);   // the incremental load's parameters
     void loadFailed();

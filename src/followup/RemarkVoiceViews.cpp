@@ -6,6 +6,7 @@
 #include "chat/voice/VoiceRecorder.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "followup/FollowupService.h"
 #include "core/request/QRNBaseRequest.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQCacheHelper.h"
@@ -576,20 +577,13 @@ void PlayVoiceButton::uploadVoiceAction() {
                     RemarkVoiceModel& m = *self->m_voiceModel;
                     m.voiceFilePath = address;
                     if (m.inquiryId.isEmpty()) return;
-                    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("id"), m.inquiryId},
-                                                                {QStringLiteral("voice"), address},
-                                                                {QStringLiteral("voiceLength"), double(float(m.voiceLength))},
-                                                                {QStringLiteral("scence"), m.scene}},
-                                                    KQWebHost::baseUrl(), QStringLiteral("UploadVoice"));
-                    api->setRequestMethod(QRNRequestMethodPost);
-                    self->m_uploadVoiceApi = api;
-                    api->requestWithSuccessBlock(
-                        [self](const QJsonValue& data) {
+                    self->m_uploadVoiceApi = followup::service::uploadVoice(m.inquiryId, address, m.voiceLength, m.scene,
+                        [self](const QString& recordId) {
                             if (!self || !self->m_voiceModel) return;
-                            self->m_recordId = data.isString() ? data.toString() : data.isDouble() ? QString::number(data.toDouble(), 'f', 0) : QString();
+                            self->m_recordId = recordId;
                             self->m_voiceModel->uploaded = !self->m_recordId.isEmpty();
                         },
-                        [self](const QJsonValue&) { if (self && self->m_voiceModel) self->m_voiceModel->uploaded = false; });
+                        [self](bool) { if (self && self->m_voiceModel) self->m_voiceModel->uploaded = false; });
                 });
             },
             [self](const QString&) {
@@ -605,12 +599,7 @@ void PlayVoiceButton::undoUploadVoiceAction() {
         m_voiceModel->uploaded = false;
         return;
     }
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("ids"), QJsonArray{m_recordId}},
-                                                {QStringLiteral("sence"), m_voiceModel->scene},
-                                                {QStringLiteral("type"), 0}},
-                                    KQWebHost::reomveFileUrl(), QString());
-    api->setRequestMethod(QRNRequestMethodPost);
     QPointer<PlayVoiceButton> self(this);
-    api->requestWithSuccessBlock([self](const QJsonValue&) { if (self && self->m_voiceModel) self->m_voiceModel->uploaded = false; },
-                                 [](const QJsonValue&) {});
+    followup::service::remove(QJsonArray{m_recordId}, m_voiceModel->scene, 0,
+                              [self] { if (self && self->m_voiceModel) self->m_voiceModel->uploaded = false; });
 }

@@ -2,7 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Model.h"
-#include "core/request/KQNetWorkApi.h"
+#include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "followup/KQInquiryStarter.h"
 #include "followup/SetSubsequentVisitFormModel.h"
@@ -23,22 +23,20 @@ void send(const std::shared_ptr<SetSubsequentVisitFormModel>& form, const QStrin
           platform::NavigationController* nav, std::function<void(bool sent)> done) {
     if (!form) return;
     platform::ProgressHUD::show(QStringLiteral("正在发送表格"));
-    auto api = KQNetWorkApi::create(form->submitParamters(), KQWebHost::confirmCreateSubsequentVisitUrl(),
-                                    QStringLiteral("提交复诊表格"));
+    const QJsonObject body = form->submitParamters();
     const QString recordId = form->inquiryStreamFormId();
     QPointer<platform::NavigationController> stack(nav);
     // What goes out stays stored, also when the form goes before the reply.
     form->markUploadsSent(true);
     std::weak_ptr<SetSubsequentVisitFormModel> sentForm(form);
-    api->requestWithSuccessBlock(
-        [recordId, doctorName, stack, done](const QJsonValue& data) {
+    followup::service::subsequentForm(body,
+        [recordId, doctorName, stack, done](const CreateOrderModel& order) {
             platform::ProgressHUD::dismiss();
-            const CreateOrderModel order = model::fromJson<CreateOrderModel>(data.toObject());
             KQInquiryStarter::submitInquiryFormWithRecordId(recordId, order, 1, QStringLiteral("问诊咨询"), doctorName,
                                                             promptMessage(), nullptr, stack);
             if (done) done(true);
         },
-        [done, sentForm](const QJsonValue&) {
+        [done, sentForm](bool) {
             if (const auto f = sentForm.lock()) f->markUploadsSent(false);
             KQUtils::showHudError(QStringLiteral("发送失败"));
             if (done) done(false);

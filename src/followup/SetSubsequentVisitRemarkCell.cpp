@@ -1,7 +1,7 @@
 #include "followup/SetSubsequentVisitRemarkCell.h"
 
 #include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
+#include "followup/FollowupService.h"
 #include "core/request/QRNBaseRequest.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/upload/KQOssHelper.h"
@@ -217,12 +217,7 @@ void SetSubsequentVisitRemarkCell::cancelAllUploadImage() {
     QJsonArray ids;
     for (AssayImageView* t : tileList())
         if (t && !t->assayImageModel().pictureId.isEmpty()) ids.append(t->assayImageModel().pictureId);
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("ids"), ids},
-                                                {QStringLiteral("sence"), m_uploadScence},
-                                                {QStringLiteral("type"), m_remarkType}},
-                                    KQWebHost::reomveFileUrl(), QString());
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock([](const QJsonValue&) {}, [](const QJsonValue&) {});
+    followup::service::remove(ids, m_uploadScence, m_remarkType);
 }
 
 // ---- text --------------------------------------------------------------------------------------
@@ -386,35 +381,23 @@ void SetSubsequentVisitRemarkCell::submitAction() {
         QStringLiteral("温馨提示"), QStringLiteral("请确认您是否已经给出最终的问诊意见，点击确定将立即发送最终意见给用户！"),
         QStringLiteral("取消"), {QStringLiteral("确定")}, [self](int index) {
             if (!self || index != 1) return;
-            QString url, idKey, label;
-            if (self->m_remarkType == InquiryConclusion) {
-                url = KQWebHost::createInquiryConclusionUrl();
-                idKey = QStringLiteral("inquiryStreamFormId");
-                label = QStringLiteral("提交问诊意见");
-            } else if (self->m_remarkType == ConsultationOpinion) {
-                url = KQWebHost::createDoctorConsultationConclusion();
-                idKey = QStringLiteral("consultationId");
-                label = QStringLiteral("提交医生咨询意见");
-            } else {
-                return;
-            }
+            const bool inquiry = self->m_remarkType == InquiryConclusion;
+            if (!inquiry && self->m_remarkType != ConsultationOpinion) return;
             platform::ProgressHUD::show(QStringLiteral("正在发送"));
             // What goes out stays stored, also when the screen goes before the reply.
             self->markUploadsSent(true);
-            auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("conclusion"), self->generateConclusionParams()},
-                                                        {idKey, self->m_inquiryStreamFormId}},
-                                            url, label);
-            api->setRequestMethod(QRNRequestMethodPost);
-            api->requestWithSuccessBlock(
-                [self](const QJsonValue&) {
-                    KQUtils::showHudSuccess(QStringLiteral("提交成功"));
-                    platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationRefreshRecordList"));
-                    if (!self) return;
-                    if (auto* nav = KQUtils::navigationControllerForView(self)) nav->popViewControllerAnimated(true);
-                },
-                [self](const QJsonValue&) {
-                    if (self) self->markUploadsSent(false);
-                    KQUtils::showHudError(QStringLiteral("提交问诊意见失败，请重试"));
-                });
+            const QJsonObject opinion = self->generateConclusionParams();
+            auto sent = [self] {
+                KQUtils::showHudSuccess(QStringLiteral("提交成功"));
+                platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationRefreshRecordList"));
+                if (!self) return;
+                if (auto* nav = KQUtils::navigationControllerForView(self)) nav->popViewControllerAnimated(true);
+            };
+            auto failed = [self](bool) {
+                if (self) self->markUploadsSent(false);
+                KQUtils::showHudError(QStringLiteral("提交问诊意见失败，请重试"));
+            };
+            if (inquiry) followup::service::inquiryConclusion(self->m_inquiryStreamFormId, opinion, sent, failed);
+            else followup::service::conclusion(self->m_inquiryStreamFormId, opinion, sent, failed);
         });
 }

@@ -2,6 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "followup/FollowupService.h"
 #include "core/storage/KQImageCache.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQDateHelper.h"
@@ -216,11 +217,7 @@ void TakeMedicineCell::deleteButtonAction() {
     withdrawPhotoUpload();
     if (m_createMedicineInfoApi) {
         if (!m_medicineModel.medicineInfoId.isEmpty()) {
-            auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("ids"), QJsonArray{m_medicineModel.medicineInfoId}},
-                                                        {QStringLiteral("sence"), 1}, {QStringLiteral("type"), 0}},
-                                            KQWebHost::reomveFileUrl(), QString());
-            api->setRequestMethod(QRNRequestMethodPost);
-            api->requestWithSuccessBlock([](const QJsonValue&) {}, [](const QJsonValue&) {});
+            followup::service::remove(QJsonArray{m_medicineModel.medicineInfoId}, 1, 0);
         } else {
             m_createMedicineInfoApi->stop();
         }
@@ -257,14 +254,8 @@ void TakeMedicineCell::uploadMedicine() {
 
 void TakeMedicineCell::sendCreateRequest() {
     if (m_createMedicineInfoApi) return;
-    m_createMedicineInfoApi = KQNetWorkApi::create(m_medicineModel.keyValues(), KQWebHost::baseUrl(),
-                                                   QStringLiteral("CreateMedicineInfo"));
-    m_createMedicineInfoApi->setRequestMethod(QRNRequestMethodPost);
     QPointer<TakeMedicineCell> self(this);
-    m_createMedicineInfoApi->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
-            if (!self) return;
-            self->m_medicineModel.medicineInfoId = data.isDouble() ? QString::number(data.toInteger()) : data.toString();
-        },
-        [](const QJsonValue&) {});
+    m_createMedicineInfoApi = followup::service::createMedicineInfo(m_medicineModel.keyValues(), [self](const QString& id) {
+        if (self) self->m_medicineModel.medicineInfoId = id;
+    });
 }

@@ -2,7 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
-#include "core/request/KQNetWorkApi.h"
+#include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Clock.h"
@@ -134,32 +134,21 @@ void ACTHistoryViewController::loadPage(bool firstPage) {
 }
 
 void ACTHistoryViewController::fetchPage(int page, Pages::Reply reply) {
-    const QString uid = KQUtils::currentUserId();
-    const QJsonObject params{{QStringLiteral("pageNo"), page}, {QStringLiteral("pageSize"), m_pages.pageSize()}};
     QPointer<ACTHistoryViewController> self(this);
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryActHistoryListUrl(), QStringLiteral("历史评测"));
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [self, reply, uid](const QJsonValue& data) {
-            if (!self || !reply.isCurrent()) return;
-            if (!data.isArray()) {
+    plan::service::actHistory(page, m_pages.pageSize(),
+        [self, reply](const QList<ACTHistoryModel>& rows) {
+            if (!self || !reply.isCurrent()) return false;
+            Pages::Page got;
+            got.rows = rows;
+            reply(std::move(got));
+            return true;
+        },
+        [self, reply](bool unreadable) {
+            if (unreadable) {
+                if (!self || !reply.isCurrent()) return;
                 self->m_unreadableReply = true;   // rows, page and footer stay
                 return reply(std::nullopt);
             }
-            Pages::Page got;
-            for (const QJsonValue& v : data.toArray()) {
-                if (!v.isObject()) continue;
-                ACTHistoryModel m = model::fromJson<ACTHistoryModel>(v.toObject());
-                m.currentUserId = uid;
-                got.rows.append(m);
-            }
-            model::Store::inTransaction([&] {
-                model::Store::removeWhere<ACTHistoryModel>(QStringLiteral("currentUserId = ?"), {uid});
-                for (const ACTHistoryModel& r : got.rows) model::Store::insert(r);
-            });
-            reply(std::move(got));
-        },
-        [self, reply](const QJsonValue&) {
             if (self) KQUtils::showHudError(QStringLiteral("加载失败"));
             reply(std::nullopt);
         });

@@ -4,7 +4,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
-#include "core/request/KQNetWorkApi.h"
+#include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/CFormat.h"
@@ -31,28 +31,10 @@ constexpr double kBannerRatio = 0.41875;
 const QColor kGreen(38, 177, 125);
 const QColor kGrey(153, 153, 153);
 
-qint64 intOf(const QJsonObject& o, const char* key) {
-    qint64 v = 0;
-    model::int64FromJson(o.value(QString::fromLatin1(key)), v);
-    return v;
-}
 
 QString span(const QString& text, const QColor& color, int px) {
     return QStringLiteral("<span style=\"color:%1; font-size:%2px\">%3</span>")
         .arg(color.name()).arg(px).arg(text.toHtmlEscaped());
-}
-
-void postCheckIn(const QJsonObject& params, bool notify, CheckInViewController::SuccessBlock success,
-                 CheckInViewController::FailureBlock failure, bool showsFailure = true) {
-    auto api = KQNetWorkApi::create(params, KQWebHost::checkInUrl(), QStringLiteral("签到接口"));
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->setShowsFailure(showsFailure);
-    api->requestWithSuccessBlock(
-        [notify, success](const QJsonValue& data) {
-            if (notify) platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationHealthCenterCheckInComplete));
-            if (success) success(data.toObject());
-        },
-        [failure](const QJsonValue& reply) { if (failure) failure(reply); });
 }
 } // namespace
 
@@ -71,11 +53,13 @@ QString CheckInViewController::getCheckInImage(const CheckInDetailsModel& m, qin
 }
 
 void CheckInViewController::checkInActionWithSuccessBlock(SuccessBlock success, FailureBlock failure, bool showsFailure) {
-    postCheckIn(QJsonObject(), true, std::move(success), std::move(failure), showsFailure);
+    plan::service::checkIn(std::nullopt, showsFailure,
+        [success = std::move(success)](const CheckInReward& r) { if (success) success(r.toJson()); }, std::move(failure));
 }
 
 void CheckInViewController::checkInActionWithDataString(const QString& date, SuccessBlock success, FailureBlock failure) {
-    postCheckIn(QJsonObject{{QStringLiteral("signedDate"), date}}, false, std::move(success), std::move(failure));
+    plan::service::checkIn(date, true,
+        [success = std::move(success)](const CheckInReward& r) { if (success) success(r.toJson()); }, std::move(failure));
 }
 
 CheckInViewController::CheckInViewController(QObject* parent) : platform::ViewController(parent) {}
@@ -138,15 +122,19 @@ void CheckInViewController::loadCachedData() {
 
 void CheckInViewController::queryData() {
     QPointer<CheckInViewController> self(this);
-    plan::queryWithIndicator(this, QStringLiteral("加载中..."), KQWebHost::checkInDetailUrl(), QStringLiteral("当月签到详情接口"),
-        [self](const QJsonObject& data) {
-            CheckInDetailsModel m = model::fromJson<CheckInDetailsModel>(data);
-            m.currentUserId = KQUtils::currentUserId();
-            plan::replaceRowOfUser(m.currentUserId, m);
+    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
+    plan::service::checkInDetails(
+        [self](const CheckInDetailsModel& m) {
+            if (!self) return;
+            navigationItem::hideIndicatorView(self->navigationItem());
             self->m_model = m;
             self->refreshData();
         },
-        [] { KQUtils::showHudError(QStringLiteral("获取数据失败")); });
+        [self](bool unreadable) {
+            if (!self) return;
+            navigationItem::hideIndicatorView(self->navigationItem());
+            if (!unreadable) KQUtils::showHudError(QStringLiteral("获取数据失败"));
+        });
 }
 
 void CheckInViewController::viewDidAppear(bool animated) {
@@ -239,20 +227,20 @@ void CheckInViewController::setCheckInDoneLabelAndGetCoinsLabel() {
 
 void CheckInViewController::checkIn(bool showsFailure) {
     QPointer<CheckInViewController> self(this);
-    checkInActionWithSuccessBlock(
-        [self](const QJsonObject& d) {
+    plan::service::checkIn(std::nullopt, showsFailure,
+        [self](const CheckInReward& r) {
             if (!self) return;
             if (self->m_completion) self->m_completion();
-            self->m_randomCoin = intOf(d, "ksCoinRandom");
-            self->m_randomExp = intOf(d, "ksExpRandom");
+            self->m_randomCoin = r.ksCoinRandom;
+            self->m_randomExp = r.ksExpRandom;
             if (self->m_model) {
-                self->m_model->signAccumulationKsCoin += intOf(d, "ksCoin") + self->m_randomCoin;
-                self->m_model->signAccumulationKsExp += intOf(d, "ksExp") + self->m_randomExp;
+                self->m_model->signAccumulationKsCoin += r.ksCoin + self->m_randomCoin;
+                self->m_model->signAccumulationKsExp += r.ksExp + self->m_randomExp;
             }
             self->m_checkInButton->setEnabled(false);
             self->checkInAnimation();
         },
-        nullptr, showsFailure);
+        nullptr);
 }
 
 namespace {

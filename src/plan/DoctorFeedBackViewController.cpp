@@ -4,7 +4,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
-#include "core/request/KQNetWorkApi.h"
+#include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "chat/KQEventModel.h"
@@ -97,57 +97,43 @@ void DoctorFeedBackViewController::loadCachedData() {
 }
 
 void DoctorFeedBackViewController::queryData() {
-    const bool visit = isOutpatientReport();
-    const QJsonObject params{{visit ? QStringLiteral("outpatientStreamFormId") : QStringLiteral("planControlInfoId"), m_recordId}};
-    const QString url = visit ? KQWebHost::queryOutpatientDetailUrl() : KQWebHost::queryDoctorEvaluationUrl();
-    const QString action = visit ? QStringLiteral("线下就医详情加载接口") : QStringLiteral("沐家端查询评估详情");
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
     QPointer<DoctorFeedBackViewController> self(this);
-    KQNetWorkApi::startRequestWithParams(params, url, action, QRNRequestMethodGet, -1,
-        [self](const QJsonValue& data, bool isCache) {
-            if (!self) return;
-            navigationItem::hideIndicatorView(self->navigationItem());
-            self->deliver(data.toObject());
-            if (isCache) return;
-            // A network reply: the event is read here, and the server is told so.
-            KQEventModel::markReadWithEventId(self->m_recordId);
-            self->setReadState();
-        },
-        [self](const QJsonValue&) {
-            if (!self) return;
-            navigationItem::hideIndicatorView(self->navigationItem());
-            KQUtils::showHudError(QStringLiteral("加载评估详情失败"));
-        });
+    auto arrived = [self](const std::optional<FeedBackModel>& m, bool isCache) {
+        if (!self) return;
+        navigationItem::hideIndicatorView(self->navigationItem());
+        self->deliver(m);
+        if (isCache) return;
+        // A network reply: the event is read here, and the server is told so.
+        KQEventModel::markReadWithEventId(self->m_recordId);
+        self->setReadState();
+    };
+    auto failed = [self](bool) {
+        if (!self) return;
+        navigationItem::hideIndicatorView(self->navigationItem());
+        KQUtils::showHudError(QStringLiteral("加载评估详情失败"));
+    };
+    if (isOutpatientReport())
+        plan::service::outpatientDetail(m_recordId, [arrived](const FeedBackModel& m, bool isCache) { arrived(m, isCache); }, failed);
+    else
+        plan::service::assessmentDetail(m_recordId, arrived, failed);
 }
 
-void DoctorFeedBackViewController::deliver(const QJsonObject& data) {
+void DoctorFeedBackViewController::deliver(const std::optional<FeedBackModel>& m) {
     if (isOutpatientReport()) {
-        m_model = FeedBackModel::fromOutpatientDetail(data);
-    } else if (data.isEmpty()) {
+        m_model = m;
+    } else if (!m) {
         m_model.reset();
         setTitle(QStringLiteral("系统评估"));
     } else {
-        FeedBackModel m = model::fromJson<FeedBackModel>(data);
-        m.currentUserId = KQUtils::currentUserId();
-        m.recordId = m_recordId;
         m_model = m;
-        setTitle(m.planDefineType == 2 ? QStringLiteral("医生评估") : QStringLiteral("系统评估"));
+        setTitle(m->planDefineType == 2 ? QStringLiteral("医生评估") : QStringLiteral("系统评估"));
     }
     m_table->reloadData();
     refreshBottomView();
 }
 
-void DoctorFeedBackViewController::setReadState() {
-    const QJsonArray body{QJsonObject{
-        {QStringLiteral("sessionId"), m_recordId},
-        {QStringLiteral("modifyType"), QStringLiteral("read")},
-        {QStringLiteral("type"), m_eventType},
-        {QStringLiteral("lastModifyTime"), m_lastModifyTime},
-    }};
-    auto api = KQNetWorkApi::create(body, KQWebHost::messageCenterOprationUrl(), QStringLiteral("确认会话/IM接收"));
-    api->setRequestMethod(QRNRequestMethodPut);
-    api->requestWithSuccessBlock([](const QJsonValue&) {}, [](const QJsonValue&) {});
-}
+void DoctorFeedBackViewController::setReadState() { plan::service::receipt(m_recordId, m_eventType, m_lastModifyTime); }
 
 void DoctorFeedBackViewController::refreshBottomView() {
     QPointer<DoctorFeedBackViewController> self(this);

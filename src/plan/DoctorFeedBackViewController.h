@@ -68,7 +68,7 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
-    void deliver(const QJsonObject& data);
+    void deliver(const std::optional<FeedBackModel>& m);
 
     QString m_recordId, m_doctorName;
     qint64 m_eventType = 0, m_eventStatus = 0, m_lastModifyTime = 0;

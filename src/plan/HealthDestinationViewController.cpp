@@ -4,7 +4,7 @@
 #include "ui/lists/HealthDestinationCell.h"
 
 #include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
+#include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -71,23 +71,17 @@ void HealthDestinationViewController::queryData() {
     if (m_formId.isEmpty() || !m_table) return;
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<HealthDestinationViewController> self(this);
-    auto api = KQNetWorkApi::create(QJsonObject{{QStringLiteral("recoveryPlanStreamFormId"), m_formId}},
-                                    KQWebHost::queryRecoveryTargetUrl(), QStringLiteral("查询健康目标"));
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    plan::service::queryTarget(m_formId,
+        [self](const HealthDestinationModel& m) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
-            if (!data.isObject()) return;
-            HealthDestinationModel m = model::fromJson<HealthDestinationModel>(data.toObject());
-            m.currentUserId = KQUtils::currentUserId();
             self->m_model = m;
             self->setupInterface();
         },
-        [self](const QJsonValue&) {
+        [self](bool unreadable) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
-            KQUtils::showHudError(QStringLiteral("加载健康目标失败"));
+            if (!unreadable) KQUtils::showHudError(QStringLiteral("加载健康目标失败"));
         });
 }
 
@@ -145,16 +139,14 @@ void HealthDestinationViewController::doneAction(platform::Button*) {
     m_saving = true;
     platform::ProgressHUD::show(QStringLiteral("修改健康目标"));
     QPointer<HealthDestinationViewController> self(this);
-    auto api = KQNetWorkApi::create(saveBody(), KQWebHost::queryRecoveryTargetUrl(), QStringLiteral("添加/修改健康目标"));
-    api->setRequestMethod(QRNRequestMethodPut);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue&) {
+    plan::service::saveTarget(saveBody(),
+        [self] {
             platform::ProgressHUD::dismiss();
             if (!self) return;
             self->m_saving = false;
             if (self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
         },
-        [self](const QJsonValue&) {
+        [self](bool) {
             // The choices stay on screen for another attempt.
             KQUtils::showHudError(QStringLiteral("修改健康目标"));
             if (self) self->m_saving = false;

@@ -4,7 +4,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
-#include "core/request/KQNetWorkApi.h"
+#include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"
 #include "discover/KQShareModel.h"
 #include "pay/PayRoutes.h"
@@ -112,31 +112,22 @@ void HealthPlanDetailViewController::loadCachedData() {
 void HealthPlanDetailViewController::refreshHeader() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
-    QJsonObject params;
-    if (!m_doctorId.isEmpty()) params.insert(QStringLiteral("doctorId"), m_doctorId);
     QPointer<HealthPlanDetailViewController> self(this);
-    auto api = KQNetWorkApi::create(params, KQWebHost::queryAsthmaGuarderIntroUrl(), QStringLiteral("哮喘管理详情"));
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    plan::service::asthmaGuarderIntro(m_doctorId,
+        [self](const AsthmaGuarderIntroModel& m) {
             platform::ProgressHUD::dismiss();
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
-            if (!data.isObject()) return;   // an unreadable reply keeps the stored introduction
-            const QString uid = KQUtils::currentUserId();
-            AsthmaGuarderIntroModel m = model::fromJson<AsthmaGuarderIntroModel>(data.toObject());
-            m.currentUserId = uid;
-            if (!uid.isEmpty()) {
-                model::Store::inTransaction([&] {
-                    model::Store::removeWhere<AsthmaGuarderIntroModel>(QStringLiteral("currentUserId = ?"), {uid});
-                    model::Store::insert(m);
-                });
-            }
             self->m_intro = m;
             self->reloadCustomButton();
             self->applyPageUrl();
         },
-        [self](const QJsonValue&) {
+        [self](bool unreadable) {
+            if (unreadable) {   // an unreadable reply keeps the stored introduction
+                platform::ProgressHUD::dismiss();
+                if (self) navigationItem::hideIndicatorView(self->navigationItem());
+                return;
+            }
             if (self) navigationItem::hideIndicatorView(self->navigationItem());
             KQUtils::showHudError(QStringLiteral("加载哮喘管理详情失败"));
         });
@@ -189,16 +180,11 @@ void HealthPlanDetailViewController::freeButtonAction() {
 }
 
 void HealthPlanDetailViewController::setUpDoctorScrollView() {
-    const QJsonObject params{{QStringLiteral("channels"), QJsonArray{QStringLiteral("weixin"), QStringLiteral("app")}},
-                             {QStringLiteral("loadAsthmaOpenSituation"), true}};
     QPointer<HealthPlanDetailViewController> self(this);
-    auto api = KQNetWorkApi::create(params, KQWebHost::baseUrl(), QStringLiteral("QueryAttention"));
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    plan::service::queryAttention(
+        [self](const QList<AttentionDoctorModel>& doctors) {
             if (!self) return;
             self->setButtonsEnabled(true);
-            const QList<AttentionDoctorModel> doctors = model::fromJsonArray<AttentionDoctorModel>(data);
             if (doctors.isEmpty()) {
                 platform::AlertController::showAlert(QString(), QStringLiteral("您愿意让科思呼吸平台医生来管理您的哮喘吗？"),
                     QStringLiteral("取消"), {QStringLiteral("试用")}, [self](int index) {
@@ -221,31 +207,22 @@ void HealthPlanDetailViewController::setUpDoctorScrollView() {
             popup.setPositionY(H / 2 - h / 2, true, true, 0);
             popup.pushView(pager);
         },
-        [self](const QJsonValue&) { if (self) self->setButtonsEnabled(true); });
+        [self](bool) { if (self) self->setButtonsEnabled(true); });
 }
 
 void HealthPlanDetailViewController::createTrailAsthmaOrderWithDoctorId(const QString& doctorId, const QString& doctorTeamId) {
     const QString doctor = doctorId == kPlatformDoctor ? QString() : doctorId;
-    QJsonObject params{{QStringLiteral("type"), 0}};
-    if (!doctor.isEmpty()) params.insert(QStringLiteral("doctorId"), doctor);
-    if (!doctorTeamId.isEmpty()) params.insert(QStringLiteral("doctorTeamId"), doctorTeamId);
     setButtonsEnabled(false);
     QPointer<HealthPlanDetailViewController> self(this);
-    auto api = KQNetWorkApi::create(params, KQWebHost::recoveryAsthmaOrderUrl(), QStringLiteral("定制哮喘管理"));
-    api->setRequestMethod(QRNRequestMethodPost);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    plan::service::asthmaOrder(doctor, doctorTeamId,
+        [self](const AsthmaOrderResult& r) {
             platform::ProgressHUD::dismiss();
             if (!self) return;
             self->setButtonsEnabled(true);
-            const QJsonObject d = data.toObject();
-            qint64 needPay = 0;
-            model::int64FromJson(d.value(QStringLiteral("needPay")), needPay);
-            const QVariantMap order = d.value(QStringLiteral("createOrder")).toObject().toVariantMap();
             const QString service = QStringLiteral("哮喘管理服务");
             platform::ViewController* next = nullptr;
-            if (needPay == 1) {
-                next = route::make(ConfirmOrderRoute{order, service, self->m_doctorName});   // the order to pay
+            if (r.needPay) {
+                next = route::make(ConfirmOrderRoute{r.createOrder, service, self->m_doctorName});   // the order to pay
             } else {
                 next = route::make(PurchaseResultRoute{service, self->m_doctorName});
                 platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationPurchaseHealthPlanSuccess));
@@ -253,7 +230,7 @@ void HealthPlanDetailViewController::createTrailAsthmaOrderWithDoctorId(const QS
             if (self->navigationController()) route::push(self.data(), next);
             else delete next;
         },
-        [self](const QJsonValue&) {
+        [self](bool) {
             if (self) self->setButtonsEnabled(true);
             KQUtils::showHudError(QStringLiteral("定制失败"));
         });

@@ -3,7 +3,7 @@
 #include "plan/HealthTaskCell.h"
 
 #include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
+#include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/foundation/CFormat.h"
@@ -89,21 +89,16 @@ void HealthTaskViewController::viewDidLayoutSubviews() {
 
 void HealthTaskViewController::queryData() {
     QPointer<HealthTaskViewController> self(this);
-    auto api = KQNetWorkApi::create(QJsonObject(), KQWebHost::queryHomeTaskUrl(), QStringLiteral("今日哮喘管理服务任务"));
-    api->setRequestMethod(QRNRequestMethodGet);
-    api->requestWithSuccessBlock(
-        [self](const QJsonValue& data) {
+    plan::service::todayAsthmaTasks(
+        [self](const TodayAsthmaTasksModel& day) {
             if (!self) return;
             self->m_header->endRefreshing();
-            if (!data.isObject()) return;
-            TodayAsthmaTasksModel day = TodayAsthmaTasksModel::modelWithJson(data.toObject());
-            day.setupIds();
             self->m_day = day;
             self->m_progressView->setProgressWithFinishNumber(day.finishPlanNum, day.planNum);
             if (self->m_progressChanged) self->m_progressChanged(self->m_progressView->progress());
             self->setupTaskCell();
         },
-        [self](const QJsonValue&) {
+        [self](bool) {
             if (self) self->m_header->endRefreshing();
         });
 }

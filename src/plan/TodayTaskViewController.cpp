@@ -6,7 +6,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "pay/PayRoutes.h"
 #include "core/model/Store.h"
-#include "core/request/KQNetWorkApi.h"
+#include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
@@ -223,16 +223,19 @@ void TodayTaskViewController::loadCachedData() {
 
 void TodayTaskViewController::queryData() {
     QPointer<TodayTaskViewController> self(this);
-    plan::queryWithIndicator(this, QStringLiteral("加载中"), KQWebHost::todayTaskUrl(), QStringLiteral("今日任务"),
-        [self](const QJsonObject& data) {
-            DailyTaskModel m = model::fromJson<DailyTaskModel>(data);
-            m.currentUserId = KQUtils::currentUserId();
-            if (!KQStepCounter::sharedInstance().isStepCountingAvailable()) m.removeWalkingTasks();
-            plan::replaceRowOfUser(m.currentUserId, m);
+    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
+    plan::service::dailyTasks(
+        [self](const DailyTaskModel& m) {
+            if (!self) return;
+            navigationItem::hideIndicatorView(self->navigationItem());
             self->m_model = m;
             self->m_table->reloadData();
         },
-        [] { KQUtils::showHudError(QStringLiteral("加载今日任务失败！")); });
+        [self](bool unreadable) {
+            if (!self) return;
+            navigationItem::hideIndicatorView(self->navigationItem());
+            if (!unreadable) KQUtils::showHudError(QStringLiteral("加载今日任务失败！"));
+        });
 }
 
 int TodayTaskViewController::numberOfRowsInSection(platform::TableView&, int section) {
