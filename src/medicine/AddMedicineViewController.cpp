@@ -1,5 +1,6 @@
 #include "medicine/AddMedicineViewController.h"
 
+#include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
@@ -8,7 +9,7 @@
 #include "medicine/CommonUseMedicineViewController.h"
 #include "medicine/HealthMedicineCell.h"
 #include "medicine/MedicineModels.h"
-#include "medicine/MedicineRequests.h"
+#include "medicine/MedicineService.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
@@ -271,14 +272,12 @@ void AddMedicineViewController::saveNew() {
     platform::SaveGuard::begin(m_bottom->doneButton());
     platform::ProgressHUD::show(QStringLiteral("正在添加药品"));
     QPointer<AddMedicineViewController> self(this);
-    medicine::addExtraMedicine(params,
+    medicine::service::addExtraMedicine(params,
         [self](const QJsonValue& data) {
             if (!self) return;
             platform::SaveGuard::done(self->m_bottom->doneButton());
             if (self->m_completion) self->m_completion();
-            const QJsonValue idValue = data.toObject().value(QStringLiteral("extraMedicineId"));
-            QString extraId;
-            model::stringFromJson(idValue, extraId);
+            const QString extraId = ExtraMedicineResult::fromJson(data).extraMedicineId;
             if (!self->m_formId.isEmpty() && self->m_dailyId.isEmpty() && self->m_reason == kEmergency) {
                 self->showAdvice(extraId);
             } else {
@@ -334,7 +333,7 @@ void AddMedicineViewController::saveEdit() {
             if (!self) return;
             platform::SaveGuard::begin(self->m_bottom->doneButton());
             platform::ProgressHUD::show(QStringLiteral("删除中"));
-            medicine::deleteExtraMedicine(record.planId,
+            medicine::service::deleteExtraMedicine(record.planId,
                 [self](const QJsonValue&) { if (self) self->finish(QStringLiteral("删除成功")); },
                 [self](const QJsonValue&) {
                     if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
@@ -347,7 +346,7 @@ void AddMedicineViewController::saveEdit() {
     const bool storedTaken = record.type != 1;
     const qint64 type = m_reason == kEmergency ? 3 : m_reason == kOther ? 4 : record.type;
     platform::ProgressHUD::show(QStringLiteral("编辑中"));
-    medicine::moveDoseTime(record.planId, m_time, type, QStringLiteral("修改用药时间"),
+    medicine::service::moveDoseTime(record.planId, m_time, type, QStringLiteral("修改用药时间"),
         [self, storedTaken](const QJsonValue&) {
             if (!self) return;
             if (self->m_haveToken != storedTaken) self->modifyMedicineStatus();
@@ -361,7 +360,7 @@ void AddMedicineViewController::saveEdit() {
 
 void AddMedicineViewController::modifyMedicineStatus() {
     QPointer<AddMedicineViewController> self(this);
-    medicine::setDoseTaken(m_record ? m_record->planId : QString(), m_formId, m_haveToken,
+    medicine::service::setDoseTaken(m_record ? m_record->planId : QString(), m_formId, m_haveToken,
         [self](const QJsonValue&) { if (self) self->finish(QStringLiteral("编辑成功")); },
         [self](const QJsonValue&) {
             if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());

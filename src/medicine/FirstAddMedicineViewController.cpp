@@ -7,7 +7,7 @@
 #include "medicine/CommonUseMedicineViewController.h"
 #include "medicine/HealthMedicineCell.h"
 #include "medicine/MedicineFormCells.h"
-#include "medicine/MedicineRequests.h"
+#include "medicine/MedicineService.h"
 #include "medicine/MedicineUi.h"
 #include "medicine/TakeMedicinePlanViewController.h"
 #include "platform/foundation/CFormat.h"
@@ -122,7 +122,7 @@ void FirstAddMedicineViewController::loginSuccess() {
 void FirstAddMedicineViewController::queryData() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<FirstAddMedicineViewController> self(this);
-    medicine::queryPlan(m_formId, m_medicineId,
+    medicine::service::queryPlan(m_formId, m_medicineId,
         [self](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
@@ -494,7 +494,7 @@ void FirstAddMedicineViewController::doneAction() {
     platform::SaveGuard::begin(m_bottom->doneButton());
     platform::ProgressHUD::show(QStringLiteral("提交药品信息"));
     QPointer<FirstAddMedicineViewController> self(this);
-    medicine::savePlan(plan,
+    medicine::service::savePlan(plan,
         [self](const QJsonValue&) {
             platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(medicine::kNotificationRefreshNimbHome));
             platform::ProgressHUD::dismiss();
@@ -523,7 +523,7 @@ void FirstAddMedicineViewController::deleteAction() {
     medicineui::confirm(QStringLiteral("确定删除？"), QStringLiteral("取消"), QStringLiteral("删除"), [self] {
         if (!self) return;
         platform::ProgressHUD::show(QStringLiteral("删除中"));
-        medicine::deletePlan(self->m_medicineId,
+        medicine::service::deletePlan(self->m_medicineId,
             [self](const QJsonValue&) {
                 KQUtils::showHudSuccess(QStringLiteral("删除成功"));
                 if (!self) return;

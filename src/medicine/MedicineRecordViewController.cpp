@@ -24,8 +24,8 @@ MedicineRecordViewController::~MedicineRecordViewController() {
     delete m_history;
 }
 
-void MedicineRecordViewController::queryDataWithPlanDailyDataId(const QString& dailyId, medicine::DataBlock success,
-                                                                medicine::FailBlock failure) {
+void MedicineRecordViewController::queryDataWithPlanDailyDataId(const QString& dailyId, medicine::service::DataBlock success,
+                                                                medicine::service::FailBlock failure) {
     TakeMedicineRecordViewController::queryDataWithPlanDailyDataId(dailyId, std::move(success), std::move(failure));
 }
 

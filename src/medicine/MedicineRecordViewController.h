@@ -3,7 +3,7 @@
 // and "用药历史" or, for one past plan day, that day's date; the pages are made on first selection
 // and reloaded on every later one. Also the entry of the medication reminder push.
 #include "medicine/MedicineModels.h"
-#include "medicine/MedicineRequests.h"
+#include "medicine/MedicineService.h"
 #include "platform/ui/screens/ViewController.h"
 
 #include <QDateTime>
@@ -33,8 +33,8 @@ public:
     const QList<DailyTokenMedicineModel>& dailyTokenMedicineList() const { return m_groups; }
     void setDailyTokenMedicineList(const QList<DailyTokenMedicineModel>& l) { m_groups = l; }
 
-    static void queryDataWithPlanDailyDataId(const QString& dailyId, medicine::DataBlock success,
-                                             medicine::FailBlock failure);
+    static void queryDataWithPlanDailyDataId(const QString& dailyId, medicine::service::DataBlock success,
+                                             medicine::service::FailBlock failure);
 
     // The medication reminder: returns to a container already in the displayed stack (nothing when
     // it is on top), else pushes a new one for the plan form id.

@@ -21,9 +21,9 @@
 
 TakeMedicinePlanViewController::TakeMedicinePlanViewController(QObject* parent) : platform::ViewController(parent) {}
 
-void TakeMedicinePlanViewController::queryDataWithRecordId(const QString& formId, medicine::DataBlock success,
-                                                           medicine::FailBlock failure) {
-    medicine::queryPlanList(formId, std::move(success), [failure](const QJsonValue& reply) {
+void TakeMedicinePlanViewController::queryDataWithRecordId(const QString& formId, medicine::service::DataBlock success,
+                                                           medicine::service::FailBlock failure) {
+    medicine::service::queryPlanList(formId, std::move(success), [failure](const QJsonValue& reply) {
         if (failure) failure(reply);
         KQUtils::showHudError(QStringLiteral("获取用药设置失败"));
     });
@@ -168,7 +168,7 @@ void TakeMedicinePlanViewController::setupCells() {
 void TakeMedicinePlanViewController::switchAction(bool on) {
     platform::ProgressHUD::show(QStringLiteral("正在修改用药提醒..."));
     QPointer<TakeMedicinePlanViewController> self(this);
-    medicine::setPlanNotice(on, m_formId,
+    medicine::service::setPlanNotice(on, m_formId,
         [self, on](const QJsonValue&) {
             KQUtils::showHudSuccess(QStringLiteral("修改成功！"));
             if (!self) return;
@@ -185,7 +185,7 @@ void TakeMedicinePlanViewController::switchAction(bool on) {
 
 void TakeMedicinePlanViewController::deleteEntry(const QString& medicineInfoId) {
     QPointer<TakeMedicinePlanViewController> self(this);
-    medicine::deletePlan(medicineInfoId,
+    medicine::service::deletePlan(medicineInfoId,
         [self, medicineInfoId](const QJsonValue&) {
             if (!self) return;
             self->m_list.removeIf([&](const TakeMedicinePlanModel& m) { return m.medicineInfoId == medicineInfoId; });

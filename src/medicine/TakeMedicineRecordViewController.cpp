@@ -99,9 +99,9 @@ TakeMedicineRecordViewController::~TakeMedicineRecordViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void TakeMedicineRecordViewController::queryDataWithPlanDailyDataId(const QString& dailyId, medicine::DataBlock success,
-                                                                    medicine::FailBlock failure) {
-    medicine::queryDaily(dailyId, std::move(success), [failure](const QJsonValue& reply) {
+void TakeMedicineRecordViewController::queryDataWithPlanDailyDataId(const QString& dailyId, medicine::service::DataBlock success,
+                                                                    medicine::service::FailBlock failure) {
+    medicine::service::queryDaily(dailyId, std::move(success), [failure](const QJsonValue& reply) {
         if (failure) failure(reply);
         KQUtils::showHudError(QStringLiteral("获取用药记录失败"));
     });
@@ -315,7 +315,7 @@ void TakeMedicineRecordViewController::markTaken(TodayMedicineCell* cell, const 
     platform::ProgressHUD::show(QStringLiteral("加载中"));
     QPointer<TakeMedicineRecordViewController> self(this);
     QPointer<TodayMedicineCell> row(cell);
-    medicine::setDoseTaken(planId, m_formId, true,
+    medicine::service::setDoseTaken(planId, m_formId, true,
         [self, row](const QJsonValue&) {
             refreshHome();
             KQUtils::showHudSuccess(QStringLiteral("已服用"));
@@ -342,7 +342,7 @@ void TakeMedicineRecordViewController::haveTokenListAction(TodayMedicineCell* ce
         const QString title = dose.type == 3 ? QStringLiteral("您确定未服用该紧急用药吗？") : QStringLiteral("您确定未服用该用药吗？");
         medicineui::confirm(title, QStringLiteral("取消"), QStringLiteral("确定"), [self, enable, dose] {
             platform::ProgressHUD::show(QStringLiteral("删除中"));
-            medicine::deleteExtraMedicine(dose.planId,
+            medicine::service::deleteExtraMedicine(dose.planId,
                 [self, enable](const QJsonValue&) {
                     refreshHome();
                     KQUtils::showHudSuccess(QStringLiteral("删除成功"));
@@ -360,7 +360,7 @@ void TakeMedicineRecordViewController::haveTokenListAction(TodayMedicineCell* ce
     medicineui::confirm(QStringLiteral("您确定未服用该用药吗？"), QStringLiteral("取消"), QStringLiteral("确定"),
         [self, enable, dose, formId] {
             platform::ProgressHUD::show(QStringLiteral("修改中"));
-            medicine::setDoseTaken(dose.planId, formId, false,
+            medicine::service::setDoseTaken(dose.planId, formId, false,
                 [self, enable](const QJsonValue&) {
                     refreshHome();
                     KQUtils::showHudSuccess(QStringLiteral("取消服用"));
@@ -400,7 +400,7 @@ void TakeMedicineRecordViewController::moveDoseTime(TodayMedicineCell* cell, con
     platform::ProgressHUD::show(QStringLiteral("修改中"));
     QPointer<TakeMedicineRecordViewController> self(this);
     QPointer<TodayMedicineCell> row(cell);
-    medicine::moveDoseTime(dose.planId, time.toString(QStringLiteral("HH:mm")), dose.type, QStringLiteral("修改今日用药时间"),
+    medicine::service::moveDoseTime(dose.planId, time.toString(QStringLiteral("HH:mm")), dose.type, QStringLiteral("修改今日用药时间"),
         [self, row](const QJsonValue&) {
             refreshHome();
             KQUtils::showHudSuccess(QStringLiteral("修改成功"));

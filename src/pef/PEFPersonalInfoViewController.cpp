@@ -1,12 +1,13 @@
 #include "pef/PEFPersonalInfoViewController.h"
 
+#include "core/model/SaveResultRecords.h"
 #include "core/model/Model.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
-#include "pef/PEFRequests.h"
+#include "pef/PefService.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
@@ -162,15 +163,11 @@ void PEFPersonalInfoViewController::applyChosenHeight(const QString& text) {
 void PEFPersonalInfoViewController::submitModifyWithUserInfo(QJsonObject userInfo, std::function<void(bool)> completeBlock) {
     const QString formId = NimbUser::sharedInstance().recoveryPlanStreamFormId();
     if (!formId.isEmpty()) userInfo.insert(QStringLiteral("recoveryPlanStreamFormId"), formId);
-    pef::modifyUserInfo(userInfo,
+    pef::service::modifyUserInfo(userInfo,
         [completeBlock](const QJsonValue& data) {
-            const QJsonObject d = data.toObject();
-            if (d.contains(QStringLiteral("coin")) || d.contains(QStringLiteral("exp"))) {
-                qint64 coin = 0, exp = 0;
-                model::int64FromJson(d.value(QStringLiteral("coin")), coin);
-                model::int64FromJson(d.value(QStringLiteral("exp")), exp);
-                KQUtils::showTSMessageWithTitle(QStringLiteral("完善信息奖励"), rewardMessage(coin, exp), 0);
-            }
+            const UserPointsResult points = UserPointsResult::fromJson(data);
+            if (points.rewarded)
+                KQUtils::showTSMessageWithTitle(QStringLiteral("完善信息奖励"), rewardMessage(points.coin, points.exp), 0);
             if (completeBlock) completeBlock(true);
         },
         [completeBlock](const QJsonValue&) { if (completeBlock) completeBlock(false); });

@@ -22,9 +22,9 @@
 
 PEFRecordViewController::PEFRecordViewController(QObject* parent) : platform::ViewController(parent) {}
 
-void PEFRecordViewController::queryDataWithRecordId(const QString& formId, pef::DataBlock successBlock,
-                                                    pef::FailBlock faliureBlock) {
-    pef::queryList(formId,
+void PEFRecordViewController::queryDataWithRecordId(const QString& formId, pef::service::DataBlock successBlock,
+                                                    pef::service::FailBlock faliureBlock) {
+    pef::service::queryList(formId,
         [successBlock](const QJsonValue& data) { if (successBlock) successBlock(data); },
         [faliureBlock](const QJsonValue& reply) {
             KQUtils::showHudError(QStringLiteral("查询PEF列表失败"));
@@ -165,7 +165,7 @@ void PEFRecordViewController::modifyAction(const HealthPEFModel& reading) {
 void PEFRecordViewController::deleteAction(HealthMedicineCell* cell, const HealthPEFModel& reading) {
     QPointer<PEFRecordViewController> self(this);
     QPointer<HealthMedicineCell> row(cell);
-    pef::deletePef(reading.pefId, QStringLiteral("删除PEF数据"),
+    pef::service::deletePef(reading.pefId, QStringLiteral("删除PEF数据"),
         [self, row, pefId = reading.pefId](const QJsonValue&) {
             if (!self || !row) return;
             const qsizetype index = self->m_cells.indexOf(row);

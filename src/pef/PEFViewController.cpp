@@ -2,7 +2,7 @@
 
 #include "core/util/PEFRules.h"
 #include "pef/PEFHistoryViewController.h"
-#include "pef/PEFRequests.h"
+#include "pef/PefService.h"
 #include "pef/TodayPEFViewController.h"
 #include "core/util/KQDateHelper.h"
 #include "discover/DiscoverRoutes.h"

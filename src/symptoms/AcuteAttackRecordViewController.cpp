@@ -32,8 +32,8 @@ AcuteAttackRecordViewController::AcuteAttackRecordViewController(QObject* parent
 }
 
 void AcuteAttackRecordViewController::queryDataWithRecordId(const QString& formId, const QString& dailyId,
-                                                            symptoms::DataBlock success, symptoms::FailBlock failure) {
-    symptoms::queryAcuteAttackList(formId, dailyId, std::move(success), std::move(failure));
+                                                            symptoms::service::DataBlock success, symptoms::service::FailBlock failure) {
+    symptoms::service::queryAcuteAttackList(formId, dailyId, std::move(success), std::move(failure));
 }
 
 void AcuteAttackRecordViewController::viewDidLoad() {
@@ -136,7 +136,7 @@ void AcuteAttackRecordViewController::queryData() {
 void AcuteAttackRecordViewController::refreshHistoryHeader() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<AcuteAttackRecordViewController> self(this);
-    symptoms::queryAcuteAttackHistory(m_formId,
+    symptoms::service::queryAcuteAttackHistory(m_formId,
         [self](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());

@@ -1,5 +1,6 @@
 #include "symptoms/AddAcuteAttackViewController.h"
 
+#include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
@@ -17,7 +18,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQDateHelper.h"
 #include "symptoms/AcuteAttackRecordViewController.h"
-#include "symptoms/SymptomRequests.h"
+#include "symptoms/SymptomsService.h"
 #include "symptoms/SymptomRules.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/buttons/BlockButton.h"
@@ -78,7 +79,7 @@ void AddAcuteAttackViewController::queryData() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
     QPointer<AddAcuteAttackViewController> self(this);
     const bool changing = !m_seizureId.isEmpty();
-    symptoms::queryAcuteAttackDetail(m_seizureId, m_formId, m_dailyId,
+    symptoms::service::queryAcuteAttackDetail(m_seizureId, m_formId, m_dailyId,
         [self](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
@@ -292,11 +293,11 @@ void AddAcuteAttackViewController::doneAction(platform::Button* button) {
     if (pressed) platform::SaveGuard::begin(pressed);
     platform::ProgressHUD::show(QStringLiteral("添加急性发作"));
     QPointer<AddAcuteAttackViewController> self(this);
-    symptoms::saveAcuteAttack(symptoms::attackSaveBody(m),
+    symptoms::service::saveAcuteAttack(symptoms::attackSaveBody(m),
         [self, pressed](const QJsonValue& data) {
             if (pressed) platform::SaveGuard::done(pressed);
             platform::ProgressHUD::dismiss();
-            if (self) self->resultStep(data.toObject().value(QStringLiteral("level")).toString());
+            if (self) self->resultStep(SymptomSaveResult::fromJson(data).level);
         },
         [pressed](const QJsonValue& reply) {
             if (pressed) platform::SaveGuard::failed(pressed);

@@ -1,5 +1,6 @@
 #include "symptoms/AddSymptomViewController.h"
 
+#include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
@@ -21,7 +22,7 @@
 #include "symptoms/SymptomCauseViewController.h"
 #include "symptoms/SymptomConfirmViewController.h"
 #include "symptoms/SymptomRecordViewController.h"
-#include "symptoms/SymptomRequests.h"
+#include "symptoms/SymptomsService.h"
 #include "symptoms/SymptomTableViewCell.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/buttons/BlockButton.h"
@@ -119,7 +120,7 @@ void AddSymptomViewController::queryData() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
     QPointer<AddSymptomViewController> self(this);
     const bool editing = !m_symptomId.isEmpty();
-    symptoms::querySymptomDetail(m_symptomId, m_formId, QStringLiteral("查询症状详情"),
+    symptoms::service::querySymptomDetail(m_symptomId, m_formId, QStringLiteral("查询症状详情"),
         [self](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
@@ -424,16 +425,14 @@ void AddSymptomViewController::addButtonAction(platform::Button* button) {
     platform::ProgressHUD::show(word);
     QPointer<AddSymptomViewController> self(this);
     const bool planDay = !m_dailyId.isEmpty();
-    symptoms::saveSymptom(body, QStringLiteral("添加/修改症状"),
+    symptoms::service::saveSymptom(body, QStringLiteral("添加/修改症状"),
         [self, pressed, word, planDay](const QJsonValue& data) {
             if (pressed) platform::SaveGuard::done(pressed);
             KQUtils::showHudSuccess(word + QStringLiteral("成功"));
             platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(symptoms::kNotificationRefreshNimbHome));
             if (planDay) platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(symptoms::kNotificationDayReportSave));
-            const QJsonObject reply = data.toObject();
-            QString seizureId;
-            model::stringFromJson(reply.value(QStringLiteral("seizureId")), seizureId);
-            const QString level = reply.value(QStringLiteral("level")).toString();
+            const SymptomSaveResult saved = SymptomSaveResult::fromJson(data);
+            const QString level = saved.level, seizureId = saved.seizureId;
             KQUtils::executeMainQueue([self, level, seizureId] { if (self) self->resultStep(level, seizureId); }, 1.0);
         },
         [pressed, word](const QJsonValue& reply) {
@@ -500,7 +499,7 @@ void AddSymptomViewController::deleteAction() {
         [self](int index) {
             if (!self || index != 1) return;
             platform::ProgressHUD::show(QStringLiteral("删除中"));
-            symptoms::deleteSymptom(self->m_symptomId,
+            symptoms::service::deleteSymptom(self->m_symptomId,
                 [self](const QJsonValue&) {
                     KQUtils::showHudSuccess(QStringLiteral("删除成功"));
                     platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(symptoms::kNotificationRefreshNimbHome));

@@ -6,7 +6,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/SaveGuard.h"
-#include "symptoms/SymptomRequests.h"
+#include "symptoms/SymptomsService.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
 #include "ui/lists/HealthDestinationCell.h"
@@ -56,7 +56,7 @@ void AsthmaSymptomViewController::loginSuccess() { queryData(); }
 void AsthmaSymptomViewController::queryData() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<AsthmaSymptomViewController> self(this);
-    symptoms::querySymptomDetail(QString(), m_formId, QStringLiteral("查询哮喘症状"),
+    symptoms::service::querySymptomDetail(QString(), m_formId, QStringLiteral("查询哮喘症状"),
         [self](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
@@ -144,7 +144,7 @@ void AsthmaSymptomViewController::doneAction(platform::Button* button) {
     if (pressed) platform::SaveGuard::begin(pressed);
     platform::ProgressHUD::show(QStringLiteral("修改中..."));
     QPointer<AsthmaSymptomViewController> self(this);
-    symptoms::saveSymptom(p, QStringLiteral("添加/修改用户哮喘症状"),
+    symptoms::service::saveSymptom(p, QStringLiteral("添加/修改用户哮喘症状"),
         [self, pressed](const QJsonValue&) {
             if (pressed) platform::SaveGuard::done(pressed);
             platform::ProgressHUD::dismiss();

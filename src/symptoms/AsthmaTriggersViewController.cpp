@@ -8,7 +8,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
-#include "symptoms/SymptomRequests.h"
+#include "symptoms/SymptomsService.h"
 #include "symptoms/SymptomRules.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
@@ -60,7 +60,7 @@ void AsthmaTriggersViewController::loginSuccess() { queryData(); }
 void AsthmaTriggersViewController::queryData() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<AsthmaTriggersViewController> self(this);
-    symptoms::queryIncentiveInfo(m_formId,
+    symptoms::service::queryIncentiveInfo(m_formId,
         [self](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
@@ -88,7 +88,7 @@ void AsthmaTriggersViewController::queryData() {
 
 void AsthmaTriggersViewController::queryAllIncentiveData() {
     QPointer<AsthmaTriggersViewController> self(this);
-    symptoms::queryIncentiveList(m_formId,
+    symptoms::service::queryIncentiveList(m_formId,
         [self](const QJsonValue& data) {
             platform::ProgressHUD::dismiss();
             if (!self) return;
@@ -280,7 +280,7 @@ void AsthmaTriggersViewController::doneAction(platform::Button* button) {
         const QJsonObject body{{QStringLiteral("incentiveInfoList"), symptoms::triggerListEntries(m_options)}};
         platform::ProgressHUD::show(QStringLiteral("添加中..."));
         if (pressed) pressed->setEnabled(false);
-        symptoms::saveIncentiveList(body,
+        symptoms::service::saveIncentiveList(body,
             [self, pressed](const QJsonValue&) {
                 if (pressed) pressed->setEnabled(true);
                 platform::ProgressHUD::dismiss();
@@ -316,7 +316,7 @@ void AsthmaTriggersViewController::doneAction(platform::Button* button) {
                                                           m_info ? m_info->smokeOptionList : QList<AsthmaTriggerModel>());
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
     if (pressed) pressed->setEnabled(false);
-    symptoms::saveIncentiveInfo(params,
+    symptoms::service::saveIncentiveInfo(params,
         [self, pressed](const QJsonValue&) {
             if (pressed) pressed->setEnabled(true);
             platform::ProgressHUD::dismiss();

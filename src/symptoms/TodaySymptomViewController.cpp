@@ -11,7 +11,7 @@
 #include "platform/ui/views/Label.h"
 #include "symptoms/AddSymptomViewController.h"
 #include "symptoms/SymptomCache.h"
-#include "symptoms/SymptomRequests.h"
+#include "symptoms/SymptomsService.h"
 #include "symptoms/SymptomRules.h"
 #include "symptoms/SymptomTableViewCell.h"
 #include "ui/buttons/BlockButton.h"
@@ -78,7 +78,7 @@ void TodaySymptomViewController::queryData() {
     const QString userId = KQUtils::currentUserId();
     const bool today = m_dailyId.isEmpty();
     QPointer<TodaySymptomViewController> self(this);
-    symptoms::querySymptomList(m_formId, m_dailyId,
+    symptoms::service::querySymptomList(m_formId, m_dailyId,
         [self, generation, userId, today](const QJsonValue& data) {
             if (!self || generation != self->m_generation) return;
             // Only a list replaces what is shown and cached.
@@ -220,7 +220,7 @@ void TodaySymptomViewController::deleteAction(const SymptomRecordModel& record) 
         [self, symptomId](int index) {
             if (!self || index != 1) return;
             platform::ProgressHUD::show(QStringLiteral("删除中"));
-            symptoms::deleteSymptom(symptomId,
+            symptoms::service::deleteSymptom(symptomId,
                 [self](const QJsonValue&) {
                     KQUtils::showHudSuccess(QStringLiteral("删除成功"));
                     platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(symptoms::kNotificationRefreshNimbHome));
