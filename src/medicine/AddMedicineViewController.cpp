@@ -1,5 +1,6 @@
 #include "medicine/AddMedicineViewController.h"
 
+#include "ui/lists/FormScaffold.h"
 #include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
@@ -69,29 +70,14 @@ void AddMedicineViewController::viewDidLoad() {
     navigationItem()->setTitle(title);
     medicineui::addBackButton(this);
     setupInterface();
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("addMedicineTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    auto* header = new QWidget;
-    platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 10));
-    m_table->setTableHeaderView(header);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
+    m_table = formscaffold::addTable(view(), QStringLiteral("addMedicineTable"), this, this, 10);
     QPointer<AddMedicineViewController> self(this);
-    m_bottom = new HealthBottomButtonView(QStringLiteral("完成"), [self] { if (self) self->doneAction(); }, view());
-    m_bottom->setObjectName(QStringLiteral("doneBar"));
-    m_bottom->show();
+    m_bottom = formscaffold::addBottomBar(new HealthBottomButtonView(QStringLiteral("完成"), [self] { if (self) self->doneAction(); }, view()), QStringLiteral("doneBar"));
     m_table->reloadData();
 }
 
 void AddMedicineViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
 }
 
 void AddMedicineViewController::setupInterface() {

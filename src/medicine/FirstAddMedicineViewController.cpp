@@ -1,5 +1,6 @@
 #include "medicine/FirstAddMedicineViewController.h"
 
+#include "ui/lists/FormScaffold.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
@@ -91,28 +92,13 @@ void FirstAddMedicineViewController::viewDidLoad() {
     KQDateHelper::queryServiceDateWithCompletionBlock([self](bool ok, const QString& date) {
         if (self && ok) self->refreshServiceDate(date);
     });
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("medicinePlanTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    auto* header = new QWidget;
-    platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 10));
-    m_table->setTableHeaderView(header);
-    m_table->show();
-    m_bottom = new HealthBottomButtonView(QStringLiteral("完成"), [self] { if (self) self->doneAction(); }, view());
-    m_bottom->setObjectName(QStringLiteral("doneBar"));
-    m_bottom->show();
+    m_table = formscaffold::addTable(view(), QStringLiteral("medicinePlanTable"), this, this, 10);
+    m_bottom = formscaffold::addBottomBar(new HealthBottomButtonView(QStringLiteral("完成"), [self] { if (self) self->doneAction(); }, view()), QStringLiteral("doneBar"));
     m_table->reloadData();
 }
 
 void FirstAddMedicineViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
 }
 
 void FirstAddMedicineViewController::loginSuccess() {

@@ -1,5 +1,6 @@
 #include "medicine/TakeMedicinePlanViewController.h"
 
+#include "ui/lists/FormScaffold.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "medicine/FirstAddMedicineViewController.h"
@@ -34,21 +35,9 @@ void TakeMedicinePlanViewController::viewDidLoad() {
     navigationItem()->setTitle(QStringLiteral("用药设置"));
     platform::View::setBackgroundColor(view(), medicineui::pageGrey());
     medicineui::addBackButton(this, m_fromHome);
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("medicinePlanListTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    auto* header = new QWidget;
-    platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 10));
-    m_table->setTableHeaderView(header);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
+    m_table = formscaffold::addTable(view(), QStringLiteral("medicinePlanListTable"), this, this, 10);
     QPointer<TakeMedicinePlanViewController> self(this);
-    m_bottom = HealthBottomButtonView::withImageAndTitle(QStringLiteral("添加用药"), [self] { if (self) self->doneAction(); }, view());
-    m_bottom->setObjectName(QStringLiteral("addMedicineBar"));
-    m_bottom->show();
+    m_bottom = formscaffold::addBottomBar(HealthBottomButtonView::withImageAndTitle(QStringLiteral("添加用药"), [self] { if (self) self->doneAction(); }, view()), QStringLiteral("addMedicineBar"));
     m_sections.clear();
     if (!m_list.isEmpty()) {
         setupCells();
@@ -59,10 +48,7 @@ void TakeMedicinePlanViewController::viewDidLoad() {
 }
 
 void TakeMedicinePlanViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
 }
 
 void TakeMedicinePlanViewController::loadCachedData() {

@@ -1,5 +1,6 @@
 #include "medicine/TakeMedicineRecordViewController.h"
 
+#include "ui/lists/FormScaffold.h"
 #include "core/util/KQViewHelpers.h"
 #include "medicine/AddMedicineViewController.h"
 #include "medicine/MedicineCache.h"
@@ -118,14 +119,7 @@ void TakeMedicineRecordViewController::viewDidLoad() {
     setTitle(title);
     navigationItem()->setTitle(title);
 
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("todayMedicineTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
+    m_table = formscaffold::addTable(view(), QStringLiteral("todayMedicineTable"), this, this);
 
     m_bottom = new QWidget(view());
     m_settingsButton = new platform::Button(m_bottom);
@@ -159,10 +153,8 @@ void TakeMedicineRecordViewController::viewDidLoad() {
 }
 
 void TakeMedicineRecordViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
+    const double W = view()->width(), bh = HealthBottomButtonView::viewHeight();
     m_settingsButton->setFrame(QRectF(0, 0, W / 2, bh));
     m_emergencyButton->setFrame(QRectF(W / 2, 0, W / 2, bh));
 }

@@ -1,5 +1,6 @@
 #include "pef/PEFPersonalInfoViewController.h"
 
+#include "ui/lists/FormScaffold.h"
 #include "core/model/SaveResultRecords.h"
 #include "core/model/Model.h"
 #include "core/session/KQUtilsUser.h"
@@ -46,12 +47,8 @@ QString PEFPersonalInfoViewController::rewardMessage(qint64 coin, qint64 exp) {
 
 void PEFPersonalInfoViewController::viewDidLoad() {
     const double W = kqtheme::screenWidth();
-    navigationItem()->setTitle(QStringLiteral("个人资料"));
-    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    formscaffold::setUpPage(this, QStringLiteral("个人资料"));
     QPointer<PEFPersonalInfoViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
 
     m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
     m_table->setObjectName(QStringLiteral("personalInfoTable"));

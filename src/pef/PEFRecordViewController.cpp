@@ -1,5 +1,6 @@
 #include "pef/PEFRecordViewController.h"
 
+#include "ui/lists/FormScaffold.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "core/util/KQValidation.h"
@@ -44,12 +45,8 @@ QList<HealthMedicineCell*> PEFRecordViewController::cellArray() const {
 }
 
 void PEFRecordViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("峰流速仪记录"));
-    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    formscaffold::setUpPage(this, QStringLiteral("峰流速仪记录"));
     QPointer<PEFRecordViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
 
     m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
     m_table->setObjectName(QStringLiteral("pefRecordTable"));

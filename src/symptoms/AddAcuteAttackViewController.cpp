@@ -1,5 +1,6 @@
 #include "symptoms/AddAcuteAttackViewController.h"
 
+#include "ui/lists/FormScaffold.h"
 #include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/util/KQQueueHelpers.h"
@@ -43,36 +44,17 @@ const QString kAttackMeasure = QStringLiteral("处置方式(多选)");
 AddAcuteAttackViewController::AddAcuteAttackViewController(QObject* parent) : platform::ViewController(parent) {}
 
 void AddAcuteAttackViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("急性发作"));
-    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    formscaffold::setUpPage(this, QStringLiteral("急性发作"));
     QPointer<AddAcuteAttackViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("addAttackTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    auto* header = new QWidget;
-    platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 10));
-    m_table->setTableHeaderView(header);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
-    m_bottom = new HealthBottomButtonView(QStringLiteral("完成"), [self] {
+    m_table = formscaffold::addTable(view(), QStringLiteral("addAttackTable"), this, this, 10);
+    m_bottom = formscaffold::addBottomBar(new HealthBottomButtonView(QStringLiteral("完成"), [self] {
         if (self) self->doneAction(self->m_bottom->doneButton());
-    }, view());
-    m_bottom->setObjectName(QStringLiteral("doneBar"));
-    m_bottom->show();
+    }, view()), QStringLiteral("doneBar"));
     queryData();
 }
 
 void AddAcuteAttackViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
 }
 
 void AddAcuteAttackViewController::queryData() {

@@ -1,5 +1,6 @@
 #include "symptoms/AddSymptomViewController.h"
 
+#include "ui/lists/FormScaffold.h"
 #include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -80,38 +81,22 @@ QString AddSymptomViewController::titleForMode(Mode m) {
 
 void AddSymptomViewController::viewDidLoad() {
     const Mode m = mode();
-    navigationItem()->setTitle(titleForMode(m));
-    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    formscaffold::setUpPage(this, titleForMode(m));
     QPointer<AddSymptomViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
     if (m == Mode::Edit || m == Mode::HistoryEdit) {
         auto* del = new KQTitleBarButtonItem([self] { if (self) self->deleteAction(); }, QStringLiteral("删除"), Qt::white, this);
         del->setObjectName(QStringLiteral("deleteBarButton"));
         navigationItem()->setRightBarButtonItem(del);
     }
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("addSymptomTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
-    m_bottom = new HealthBottomButtonView(QStringLiteral("完成"), [self] {
+    m_table = formscaffold::addTable(view(), QStringLiteral("addSymptomTable"), this, this);
+    m_bottom = formscaffold::addBottomBar(new HealthBottomButtonView(QStringLiteral("完成"), [self] {
         if (self) self->addButtonAction(self->m_bottom->doneButton());
-    }, view());
-    m_bottom->setObjectName(QStringLiteral("doneBar"));
-    m_bottom->show();
+    }, view()), QStringLiteral("doneBar"));
     queryData();
 }
 
 void AddSymptomViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
 }
 
 void AddSymptomViewController::showEmpty(bool empty) { UITableView::showEmptyView(m_table, empty); }

@@ -1,5 +1,6 @@
 #include "symptoms/AsthmaTriggersViewController.h"
 
+#include "ui/lists/FormScaffold.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -29,12 +30,8 @@ QList<HealthFactorView*> AsthmaTriggersViewController::factorViewList() const {
 }
 
 void AsthmaTriggersViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("刺激性物质接触"));
-    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    formscaffold::setUpPage(this, QStringLiteral("刺激性物质接触"));
     QPointer<AsthmaTriggersViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
     m_scroll = new platform::ScrollView(view());
     m_scroll->setObjectName(QStringLiteral("triggerScroll"));
     m_scroll->setBackgroundColor(QColor::fromRgbF(0.929f, 0.933f, 0.933f));

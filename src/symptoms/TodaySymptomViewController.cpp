@@ -1,5 +1,6 @@
 #include "symptoms/TodaySymptomViewController.h"
 
+#include "ui/lists/FormScaffold.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
@@ -32,29 +33,14 @@ void TodaySymptomViewController::viewDidLoad() {
         if (!self) return;
         if (auto* nav = KQUtils::navigationControllerForView(self->view())) nav->popViewControllerAnimated(true);
     }, this, this));
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("todaySymptomTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    auto* header = new QWidget;
-    platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 6));
-    m_table->setTableHeaderView(header);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
-    m_bottom = HealthBottomButtonView::withImageAndTitle(QStringLiteral("添加症状"), [self] { if (self) self->addButtonAction(); }, view());
-    m_bottom->setObjectName(QStringLiteral("addSymptomBar"));
-    m_bottom->show();
+    m_table = formscaffold::addTable(view(), QStringLiteral("todaySymptomTable"), this, this, 6);
+    m_bottom = formscaffold::addBottomBar(HealthBottomButtonView::withImageAndTitle(QStringLiteral("添加症状"), [self] { if (self) self->addButtonAction(); }, view()), QStringLiteral("addSymptomBar"));
     if (m_dailyId.isEmpty()) loadCachedData();
     queryData();
 }
 
 void TodaySymptomViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
 }
 
 void TodaySymptomViewController::loginSuccess() {
