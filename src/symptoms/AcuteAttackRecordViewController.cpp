@@ -1,5 +1,6 @@
 #include "symptoms/AcuteAttackRecordViewController.h"
 
+#include "core/model/SymptomReplyRecords.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "medicine/HealthMedicineCell.h"
@@ -140,16 +141,7 @@ void AcuteAttackRecordViewController::refreshHistoryHeader() {
         [self](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
-            self->m_history.clear();
-            for (const QJsonValue& entry : data.toArray()) {
-                const QJsonObject day = entry.toObject();
-                QString date;
-                model::stringFromJson(day.value(QStringLiteral("date")), date);
-                QList<HealthAcuteAttackModel> records =
-                    model::fromJsonArray<HealthAcuteAttackModel>(day.value(QStringLiteral("emergencyRecordList")));
-                for (auto& r : records) r.history_date = date;
-                self->m_history << records;
-            }
+            self->m_history = acuteAttackHistoryFromJson(data);
             self->m_historyTable->reloadData();
             UITableView::showEmptyView(self->m_historyTable, self->m_history.isEmpty());
             self->m_historyHeader->endRefreshing();

@@ -1,5 +1,6 @@
 #include "symptoms/AsthmaSymptomViewController.h"
 
+#include "core/model/SymptomReplyRecords.h"
 #include "ui/lists/FormScaffold.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
@@ -43,11 +44,11 @@ void AsthmaSymptomViewController::queryData() {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
             if (!data.isObject()) return;
-            const QJsonObject d = data.toObject();
-            self->m_day = model::fromJsonArray<HealthAsthmaSymptomModel>(d.value(QStringLiteral("dayTimeOptionList")));
-            self->m_night = model::fromJsonArray<HealthAsthmaSymptomModel>(d.value(QStringLiteral("nightOptionList")));
-            self->m_defecate = model::fromJsonArray<HealthAsthmaSymptomModel>(d.value(QStringLiteral("defecateOptionList")));
-            self->m_digestion = model::fromJsonArray<HealthAsthmaSymptomModel>(d.value(QStringLiteral("digestionOptionList")));
+            const AsthmaSymptomOptions options = AsthmaSymptomOptions::fromJson(data);
+            self->m_day = options.day;
+            self->m_night = options.night;
+            self->m_defecate = options.defecate;
+            self->m_digestion = options.digestion;
             self->setupInterface();
         },
         [self](const QJsonValue&) {
