@@ -1,6 +1,5 @@
 #include "medicine/AddMedicineViewController.h"
 
-#include "ui/lists/FormScaffold.h"
 #include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/views/SaveGuard.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/buttons/BlockButton.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"

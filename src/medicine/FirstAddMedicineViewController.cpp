@@ -1,6 +1,5 @@
 #include "medicine/FirstAddMedicineViewController.h"
 
-#include "ui/lists/FormScaffold.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/views/SaveGuard.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/BottomButtonView.h"

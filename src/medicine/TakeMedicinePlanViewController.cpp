@@ -1,6 +1,5 @@
 #include "medicine/TakeMedicinePlanViewController.h"
 
-#include "ui/lists/FormScaffold.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "medicine/FirstAddMedicineViewController.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/BlockButton.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/BottomButtonView.h"

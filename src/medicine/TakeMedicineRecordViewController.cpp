@@ -1,6 +1,5 @@
 #include "medicine/TakeMedicineRecordViewController.h"
 
-#include "ui/lists/FormScaffold.h"
 #include "core/util/KQViewHelpers.h"
 #include "medicine/AddMedicineViewController.h"
 #include "medicine/MedicineCache.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/BlockButton.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"

@@ -1,7 +1,7 @@
 #include "pef/InitializePEFViewController.h"
 
-#include "core/model/SaveResultRecords.h"
 #include "core/model/HealthActionModel.h"
+#include "core/model/SaveResultRecords.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"

@@ -1,6 +1,5 @@
 #include "symptoms/AddAcuteAttackViewController.h"
 
-#include "ui/lists/FormScaffold.h"
 #include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/util/KQQueueHelpers.h"
@@ -24,6 +23,7 @@
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/pickers/MultipleActionView.h"

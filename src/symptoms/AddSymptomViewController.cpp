@@ -1,6 +1,5 @@
 #include "symptoms/AddSymptomViewController.h"
 
-#include "ui/lists/FormScaffold.h"
 #include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -28,6 +27,7 @@
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"

@@ -1,6 +1,5 @@
 #include "symptoms/AsthmaTriggersViewController.h"
 
-#include "ui/lists/FormScaffold.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -14,6 +13,7 @@
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
 #include "ui/lists/CommonEditViewController.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/BottomButtonView.h"

@@ -1,6 +1,5 @@
 #include "symptoms/SymptomCauseViewController.h"
 
-#include "ui/lists/FormScaffold.h"
 #include "core/util/KQViewHelpers.h"
 #include "ui/controls/SelectImageLabelView.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -11,6 +10,7 @@
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
 #include "ui/lists/CommonEditViewController.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"

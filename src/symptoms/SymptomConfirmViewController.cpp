@@ -1,11 +1,11 @@
 #include "symptoms/SymptomConfirmViewController.h"
 
-#include "ui/lists/FormScaffold.h"
 #include "ui/controls/SelectImageLabelView.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"

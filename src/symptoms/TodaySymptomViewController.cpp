@@ -1,6 +1,5 @@
 #include "symptoms/TodaySymptomViewController.h"
 
-#include "ui/lists/FormScaffold.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
@@ -17,6 +16,7 @@
 #include "symptoms/SymptomTableViewCell.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"

@@ -1,7 +1,7 @@
 #include "RoadFixture.h"
 
-#include "healthdata/HealthdataService.h"
 #include "followup/InquiryUserDetailTableViewCell.h"
+#include "healthdata/HealthdataService.h"
 #include "healthdata/records/UserHealthModel.h"
 #include "healthdata/records/VitalSignHistoryViewController.h"
 #include "platform/ui/screens/Alert.h"

@@ -1,9 +1,9 @@
 #include "healthdata/records/RecordEntryViewController.h"
 
-#include "healthdata/HealthdataService.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQDateHelper.h"
+#include "healthdata/HealthdataService.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,6 +1,5 @@
 #include "healthdata/records/UserHealthImageAddViewController.h"
 
-#include "healthdata/HealthdataService.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQImageCache.h"
@@ -8,6 +7,7 @@
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
+#include "healthdata/HealthdataService.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
