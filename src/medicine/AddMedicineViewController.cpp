@@ -82,7 +82,6 @@ void AddMedicineViewController::viewDidLayoutSubviews() {
 
 void AddMedicineViewController::setupInterface() {
     m_cells.clear();
-    const double W = kqtheme::screenWidth();
     QPointer<AddMedicineViewController> self(this);
     auto row = [&](const QString& title, const QPixmap& icon, bool field, bool arrow) {
         auto* cell = new HealthMedicineCell(field);
@@ -98,28 +97,7 @@ void AddMedicineViewController::setupInterface() {
     if (edit) {
         name->valueLabel()->setText(m_record->medicineName);
     } else {
-        auto* common = new BlockButton(name->contentView());
-        common->setObjectName(QStringLiteral("commonMedicineButton"));
-        common->setTitle(QStringLiteral("常用药"));
-        common->setTitleFont(ThemeFont::ThemeFont14());
-        common->setTitleColor(Qt::white);
-        common->setBackgroundColor(medicineui::green());
-        common->setCornerRadius(2);
-        KQUtils::addHighlightViewToButton(common);
-        common->setFrame(QRectF(W - 15 - 70, 9, 70, 30));
-        common->show();
-        name->textField()->setGeometry(QRectF(W - 15 - 70 - 4 - 100, 9, 100, 30).toRect());
-        QPointer<HealthMedicineCell> nameRow(name);
-        common->setActionBlock([self, nameRow](platform::Button*) {
-            if (!self) return;
-            auto* list = new CommonUseMedicineViewController();
-            list->setHidesBottomBarWhenPushed(true);
-            list->setCompletionBlock([nameRow](const MedicineBaseInfoModel& m) {
-                if (nameRow) medicineui::setNameText(nameRow->textField(), m.medicineName);
-            });
-            if (self->navigationController()) self->navigationController()->pushViewController(list, true);
-            else list->deleteLater();
-        });
+        medicineui::addCommonMedicineButton(this, name);
     }
 
     HealthMedicineCell* amount = row(kRowAmount, kqtheme::imageNamed(QStringLiteral("health_medicine_plan")), false, !edit);

@@ -146,29 +146,8 @@ void FirstAddMedicineViewController::setupMedicineInfoCell() {
     auto* name = new HealthMedicineCell(true);
     name->nameLabel()->setText(kName);
     name->headImageView()->setImage(kqtheme::imageNamed(QStringLiteral("health_medicine_name")));
-    auto* common = new BlockButton(name->contentView());
-    common->setObjectName(QStringLiteral("commonMedicineButton"));
-    common->setTitle(QStringLiteral("常用药"));
-    common->setTitleFont(ThemeFont::ThemeFont14());
-    common->setTitleColor(Qt::white);
-    common->setBackgroundColor(medicineui::green());
-    common->setCornerRadius(2);
-    KQUtils::addHighlightViewToButton(common);
-    common->setFrame(QRectF(W - 15 - 70, (48 - 30) / 2.0, 70, 30));
-    common->show();
-    name->textField()->setGeometry(QRectF(W - 15 - 70 - 4 - 100, 9, 100, 30).toRect());
+    medicineui::addCommonMedicineButton(this, name);
     if (stored) medicineui::setNameText(name->textField(), stored->medicineName);
-    QPointer<HealthMedicineCell> nameRow(name);
-    common->setActionBlock([self, nameRow](platform::Button*) {
-        if (!self) return;
-        auto* list = new CommonUseMedicineViewController();
-        list->setHidesBottomBarWhenPushed(true);
-        list->setCompletionBlock([nameRow](const MedicineBaseInfoModel& m) {
-            if (nameRow) medicineui::setNameText(nameRow->textField(), m.medicineName);
-        });
-        if (self->navigationController()) self->navigationController()->pushViewController(list, true);
-        else list->deleteLater();
-    });
     m_cells << name;
 
     // Dose heading with its add button.
