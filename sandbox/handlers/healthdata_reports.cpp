@@ -508,7 +508,7 @@ QJsonObject dayReport(Context& ctx, int pi, const QDate& date) {
 
 Reply badDay() { return Reply::fail(codes::kBadRequest, QStringLiteral("日期不在该周期内")); }
 
-Registration dayRead("GET", "/ks-api/user/recovery/report/day", Auth::User, [](const Request& req, Context& ctx) {
+Registration queryDay("GET", "/ks-api/user/recovery/report/day", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     QString formId = p.value(QStringLiteral("recoveryPlanStreamFormId")).toString();
     if (formId.isEmpty()) formId = periods(ctx).back().formId;
@@ -521,7 +521,7 @@ Registration dayRead("GET", "/ks-api/user/recovery/report/day", Auth::User, [](c
     return Reply::ok(dayReport(ctx, pi, date));
 });
 
-Registration daySave("PUT", "/ks-api/user/recovery/report/day", Auth::User, [](const Request& req, Context& ctx) {
+Registration saveDay("PUT", "/ks-api/user/recovery/report/day", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject body = req.json();
     const QString id = body.value(QStringLiteral("asthmaPlanDailyDataId")).toString();
     const QDate date = dayOfDailyId(id);
@@ -588,7 +588,7 @@ QJsonObject dayValue(const QString& day, const QString& value) {
 }
 QString yesNo(bool b) { return b ? QStringLiteral("有") : QStringLiteral("无"); }
 
-Registration weekRead("GET", "/ks-api/user/recovery/report/week", Auth::User, [](const Request& req, Context& ctx) {
+Registration queryWeek("GET", "/ks-api/user/recovery/report/week", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const auto ps = periods(ctx);
     QString formId = p.value(QStringLiteral("recoveryPlanStreamFormId")).toString();

@@ -79,7 +79,7 @@ QStringList keysOf(qint64 kind) {
     }
 }
 
-Registration query("QueryUserHealth", Auth::User, [](const Request& req, Context& ctx) {
+Registration queryUserHealth("QueryUserHealth", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     bool ok = false;
     const qint64 scence = param::text(p.value(QStringLiteral("scence"))).toLongLong(&ok);
@@ -110,7 +110,7 @@ Registration query("QueryUserHealth", Auth::User, [](const Request& req, Context
     return Reply::ok(QJsonArray{});   // the health profile's own items are not kept here
 });
 
-Registration modify("ModifyUserHealth", Auth::User, [](const Request& req, Context& ctx) {
+Registration modifyUserHealth("ModifyUserHealth", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     bool ok = false;
     const qint64 scence = param::text(p.value(QStringLiteral("scence"))).toLongLong(&ok);
@@ -158,7 +158,7 @@ Registration modify("ModifyUserHealth", Auth::User, [](const Request& req, Conte
 });
 
 // Uploaded photographs become one image record: one row per photograph, all with the record's time.
-Registration images("CreateUserHealthImage", Auth::User, [](const Request& req, Context& ctx) {
+Registration createHealthImages("CreateUserHealthImage", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const auto member = memberFor(p, ctx);
     if (!member) return refused();
@@ -185,7 +185,7 @@ Registration images("CreateUserHealthImage", Auth::User, [](const Request& req, 
 
 // File deletion: "sence" 10 removes medication records, 9 photographs of health documents. All ids
 // must be the caller's, or nothing is removed.
-Registration remove("POST", "/ks-api/file/batch?delete", Auth::User, [](const Request& req, Context& ctx) {
+Registration deleteHealthFiles("POST", "/ks-api/file/batch?delete", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const QJsonArray ids = p.value(QStringLiteral("ids")).toArray();
     if (ids.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));

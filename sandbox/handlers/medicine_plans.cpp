@@ -167,7 +167,7 @@ Registration savePlan("PUT", "/ks-api/token_medicine/plan", Auth::User, [](const
     return Reply::ok();
 });
 
-Registration planDetail("GET", "/ks-api/token_medicine/plan/detail", Auth::User, [](const Request& req, Context& ctx) {
+Registration queryPlan("GET", "/ks-api/token_medicine/plan/detail", Auth::User, [](const Request& req, Context& ctx) {
     const auto plan = ctx.db.record(ctx.userId, kind::medicinePlan, param::text(req.json().value(QStringLiteral("medicineInfoId"))));
     if (!plan) return badRequest(QStringLiteral("用药计划不存在"));
     return Reply::ok(*plan);
@@ -179,7 +179,7 @@ Registration deletePlan("DELETE", "/ks-api/token_medicine/plan", Auth::User, [](
     return Reply::ok();
 });
 
-Registration planList("GET", "/ks-api/token_medicine/plan/list", Auth::User, [](const Request&, Context& ctx) {
+Registration queryPlanList("GET", "/ks-api/token_medicine/plan/list", Auth::User, [](const Request&, Context& ctx) {
     const bool notice = param::flag(ctx.db.user(ctx.userId).value_or(QJsonObject()).value(QStringLiteral("medicineNotice")));
     QJsonArray out;
     for (const QJsonObject& plan : plans(ctx))
@@ -191,7 +191,7 @@ Registration planList("GET", "/ks-api/token_medicine/plan/list", Auth::User, [](
     return Reply::ok(out);
 });
 
-Registration planNotice("PUT", "/ks-api/token_medicine/plan/notice", Auth::User, [](const Request& req, Context& ctx) {
+Registration setPlanNotice("PUT", "/ks-api/token_medicine/plan/notice", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonValue v = req.json().value(QStringLiteral("noticeFlag"));
     if (!v.isBool()) return badRequest(QStringLiteral("参数有误"));
     ctx.db.updateProfile(ctx.userId, QJsonObject{{QStringLiteral("medicineNotice"), v.toBool()}});
@@ -200,7 +200,7 @@ Registration planNotice("PUT", "/ks-api/token_medicine/plan/notice", Auth::User,
 
 // ---- the day's doses ----
 
-Registration daily("GET", "/ks-api/token_medicine/daily/v2", Auth::User, [](const Request& req, Context& ctx) {
+Registration queryDaily("GET", "/ks-api/token_medicine/daily/v2", Auth::User, [](const Request& req, Context& ctx) {
     // A plan day id names its day as "yyyy-MM-dd" in this sandbox; anything else is today.
     QDate day = parseDay(req.json().value(QStringLiteral("asthmaPlanDailyDataId")).toString());
     const QDate now = today(ctx);
@@ -243,13 +243,13 @@ Reply setDose(Context& ctx, const QString& id, const QJsonObject& change) {
     return Reply::ok();
 }
 
-Registration takeDose("PUT", "/ks-api/token_medicine/daily", Auth::User, [](const Request& req, Context& ctx) {
+Registration setDoseTaken("PUT", "/ks-api/token_medicine/daily", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     if (!p.value(QStringLiteral("token")).isBool()) return badRequest(QStringLiteral("参数有误"));
     return setDose(ctx, param::text(p.value(QStringLiteral("planId"))), QJsonObject{{QStringLiteral("token"), p.value(QStringLiteral("token"))}});
 });
 
-Registration moveDose("PUT", "/ks-api/token_medicine/daily_time", Auth::User, [](const Request& req, Context& ctx) {
+Registration moveDoseTime("PUT", "/ks-api/token_medicine/daily_time", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const QString time = p.value(QStringLiteral("tokenTime")).toString();
     if (!isClock(time)) return badRequest(QStringLiteral("用药时间有误"));
@@ -265,7 +265,7 @@ Registration moveDose("PUT", "/ks-api/token_medicine/daily_time", Auth::User, []
     return setDose(ctx, id, QJsonObject{{QStringLiteral("time"), time}});
 });
 
-Registration addExtra("POST", "/ks-api/token_medicine/more", Auth::User, [](const Request& req, Context& ctx) {
+Registration addExtraMedicine("POST", "/ks-api/token_medicine/more", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const QString name = p.value(QStringLiteral("medicineName")).toString().trimmed();
     if (name.isEmpty()) return badRequest(QStringLiteral("药品名称不能为空"));
@@ -289,7 +289,7 @@ Registration addExtra("POST", "/ks-api/token_medicine/more", Auth::User, [](cons
     return Reply::ok(QJsonObject{{QStringLiteral("extraMedicineId"), id}});
 });
 
-Registration deleteExtra("DELETE", "/ks-api/token_medicine/more", Auth::User, [](const Request& req, Context& ctx) {
+Registration deleteExtraMedicine("DELETE", "/ks-api/token_medicine/more", Auth::User, [](const Request& req, Context& ctx) {
     const QString id = param::text(req.json().value(QStringLiteral("extraTokenMedicineId")));
     if (id.isEmpty() || !ctx.db.deleteRecord(ctx.userId, kind::medicineExtra, id)) return badRequest(QStringLiteral("用药记录不存在"));
     return Reply::ok();
@@ -297,7 +297,7 @@ Registration deleteExtra("DELETE", "/ks-api/token_medicine/more", Auth::User, []
 
 // ---- history ----
 
-Registration history("GET", "/ks-api/token_medicine/records/list", Auth::User, [](const Request& req, Context& ctx) {
+Registration queryHistory("GET", "/ks-api/token_medicine/records/list", Auth::User, [](const Request& req, Context& ctx) {
     const QString asked = req.json().value(QStringLiteral("date")).toString();
     QDate from = asked.isEmpty() ? today(ctx) : parseDay(asked);
     if (!from.isValid()) return badRequest(QStringLiteral("日期有误"));
@@ -355,7 +355,7 @@ Registration history("GET", "/ks-api/token_medicine/records/list", Auth::User, [
 
 // ---- catalogue ----
 
-Registration catalogue("GET", "/ks-api/token_medicine/medicine_base_info/list", Auth::None, [](const Request&, Context&) {
+Registration queryCatalogue("GET", "/ks-api/token_medicine/medicine_base_info/list", Auth::None, [](const Request&, Context&) {
     auto medicine = [](const char* name, const char* content) {
         return QJsonObject{{QStringLiteral("medicineName"), QString::fromUtf8(name)},
                            {QStringLiteral("medicineNameContent"), QString::fromUtf8(content)},

@@ -22,7 +22,7 @@ QString millisOfDay(const QString& day) {
     return QString::number(QDateTime(d, QTime(0, 0), QTimeZone("Asia/Shanghai")).toMSecsSinceEpoch());
 }
 
-Registration create("CreateMedicineInfo", Auth::User, [](const Request& req, Context& ctx) {
+Registration createDrugRecord("CreateMedicineInfo", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const QString name = p.value(QStringLiteral("medName")).toString();
     const QString picture = p.value(QStringLiteral("medPicThumbnail")).toString();

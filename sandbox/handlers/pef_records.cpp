@@ -178,7 +178,7 @@ Registration deletePef("DELETE", "/ks-api/pef", Auth::User, [](const Request& re
     return Reply::ok();
 });
 
-Registration queryPredicted("GET", "/ks-api/pef", Auth::User, [](const Request&, Context& ctx) {
+Registration queryEstimatePef("GET", "/ks-api/pef", Auth::User, [](const Request&, Context& ctx) {
     const Setup setup = setupOf(ctx);
     if (!setup.done) return notSetUp();
     return Reply::ok(QJsonObject{{QStringLiteral("estimatePEF"), setup.predictedPef}});
@@ -196,7 +196,7 @@ Registration initPef("POST", "/ks-api/pef/init", Auth::User, [](const Request& r
     return Reply::ok();
 });
 
-Registration dailyList("GET", "/ks-api/pef/list/v2", Auth::User, [](const Request& req, Context& ctx) {
+Registration queryDailyList("GET", "/ks-api/pef/list/v2", Auth::User, [](const Request& req, Context& ctx) {
     const Setup setup = setupOf(ctx);
     if (!setup.done) return notSetUp();
     const QString dailyId = req.json().value(QStringLiteral("asthmaPlanDailyDataId")).toString();
@@ -232,7 +232,7 @@ Registration dailyList("GET", "/ks-api/pef/list/v2", Auth::User, [](const Reques
                                  {QStringLiteral("controlLevel"), level}});
 });
 
-Registration history("GET", "/ks-api/pef/records/list", Auth::User, [](const Request& req, Context& ctx) {
+Registration queryHistory("GET", "/ks-api/pef/records/list", Auth::User, [](const Request& req, Context& ctx) {
     QString from = req.json().value(QStringLiteral("date")).toString();
     if (from.isEmpty()) from = todayOnServer();
     if (!isDay(from)) return Reply::fail(codes::kBadRequest, QStringLiteral("日期有误"));
@@ -258,7 +258,7 @@ Registration history("GET", "/ks-api/pef/records/list", Auth::User, [](const Req
     return Reply::ok(QJsonObject{{QStringLiteral("pefRecordsVOs"), page}, {QStringLiteral("hasMore"), hasMore}});
 });
 
-Registration todayList("GET", "/ks-api/pef/list", Auth::User, [](const Request&, Context& ctx) {
+Registration queryList("GET", "/ks-api/pef/list", Auth::User, [](const Request&, Context& ctx) {
     const QString today = todayOnServer();
     QJsonArray out;
     for (const auto& r : readingsOfDay(ctx, today))

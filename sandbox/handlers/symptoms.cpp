@@ -172,7 +172,7 @@ Reply symSaveQuestionnaire(const QJsonObject& p, Context& ctx) {
     return Reply::ok();
 }
 
-Registration symSave("PUT", "/ks-api/asthma/symptom", Auth::User, [](const Request& req, Context& ctx) {
+Registration saveSymptom("PUT", "/ks-api/asthma/symptom", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     // The questionnaire's answers come without a moment (its action label is not sent as a header).
     if (!p.contains(QStringLiteral("date"))) return symSaveQuestionnaire(p, ctx);
@@ -243,7 +243,7 @@ Registration symSave("PUT", "/ks-api/asthma/symptom", Auth::User, [](const Reque
     return Reply::ok(QJsonObject{{QStringLiteral("level"), level}, {QStringLiteral("seizureId"), seizureId}});
 });
 
-Registration symDelete("DELETE", "/ks-api/asthma/symptom", Auth::User, [](const Request& req, Context& ctx) {
+Registration deleteSymptom("DELETE", "/ks-api/asthma/symptom", Auth::User, [](const Request& req, Context& ctx) {
     const QString id = param::text(req.json().value(QStringLiteral("symptomId")));
     const auto old = id.isEmpty() ? std::nullopt : symFind(ctx, kind::symptom, id);
     if (!old || !ctx.db.deleteRecord(ctx.userId, kind::symptom, id))
@@ -254,7 +254,7 @@ Registration symDelete("DELETE", "/ks-api/asthma/symptom", Auth::User, [](const 
     return Reply::ok();
 });
 
-Registration symDetailOp("GET", "/ks-api/asthma/symptom/detail", Auth::User, [](const Request& req, Context& ctx) {
+Registration querySymptomDetail("GET", "/ks-api/asthma/symptom/detail", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const QString id = param::text(p.value(QStringLiteral("symptomId")));
     if (id.isEmpty()) {
@@ -295,7 +295,7 @@ std::vector<QJsonObject> symRecordsOfDay(Context& ctx, const QString& kind, cons
                            {day, {symIsDay(named) ? QVariant(named) : QVariant()}}}));
 }
 
-Registration symList("GET", "/ks-api/asthma/symptom/list", Auth::User, [](const Request& req, Context& ctx) {
+Registration querySymptomList("GET", "/ks-api/asthma/symptom/list", Auth::User, [](const Request& req, Context& ctx) {
     const QString dailyId = req.json().value(QStringLiteral("asthmaPlanDailyDataId")).toString();
     const QString today = symToday(ctx);
     QJsonArray out;
@@ -305,7 +305,7 @@ Registration symList("GET", "/ks-api/asthma/symptom/list", Auth::User, [](const 
 
 constexpr int kSymHistoryDays = 7;
 
-Registration symHistory("GET", "/ks-api/asthma/symptom/records/list", Auth::User, [](const Request& req, Context& ctx) {
+Registration querySymptomHistory("GET", "/ks-api/asthma/symptom/records/list", Auth::User, [](const Request& req, Context& ctx) {
     QString from = req.json().value(QStringLiteral("date")).toString();
     if (from.isEmpty()) from = symToday(ctx);
     if (!symIsDay(from)) return Reply::fail(codes::kBadRequest, QStringLiteral("日期有误"));
@@ -342,7 +342,7 @@ QJsonObject seizureShown(const QJsonObject& rec) {
     return out;
 }
 
-Registration seizureSave("PUT", "/ks-api/seizure", Auth::User, [](const Request& req, Context& ctx) {
+Registration saveAcuteAttack("PUT", "/ks-api/seizure", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const QString clock = param::text(p.value(QStringLiteral("date")));
     if (!symIsClock(clock)) return Reply::fail(codes::kBadRequest, QStringLiteral("发作时间有误"));
@@ -372,7 +372,7 @@ Registration seizureSave("PUT", "/ks-api/seizure", Auth::User, [](const Request&
     return Reply::ok(QJsonObject{{QStringLiteral("level"), level}, {QStringLiteral("seizureId"), id}});
 });
 
-Registration seizureDetail("GET", "/ks-api/seizure/detail", Auth::User, [](const Request& req, Context& ctx) {
+Registration queryAcuteAttackDetail("GET", "/ks-api/seizure/detail", Auth::User, [](const Request& req, Context& ctx) {
     const QString id = param::text(req.json().value(QStringLiteral("seizureId")));
     QJsonObject rec;
     if (!id.isEmpty()) {
@@ -388,7 +388,7 @@ Registration seizureDetail("GET", "/ks-api/seizure/detail", Auth::User, [](const
     return Reply::ok(out);
 });
 
-Registration seizureList("GET", "/ks-api/seizure/list", Auth::User, [](const Request& req, Context& ctx) {
+Registration queryAcuteAttackList("GET", "/ks-api/seizure/list", Auth::User, [](const Request& req, Context& ctx) {
     const QString dailyId = req.json().value(QStringLiteral("asthmaPlanDailyDataId")).toString();
     const QString today = symToday(ctx);
     QJsonArray out;
@@ -396,7 +396,7 @@ Registration seizureList("GET", "/ks-api/seizure/list", Auth::User, [](const Req
     return Reply::ok(out);
 });
 
-Registration seizureHistory("GET", "/ks-api/seizure/records/list", Auth::User, [](const Request&, Context& ctx) {
+Registration queryAcuteAttackHistory("GET", "/ks-api/seizure/records/list", Auth::User, [](const Request&, Context& ctx) {
     std::map<QString, QJsonArray, std::greater<QString>> days;
     for (const auto& r : symRecords(ctx, kind::seizure)) days[r.value(QStringLiteral("day")).toString()].append(seizureShown(r));
     QJsonArray out;
@@ -416,7 +416,7 @@ std::optional<QJsonObject> exposureOf(Context& ctx, const QString& day) {
     return std::nullopt;
 }
 
-Registration triggerDay("GET", "/ks-api/asthma/incentive_info", Auth::User, [](const Request&, Context& ctx) {
+Registration queryIncentiveInfo("GET", "/ks-api/asthma/incentive_info", Auth::User, [](const Request&, Context& ctx) {
     const auto exposure = exposureOf(ctx, symToday(ctx));
     const QStringList met = exposure ? param::texts(exposure->value(QStringLiteral("codes"))) : QStringList();
     QJsonArray options;
@@ -430,7 +430,7 @@ Registration triggerDay("GET", "/ks-api/asthma/incentive_info", Auth::User, [](c
                                  {QStringLiteral("smokeOptionList"), symOptions(symSmoke(), {}, false)}});
 });
 
-Registration triggerCatalogue("GET", "/ks-api/asthma/incentive_info/list", Auth::User, [](const Request&, Context& ctx) {
+Registration queryIncentiveList("GET", "/ks-api/asthma/incentive_info/list", Auth::User, [](const Request&, Context& ctx) {
     QStringList mine;
     for (const QJsonValue& v : triggerListOf(ctx)) mine << v.toObject().value(QStringLiteral("code")).toString();
     QJsonArray out;
@@ -440,7 +440,7 @@ Registration triggerCatalogue("GET", "/ks-api/asthma/incentive_info/list", Auth:
     return Reply::ok(out);
 });
 
-Registration triggerListSave("PUT", "/ks-api/asthma/incentive_info/list", Auth::User, [](const Request& req, Context& ctx) {
+Registration saveIncentiveList("PUT", "/ks-api/asthma/incentive_info/list", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonValue entries = req.json().value(QStringLiteral("incentiveInfoList"));
     if (!entries.isArray()) return Reply::fail(codes::kBadRequest, QStringLiteral("诱发因素有误"));
     QJsonArray list;
@@ -457,7 +457,7 @@ Registration triggerListSave("PUT", "/ks-api/asthma/incentive_info/list", Auth::
     return Reply::ok();
 });
 
-Registration triggerDaySave("PUT", "/ks-api/asthma/incentive_info", Auth::User, [](const Request& req, Context& ctx) {
+Registration saveIncentiveInfo("PUT", "/ks-api/asthma/incentive_info", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     if (!p.value(QStringLiteral("incentiveInfoList")).isArray())
         return Reply::fail(codes::kBadRequest, QStringLiteral("接触物品有误"));

@@ -1,5 +1,6 @@
 #include "medicine/AddMedicineViewController.h"
 
+#include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
@@ -8,7 +9,7 @@
 #include "medicine/CommonUseMedicineViewController.h"
 #include "medicine/HealthMedicineCell.h"
 #include "medicine/MedicineModels.h"
-#include "medicine/MedicineRequests.h"
+#include "medicine/MedicineService.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/views/SaveGuard.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/buttons/BlockButton.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
@@ -68,34 +70,18 @@ void AddMedicineViewController::viewDidLoad() {
     navigationItem()->setTitle(title);
     medicineui::addBackButton(this);
     setupInterface();
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("addMedicineTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    auto* header = new QWidget;
-    platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 10));
-    m_table->setTableHeaderView(header);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
+    m_table = formscaffold::addTable(view(), QStringLiteral("addMedicineTable"), this, this, 10);
     QPointer<AddMedicineViewController> self(this);
-    m_bottom = new HealthBottomButtonView(QStringLiteral("完成"), [self] { if (self) self->doneAction(); }, view());
-    m_bottom->setObjectName(QStringLiteral("doneBar"));
-    m_bottom->show();
+    m_bottom = formscaffold::addBottomBar(new HealthBottomButtonView(QStringLiteral("完成"), [self] { if (self) self->doneAction(); }, view()), QStringLiteral("doneBar"));
     m_table->reloadData();
 }
 
 void AddMedicineViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
 }
 
 void AddMedicineViewController::setupInterface() {
     m_cells.clear();
-    const double W = kqtheme::screenWidth();
     QPointer<AddMedicineViewController> self(this);
     auto row = [&](const QString& title, const QPixmap& icon, bool field, bool arrow) {
         auto* cell = new HealthMedicineCell(field);
@@ -111,28 +97,7 @@ void AddMedicineViewController::setupInterface() {
     if (edit) {
         name->valueLabel()->setText(m_record->medicineName);
     } else {
-        auto* common = new BlockButton(name->contentView());
-        common->setObjectName(QStringLiteral("commonMedicineButton"));
-        common->setTitle(QStringLiteral("常用药"));
-        common->setTitleFont(ThemeFont::ThemeFont14());
-        common->setTitleColor(Qt::white);
-        common->setBackgroundColor(medicineui::green());
-        common->setCornerRadius(2);
-        KQUtils::addHighlightViewToButton(common);
-        common->setFrame(QRectF(W - 15 - 70, 9, 70, 30));
-        common->show();
-        name->textField()->setGeometry(QRectF(W - 15 - 70 - 4 - 100, 9, 100, 30).toRect());
-        QPointer<HealthMedicineCell> nameRow(name);
-        common->setActionBlock([self, nameRow](platform::Button*) {
-            if (!self) return;
-            auto* list = new CommonUseMedicineViewController();
-            list->setHidesBottomBarWhenPushed(true);
-            list->setCompletionBlock([nameRow](const MedicineBaseInfoModel& m) {
-                if (nameRow) medicineui::setNameText(nameRow->textField(), m.medicineName);
-            });
-            if (self->navigationController()) self->navigationController()->pushViewController(list, true);
-            else list->deleteLater();
-        });
+        medicineui::addCommonMedicineButton(this, name);
     }
 
     HealthMedicineCell* amount = row(kRowAmount, kqtheme::imageNamed(QStringLiteral("health_medicine_plan")), false, !edit);
@@ -271,14 +236,12 @@ void AddMedicineViewController::saveNew() {
     platform::SaveGuard::begin(m_bottom->doneButton());
     platform::ProgressHUD::show(QStringLiteral("正在添加药品"));
     QPointer<AddMedicineViewController> self(this);
-    medicine::addExtraMedicine(params,
+    medicine::service::addExtraMedicine(params,
         [self](const QJsonValue& data) {
             if (!self) return;
             platform::SaveGuard::done(self->m_bottom->doneButton());
             if (self->m_completion) self->m_completion();
-            const QJsonValue idValue = data.toObject().value(QStringLiteral("extraMedicineId"));
-            QString extraId;
-            model::stringFromJson(idValue, extraId);
+            const QString extraId = ExtraMedicineResult::fromJson(data).extraMedicineId;
             if (!self->m_formId.isEmpty() && self->m_dailyId.isEmpty() && self->m_reason == kEmergency) {
                 self->showAdvice(extraId);
             } else {
@@ -334,7 +297,7 @@ void AddMedicineViewController::saveEdit() {
             if (!self) return;
             platform::SaveGuard::begin(self->m_bottom->doneButton());
             platform::ProgressHUD::show(QStringLiteral("删除中"));
-            medicine::deleteExtraMedicine(record.planId,
+            medicine::service::deleteExtraMedicine(record.planId,
                 [self](const QJsonValue&) { if (self) self->finish(QStringLiteral("删除成功")); },
                 [self](const QJsonValue&) {
                     if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
@@ -347,7 +310,7 @@ void AddMedicineViewController::saveEdit() {
     const bool storedTaken = record.type != 1;
     const qint64 type = m_reason == kEmergency ? 3 : m_reason == kOther ? 4 : record.type;
     platform::ProgressHUD::show(QStringLiteral("编辑中"));
-    medicine::moveDoseTime(record.planId, m_time, type, QStringLiteral("修改用药时间"),
+    medicine::service::moveDoseTime(record.planId, m_time, type, QStringLiteral("修改用药时间"),
         [self, storedTaken](const QJsonValue&) {
             if (!self) return;
             if (self->m_haveToken != storedTaken) self->modifyMedicineStatus();
@@ -361,7 +324,7 @@ void AddMedicineViewController::saveEdit() {
 
 void AddMedicineViewController::modifyMedicineStatus() {
     QPointer<AddMedicineViewController> self(this);
-    medicine::setDoseTaken(m_record ? m_record->planId : QString(), m_formId, m_haveToken,
+    medicine::service::setDoseTaken(m_record ? m_record->planId : QString(), m_formId, m_haveToken,
         [self](const QJsonValue&) { if (self) self->finish(QStringLiteral("编辑成功")); },
         [self](const QJsonValue&) {
             if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());

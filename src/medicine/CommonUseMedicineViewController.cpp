@@ -3,7 +3,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "medicine/MedicineCache.h"
-#include "medicine/MedicineRequests.h"
+#include "medicine/MedicineService.h"
 #include "medicine/MedicineUi.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
@@ -133,7 +133,7 @@ void CommonUseMedicineViewController::showCatalogue(const MedicineBaseInfoWareho
 void CommonUseMedicineViewController::queryData() {
     const QString version = m_catalogue ? m_catalogue->version : QString();
     QPointer<CommonUseMedicineViewController> self(this);
-    medicine::queryCatalogue(version,
+    medicine::service::queryCatalogue(version,
         [self](const QJsonValue& data) { if (self) self->applyReply(data); },
         [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("加载常用药列表失败")); });
 }

@@ -6,7 +6,7 @@
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "followup/SubsequentVisitMedicineModel.h"
-#include "medicine/MedicineRequests.h"
+#include "medicine/MedicineService.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -295,7 +295,7 @@ void DrugHistoryAddViewController::send(QJsonObject body) {
     // A record added from a member's file is saved for that member.
     if (!m_memberId.isEmpty()) body.insert(QStringLiteral("userId"), m_memberId);
     QPointer<DrugHistoryAddViewController> self(this);
-    medicine::createDrugRecord(body,
+    medicine::service::createDrugRecord(body,
         [self](const QJsonValue&) {
             if (self) {
                 self->setSaving(false);
@@ -314,7 +314,7 @@ void DrugHistoryAddViewController::send(QJsonObject body) {
 void DrugHistoryAddViewController::deleteAction() {
     // Sent at once, without asking; a failed removal leaves the screen as it is.
     QPointer<DrugHistoryAddViewController> self(this);
-    medicine::deleteDrugRecord(m_record.modifyId,
+    medicine::service::deleteHealthFiles(m_record.modifyId,
         [self](const QJsonValue&) {
             if (self) medicineui::popLater(self);
             platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(medicine::kNotificationRefreshDrugHistory));

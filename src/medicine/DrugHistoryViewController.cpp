@@ -1,7 +1,7 @@
 #include "medicine/DrugHistoryViewController.h"
 
 #include "medicine/DrugHistoryAddViewController.h"
-#include "medicine/MedicineRequests.h"
+#include "medicine/MedicineService.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -72,7 +72,7 @@ void DrugHistoryViewController::refreshTableView() {
 
 void DrugHistoryViewController::refreshHeader() {
     QPointer<DrugHistoryViewController> self(this);
-    medicine::queryDrugRecords(m_memberId,
+    medicine::service::queryUserHealth(m_memberId,
         [self](const QJsonValue& data) {
             if (!self) return;
             self->applyReply(data);

@@ -7,7 +7,7 @@
 #include "medicine/CommonUseMedicineViewController.h"
 #include "medicine/HealthMedicineCell.h"
 #include "medicine/MedicineFormCells.h"
-#include "medicine/MedicineRequests.h"
+#include "medicine/MedicineService.h"
 #include "medicine/MedicineUi.h"
 #include "medicine/TakeMedicinePlanViewController.h"
 #include "platform/foundation/CFormat.h"
@@ -21,6 +21,7 @@
 #include "platform/ui/views/SaveGuard.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/BottomButtonView.h"
@@ -91,28 +92,13 @@ void FirstAddMedicineViewController::viewDidLoad() {
     KQDateHelper::queryServiceDateWithCompletionBlock([self](bool ok, const QString& date) {
         if (self && ok) self->refreshServiceDate(date);
     });
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("medicinePlanTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    auto* header = new QWidget;
-    platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 10));
-    m_table->setTableHeaderView(header);
-    m_table->show();
-    m_bottom = new HealthBottomButtonView(QStringLiteral("完成"), [self] { if (self) self->doneAction(); }, view());
-    m_bottom->setObjectName(QStringLiteral("doneBar"));
-    m_bottom->show();
+    m_table = formscaffold::addTable(view(), QStringLiteral("medicinePlanTable"), this, this, 10);
+    m_bottom = formscaffold::addBottomBar(new HealthBottomButtonView(QStringLiteral("完成"), [self] { if (self) self->doneAction(); }, view()), QStringLiteral("doneBar"));
     m_table->reloadData();
 }
 
 void FirstAddMedicineViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
 }
 
 void FirstAddMedicineViewController::loginSuccess() {
@@ -122,7 +108,7 @@ void FirstAddMedicineViewController::loginSuccess() {
 void FirstAddMedicineViewController::queryData() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<FirstAddMedicineViewController> self(this);
-    medicine::queryPlan(m_formId, m_medicineId,
+    medicine::service::queryPlan(m_formId, m_medicineId,
         [self](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
@@ -160,29 +146,8 @@ void FirstAddMedicineViewController::setupMedicineInfoCell() {
     auto* name = new HealthMedicineCell(true);
     name->nameLabel()->setText(kName);
     name->headImageView()->setImage(kqtheme::imageNamed(QStringLiteral("health_medicine_name")));
-    auto* common = new BlockButton(name->contentView());
-    common->setObjectName(QStringLiteral("commonMedicineButton"));
-    common->setTitle(QStringLiteral("常用药"));
-    common->setTitleFont(ThemeFont::ThemeFont14());
-    common->setTitleColor(Qt::white);
-    common->setBackgroundColor(medicineui::green());
-    common->setCornerRadius(2);
-    KQUtils::addHighlightViewToButton(common);
-    common->setFrame(QRectF(W - 15 - 70, (48 - 30) / 2.0, 70, 30));
-    common->show();
-    name->textField()->setGeometry(QRectF(W - 15 - 70 - 4 - 100, 9, 100, 30).toRect());
+    medicineui::addCommonMedicineButton(this, name);
     if (stored) medicineui::setNameText(name->textField(), stored->medicineName);
-    QPointer<HealthMedicineCell> nameRow(name);
-    common->setActionBlock([self, nameRow](platform::Button*) {
-        if (!self) return;
-        auto* list = new CommonUseMedicineViewController();
-        list->setHidesBottomBarWhenPushed(true);
-        list->setCompletionBlock([nameRow](const MedicineBaseInfoModel& m) {
-            if (nameRow) medicineui::setNameText(nameRow->textField(), m.medicineName);
-        });
-        if (self->navigationController()) self->navigationController()->pushViewController(list, true);
-        else list->deleteLater();
-    });
     m_cells << name;
 
     // Dose heading with its add button.
@@ -494,7 +459,7 @@ void FirstAddMedicineViewController::doneAction() {
     platform::SaveGuard::begin(m_bottom->doneButton());
     platform::ProgressHUD::show(QStringLiteral("提交药品信息"));
     QPointer<FirstAddMedicineViewController> self(this);
-    medicine::savePlan(plan,
+    medicine::service::savePlan(plan,
         [self](const QJsonValue&) {
             platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(medicine::kNotificationRefreshNimbHome));
             platform::ProgressHUD::dismiss();
@@ -523,7 +488,7 @@ void FirstAddMedicineViewController::deleteAction() {
     medicineui::confirm(QStringLiteral("确定删除？"), QStringLiteral("取消"), QStringLiteral("删除"), [self] {
         if (!self) return;
         platform::ProgressHUD::show(QStringLiteral("删除中"));
-        medicine::deletePlan(self->m_medicineId,
+        medicine::service::deletePlan(self->m_medicineId,
             [self](const QJsonValue&) {
                 KQUtils::showHudSuccess(QStringLiteral("删除成功"));
                 if (!self) return;

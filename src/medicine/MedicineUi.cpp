@@ -3,14 +3,19 @@
 #include <QLineEdit>
 
 #include "core/util/KQQueueHelpers.h"
+#include "core/util/KQViewHelpers.h"
+#include "medicine/CommonUseMedicineViewController.h"
 #include "medicine/HealthMedicineCell.h"
 #include "medicine/MedicineModels.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Pickers.h"
+#include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/pickers/KQPickerView.h"
+#include "ui/theme/KQTheme.h"
+#include "ui/theme/ThemeFont.h"
 
 #include <QApplication>
 
@@ -83,6 +88,33 @@ void setNameText(QLineEdit* field, const QString& name) {
     if (!field) return;
     field->setText(name);
     field->setCursorPosition(0);
+}
+
+void addCommonMedicineButton(platform::ViewController* screen, HealthMedicineCell* name) {
+    const double W = kqtheme::screenWidth();
+    auto* common = new BlockButton(name->contentView());
+    common->setObjectName(QStringLiteral("commonMedicineButton"));
+    common->setTitle(QStringLiteral("常用药"));
+    common->setTitleFont(ThemeFont::ThemeFont14());
+    common->setTitleColor(Qt::white);
+    common->setBackgroundColor(green());
+    common->setCornerRadius(2);
+    KQUtils::addHighlightViewToButton(common);
+    common->setFrame(QRectF(W - 15 - 70, 9, 70, 30));
+    common->show();
+    name->textField()->setGeometry(QRectF(W - 15 - 70 - 4 - 100, 9, 100, 30).toRect());
+    QPointer<platform::ViewController> self(screen);
+    QPointer<HealthMedicineCell> nameRow(name);
+    common->setActionBlock([self, nameRow](platform::Button*) {
+        if (!self) return;
+        auto* list = new CommonUseMedicineViewController();
+        list->setHidesBottomBarWhenPushed(true);
+        list->setCompletionBlock([nameRow](const MedicineBaseInfoModel& m) {
+            if (nameRow) setNameText(nameRow->textField(), m.medicineName);
+        });
+        if (self->navigationController()) self->navigationController()->pushViewController(list, true);
+        else list->deleteLater();
+    });
 }
 
 } // namespace medicineui

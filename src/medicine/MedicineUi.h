@@ -31,6 +31,9 @@ void confirm(const QString& title, const QString& cancel, const QString& ok, std
 // Puts a medicine name into a small name field so that it reads from its first character: a name
 // wider than the field is cut at its end, never at its beginning.
 void setNameText(QLineEdit* field, const QString& name);
+// The "常用药" button at the end of a form's name row: it opens the list of common medicines on the
+// screen's stack, and the one chosen fills the row's name.
+void addCommonMedicineButton(platform::ViewController* screen, HealthMedicineCell* nameRow);
 
 // The amount picker "选择用量" (amounts and units), opened on the given dose; `done`
 // receives the chosen amount and unit texts.

@@ -13,6 +13,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/BlockButton.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/BottomButtonView.h"
@@ -21,9 +22,9 @@
 
 TakeMedicinePlanViewController::TakeMedicinePlanViewController(QObject* parent) : platform::ViewController(parent) {}
 
-void TakeMedicinePlanViewController::queryDataWithRecordId(const QString& formId, medicine::DataBlock success,
-                                                           medicine::FailBlock failure) {
-    medicine::queryPlanList(formId, std::move(success), [failure](const QJsonValue& reply) {
+void TakeMedicinePlanViewController::queryDataWithRecordId(const QString& formId, medicine::service::DataBlock success,
+                                                           medicine::service::FailBlock failure) {
+    medicine::service::queryPlanList(formId, std::move(success), [failure](const QJsonValue& reply) {
         if (failure) failure(reply);
         KQUtils::showHudError(QStringLiteral("获取用药设置失败"));
     });
@@ -34,21 +35,9 @@ void TakeMedicinePlanViewController::viewDidLoad() {
     navigationItem()->setTitle(QStringLiteral("用药设置"));
     platform::View::setBackgroundColor(view(), medicineui::pageGrey());
     medicineui::addBackButton(this, m_fromHome);
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("medicinePlanListTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    auto* header = new QWidget;
-    platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 10));
-    m_table->setTableHeaderView(header);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
+    m_table = formscaffold::addTable(view(), QStringLiteral("medicinePlanListTable"), this, this, 10);
     QPointer<TakeMedicinePlanViewController> self(this);
-    m_bottom = HealthBottomButtonView::withImageAndTitle(QStringLiteral("添加用药"), [self] { if (self) self->doneAction(); }, view());
-    m_bottom->setObjectName(QStringLiteral("addMedicineBar"));
-    m_bottom->show();
+    m_bottom = formscaffold::addBottomBar(HealthBottomButtonView::withImageAndTitle(QStringLiteral("添加用药"), [self] { if (self) self->doneAction(); }, view()), QStringLiteral("addMedicineBar"));
     m_sections.clear();
     if (!m_list.isEmpty()) {
         setupCells();
@@ -59,10 +48,7 @@ void TakeMedicinePlanViewController::viewDidLoad() {
 }
 
 void TakeMedicinePlanViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
 }
 
 void TakeMedicinePlanViewController::loadCachedData() {
@@ -168,7 +154,7 @@ void TakeMedicinePlanViewController::setupCells() {
 void TakeMedicinePlanViewController::switchAction(bool on) {
     platform::ProgressHUD::show(QStringLiteral("正在修改用药提醒..."));
     QPointer<TakeMedicinePlanViewController> self(this);
-    medicine::setPlanNotice(on, m_formId,
+    medicine::service::setPlanNotice(on, m_formId,
         [self, on](const QJsonValue&) {
             KQUtils::showHudSuccess(QStringLiteral("修改成功！"));
             if (!self) return;
@@ -185,7 +171,7 @@ void TakeMedicinePlanViewController::switchAction(bool on) {
 
 void TakeMedicinePlanViewController::deleteEntry(const QString& medicineInfoId) {
     QPointer<TakeMedicinePlanViewController> self(this);
-    medicine::deletePlan(medicineInfoId,
+    medicine::service::deletePlan(medicineInfoId,
         [self, medicineInfoId](const QJsonValue&) {
             if (!self) return;
             self->m_list.removeIf([&](const TakeMedicinePlanModel& m) { return m.medicineInfoId == medicineInfoId; });

@@ -2,7 +2,7 @@
 // The medication plan list ("用药设置"): each planned medicine with its dose times, "删除" and
 // "编辑", one reminder switch for the whole health plan, and "添加用药". Cached per user.
 #include "medicine/MedicineModels.h"
-#include "medicine/MedicineRequests.h"
+#include "medicine/MedicineService.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
@@ -28,7 +28,7 @@ public:
     void setMedicinePlanModelList(const QList<TakeMedicinePlanModel>& l) { m_list = l; }
 
     // GET "/token_medicine/plan/list"; a failure shows "获取用药设置失败" after the failure block.
-    static void queryDataWithRecordId(const QString& formId, medicine::DataBlock success, medicine::FailBlock failure);
+    static void queryDataWithRecordId(const QString& formId, medicine::service::DataBlock success, medicine::service::FailBlock failure);
     void queryData();
     void loadCachedData();
     void setupCells();

@@ -12,6 +12,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/BlockButton.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
@@ -99,9 +100,9 @@ TakeMedicineRecordViewController::~TakeMedicineRecordViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void TakeMedicineRecordViewController::queryDataWithPlanDailyDataId(const QString& dailyId, medicine::DataBlock success,
-                                                                    medicine::FailBlock failure) {
-    medicine::queryDaily(dailyId, std::move(success), [failure](const QJsonValue& reply) {
+void TakeMedicineRecordViewController::queryDataWithPlanDailyDataId(const QString& dailyId, medicine::service::DataBlock success,
+                                                                    medicine::service::FailBlock failure) {
+    medicine::service::queryDaily(dailyId, std::move(success), [failure](const QJsonValue& reply) {
         if (failure) failure(reply);
         KQUtils::showHudError(QStringLiteral("获取用药记录失败"));
     });
@@ -118,14 +119,7 @@ void TakeMedicineRecordViewController::viewDidLoad() {
     setTitle(title);
     navigationItem()->setTitle(title);
 
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("todayMedicineTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
+    m_table = formscaffold::addTable(view(), QStringLiteral("todayMedicineTable"), this, this);
 
     m_bottom = new QWidget(view());
     m_settingsButton = new platform::Button(m_bottom);
@@ -159,10 +153,8 @@ void TakeMedicineRecordViewController::viewDidLoad() {
 }
 
 void TakeMedicineRecordViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
+    const double W = view()->width(), bh = HealthBottomButtonView::viewHeight();
     m_settingsButton->setFrame(QRectF(0, 0, W / 2, bh));
     m_emergencyButton->setFrame(QRectF(W / 2, 0, W / 2, bh));
 }
@@ -315,7 +307,7 @@ void TakeMedicineRecordViewController::markTaken(TodayMedicineCell* cell, const 
     platform::ProgressHUD::show(QStringLiteral("加载中"));
     QPointer<TakeMedicineRecordViewController> self(this);
     QPointer<TodayMedicineCell> row(cell);
-    medicine::setDoseTaken(planId, m_formId, true,
+    medicine::service::setDoseTaken(planId, m_formId, true,
         [self, row](const QJsonValue&) {
             refreshHome();
             KQUtils::showHudSuccess(QStringLiteral("已服用"));
@@ -342,7 +334,7 @@ void TakeMedicineRecordViewController::haveTokenListAction(TodayMedicineCell* ce
         const QString title = dose.type == 3 ? QStringLiteral("您确定未服用该紧急用药吗？") : QStringLiteral("您确定未服用该用药吗？");
         medicineui::confirm(title, QStringLiteral("取消"), QStringLiteral("确定"), [self, enable, dose] {
             platform::ProgressHUD::show(QStringLiteral("删除中"));
-            medicine::deleteExtraMedicine(dose.planId,
+            medicine::service::deleteExtraMedicine(dose.planId,
                 [self, enable](const QJsonValue&) {
                     refreshHome();
                     KQUtils::showHudSuccess(QStringLiteral("删除成功"));
@@ -360,7 +352,7 @@ void TakeMedicineRecordViewController::haveTokenListAction(TodayMedicineCell* ce
     medicineui::confirm(QStringLiteral("您确定未服用该用药吗？"), QStringLiteral("取消"), QStringLiteral("确定"),
         [self, enable, dose, formId] {
             platform::ProgressHUD::show(QStringLiteral("修改中"));
-            medicine::setDoseTaken(dose.planId, formId, false,
+            medicine::service::setDoseTaken(dose.planId, formId, false,
                 [self, enable](const QJsonValue&) {
                     refreshHome();
                     KQUtils::showHudSuccess(QStringLiteral("取消服用"));
@@ -400,7 +392,7 @@ void TakeMedicineRecordViewController::moveDoseTime(TodayMedicineCell* cell, con
     platform::ProgressHUD::show(QStringLiteral("修改中"));
     QPointer<TakeMedicineRecordViewController> self(this);
     QPointer<TodayMedicineCell> row(cell);
-    medicine::moveDoseTime(dose.planId, time.toString(QStringLiteral("HH:mm")), dose.type, QStringLiteral("修改今日用药时间"),
+    medicine::service::moveDoseTime(dose.planId, time.toString(QStringLiteral("HH:mm")), dose.type, QStringLiteral("修改今日用药时间"),
         [self, row](const QJsonValue&) {
             refreshHome();
             KQUtils::showHudSuccess(QStringLiteral("修改成功"));

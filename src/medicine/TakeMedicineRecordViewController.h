@@ -4,7 +4,7 @@
 // remove an extra medicine, move a dose time. Today's list is cached per user.
 #include "core/session/KQUtilsUser.h"
 #include "medicine/MedicineModels.h"
-#include "medicine/MedicineRequests.h"
+#include "medicine/MedicineService.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
@@ -54,8 +54,8 @@ public:
     void setDailyTokenMedicineList(const QList<DailyTokenMedicineModel>& l) { m_groups = l; }
 
     // GET "/token_medicine/daily/v2"; a failure shows "获取用药记录失败" after the failure block.
-    static void queryDataWithPlanDailyDataId(const QString& dailyId, medicine::DataBlock success,
-                                             medicine::FailBlock failure);
+    static void queryDataWithPlanDailyDataId(const QString& dailyId, medicine::service::DataBlock success,
+                                             medicine::service::FailBlock failure);
     void queryData();
     void loadCachedData();
     void setUpListArray();

@@ -1,5 +1,6 @@
 #include "pef/AddPEFViewController.h"
 
+#include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/model/HealthActionModel.h"
 #include "core/model/Model.h"
@@ -14,7 +15,7 @@
 #include "discover/DiscoverRoutes.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/alerts/HealthAlertViewController.h"
-#include "pef/PEFRequests.h"
+#include "pef/PefService.h"
 #include "pef/TodayPEFViewController.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
@@ -302,7 +303,7 @@ void AddPEFViewController::doneAction() {
     const bool submitTask = !m_fromHistory && m_dailyId.isEmpty() && m_actionModel;
     const bool planDay = !m_dailyId.isEmpty();
     auto action = m_actionModel;
-    pef::savePef(params,
+    pef::service::savePef(params,
         [self, word, userId, value, submitTask, planDay, action](const QJsonValue& data) {
             pefcache::saveLastPef(userId, value);
             if (self) platform::SaveGuard::done(self->m_bottom->doneButton());
@@ -331,14 +332,11 @@ void AddPEFViewController::doneAction() {
 
 void AddPEFViewController::resultStep(const QJsonObject& reply) {
     platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(pef::kNotificationRefreshNimbHome));
-    const QString level = reply.value(QStringLiteral("level")).toString();
-    const QString pefId = reply.value(QStringLiteral("pefId")).isDouble()
-                              ? QString::number(reply.value(QStringLiteral("pefId")).toInteger())
-                              : reply.value(QStringLiteral("pefId")).toString();
-    // The rate is compared in double precision, as everywhere (a rate of exactly the limit is fine);
-    // read like every other number of a reply, so a rate sent as text counts too.
-    double rate = 0;
-    if (!model::doubleFromJson(reply.value(QStringLiteral("pefDailyVariationRate")), rate)) rate = 0;
+    const PefSaveResult saved = PefSaveResult::fromJson(reply);
+    const QString level = saved.level;
+    const QString pefId = saved.pefId;
+    // The rate is compared in double precision, as everywhere (a rate of exactly the limit is fine).
+    const double rate = saved.pefDailyVariationRate;
     const bool tooHigh = pef::isVariabilityTooHigh(rate, NimbUser::sharedInstance().age());
     auto completion = m_completion;
     platform::NavigationController* nav = navigationController();
@@ -396,7 +394,7 @@ void AddPEFViewController::deleteAction() {
             if (!self || index != 1) return;
             platform::ProgressHUD::show(QStringLiteral("删除中"));
             auto completion = self->m_completion;
-            pef::deletePef(self->m_pefModel->pefId, QStringLiteral("删除PEF"),
+            pef::service::deletePef(self->m_pefModel->pefId, QStringLiteral("删除PEF"),
                 [self, completion](const QJsonValue&) {
                     KQUtils::showHudSuccess(QStringLiteral("删除成功"));
                     platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(pef::kNotificationRefreshNimbHome));

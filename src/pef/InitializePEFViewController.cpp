@@ -1,6 +1,7 @@
 #include "pef/InitializePEFViewController.h"
 
 #include "core/model/HealthActionModel.h"
+#include "core/model/SaveResultRecords.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"
@@ -8,7 +9,7 @@
 #include "core/util/PEFRules.h"
 #include "pef/AddPEFViewController.h"
 #include "core/util/KQViewHelpers.h"
-#include "pef/PEFRequests.h"
+#include "pef/PefService.h"
 #include "pef/PEFViewController.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -156,14 +157,12 @@ void InitializePEFViewController::queryData() {
     if (KQUtils::currentUserId().isEmpty()) return;
     QPointer<InitializePEFViewController> self(this);
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
-    pef::queryEstimatePef(m_formId,
+    pef::service::queryEstimatePef(m_formId,
         [self](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
             self->setupInterface();
-            qint64 value = 0;
-            model::int64FromJson(data.toObject().value(QStringLiteral("estimatePEF")), value);
-            self->m_pef->setText(platform::cformat("%ld", value));
+            self->m_pef->setText(platform::cformat("%ld", PefEstimate::fromJson(data).estimatePEF));
             self->m_tip->setText(tipText(self->m_pef->text()));
         },
         [self](const QJsonValue&) {
@@ -310,7 +309,7 @@ void InitializePEFViewController::submitHeight(qint64 height) {
     platform::SaveGuard::begin(m_bottom->doneButton());
     QPointer<InitializePEFViewController> self(this);
     const QString user = KQUtils::currentUserId();
-    pef::initPef(height, m_formId,
+    pef::service::initPef(height, m_formId,
         [self, user](const QJsonValue&) {
             if (!user.isEmpty()) setUpUsers().insert(user);
             auto& nc = platform::NotificationCenter::defaultCenter();

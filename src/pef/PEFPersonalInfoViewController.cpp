@@ -1,12 +1,14 @@
 #include "pef/PEFPersonalInfoViewController.h"
 
 #include "core/model/Model.h"
+#include "core/model/SaveResultRecords.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
-#include "pef/PEFRequests.h"
+#include "pef/PefService.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
@@ -45,12 +47,8 @@ QString PEFPersonalInfoViewController::rewardMessage(qint64 coin, qint64 exp) {
 
 void PEFPersonalInfoViewController::viewDidLoad() {
     const double W = kqtheme::screenWidth();
-    navigationItem()->setTitle(QStringLiteral("个人资料"));
-    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    formscaffold::setUpPage(this, QStringLiteral("个人资料"));
     QPointer<PEFPersonalInfoViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
 
     m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
     m_table->setObjectName(QStringLiteral("personalInfoTable"));
@@ -162,15 +160,11 @@ void PEFPersonalInfoViewController::applyChosenHeight(const QString& text) {
 void PEFPersonalInfoViewController::submitModifyWithUserInfo(QJsonObject userInfo, std::function<void(bool)> completeBlock) {
     const QString formId = NimbUser::sharedInstance().recoveryPlanStreamFormId();
     if (!formId.isEmpty()) userInfo.insert(QStringLiteral("recoveryPlanStreamFormId"), formId);
-    pef::modifyUserInfo(userInfo,
+    pef::service::modifyUserInfo(userInfo,
         [completeBlock](const QJsonValue& data) {
-            const QJsonObject d = data.toObject();
-            if (d.contains(QStringLiteral("coin")) || d.contains(QStringLiteral("exp"))) {
-                qint64 coin = 0, exp = 0;
-                model::int64FromJson(d.value(QStringLiteral("coin")), coin);
-                model::int64FromJson(d.value(QStringLiteral("exp")), exp);
-                KQUtils::showTSMessageWithTitle(QStringLiteral("完善信息奖励"), rewardMessage(coin, exp), 0);
-            }
+            const UserPointsResult points = UserPointsResult::fromJson(data);
+            if (points.rewarded)
+                KQUtils::showTSMessageWithTitle(QStringLiteral("完善信息奖励"), rewardMessage(points.coin, points.exp), 0);
             if (completeBlock) completeBlock(true);
         },
         [completeBlock](const QJsonValue&) { if (completeBlock) completeBlock(false); });

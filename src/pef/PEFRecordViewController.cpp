@@ -13,6 +13,7 @@
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/BottomButtonView.h"
@@ -22,9 +23,9 @@
 
 PEFRecordViewController::PEFRecordViewController(QObject* parent) : platform::ViewController(parent) {}
 
-void PEFRecordViewController::queryDataWithRecordId(const QString& formId, pef::DataBlock successBlock,
-                                                    pef::FailBlock faliureBlock) {
-    pef::queryList(formId,
+void PEFRecordViewController::queryDataWithRecordId(const QString& formId, pef::service::DataBlock successBlock,
+                                                    pef::service::FailBlock faliureBlock) {
+    pef::service::queryList(formId,
         [successBlock](const QJsonValue& data) { if (successBlock) successBlock(data); },
         [faliureBlock](const QJsonValue& reply) {
             KQUtils::showHudError(QStringLiteral("查询PEF列表失败"));
@@ -44,12 +45,8 @@ QList<HealthMedicineCell*> PEFRecordViewController::cellArray() const {
 }
 
 void PEFRecordViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("峰流速仪记录"));
-    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    formscaffold::setUpPage(this, QStringLiteral("峰流速仪记录"));
     QPointer<PEFRecordViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
 
     m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
     m_table->setObjectName(QStringLiteral("pefRecordTable"));
@@ -165,7 +162,7 @@ void PEFRecordViewController::modifyAction(const HealthPEFModel& reading) {
 void PEFRecordViewController::deleteAction(HealthMedicineCell* cell, const HealthPEFModel& reading) {
     QPointer<PEFRecordViewController> self(this);
     QPointer<HealthMedicineCell> row(cell);
-    pef::deletePef(reading.pefId, QStringLiteral("删除PEF数据"),
+    pef::service::deletePef(reading.pefId, QStringLiteral("删除PEF数据"),
         [self, row, pefId = reading.pefId](const QJsonValue&) {
             if (!self || !row) return;
             const qsizetype index = self->m_cells.indexOf(row);

@@ -2,7 +2,7 @@
 // Today's peak-flow readings ("峰流速仪记录") with add, change and delete. An opener may hand over a
 // ready list; otherwise the screen shows today's cached readings and fetches the list.
 #include "core/model/PEFModels.h"
-#include "pef/PEFRequests.h"
+#include "pef/PefService.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
@@ -24,8 +24,8 @@ public:
     void setPefModelList(const QList<HealthPEFModel>& list) { m_list = list; }
 
     // GET "/pef/list"; a failure shows "查询PEF列表失败" before the failure block runs.
-    static void queryDataWithRecordId(const QString& recoveryPlanStreamFormId, pef::DataBlock successBlock,
-                                      pef::FailBlock faliureBlock);
+    static void queryDataWithRecordId(const QString& recoveryPlanStreamFormId, pef::service::DataBlock successBlock,
+                                      pef::service::FailBlock faliureBlock);
     void queryData();
     void loadCachedData();
     void setupCells();

@@ -52,9 +52,9 @@ void addDottedLineToView(QWidget* contentView) {
 TodayPEFViewController::TodayPEFViewController(QObject* parent) : platform::ViewController(parent) {}
 TodayPEFViewController::~TodayPEFViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
-void TodayPEFViewController::queryDataWithRecordId(const QString&, const QString& dailyId, pef::DataBlock success,
-                                                   pef::FailBlock failure) {
-    pef::queryDailyList(dailyId, std::move(success), std::move(failure));
+void TodayPEFViewController::queryDataWithRecordId(const QString&, const QString& dailyId, pef::service::DataBlock success,
+                                                   pef::service::FailBlock failure) {
+    pef::service::queryDailyList(dailyId, std::move(success), std::move(failure));
 }
 
 DailyPEFList TodayPEFViewController::placeholderSummary() {

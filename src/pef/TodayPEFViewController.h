@@ -2,7 +2,7 @@
 // Today's PEF: the card on top, the day's readings as a timeline list below, and a button that adds
 // a reading. Shows today's summary (cached per user) or one plan day's.
 #include "core/model/PEFModels.h"
-#include "pef/PEFRequests.h"
+#include "pef/PefService.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/TableView.h"
@@ -30,7 +30,7 @@ public:
 
     // The request for today's (no plan day id) or a plan day's PEF; the form id is not sent.
     static void queryDataWithRecordId(const QString& recoveryPlanStreamFormId, const QString& asthmaPlanDailyDataId,
-                                      pef::DataBlock successBlock, pef::FailBlock faliureBlock);
+                                      pef::service::DataBlock successBlock, pef::service::FailBlock faliureBlock);
     // The placeholder summary the card shows while none is held.
     static DailyPEFList placeholderSummary();
 

@@ -1,5 +1,6 @@
 #include "symptoms/AcuteAttackRecordViewController.h"
 
+#include "core/model/SymptomReplyRecords.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "medicine/HealthMedicineCell.h"
@@ -32,8 +33,8 @@ AcuteAttackRecordViewController::AcuteAttackRecordViewController(QObject* parent
 }
 
 void AcuteAttackRecordViewController::queryDataWithRecordId(const QString& formId, const QString& dailyId,
-                                                            symptoms::DataBlock success, symptoms::FailBlock failure) {
-    symptoms::queryAcuteAttackList(formId, dailyId, std::move(success), std::move(failure));
+                                                            symptoms::service::DataBlock success, symptoms::service::FailBlock failure) {
+    symptoms::service::queryAcuteAttackList(formId, dailyId, std::move(success), std::move(failure));
 }
 
 void AcuteAttackRecordViewController::viewDidLoad() {
@@ -136,20 +137,11 @@ void AcuteAttackRecordViewController::queryData() {
 void AcuteAttackRecordViewController::refreshHistoryHeader() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<AcuteAttackRecordViewController> self(this);
-    symptoms::queryAcuteAttackHistory(m_formId,
+    symptoms::service::queryAcuteAttackHistory(m_formId,
         [self](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
-            self->m_history.clear();
-            for (const QJsonValue& entry : data.toArray()) {
-                const QJsonObject day = entry.toObject();
-                QString date;
-                model::stringFromJson(day.value(QStringLiteral("date")), date);
-                QList<HealthAcuteAttackModel> records =
-                    model::fromJsonArray<HealthAcuteAttackModel>(day.value(QStringLiteral("emergencyRecordList")));
-                for (auto& r : records) r.history_date = date;
-                self->m_history << records;
-            }
+            self->m_history = acuteAttackHistoryFromJson(data);
             self->m_historyTable->reloadData();
             UITableView::showEmptyView(self->m_historyTable, self->m_history.isEmpty());
             self->m_historyHeader->endRefreshing();

@@ -3,7 +3,7 @@
 // Today's attacks are cached per user; a past plan day is read from the server only. Leaving by a
 // back button pops the screen and then reports the number of the day's attacks.
 #include "core/model/SymptomModels.h"
-#include "symptoms/SymptomRequests.h"
+#include "symptoms/SymptomsService.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
@@ -31,7 +31,7 @@ public:
     void setKQCompletionIntegerBlock(std::function<void(qint64)> b) { m_countBlock = std::move(b); }
 
     static void queryDataWithRecordId(const QString& recoveryPlanStreamFormId, const QString& dailyPlanId,
-                                      symptoms::DataBlock successBlock, symptoms::FailBlock failureBlock);
+                                      symptoms::service::DataBlock successBlock, symptoms::service::FailBlock failureBlock);
 
     void loadCachedData();
     void queryData();

@@ -1,5 +1,6 @@
 #include "symptoms/AddAcuteAttackViewController.h"
 
+#include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
@@ -17,11 +18,12 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQDateHelper.h"
 #include "symptoms/AcuteAttackRecordViewController.h"
-#include "symptoms/SymptomRequests.h"
+#include "symptoms/SymptomsService.h"
 #include "symptoms/SymptomRules.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/pickers/MultipleActionView.h"
@@ -42,43 +44,24 @@ const QString kAttackMeasure = QStringLiteral("处置方式(多选)");
 AddAcuteAttackViewController::AddAcuteAttackViewController(QObject* parent) : platform::ViewController(parent) {}
 
 void AddAcuteAttackViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("急性发作"));
-    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    formscaffold::setUpPage(this, QStringLiteral("急性发作"));
     QPointer<AddAcuteAttackViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("addAttackTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    auto* header = new QWidget;
-    platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 10));
-    m_table->setTableHeaderView(header);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
-    m_bottom = new HealthBottomButtonView(QStringLiteral("完成"), [self] {
+    m_table = formscaffold::addTable(view(), QStringLiteral("addAttackTable"), this, this, 10);
+    m_bottom = formscaffold::addBottomBar(new HealthBottomButtonView(QStringLiteral("完成"), [self] {
         if (self) self->doneAction(self->m_bottom->doneButton());
-    }, view());
-    m_bottom->setObjectName(QStringLiteral("doneBar"));
-    m_bottom->show();
+    }, view()), QStringLiteral("doneBar"));
     queryData();
 }
 
 void AddAcuteAttackViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
 }
 
 void AddAcuteAttackViewController::queryData() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
     QPointer<AddAcuteAttackViewController> self(this);
     const bool changing = !m_seizureId.isEmpty();
-    symptoms::queryAcuteAttackDetail(m_seizureId, m_formId, m_dailyId,
+    symptoms::service::queryAcuteAttackDetail(m_seizureId, m_formId, m_dailyId,
         [self](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
@@ -292,11 +275,11 @@ void AddAcuteAttackViewController::doneAction(platform::Button* button) {
     if (pressed) platform::SaveGuard::begin(pressed);
     platform::ProgressHUD::show(QStringLiteral("添加急性发作"));
     QPointer<AddAcuteAttackViewController> self(this);
-    symptoms::saveAcuteAttack(symptoms::attackSaveBody(m),
+    symptoms::service::saveAcuteAttack(symptoms::attackSaveBody(m),
         [self, pressed](const QJsonValue& data) {
             if (pressed) platform::SaveGuard::done(pressed);
             platform::ProgressHUD::dismiss();
-            if (self) self->resultStep(data.toObject().value(QStringLiteral("level")).toString());
+            if (self) self->resultStep(SymptomSaveResult::fromJson(data).level);
         },
         [pressed](const QJsonValue& reply) {
             if (pressed) platform::SaveGuard::failed(pressed);

@@ -1,5 +1,6 @@
 #include "symptoms/AddSymptomViewController.h"
 
+#include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
@@ -21,11 +22,12 @@
 #include "symptoms/SymptomCauseViewController.h"
 #include "symptoms/SymptomConfirmViewController.h"
 #include "symptoms/SymptomRecordViewController.h"
-#include "symptoms/SymptomRequests.h"
+#include "symptoms/SymptomsService.h"
 #include "symptoms/SymptomTableViewCell.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
@@ -79,38 +81,22 @@ QString AddSymptomViewController::titleForMode(Mode m) {
 
 void AddSymptomViewController::viewDidLoad() {
     const Mode m = mode();
-    navigationItem()->setTitle(titleForMode(m));
-    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    formscaffold::setUpPage(this, titleForMode(m));
     QPointer<AddSymptomViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
     if (m == Mode::Edit || m == Mode::HistoryEdit) {
         auto* del = new KQTitleBarButtonItem([self] { if (self) self->deleteAction(); }, QStringLiteral("删除"), Qt::white, this);
         del->setObjectName(QStringLiteral("deleteBarButton"));
         navigationItem()->setRightBarButtonItem(del);
     }
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("addSymptomTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
-    m_bottom = new HealthBottomButtonView(QStringLiteral("完成"), [self] {
+    m_table = formscaffold::addTable(view(), QStringLiteral("addSymptomTable"), this, this);
+    m_bottom = formscaffold::addBottomBar(new HealthBottomButtonView(QStringLiteral("完成"), [self] {
         if (self) self->addButtonAction(self->m_bottom->doneButton());
-    }, view());
-    m_bottom->setObjectName(QStringLiteral("doneBar"));
-    m_bottom->show();
+    }, view()), QStringLiteral("doneBar"));
     queryData();
 }
 
 void AddSymptomViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
 }
 
 void AddSymptomViewController::showEmpty(bool empty) { UITableView::showEmptyView(m_table, empty); }
@@ -119,7 +105,7 @@ void AddSymptomViewController::queryData() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
     QPointer<AddSymptomViewController> self(this);
     const bool editing = !m_symptomId.isEmpty();
-    symptoms::querySymptomDetail(m_symptomId, m_formId, QStringLiteral("查询症状详情"),
+    symptoms::service::querySymptomDetail(m_symptomId, m_formId, QStringLiteral("查询症状详情"),
         [self](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
@@ -424,16 +410,14 @@ void AddSymptomViewController::addButtonAction(platform::Button* button) {
     platform::ProgressHUD::show(word);
     QPointer<AddSymptomViewController> self(this);
     const bool planDay = !m_dailyId.isEmpty();
-    symptoms::saveSymptom(body, QStringLiteral("添加/修改症状"),
+    symptoms::service::saveSymptom(body, QStringLiteral("添加/修改症状"),
         [self, pressed, word, planDay](const QJsonValue& data) {
             if (pressed) platform::SaveGuard::done(pressed);
             KQUtils::showHudSuccess(word + QStringLiteral("成功"));
             platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(symptoms::kNotificationRefreshNimbHome));
             if (planDay) platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(symptoms::kNotificationDayReportSave));
-            const QJsonObject reply = data.toObject();
-            QString seizureId;
-            model::stringFromJson(reply.value(QStringLiteral("seizureId")), seizureId);
-            const QString level = reply.value(QStringLiteral("level")).toString();
+            const SymptomSaveResult saved = SymptomSaveResult::fromJson(data);
+            const QString level = saved.level, seizureId = saved.seizureId;
             KQUtils::executeMainQueue([self, level, seizureId] { if (self) self->resultStep(level, seizureId); }, 1.0);
         },
         [pressed, word](const QJsonValue& reply) {
@@ -500,7 +484,7 @@ void AddSymptomViewController::deleteAction() {
         [self](int index) {
             if (!self || index != 1) return;
             platform::ProgressHUD::show(QStringLiteral("删除中"));
-            symptoms::deleteSymptom(self->m_symptomId,
+            symptoms::service::deleteSymptom(self->m_symptomId,
                 [self](const QJsonValue&) {
                     KQUtils::showHudSuccess(QStringLiteral("删除成功"));
                     platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(symptoms::kNotificationRefreshNimbHome));

@@ -1,12 +1,14 @@
 #include "symptoms/AsthmaSymptomViewController.h"
 
+#include "core/model/SymptomReplyRecords.h"
+#include "ui/lists/FormScaffold.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/SaveGuard.h"
-#include "symptoms/SymptomRequests.h"
+#include "symptoms/SymptomsService.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
 #include "ui/lists/HealthDestinationCell.h"
@@ -19,36 +21,17 @@
 AsthmaSymptomViewController::AsthmaSymptomViewController(QObject* parent) : platform::ViewController(parent) {}
 
 void AsthmaSymptomViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("症状确认"));
-    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    formscaffold::setUpPage(this, QStringLiteral("症状确认"));
     QPointer<AsthmaSymptomViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("questionnaireTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    auto* header = new QWidget;
-    platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 10));
-    m_table->setTableHeaderView(header);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
-    m_bottom = new HealthBottomButtonView(QStringLiteral("完成"), [self] {
+    m_table = formscaffold::addTable(view(), QStringLiteral("questionnaireTable"), this, this, 10);
+    m_bottom = formscaffold::addBottomBar(new HealthBottomButtonView(QStringLiteral("完成"), [self] {
         if (self) self->doneAction(self->m_bottom->doneButton());
-    }, view());
-    m_bottom->setObjectName(QStringLiteral("doneBar"));
-    m_bottom->show();
+    }, view()), QStringLiteral("doneBar"));
     queryData();
 }
 
 void AsthmaSymptomViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
 }
 
 void AsthmaSymptomViewController::loginSuccess() { queryData(); }
@@ -56,16 +39,16 @@ void AsthmaSymptomViewController::loginSuccess() { queryData(); }
 void AsthmaSymptomViewController::queryData() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<AsthmaSymptomViewController> self(this);
-    symptoms::querySymptomDetail(QString(), m_formId, QStringLiteral("查询哮喘症状"),
+    symptoms::service::querySymptomDetail(QString(), m_formId, QStringLiteral("查询哮喘症状"),
         [self](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
             if (!data.isObject()) return;
-            const QJsonObject d = data.toObject();
-            self->m_day = model::fromJsonArray<HealthAsthmaSymptomModel>(d.value(QStringLiteral("dayTimeOptionList")));
-            self->m_night = model::fromJsonArray<HealthAsthmaSymptomModel>(d.value(QStringLiteral("nightOptionList")));
-            self->m_defecate = model::fromJsonArray<HealthAsthmaSymptomModel>(d.value(QStringLiteral("defecateOptionList")));
-            self->m_digestion = model::fromJsonArray<HealthAsthmaSymptomModel>(d.value(QStringLiteral("digestionOptionList")));
+            const AsthmaSymptomOptions options = AsthmaSymptomOptions::fromJson(data);
+            self->m_day = options.day;
+            self->m_night = options.night;
+            self->m_defecate = options.defecate;
+            self->m_digestion = options.digestion;
             self->setupInterface();
         },
         [self](const QJsonValue&) {
@@ -144,7 +127,7 @@ void AsthmaSymptomViewController::doneAction(platform::Button* button) {
     if (pressed) platform::SaveGuard::begin(pressed);
     platform::ProgressHUD::show(QStringLiteral("修改中..."));
     QPointer<AsthmaSymptomViewController> self(this);
-    symptoms::saveSymptom(p, QStringLiteral("添加/修改用户哮喘症状"),
+    symptoms::service::saveSymptom(p, QStringLiteral("添加/修改用户哮喘症状"),
         [self, pressed](const QJsonValue&) {
             if (pressed) platform::SaveGuard::done(pressed);
             platform::ProgressHUD::dismiss();

@@ -8,11 +8,12 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
-#include "symptoms/SymptomRequests.h"
+#include "symptoms/SymptomsService.h"
 #include "symptoms/SymptomRules.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
 #include "ui/lists/CommonEditViewController.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/BottomButtonView.h"
@@ -29,12 +30,8 @@ QList<HealthFactorView*> AsthmaTriggersViewController::factorViewList() const {
 }
 
 void AsthmaTriggersViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("刺激性物质接触"));
-    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    formscaffold::setUpPage(this, QStringLiteral("刺激性物质接触"));
     QPointer<AsthmaTriggersViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
     m_scroll = new platform::ScrollView(view());
     m_scroll->setObjectName(QStringLiteral("triggerScroll"));
     m_scroll->setBackgroundColor(QColor::fromRgbF(0.929f, 0.933f, 0.933f));
@@ -60,7 +57,7 @@ void AsthmaTriggersViewController::loginSuccess() { queryData(); }
 void AsthmaTriggersViewController::queryData() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<AsthmaTriggersViewController> self(this);
-    symptoms::queryIncentiveInfo(m_formId,
+    symptoms::service::queryIncentiveInfo(m_formId,
         [self](const QJsonValue& data) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
@@ -88,7 +85,7 @@ void AsthmaTriggersViewController::queryData() {
 
 void AsthmaTriggersViewController::queryAllIncentiveData() {
     QPointer<AsthmaTriggersViewController> self(this);
-    symptoms::queryIncentiveList(m_formId,
+    symptoms::service::queryIncentiveList(m_formId,
         [self](const QJsonValue& data) {
             platform::ProgressHUD::dismiss();
             if (!self) return;
@@ -280,7 +277,7 @@ void AsthmaTriggersViewController::doneAction(platform::Button* button) {
         const QJsonObject body{{QStringLiteral("incentiveInfoList"), symptoms::triggerListEntries(m_options)}};
         platform::ProgressHUD::show(QStringLiteral("添加中..."));
         if (pressed) pressed->setEnabled(false);
-        symptoms::saveIncentiveList(body,
+        symptoms::service::saveIncentiveList(body,
             [self, pressed](const QJsonValue&) {
                 if (pressed) pressed->setEnabled(true);
                 platform::ProgressHUD::dismiss();
@@ -316,7 +313,7 @@ void AsthmaTriggersViewController::doneAction(platform::Button* button) {
                                                           m_info ? m_info->smokeOptionList : QList<AsthmaTriggerModel>());
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
     if (pressed) pressed->setEnabled(false);
-    symptoms::saveIncentiveInfo(params,
+    symptoms::service::saveIncentiveInfo(params,
         [self, pressed](const QJsonValue&) {
             if (pressed) pressed->setEnabled(true);
             platform::ProgressHUD::dismiss();

@@ -10,6 +10,7 @@
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
 #include "ui/lists/CommonEditViewController.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -29,30 +30,15 @@ QList<HealthFactorView*> SymptomCauseViewController::factorViewArray() const {
 }
 
 void SymptomCauseViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("原因填写"));
-    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    formscaffold::setUpPage(this, QStringLiteral("原因填写"));
     QPointer<SymptomCauseViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("causeTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
-    m_bottom = new HealthBottomButtonView(QStringLiteral("完成"), [self] { if (self) self->completeAction(); }, view());
-    m_bottom->show();
+    m_table = formscaffold::addTable(view(), QStringLiteral("causeTable"), this, this);
+    m_bottom = formscaffold::addBottomBar(new HealthBottomButtonView(QStringLiteral("完成"), [self] { if (self) self->completeAction(); }, view()), QString());
     if (m_hasRecord) setupCells();
 }
 
 void SymptomCauseViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
 }
 
 void SymptomCauseViewController::setupCells() {

@@ -5,6 +5,7 @@
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -48,12 +49,8 @@ void SymptomConfirmViewController::buildBand() {
 }
 
 void SymptomConfirmViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("症状确认"));
-    platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
+    formscaffold::setUpPage(this, QStringLiteral("症状确认"));
     QPointer<SymptomConfirmViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
     setExtendedLayoutIncludesOpaqueBars(false);
     m_page->setParent(view());
     m_page->show();

@@ -11,11 +11,12 @@
 #include "platform/ui/views/Label.h"
 #include "symptoms/AddSymptomViewController.h"
 #include "symptoms/SymptomCache.h"
-#include "symptoms/SymptomRequests.h"
+#include "symptoms/SymptomsService.h"
 #include "symptoms/SymptomRules.h"
 #include "symptoms/SymptomTableViewCell.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/lists/FormScaffold.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
@@ -32,29 +33,14 @@ void TodaySymptomViewController::viewDidLoad() {
         if (!self) return;
         if (auto* nav = KQUtils::navigationControllerForView(self->view())) nav->popViewControllerAnimated(true);
     }, this, this));
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("todaySymptomTable"));
-    m_table->setBackgroundColor(platform::Color::clear());
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    KQUtils::processTableView(m_table);
-    auto* header = new QWidget;
-    platform::View::setFrame(header, QRectF(0, 0, kqtheme::screenWidth(), 6));
-    m_table->setTableHeaderView(header);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
-    m_bottom = HealthBottomButtonView::withImageAndTitle(QStringLiteral("添加症状"), [self] { if (self) self->addButtonAction(); }, view());
-    m_bottom->setObjectName(QStringLiteral("addSymptomBar"));
-    m_bottom->show();
+    m_table = formscaffold::addTable(view(), QStringLiteral("todaySymptomTable"), this, this, 6);
+    m_bottom = formscaffold::addBottomBar(HealthBottomButtonView::withImageAndTitle(QStringLiteral("添加症状"), [self] { if (self) self->addButtonAction(); }, view()), QStringLiteral("addSymptomBar"));
     if (m_dailyId.isEmpty()) loadCachedData();
     queryData();
 }
 
 void TodaySymptomViewController::viewDidLayoutSubviews() {
-    const double W = view()->width(), H = view()->height();
-    const double bh = HealthBottomButtonView::viewHeight();
-    m_table->setFrame(QRectF(0, 0, W, H - bh));
-    platform::View::setFrame(m_bottom, QRectF(0, H - bh, W, bh));
+    formscaffold::layout(view(), m_table, m_bottom);
 }
 
 void TodaySymptomViewController::loginSuccess() {
@@ -78,7 +64,7 @@ void TodaySymptomViewController::queryData() {
     const QString userId = KQUtils::currentUserId();
     const bool today = m_dailyId.isEmpty();
     QPointer<TodaySymptomViewController> self(this);
-    symptoms::querySymptomList(m_formId, m_dailyId,
+    symptoms::service::querySymptomList(m_formId, m_dailyId,
         [self, generation, userId, today](const QJsonValue& data) {
             if (!self || generation != self->m_generation) return;
             // Only a list replaces what is shown and cached.
@@ -220,7 +206,7 @@ void TodaySymptomViewController::deleteAction(const SymptomRecordModel& record) 
         [self, symptomId](int index) {
             if (!self || index != 1) return;
             platform::ProgressHUD::show(QStringLiteral("删除中"));
-            symptoms::deleteSymptom(symptomId,
+            symptoms::service::deleteSymptom(symptomId,
                 [self](const QJsonValue&) {
                     KQUtils::showHudSuccess(QStringLiteral("删除成功"));
                     platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(symptoms::kNotificationRefreshNimbHome));

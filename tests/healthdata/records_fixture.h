@@ -1,6 +1,7 @@
 #pragma once
 // Health record tests: the plan report fixture plus helpers to run one record request against the
 // sandbox and read what the app sent.
+#include "healthdata/HealthdataService.h"
 #include "report_fixture.h"
 
 #include "healthdata/records/UserHealthModel.h"
@@ -30,12 +31,12 @@ protected:
         return ok;
     }
     bool modify(const QJsonObject& params) {
-        return run([&](auto s, auto f) { healthrecords::modifyUserHealth(params, s, f); });
+        return run([&](auto s, auto f) { healthdata::service::modifyUserHealth(params, s, f); });
     }
     // The records the sandbox gives back for a kind and member; nothing when refused.
     std::optional<QList<UserHealthModel>> query(qint64 scence, const QString& member = QString()) {
         QJsonValue data;
-        if (!run([&](auto s, auto f) { healthrecords::queryUserHealth(scence, member, s, f); }, &data)) return std::nullopt;
+        if (!run([&](auto s, auto f) { healthdata::service::queryUserHealth(scence, member, s, f); }, &data)) return std::nullopt;
         return healthrecords::recordsFromReply(data, scence);
     }
 };

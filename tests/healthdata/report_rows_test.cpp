@@ -8,7 +8,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
-#include "healthdata/report/ReportRequests.h"
+#include "healthdata/HealthdataService.h"
 
 #include <QFontMetricsF>
 #include <QJsonArray>
@@ -223,8 +223,8 @@ TEST_F(ReportRows, OptionsAreAskedForByCategoryAndNeverWithoutOne) {
     EXPECT_FALSE(failure.isEmpty());
     runEventLoop(20);
     EXPECT_TRUE(server().received().empty());
-    EXPECT_TRUE(reportapi::optionListUrl(QStringLiteral("  ")).isEmpty());
-    EXPECT_TRUE(reportapi::optionListUrl(QStringLiteral("../x/y")).endsWith(QStringLiteral("/ks-api/code_entry/..%2Fx%2Fy")));
+    EXPECT_TRUE(healthdata::service::optionListUrl(QStringLiteral("  ")).isEmpty());
+    EXPECT_TRUE(healthdata::service::optionListUrl(QStringLiteral("../x/y")).endsWith(QStringLiteral("/ks-api/code_entry/..%2Fx%2Fy")));
 }
 
 namespace {

@@ -7,7 +7,7 @@
 #include "medicine/DrugHistoryAddViewController.h"
 #include "medicine/DrugHistoryCell.h"
 #include "medicine/DrugHistoryViewController.h"
-#include "medicine/MedicineRequests.h"
+#include "medicine/MedicineService.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
@@ -211,7 +211,7 @@ TEST_F(DrugRecordScreensTest, SandboxKeepsRecordsPerMember) {
     logIn();
     auto create = [&](const QJsonObject& body) {
         bool done = false, ok = false;
-        medicine::createDrugRecord(body, [&](const QJsonValue&) { done = ok = true; }, [&](const QJsonValue&) { done = true; });
+        medicine::service::createDrugRecord(body, [&](const QJsonValue&) { done = ok = true; }, [&](const QJsonValue&) { done = true; });
         waitUntil([&] { return done; });
         return ok;
     };
@@ -221,7 +221,7 @@ TEST_F(DrugRecordScreensTest, SandboxKeepsRecordsPerMember) {
         << "a local picture key is refused";
     auto names = [&](const QString& member) {
         QJsonValue data;
-        medicine::queryDrugRecords(member, [&](const QJsonValue& d) { data = d; }, {});
+        medicine::service::queryUserHealth(member, [&](const QJsonValue& d) { data = d; }, {});
         waitUntil([&] { return data.isArray(); });
         QStringList out;
         for (const auto& r : drughistory::recordsFromReply(data)) out << r.medicineName + QLatin1Char('@') + r.medStartTime;

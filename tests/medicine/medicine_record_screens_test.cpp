@@ -10,7 +10,7 @@
 #include "medicine/MedicineCache.h"
 #include "medicine/MedicineModels.h"
 #include "medicine/MedicineRecordViewController.h"
-#include "medicine/MedicineRequests.h"
+#include "medicine/MedicineService.h"
 #include "medicine/TakeMedicineHistoryViewController.h"
 #include "medicine/TakeMedicineRecordViewController.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -422,7 +422,7 @@ TEST_F(MedicineRecordScreensTest, SandboxServesTheDayAndTheHistory) {
     early.medicineUnit = QStringLiteral("喷");
     plan.medicineList = {early};
     bool saved = false;
-    medicine::savePlan(plan, [&](const QJsonValue&) { saved = true; }, {});
+    medicine::service::savePlan(plan, [&](const QJsonValue&) { saved = true; }, {});
     KS_TRY_VERIFY(saved);
 
     auto* screen = new TakeMedicineRecordViewController();
@@ -433,7 +433,7 @@ TEST_F(MedicineRecordScreensTest, SandboxServesTheDayAndTheHistory) {
     KS_TRY_VERIFY(screen->haveTokenListArray().size() == 1 && screen->notTakeListArray().isEmpty());
 
     bool added = false;
-    medicine::addExtraMedicine(QJsonObject{{"reason", "其他"}, {"type", 4}, {"medicineTokenTime", "00:01"}, {"medicineUnit", "片"},
+    medicine::service::addExtraMedicine(QJsonObject{{"reason", "其他"}, {"type", 4}, {"medicineTokenTime", "00:01"}, {"medicineUnit", "片"},
                                            {"medicineNum", 0.5}, {"medicineName", "氨茶碱"}},
                                [&](const QJsonValue& d) { added = d.toObject().contains("extraMedicineId"); }, {});
     KS_TRY_VERIFY(added);
@@ -442,7 +442,7 @@ TEST_F(MedicineRecordScreensTest, SandboxServesTheDayAndTheHistory) {
     EXPECT_EQ(screen->haveTokenListArray().at(1).type, 4);
 
     QJsonValue history;
-    medicine::queryHistory(medicinecache::today(), [&](const QJsonValue& d) { history = d; }, {});
+    medicine::service::queryHistory(medicinecache::today(), [&](const QJsonValue& d) { history = d; }, {});
     KS_TRY_VERIFY(history.isObject());
     const auto days = model::fromJsonArray<MedicineHistoryModel>(history.toObject().value("dailyTokenPlanVOs"));
     ASSERT_EQ(days.size(), 1);

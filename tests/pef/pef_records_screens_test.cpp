@@ -10,7 +10,7 @@
 #include "pef/PEFCache.h"
 #include "pef/PEFPersonalInfoViewController.h"
 #include "pef/PEFRecordViewController.h"
-#include "pef/PEFRequests.h"
+#include "pef/PefService.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -30,7 +30,7 @@ protected:
     QString saveToday(qint64 value, const QString& time) {
         QString id;
         bool done = false;
-        pef::savePef(QJsonObject{{"estimatePEF", value}, {"date", time}},
+        pef::service::savePef(QJsonObject{{"estimatePEF", value}, {"date", time}},
                      [&](const QJsonValue& d) {
                          const QJsonValue v = d.toObject().value("pefId");
                          id = v.isString() ? v.toString() : QString::number(v.toInteger());

@@ -6,7 +6,7 @@
 #include "core/model/Store.h"
 #include "core/util/PEFRules.h"
 #include "pef/PEFCache.h"
-#include "pef/PEFRequests.h"
+#include "pef/PefService.h"
 
 namespace {
 
@@ -100,26 +100,26 @@ QJsonObject saveParams(qint64 value, const QString& time, const QString& day = {
 TEST_F(PefRecordsTest, SandboxSetsUpGradesAndSummarisesPerUser) {
     const DemoUser u = logIn(30, QStringLiteral("男"));
     // Not set up yet: "-5011".
-    auto before = call([](auto s, auto f) { pef::queryDailyList({}, s, f); });
+    auto before = call([](auto s, auto f) { pef::service::queryDailyList({}, s, f); });
     ASSERT_FALSE(before.ok);
     EXPECT_EQ(before.reply.toObject().value("result").toString(), QStringLiteral("-5011"));
 
-    ASSERT_TRUE(call([](auto s, auto f) { pef::initPef(170, {}, s, f); }).ok);
-    auto predicted = call([](auto s, auto f) { pef::queryEstimatePef({}, s, f); });
+    ASSERT_TRUE(call([](auto s, auto f) { pef::service::initPef(170, {}, s, f); }).ok);
+    auto predicted = call([](auto s, auto f) { pef::service::queryEstimatePef({}, s, f); });
     ASSERT_TRUE(predicted.ok);
     EXPECT_EQ(predicted.data.toObject().value("estimatePEF").toInteger(), 574);
 
-    auto first = call([](auto s, auto f) { pef::savePef(saveParams(500, "00:00"), s, f); });
+    auto first = call([](auto s, auto f) { pef::service::savePef(saveParams(500, "00:00"), s, f); });
     ASSERT_TRUE(first.ok) << first.reply.toObject().value("message").toString().toStdString();
     EXPECT_EQ(first.data.toObject().value("level").toString(), QStringLiteral("控制"));
-    auto second = call([](auto s, auto f) { pef::savePef(saveParams(400, "00:00"), s, f); });
+    auto second = call([](auto s, auto f) { pef::service::savePef(saveParams(400, "00:00"), s, f); });
     ASSERT_TRUE(second.ok);
     EXPECT_EQ(second.data.toObject().value("level").toString(), QStringLiteral("部分控制"));
     EXPECT_NEAR(second.data.toObject().value("pefDailyVariationRate").toDouble(), 100.0 / 450.0, 1e-4);
     const QString secondId = second.data.toObject().value("pefId").toString();
     EXPECT_FALSE(secondId.isEmpty());
 
-    auto today = call([](auto s, auto f) { pef::queryDailyList({}, s, f); });
+    auto today = call([](auto s, auto f) { pef::service::queryDailyList({}, s, f); });
     ASSERT_TRUE(today.ok);
     DailyPEFList summary = model::fromJson<DailyPEFList>(today.data.toObject());
     EXPECT_EQ(summary.estimatePEF, 574);
@@ -130,35 +130,35 @@ TEST_F(PefRecordsTest, SandboxSetsUpGradesAndSummarisesPerUser) {
     ASSERT_EQ(summary.value.size(), 2);
 
     // Bad input is refused and stores nothing.
-    EXPECT_FALSE(call([](auto s, auto f) { pef::savePef(saveParams(300, "25:99"), s, f); }).ok);
-    EXPECT_FALSE(call([](auto s, auto f) { pef::savePef(saveParams(300, "08:00", "2016-02-30"), s, f); }).ok);
-    EXPECT_FALSE(call([](auto s, auto f) { pef::queryHistory({}, "07-03-2016", s, f); }).ok);
+    EXPECT_FALSE(call([](auto s, auto f) { pef::service::savePef(saveParams(300, "25:99"), s, f); }).ok);
+    EXPECT_FALSE(call([](auto s, auto f) { pef::service::savePef(saveParams(300, "08:00", "2016-02-30"), s, f); }).ok);
+    EXPECT_FALSE(call([](auto s, auto f) { pef::service::queryHistory({}, "07-03-2016", s, f); }).ok);
 
     // Another user sees none of these and cannot delete them.
     const DemoUser other = otherUser();
     useUser(other);
-    ASSERT_TRUE(call([](auto s, auto f) { pef::initPef(160, {}, s, f); }).ok);
-    auto theirs = call([](auto s, auto f) { pef::queryDailyList({}, s, f); });
+    ASSERT_TRUE(call([](auto s, auto f) { pef::service::initPef(160, {}, s, f); }).ok);
+    auto theirs = call([](auto s, auto f) { pef::service::queryDailyList({}, s, f); });
     ASSERT_TRUE(theirs.ok);
     EXPECT_TRUE(theirs.data.toObject().value("value").toArray().isEmpty());
-    EXPECT_FALSE(call([&](auto s, auto f) { pef::deletePef(secondId, "删除PEF", s, f); }).ok);
+    EXPECT_FALSE(call([&](auto s, auto f) { pef::service::deletePef(secondId, "删除PEF", s, f); }).ok);
 
     useUser(u);
-    ASSERT_TRUE(call([&](auto s, auto f) { pef::deletePef(secondId, "删除PEF", s, f); }).ok);
-    auto after = call([](auto s, auto f) { pef::queryList({}, s, f); });
+    ASSERT_TRUE(call([&](auto s, auto f) { pef::service::deletePef(secondId, "删除PEF", s, f); }).ok);
+    auto after = call([](auto s, auto f) { pef::service::queryList({}, s, f); });
     ASSERT_TRUE(after.ok);
     EXPECT_EQ(after.data.toArray().size(), 1);
 }
 
 TEST_F(PefRecordsTest, SandboxHistoryPagesBackwardsByDay) {
     logIn();
-    ASSERT_TRUE(call([](auto s, auto f) { pef::initPef(170, {}, s, f); }).ok);
+    ASSERT_TRUE(call([](auto s, auto f) { pef::service::initPef(170, {}, s, f); }).ok);
     const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).date();
     for (int i = 1; i <= 10; ++i) {
         const QString day = today.addDays(-i).toString("yyyy-MM-dd");
-        ASSERT_TRUE(call([&](auto s, auto f) { pef::savePef(saveParams(400 + i, "08:00", day), s, f); }).ok);
+        ASSERT_TRUE(call([&](auto s, auto f) { pef::service::savePef(saveParams(400 + i, "08:00", day), s, f); }).ok);
     }
-    auto page1 = call([](auto s, auto f) { pef::queryHistory({}, {}, s, f); });
+    auto page1 = call([](auto s, auto f) { pef::service::queryHistory({}, {}, s, f); });
     ASSERT_TRUE(page1.ok);
     const auto days1 = model::fromJsonArray<PEFHistoryModel>(page1.data.toObject().value("pefRecordsVOs"));
     ASSERT_EQ(days1.size(), 7);
@@ -167,7 +167,7 @@ TEST_F(PefRecordsTest, SandboxHistoryPagesBackwardsByDay) {
     EXPECT_EQ(days1.first().pefMeasureDataVOList.value(0).estimatePEF, 401);
 
     const QString next = pef::dayBefore(days1.last().date);
-    auto page2 = call([&](auto s, auto f) { pef::queryHistory({}, next, s, f); });
+    auto page2 = call([&](auto s, auto f) { pef::service::queryHistory({}, next, s, f); });
     ASSERT_TRUE(page2.ok);
     const auto days2 = model::fromJsonArray<PEFHistoryModel>(page2.data.toObject().value("pefRecordsVOs"));
     ASSERT_EQ(days2.size(), 3);

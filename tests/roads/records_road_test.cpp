@@ -1,6 +1,7 @@
 #include "RoadFixture.h"
 
 #include "followup/InquiryUserDetailTableViewCell.h"
+#include "healthdata/HealthdataService.h"
 #include "healthdata/records/UserHealthModel.h"
 #include "healthdata/records/VitalSignHistoryViewController.h"
 #include "platform/ui/screens/Alert.h"
@@ -74,7 +75,7 @@ TEST_F(RecordsRoad, FamilyMembersFileShowsTheMembersOwnDetails) {
 TEST_F(RecordsRoad, AVitalSignIsDeletedAtOnceFromItsEntryScreen) {
     startSignedInAsDemo();
     bool stored = false;
-    healthrecords::modifyUserHealth(QJsonObject{{"scence", "9"}, {"heartRate", "173"}, {"createTime", "2016-05-01 08:05"}},
+    healthdata::service::modifyUserHealth(QJsonObject{{"scence", "9"}, {"heartRate", "173"}, {"createTime", "2016-05-01 08:05"}},
                                     [&](const QJsonValue&) { stored = true; }, {});
     ASSERT_TRUE(test::waitUntil([&] { return stored; }));
     auto* history = new HeartRateViewController();

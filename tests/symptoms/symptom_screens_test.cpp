@@ -18,7 +18,7 @@
 #include "symptoms/AsthmaTriggersViewController.h"
 #include "symptoms/SymptomCache.h"
 #include "symptoms/SymptomHistoryViewController.h"
-#include "symptoms/SymptomRequests.h"
+#include "symptoms/SymptomsService.h"
 #include "symptoms/SymptomTableViewCell.h"
 #include "symptoms/TodaySymptomViewController.h"
 #include "ui/alerts/HealthAlertViewController.h"
@@ -117,12 +117,12 @@ TEST_F(SymptomScreensTest, SymptomSaveForAPlanDaySendsTheChoicesAndAdvisesByTheL
 TEST_F(SymptomScreensTest, EditingShowsTheRecordAndDeleteAsksFirst) {
     logIn();
     QString symptomId;
-    symptoms::saveSymptom(QJsonObject{{"date", "2026-03-10 07:40"}, {"nightOptionList", QJsonArray{"N2"}},
+    symptoms::service::saveSymptom(QJsonObject{{"date", "2026-03-10 07:40"}, {"nightOptionList", QJsonArray{"N2"}},
                                       {"activityLimitSym", "A3"}, {"disposeOption", "D1;D2"}, {"incentiveInfoList", QJsonArray{}}},
                           "添加/修改症状", nullptr, nullptr);
     KS_TRY_VERIFY(!server().received("PUT /ks-api/asthma/symptom").empty());
     bool listed = false;
-    symptoms::querySymptomList("", "", [&](const QJsonValue& d) {
+    symptoms::service::querySymptomList("", "", [&](const QJsonValue& d) {
         symptomId = d.toArray().at(0).toObject().value("symptomId").toString();
         listed = true;
     }, nullptr);
@@ -282,7 +282,7 @@ TEST_F(SymptomScreensTest, TodaysSymptomsAreCachedPerUserAndAPlanDayLeavesThemAl
     EXPECT_TRUE(symptomcache::dayRecords(u.userId, "2026-03-10").isEmpty()) << "yesterday's rows are not today's";
 
     bool saved = false;
-    symptoms::saveSymptom(QJsonObject{{"date", "2026-03-10 08:15"}, {"nightOptionList", QJsonArray{"N1", "N3"}},
+    symptoms::service::saveSymptom(QJsonObject{{"date", "2026-03-10 08:15"}, {"nightOptionList", QJsonArray{"N1", "N3"}},
                                       {"disposeOption", ""}, {"cold", 1}, {"incentiveInfoList", QJsonArray{}}},
                           "添加/修改症状", [&](const QJsonValue&) { saved = true; }, nullptr);
     KS_TRY_VERIFY(saved);

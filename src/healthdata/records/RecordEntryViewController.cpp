@@ -3,6 +3,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQDateHelper.h"
+#include "healthdata/HealthdataService.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -110,7 +111,7 @@ void RecordEntryViewController::send(bool remove) {
     const QJsonObject params = healthrecords::changeParams(m_record, saveCode(), remove, m_selectDate, m_memberId);
     QPointer<RecordEntryViewController> self(this);
     const QString name = refreshNotification();
-    healthrecords::modifyUserHealth(params,
+    healthdata::service::modifyUserHealth(params,
         [self, name](const QJsonValue&) {
             if (self) medicineui::popLater(self);
             platform::NotificationCenter::defaultCenter().post(name);

@@ -1,5 +1,6 @@
 #include "healthdata/records/RecordHistoryViewController.h"
 
+#include "healthdata/HealthdataService.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -66,7 +67,7 @@ void RecordHistoryViewController::refreshTableView() {
 
 void RecordHistoryViewController::refreshHeader() {
     QPointer<RecordHistoryViewController> self(this);
-    healthrecords::queryUserHealth(queryScence(), m_memberId,
+    healthdata::service::queryUserHealth(queryScence(), m_memberId,
         [self](const QJsonValue& data) {
             if (!self) return;
             self->applyReply(data);

@@ -7,6 +7,7 @@
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
+#include "healthdata/HealthdataService.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -361,7 +362,7 @@ void UserHealthImageAddViewController::registerUploads() {
     QStringList addresses;
     for (HealthImageTileView* t : photoTiles()) addresses << t->model().image;
     QPointer<UserHealthImageAddViewController> self(this);
-    healthrecords::createHealthImages(addresses, m_type, m_recordTime, m_memberId,
+    healthdata::service::createHealthImages(addresses, m_type, m_recordTime, m_memberId,
         [self](const QJsonValue&) { if (self) self->backAction(); },
         [self](const QJsonValue& reply) {
             if (KQNetWorkApi::isAnswerLost(reply)) KQUtils::showHudError(KQNetWorkApi::kAnswerLostMessage);
@@ -375,7 +376,7 @@ void UserHealthImageAddViewController::deleteAction() {
     for (const UserHealthImageModel& image : m_record.userHealthImages) ids << image.imageId;
     setSending(true);
     QPointer<UserHealthImageAddViewController> self(this);
-    healthrecords::removeHealthImages(ids, m_type,
+    healthdata::service::deleteHealthFiles(ids, m_type,
         [self](const QJsonValue&) { if (self) self->backAction(); },
         [self](const QJsonValue&) { if (self) self->setSending(false); });
 }

@@ -198,44 +198,4 @@ std::vector<std::shared_ptr<ViewNode>> toggleAt(const std::vector<std::shared_pt
     return ViewNode::flatten(tree);
 }
 
-namespace {
-// `create`: the request stores something new (see KQNetWorkApi::markAsCreate).
-Api send(const QJsonObject& params, const QString& url, const QString& action, DataBlock success, FailBlock failure,
-         bool create = false) {
-    auto api = KQNetWorkApi::create(params, url, action);
-    api->setRequestMethod(QRNRequestMethodPost);
-    if (create) api->markAsCreate();
-    api->requestWithSuccessBlock(
-        [success = std::move(success)](const QJsonValue& data) { if (success) success(data); },
-        [failure = std::move(failure)](const QJsonValue& reply) { if (failure) failure(reply); });
-    return api;
-}
-} // namespace
-
-Api queryUserHealth(qint64 scence, const QString& memberId, DataBlock success, FailBlock failure) {
-    QJsonObject p{{QStringLiteral("scence"), scenceText(scence)}};
-    if (!memberId.isEmpty()) p.insert(QStringLiteral("userId"), memberId);
-    return send(p, KQWebHost::baseUrl(), QStringLiteral("QueryUserHealth"), std::move(success), std::move(failure));
-}
-
-Api modifyUserHealth(const QJsonObject& params, DataBlock success, FailBlock failure) {
-    return send(params, KQWebHost::baseUrl(), QStringLiteral("ModifyUserHealth"), std::move(success), std::move(failure),
-                true);
-}
-
-Api removeHealthImages(const QStringList& ids, qint64 type, DataBlock success, FailBlock failure) {
-    const QJsonObject p{{QStringLiteral("ids"), QJsonArray::fromStringList(ids)}, {QStringLiteral("sence"), 9},
-                        {QStringLiteral("type"), type == 0 ? 5 : type}};
-    return send(p, KQWebHost::reomveFileUrl(), QString(), std::move(success), std::move(failure));
-}
-
-Api createHealthImages(const QStringList& addresses, qint64 type, const QString& createTime, const QString& memberId,
-                       DataBlock success, FailBlock failure) {
-    QJsonObject p{{QStringLiteral("images"), QJsonArray::fromStringList(addresses)}, {QStringLiteral("sence"), 9},
-                  {QStringLiteral("type"), type}, {QStringLiteral("createTime"), createTime}};
-    if (!memberId.isEmpty()) p.insert(QStringLiteral("userId"), memberId);
-    return send(p, KQWebHost::baseUrl(), QStringLiteral("CreateUserHealthImage"), std::move(success), std::move(failure),
-                true);
-}
-
 } // namespace healthrecords

@@ -117,16 +117,4 @@ QString nodeTitle(const ViewNode* node);
 // Flips the expansion of the year or day node at a running display index, then flattens again.
 std::vector<std::shared_ptr<ViewNode>> toggleAt(const std::vector<std::shared_ptr<ViewNode>>& tree, qint64 row);
 
-// The operations. Blocks run on the main queue; either may be empty.
-using DataBlock = std::function<void(const QJsonValue& data)>;
-using FailBlock = std::function<void(const QJsonValue& reply)>;
-using Api = std::shared_ptr<KQNetWorkApi>;
-Api queryUserHealth(qint64 scence, const QString& memberId, DataBlock success, FailBlock failure);
-Api modifyUserHealth(const QJsonObject& params, DataBlock success, FailBlock failure);
-// Deletes the photographs of one image record ("sence" 9; kind 0 is sent as 5).
-Api removeHealthImages(const QStringList& ids, qint64 type, DataBlock success, FailBlock failure);
-// Registers uploaded photographs as one image record of entry kind `type` (1..5) taken at createTime.
-Api createHealthImages(const QStringList& addresses, qint64 type, const QString& createTime, const QString& memberId,
-                       DataBlock success, FailBlock failure);
-
 } // namespace healthrecords

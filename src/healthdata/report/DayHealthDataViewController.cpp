@@ -4,7 +4,7 @@
 #include "core/util/KQDateHelper.h"
 #include "healthdata/report/EditHealthDatasViewController.h"
 #include "healthdata/report/HealthDataDisplayTableViewCell.h"
-#include "healthdata/report/ReportRequests.h"
+#include "healthdata/HealthdataService.h"
 #include "plan/PlanRoutes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -148,7 +148,7 @@ void DayHealthDataViewController::request(std::optional<Position> before) {
     }
     const quint64 generation = ++generation_;
     QPointer<DayHealthDataViewController> self(this);
-    reportapi::queryDay(formId, date,
+    healthdata::service::queryDay(formId, date,
         [self, generation](const QJsonValue& data) {
             if (!self) return;
             // Only the day asked for last is shown: an earlier request's late reply is dropped.

@@ -1,7 +1,7 @@
 #include "healthdata/report/DayReportModels.h"
 
 #include "core/model/Store.h"
-#include "healthdata/report/ReportRequests.h"
+#include "healthdata/HealthdataService.h"
 
 #include <QPointer>
 #include <QtDebug>
@@ -264,7 +264,7 @@ void RecoryDataDisplayModel::getAllOptions(OptionsBlock completion, std::functio
         if (completion) completion(innerOptionList);
         return;
     }
-    auto api = reportapi::queryOptions(categoryName,
+    auto api = healthdata::service::queryOptions(categoryName,
         [completion](const QJsonValue& data) {
             QList<OptionModel> list;
             for (const QJsonValue& v : data.toArray()) {

@@ -3,7 +3,7 @@
 #include "core/util/KQDateHelper.h"
 #include "healthdata/report/HealthDataDisplayTableViewCell.h"
 #include "healthdata/report/HealthDataEditTableViewCell.h"
-#include "healthdata/report/ReportRequests.h"
+#include "healthdata/HealthdataService.h"
 #include "medicine/MedicineRoutes.h"
 #include "pef/PEFViewController.h"
 #include "platform/foundation/Clock.h"
@@ -73,7 +73,7 @@ void EditHealthDatasViewController::viewWillAppear(bool animated) {
 void EditHealthDatasViewController::refreshRecordRows() {
     QPointer<EditHealthDatasViewController> self(this);
     const QString date = selectDate_.isValid() ? KQDateHelper::stringWithDate(selectDate_, QStringLiteral("yyyy-MM-dd")) : QString();
-    refreshRequest_ = reportapi::queryDay(formId_, date,
+    refreshRequest_ = healthdata::service::queryDay(formId_, date,
         [self](const QJsonValue& data) {
             if (!self) return;
             const QJsonObject d = data.toObject();
@@ -283,7 +283,7 @@ QJsonObject EditHealthDatasViewController::saveBody() const {
 void EditHealthDatasViewController::save() {
     platform::ProgressHUD::show(QStringLiteral("保存中"));
     QPointer<EditHealthDatasViewController> self(this);
-    reportapi::saveDay(saveBody(),
+    healthdata::service::saveDay(saveBody(),
         [self](const QJsonValue& data) {
             if (!self) return;
             if (self->paramsBlock_) self->paramsBlock_(data.toObject());

@@ -3,7 +3,7 @@
 #include "core/model/Model.h"
 #include "core/util/KQDateHelper.h"
 #include "healthdata/report/HealthDataDisplayTableViewCell.h"
-#include "healthdata/report/ReportRequests.h"
+#include "healthdata/HealthdataService.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
@@ -193,7 +193,7 @@ void KQRecoveryDataHelper::queryDataWithSuccessBlock(std::function<void()> succe
         if (self->nextButton_) self->nextButton_->setEnabled(true);
         platform::ProgressHUD::dismiss();
     };
-    reportapi::queryWeek(params,
+    healthdata::service::queryWeek(params,
         [self, success, finish](const QJsonValue& data) {
             if (!self) return;
             if (data.isObject()) {

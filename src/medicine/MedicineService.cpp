@@ -1,4 +1,4 @@
-#include "medicine/MedicineRequests.h"
+#include "medicine/MedicineService.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -7,7 +7,7 @@
 
 #include <QJsonArray>
 
-namespace medicine {
+namespace medicine::service {
 
 using kqrequest::start;
 using kqrequest::putIfSet;
@@ -96,7 +96,7 @@ Api queryCatalogue(const QString& version, DataBlock success, FailBlock failure)
                  std::move(success), std::move(failure));
 }
 
-Api queryDrugRecords(const QString& memberId, DataBlock success, FailBlock failure) {
+Api queryUserHealth(const QString& memberId, DataBlock success, FailBlock failure) {
     QJsonObject p{{QStringLiteral("scence"), QStringLiteral("14")}};
     putIfSet(p, "userId", memberId);
     return start(p, KQWebHost::baseUrl(), QStringLiteral("QueryUserHealth"), QRNRequestMethodPost, std::move(success),
@@ -108,10 +108,10 @@ Api createDrugRecord(const QJsonObject& body, DataBlock success, FailBlock failu
                  std::move(success), std::move(failure));
 }
 
-Api deleteDrugRecord(const QString& modifyId, DataBlock success, FailBlock failure) {
+Api deleteHealthFiles(const QString& modifyId, DataBlock success, FailBlock failure) {
     const QJsonObject p{{QStringLiteral("ids"), QJsonArray{modifyId}}, {QStringLiteral("sence"), 10},
                         {QStringLiteral("type"), 0}};
     return start(p, KQWebHost::reomveFileUrl(), QString(), QRNRequestMethodPost, std::move(success), std::move(failure));
 }
 
-} // namespace medicine
+} // namespace medicine::service

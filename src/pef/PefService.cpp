@@ -1,4 +1,4 @@
-#include "pef/PEFRequests.h"
+#include "pef/PefService.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -7,6 +7,8 @@
 namespace pef {
 
 QString guideUrl() { return KQWebHost::getMainUrl() + QString::fromLatin1(kGuidePath); }
+
+namespace service {
 
 using kqrequest::start;
 using kqrequest::putIfSet;
@@ -66,4 +68,5 @@ std::shared_ptr<KQNetWorkApi> modifyUserInfo(const QJsonObject& params, DataBloc
                  std::move(success), std::move(failure));
 }
 
+} // namespace service
 } // namespace pef

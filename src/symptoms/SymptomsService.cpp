@@ -1,10 +1,10 @@
-#include "symptoms/SymptomRequests.h"
+#include "symptoms/SymptomsService.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/request/KQRequestStart.h"
 
-namespace symptoms {
+namespace symptoms::service {
 
 using kqrequest::start;
 using kqrequest::putIfSet;
@@ -105,4 +105,4 @@ std::shared_ptr<KQNetWorkApi> saveIncentiveInfo(const QJsonObject& body, DataBlo
                  QRNRequestMethodPut, std::move(success), std::move(failure));
 }
 
-} // namespace symptoms
+} // namespace symptoms::service

@@ -1,6 +1,6 @@
 #pragma once
-// The server's peak-flow operations, each one KQNetWorkApi request, and the notifications a PEF
-// change posts. Blocks run on the main queue; either may be empty.
+// The peak-flow service: the server's PEF operations, each one request named as the sandbox names
+// it, and the notifications a PEF change posts. Blocks run on the main queue; either may be empty.
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -19,7 +19,7 @@ inline constexpr const char* kNotificationInitPefSuccess = "kNotificationInitPef
 inline constexpr const char* kGuidePath = "/page/share/healthplan/asthma/pef/pef_desc.html";
 QString guideUrl();
 
-
+namespace service {
 
 using DataBlock = std::function<void(const QJsonValue& data)>;
 using FailBlock = std::function<void(const QJsonValue& reply)>;
@@ -47,4 +47,5 @@ std::shared_ptr<KQNetWorkApi> queryList(const QString& recoveryPlanStreamFormId,
 // PUT "/user/baseinfo", "修改用户基本信息".
 std::shared_ptr<KQNetWorkApi> modifyUserInfo(const QJsonObject& params, DataBlock success, FailBlock failure);
 
+} // namespace service
 } // namespace pef

@@ -9,7 +9,7 @@
 
 class KQNetWorkApi;
 
-namespace symptoms {
+namespace symptoms::service {
 
 using DataBlock = std::function<void(const QJsonValue& data)>;
 using FailBlock = std::function<void(const QJsonValue& reply)>;
@@ -55,4 +55,4 @@ std::shared_ptr<KQNetWorkApi> saveIncentiveList(const QJsonObject& body, DataBlo
 // PUT "/asthma/incentive_info", "查询用户危险因素接触".
 std::shared_ptr<KQNetWorkApi> saveIncentiveInfo(const QJsonObject& body, DataBlock success, FailBlock failure);
 
-} // namespace symptoms
+} // namespace symptoms::service

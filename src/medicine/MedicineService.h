@@ -16,6 +16,8 @@ inline constexpr const char* kNotificationRefreshNimbHome = "kNotificationRefres
 inline constexpr const char* kNotificationModifyAccessTokenSuccess = "kNotificationModifyAccessTokenSuccess";
 inline constexpr const char* kNotificationRefreshDrugHistory = "RefreshDrugHistory";
 
+namespace service {
+
 using DataBlock = std::function<void(const QJsonValue& data)>;
 using FailBlock = std::function<void(const QJsonValue& reply)>;
 using Api = std::shared_ptr<KQNetWorkApi>;
@@ -41,8 +43,9 @@ Api queryHistory(const QString& date, DataBlock success, FailBlock failure);
 Api queryCatalogue(const QString& version, DataBlock success, FailBlock failure);
 
 // The health file's medication records.
-Api queryDrugRecords(const QString& memberId, DataBlock success, FailBlock failure);      // "QueryUserHealth", scence 14
+Api queryUserHealth(const QString& memberId, DataBlock success, FailBlock failure);      // "QueryUserHealth", scence 14
 Api createDrugRecord(const QJsonObject& body, DataBlock success, FailBlock failure);     // "CreateMedicineInfo"
-Api deleteDrugRecord(const QString& modifyId, DataBlock success, FailBlock failure);     // /file/batch?delete
+Api deleteHealthFiles(const QString& modifyId, DataBlock success, FailBlock failure);     // /file/batch?delete
 
+} // namespace service
 } // namespace medicine

@@ -1,0 +1,86 @@
+#include "healthdata/HealthdataService.h"
+
+#include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
+#include "core/request/KQRequestStart.h"
+
+#include "healthdata/records/UserHealthModel.h"
+
+#include <QJsonArray>
+#include <QUrl>
+
+namespace healthdata::service {
+
+using kqrequest::start;
+using kqrequest::putIfSet;
+
+std::shared_ptr<KQNetWorkApi> queryDay(const QString& formId, const QString& date, DataBlock success, FailBlock failure) {
+    QJsonObject p;
+    putIfSet(p, "recoveryPlanStreamFormId", formId);
+    putIfSet(p, "date", date);
+    return start(p, KQWebHost::userRecoveryReportDayUrl(), QStringLiteral("哮喘管理每日数据"), QRNRequestMethodGet,
+                 std::move(success), std::move(failure));
+}
+
+std::shared_ptr<KQNetWorkApi> saveDay(const QJsonObject& body, DataBlock success, FailBlock failure) {
+    return start(body, KQWebHost::userRecoveryReportDayUrl(), QStringLiteral("编辑日报告保存"), QRNRequestMethodPut,
+                 std::move(success), std::move(failure));
+}
+
+std::shared_ptr<KQNetWorkApi> queryWeek(const QJsonObject& params, DataBlock success, FailBlock failure) {
+    return start(params, KQWebHost::userRecoveryReportWeekUrl(), QStringLiteral("哮喘管理周数据"), QRNRequestMethodGet,
+                 std::move(success), std::move(failure));
+}
+
+QString optionListUrl(const QString& category) {
+    const QString c = category.trimmed();
+    if (c.isEmpty()) return {};
+    // The category comes from the server: one encoded path segment, never a path of its own.
+    return KQWebHost::getCodeEntryUrl(QStringLiteral("/code_entry/"), QString::fromLatin1(QUrl::toPercentEncoding(c)));
+}
+
+std::shared_ptr<KQNetWorkApi> queryOptions(const QString& category, DataBlock success, FailBlock failure) {
+    const QString url = optionListUrl(category);
+    if (url.isEmpty()) return nullptr;
+    return start(QJsonObject(), url, QStringLiteral("动态选项获取") + category, QRNRequestMethodGet, std::move(success),
+                 std::move(failure));
+}
+
+// ---- the health file's records ----
+
+namespace {
+// The health file's operations are all posts; `create`: the request stores something new.
+Api send(const QJsonObject& params, const QString& url, const QString& action, DataBlock success, FailBlock failure,
+         bool create = false) {
+    return (create ? kqrequest::startCreate : kqrequest::start)(params, url, action, QRNRequestMethodPost,
+                                                                std::move(success), std::move(failure));
+}
+} // namespace
+
+Api queryUserHealth(qint64 scence, const QString& memberId, DataBlock success, FailBlock failure) {
+    QJsonObject p{{QStringLiteral("scence"), healthrecords::scenceText(scence)}};
+    if (!memberId.isEmpty()) p.insert(QStringLiteral("userId"), memberId);
+    return send(p, KQWebHost::baseUrl(), QStringLiteral("QueryUserHealth"), std::move(success), std::move(failure));
+}
+
+Api modifyUserHealth(const QJsonObject& params, DataBlock success, FailBlock failure) {
+    return send(params, KQWebHost::baseUrl(), QStringLiteral("ModifyUserHealth"), std::move(success), std::move(failure),
+                true);
+}
+
+Api deleteHealthFiles(const QStringList& ids, qint64 type, DataBlock success, FailBlock failure) {
+    const QJsonObject p{{QStringLiteral("ids"), QJsonArray::fromStringList(ids)}, {QStringLiteral("sence"), 9},
+                        {QStringLiteral("type"), type == 0 ? 5 : type}};
+    return send(p, KQWebHost::reomveFileUrl(), QString(), std::move(success), std::move(failure));
+}
+
+Api createHealthImages(const QStringList& addresses, qint64 type, const QString& createTime, const QString& memberId,
+                       DataBlock success, FailBlock failure) {
+    QJsonObject p{{QStringLiteral("images"), QJsonArray::fromStringList(addresses)}, {QStringLiteral("sence"), 9},
+                  {QStringLiteral("type"), type}, {QStringLiteral("createTime"), createTime}};
+    if (!memberId.isEmpty()) p.insert(QStringLiteral("userId"), memberId);
+    return send(p, KQWebHost::baseUrl(), QStringLiteral("CreateUserHealthImage"), std::move(success), std::move(failure),
+                true);
+}
+
+} // namespace healthdata::service

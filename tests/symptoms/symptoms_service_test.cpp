@@ -1,0 +1,69 @@
+// The symptom service's replies read into records: the questionnaire's options and the acute-attack
+// history as the sandbox keeps them, and replies of the wrong shape read as empty.
+#include "symptoms_fixture.h"
+
+#include "core/model/SaveResultRecords.h"
+#include "core/model/SymptomReplyRecords.h"
+#include "symptoms/SymptomsService.h"
+
+namespace {
+
+class SymptomsServiceTest : public SymptomsTest {
+protected:
+    // The data of one call's success, or nothing when it failed.
+    std::optional<QJsonValue> answer(const std::function<void(symptoms::service::DataBlock, symptoms::service::FailBlock)>& start) {
+        auto out = std::make_shared<std::optional<std::optional<QJsonValue>>>();
+        start([out](const QJsonValue& d) { *out = std::optional<QJsonValue>(d); },
+              [out](const QJsonValue&) { *out = std::optional<QJsonValue>(); });
+        waitUntil([out] { return out->has_value(); }, 10000);
+        return out->value_or(std::nullopt);
+    }
+};
+
+TEST_F(SymptomsServiceTest, RepliesOfTheSandboxBecomeRecords) {
+    logIn();
+    const auto saved = answer([](auto s, auto f) {
+        symptoms::service::saveAcuteAttack(QJsonObject{{"date", "09:00"}, {"pef", 300}, {"symptomOptionSize", 0},
+                                                       {"breathRateSym", "B1"}, {"activityLimitSym", "A4"}},
+                                           s, f);
+    });
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(SymptomSaveResult::fromJson(*saved).level, QStringLiteral("危重"));
+
+    const auto options = answer([](auto s, auto f) {
+        symptoms::service::querySymptomDetail(QString(), QString(), QStringLiteral("查询哮喘症状"), s, f);
+    });
+    ASSERT_TRUE(options.has_value());
+    const AsthmaSymptomOptions o = AsthmaSymptomOptions::fromJson(*options);
+    ASSERT_EQ(o.day.size(), 4);
+    EXPECT_EQ(o.day[0].code, QStringLiteral("T1"));
+    EXPECT_EQ(o.day[0].name, QStringLiteral("咳嗽"));
+    EXPECT_EQ(o.night.size(), 5);
+    ASSERT_EQ(o.defecate.size(), 3);
+    EXPECT_EQ(o.defecate[1].name, QStringLiteral("便秘"));
+    EXPECT_EQ(o.digestion.size(), 3);
+
+    const auto history = answer([](auto s, auto f) { symptoms::service::queryAcuteAttackHistory(QString(), s, f); });
+    ASSERT_TRUE(history.has_value());
+    const auto days = acuteAttackHistoryFromJson(*history);
+    ASSERT_EQ(days.size(), 1);
+    ASSERT_EQ(days[0].size(), 1);
+    EXPECT_EQ(days[0][0].history_date, QStringLiteral("2026-03-10"));
+    EXPECT_EQ(days[0][0].level, QStringLiteral("危重"));
+}
+
+TEST_F(SymptomsServiceTest, RepliesOfTheWrongShapeReadAsEmpty) {
+    const QJsonValue replies[] = {QJsonValue(), QJsonValue(7), QJsonObject{{"dayTimeOptionList", "T1"}},
+                                  QJsonObject{{"date", "2026-03-10"}}};
+    for (const QJsonValue& v : replies) {
+        const AsthmaSymptomOptions o = AsthmaSymptomOptions::fromJson(v);
+        EXPECT_TRUE(o.day.isEmpty() && o.night.isEmpty() && o.defecate.isEmpty() && o.digestion.isEmpty());
+        EXPECT_TRUE(acuteAttackHistoryFromJson(v).isEmpty());
+    }
+    // Entries that are no days keep their place, empty.
+    const auto days = acuteAttackHistoryFromJson(QJsonArray{"junk", QJsonObject{{"date", 3}, {"emergencyRecordList", "x"}}});
+    ASSERT_EQ(days.size(), 2);
+    EXPECT_TRUE(days[0].isEmpty() && days[1].isEmpty());
+}
+
+} // namespace
