@@ -8,6 +8,7 @@
 #include "platform/ui/views/TableView.h"
 
 #include <QJsonObject>
+#include "ui/app/KQSessionObservers.h"
 
 class BlockButton;
 
@@ -36,7 +37,7 @@ private:
 
 class MyInfoDetailViewController : public platform::ViewController,
                                    public platform::TableViewDataSource,
-                                   public platform::TableViewDelegate {
+                                   public platform::TableViewDelegate, public KQLoginObserver, public KQLogoutObserver {
     Q_OBJECT
     Q_PROPERTY(bool showLogout READ showLogout WRITE setShowLogout)
     Q_PROPERTY(bool isCompletionInfo READ isCompletionInfo WRITE setIsCompletionInfo)
@@ -55,8 +56,8 @@ public:
     void viewDidLoad() override;
     void queryData();
     void refreshUserInfo();
-    Q_INVOKABLE void loginSuccess() { refreshUserInfo(); }
-    Q_INVOKABLE void logoutSuccess() { refreshUserInfo(); }
+    void loginSuccess() override { refreshUserInfo(); }
+    void logoutSuccess() override { refreshUserInfo(); }
 
     // Row actions.
     void nameButton();

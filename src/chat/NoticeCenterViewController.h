@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPointer>
+#include "ui/app/KQSessionObservers.h"
 
 namespace platform {
 class ImageView;
@@ -64,7 +65,7 @@ namespace platform {
 class LongPressGesture;
 }
 
-class NoticeCenterViewController : public CommonTableViewController {
+class NoticeCenterViewController : public CommonTableViewController, public KQLoginObserver, public KQLogoutObserver {
     Q_OBJECT
 public:
     NoticeCenterViewController();
@@ -100,8 +101,8 @@ public:
     void didSelectRow(platform::TableView& table, platform::IndexPath ip) override;
 
 public slots:
-    void loginSuccess();
-    void logoutSuccess();
+    void loginSuccess() override;
+    void logoutSuccess() override;
 
 protected:
     void viewDidLoad() override;

@@ -5,7 +5,8 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQImageCache.h"
 #include "core/storage/KQImageLoader.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "discover/DiscoverNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
@@ -102,8 +103,8 @@ void KQShareModel::reportShare(platform::ShareClient::Platform target, const QSt
     api->requestWithSuccessBlock(
         [](const QJsonValue& data) {
             const QJsonObject o = data.toObject();
-            platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationHealthCenterShare"),
-                                                               {{QStringLiteral("object"), o.value(QStringLiteral("shareTimes")).toInteger()}});
+            notify::post(ContentShared{o.value(QStringLiteral("shareTimes")).toInteger()});
+
             const QString text = rewardText(o.value(QStringLiteral("ksCoin")).toInteger(), o.value(QStringLiteral("ksExp")).toInteger());
             if (!text.isEmpty()) KQShellUi::showSuccessMessage(QStringLiteral("分享奖励"), text);
         },

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include "ui/app/KQSessionObservers.h"
 
 namespace platform {
 class ImageView;
@@ -53,7 +54,7 @@ private:
     platform::Label* m_detail = nullptr;
 };
 
-class FollowupHistoryViewController : public CommonTableViewController {
+class FollowupHistoryViewController : public CommonTableViewController, public KQLoginObserver, public KQLogoutObserver {
     Q_OBJECT
     Q_PROPERTY(qint64 serviceType READ serviceType WRITE setServiceType)
     Q_PROPERTY(QString userId READ userId WRITE setUserId)
@@ -78,8 +79,8 @@ public:
 
     void refreshHeader() override;
     void refreshFooter() override;
-    Q_INVOKABLE void loginSuccess() { refreshHeader(); }
-    Q_INVOKABLE void logoutSuccess() { refreshHeader(); }
+    void loginSuccess() override { refreshHeader(); }
+    void logoutSuccess() override { refreshHeader(); }
     void addConsultData();
     void addFollowUpData();
 

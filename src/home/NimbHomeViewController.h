@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <functional>
 #include <optional>
+#include "ui/app/KQSessionObservers.h"
 
 class NimbHomeBannerCell;
 class NimbHomeFitPefInfoCell;
@@ -26,12 +27,9 @@ class KQTutorialView;
 class QPushButton;
 namespace platform { class NavigationController; class RefreshHeader; }
 
-inline constexpr const char* kNotificationRefreshNimbHome = "kNotificationRefreshNimbHome";
-inline constexpr const char* kNotificationApplicationDidBecomeActive = "UIApplicationDidBecomeActiveNotification";
-
 class NimbHomeViewController : public platform::ViewController,
                                public platform::TableViewDataSource,
-                               public platform::TableViewDelegate {
+                               public platform::TableViewDelegate, public KQLoginObserver, public KQLogoutObserver {
     Q_OBJECT
 public:
     explicit NimbHomeViewController(QObject* parent = nullptr);
@@ -49,8 +47,8 @@ public:
     void refreshMessageBadgeView();
     void purchaseHealthPlanSuccess();
     void applicationDidBecomeActive();
-    Q_INVOKABLE void loginSuccess();
-    Q_INVOKABLE void logoutSuccess();
+    void loginSuccess() override;
+    void logoutSuccess() override;
     void showTaskUpdateNavigateToHome(bool navigate);
     void emergencyAction();
 

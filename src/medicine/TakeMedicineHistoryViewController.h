@@ -10,13 +10,14 @@
 #include "platform/ui/views/TableView.h"
 
 #include <optional>
+#include "ui/app/KQSessionObservers.h"
 
 class HealthBottomButtonView;
 namespace platform { class Button; class Label; }
 
 class TakeMedicineHistoryViewController : public platform::ViewController,
                                           public platform::TableViewDataSource,
-                                          public platform::TableViewDelegate {
+                                          public platform::TableViewDelegate, public KQLoginObserver, public KQLogoutObserver {
     Q_OBJECT
     Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
 public:
@@ -56,8 +57,8 @@ public:
     QWidget* viewForHeader(platform::TableView&, int section) override;
 
 public slots:
-    void loginSuccess();
-    void logoutSuccess();
+    void loginSuccess() override;
+    void logoutSuccess() override;
 
 protected:
     void viewDidLoad() override;

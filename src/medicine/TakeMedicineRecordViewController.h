@@ -9,6 +9,7 @@
 #include "platform/ui/views/TableView.h"
 
 #include <QPointer>
+#include "ui/app/KQSessionObservers.h"
 
 class BlockButton;
 namespace platform { class Button; class Label; }
@@ -38,7 +39,7 @@ private:
 
 class TakeMedicineRecordViewController : public platform::ViewController,
                                          public platform::TableViewDataSource,
-                                         public platform::TableViewDelegate {
+                                         public platform::TableViewDelegate, public KQLoginObserver {
     Q_OBJECT
     Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
     Q_PROPERTY(QString asthmaPlanDailyDataId READ asthmaPlanDailyDataId WRITE setAsthmaPlanDailyDataId)
@@ -84,7 +85,7 @@ public:
     void scrollViewWillBeginDragging(platform::ScrollView&) override;
 
 public slots:
-    void loginSuccess();
+    void loginSuccess() override;
     void modifyAccessTokenSuccess() { queryData(); }
 
 protected:

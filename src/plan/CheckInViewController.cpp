@@ -8,7 +8,8 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "plan/PlanNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -49,7 +50,8 @@ void postCheckIn(const QJsonObject& params, bool notify, CheckInViewController::
     api->setShowsFailure(showsFailure);
     api->requestWithSuccessBlock(
         [notify, success](const QJsonValue& data) {
-            if (notify) platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationHealthCenterCheckInComplete));
+            if (notify) notify::post(CheckInCompleted{});
+
             if (success) success(data.toObject());
         },
         [failure](const QJsonValue& reply) { if (failure) failure(reply); });

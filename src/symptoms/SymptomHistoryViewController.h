@@ -10,13 +10,14 @@
 #include "platform/ui/views/TableView.h"
 
 #include <optional>
+#include "ui/app/KQSessionObservers.h"
 
 class HealthBottomButtonView;
 namespace platform { class Button; class Label; }
 
 class SymptomHistoryViewController : public platform::ViewController,
                                      public platform::TableViewDataSource,
-                                     public platform::TableViewDelegate {
+                                     public platform::TableViewDelegate, public KQLoginObserver, public KQLogoutObserver {
     Q_OBJECT
 public:
     explicit SymptomHistoryViewController(QObject* parent = nullptr);
@@ -54,8 +55,8 @@ public:
     QWidget* viewForFooter(platform::TableView&, int section) override;
 
 public slots:
-    void loginSuccess();
-    void logoutSuccess();
+    void loginSuccess() override;
+    void logoutSuccess() override;
 
 protected:
     void viewDidLoad() override;

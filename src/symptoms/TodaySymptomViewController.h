@@ -7,12 +7,13 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include "ui/app/KQSessionObservers.h"
 
 class HealthBottomButtonView;
 
 class TodaySymptomViewController : public platform::ViewController,
                                    public platform::TableViewDataSource,
-                                   public platform::TableViewDelegate {
+                                   public platform::TableViewDelegate, public KQLoginObserver {
     Q_OBJECT
 public:
     explicit TodaySymptomViewController(QObject* parent = nullptr);
@@ -45,7 +46,7 @@ public:
     QWidget* viewForFooter(platform::TableView&, int) override;
 
 public slots:
-    void loginSuccess();
+    void loginSuccess() override;
 
 protected:
     void viewDidLoad() override;

@@ -11,7 +11,9 @@
 #include "home/NimbHomeNavigationBar.h"
 #include "home/NimbHomeViewController.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "discover/DiscoverNotifications.h"
+#include "platform/foundation/Notify.h"
+#include "ui/app/AppNotifications.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/SearchIndex.h"
 #include "platform/services/outside/OutsideClients.h"
@@ -171,7 +173,7 @@ void AppDelegate::applicationDidBecomeActive() {
     m_iconBadge = 0;
     platform::PushClient::shared().setBadge(0);
     platform::ShareClient::shared().applicationDidBecomeActive();
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationDidBecomeActiveNotification"));
+    notify::post(ApplicationBecameActive{});
     if (!KQUtils::currentUserId().isEmpty()) {
         NimbUser::sharedInstance().queryUserWithCompletionBlock(nullptr);
         KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr);
@@ -188,8 +190,8 @@ void AppDelegate::didReceiveWeiboResponse(int statusCode) {
     KQShellRequests::reportShare(params, [](const QJsonValue& data) {
         const QJsonObject o = data.toObject();
         const qint64 times = o.value(QStringLiteral("shareTimes")).toInteger();
-        platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationHealthCenterShare"),
-                                                           {{QStringLiteral("object"), times}});
+        notify::post(ContentShared{times});
+
         const qint64 coin = o.value(QStringLiteral("ksCoin")).toInteger();
         const qint64 exp = o.value(QStringLiteral("ksExp")).toInteger();
         if (coin > 0 || exp > 0) {
