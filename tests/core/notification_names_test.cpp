@@ -44,7 +44,7 @@ bool isDeclaringHeader(const QString& path) {
 
 // name -> the headers that declare it
 QHash<QString, QStringList> declaredNames(const QList<SourceFile>& files) {
-    static const QRegularExpression kName(QStringLiteral(R"(static\s+constexpr\s+const\s+char\s*\*\s*kName\s*=\s*"([^"]+)")"));
+    static const QRegularExpression kName(QStringLiteral(R"re(static\s+constexpr\s+const\s+char\s*\*\s*kName\s*=\s*"([^"]+)")re"));
     QHash<QString, QStringList> names;
     for (const SourceFile& f : files) {
         if (!isDeclaringHeader(f.path)) continue;
@@ -69,8 +69,8 @@ TEST(NotificationNames, EachIsDeclaredOnceAndNamedNowhereElse) {
         EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << " is declared in " << it.value().join(", ").toStdString();
 
     // A notification's text, or anything spelled like one, written as a literal outside its header.
-    static const QRegularExpression kLiteral(QStringLiteral(R"("((?:k|K)Notification\w*)")"));
-    static const QRegularExpression kAnyLiteral(QStringLiteral(R"("([^"\\\n]+)")"));
+    static const QRegularExpression kLiteral(QStringLiteral(R"re("((?:k|K)Notification\w*)")re"));
+    static const QRegularExpression kAnyLiteral(QStringLiteral(R"re("([^"\\\n]+)")re"));
     QStringList found;
     for (const SourceFile& f : files) {
         if (isDeclaringHeader(f.path) || f.path == kThisFile) continue;
@@ -90,7 +90,7 @@ TEST(NotificationNames, NothingIsCalledOrSubscribedByAMethodsName) {
     ASSERT_GT(files.size(), 100) << "the source tree was not found at " << sourceDir().toStdString();
     // invokeMethod(object, "name", ...), the string-based connect, and looking a method up by name.
     static const QRegularExpression kByName(QStringLiteral(
-        R"(invokeMethod\s*\([^,;()]*(?:\([^()]*\))?[^,;()]*,\s*"|\bSIGNAL\s*\(|\bSLOT\s*\(|metaObject\(\)\s*->\s*indexOf(?:Method|Signal|Slot)\s*\()"));
+        R"re(invokeMethod\s*\([^,;()]*(?:\([^()]*\))?[^,;()]*,\s*"|\bSIGNAL\s*\(|\bSLOT\s*\(|metaObject\(\)\s*->\s*indexOf(?:Method|Signal|Slot)\s*\()re"));
     QStringList found;
     for (const SourceFile& f : files) {
         for (auto m = kByName.globalMatch(f.text); m.hasNext();) {
