@@ -6,9 +6,9 @@
 #include "core/session/KQUtilsUser.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QJsonObject>
-#include "ui/app/KQSessionObservers.h"
 
 class BlockButton;
 

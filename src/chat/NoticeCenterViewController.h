@@ -3,11 +3,11 @@
 // each with its tag, state sentence, time and unread badge; a tap opens the conversation's screen,
 // a finished one can be swiped away. Its class methods are the one way to open a conversation.
 #include "chat/KQEventModel.h"
+#include "ui/app/KQSessionObservers.h"
 #include "ui/lists/CommonTableViewController.h"
 
 #include <QList>
 #include <QPointer>
-#include "ui/app/KQSessionObservers.h"
 
 namespace platform {
 class ImageView;

@@ -2,10 +2,10 @@
 // "系统消息": the platform's notices to the user, newest first, kept in the local table and brought
 // up to date incrementally; invitations are answered from their row.
 #include "chat/SystemMsgModel.h"
+#include "ui/app/KQSessionObservers.h"
 #include "ui/lists/CommonTableViewController.h"
 
 #include <QList>
-#include "ui/app/KQSessionObservers.h"
 
 namespace platform {
 class Button;

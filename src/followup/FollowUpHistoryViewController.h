@@ -3,12 +3,12 @@
 // follow-ups under month headings as a time line; layout 0 lists one doctor's inquiry ("历史问诊")
 // or follow-up ("历史随访") history as plain rows with the doctor's picture.
 #include "followup/ConsultModels.h"
+#include "ui/app/KQSessionObservers.h"
 #include "ui/lists/CommonTableViewController.h"
 
 #include <QHash>
 #include <QList>
 #include <QStringList>
-#include "ui/app/KQSessionObservers.h"
 
 namespace platform {
 class ImageView;

@@ -8,13 +8,13 @@
 #include "pay/PayModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <functional>
 #include <optional>
-#include "ui/app/KQSessionObservers.h"
 
 class NimbHomeBannerCell;
 class NimbHomeFitPefInfoCell;

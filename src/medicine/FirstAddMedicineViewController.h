@@ -6,10 +6,10 @@
 #include "medicine/MedicineModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QPointer>
 #include <optional>
-#include "ui/app/KQSessionObservers.h"
 
 class HealthBottomButtonView;
 class HealthMedicineCell;

@@ -1,6 +1,7 @@
 #pragma once
 // The medication history ("用药记录"): the user's medicine records day by day on the timeline,
 // from a chosen day backwards, paged by day. The first page of the last reload is cached per user.
+#include "ui/app/KQSessionObservers.h"
 #include "ui/lists/DayHistoryChrome.h"
 #include "ui/lists/DayHistoryPages.h"
 #include "medicine/MedicineModels.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/views/TableView.h"
 
 #include <optional>
-#include "ui/app/KQSessionObservers.h"
 
 class HealthBottomButtonView;
 namespace platform { class Button; class Label; }

@@ -7,9 +7,9 @@
 #include "medicine/MedicineRequests.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QPointer>
-#include "ui/app/KQSessionObservers.h"
 
 class BlockButton;
 namespace platform { class Button; class Label; }

@@ -4,10 +4,10 @@
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/TextField.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <functional>
 #include <memory>
-#include "ui/app/KQSessionObservers.h"
 
 class HealthActionModel;
 class HealthBottomButtonView;

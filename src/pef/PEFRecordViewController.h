@@ -5,9 +5,9 @@
 #include "pef/PEFRequests.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QPointer>
-#include "ui/app/KQSessionObservers.h"
 
 class HealthBottomButtonView;
 class HealthMedicineCell;

@@ -4,13 +4,13 @@
 // checking in plays the reward animation and stamps the slot.
 #include "plan/CheckInModels.h"
 #include "platform/ui/screens/ViewController.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QPointer>
 #include <functional>
 #include <optional>
-#include "ui/app/KQSessionObservers.h"
 
 namespace platform { class Button; class ImageView; class Label; class ScrollView; }
 

@@ -4,9 +4,9 @@
 #include "core/model/Model.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <optional>
-#include "ui/app/KQSessionObservers.h"
 
 class HealthDestinationCell;
 class HealthBottomButtonView;

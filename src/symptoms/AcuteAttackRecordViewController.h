@@ -6,10 +6,10 @@
 #include "symptoms/SymptomRequests.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QPointer>
 #include <functional>
-#include "ui/app/KQSessionObservers.h"
 
 class HealthBottomButtonView;
 class HealthMedicineCell;

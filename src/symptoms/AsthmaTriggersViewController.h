@@ -5,11 +5,11 @@
 #include "core/model/SymptomModels.h"
 #include "core/session/KQUtilsUser.h"
 #include "platform/ui/screens/ViewController.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QPointer>
 #include <functional>
 #include <optional>
-#include "ui/app/KQSessionObservers.h"
 
 class HealthBottomButtonView;
 class HealthFactorView;

@@ -2,6 +2,7 @@
 // The symptom history: the user's records day by day, newest first, from a chosen day backwards,
 // paged by day. The first page of the last reload is cached per user.
 #include "core/model/SymptomModels.h"
+#include "ui/app/KQSessionObservers.h"
 #include "ui/lists/DayHistoryChrome.h"
 #include "ui/lists/DayHistoryPages.h"
 #include "symptoms/SymptomRequests.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/views/TableView.h"
 
 #include <optional>
-#include "ui/app/KQSessionObservers.h"
 
 class HealthBottomButtonView;
 namespace platform { class Button; class Label; }

@@ -4,10 +4,10 @@
 #include "core/model/SymptomModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QDateTime>
 #include <QPointer>
-#include "ui/app/KQSessionObservers.h"
 
 class HealthBottomButtonView;
 

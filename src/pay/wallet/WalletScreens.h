@@ -2,11 +2,11 @@
 // My assets, the transaction records with their account summary, the coin details, the coin
 // rules and the wallet recharge.
 #include "pay/PayModels.h"
+#include "ui/app/KQSessionObservers.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"
 
 #include <QList>
-#include "ui/app/KQSessionObservers.h"
 
 class PaymentChannelView;
 namespace platform { class Label; class TextField; class Button; class NavigationController; }
