@@ -8,7 +8,8 @@
 #include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorRoutes.h"
 #include "inquiry/InquiryRoutes.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/session/SessionNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/View.h"
@@ -106,9 +107,8 @@ MyInfoTopView::MyInfoTopView(QWidget* parent)
     m_consultButton = button(m_bar, QStringLiteral("consultButton"), QRectF(w / 2, 0, w / 2, 47),
                              &MyInfoTopView::inqueryRecordButtonAction);
 
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(kNotificationRefreshUserInfo),
-        [self](const QString&, const QVariantMap&) { if (self) self->refreshUserInfo(); });
+    notify::observe<UserInfoChanged>(this, [self] { if (self) self->refreshUserInfo(); });
+
     refreshUserInfo();
 }
 

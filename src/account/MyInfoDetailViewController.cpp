@@ -11,7 +11,8 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "account/AccountNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -106,8 +107,8 @@ void MyInfoDetailViewController::viewDidLoad() {
             if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
         }, this, navigationItem()));
     }
-    platform::NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("kNotificationBoundUserMobile"),
-        [self](const QString&, const QVariantMap&) { if (self) self->refreshUserInfo(); });
+    notify::observe<UserMobileBound>(this, [self] { if (self) self->refreshUserInfo(); });
+
     setupTableView();
     setupTableViewCell();
     refreshUserInfo();

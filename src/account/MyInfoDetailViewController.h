@@ -6,6 +6,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QJsonObject>
 
@@ -36,7 +37,7 @@ private:
 
 class MyInfoDetailViewController : public platform::ViewController,
                                    public platform::TableViewDataSource,
-                                   public platform::TableViewDelegate {
+                                   public platform::TableViewDelegate, public KQLoginObserver, public KQLogoutObserver {
     Q_OBJECT
     Q_PROPERTY(bool showLogout READ showLogout WRITE setShowLogout)
     Q_PROPERTY(bool isCompletionInfo READ isCompletionInfo WRITE setIsCompletionInfo)
@@ -55,8 +56,8 @@ public:
     void viewDidLoad() override;
     void queryData();
     void refreshUserInfo();
-    Q_INVOKABLE void loginSuccess() { refreshUserInfo(); }
-    Q_INVOKABLE void logoutSuccess() { refreshUserInfo(); }
+    void loginSuccess() override { refreshUserInfo(); }
+    void logoutSuccess() override { refreshUserInfo(); }
 
     // Row actions.
     void nameButton();

@@ -13,7 +13,8 @@
 #include "plan/PlanRoutes.h"
 #include "profile/ProfileRoutes.h"
 #include "platform/ui/views/ImageView.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/session/SessionNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"
@@ -142,8 +143,8 @@ void MyInfoViewController::viewDidLoad() {
         item->setItemType(i);
         m_items.append(item);
     }
-    platform::NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kNotificationRefreshUserInfo),
-                                                              [self](const QString&, const QVariantMap&) { if (self) self->refreshUserInfo(); });
+    notify::observe<UserInfoChanged>(this, [self] { if (self) self->refreshUserInfo(); });
+
 }
 
 void MyInfoViewController::viewWillAppear(bool animated) {

@@ -7,7 +7,8 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "account/AccountNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -115,7 +116,8 @@ void SetupPasswordViewController::sendBinding(const QString& password) {
             if (!self) return;
             KQUtils::showHudSuccess(QStringLiteral("手机号绑定成功！"));
             KQUtils::setCurrentUserMobile(self->m_mobile);
-            platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationBoundUserMobile"));
+            notify::post(UserMobileBound{});
+
             self->moveOn();
             KQUtils::executeMainQueue([self] {
                 if (!self || !self->navigationController()) return;

@@ -12,7 +12,8 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/Keyboard.h"
@@ -143,22 +144,23 @@ void ChatViewController::viewDidLoad() {
     refreshInputViewStatus();
 
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, QString::fromLatin1(kNotificationTypeIMIntoDb), [self](const QString&, const QVariantMap& info) {
-        if (self) self->receiveNewMessage(info.value(QStringLiteral("object")).value<QList<KQMessage>>());
+    notify::observe<MessagesStored>(this, [self](const MessagesStored& n) {
+        if (self) self->receiveNewMessage(n.messages);
     });
-    center.addObserver(this, QString::fromLatin1(kNotificationTypeSendIM), [self](const QString&, const QVariantMap& info) {
+    notify::observe<MessageSent>(this, [self](const MessageSent& n) {
         if (!self) return;
         // An assistant chat opened under the placeholder takes the session its first message found.
-        const KQMessage sent = info.value(QStringLiteral("object")).value<KQMessage>();
+        const KQMessage& sent = n.message;
         if (self->m_recordType == 4 && sent.recordType == 4 && !sent.recordId.isEmpty() && sent.recordId != self->m_recordId) {
             self->m_recordId = sent.recordId;
             if (self->m_chatTableView) self->m_chatTableView->setRecordId(sent.recordId);
         }
         self->sendIMNotification();
     });
-    center.addObserver(this, QString::fromLatin1(kNotificationTypeRecieveEvent), [self](const QString&, const QVariantMap& info) {
-        if (self) self->recieveEventNotification(info.value(QStringLiteral("object")).value<QList<KQEventModel>>());
+    notify::observe<EventsReceived>(this, [self](const EventsReceived& n) {
+        if (self) self->recieveEventNotification(n.events);
     });
+
     center.addObserver(this, platform::kKeyboardWillShowNotification, [self](const QString&, const QVariantMap& info) {
         if (!self) return;
         self->m_animationDuration = info.value(QStringLiteral("duration")).toDouble();
@@ -221,8 +223,7 @@ void ChatViewController::viewDidAppear(bool animated) {
         if (m_chatTableView) m_chatTableView->scrollToBottomWithAnimation(false);
     }
     if (!m_quickNoteMessage.isEmpty()) {
-        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kQuickNoteDidSelectNotification),
-                                                           {{QStringLiteral("object"), m_quickNoteMessage}});
+        notify::post(QuickNoteSelected{m_quickNoteMessage});
         m_quickNoteMessage.clear();
     }
 }

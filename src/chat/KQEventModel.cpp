@@ -7,7 +7,8 @@
 #include "core/request/QRNBaseRequest.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "platform/foundation/Notify.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -416,9 +417,7 @@ void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, st
         }
         KQUtils::executeMainQueue([block, confirmed, receipts] {
             if (block) block(true);
-            platform::NotificationCenter::defaultCenter().post(
-                QString::fromLatin1(kNotificationTypeRecieveEvent),
-                {{QStringLiteral("object"), QVariant::fromValue(confirmed)}});
+            notify::post(EventsReceived{confirmed});
             chat::service::start(receipts, KQWebHost::messageCenterOprationUrl(), QStringLiteral("确认收到会话"),
                                 QRNRequestMethodPut);
         });

@@ -12,8 +12,6 @@
 #include <functional>
 #include <optional>
 
-inline constexpr const char* kNotificationTypeRecieveEvent = "kNotificationTypeRecieveEvent";   // object: QList<KQEventModel>
-inline constexpr const char* kNotificationTypeRefreshEventList = "kNotificationTypeRefreshEventList";
 
 class KQEventModel {
 public:

@@ -14,11 +14,6 @@
 
 class KQEventModel;
 
-// Named notifications of the message store.
-inline constexpr const char* kNotificationTypeSendIM = "kNotificationTypeSendIM";             // object: KQMessage
-inline constexpr const char* kNotificationTypeIMIntoDb = "kNotificationTypeIMIntoDb";         // object: QList<KQMessage>
-inline constexpr const char* kNotificationTypeRecieveIM = "kNotificationTypeRecieveIM";       // object: session id
-inline constexpr const char* kNotificationTypeConfirmReadIM = "kNotificationTypeConfirmReadIM";   // background queue
 
 struct KQMessage {
     enum ContentType : qint64 { Text = 0, Picture = 1, Voice = 2, Video = 3, Tip = 4 };

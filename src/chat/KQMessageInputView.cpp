@@ -1,7 +1,8 @@
 #include "chat/KQMessageInputView.h"
 
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "ui/theme/KQTheme.h"
 
@@ -155,11 +156,9 @@ KQMessageInputView::KQMessageInputView(QWidget* parent) : QWidget(parent) {
     KQUtils::addBottomAndTopLineForView(this, kqtheme::lineGrey());
     layoutContent();
 
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, QString::fromLatin1(kQuickNoteDidSelectNotification),
-                       [this](const QString&, const QVariantMap& info) {
-                           quickNoteDidSelect(info.value(QStringLiteral("object")));
-                       });
+    notify::observe<QuickNoteSelected>(this, [this](const QuickNoteSelected& n) {
+        if (!n.text.isNull()) quickNoteDidSelect(n.text);
+    });
 }
 
 KQMessageInputView::~KQMessageInputView() {

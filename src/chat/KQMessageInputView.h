@@ -25,8 +25,6 @@ enum KQInputViewEventState {
     KQInputViewEventStateHideMedia = 11,
 };
 
-inline constexpr const char* kQuickNoteDidSelectNotification = "kQuickNoteDidSelectNotification";
-
 // The text view of the bar: a placeholder drawn while empty, and a short text never stays
 // scrolled.
 class KQMessageTextView : public platform::TextView {

@@ -12,7 +12,8 @@
 #include "core/storage/KQImageCache.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQQueueHelpers.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "platform/foundation/Notify.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -170,8 +171,7 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
                     release();
                     setEventStatusWithMessageList({server});
                     KQUtils::executeMainQueue([m, completionBlock] {
-                        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeSendIM),
-                                                                           {{QStringLiteral("object"), QVariant::fromValue(m)}});
+                        notify::post(MessageSent{m});
                         if (completionBlock) completionBlock(true, m);
                     });
                 });
@@ -297,11 +297,9 @@ void KQMessage::receiveMessages(const QList<KQMessage>& messages, bool confirmTo
         const double delay = (stored.size() == 1 && stored.front().messageType == 3) ? 2.0 : 0.0;
         auto announce = [stored, confirmToServer, sessionId] {
             setEventStatusWithMessageList(stored);
-            platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeIMIntoDb),
-                                                               {{QStringLiteral("object"), QVariant::fromValue(stored)}});
+            notify::post(MessagesStored{stored});
             if (confirmToServer)
-                platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeRecieveIM),
-                                                                   {{QStringLiteral("object"), sessionId}});
+                notify::post(MessagesReceived{sessionId});
         };
         if (delay > 0) KQUtils::executeMainQueue(announce, delay);
         else KQUtils::executeMainQueue(announce);
@@ -327,7 +325,8 @@ void KQMessage::confirmReadMessageList(const QList<KQMessage>& messages) {
             idsBySession[m.recordId].append(m.messageId);
         }
         if (order.isEmpty()) return;
-        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeConfirmReadIM));
+        notify::post(MessagesReadConfirmed{});
+
         for (const QString& session : order) {
             const QJsonArray ids = idsBySession.value(session);
             withEventType(session, [session, ids, uid](qint64 type) {

@@ -11,7 +11,8 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
 #include "plan/PlanRoutes.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -144,10 +145,9 @@ DoctorBacklogCell::DoctorBacklogCell(QWidget* parent)
     setLabelColor(m_date, rgb(204, 204, 204));
     KQUtils::addBottomLineForView(this);
     QPointer<DoctorBacklogCell> self(this);
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(kNotificationTypeRecieveIM), [self](const QString&, const QVariantMap& info) {
-            if (self) self->receiveNewMessage(info.value(QStringLiteral("object")).toString());
-        });
+    notify::observe<MessagesReceived>(this, [self](const MessagesReceived& n) {
+        if (self) self->receiveNewMessage(n.sessionId);
+    });
 }
 
 void DoctorBacklogCell::setEventModel(const KQEventModel& event) {
@@ -274,12 +274,14 @@ void NoticeCenterViewController::viewDidLoad() {
     tableView()->setRowHeight(DoctorBacklogCell::cellHeight());
     tableView()->registerCell(kNoticeCellId, [] { return new DoctorBacklogCell(); });
     refreshTableData();
-    auto& center = platform::NotificationCenter::defaultCenter();
-    for (const char* name : {kNotificationTypeRecieveEvent, kNotificationTypeRecieveIM, kNotificationTypeSendIM,
-                             kNotificationTypeRefreshEventList})
-        center.addObserver(this, QString::fromLatin1(name), [self](const QString&, const QVariantMap&) {
-            if (self) self->setNeedRefreshEventList();
-        });
+    auto refresh = [self] {
+        if (self) self->setNeedRefreshEventList();
+    };
+    notify::observe<EventsReceived>(this, refresh);
+    notify::observe<MessagesReceived>(this, refresh);
+    notify::observe<MessageSent>(this, refresh);
+    notify::observe<EventListChanged>(this, refresh);
+
 }
 
 void NoticeCenterViewController::viewWillAppear(bool animated) {

@@ -3,6 +3,7 @@
 // each with its tag, state sentence, time and unread badge; a tap opens the conversation's screen,
 // a finished one can be swiped away. Its class methods are the one way to open a conversation.
 #include "chat/KQEventModel.h"
+#include "ui/app/KQSessionObservers.h"
 #include "ui/lists/CommonTableViewController.h"
 
 #include <QList>
@@ -64,7 +65,7 @@ namespace platform {
 class LongPressGesture;
 }
 
-class NoticeCenterViewController : public CommonTableViewController {
+class NoticeCenterViewController : public CommonTableViewController, public KQLoginObserver, public KQLogoutObserver {
     Q_OBJECT
 public:
     NoticeCenterViewController();
@@ -100,8 +101,8 @@ public:
     void didSelectRow(platform::TableView& table, platform::IndexPath ip) override;
 
 public slots:
-    void loginSuccess();
-    void logoutSuccess();
+    void loginSuccess() override;
+    void logoutSuccess() override;
 
 protected:
     void viewDidLoad() override;

@@ -10,7 +10,8 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -186,7 +187,7 @@ void SystemMessageTableViewCell::buttonAction(int tag) {
             KQWebHost::systemMessageOperationUrl(), QStringLiteral("系统消息对应的业务操作"), 1, 0,
             [](const QJsonValue&, bool) {
                 platform::ProgressHUD::showSuccess(QStringLiteral("处理成功！"));
-                platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationRefreshSystemMessage));
+                notify::post(SystemMessagesChanged{});
             },
             [](const QJsonValue&) { platform::ProgressHUD::showError(QStringLiteral("处理失败！请稍后重试")); });
     });
@@ -214,18 +215,16 @@ void SystemMessageViewController::viewDidLoad() {
     loadCachedData();
     if (refreshHeaderView()) refreshHeaderView()->beginRefreshing();
     else refreshHeader();
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(kNotificationRefreshSystemMessage), [self](const QString&, const QVariantMap&) {
-            if (self) self->refreshHeader();
-        });
+    notify::observe<SystemMessagesChanged>(this, [self] {
+        if (self) self->refreshHeader();
+    });
     // A notice that arrives while the screen is open moves the system-message conversation: pull it.
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(kNotificationTypeRecieveEvent), [self](const QString&, const QVariantMap& info) {
-            if (!self) return;
-            const auto events = info.value(QStringLiteral("object")).value<QList<KQEventModel>>();
-            if (std::any_of(events.begin(), events.end(), [](const KQEventModel& e) { return e.eventType == 5 && e.deleteFlag == 0; }))
-                self->refreshHeader();
-        });
+    notify::observe<EventsReceived>(this, [self](const EventsReceived& n) {
+        if (!self) return;
+        const QList<KQEventModel>& events = n.events;
+        if (std::any_of(events.begin(), events.end(), [](const KQEventModel& e) { return e.eventType == 5 && e.deleteFlag == 0; }))
+            self->refreshHeader();
+    });
 }
 
 void SystemMessageViewController::showMessages(const QList<SystemMsgModel>& list) {

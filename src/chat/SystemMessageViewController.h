@@ -2,6 +2,7 @@
 // "系统消息": the platform's notices to the user, newest first, kept in the local table and brought
 // up to date incrementally; invitations are answered from their row.
 #include "chat/SystemMsgModel.h"
+#include "ui/app/KQSessionObservers.h"
 #include "ui/lists/CommonTableViewController.h"
 
 #include <QList>
@@ -12,7 +13,6 @@ class ImageView;
 class Label;
 }
 
-inline constexpr const char* kNotificationRefreshSystemMessage = "kNotificationRefreshSystemMessage";
 
 class SystemMessageTableViewCell : public platform::TableViewCell {
     Q_OBJECT
@@ -41,7 +41,7 @@ private:
     platform::Button* m_reject = nullptr;
 };
 
-class SystemMessageViewController : public CommonTableViewController {
+class SystemMessageViewController : public CommonTableViewController, public KQLoginObserver, public KQLogoutObserver {
     Q_OBJECT
 public:
     SystemMessageViewController();
@@ -56,8 +56,8 @@ public:
     double heightForRow(platform::TableView&, platform::IndexPath ip) override;
 
 public slots:
-    void loginSuccess() { refreshHeader(); }
-    void logoutSuccess() { refreshHeader(); }
+    void loginSuccess() override { refreshHeader(); }
+    void logoutSuccess() override { refreshHeader(); }
 
 protected:
     void viewDidLoad() override;

@@ -6,7 +6,8 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQImageCache.h"
 #include "core/storage/KQImageLoader.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "discover/DiscoverNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
@@ -99,8 +100,7 @@ QString KQShareModel::rewardText(qint64 coin, qint64 exp) {
 
 void KQShareModel::reportShare(platform::ShareClient::Platform target, const QString& link) {
     discover::service::share(channelName(target), link, [](const discover::service::ShareReward& reward) {
-            platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationHealthCenterShare"),
-                                                               {{QStringLiteral("object"), reward.shareTimes}});
+            notify::post(ContentShared{reward.shareTimes});
             const QString text = rewardText(reward.ksCoin, reward.ksExp);
             if (!text.isEmpty()) KQShellUi::showSuccessMessage(QStringLiteral("分享奖励"), text);
         });

@@ -9,7 +9,8 @@
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/session/SessionNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"
@@ -102,10 +103,10 @@ void BXIndexBannerSubiew::mouseReleaseEvent(QMouseEvent* e) {
 
 ConsultDoctorViewController::ConsultDoctorViewController(QObject* parent) : platform::ViewController(parent) {
     QPointer<ConsultDoctorViewController> self(this);
-    platform::NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kNotificationLoginSuccess),
-                                                              [self](const QString&, const QVariantMap&) {
-                                                                  if (self && self->isViewLoaded()) self->loginSuccess();
-                                                              });
+    notify::observe<LoggedIn>(this, [self] {
+        if (self && self->isViewLoaded()) self->loginSuccess();
+    });
+
 }
 
 ConsultDoctorViewController::~ConsultDoctorViewController() {

@@ -10,7 +10,9 @@
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/session/SessionNotifications.h"
+#include "inquiry/InquiryNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ScrollView.h"
@@ -35,11 +37,10 @@ AttentionDoctorsViewController::AttentionDoctorsViewController(bool hasHeader, b
     m_pages.setFetch([this](int page, Pages::Reply reply) { fetchPage(page, std::move(reply)); });
     m_pages.setApplied([this](Pages::Outcome outcome, int, int) { pageApplied(outcome); });
     QPointer<AttentionDoctorsViewController> self(this);
-    auto refresh = [self](const QString&, const QVariantMap&) { if (self && self->isViewLoaded()) self->refreshHeader(); };
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("kNotificationRefreshAttentionDoctorList"), refresh);
-    center.addObserver(this, QString::fromLatin1(kNotificationLoginSuccess), refresh);
-    center.addObserver(this, QString::fromLatin1(kNotificationHasLogout), refresh);
+    auto refresh = [self] { if (self && self->isViewLoaded()) self->refreshHeader(); };
+    notify::observe<AttentionDoctorsChanged>(this, refresh);
+    notify::observe<LoggedIn>(this, refresh);
+    notify::observe<LoggedOut>(this, refresh);
 }
 
 AttentionDoctorsViewController::~AttentionDoctorsViewController() {
@@ -139,11 +140,11 @@ void AttentionDoctorsViewController::didSelectRow(platform::TableView& table, pl
 MyConsultationDoctorViewController::MyConsultationDoctorViewController(bool hasHeader, bool hasFooter, QObject* parent)
     : CommonTableViewController(hasHeader, hasFooter, parent) {
     QPointer<MyConsultationDoctorViewController> self(this);
-    auto refresh = [self](const QString&, const QVariantMap&) { if (self && self->isViewLoaded()) self->refreshHeader(); };
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, QString::fromLatin1(kNotificationLoginSuccess), refresh);
-    center.addObserver(this, QString::fromLatin1(kNotificationHasLogout), refresh);
+    auto refresh = [self] { if (self && self->isViewLoaded()) self->refreshHeader(); };
+    notify::observe<LoggedIn>(this, refresh);
+    notify::observe<LoggedOut>(this, refresh);
 }
+
 
 MyConsultationDoctorViewController::~MyConsultationDoctorViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);

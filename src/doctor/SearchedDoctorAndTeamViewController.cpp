@@ -7,6 +7,8 @@
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/PullDownMenu.h"
 #include "platform/foundation/ScreenRegistry.h"
+#include "ui/app/DoctorChoiceReceiver.h"
+
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/views/View.h"
@@ -120,14 +122,15 @@ void SearchedDoctorAndTeamViewController::setSelectionReceiver(QObject* receiver
     };
     m_selectDoctorBlock = [target, back](const Doctor& d) {
         if (!target) return;
-        QMetaObject::invokeMethod(target.data(), "setSelectedDoctor", Q_ARG(QString, d.doctorId), Q_ARG(QString, d.doctorName));
+        if (auto* r = dynamic_cast<DoctorChoiceReceiver*>(target.data())) r->setSelectedDoctor(d.doctorId, d.doctorName);
         back();
     };
     m_selectDoctorTeamBlock = [target, back](const DoctorTeamModel& t) {
         if (!target) return;
-        QMetaObject::invokeMethod(target.data(), "setSelectedDoctorTeam", Q_ARG(QString, t.teamId), Q_ARG(QString, t.name));
+        if (auto* r = dynamic_cast<DoctorChoiceReceiver*>(target.data())) r->setSelectedDoctorTeam(t.teamId, t.name);
         back();
     };
+
 }
 
 void SearchedDoctorAndTeamViewController::setSearchArray(const QList<Doctor>& doctors) {

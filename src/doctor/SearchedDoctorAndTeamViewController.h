@@ -62,8 +62,9 @@ public:
     void setSelectDoctorTeamBlock(std::function<void(const DoctorTeamModel&)> b) { m_selectDoctorTeamBlock = std::move(b); }
     void setRehabilitationServiceClass(qint64 v) { m_serviceClass = v; }
     void setRehabilitationTeamServiceClass(qint64 v) { m_teamServiceClass = v; }
-    // The chosen doctor or team is handed to the receiver's invokable setSelectedDoctor(id, name) or
-    // setSelectedDoctorTeam(id, name), and the stack returns to the receiver, closing the pages
+    // The chosen doctor or team is handed to the receiver (a DoctorChoiceReceiver),
+    // and the stack returns to the receiver, closing the pages
+
     // opened to make the choice. Replaces both select blocks.
     void setSelectionReceiver(QObject* receiver);
     QObject* selectionReceiver() const { return m_selectionReceiver.data(); }

@@ -3,6 +3,7 @@
 // follow-ups under month headings as a time line; layout 0 lists one doctor's inquiry ("历史问诊")
 // or follow-up ("历史随访") history as plain rows with the doctor's picture.
 #include "followup/ConsultModels.h"
+#include "ui/app/KQSessionObservers.h"
 #include "ui/lists/CommonTableViewController.h"
 
 #include <QHash>
@@ -53,7 +54,7 @@ private:
     platform::Label* m_detail = nullptr;
 };
 
-class FollowupHistoryViewController : public CommonTableViewController {
+class FollowupHistoryViewController : public CommonTableViewController, public KQLoginObserver, public KQLogoutObserver {
     Q_OBJECT
     Q_PROPERTY(qint64 serviceType READ serviceType WRITE setServiceType)
     Q_PROPERTY(QString userId READ userId WRITE setUserId)
@@ -78,8 +79,8 @@ public:
 
     void refreshHeader() override;
     void refreshFooter() override;
-    Q_INVOKABLE void loginSuccess() { refreshHeader(); }
-    Q_INVOKABLE void logoutSuccess() { refreshHeader(); }
+    void loginSuccess() override { refreshHeader(); }
+    void logoutSuccess() override { refreshHeader(); }
     void addConsultData();
     void addFollowUpData();
 

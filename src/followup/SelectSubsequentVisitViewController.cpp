@@ -4,7 +4,8 @@
 #include "followup/SetSubsequentVisitFormAgent.h"
 #include "followup/SetSubsequentVisitFormViewController.h"
 #include "followup/SetSubsequentVisitFormModel.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "followup/FollowupNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -105,7 +106,7 @@ void SelectSubsequentVisitViewController::tileTapped(platform::Button* tile) {
     if (m_selectDisease == QString::fromUtf8(kBackToFirstVisit)) {
         platform::NavigationController* nav = navigationController();
         if (nav) nav->popViewControllerAnimated(false);
-        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationGoToFirstVisit));
+        notify::post(FirstVisitRequested{});
         return;
     }
     selectDiseaseNamed(m_selectDisease);

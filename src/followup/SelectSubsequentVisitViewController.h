@@ -16,10 +16,6 @@ class Label;
 class ScrollView;
 }
 
-// Posted by this screen's "返回初诊": the open visit-type choice moves on to the first-visit symptom
-// choice.
-inline constexpr const char* kNotificationGoToFirstVisit = "GoToFirstVisitViewController";
-
 class SelectSubsequentVisitViewController : public platform::ViewController {
     Q_OBJECT
     Q_PROPERTY(QString inquiryStreamFormId READ inquiryStreamFormId WRITE setInquiryStreamFormId)

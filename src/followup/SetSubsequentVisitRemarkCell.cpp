@@ -9,7 +9,8 @@
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
 #include "followup/RemarkVoiceViews.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "followup/FollowupNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -389,7 +390,7 @@ void SetSubsequentVisitRemarkCell::submitAction() {
             const QJsonObject opinion = self->generateConclusionParams();
             auto sent = [self] {
                 KQUtils::showHudSuccess(QStringLiteral("提交成功"));
-                platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationRefreshRecordList"));
+                notify::post(ConsultRecordsChanged{});
                 if (!self) return;
                 if (auto* nav = KQUtils::navigationControllerForView(self)) nav->popViewControllerAnimated(true);
             };

@@ -5,7 +5,8 @@
 #include "chat/ChatRoutes.h"
 #include "core/util/KQViewHelpers.h"
 #include "home/NimbHomeCells.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
@@ -33,9 +34,8 @@ NimbHomeNavigationBar::NimbHomeNavigationBar(QWidget* parent) : QWidget(parent) 
     const double W = home::screenWidth();
     const int s = int(W * 65 / 375);
     resize(int(W), 64);
-    auto& nc = platform::NotificationCenter::defaultCenter();
-    for (const char* name : {"kNotificationTypeRecieveIM", "kNotificationTypeConfirmReadIM"})
-        nc.addObserver(this, QString::fromLatin1(name), [this](const QString&, const QVariantMap&) { refreshMessageBadge(); });
+    notify::observe<MessagesReceived>(this, [this] { refreshMessageBadge(); });
+    notify::observe<MessagesReadConfirmed>(this, [this] { refreshMessageBadge(); });
 
     m_field = new platform::TextField(this);
     m_field->setObjectName(QStringLiteral("searchTextField"));

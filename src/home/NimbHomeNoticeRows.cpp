@@ -8,7 +8,8 @@
 #include "doctor/DoctorRoutes.h"
 #include "home/NimbHomeCells.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/HealthActionNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/Animation.h"
@@ -206,11 +207,7 @@ NimbHomePlanCenterCell::NimbHomePlanCenterCell()
     m_rightButton->hide();
     connect(m_rightButton, &QAbstractButton::clicked, this, [this] { rightButtonAction(); });
 
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(kNotificationHealthCenterActionDidExecute), [this](const QString&, const QVariantMap& info) {
-            const QVariantMap action = info.value(QStringLiteral("object")).toMap();
-            actionDidExecute(action.value(QStringLiteral("actionId")).toString());
-        });
+    notify::observe<HealthActionExecuted>(this, [this](const HealthActionExecuted& n) { actionDidExecute(n.action.actionId); });
 }
 
 NimbHomePlanCenterCell::~NimbHomePlanCenterCell() { platform::NotificationCenter::defaultCenter().removeObserver(this); }

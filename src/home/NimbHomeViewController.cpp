@@ -18,7 +18,13 @@
 #include "plan/HealthPlanModel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "core/model/RecordNotifications.h"
+#include "core/session/SessionNotifications.h"
+#include "pay/PayNotifications.h"
+#include "platform/foundation/Notify.h"
+#include "ui/app/AppNotifications.h"
+#include "weather/WeatherNotifications.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/StepCounter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -73,15 +79,14 @@ void NimbHomeViewController::viewDidLoad() {
     pal.setColor(QPalette::Window, Qt::white);
     root->setPalette(pal);
 
-    auto& nc = platform::NotificationCenter::defaultCenter();
-    for (const char* name : {"kNotificationModifyAccessTokenSuccess", kNotificationRefreshNimbHome, "KNotificationRefreshWeatherCityChanged"})
-        nc.addObserver(this, QString::fromLatin1(name), [this](const QString&, const QVariantMap&) { refreshHeader(); });
-    nc.addObserver(this, QString::fromLatin1(kNotificationPurchaseHealthPlanSuccess),
-                   [this](const QString&, const QVariantMap&) { purchaseHealthPlanSuccess(); });
-    for (const char* name : {"kNotificationTypeRecieveIM", "kNotificationTypeRecieveEvent", "kNotificationTypeRefreshEventList"})
-        nc.addObserver(this, QString::fromLatin1(name), [this](const QString&, const QVariantMap&) { refreshMessageBadgeView(); });
-    nc.addObserver(this, QString::fromLatin1(kNotificationApplicationDidBecomeActive),
-                   [this](const QString&, const QVariantMap&) { applicationDidBecomeActive(); });
+    notify::observe<AccessTokenRenewed>(this, [this] { refreshHeader(); });
+    notify::observe<HomeNeedsRefresh>(this, [this] { refreshHeader(); });
+    notify::observe<WeatherCityChanged>(this, [this] { refreshHeader(); });
+    notify::observe<HealthPlanPurchased>(this, [this] { purchaseHealthPlanSuccess(); });
+    notify::observe<MessagesReceived>(this, [this] { refreshMessageBadgeView(); });
+    notify::observe<EventsReceived>(this, [this] { refreshMessageBadgeView(); });
+    notify::observe<EventListChanged>(this, [this] { refreshMessageBadgeView(); });
+    notify::observe<ApplicationBecameActive>(this, [this] { applicationDidBecomeActive(); });
 
     m_headerBgView = new QWidget(root);
     m_headerBgView->setAutoFillBackground(true);

@@ -8,6 +8,7 @@
 #include "pay/PayModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QDateTime>
 #include <QList>
@@ -27,12 +28,9 @@ class QPushButton;
 namespace platform { class NavigationController; class RefreshHeader; }
 namespace home::service { struct HomeUserReply; }
 
-inline constexpr const char* kNotificationRefreshNimbHome = "kNotificationRefreshNimbHome";
-inline constexpr const char* kNotificationApplicationDidBecomeActive = "UIApplicationDidBecomeActiveNotification";
-
 class NimbHomeViewController : public platform::ViewController,
                                public platform::TableViewDataSource,
-                               public platform::TableViewDelegate {
+                               public platform::TableViewDelegate, public KQLoginObserver, public KQLogoutObserver {
     Q_OBJECT
 public:
     explicit NimbHomeViewController(QObject* parent = nullptr);
@@ -50,8 +48,8 @@ public:
     void refreshMessageBadgeView();
     void purchaseHealthPlanSuccess();
     void applicationDidBecomeActive();
-    Q_INVOKABLE void loginSuccess();
-    Q_INVOKABLE void logoutSuccess();
+    void loginSuccess() override;
+    void logoutSuccess() override;
     void showTaskUpdateNavigateToHome(bool navigate);
     void emergencyAction();
 

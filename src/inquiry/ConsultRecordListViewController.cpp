@@ -6,7 +6,8 @@
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "followup/FollowupNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
@@ -26,7 +27,7 @@
 
 namespace {
 const QString kCaseCellId = QStringLiteral("CaseListTableViewCell");
-constexpr const char* kNotificationRefreshRecordList = "kNotificationRefreshRecordList";
+
 constexpr int kRecordPageSize = 20;
 
 QString nameOr(const CaseModel& m) { return m.doctorName.isEmpty() ? QStringLiteral("XX") : m.doctorName; }
@@ -242,8 +243,8 @@ void ConsultRecordListViewController::viewDidLoad() {
     if (refreshHeaderView()) refreshHeaderView()->beginRefreshing();
     else refreshHeader();
 
-    platform::NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kNotificationRefreshRecordList),
-                                                              [self](const QString&, const QVariantMap&) { if (self) self->refreshHeader(); });
+    notify::observe<ConsultRecordsChanged>(this, [self] { if (self) self->refreshHeader(); });
+
 }
 
 void ConsultRecordListViewController::viewWillDisappear(bool animated) {

@@ -9,7 +9,8 @@
 #include "inquiry/InquiryAdviceInfoView.h"
 #include "inquiry/InquiryFormViewController.h"
 #include "inquiry/KQInquiryDetailDoctor.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -73,10 +74,10 @@ void InquiryAdviceViewController::viewDidLoad() {
     viewDidLayoutSubviews();
 
     load();
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(kNotificationTypeIMIntoDb), [self](const QString&, const QVariantMap& info) {
-            if (self) self->messagesArrived(info.value(QStringLiteral("object")).value<QList<KQMessage>>());
-        });
+    notify::observe<MessagesStored>(this, [self](const MessagesStored& n) {
+        if (self) self->messagesArrived(n.messages);
+    });
+
 }
 
 void InquiryAdviceViewController::messagesArrived(const QList<KQMessage>& messages) {

@@ -11,7 +11,8 @@
 #include "inquiry/InquiryResultViewController.h"
 #include "inquiry/InquiryStatusBanner.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Keyboard.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -94,10 +95,10 @@ void InquiryFormViewController::viewDidLoad() {
     m_table->show();
     layoutBars();
 
-    m_imToken = platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(kNotificationTypeIMIntoDb), [self](const QString&, const QVariantMap&) {
-            if (self) self->queryUnreadMessageCount();
-        });
+    m_imToken = notify::observe<MessagesStored>(this, [self] {
+        if (self) self->queryUnreadMessageCount();
+    });
+
 
     loadCachedData();
     queryFormData();

@@ -3,7 +3,8 @@
 #include "chat/KQMessage.h"
 #include "inquiry/InquiryFormViewController.h"
 #include "inquiry/KQInquiryDetailDoctor.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
@@ -36,10 +37,10 @@ void InquiryResultViewController::viewDidLoad() {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
     }, this, this));
 
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(kNotificationTypeIMIntoDb), [self](const QString&, const QVariantMap& info) {
-            if (self) self->recieveIM(info.value(QStringLiteral("object")).value<QList<KQMessage>>());
-        });
+    notify::observe<MessagesStored>(this, [self](const MessagesStored& n) {
+        if (self) self->recieveIM(n.messages);
+    });
+
 
     const qint64 unread = KQMessage::queryUnreadMessagesCountWithRecordId(m_inquiryStreamFormId);
 

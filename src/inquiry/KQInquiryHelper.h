@@ -16,8 +16,6 @@ struct Doctor;
 struct CreateOrderModel;
 struct HealthActionModel;
 
-// Posted after a follow or unfollow succeeded.
-inline constexpr const char* kNotificationRefreshAttentionDoctorList = "kNotificationRefreshAttentionDoctorList";
 
 // The platform's account record as the social login client hands it back.
 struct KQSocialAccount {

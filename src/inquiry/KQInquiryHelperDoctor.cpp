@@ -7,15 +7,17 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
 #include "followup/KQInquiryStarter.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/session/SessionNotifications.h"
+#include "inquiry/InquiryNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "pay/PayModels.h"
 
 namespace {
 
 void postAttentionRefresh() {
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.post(QString::fromLatin1(kNotificationRefreshAttentionDoctorList));
-    center.post(QString::fromLatin1(kNotificationRefreshUserInfo));
+    notify::post(AttentionDoctorsChanged{});
+    notify::post(UserInfoChanged{});
+
 }
 
 } // namespace

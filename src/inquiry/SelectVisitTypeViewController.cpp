@@ -4,7 +4,8 @@
 #include "inquiry/FirstVisitViewController.h"
 #include "inquiry/SimpleInquiryViewController.h"
 
-#include "platform/foundation/NotificationCenter.h"
+#include "followup/FollowupNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -93,8 +94,8 @@ void SelectVisitTypeViewController::viewDidLoad() {
     m_taps[1]->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->subsequentVisitAction(); });
     m_taps[2]->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->simpleVisitAction(); });
 
-    platform::NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kNotificationGoToFirstVisit),
-                                                              [self](const QString&, const QVariantMap&) { if (self) self->goToFirst(); });
+    notify::observe<FirstVisitRequested>(this, [self] { if (self) self->goToFirst(); });
+
 }
 
 void SelectVisitTypeViewController::viewDidLayoutSubviews() {

@@ -5,6 +5,7 @@
 // reload is kept per user and shown at once on the next visit. A record kind configures the
 // screen (texts, colour, its service's history query, its stored copy, its add screen) and shows
 // its own rows; DayHistoryScreen<Day> holds the paged days of one kind.
+#include "ui/app/KQSessionObservers.h"
 #include "ui/lists/DayHistoryChrome.h"
 #include "ui/lists/DayHistoryPages.h"
 #include "platform/ui/screens/ViewController.h"
@@ -19,7 +20,9 @@ class HistoryTableViewCell;
 
 class DayHistoryViewController : public platform::ViewController,
                                  public platform::TableViewDataSource,
-                                 public platform::TableViewDelegate {
+                                 public platform::TableViewDelegate,
+                                 public KQLoginObserver,
+                                 public KQLogoutObserver {
     Q_OBJECT
 public:
     // What the screens of the record kinds differ in.
@@ -58,8 +61,8 @@ public:
     QWidget* viewForHeader(platform::TableView&, int section) override;
 
 public slots:
-    void loginSuccess();
-    void logoutSuccess();
+    void loginSuccess() override;
+    void logoutSuccess() override;
 
 protected:
     DayHistoryViewController(Look look, QObject* parent);

@@ -9,7 +9,8 @@
 #include "medicine/MedicineService.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "medicine/MedicineNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/services/PhotoPicker.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -302,7 +303,7 @@ void DrugHistoryAddViewController::send(QJsonObject body) {
                 medicineui::popLater(self);
             }
             KQUtils::executeMainQueue([] {
-                platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(medicine::kNotificationRefreshDrugHistory));
+                notify::post(DrugHistoryChanged{});
             });
         },
         [self](const QJsonValue& reply) {
@@ -317,7 +318,7 @@ void DrugHistoryAddViewController::deleteAction() {
     medicine::service::deleteHealthFiles(m_record.modifyId,
         [self](const QJsonValue&) {
             if (self) medicineui::popLater(self);
-            platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(medicine::kNotificationRefreshDrugHistory));
+            notify::post(DrugHistoryChanged{});
         },
         [](const QJsonValue&) {});
 }

@@ -3,7 +3,8 @@
 #include "medicine/DrugHistoryAddViewController.h"
 #include "medicine/MedicineService.h"
 #include "medicine/MedicineUi.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "medicine/MedicineNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -56,8 +57,8 @@ void DrugHistoryViewController::viewDidLoad() {
     m_table->setDelegate(this);
     m_table->show();
     m_header = new platform::RefreshHeader(m_table, [self] { if (self) self->refreshHeader(); });
-    platform::NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(medicine::kNotificationRefreshDrugHistory),
-        [self](const QString&, const QVariantMap&) { if (self) self->refreshTableView(); });
+    notify::observe<DrugHistoryChanged>(this, [self] { if (self) self->refreshTableView(); });
+
     refreshTableView();
 }
 

@@ -12,7 +12,8 @@
 #include "medicine/TakeMedicinePlanViewController.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/RecordNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
@@ -461,7 +462,8 @@ void FirstAddMedicineViewController::doneAction() {
     QPointer<FirstAddMedicineViewController> self(this);
     medicine::service::savePlan(plan,
         [self](const QJsonValue&) {
-            platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(medicine::kNotificationRefreshNimbHome));
+            notify::post(HomeNeedsRefresh{});
+
             platform::ProgressHUD::dismiss();
             if (!self) return;
             platform::SaveGuard::done(self->m_bottom->doneButton());

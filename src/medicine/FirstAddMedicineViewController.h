@@ -6,6 +6,7 @@
 #include "medicine/MedicineModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QPointer>
 #include <optional>
@@ -17,7 +18,7 @@ class HealthMedicineFrequencyCell;
 
 class FirstAddMedicineViewController : public platform::ViewController,
                                        public platform::TableViewDataSource,
-                                       public platform::TableViewDelegate {
+                                       public platform::TableViewDelegate, public KQLoginObserver {
     Q_OBJECT
     Q_PROPERTY(bool fromHomeView READ fromHomeView WRITE setFromHomeView)
     Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
@@ -67,7 +68,7 @@ public:
     void scrollViewWillBeginDragging(platform::ScrollView&) override;
 
 public slots:
-    void loginSuccess();
+    void loginSuccess() override;
 
 protected:
     void viewDidLoad() override;

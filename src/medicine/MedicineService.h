@@ -12,9 +12,6 @@ struct HealthMedicineModel;
 
 namespace medicine {
 
-inline constexpr const char* kNotificationRefreshNimbHome = "kNotificationRefreshNimbHome";
-inline constexpr const char* kNotificationModifyAccessTokenSuccess = "kNotificationModifyAccessTokenSuccess";
-inline constexpr const char* kNotificationRefreshDrugHistory = "RefreshDrugHistory";
 
 namespace service {
 

@@ -10,10 +10,11 @@
 
 class HealthBottomButtonView;
 #include "platform/ui/views/Controls.h"
+#include "ui/app/KQSessionObservers.h"
 
 class TakeMedicinePlanViewController : public platform::ViewController,
                                        public platform::TableViewDataSource,
-                                       public platform::TableViewDelegate {
+                                       public platform::TableViewDelegate, public KQLoginObserver, public KQLogoutObserver {
     Q_OBJECT
     Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
     Q_PROPERTY(bool fromHomeView READ fromHomeView WRITE setFromHomeView)
@@ -50,8 +51,8 @@ public:
     QWidget* viewForHeader(platform::TableView&, int) override;
 
 public slots:
-    void loginSuccess();
-    void logoutSuccess();
+    void loginSuccess() override;
+    void logoutSuccess() override;
 
 protected:
     void viewDidLoad() override;

@@ -7,7 +7,9 @@
 #include "medicine/TakeMedicinePlanViewController.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/RecordNotifications.h"
+#include "core/session/SessionNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Label.h"
@@ -31,7 +33,8 @@ const QString kTaken = QStringLiteral("已服用");
 QFont lantinghei(double size) { return ThemeFont::fontWithSize(size); }
 
 void refreshHome() {
-    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(medicine::kNotificationRefreshNimbHome));
+    notify::post(HomeNeedsRefresh{});
+
 }
 } // namespace
 
@@ -111,9 +114,7 @@ void TakeMedicineRecordViewController::queryDataWithPlanDailyDataId(const QStrin
 void TakeMedicineRecordViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), medicineui::pageGrey());
     QPointer<TakeMedicineRecordViewController> self(this);
-    platform::NotificationCenter::defaultCenter().addObserver(this,
-        QString::fromLatin1(medicine::kNotificationModifyAccessTokenSuccess),
-        [self](const QString&, const QVariantMap&) { if (self) self->modifyAccessTokenSuccess(); });
+    notify::observe<AccessTokenRenewed>(this, [self] { if (self) self->modifyAccessTokenSuccess(); });
     medicineui::addBackButton(this, m_dailyId.isEmpty());
     const QString title = m_dailyId.isEmpty() ? QStringLiteral("今日用药") : QStringLiteral("当日用药");
     setTitle(title);

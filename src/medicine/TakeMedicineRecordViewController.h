@@ -7,6 +7,7 @@
 #include "medicine/MedicineService.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QPointer>
 
@@ -38,7 +39,7 @@ private:
 
 class TakeMedicineRecordViewController : public platform::ViewController,
                                          public platform::TableViewDataSource,
-                                         public platform::TableViewDelegate {
+                                         public platform::TableViewDelegate, public KQLoginObserver {
     Q_OBJECT
     Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
     Q_PROPERTY(QString asthmaPlanDailyDataId READ asthmaPlanDailyDataId WRITE setAsthmaPlanDailyDataId)
@@ -84,7 +85,7 @@ public:
     void scrollViewWillBeginDragging(platform::ScrollView&) override;
 
 public slots:
-    void loginSuccess();
+    void loginSuccess() override;
     void modifyAccessTokenSuccess() { queryData(); }
 
 protected:

@@ -9,8 +9,6 @@
 #include <QString>
 #include <QVariantMap>
 
-// Posted when a rehabilitation plan was paid: the plan is the user's running plan, and Home shows it.
-inline constexpr const char* kNotificationPurchaseHealthPlanSuccess = "kNotificationPurchaseHealthPlanSuccess";
 
 // Payment channels, sent as "channel".
 namespace PaymentChannel {

@@ -19,7 +19,8 @@
 #include "pef/TodayPEFViewController.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/RecordNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -309,7 +310,7 @@ void AddPEFViewController::doneAction() {
             if (self) platform::SaveGuard::done(self->m_bottom->doneButton());
             KQUtils::showHudSuccess(word + QStringLiteral("成功"));
             if (submitTask) HealthActionModel::submitAction(action, [] {}, nullptr);
-            if (planDay) platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(pef::kNotificationDayReportSave));
+            if (planDay) notify::post(DayReportSaved{});
             const QJsonObject reply = data.toObject();
             if (!self) {
                 return;
@@ -319,7 +320,7 @@ void AddPEFViewController::doneAction() {
             KQUtils::executeMainQueue([self, reply, completion] {
                 if (self) self->resultStep(reply);
                 else {
-                    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(pef::kNotificationRefreshNimbHome));
+                    notify::post(HomeNeedsRefresh{});
                     if (completion) completion();
                 }
             }, 1.0);
@@ -331,7 +332,7 @@ void AddPEFViewController::doneAction() {
 }
 
 void AddPEFViewController::resultStep(const QJsonObject& reply) {
-    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(pef::kNotificationRefreshNimbHome));
+    notify::post(HomeNeedsRefresh{});
     const PefSaveResult saved = PefSaveResult::fromJson(reply);
     const QString level = saved.level;
     const QString pefId = saved.pefId;
@@ -397,7 +398,7 @@ void AddPEFViewController::deleteAction() {
             pef::service::deletePef(self->m_pefModel->pefId, QStringLiteral("删除PEF"),
                 [self, completion](const QJsonValue&) {
                     KQUtils::showHudSuccess(QStringLiteral("删除成功"));
-                    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(pef::kNotificationRefreshNimbHome));
+                    notify::post(HomeNeedsRefresh{});
                     KQUtils::executeMainQueue([self] {
                         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
                     }, 1.0);

@@ -12,7 +12,9 @@
 #include "pef/PefService.h"
 #include "pef/PEFViewController.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/RecordNotifications.h"
+#include "platform/foundation/Notify.h"
+#include "pef/PefNotifications.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -312,9 +314,8 @@ void InitializePEFViewController::submitHeight(qint64 height) {
     pef::service::initPef(height, m_formId,
         [self, user](const QJsonValue&) {
             if (!user.isEmpty()) setUpUsers().insert(user);
-            auto& nc = platform::NotificationCenter::defaultCenter();
-            nc.post(QString::fromLatin1(pef::kNotificationRefreshNimbHome));
-            nc.post(QString::fromLatin1(pef::kNotificationInitPefSuccess));
+            notify::post(HomeNeedsRefresh{});
+            notify::post(PefInitialized{});
             if (!self) return;
             platform::SaveGuard::done(self->m_bottom->doneButton());
             platform::ProgressHUD::dismiss();

@@ -4,6 +4,7 @@
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/TextField.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <functional>
 #include <memory>
@@ -15,7 +16,7 @@ namespace platform { class Label; }
 class InitializePEFViewController : public platform::ViewController,
                                     public platform::TableViewDataSource,
                                     public platform::TableViewDelegate,
-                                    public platform::TextFieldDelegate {
+                                    public platform::TextFieldDelegate, public KQLoginObserver {
     Q_OBJECT
     // Set by the home screen's PEF tile.
     Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
@@ -63,7 +64,7 @@ public:
     void textFieldDidEndEditing(platform::TextField&) override;
 
 public slots:
-    void loginSuccess();
+    void loginSuccess() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

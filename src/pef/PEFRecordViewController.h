@@ -5,6 +5,7 @@
 #include "pef/PefService.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QPointer>
 
@@ -13,7 +14,7 @@ class HealthMedicineCell;
 
 class PEFRecordViewController : public platform::ViewController,
                                 public platform::TableViewDataSource,
-                                public platform::TableViewDelegate {
+                                public platform::TableViewDelegate, public KQLoginObserver {
     Q_OBJECT
 public:
     explicit PEFRecordViewController(QObject* parent = nullptr);
@@ -49,7 +50,7 @@ public:
     static bool shouldChangeCharacters(const QString& replacement);
 
 public slots:
-    void loginSuccess();
+    void loginSuccess() override;
 
 protected:
     void viewDidLoad() override;

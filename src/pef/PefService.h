@@ -11,10 +11,6 @@ class KQNetWorkApi;
 
 namespace pef {
 
-inline constexpr const char* kNotificationDayReportSave = "kNotificationDayReportSave";
-inline constexpr const char* kNotificationRefreshNimbHome = "kNotificationRefreshNimbHome";
-inline constexpr const char* kNotificationInitPefSuccess = "kNotificationInitPefSuccess";
-
 // The PEF guide page.
 inline constexpr const char* kGuidePath = "/page/share/healthplan/asthma/pef/pef_desc.html";
 QString guideUrl();

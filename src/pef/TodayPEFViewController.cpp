@@ -8,7 +8,8 @@
 #include "core/util/KQViewHelpers.h"
 #include "pef/TodayPEFView.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "pef/PefNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/KQBarButtons.h"
@@ -74,8 +75,7 @@ void TodayPEFViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
     setUpInterface();
     loadCachedData();
-    platform::NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(pef::kNotificationInitPefSuccess),
-        [self](const QString&, const QVariantMap&) { if (self) self->refreshHeader(); });
+    notify::observe<PefInitialized>(this, [self] { if (self) self->refreshHeader(); });
 }
 
 void TodayPEFViewController::setUpInterface() {

@@ -4,6 +4,7 @@
 // checking in plays the reward animation and stamps the slot.
 #include "plan/CheckInModels.h"
 #include "platform/ui/screens/ViewController.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -13,9 +14,8 @@
 
 namespace platform { class Button; class ImageView; class Label; class ScrollView; }
 
-inline constexpr const char* kNotificationHealthCenterCheckInComplete = "kNotificationHealthCenterCheckInComplete";
 
-class CheckInViewController : public platform::ViewController {
+class CheckInViewController : public platform::ViewController, public KQLoginObserver {
     Q_OBJECT
     Q_PROPERTY(bool loadViewToCheckIn READ loadViewToCheckIn WRITE setLoadViewToCheckIn)
 public:
@@ -24,7 +24,8 @@ public:
 
     using SuccessBlock = std::function<void(const QJsonObject& data)>;
     using FailureBlock = std::function<void(const QJsonValue& reply)>;
-    // Checks in for today; success posts kNotificationHealthCenterCheckInComplete first.
+    // Checks in for today; success posts CheckInCompleted first.
+
     // With showsFailure off (the automatic check-in nobody asked for) a refusal shows nothing.
     static void checkInActionWithSuccessBlock(SuccessBlock success, FailureBlock failure, bool showsFailure = true);
     // Checks in for a given day ("signedDate"); posts nothing.
@@ -68,7 +69,7 @@ public:
     void setAnimationStepObserver(std::function<void(int step)> observer) { m_stepObserver = std::move(observer); }
 
 public slots:
-    void loginSuccess();
+    void loginSuccess() override;
 
 protected:
     void viewDidLoad() override;

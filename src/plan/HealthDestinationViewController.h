@@ -4,6 +4,7 @@
 #include "core/model/Model.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <optional>
 
@@ -29,7 +30,7 @@ struct HealthDestinationModel {
 
 class HealthDestinationViewController : public platform::ViewController,
                                         public platform::TableViewDataSource,
-                                        public platform::TableViewDelegate {
+                                        public platform::TableViewDelegate, public KQLoginObserver {
     Q_OBJECT
     Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
 public:
@@ -52,7 +53,7 @@ public:
     double heightForHeader(platform::TableView&, int) override { return 10; }
 
 public slots:
-    void loginSuccess();
+    void loginSuccess() override;
 
 protected:
     void viewDidLoad() override;

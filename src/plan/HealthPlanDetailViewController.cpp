@@ -8,7 +8,8 @@
 #include "core/session/KQUtilsUser.h"
 #include "discover/KQShareModel.h"
 #include "pay/PayRoutes.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "pay/PayNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -225,7 +226,8 @@ void HealthPlanDetailViewController::createTrailAsthmaOrderWithDoctorId(const QS
                 next = route::make(ConfirmOrderRoute{r.createOrder, service, self->m_doctorName});   // the order to pay
             } else {
                 next = route::make(PurchaseResultRoute{service, self->m_doctorName});
-                platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationPurchaseHealthPlanSuccess));
+                notify::post(HealthPlanPurchased{});
+
             }
             if (self->navigationController()) route::push(self.data(), next);
             else delete next;

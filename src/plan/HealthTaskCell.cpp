@@ -10,7 +10,8 @@
 #include "pef/PefRoutes.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/HealthActionNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/StepCounter.h"
 #include "platform/ui/screens/Alert.h"
@@ -130,14 +131,9 @@ HealthTaskCell::HealthTaskCell(const QString& reuseIdentifier, QWidget* parent)
     m_arrow->hide();
     m_tapButton = new platform::Button(content);
     QObject::connect(m_tapButton, &QAbstractButton::clicked, this, [this] { cellButtonAction(); });
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(kNotificationHealthCenterActionDidExecute),
-        [this](const QString&, const QVariantMap& info) {
-            actionDidExecute(model::fromJson<HealthActionModel>(QJsonObject::fromVariantMap(info.value(QStringLiteral("object")).toMap())));
-        });
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(kNotificationHealthCenterActionAccepted),
-        [this](const QString&, const QVariantMap& info) { actionAccepted(info.value(QStringLiteral("actionId")).toString()); });
+    notify::observe<HealthActionExecuted>(this, [this](const HealthActionExecuted& n) { actionDidExecute(n.action); });
+    notify::observe<HealthActionAccepted>(this, [this](const HealthActionAccepted& n) { actionAccepted(n.actionId); });
+
     layoutViews();
 }
 

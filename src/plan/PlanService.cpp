@@ -8,7 +8,8 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/request/KQRequestStart.h"
 #include "core/session/KQUtilsUser.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "plan/PlanNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/services/StepCounter.h"
 
 #include <QJsonArray>
@@ -79,7 +80,7 @@ std::shared_ptr<KQNetWorkApi> checkIn(const std::optional<QString>& signedDate, 
     api->setShowsFailure(showsFailure);
     api->requestWithSuccessBlock(
         [today, success](const QJsonValue& data) {
-            if (today) platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationHealthCenterCheckInComplete));
+            if (today) notify::post(CheckInCompleted{});
             const QJsonObject d = data.toObject();
             CheckInReward r;
             model::int64FromJson(d.value(QStringLiteral("ksCoin")), r.ksCoin);

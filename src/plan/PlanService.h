@@ -41,7 +41,7 @@ std::shared_ptr<KQNetWorkApi> checkInDetails(std::function<void(const CheckInDet
 
 // POST "/signed/sign", "签到接口": checks in today, or on `signedDate` when one is given (a make-up
 // check-in), with the reward the server announces; today's check-in posts
-// kNotificationHealthCenterCheckInComplete. A failure hands the server's reply (its message).
+// CheckInCompleted. A failure hands the server's reply (its message).
 std::shared_ptr<KQNetWorkApi> checkIn(const std::optional<QString>& signedDate, bool showsFailure,
                                       std::function<void(const CheckInReward& reward)> success, FailedReply failure);
 

@@ -10,7 +10,8 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "plan/PlanNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/StepCounter.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -191,9 +192,8 @@ TodayTaskViewController::~TodayTaskViewController() { platform::NotificationCent
 
 void TodayTaskViewController::viewDidLoad() {
     QPointer<TodayTaskViewController> self(this);
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(kNotificationHealthCenterCheckInComplete),
-        [self](const QString&, const QVariantMap&) { if (self) self->checkInComplete(); });
+    notify::observe<CheckInCompleted>(this, [self] { if (self) self->checkInComplete(); });
+
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
     if (navigationController()) platform::View::setBackgroundColor(navigationController()->view(), QColor(232, 236, 236));
     setTitle(QStringLiteral("今日任务"));

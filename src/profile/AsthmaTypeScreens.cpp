@@ -3,7 +3,10 @@
 #include "core/model/HealthActionModel.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/HealthActionNotifications.h"
+#include "core/model/RecordNotifications.h"
+#include "platform/foundation/Notify.h"
+#include "profile/ProfileNotifications.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
@@ -149,10 +152,10 @@ void AsthmaSeizureTypeViewController::doneAction(platform::Button* sender) {
         [self, button, fromBasic](const QJsonValue& data) {
             if (button) platform::SaveGuard::done(button);
             platform::ProgressHUD::dismiss();
-            platform::NotificationCenter::defaultCenter().post(profile::kNotificationRefreshNimbHome);
+            notify::post(HomeNeedsRefresh{});
             if (!self) return;
             if (fromBasic) {
-                platform::NotificationCenter::defaultCenter().post(profile::kNotificationRefreshBasicHealthData);
+                notify::post(BasicHealthDataChanged{});
                 profile::popScreen(self);
                 return;
             }
@@ -188,8 +191,8 @@ void ChildrenAsthmaTypeViewController::doneAction(platform::Button*) {
         m_action->actionValue = code;
         std::shared_ptr<HealthActionModel> action = m_action;
         HealthActionModel::submitAction(action, [action] {
-            platform::NotificationCenter::defaultCenter().post(profile::kNotificationHealthCenterActionDidExecute,
-                                                               {{QStringLiteral("object"), model::toJson(*action).toVariantMap()}});
+            notify::post(HealthActionExecuted{*action});
+
         }, nullptr);
     }
     auto* result = new ChildrenAsthmaResultViewController;

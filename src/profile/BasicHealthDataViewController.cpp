@@ -4,7 +4,8 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQValidation.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
+#include "profile/ProfileNotifications.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/View.h"
 #include "profile/AsthmaFileSteps.h"
@@ -75,8 +76,8 @@ void BasicHealthDataViewController::viewDidLoad() {
     platform::View::setFrame(m_allergyCell, QRectF(0, 0, kqtheme::screenWidth(), 44));
     platform::View::setFrame(m_triggerTypeCell, QRectF(0, 0, kqtheme::screenWidth(), 44));
     QPointer<BasicHealthDataViewController> self(this);
-    platform::NotificationCenter::defaultCenter().addObserver(this, profile::kNotificationRefreshBasicHealthData,
-        [self](const QString&, const QVariantMap&) { if (self) self->refreshHeader(); });
+    notify::observe<BasicHealthDataChanged>(this, [self] { if (self) self->refreshHeader(); });
+
     refreshHeader();
 }
 

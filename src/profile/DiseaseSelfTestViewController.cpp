@@ -4,7 +4,9 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "discover/DiscoverRoutes.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/RecordNotifications.h"
+#include "platform/foundation/Notify.h"
+#include "profile/ProfileNotifications.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -223,8 +225,9 @@ void DiseaseSelfTestViewController::submitExamResult(const DiseaseTestResultMode
             model::int64FromJson(d.value(QStringLiteral("exp")), exp);
             const QString message = profile::selfTestRewardMessage(coin, exp);
             if (!message.isEmpty()) KQUtils::showTSMessageWithTitle(QStringLiteral("疾病自测任务奖励"), message, 0);
-            platform::NotificationCenter::defaultCenter().post(profile::kNotificationHealthCenterSelfTestComplete);
-            platform::NotificationCenter::defaultCenter().post(profile::kNotificationRefreshNimbHome);
+            notify::post(SelfTestCompleted{});
+            notify::post(HomeNeedsRefresh{});
+
         },
         [](const QJsonValue&) {});
 }

@@ -1,7 +1,8 @@
 #include "profile/ProfileSupport.h"
 
 #include "core/session/KQUtilsUser.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
+#include "profile/ProfileNotifications.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -82,7 +83,8 @@ void runStepSave(platform::ViewController* screen, platform::Button* sender, con
             platform::ProgressHUD::dismiss();
             if (!self) return;
             if (fromBasicHealthData) {
-                platform::NotificationCenter::defaultCenter().post(kNotificationRefreshBasicHealthData);
+                notify::post(BasicHealthDataChanged{});
+
                 popScreen(self);
             } else if (next) {
                 next(data);

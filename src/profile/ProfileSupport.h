@@ -13,10 +13,6 @@
 
 namespace profile {
 
-inline const QString kNotificationRefreshBasicHealthData = QStringLiteral("kNotificationRefreshBasicHealthData");
-inline const QString kNotificationRefreshNimbHome = QStringLiteral("kNotificationRefreshNimbHome");
-inline const QString kNotificationHealthCenterSelfTestComplete = QStringLiteral("kNotificationHealthCenterSelfTestComplete");
-inline const QString kNotificationHealthCenterActionDidExecute = QStringLiteral("kNotificationHealthCenterActionDidExecute");
 
 // A back button that pops the screen.
 void addBackButton(platform::ViewController* screen);

@@ -6,6 +6,7 @@
 #include "symptoms/SymptomsService.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QPointer>
 #include <functional>
@@ -17,7 +18,7 @@ namespace platform { class RefreshHeader; }
 
 class AcuteAttackRecordViewController : public platform::ViewController,
                                         public platform::TableViewDataSource,
-                                        public platform::TableViewDelegate {
+                                        public platform::TableViewDelegate, public KQLoginObserver {
     Q_OBJECT
     Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
     Q_PROPERTY(QString asthmaPlanDailyDataId READ asthmaPlanDailyDataId WRITE setAsthmaPlanDailyDataId)
@@ -60,7 +61,7 @@ signals:
     void kqCompletionInteger(qint64 count);
 
 public slots:
-    void loginSuccess();
+    void loginSuccess() override;
 
 protected:
     void viewDidLoad() override;

@@ -11,7 +11,8 @@
 #include "followup/ServiceDetailViewController.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/RecordNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -414,8 +415,8 @@ void AddSymptomViewController::addButtonAction(platform::Button* button) {
         [self, pressed, word, planDay](const QJsonValue& data) {
             if (pressed) platform::SaveGuard::done(pressed);
             KQUtils::showHudSuccess(word + QStringLiteral("成功"));
-            platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(symptoms::kNotificationRefreshNimbHome));
-            if (planDay) platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(symptoms::kNotificationDayReportSave));
+            notify::post(HomeNeedsRefresh{});
+            if (planDay) notify::post(DayReportSaved{});
             const SymptomSaveResult saved = SymptomSaveResult::fromJson(data);
             const QString level = saved.level, seizureId = saved.seizureId;
             KQUtils::executeMainQueue([self, level, seizureId] { if (self) self->resultStep(level, seizureId); }, 1.0);
@@ -487,7 +488,7 @@ void AddSymptomViewController::deleteAction() {
             symptoms::service::deleteSymptom(self->m_symptomId,
                 [self](const QJsonValue&) {
                     KQUtils::showHudSuccess(QStringLiteral("删除成功"));
-                    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(symptoms::kNotificationRefreshNimbHome));
+                    notify::post(HomeNeedsRefresh{});
                     if (!self) return;
                     if (self->m_completion) self->m_completion();
                     KQUtils::executeMainQueue([self] {

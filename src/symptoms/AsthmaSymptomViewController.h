@@ -10,11 +10,12 @@
 
 class HealthBottomButtonView;
 #include "ui/lists/HealthDestinationCell.h"
+#include "ui/app/KQSessionObservers.h"
 namespace platform { class Button; }
 
 class AsthmaSymptomViewController : public platform::ViewController,
                                     public platform::TableViewDataSource,
-                                    public platform::TableViewDelegate {
+                                    public platform::TableViewDelegate, public KQLoginObserver {
     Q_OBJECT
     Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
     Q_PROPERTY(QString actionId READ actionId WRITE setActionId)
@@ -42,7 +43,7 @@ public:
     double heightForRow(platform::TableView&, platform::IndexPath) override;
 
 public slots:
-    void loginSuccess();
+    void loginSuccess() override;
 
 protected:
     void viewDidLoad() override;

@@ -5,6 +5,7 @@
 #include "core/model/SymptomModels.h"
 #include "core/session/KQUtilsUser.h"
 #include "platform/ui/screens/ViewController.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QPointer>
 #include <functional>
@@ -14,7 +15,7 @@ class HealthBottomButtonView;
 class HealthFactorView;
 namespace platform { class Button; class Label; class ScrollView; }
 
-class AsthmaTriggersViewController : public platform::ViewController {
+class AsthmaTriggersViewController : public platform::ViewController, public KQLoginObserver {
     Q_OBJECT
     Q_PROPERTY(QString recoveryPlanStreamFormId READ recoveryPlanStreamFormId WRITE setRecoveryPlanStreamFormId)
     Q_PROPERTY(QString actionId READ actionId WRITE setActionId)
@@ -55,7 +56,7 @@ public:
     platform::Label* titleLabel() const { return m_titleLabel; }
 
 public slots:
-    void loginSuccess();
+    void loginSuccess() override;
 
 protected:
     void viewDidLoad() override;

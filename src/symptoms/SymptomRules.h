@@ -11,8 +11,6 @@
 
 namespace symptoms {
 
-inline constexpr const char* kNotificationRefreshNimbHome = "kNotificationRefreshNimbHome";
-inline constexpr const char* kNotificationDayReportSave = "kNotificationDayReportSave";
 
 // Symptom names as stored ("A;B") as shown ("A,B").
 QString shownSymptoms(const QString& stored);

@@ -34,6 +34,8 @@ void registerSymptomsRoutes() {
         auto* s = new AcuteAttackRecordViewController;
         s->setRecoveryPlanStreamFormId(r.recoveryPlanStreamFormId);
         s->setAsthmaPlanDailyDataId(r.asthmaPlanDailyDataId);
+        if (r.dayCountReturned)
+            QObject::connect(s, &AcuteAttackRecordViewController::kqCompletionInteger, s, r.dayCountReturned);
         return s;
     });
 }

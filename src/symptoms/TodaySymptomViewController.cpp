@@ -3,7 +3,8 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/RecordNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -209,7 +210,7 @@ void TodaySymptomViewController::deleteAction(const SymptomRecordModel& record) 
             symptoms::service::deleteSymptom(symptomId,
                 [self](const QJsonValue&) {
                     KQUtils::showHudSuccess(QStringLiteral("删除成功"));
-                    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(symptoms::kNotificationRefreshNimbHome));
+                    notify::post(HomeNeedsRefresh{});
                     if (self) self->queryData();
                 },
                 [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("删除症状失败！请稍后重试")); });

@@ -4,6 +4,7 @@
 #include "core/model/SymptomModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/app/KQSessionObservers.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -12,7 +13,7 @@ class HealthBottomButtonView;
 
 class TodaySymptomViewController : public platform::ViewController,
                                    public platform::TableViewDataSource,
-                                   public platform::TableViewDelegate {
+                                   public platform::TableViewDelegate, public KQLoginObserver {
     Q_OBJECT
 public:
     explicit TodaySymptomViewController(QObject* parent = nullptr);
@@ -45,7 +46,7 @@ public:
     QWidget* viewForFooter(platform::TableView&, int) override;
 
 public slots:
-    void loginSuccess();
+    void loginSuccess() override;
 
 protected:
     void viewDidLoad() override;

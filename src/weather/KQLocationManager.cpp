@@ -2,7 +2,8 @@
 
 #include "core/model/Store.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
+#include "weather/WeatherNotifications.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Location.h"
@@ -223,7 +224,7 @@ void KQLocationManager::ckeckCanSwitchCity() {
                 d.remove(QString::fromLatin1(kWeatherCancelCityKey));
                 setSelectedCity(name);
                 platform::dispatch::async_main([] {
-                    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationRefreshWeatherCityChanged));
+                    notify::post(WeatherCityChanged{});
                 });
             } else {
                 d.setValue(QString::fromLatin1(kWeatherCancelCityKey), name);

@@ -15,7 +15,6 @@
 
 namespace platform { class LocationManager; struct GeoCoordinate; }
 
-inline constexpr const char* kNotificationRefreshWeatherCityChanged = "KNotificationRefreshWeatherCityChanged";
 inline constexpr const char* kWeatherCancelCityKey = "KQWeatherCancelCityKey";
 
 class KQLocationManager : public QObject {

@@ -2,7 +2,8 @@
 
 #include "core/model/Store.h"
 #include "core/util/KQValidation.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
+#include "weather/WeatherNotifications.h"
 #include "platform/services/Location.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/Keyboard.h"
@@ -262,7 +263,7 @@ void KQWeatherCityListViewController::retryLocating(platform::IndexPath ip) {
 
 void KQWeatherCityListViewController::selectCity(const QString& name) {
     if (KQLocationManager::setSelectedCity(name))
-        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationRefreshWeatherCityChanged));
+        notify::post(WeatherCityChanged{});
     if (navigationController()) navigationController()->popViewControllerAnimated(true);
 }
 

@@ -2,7 +2,7 @@
 // Choosing the weather city: the located city, the hot cities and all cities by index letter,
 // with an index column at the side and a search field that finds cities by the beginning of
 // their Chinese name, short pinyin or full pinyin. A choice becomes the selected city, is
-// announced with KNotificationRefreshWeatherCityChanged, and the screen returns.
+// announced with WeatherCityChanged, and the screen returns.
 #include "weather/WeatherModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"

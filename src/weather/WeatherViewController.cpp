@@ -5,7 +5,8 @@
 #include "weather/WeatherService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
+#include "weather/WeatherNotifications.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -53,9 +54,7 @@ WeatherViewController::~WeatherViewController() {
 
 void WeatherViewController::viewDidLoad() {
     QPointer<WeatherViewController> self(this);
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(kNotificationRefreshWeatherCityChanged),
-        [self](const QString&, const QVariantMap&) { if (self) self->cityChangedNotification(); });
+    notify::observe<WeatherCityChanged>(this, [self] { if (self) self->cityChangedNotification(); });
     setPrefersNavigationBarHidden(true);
     platform::View::setBackgroundColor(view(), kPageGrey);
 
@@ -262,9 +261,7 @@ void WeatherViewController::refreshHeader() {
             self->reloadWeatherHead();
             if (self->m_navigationBar) self->m_navigationBar->hideIndicatorView();
             if (indexChanged) {
-                platform::NotificationCenter::defaultCenter().post(
-                    QString::fromLatin1(kNotificationRefreshWeatherCityChanged),
-                    {{QStringLiteral("object"), QVariant::fromValue(before)}});
+                notify::post(WeatherCityChanged{before});
             }
         },
         [fail](const QJsonValue&) { fail(); });

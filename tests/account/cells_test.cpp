@@ -6,7 +6,8 @@
 #include "account/MyInfoDetailViewController.h"
 #include "account/PasswordViewControllers.h"
 #include "core/util/KQViewHelpers.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/session/SessionNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
@@ -114,7 +115,7 @@ TEST_F(AccountCells, TopViewShowsCountersWhenLoggedInAndOpensDetails) {
     NimbUser::sharedInstance().setRealName(QStringLiteral("王小明"));
     NimbUser::sharedInstance().setAttentionDoctorNumber(3);
     NimbUser::sharedInstance().setInquiryRecords(0);
-    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationRefreshUserInfo));
+    notify::post(UserInfoChanged{});
     ASSERT_TRUE(waitUntil([&] { return top->nameLabel()->text() == QStringLiteral("王小明"); }));
     EXPECT_EQ(top->attentionLabel()->text(), QStringLiteral("3"));
     EXPECT_TRUE(top->noAttentionImageVIew()->isHidden());

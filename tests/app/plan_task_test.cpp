@@ -5,7 +5,8 @@
 #include "plan/HealthTaskCell.h"
 #include "plan/HealthTaskViewController.h"
 #include "plan/PlanTaskModels.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/HealthActionNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
@@ -151,8 +152,7 @@ TEST_F(PlanTaskTest, DoneNotificationMarksOnlyTheSameTasksAction) {
         HealthActionModel a;
         a.taskId = taskId;
         a.actionId = actionId;
-        platform::NotificationCenter::defaultCenter().post(kNotificationHealthCenterActionDidExecute,
-                                                           {{"object", model::toJson(a).toVariantMap()}});
+        notify::post(HealthActionExecuted{a});
     };
     post("another-task", "a");
     EXPECT_TRUE(completed.isEmpty());
@@ -181,8 +181,7 @@ TEST_F(PlanTaskTest, ADoneActionIsCountedOnceAndTheButtonMovesOn) {
     done.taskId = "t1";
     done.actionId = "q";
     for (int i = 0; i < 2; ++i)
-        platform::NotificationCenter::defaultCenter().post(kNotificationHealthCenterActionDidExecute,
-                                                           {{"object", model::toJson(done).toVariantMap()}});
+        notify::post(HealthActionExecuted{done});
     EXPECT_EQ(counted, QList<QString>{"q"});
     EXPECT_EQ(cell.swipeButtons()[0].title, "b");
     // The group's last action and a single action: reported each time they are swiped, counted once.

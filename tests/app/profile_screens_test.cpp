@@ -4,7 +4,9 @@
 #include "discover/CommonWebViewController.h"
 #include "profile/profile_fixture.h"
 
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/HealthActionNotifications.h"
+#include "platform/foundation/Notify.h"
+#include "profile/ProfileNotifications.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -129,8 +131,7 @@ TEST_F(ProfileScreensTest, EditorsStartFromTheStoredFile) {
     // sends their type and returns without a result.
     int refreshes = 0;
     QObject observer;
-    platform::NotificationCenter::defaultCenter().addObserver(&observer, profile::kNotificationRefreshBasicHealthData,
-                                                              [&](const QString&, const QVariantMap&) { ++refreshes; });
+    notify::observe<BasicHealthDataChanged>(&observer, [&] { ++refreshes; });
     ASSERT_TRUE(waitUntil([&] { return dynamic_cast<AsthmaAllergiesViewController*>(top(nav)) && top(nav)->isVisible(); }));
     const std::size_t reads = server().received(kInitGet).size();
     auto* type = new AsthmaSeizureTypeViewController;
@@ -565,8 +566,7 @@ TEST_F(ProfileScreensTest, SelfTestPagesGetTheBridgeOnlyOnPlatformHosts) {
 TEST_F(ProfileScreensTest, ResultIsSentOnceAndItsFailureShowsNothing) {
     int completions = 0;
     QObject observer;
-    platform::NotificationCenter::defaultCenter().addObserver(&observer, profile::kNotificationHealthCenterSelfTestComplete,
-                                                              [&](const QString&, const QVariantMap&) { ++completions; });
+    notify::observe<SelfTestCompleted>(&observer, [&] { ++completions; });
     server().script(kResultPost, sandbox::Reply::raw("<html>busy</html>"));
     DiseaseTestResultModel result;
     result.selfExamInfoId = QStringLiteral("3");
@@ -619,10 +619,9 @@ TEST_F(ProfileScreensTest, VideoListsArePlainAndTheSearchListSendsItsKeyword) {
 namespace {
 
 TEST_F(ProfileScreensTest, ChildrensFormReportsItsTypeAsTheTaskAnswer) {
-    QVariantMap posted;
+    std::optional<HealthActionModel> posted;
     QObject observer;
-    platform::NotificationCenter::defaultCenter().addObserver(&observer, profile::kNotificationHealthCenterActionDidExecute,
-                                                              [&](const QString&, const QVariantMap& info) { posted = info; });
+    notify::observe<HealthActionExecuted>(&observer, [&](const HealthActionExecuted& n) { posted = n.action; });
     // Created by class name with the task's action, as a plan task opens it.
     platform::ViewController* screen = platform::ScreenRegistry::shared().create(QStringLiteral("ChildrenAsthmaTypeViewController"));
     ASSERT_NE(screen, nullptr);
@@ -632,10 +631,9 @@ TEST_F(ProfileScreensTest, ChildrensFormReportsItsTypeAsTheTaskAnswer) {
     form->chooseAnswer(0, false);
     form->chooseAnswer(3, true);
     test::tap(form->doneButton());
-    ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty() && dynamic_cast<ChildrenAsthmaResultViewController*>(top(nav)); }));
-    const QVariantMap action = posted.value(QStringLiteral("object")).toMap();
-    EXPECT_EQ(action.value(QStringLiteral("actionId")).toString(), QStringLiteral("a-116"));
-    EXPECT_EQ(action.value(QStringLiteral("actionValue")).toString(), QStringLiteral("3"));
+    ASSERT_TRUE(waitUntil([&] { return posted.has_value() && dynamic_cast<ChildrenAsthmaResultViewController*>(top(nav)); }));
+    EXPECT_EQ(posted->actionId, QStringLiteral("a-116"));
+    EXPECT_EQ(posted->actionValue, QStringLiteral("3"));
     EXPECT_EQ(static_cast<ChildrenAsthmaResultViewController*>(top(nav))->asthmaType(), QStringLiteral("过敏原诱发哮喘"));
 }
 

@@ -7,7 +7,8 @@
 #include "healthdata/report/HealthPlanDatasViewController.h"
 #include "healthdata/report/KQRecoveryDataHelper.h"
 #include "healthdata/report/WeekHealthDataViewController.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/RecordNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
@@ -17,6 +18,7 @@
 #include "ui/pickers/OptionPopups.h"
 #include "ui/theme/BottomButtonView.h"
 #include "sandbox/RecordKinds.h"
+#include "symptoms/AcuteAttackRecordViewController.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -272,7 +274,7 @@ TEST_F(ReportScreens, ADaySavedElsewhereReloadsBothPages) {
     EXPECT_FALSE(screen->navigationItem()->rightBarButtonItem());
     runEventLoop(20);
     const size_t days = count(opDay()), weeks = count(opWeek());
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationDayReportSave"));
+    notify::post(DayReportSaved{});
     EXPECT_TRUE(waitUntil([&] { return count(opDay()) > days && count(opWeek()) > weeks; }));
 }
 
@@ -292,6 +294,8 @@ TEST_F(ReportScreens, AttackScreenCountBecomesTheRowsAnswer) {
     ASSERT_NE(attack, editor);
     EXPECT_EQ(attack->property("recoveryPlanStreamFormId").toString(), kPeriod2);
     EXPECT_EQ(attack->property("asthmaPlanDailyDataId").toString(), QStringLiteral("d1"));
-    QMetaObject::invokeMethod(attack, "kqCompletionInteger", Q_ARG(qint64, 2));
+    auto* attacks = qobject_cast<AcuteAttackRecordViewController*>(attack);
+    ASSERT_TRUE(attacks);
+    emit attacks->kqCompletionInteger(2);
     EXPECT_EQ(editor->cells()[0]->answerLabel()->text(), QStringLiteral("2"));
 }

@@ -3,7 +3,8 @@
 #include "support/UiFixture.h"
 
 #include "chat/KQMessageInputView.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "platform/foundation/Notify.h"
 
 #include <QTest>
 #include <memory>
@@ -127,11 +128,9 @@ TEST_F(ChatInputBarTest, ModesAndMediaToggleRaiseTheirEvents) {
 }
 
 TEST_F(ChatInputBarTest, QuickNoteFillsTheTextOnlyWithAnObject) {
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.post(QString::fromLatin1(kQuickNoteDidSelectNotification));
+    notify::post(QuickNoteSelected{});
     EXPECT_TRUE(bar->kqtextView()->text().isEmpty());
-    center.post(QString::fromLatin1(kQuickNoteDidSelectNotification),
-                {{QStringLiteral("object"), QStringLiteral("我想咨询\n用药\n问题")}});
+    notify::post(QuickNoteSelected{QStringLiteral("我想咨询\n用药\n问题")});
     EXPECT_EQ(bar->kqtextView()->text(), QStringLiteral("我想咨询\n用药\n问题"));
     EXPECT_GT(bar->height(), 50);
     EXPECT_TRUE(waitUntil([&] { return bar->kqtextView()->hasFocus(); }));

@@ -5,7 +5,8 @@
 #include "chat/KQEventModel.h"
 #include "chat/KQMessageInputView.h"
 #include "chat/voice/VoiceRecordDisplayView.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/PhotoPicker.h"
 #include "core/model/Store.h"
@@ -181,8 +182,7 @@ TEST_F(ChatScreenTest, StoredArrivalsOfThisSessionOnly) {
     KQMessage mineToo = message("a", "inq-1", kBase + 2000);
     mineToo.canSend = true;   // whatever the row says, a stored message never sends itself
     const QList<KQMessage> batch{message("b", "inq-2", kBase), mineToo, message("c", "inq-1", kBase + 1000)};
-    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeIMIntoDb),
-                                                       {{QStringLiteral("object"), QVariant::fromValue(batch)}});
+    notify::post(MessagesStored{batch});
     ASSERT_TRUE(waitUntil([&] { return chat->chatTableView()->cellArray().size() == 2; }));
     EXPECT_EQ(shownIds(chat->chatTableView()), (QStringList{"c", "a"}));
     for (KQMessageBubbleCell* c : chat->chatTableView()->cellArray()) {

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(EventsPullTest, FirstPullAsksForAllThenForNewerAndConfirmsWithMessageIds) {
     const DemoUser u = logIn();
-    auto received = watch(kNotificationTypeRecieveEvent);
+    auto received = watch<EventsReceived>();
     ASSERT_TRUE(pull());
     const auto first = server().received(QStringLiteral("GET /ks-api/message_center/list"));
     ASSERT_EQ(first.size(), 1u);

@@ -8,7 +8,9 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Clock.h"
+#include "chat/ChatNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
 #include "platform/services/outside/PushOutlet.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
@@ -70,18 +72,19 @@ protected:
                            {QStringLiteral("recordType"), 1}, {QStringLiteral("sendDate"), sendDate},
                            {QStringLiteral("readFlag"), 0}};
     }
-    // Counts posts of a notification from now on (the last user info kept).
+    // Counts posts of a notification from now on (the last one kept).
+    template <typename N>
     struct Posts {
         int count = 0;
-        QVariantMap last;
+        N last;
     };
-    std::shared_ptr<Posts> watch(const char* name) {
-        auto p = std::make_shared<Posts>();
-        platform::NotificationCenter::defaultCenter().addObserver(&observer_, QString::fromLatin1(name),
-                                                                  [p](const QString&, const QVariantMap& info) {
-                                                                      ++p->count;
-                                                                      p->last = info;
-                                                                  });
+    template <typename N>
+    std::shared_ptr<Posts<N>> watch() {
+        auto p = std::make_shared<Posts<N>>();
+        notify::observe<N>(&observer_, [p](const N& n) {
+            ++p->count;
+            p->last = n;
+        });
         return p;
     }
     static QJsonObject bodyOf(const sandbox::Request& r) { return QJsonDocument::fromJson(r.body).object(); }

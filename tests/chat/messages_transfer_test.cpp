@@ -9,8 +9,8 @@ class MessagesTransferTest : public MessagesTest {};
 TEST_F(MessagesTransferTest, ReceiveStoresOncePerUserAndConfirmsOnlyOtherPartiesMessages) {
     const DemoUser u = logIn();
     const QString me = u.userId;
-    auto intoDb = watch(kNotificationTypeIMIntoDb);
-    auto receiveIM = watch(kNotificationTypeRecieveIM);
+    auto intoDb = watch<MessagesStored>();
+    auto receiveIM = watch<MessagesReceived>();
 
     KQMessage fromDoctor = KQMessage::fromServerJson(messageJson("m1", "s1", "doc", me, 1000));
     KQMessage echo = KQMessage::fromServerJson(messageJson("m2", "s1", me, "doc", 2000));
@@ -33,9 +33,9 @@ TEST_F(MessagesTransferTest, ReceiveStoresOncePerUserAndConfirmsOnlyOtherParties
     EXPECT_EQ(receipt.value(QStringLiteral("ids")).toArray(),
               (QJsonArray{QStringLiteral("m1"), QStringLiteral("m3"), QStringLiteral("m4")}));
     EXPECT_EQ(receipt.value(QStringLiteral("type")).toInteger(), 0) << "unknown session";
-    EXPECT_EQ(intoDb->last.value(QStringLiteral("object")).value<QList<KQMessage>>().size(), 4);
+    EXPECT_EQ(intoDb->last.messages.size(), 4);
     KS_TRY_VERIFY(receiveIM->count == 1);
-    EXPECT_EQ(receiveIM->last.value(QStringLiteral("object")).toString(), QStringLiteral("s1"));
+    EXPECT_EQ(receiveIM->last.sessionId, QStringLiteral("s1"));
 
     EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("m2"))->isRead, 1);
     EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("m3"))->isPlayed, KQMessage::PlayUnplayed);
@@ -55,7 +55,7 @@ TEST_F(MessagesTransferTest, ReceiveStoresOncePerUserAndConfirmsOnlyOtherParties
 TEST_F(MessagesTransferTest, AFinalOpinionAloneIsAnnouncedLaterAndAMessageWithoutIdPulls) {
     const DemoUser u = logIn();
     server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::ok(QJsonArray{}));
-    auto intoDb = watch(kNotificationTypeIMIntoDb);
+    auto intoDb = watch<MessagesStored>();
     QJsonObject finalJson = messageJson("f1", "s1", "doc", u.userId, 1000);
     finalJson.insert(QStringLiteral("messageType"), 3);
     KQMessage withoutId = KQMessage::fromServerJson(messageJson("", "s1", "doc", u.userId, 1000));
@@ -73,7 +73,7 @@ TEST_F(MessagesTransferTest, SendReplacesTheTemporaryRowByTheServersCopy) {
     KQEventModel::queryUnrecievedEventWithCompletionBlock(pulled.callback());
     ASSERT_TRUE(pulled.wait());
     const QString session = QStringLiteral("fu-") + u.userId;
-    auto sent = watch(kNotificationTypeSendIM);
+    auto sent = watch<MessageSent>();
 
     KQMessage m = message("temp-1", session, u.userId, QString(), 1);
     m.content = QStringLiteral("我今天好多了");
@@ -141,7 +141,7 @@ TEST_F(MessagesTransferTest, ReadMarksOnlyOtherPartiesMessagesWithOneReceiptPerC
     ASSERT_TRUE(KQMessage::saveMessage(message("a1", "s1", "doc", me, 1000)));
     ASSERT_TRUE(KQMessage::saveMessage(message("a2", "s1", "doc", me, 2000)));
     ASSERT_TRUE(KQMessage::saveMessage(message("b1", "s2", "doc", me, 3000)));
-    auto confirmRead = watch(kNotificationTypeConfirmReadIM);
+    auto confirmRead = watch<MessagesReadConfirmed>();
 
     KQMessage::confirmReadMessageList(model::Store::search<KQMessage>());
     KS_TRY_VERIFY(server().received(QStringLiteral("PUT /ks-api/message")).size() == 2);

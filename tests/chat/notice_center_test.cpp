@@ -1,7 +1,9 @@
 // The notice centre's rows, deletion and the screen each conversation opens; system messages.
 #include "messages_fixture.h"
 
+#include "chat/ChatNotifications.h"
 #include "chat/NoticeCenterViewController.h"
+#include "platform/foundation/Notify.h"
 #include "chat/SystemMessageViewController.h"
 #include "core/model/Store.h"
 #include "core/route/FollowupRoutes.h"
@@ -340,7 +342,7 @@ TEST_F(NoticeCenterTest, ChangesWhileCoveredReloadOnReturn) {
     nav->pushViewController(cover, false);
     KS_TRY_VERIFY(nav->topViewController() == cover);
     ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("late"), 3, 1, 99999999999999)));
-    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeRecieveEvent));
+    notify::post(EventsReceived{});
     KS_TRY_VERIFY(screen->needsReload());
     EXPECT_EQ(screen->eventList().size(), 3);
     nav->popViewControllerAnimated(false);
@@ -434,7 +436,7 @@ TEST_F(NoticeCenterPagingTest, ANewConversationShowsAtTheTopAndKeepsTheRowsScrol
     const QStringList before = ids(screen->eventList());
 
     ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("newest"), 3, 1, 99999999999999)));
-    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeRecieveEvent));
+    notify::post(EventsReceived{});
     KS_TRY_VERIFY(!screen->eventList().isEmpty() && screen->eventList().front().eventId == QStringLiteral("newest"));
     EXPECT_EQ(screen->eventList().size(), loaded + 1) << "the rows loaded before stay loaded";
     EXPECT_EQ(ids(screen->eventList()).mid(1), before);

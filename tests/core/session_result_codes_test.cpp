@@ -2,7 +2,9 @@
 #include "request_fixture.h"
 #include "session_screens.h"
 
+#include "core/session/SessionNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
 
 namespace {
 
@@ -81,8 +83,7 @@ TEST_F(ResultCodeTest, SeveralExpiredTokenRepliesStartOneRefreshAndNothingIsRese
     server().expireToken(u.accessToken);
     QObject owner;
     int refreshed = 0;
-    platform::NotificationCenter::defaultCenter().addObserver(&owner, QLatin1String(kNotificationModifyAccessTokenSuccess),
-                                                              [&refreshed](const QString&, const QVariantMap&) { ++refreshed; });
+    notify::observe<AccessTokenRenewed>(&owner, [&refreshed] { ++refreshed; });
     std::vector<std::shared_ptr<Outcome>> outs;
     for (int i = 0; i < 3; ++i) outs.push_back(run(KQNetWorkApi::create(QJsonValue(), KQWebHost::baseUrl(), QStringLiteral("QueryUserMe"))));
     ASSERT_TRUE(waitUntil([&] { return std::all_of(outs.begin(), outs.end(), [](auto& o) { return o->done(); }); }));

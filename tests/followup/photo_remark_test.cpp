@@ -4,7 +4,9 @@
 #include "photo_fixture.h"
 
 #include "followup/SetSubsequentVisitRemarkCell.h"
+#include "followup/FollowupNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/views/ScrollView.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/ImageTitleButton.h"
@@ -202,8 +204,7 @@ TEST_F(RemarkCellTest, ADoctorsOpinionIsSentUnderItsKindsId) {
                           {3, "POST /ks-api/consultation/form/conclusion", "consultationId"}};
     int refreshes = 0;
     QObject owner;
-    platform::NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("kNotificationRefreshRecordList"),
-                                                              [&](const QString&, const QVariantMap&) { ++refreshes; });
+    notify::observe<ConsultRecordsChanged>(&owner, [&] { ++refreshes; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         const QString op = QString::fromLatin1(c.operation);

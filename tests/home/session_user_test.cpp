@@ -5,7 +5,9 @@
 
 #include "core/model/CachedActionModel.h"
 #include "core/session/KQSessionHooks.h"
+#include "core/session/SessionNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
 
 #include <QPushButton>
 #include "platform/services/SecretStore.h"
@@ -28,10 +30,13 @@ protected:
         CoreRequestTest::SetUp();
         registerStandInScreens();
         auto posted = m_posted;
-        for (const char* n : {kNotificationLoginSuccess, kNotificationRefreshUserInfo, kNotificationHasLogout,
-                              kNotificationModifyAccessTokenSuccess})
-            platform::NotificationCenter::defaultCenter().addObserver(&m_owner, QLatin1String(n),
-                                                                      [posted](const QString& name, const QVariantMap&) { posted->append(name); });
+        auto record = [&]<typename N>(N) {
+            notify::observe<N>(&m_owner, [posted] { posted->append(notify::nameOf<N>()); });
+        };
+        record(LoggedIn{});
+        record(UserInfoChanged{});
+        record(LoggedOut{});
+        record(AccessTokenRenewed{});
     }
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserver(&m_owner);
@@ -119,7 +124,7 @@ TEST_F(SessionTest, LoginHandOverStoresStartsAndAnnouncesInOrder) {
     const QJsonObject data{{QStringLiteral("id"), u.userId}, {QStringLiteral("accessToken"), u.accessToken},
                            {QStringLiteral("refreshToken"), u.refreshToken}, {QStringLiteral("firstLogin"), false}};
     EXPECT_TRUE(user().userLoginWithParams(data, true));
-    EXPECT_EQ(posted(), (QStringList{QLatin1String(kNotificationLoginSuccess), QLatin1String(kNotificationRefreshUserInfo)}))
+    EXPECT_EQ(posted(), (QStringList{notify::nameOf<LoggedIn>(), notify::nameOf<UserInfoChanged>()}))
         << "announced in the call, before any reply";
     EXPECT_EQ(user().userId(), u.userId);
     EXPECT_EQ(KQUtils::currentAccessToken(), u.accessToken);
@@ -127,7 +132,7 @@ TEST_F(SessionTest, LoginHandOverStoresStartsAndAnnouncesInOrder) {
         return !server().received(QStringLiteral("QueryUserMe")).empty() && !server().received(QStringLiteral("QueryUserInfo")).empty();
     }));
     EXPECT_EQ(server().received(QStringLiteral("QueryUserMe")).front().header(QStringLiteral("accessToken")), u.accessToken);
-    ASSERT_TRUE(waitUntil([&] { return posted().count(QLatin1String(kNotificationRefreshUserInfo)) == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return posted().count(notify::nameOf<UserInfoChanged>()) == 3; }));
     EXPECT_EQ(user().mobilNumber(), u.mobile);
     runEventLoop(800);
     EXPECT_EQ(presentedScreenName(), QString());
@@ -151,7 +156,7 @@ TEST_F(SessionTest, HandOverRunsTheFeatureStepsBetweenTheQueriesAndTheAnnounceme
     const DemoUser u = demoUser();
     ASSERT_TRUE(user().userLoginWithParams(QJsonObject{{QStringLiteral("id"), u.userId}, {QStringLiteral("accessToken"), u.accessToken}}, true));
     EXPECT_EQ(steps, (QStringList{"flush, 0 posted", "pull, 0 posted"}));
-    EXPECT_EQ(posted(), (QStringList{QLatin1String(kNotificationLoginSuccess), QLatin1String(kNotificationRefreshUserInfo)}));
+    EXPECT_EQ(posted(), (QStringList{notify::nameOf<LoggedIn>(), notify::nameOf<UserInfoChanged>()}));
 }
 
 TEST_F(SessionTest, WithoutTheFeaturesTheirStepsDoNothing) {
@@ -162,7 +167,7 @@ TEST_F(SessionTest, WithoutTheFeaturesTheirStepsDoNothing) {
     ASSERT_TRUE(user().userLoginWithParams(QJsonObject{{QStringLiteral("id"), u.userId}, {QStringLiteral("accessToken"), u.accessToken},
                                                        {QStringLiteral("firstLogin"), true}},
                                            true));
-    EXPECT_EQ(posted(), (QStringList{QLatin1String(kNotificationLoginSuccess), QLatin1String(kNotificationRefreshUserInfo)}));
+    EXPECT_EQ(posted(), (QStringList{notify::nameOf<LoggedIn>(), notify::nameOf<UserInfoChanged>()}));
     ASSERT_TRUE(waitUntil([&] { return !server().received(QStringLiteral("QueryUserInfo")).empty(); }));
     // No followed-doctor query and no card; an empty list still selects home, with nothing shown.
     EXPECT_TRUE(server().received(QStringLiteral("GET /ks-api/attention/list/weixin")).empty());
@@ -278,7 +283,7 @@ TEST_F(SessionTest, LogoutSendsTheClosingTokenThenClearsEverything) {
     EXPECT_EQ(user().height(), 0);
     EXPECT_TRUE(user().accessToken().isEmpty());
     EXPECT_EQ(KQUtils::hudHistory(), QStringList{QStringLiteral("success:注销成功")});
-    EXPECT_EQ(posted(), (QStringList{QLatin1String(kNotificationHasLogout), QLatin1String(kNotificationRefreshUserInfo)}));
+    EXPECT_EQ(posted(), (QStringList{notify::nameOf<LoggedOut>(), notify::nameOf<UserInfoChanged>()}));
     ASSERT_TRUE(waitUntil([&] { return !server().received(QStringLiteral("Logout")).empty(); }));
     EXPECT_EQ(server().received(QStringLiteral("Logout")).front().header(QStringLiteral("accessToken")), u.accessToken);
 }

@@ -5,7 +5,8 @@
 #include "chat/KQMessage.h"
 #include "inquiry/InquiryResultViewController.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -38,8 +39,7 @@ protected:
         return screen;
     }
     static void post(const QList<KQMessage>& list) {
-        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeIMIntoDb),
-                                                           {{QStringLiteral("object"), QVariant::fromValue(list)}});
+        notify::post(MessagesStored{list});
     }
     platform::NavigationController* nav = nullptr;
 };

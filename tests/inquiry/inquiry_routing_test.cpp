@@ -17,7 +17,8 @@
 #include "pay/PayModels.h"
 #include "pay/orders/OrderScreens.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "followup/FollowupNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -274,7 +275,7 @@ TEST_F(InquiryRoutingTest, VisitTypeCardsCarryTheInquiryOnAndLookPlainAgainOnRet
         EXPECT_FALSE(cards[i]->isSelected()) << "the plain choice again";
     }
     // "返回初诊" from the disease choice lands on the first-visit choice of the same inquiry.
-    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationGoToFirstVisit));
+    notify::post(FirstVisitRequested{});
     KS_TRY_VERIFY(nav->viewControllers().size() == 2);
     EXPECT_EQ(nav->topViewController()->property("inquiryStreamFormId").toString(), "form-8");
     EXPECT_TRUE(server().received().empty()) << "the choice asks the server nothing";

@@ -12,6 +12,8 @@
 #include "inquiry/InquiryResultViewController.h"
 #include "inquiry/InquiryStatusBanner.h"
 #include "platform/ui/views/Label.h"
+#include "chat/ChatNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/screens/Keyboard.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -206,7 +208,7 @@ TEST_F(RoFormScreenTest, UnreadBadgeOnTheConversationTile) {
     for (int i = 0; i < 120; ++i) unread << message(QStringLiteral("u%1").arg(i), "inq-5", 1700000000000 + i, false);
     for (const int count : {5, 120}) {
         ASSERT_TRUE(KQMessage::saveMessages(unread.mid(0, count)));
-        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationTypeIMIntoDb));
+        notify::post(MessagesStored{});
         KS_TRY_VERIFY(UIView::kq_badgeModel(icon) && UIView::kq_badgeModel(icon)->badgeNumber == count);
     }
     EXPECT_EQ(UIView::kq_badgeText(*UIView::kq_badgeModel(icon)), "99+");

@@ -8,7 +8,8 @@
 #include "medicine/DrugHistoryCell.h"
 #include "medicine/DrugHistoryViewController.h"
 #include "medicine/MedicineService.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "medicine/MedicineNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/KQBarButtons.h"
@@ -93,7 +94,7 @@ TEST_F(DrugRecordScreensTest, ListQueriesTheMemberAndRefreshesOnNotice) {
     EXPECT_EQ(lastSent(QStringLiteral("QueryUserHealth")), (QJsonObject{{"scence", "14"}, {"userId", "m-9"}}));
     EXPECT_EQ(list->heightForRow(*list->tableView(), {0, 2}), 100);
 
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("RefreshDrugHistory"));
+    notify::post(DrugHistoryChanged{});
     KS_TRY_VERIFY(sentCount(QStringLiteral("QueryUserHealth")) == 2);
 
     auto* own = new DrugHistoryViewController();
@@ -170,8 +171,7 @@ TEST_F(DrugRecordScreensTest, DeleteSendsAtOnceAndSaysNothingOnFailure) {
     r.medStartTime = QStringLiteral("2017.3.5");
     int refreshes = 0;
     QObject listener;
-    platform::NotificationCenter::defaultCenter().addObserver(&listener, QStringLiteral("RefreshDrugHistory"),
-                                                              [&](const QString&, const QVariantMap&) { ++refreshes; });
+    notify::observe<DrugHistoryChanged>(&listener, [&] { ++refreshes; });
     struct Case { bool fails; };
     for (const Case c : {Case{true}, Case{false}}) {
         SCOPED_TRACE(c.fails ? "failing removal" : "removal");

@@ -13,7 +13,8 @@
 #include "medicine/MedicineService.h"
 #include "medicine/TakeMedicineHistoryViewController.h"
 #include "medicine/TakeMedicineRecordViewController.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/RecordNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
@@ -45,8 +46,7 @@ protected:
     }
     int homeRefreshes = 0;
     void observeHome() {
-        platform::NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("kNotificationRefreshNimbHome"),
-            [this](const QString&, const QVariantMap&) { ++homeRefreshes; });
+        notify::observe<HomeNeedsRefresh>(&observer, [this] { ++homeRefreshes; });
     }
     QObject observer;
 };

@@ -8,7 +8,8 @@
 #include "plan/CheckInViewController.h"
 #include "plan/CustomSuccessViewController.h"
 #include "plan/TodayTaskViewController.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "plan/PlanNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -93,8 +94,7 @@ TEST_F(PlanCheckInTest, AutomaticCheckInRunsAtEveryAppearanceAndStampsTheSlot) {
     useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(9, 0), QTimeZone("Asia/Shanghai")));
     int notified = 0;
     QObject owner;
-    platform::NotificationCenter::defaultCenter().addObserver(&owner, kNotificationHealthCenterCheckInComplete,
-                                                              [&](const QString&, const QVariantMap&) { ++notified; });
+    notify::observe<CheckInCompleted>(&owner, [&] { ++notified; });
     // The first appearance's check-in is refused: nothing is shown, and the slot stays open.
     server().script("POST /ks-api/signed/sign", sandbox::Reply::fail("-500", "服务器错误"));
     CheckInViewController* screen = open(true);

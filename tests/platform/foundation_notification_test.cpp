@@ -1,5 +1,7 @@
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
 
+#include <QList>
 #include <QObject>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -11,7 +13,17 @@ using platform::NotificationCenter;
 
 namespace {
 NotificationCenter& center() { return NotificationCenter::defaultCenter(); }
+
+struct TestPinged {
+    static constexpr const char* kName = "test.pinged";
+};
+struct TestCarried {
+    static constexpr const char* kName = "test.carried";
+    QString id;
+    QList<int> values;
+};
 }
+
 
 TEST(FoundationNotifications, DeliversInRegistrationOrderWithUserInfo) {
     QObject a, b;
@@ -104,4 +116,33 @@ TEST(FoundationNotifications, PostRunsSynchronouslyOnThePostingThread) {
     worker->wait();
     EXPECT_EQ(seen, worker.get());
     center().removeObserver(&owner);
+}
+
+// A typed notification reaches its observers by its declared name, whole, and only theirs; an
+// observer may ignore what it carries.
+TEST(FoundationNotifications, TypedNotificationsCarryTheirFieldsWhole) {
+    QObject owner;
+    QList<TestCarried> carried;
+    int pings = 0, plain = 0;
+    notify::observe<TestCarried>(&owner, [&](const TestCarried& n) { carried << n; });
+    notify::observe<TestCarried>(&owner, [&] { ++plain; });
+    notify::observe<TestPinged>(&owner, [&](const TestPinged&) { ++pings; });
+    EXPECT_EQ(notify::observerCount<TestCarried>(), 2);
+    EXPECT_EQ(center().observerCount("test.carried"), 2);
+
+    notify::post(TestCarried{QStringLiteral("a"), {1, 2, 3}});
+    notify::post(TestPinged{});
+    ASSERT_EQ(carried.size(), 1);
+    EXPECT_EQ(carried[0].id, QStringLiteral("a"));
+    EXPECT_EQ(carried[0].values, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(plain, 1);
+    EXPECT_EQ(pings, 1);
+
+    // A post by the bare name (as from outside) reaches the same observers with empty fields.
+    center().post("test.carried");
+    ASSERT_EQ(carried.size(), 2);
+    EXPECT_TRUE(carried[1].id.isEmpty());
+    center().removeObserver(&owner);
+    notify::post(TestPinged{});
+    EXPECT_EQ(pings, 1);
 }

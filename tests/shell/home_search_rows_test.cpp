@@ -18,7 +18,8 @@
 #include "pef/PEFHistoryViewController.h"
 #include "pef/PEFViewController.h"
 #include "pef/TodayPEFViewController.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/HealthActionNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/Alert.h"
@@ -212,9 +213,9 @@ TEST_F(HomeSearchRowsTest, PlanCentreAskButtonFollowsCardTypeAndTheDaysMarker) {
     card.eventId = QStringLiteral("E2");
     cell.setIntelligenceModel(card);
     auto post = [](const char* actionId) {
-        platform::NotificationCenter::defaultCenter().post(
-            QStringLiteral("kNotificationHealthCenterActionDidExecute"),
-            {{QStringLiteral("object"), QVariantMap{{QStringLiteral("actionId"), QString::fromLatin1(actionId)}}}});
+        HealthActionModel action;
+        action.actionId = QString::fromLatin1(actionId);
+        notify::post(HealthActionExecuted{action});
     };
     post("other");
     EXPECT_TRUE(cell.rightButton()->isVisibleTo(&cell));

@@ -9,7 +9,11 @@
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Dispatch.h"
+#include "chat/ChatNotifications.h"
+#include "core/session/SessionNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
+#include "ui/app/KQSessionObservers.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Bundle.h"
@@ -54,19 +58,19 @@
 #include <sys/stat.h>
 
 // A screen that takes part in the login notifications.
-class HookTestScreen : public platform::ViewController {
+class HookTestScreen : public platform::ViewController, public KQLoginObserver, public KQLogoutObserver {
     Q_OBJECT
 public:
     int logins = 0, logouts = 0;
-    Q_INVOKABLE void loginSuccess() { ++logins; }
-    Q_INVOKABLE void logoutSuccess() { ++logouts; }
+    void loginSuccess() override { ++logins; }
+    void logoutSuccess() override { ++logouts; }
 };
 
-class LogoutOnlyScreen : public platform::ViewController {
+class LogoutOnlyScreen : public platform::ViewController, public KQLogoutObserver {
     Q_OBJECT
 public:
     int logouts = 0;
-    Q_INVOKABLE void logoutSuccess() { ++logouts; }
+    void logoutSuccess() override { ++logouts; }
 };
 
 class RouteTestDoctorScreen : public platform::ViewController {
@@ -357,13 +361,13 @@ TEST_F(ShellApp, ScreenHooksFollowEveryScreen) {
 
     auto* logoutOnly = new LogoutOnlyScreen;
     logoutOnly->view();
-    platform::NotificationCenter::defaultCenter().post("kNotificationLoginSuccess");
-    platform::NotificationCenter::defaultCenter().post("kNotificationHasLogout");
+    notify::post(LoggedIn{});
+    notify::post(LoggedOut{});
     EXPECT_EQ(screen->logins, 1);
     EXPECT_EQ(screen->logouts, 1);
     EXPECT_EQ(logoutOnly->logouts, 1);
     delete logoutOnly;
-    platform::NotificationCenter::defaultCenter().post("kNotificationHasLogout");   // a freed screen hears nothing
+    notify::post(LoggedOut{});   // a freed screen hears nothing
 
     nav->popViewControllerAnimated(false);
     KS_TRY_VERIFY(kqz_viewShown(root));
@@ -395,15 +399,15 @@ TEST_F(ShellApp, HomeBadgeFollowsTheUnreadCount) {
     KS_TRY_COMPARE(tabs->homeBadge(), QString("3"));
 
     setUnread(0);
-    platform::NotificationCenter::defaultCenter().post("kNotificationTypeIMIntoDb");
+    notify::post(MessagesStored{});
     KS_TRY_COMPARE(tabs->homeBadge(), QString());   // no "0"
 
     setUnread(5);
-    platform::NotificationCenter::defaultCenter().post("kNotificationTypeRecieveEvent");
+    notify::post(EventsReceived{});
     KS_TRY_COMPARE(tabs->homeBadge(), QString("5"));
 
     NimbUser::sharedInstance().setUserId(QString());
-    platform::NotificationCenter::defaultCenter().post("kNotificationHasLogout");
+    notify::post(LoggedOut{});
     EXPECT_EQ(tabs->homeBadge(), QString());
 
     // Becoming active clears the icon badge; resigning while logged out leaves it.

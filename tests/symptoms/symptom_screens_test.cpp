@@ -5,7 +5,8 @@
 #include "core/model/Store.h"
 #include "followup/ServiceDetailViewController.h"
 #include "medicine/HealthMedicineCell.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/RecordNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -68,8 +69,8 @@ TEST_F(SymptomScreensTest, SymptomSaveForAPlanDaySendsTheChoicesAndAdvisesByTheL
     entry->setCompletionBlock([&] { ++completions; });
     QStringList posted;
     QObject observer;
-    for (const char* name : {"kNotificationRefreshNimbHome", "kNotificationDayReportSave"})
-        platform::NotificationCenter::defaultCenter().addObserver(&observer, name, [&](const QString& n, const QVariantMap&) { posted << n; });
+    notify::observe<HomeNeedsRefresh>(&observer, [&] { posted << notify::nameOf<HomeNeedsRefresh>(); });
+    notify::observe<DayReportSaved>(&observer, [&] { posted << notify::nameOf<DayReportSaved>(); });
     platform::NavigationController* nav = openStackWith(entry);
     KS_TRY_VERIFY(entry->symptomRecordModel().has_value());
     EXPECT_EQ(entry->sectionCells(2).size(), 5) << "the attack row, three items and the treatment";

@@ -7,7 +7,8 @@
 #include "support/UiHelpers.h"
 
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
+#include "weather/WeatherNotifications.h"
 #include "platform/services/Location.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
@@ -49,14 +50,12 @@ protected:
     static constexpr double kHangzhouLat = 30.27, kHangzhouLon = 120.16;
     static constexpr double kShanghaiLat = 31.23, kShanghaiLon = 121.47;
 
-    // Counts the posts of the city-change notification (with their user info).
+    // Counts the posts of the city-change notification (with what they carry).
     struct CityChangeSpy {
         CityChangeSpy() {
-            platform::NotificationCenter::defaultCenter().addObserver(
-                &owner, QString::fromLatin1(kNotificationRefreshWeatherCityChanged),
-                [this](const QString&, const QVariantMap& info) { posts.push_back(info); });
+            notify::observe<WeatherCityChanged>(&owner, [this](const WeatherCityChanged& n) { posts.push_back(n); });
         }
         QObject owner;
-        std::vector<QVariantMap> posts;
+        std::vector<WeatherCityChanged> posts;
     };
 };

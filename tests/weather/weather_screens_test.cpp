@@ -103,7 +103,7 @@ TEST_F(WeatherScreensTest, IndexChangePostsOnceWithTheShownRecordAndRequestsAgai
     ASSERT_TRUE(test::waitUntil([&] { return calls == 2 && !screen->navigationBar()->isLoading(); }));
     test::processEvents();
     ASSERT_EQ(spy.posts.size(), 1u);
-    EXPECT_EQ(spy.posts.front().value("object").value<WeatherModel>().kesiIndex, "70");
+    EXPECT_EQ(spy.posts.front().before.kesiIndex, "70");
     EXPECT_EQ(screen->weather()->kesiIndex, "72");
     EXPECT_EQ(calls, 2);   // the second reply carries the same index: no further notice
     EXPECT_EQ(weather::bandForLevel(screen->evaluateLabel()->text())->order, 4);

@@ -9,7 +9,8 @@
 #include "core/session/NimbUser.h"
 #include "core/storage/KQKeyValueStore.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/HealthActionNotifications.h"
+#include "platform/foundation/Notify.h"
 
 #include <QJsonArray>
 #include <QScopeGuard>
@@ -125,8 +126,7 @@ void HealthActionModel::uploadSubmitAction(const QJsonObject& body, SuccessBlock
                                                                      {userId, actionId});
                     }
                     if (accepted) accepted(actionId);
-                    platform::NotificationCenter::defaultCenter().post(
-                        QString::fromLatin1(kNotificationHealthCenterActionAccepted), {{QStringLiteral("actionId"), actionId}});
+                    notify::post(HealthActionAccepted{actionId});
                 } else if (entries.size() == 1) {
                     if (failure) failure(QJsonValue());
                 }
@@ -150,8 +150,8 @@ void HealthActionModel::queryAsthmaIndex() {
         [](const QJsonValue& data) {
             const QJsonValue index = data.toObject().value(QStringLiteral("asthmaIndex"));
             if (index.isUndefined() || index.isNull()) return;
-            platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationQueryAsthmaIndexSuccess),
-                                                               {{QStringLiteral("object"), index.toVariant()}});
+            notify::post(AsthmaIndexQueried{index});
+
         },
         [](const QJsonValue&) {});
 }

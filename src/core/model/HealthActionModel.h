@@ -59,13 +59,7 @@ struct HealthActionModel {
     // Sends a ready body (success first, at once).
     static void uploadSubmitAction(const QJsonObject& body, SuccessBlock success, FailureBlock failure,
                                    AcceptedBlock accepted = nullptr, FinishedBlock finished = nullptr);
-    // Asks the server for the user's asthma index again (posted as kNotificationQueryAsthmaIndexSuccess).
+    // Asks the server for the user's asthma index again (posted as AsthmaIndexQueried).
     static void queryAsthmaIndex();
 };
 Q_DECLARE_METATYPE(HealthActionModel)
-
-inline constexpr const char* kNotificationQueryAsthmaIndexSuccess = "kNotificationQueryAsthmaIndexSuccess";
-// Posted by a screen that reported a task action itself; user info "object": the action's JSON (a map).
-inline constexpr const char* kNotificationHealthCenterActionDidExecute = "kNotificationHealthCenterActionDidExecute";
-// Posted for each action the server confirmed (by any report or flush); user info "actionId".
-inline constexpr const char* kNotificationHealthCenterActionAccepted = "kNotificationHealthCenterActionAccepted";

@@ -46,8 +46,8 @@ struct ConsultDoctorRoute {
     bool recommendDoctor = false;
 };
 
-// Finding a doctor or a team. A doctor or team chosen there goes back to selectionReceiver
-// (setSelectedDoctor / setSelectedDoctorTeam) when one is given.
+// Finding a doctor or a team. A doctor or team chosen there goes back to selectionReceiver (a
+// screen that is a DoctorChoiceReceiver, ui/app/DoctorChoiceReceiver.h) when one is given.
 struct SearchedDoctorAndTeamRoute {
     QString title{};
     bool canSearch = false;

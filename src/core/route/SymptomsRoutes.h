@@ -29,8 +29,10 @@ struct SymptomRecordRoute {
     QDateTime selectDate{};
 };
 
-// The acute attack records of a plan (and of one day).
+// The acute attack records of a plan (and of one day). dayCountReturned, when given, is called with
+// the day's count of attacks as the user leaves the screen.
 struct AcuteAttackRecordRoute {
     QString recoveryPlanStreamFormId{};
     QString asthmaPlanDailyDataId{};
+    std::function<void(qint64 count)> dayCountReturned{};
 };

@@ -11,7 +11,8 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/session/SessionNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QGuiApplication>
@@ -65,8 +66,8 @@ bool currentUserIdentifie() { return false; }
 void clearCurrentUser() {
     KQSessionHooks::runLogoutCleanups(currentUserId());
     user().clearNimbUser();
-    platform::NotificationCenter::defaultCenter().post(QLatin1String(kNotificationHasLogout));
-    platform::NotificationCenter::defaultCenter().post(QLatin1String(kNotificationRefreshUserInfo));
+    notify::post(LoggedOut{});
+    notify::post(UserInfoChanged{});
 }
 
 void queryUserInfo() { user().queryUserWithCompletionBlock(nullptr); }
@@ -95,7 +96,8 @@ void modifyAccessToken() {
             QString token;
             if (!model::stringFromJson(data, token) || token.isEmpty()) return;
             user().setAccessToken(token);
-            platform::NotificationCenter::defaultCenter().post(QLatin1String(kNotificationModifyAccessTokenSuccess));
+            notify::post(AccessTokenRenewed{});
+
         },
         [](const QJsonValue&) {
             // The central handler runs right after this block, in the same turn: the refresh still

@@ -7,7 +7,8 @@
 #include "core/session/KQSessionHooks.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/session/SessionNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/SecretStore.h"
 
@@ -62,7 +63,6 @@ bool truthy(const QJsonValue& v) {
     bool b = false;
     return model::boolFromJson(v, b) && b;
 }
-void post(const char* name) { platform::NotificationCenter::defaultCenter().post(QLatin1String(name)); }
 } // namespace
 
 NimbUser& NimbUser::sharedInstance() {
@@ -217,8 +217,8 @@ bool NimbUser::userLoginWithParams(const QJsonObject& d, bool isLogin) {
     queryNimbUserDetailWithCompletionBlock(nullptr);
     CachedActionModel::submitAllCachedAction();
     KQSessionHooks::runPullUnreceivedEvents();
-    post(kNotificationLoginSuccess);
-    post(kNotificationRefreshUserInfo);
+    notify::post(LoggedIn{});
+    notify::post(UserInfoChanged{});
     return true;
 }
 
@@ -240,7 +240,8 @@ void NimbUser::queryWithAction(const QString& action, BoolBlock block) {
         [block](const QJsonValue& data) {
             if (data.isObject()) {
                 parseFromDictionary(data.toObject());
-                post(kNotificationRefreshUserInfo);
+                notify::post(UserInfoChanged{});
+
                 if (block) block(true);
                 return;
             }

@@ -107,8 +107,3 @@ private:
     std::function<void()> m_completionBlock, m_queryDetailCompeletionBlock;
 };
 
-// Notification names posted by the session and the current-user helpers.
-inline constexpr const char* kNotificationLoginSuccess = "kNotificationLoginSuccess";
-inline constexpr const char* kNotificationRefreshUserInfo = "kNotificationRefreshUserInfo";
-inline constexpr const char* kNotificationHasLogout = "kNotificationHasLogout";
-inline constexpr const char* kNotificationModifyAccessTokenSuccess = "kNotificationModifyAccessTokenSuccess";

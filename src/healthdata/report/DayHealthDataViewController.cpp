@@ -6,7 +6,8 @@
 #include "healthdata/report/HealthDataDisplayTableViewCell.h"
 #include "healthdata/HealthdataService.h"
 #include "plan/PlanRoutes.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/RecordNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -20,7 +21,7 @@
 #include "ui/theme/ThemeFont.h"
 
 namespace {
-const char* kDayReportSave = "kNotificationDayReportSave";
+
 QString pageDayText(const QDateTime& d) { return d.isValid() ? KQDateHelper::stringWithDate(d, QStringLiteral("yyyy-MM-dd")) : QString(); }
 QDateTime pageReadDay(const QString& s) {
     return s.size() >= 10 ? KQDateHelper::dateWithString(s.left(10), QStringLiteral("yyyy-MM-dd")) : QDateTime();
@@ -43,8 +44,8 @@ void DayHealthDataViewController::viewDidLoad() {
     navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
     }, this, this));
-    platform::NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kDayReportSave),
-        [self](const QString&, const QVariantMap&) { if (self) self->refreshHeader(); });
+    notify::observe<DayReportSaved>(this, [self] { if (self) self->refreshHeader(); });
+
 
     if (!hideSegment_) {
         dateView_ = new QWidget(view());

@@ -153,11 +153,15 @@ void EditHealthDatasViewController::openRecordScreen(int i) {
         pef->setSelectDate(selectDate_);
         screen = pef;
     } else if (key == QLatin1String("accidentSummary")) {
-        screen = route::make(AcuteAttackRecordRoute{.recoveryPlanStreamFormId = formId_, .asthmaPlanDailyDataId = dailyId_});
-        if (!screen) return;   // that screen is not part of this build
         // The attack screen reports the day's count when the user leaves it.
-        if (screen->metaObject()->indexOfSignal("kqCompletionInteger(qint64)") >= 0)
-            QObject::connect(screen, SIGNAL(kqCompletionInteger(qint64)), this, SLOT(attackCountReturned(qint64)));
+        QPointer<EditHealthDatasViewController> self(this);
+        screen = route::make(AcuteAttackRecordRoute{.recoveryPlanStreamFormId = formId_,
+                                                    .asthmaPlanDailyDataId = dailyId_,
+                                                    .dayCountReturned = [self](qint64 count) {
+                                                        if (self) self->attackCountReturned(count);
+                                                    }});
+        if (!screen) return;   // that screen is not part of this build
+
     } else if (key == QLatin1String("medTakestate")) {
         screen = route::make(MedicineRecordRoute{formId_, dailyId_, selectDate_});
     } else if (key == QLatin1String("dailyAsthmaSymptomList")) {

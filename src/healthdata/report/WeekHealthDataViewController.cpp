@@ -3,7 +3,8 @@
 #include "core/util/KQDateHelper.h"
 #include "healthdata/report/HealthDataDisplayTableViewCell.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/model/RecordNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/View.h"
@@ -23,8 +24,8 @@ WeekHealthDataViewController::~WeekHealthDataViewController() {
 void WeekHealthDataViewController::viewDidLoad() {
     QPointer<WeekHealthDataViewController> self(this);
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
-    platform::NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("kNotificationDayReportSave"),
-        [self](const QString&, const QVariantMap&) { if (self) self->refreshHeader(); });
+    notify::observe<DayReportSaved>(this, [self] { if (self) self->refreshHeader(); });
+
     helper_ = new KQRecoveryDataHelper(this);
     helper_->setHealthPlanModel(healthPlanModel_);
     helper_->setRecoveryPlanStreamFormId(formId_);

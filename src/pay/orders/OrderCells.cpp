@@ -10,7 +10,8 @@
 #include "doctor/DoctorRoutes.h"
 #include "pay/PayWidgets.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "pay/PayNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -126,7 +127,7 @@ void OrderListTableViewCell::sendRefund() {
     platform::ProgressHUD::show(QStringLiteral("退单中"));
     pay::service::refundOrder(m_line.businessDataId, m_group.orderGroupId, m_line.orderId,
         [] {
-            platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationRefreshOrderList));
+            notify::post(OrderListChanged{});
             platform::ProgressHUD::showSuccess(QStringLiteral("退单成功！"));
         },
         [](const QJsonValue&) { platform::ProgressHUD::showError(QStringLiteral("退单失败")); });

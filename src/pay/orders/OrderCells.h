@@ -6,7 +6,6 @@
 
 namespace platform { class Button; class Label; class ImageView; }
 
-inline constexpr const char* kNotificationRefreshOrderList = "KNotificationRefreshOrderList";
 
 class OrderListTableViewCell : public platform::TableViewCell {
     Q_OBJECT

@@ -16,7 +16,8 @@
 #include "pay/orders/OrderCells.h"
 #include "pay/wallet/WalletScreens.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "pay/PayNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -29,9 +30,9 @@ namespace {
 // A paid order: the order list reloads; a paid rehabilitation plan is the user's running plan, so
 // Home reloads to show it.
 void announcePaid(const QString& serviceName) {
-    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationRefreshOrderList));
+    notify::post(OrderListChanged{});
     if (serviceName == QStringLiteral("康复计划"))
-        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotificationPurchaseHealthPlanSuccess));
+        notify::post(HealthPlanPurchased{});
 }
 } // namespace
 
@@ -329,8 +330,7 @@ void OrderViewController::viewDidLoad() {
         if (self) paywidgets::push(self.data(), new TransactionRecordViewController);
     }, this));
     tableView()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    platform::NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kNotificationRefreshOrderList),
-                                                              [self](const QString&, const QVariantMap&) { if (self) self->refreshHeader(); });
+    notify::observe<OrderListChanged>(this, [self] { if (self) self->refreshHeader(); });
     refreshHeader();
 }
 
@@ -416,8 +416,8 @@ void OrderDetailViewController::viewDidLoad() {
     m_table->setDelegate(this);
     m_table->reloadData();
     QPointer<OrderDetailViewController> self(this);
-    platform::NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kNotificationRefreshOrderList),
-                                                              [self](const QString&, const QVariantMap&) { if (self) self->reload(); });
+    notify::observe<OrderListChanged>(this, [self] { if (self) self->reload(); });
+
 }
 
 void OrderDetailViewController::reload() {
@@ -500,7 +500,8 @@ void CreateOrderViewController::chooseDoctorAction() {
     search.title = QStringLiteral("康复计划相关的医生");
     search.fromHealthPlan = true;
     search.canSearch = true;
-    // The choice comes back to this order (setSelectedDoctor / setSelectedDoctorTeam), and the pages
+    // The choice comes back to this order (it is the search's DoctorChoiceReceiver), and the pages
+
     // opened to make it close.
     search.selectionReceiver = this;
     route::push(nav, route::make(search));

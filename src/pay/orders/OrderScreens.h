@@ -2,6 +2,7 @@
 // Order confirmation and payment, the card payment, the purchase result, the order list and the
 // order detail.
 #include "pay/PayModels.h"
+#include "ui/app/DoctorChoiceReceiver.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"
 
@@ -155,7 +156,7 @@ private:
 };
 
 // The order of the asthma management plan: who serves, the service, and the order's creation.
-class CreateOrderViewController : public platform::ViewController {
+class CreateOrderViewController : public platform::ViewController, public DoctorChoiceReceiver {
     Q_OBJECT
     Q_PROPERTY(QString doctorId MEMBER m_doctorId)
     Q_PROPERTY(QString doctorTeamId MEMBER m_doctorTeamId)
@@ -166,8 +167,9 @@ public:
     void setDoctorTeamId(const QString& v) { m_doctorTeamId = v; }
     // Who serves: a doctor clears the team and the other way round. The doctor search this screen
     // opens hands its choice back through these.
-    Q_INVOKABLE void setSelectedDoctor(const QString& doctorId, const QString& name);
-    Q_INVOKABLE void setSelectedDoctorTeam(const QString& teamId, const QString& name);
+    void setSelectedDoctor(const QString& doctorId, const QString& name) override;
+    void setSelectedDoctorTeam(const QString& teamId, const QString& name) override;
+
     QString doctorId() const { return m_doctorId; }
     QString doctorTeamId() const { return m_doctorTeamId; }
     // Opens the doctor and team search; the chosen doctor or team comes back here.

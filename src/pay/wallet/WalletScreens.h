@@ -2,6 +2,7 @@
 // My assets, the transaction records with their account summary, the coin details, the coin
 // rules and the wallet recharge.
 #include "pay/PayModels.h"
+#include "ui/app/KQSessionObservers.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"
 
@@ -37,7 +38,7 @@ private:
     platform::Label* m_amount = nullptr;
 };
 
-class TransactionRecordViewController : public CommonTableViewController {
+class TransactionRecordViewController : public CommonTableViewController, public KQLoginObserver, public KQLogoutObserver {
     Q_OBJECT
     Q_PROPERTY(qint64 type READ type WRITE setType)
     Q_PROPERTY(bool showTeamCell READ showTeamCell WRITE setShowTeamCell)
@@ -55,8 +56,8 @@ public:
     void loadCachedData();
     void refreshHeader() override;
     void refreshFooter() override;
-    Q_INVOKABLE void loginSuccess() { refreshHeader(); }
-    Q_INVOKABLE void logoutSuccess() { refreshHeader(); }
+    void loginSuccess() override { refreshHeader(); }
+    void logoutSuccess() override { refreshHeader(); }
 
     int numberOfSections(platform::TableView&) override { return m_showTeamCell ? 3 : 2; }
     int numberOfRowsInSection(platform::TableView&, int section) override;

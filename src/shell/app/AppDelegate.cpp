@@ -11,7 +11,9 @@
 #include "home/NimbHomeNavigationBar.h"
 #include "home/NimbHomeViewController.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "discover/DiscoverNotifications.h"
+#include "platform/foundation/Notify.h"
+#include "ui/app/AppNotifications.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/SearchIndex.h"
 #include "platform/services/outside/OutsideClients.h"
@@ -172,7 +174,7 @@ void AppDelegate::applicationDidBecomeActive() {
     m_iconBadge = 0;
     platform::PushClient::shared().setBadge(0);
     platform::ShareClient::shared().applicationDidBecomeActive();
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationDidBecomeActiveNotification"));
+    notify::post(ApplicationBecameActive{});
     if (!KQUtils::currentUserId().isEmpty()) {
         NimbUser::sharedInstance().queryUserWithCompletionBlock(nullptr);
         KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr);
@@ -186,8 +188,7 @@ void AppDelegate::didReceiveWeiboResponse(int statusCode) {
     }
     discover::service::share(QStringLiteral("sinaMicroblog"), m_wbShareUrl, [](const discover::service::ShareReward& reward) {
         const qint64 times = reward.shareTimes;
-        platform::NotificationCenter::defaultCenter().post(QStringLiteral("kNotificationHealthCenterShare"),
-                                                           {{QStringLiteral("object"), times}});
+        notify::post(ContentShared{times});
         const qint64 coin = reward.ksCoin;
         const qint64 exp = reward.ksExp;
         if (coin > 0 || exp > 0) {

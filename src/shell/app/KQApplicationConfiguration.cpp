@@ -13,7 +13,8 @@
 #include "core/tracking/KQNetWorkTracking.h"
 #include "core/tracking/KQTracking.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/session/SessionNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/outside/OutsideClients.h"
@@ -155,10 +156,9 @@ void KQApplicationConfiguration::setupNoticationCenterWithOptions(const QVariant
                            [this](const QString&, const QVariantMap&) { serviceErrorNotification(); });
         // The push registration follows the user: a login after the start reports it (the start
         // dropped it while nobody was logged in), a logout forgets it.
-        center.addObserver(this, QString::fromLatin1(kNotificationLoginSuccess),
-                           [this](const QString&, const QVariantMap&) { userDidLogin(); });
-        center.addObserver(this, QString::fromLatin1(kNotificationHasLogout),
-                           [this](const QString&, const QVariantMap&) { userDidLogout(); });
+        notify::observe<LoggedIn>(this, [this] { userDidLogin(); });
+        notify::observe<LoggedOut>(this, [this] { userDidLogout(); });
+
         center.addObserver(this, QString::fromLatin1(platform::kReachabilityDidChangeNotification),
                            [this](const QString&, const QVariantMap& info) {
                                networkDidChanged(info.value(QStringLiteral("status"), -1).toInt());

@@ -8,7 +8,10 @@
 #include "home/HomeRoutes.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "chat/ChatNotifications.h"
+#include "core/session/SessionNotifications.h"
+#include "platform/foundation/Notify.h"
+
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -56,7 +59,7 @@ const MainTabBarViewController::Tab MainTabBarViewController::kTabs[4] = {
 
 MainTabBarViewController::MainTabBarViewController() {
     setRetained(true);
-    KQAppFrame::setTabBar(this);
+    KQAppFrame::setTabBar(this, [this] { refreshBadgeView(); });
 }
 
 MainTabBarViewController* MainTabBarViewController::sharedInstance() {
@@ -84,11 +87,11 @@ platform::NavigationController* MainTabBarViewController::displayedNavigationCon
 void MainTabBarViewController::viewDidLoad() {
     platform::TabBarController::viewDidLoad();
 
-    auto& center = platform::NotificationCenter::defaultCenter();
-    for (const char* name : {"kNotificationLoginSuccess", "kNotificationHasLogout", "kNotificationTypeRecieveEvent",
-                             "kNotificationTypeIMIntoDb", "kNotificationTypeRefreshEventList"}) {
-        center.addObserver(this, QString::fromLatin1(name), [this](const QString&, const QVariantMap&) { refreshBadgeView(); });
-    }
+    notify::observe<LoggedIn>(this, [this] { refreshBadgeView(); });
+    notify::observe<LoggedOut>(this, [this] { refreshBadgeView(); });
+    notify::observe<EventsReceived>(this, [this] { refreshBadgeView(); });
+    notify::observe<MessagesStored>(this, [this] { refreshBadgeView(); });
+    notify::observe<EventListChanged>(this, [this] { refreshBadgeView(); });
 
     tabBar()->setTintColor(kqtheme::appGreen());
     tabBar()->setTitleFont(ThemeFont::fontWithSize(10));

@@ -39,7 +39,7 @@ public:
     QObject* bridge() const { return nullptr; }
 
     // The Home tab's badge: the unread chat messages of the displayed message-centre events.
-    Q_INVOKABLE void refreshBadgeView();
+    void refreshBadgeView();
     QString homeBadge() const;
     // Asks the server for the latest version and offers (or forces) the update.
     void checkUpdate();

@@ -3,11 +3,11 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"
 
-#include <QMetaObject>
 #include <QPointer>
 
 namespace {
 QPointer<platform::TabBarController> g_frame;
+std::function<void()> g_refreshBadge;
 }
 
 namespace KQAppFrame {
@@ -16,8 +16,9 @@ platform::TabBarController* tabBar() {
     return g_frame.data();
 }
 
-void setTabBar(platform::TabBarController* tabBar) {
+void setTabBar(platform::TabBarController* tabBar, std::function<void()> refreshBadge) {
     g_frame = tabBar;
+    g_refreshBadge = tabBar ? std::move(refreshBadge) : std::function<void()>();
 }
 
 platform::NavigationController* displayedNavigationController() {
@@ -32,8 +33,9 @@ platform::ViewController* rootScreenOfTab(int index) {
 }
 
 void refreshBadge() {
-    if (g_frame)
-        QMetaObject::invokeMethod(g_frame.data(), "refreshBadgeView", Qt::DirectConnection);
+    if (g_frame && g_refreshBadge)
+        g_refreshBadge();
+
 }
 
 } // namespace KQAppFrame

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace platform {
 class NavigationController;
@@ -11,11 +12,13 @@ class ViewController;
 // without the shell) there is none.
 namespace KQAppFrame {
 platform::TabBarController* tabBar();
-void setTabBar(platform::TabBarController* tabBar);
+// `refreshBadge` recounts the Home tab's badge; it is called only while `tabBar` lives.
+void setTabBar(platform::TabBarController* tabBar, std::function<void()> refreshBadge = {});
 // The navigation stack of the selected tab; nullptr without a frame.
 platform::NavigationController* displayedNavigationController();
 // The first screen of a tab's stack; nullptr without a frame or such a tab.
 platform::ViewController* rootScreenOfTab(int index);
-// Asks the frame to recount the Home tab's badge (its refreshBadgeView).
+// Asks the frame to recount the Home tab's badge (the refresher it was set with).
+
 void refreshBadge();
 }

@@ -1,29 +1,33 @@
 #include "ui/app/KQScreenHooks.h"
 
-#include "platform/foundation/NotificationCenter.h"
+#include "core/session/SessionNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "platform/ui/screens/ScreenHooks.h"
 #include "platform/ui/screens/ViewController.h"
+#include "ui/app/KQSessionObservers.h"
 #include "ui/app/KQShellUi.h"
 
-#include <QMetaObject>
 #include <QPointer>
 
 namespace {
 
 bool g_installed = false;
 
-bool respondsTo(const platform::ViewController& screen, const char* signature) {
-    return screen.metaObject()->indexOfMethod(signature) >= 0;
-}
-
-void subscribe(platform::ViewController& screen, const char* notification, const char* method) {
+// The screen is reached through its guard, so a screen destroyed during a post hears nothing.
+void subscribe(platform::ViewController& screen) {
     QPointer<platform::ViewController> guard(&screen);
-    const QByteArray name(method);
-    platform::NotificationCenter::defaultCenter().addObserver(
-        &screen, QString::fromLatin1(notification), [guard, name](const QString&, const QVariantMap&) {
-            if (guard)
-                QMetaObject::invokeMethod(guard.data(), name.constData(), Qt::DirectConnection);
+    if (dynamic_cast<KQLoginObserver*>(&screen)) {
+        notify::observe<LoggedIn>(&screen, [guard] {
+            if (auto* observer = dynamic_cast<KQLoginObserver*>(guard.data()))
+                observer->loginSuccess();
         });
+    }
+    if (dynamic_cast<KQLogoutObserver*>(&screen)) {
+        notify::observe<LoggedOut>(&screen, [guard] {
+            if (auto* observer = dynamic_cast<KQLogoutObserver*>(guard.data()))
+                observer->logoutSuccess();
+        });
+    }
 }
 
 } // namespace
@@ -50,10 +54,8 @@ void install() {
     using platform::ScreenHooks;
     ScreenHooks::add(ScreenHooks::BeforeViewDidLoad, [](platform::ViewController& screen, bool) {
         screen.setExtendedLayoutIncludesOpaqueBars(true);
-        if (respondsTo(screen, "loginSuccess()"))
-            subscribe(screen, "kNotificationLoginSuccess", "loginSuccess");
-        if (respondsTo(screen, "logoutSuccess()"))
-            subscribe(screen, "kNotificationHasLogout", "logoutSuccess");
+        subscribe(screen);
+
     });
     ScreenHooks::add(ScreenHooks::BeforeViewWillAppear, [](platform::ViewController& screen, bool) {
         setKqz_viewShown(&screen, true);

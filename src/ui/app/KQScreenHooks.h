@@ -6,9 +6,10 @@ class ViewController;
 
 // Behaviour attached to every screen of the process (the platform's own screens included), run
 // just before the base class's life-cycle work:
-//   before viewDidLoad:       the layout extends under opaque bars; a screen with an invokable
-//                             loginSuccess() / logoutSuccess() is subscribed to
-//                             "kNotificationLoginSuccess" / "kNotificationHasLogout" (for its life);
+//   before viewDidLoad:       the layout extends under opaque bars; a screen that is a
+//                             KQLoginObserver / KQLogoutObserver (ui/app/KQSessionObservers.h) is
+//                             subscribed to LoggedIn / LoggedOut (for its life);
+
 //   before viewWillAppear:    the screen's shown flag becomes true;
 //   before viewDidDisappear:  the progress indicator is dismissed, then the flag becomes false.
 // Installed once per process when the shell is loaded.

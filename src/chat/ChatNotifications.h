@@ -1,0 +1,46 @@
+#pragma once
+#include "chat/KQEventModel.h"
+#include "chat/KQMessage.h"
+
+#include <QList>
+#include <QString>
+
+// What the message transfer and the event model post (on the main thread).
+
+// A message of the user's was sent (as the server stored it).
+struct MessageSent {
+    static constexpr const char* kName = "kNotificationTypeSendIM";
+    KQMessage message;
+};
+// Messages were stored in the local database.
+struct MessagesStored {
+    static constexpr const char* kName = "kNotificationTypeIMIntoDb";
+    QList<KQMessage> messages;
+};
+// New messages of a conversation arrived (to be confirmed to the server).
+struct MessagesReceived {
+    static constexpr const char* kName = "kNotificationTypeRecieveIM";
+    QString sessionId;
+};
+// Messages were confirmed read.
+struct MessagesReadConfirmed {
+    static constexpr const char* kName = "kNotificationTypeConfirmReadIM";
+};
+// Conversations (events) arrived from the server.
+struct EventsReceived {
+    static constexpr const char* kName = "kNotificationTypeRecieveEvent";
+    QList<KQEventModel> events;
+};
+// The list of conversations changed locally.
+struct EventListChanged {
+    static constexpr const char* kName = "kNotificationTypeRefreshEventList";
+};
+// The system messages changed (one was read or removed).
+struct SystemMessagesChanged {
+    static constexpr const char* kName = "kNotificationRefreshSystemMessage";
+};
+// A quick note was chosen for the chat's input bar (posted as the chat appears again).
+struct QuickNoteSelected {
+    static constexpr const char* kName = "kQuickNoteDidSelectNotification";
+    QString text;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+// The user's basic health data (height, weight, asthma type...) changed.
+struct BasicHealthDataChanged {
+    static constexpr const char* kName = "kNotificationRefreshBasicHealthData";
+};
+// A disease self-test was handed in.
+struct SelfTestCompleted {
+    static constexpr const char* kName = "kNotificationHealthCenterSelfTestComplete";
+};
