@@ -94,7 +94,10 @@ TEST_F(OutsideLinksRoad, ALinkedPageStoresOnlyWhatTheUserConfirms) {
 
     // What the profile shows is what the server credited, once what the start sent (its check-in
     // among it) has been answered.
+    // The home checks the user in a second after its record arrives, which on a slow machine may
+    // come after the test above.
     ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(test::waitUntil([&] { return receivedCount(QStringLiteral("POST /ks-api/signed/sign")) >= 1; }));
     ASSERT_TRUE(test::waitUntil([] { return QRNNetworkAgent::sharedInstance().recordCount() == 0; }));
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
     // (Read at each look: another reward of the day may land meanwhile.)
