@@ -52,8 +52,8 @@ TEST(EndpointCatalogueTest, SandboxAnswersEveryPathOfTheCatalogue) {
     QStringList unanswered;
     for (const KQWebHost::PathEntry& e : KQWebHost::pathTable())
         if (answering(targetOf(e)).isEmpty())
-            unanswered << QStringLiteral("KQWebHost::%1()  %2").arg(QLatin1String(e.selector), targetOf(e).path +
-                                                                  (targetOf(e).queryKey.isEmpty() ? QString() : QLatin1Char('?') + targetOf(e).queryKey));
+            unanswered << QStringLiteral("KQWebHost::%1()  %2%3")
+                              .arg(QLatin1String(e.selector), QLatin1String(KQWebHost::kApiPrefix), QString::fromUtf8(e.path));
     EXPECT_TRUE(unanswered.isEmpty()) << "getters whose path the sandbox does not answer (add a sandbox::Registration "
                                          "in sandbox/handlers/):\n  "
                                       << qPrintable(unanswered.join(QStringLiteral("\n  ")));
