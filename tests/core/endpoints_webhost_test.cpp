@@ -50,22 +50,23 @@ TEST_F(EndpointsTest, InHouseBuildsFollowTheServerSwitchAtOnce) {
     }
 }
 
-TEST_F(EndpointsTest, CatalogueHasEveryGetterAndPairsShareTheirPath) {
+TEST_F(EndpointsTest, CatalogueHasEachGetterAndEachPathOnce) {
     platform::bundle::setIdentifier(QStringLiteral("com.kestova.patient"));
     const auto& table = KQWebHost::pathTable();
-    EXPECT_EQ(table.size(), 187);
+    EXPECT_EQ(table.size(), 126);
     QSet<QString> selectors;
+    QSet<QByteArray> paths;
     int secure = 0;
     for (const auto& e : table) {
         selectors.insert(QLatin1String(e.selector));
+        paths.insert(QByteArray(e.path));
         EXPECT_TRUE(QByteArray(e.path).startsWith('/')) << e.selector;
         if (e.base == KQWebHost::Base::Secure) ++secure;
     }
-    EXPECT_EQ(selectors.size(), 187) << "no selector twice";
-    EXPECT_EQ(secure, 15);
-    EXPECT_EQ(KQWebHost::queryAdvertorialListUrl(), KQWebHost::queryDiseaseListUrl());
-    EXPECT_EQ(KQWebHost::queryFollowUpList(), KQWebHost::queryFollowUpRecordListUrl());
-    EXPECT_EQ(KQWebHost::searchListUrl(), KQWebHost::quertSearchList());
+    EXPECT_EQ(selectors.size(), table.size()) << "no selector twice";
+    EXPECT_EQ(paths.size(), table.size()) << "one getter per path";
+    EXPECT_EQ(secure, 10);
+    EXPECT_EQ(KQWebHost::queryAdvertorialListUrl(), QString::fromUtf8(buildconfig::kStoreServer) + QStringLiteral("/ks-api/advertorial/list"));
     EXPECT_EQ(KQWebHost::queryPatchInfoUrl(), QString::fromUtf8(buildconfig::kStoreSecureServer) + QStringLiteral("/ks-api/as/sp"));
 }
 
