@@ -73,8 +73,10 @@ void WeekHealthDataViewController::refreshHeader() {
                                         ? KQDateHelper::stringWithDate(s, QStringLiteral("MM/dd")) + QLatin1Char('-') +
                                               KQDateHelper::stringWithDate(e, QStringLiteral("MM/dd"))
                                         : QStringLiteral("-"));
-            h->tableView()->reloadData();
+            // The header first: the rows are then laid out under it, and only those it leaves in
+            // view are built (a row pushed below the screen by the header is built when scrolled to).
             h->reloadHealthDataHead();
+            h->tableView()->reloadData();
             self->refresh_->endRefreshing();
         },
         [self] { if (self) self->refresh_->endRefreshing(); });

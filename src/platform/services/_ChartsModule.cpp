@@ -22,6 +22,7 @@
 #include <QPen>
 #include <QPointer>
 #include <QScatterSeries>
+#include <QShowEvent>
 #include <QStackedBarSeries>
 #include <QBarSet>
 #include <QTimer>
@@ -66,6 +67,21 @@ public:
         selected_ = selected;
         rebuild();
     }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QChartView::showEvent(event);
+        // A chart built while hidden was placed for no size: the first showing places it.
+        if (layoutPending_) layoutChart();
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        // Drawn without being shown (a grab of a hidden view): placed for the size it has now.
+        if (layoutPending_) layoutChart();
+        QChartView::paintEvent(event);
+    }
+
+public:
 
     void animate(int msecs) {
         chart()->setAnimationDuration(msecs);
@@ -208,7 +224,7 @@ private:
             text->setBrush(desc_.noDataColor);
             c->scene()->addItem(text);
             overlays_.push_back(text);
-            layoutChart();
+            placeChart();
             return;
         }
 
@@ -269,7 +285,17 @@ private:
             else
                 addLine(s, xAxis, attach);
         }
-        layoutChart();
+        placeChart();
+    }
+
+    // Places the chart now when it is on screen; a hidden view's size is not yet the one it shows
+    // at (its resize is delivered with its showing), so its texts and lines wait for that.
+    void placeChart() {
+        if (isVisible()) {
+            layoutChart();
+            return;
+        }
+        layoutPending_ = true;
     }
 
     template <typename Attach>
@@ -347,6 +373,7 @@ private:
 
     // Fixes the plot area and places the drawn texts and lines.
     void layoutChart() {
+        layoutPending_ = false;
         const QRectF all(QPointF(0, 0), QSizeF(viewport()->size()));
         chart()->setGeometry(all);
         double top = desc_.extraTopOffset, bottom = 0, left = 0, right = 0;
@@ -462,6 +489,7 @@ private:
     std::pair<double, double> yRange_{0, 1};
     QPointF pressAt_;
     double scale_ = 1;
+    bool layoutPending_ = false;
 };
 
 } // namespace
