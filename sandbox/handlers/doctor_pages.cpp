@@ -24,8 +24,8 @@ namespace {
 
 constexpr int kNoticeLimit = 200;
 
-QString nowText() {
-    return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+QString nowText(const Context& ctx) {
+    return ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 Reply badRequest(const QString& message) { return Reply::fail(QString::fromLatin1(codes::kBadRequest), message); }
@@ -323,7 +323,7 @@ Registration createEvaluation("POST", "/ks-api/evaluation/comment/new", Auth::Us
         ctx.db.saveRecord(QString(), kind::evaluation, QJsonObject{
             {QStringLiteral("doctorId"), param::trimmedText(*inquiry, "doctorId")},
             {QStringLiteral("nameOrMobile"), shown},
-            {QStringLiteral("evaluationTime"), nowText()},
+            {QStringLiteral("evaluationTime"), nowText(ctx)},
             {QStringLiteral("content"), content},
             {QStringLiteral("evaluationLevel"), level},
             {QStringLiteral("headUrl"), user ? user->value(QStringLiteral("photoUrl")).toString() : QString()},
@@ -362,7 +362,7 @@ Registration createInquiry("POST", "/ks-api/inquiry", Auth::User, [](const Reque
     }
     const QString id = ctx.db.saveRecord(ctx.userId, kind::inquiry, QJsonObject{
         {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("userName"), param::trimmedText(p, "userName")},
-        {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("createTime"), nowText()},
+        {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("createTime"), nowText(ctx)},
     }, QStringLiteral("inquiryId"));
     return reply(1, id);
 });
@@ -390,7 +390,7 @@ Registration createNotice("CreateDoctorNotice", Auth::User, [](const Request& r,
     const QString notice = r.json().value(QStringLiteral("notice")).toString();
     if (notice.size() > kNoticeLimit) return badRequest(QStringLiteral("公告不能超过200字"));
     ctx.db.saveRecord(ctx.userId, kind::doctorNotice, QJsonObject{{QStringLiteral("notice"), notice},
-                                                       {QStringLiteral("noticeTime"), nowText()}});
+                                                       {QStringLiteral("noticeTime"), nowText(ctx)}});
     return Reply::ok();
 });
 

@@ -85,7 +85,7 @@ Reply asthmaContact(const QJsonObject& p, Context& ctx) {
     else if (!param::trimmedText(p, "emergencyId").isEmpty()) content = QStringLiteral("哮喘急性发作，请医生评估");
     else if (!param::trimmedText(p, "extraMedicineId").isEmpty()) content = QStringLiteral("额外用药，请医生评估");
     if (draftId.isEmpty()) {
-        const QString now = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        const QString now = ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         draftId = ctx.db.saveRecord(ctx.userId, kind::inquiry, QJsonObject{
             {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("state"), QStringLiteral("open")},
             {QStringLiteral("asthma"), true}, {QStringLiteral("createTime"), now},

@@ -23,11 +23,12 @@ namespace {
 
 constexpr int kHistoryPageDays = 7;
 
-QString todayOnServer() {
-    return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd"));
+// The server's day and time of day, on its clock (the tests' clock when they set one).
+QString todayOnServer(const Context& ctx) {
+    return ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd"));
 }
-QString nowClockOnServer() {
-    return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("HH:mm"));
+QString nowClockOnServer(const Context& ctx) {
+    return ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("HH:mm"));
 }
 
 bool isDay(const QString& s) {
@@ -146,9 +147,9 @@ Registration savePef("PUT", "/ks-api/pef", Auth::User, [](const Request& req, Co
     const QString clock = p.value(QStringLiteral("date")).toString();
     if (!isClock(clock)) return Reply::fail(codes::kBadRequest, QStringLiteral("测量时间有误"));
     QString day = p.value(QStringLiteral("estimateTime")).toString();
-    if (day.isEmpty()) day = todayOnServer();
-    if (!isDay(day) || day > todayOnServer()) return Reply::fail(codes::kBadRequest, QStringLiteral("测量日期有误"));
-    if (day == todayOnServer() && clock > nowClockOnServer() && p.value(QStringLiteral("asthmaPlanDailyDataId")).toString().isEmpty())
+    if (day.isEmpty()) day = todayOnServer(ctx);
+    if (!isDay(day) || day > todayOnServer(ctx)) return Reply::fail(codes::kBadRequest, QStringLiteral("测量日期有误"));
+    if (day == todayOnServer(ctx) && clock > nowClockOnServer(ctx) && p.value(QStringLiteral("asthmaPlanDailyDataId")).toString().isEmpty())
         return Reply::fail(codes::kBadRequest, QStringLiteral("测量时间不能晚于现在"));
 
     const QString level = levelFor(value, setup.predictedPef);
@@ -200,7 +201,7 @@ Registration queryDailyList("GET", "/ks-api/pef/list/v2", Auth::User, [](const R
     const Setup setup = setupOf(ctx);
     if (!setup.done) return notSetUp();
     const QString dailyId = req.json().value(QStringLiteral("asthmaPlanDailyDataId")).toString();
-    const QString today = todayOnServer();
+    const QString today = todayOnServer(ctx);
     // A plan day's readings: those saved for it and every other reading of the day it names (its id
     // ends with "yyyy-MM-dd"), such as one entered from home.
     const QString named = dailyId.right(10);
@@ -234,7 +235,7 @@ Registration queryDailyList("GET", "/ks-api/pef/list/v2", Auth::User, [](const R
 
 Registration queryHistory("GET", "/ks-api/pef/records/list", Auth::User, [](const Request& req, Context& ctx) {
     QString from = req.json().value(QStringLiteral("date")).toString();
-    if (from.isEmpty()) from = todayOnServer();
+    if (from.isEmpty()) from = todayOnServer(ctx);
     if (!isDay(from)) return Reply::fail(codes::kBadRequest, QStringLiteral("日期有误"));
     // The page's days first (one more tells whether older ones remain), then their readings only.
     QStringList shown = ctx.db.recordDays(ctx.userId, kind::pef, from, kHistoryPageDays + 1);
@@ -259,7 +260,7 @@ Registration queryHistory("GET", "/ks-api/pef/records/list", Auth::User, [](cons
 });
 
 Registration queryList("GET", "/ks-api/pef/list", Auth::User, [](const Request&, Context& ctx) {
-    const QString today = todayOnServer();
+    const QString today = todayOnServer(ctx);
     QJsonArray out;
     for (const auto& r : readingsOfDay(ctx, today))
         out.append(readingJson(r));

@@ -14,7 +14,7 @@
 namespace sandbox {
 namespace {
 
-QDate weatherToday() { return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Shanghai")).date(); }
+QDate weatherToday(const Context& ctx) { return ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).date(); }
 
 quint32 seedOf(const QString& text) {
     const QByteArray h = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5);
@@ -58,13 +58,13 @@ QString hostOf(const Request& r) {
     return host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
 }
 
-Registration weatherDetail("GET", "/ks-api/weather/detail", Auth::None, [](const Request& req, Context&) {
+Registration weatherDetail("GET", "/ks-api/weather/detail", Auth::None, [](const Request& req, Context& ctx) {
     const QString code = req.query.queryItemValue(QStringLiteral("cityCode"), QUrl::FullyDecoded);
     QString name = req.query.queryItemValue(QStringLiteral("cityName"), QUrl::FullyDecoded);
     if (code.isEmpty() && name.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("请选择城市"));
     if (name.isEmpty()) name = code;
     const QString city = code.isEmpty() ? name : code;
-    const QDate today = weatherToday();
+    const QDate today = weatherToday(ctx);
     const int index = indexOf(city, today);
     const quint32 seed = seedOf(city + today.toString(Qt::ISODate) + QStringLiteral("values"));
 

@@ -1,5 +1,6 @@
 // The endpoint catalogue held against the sandbox and the app: every getter's path is an operation
 // the sandbox answers, and every getter is called by the app (a getter nothing calls goes).
+#include "support/SourceTree.h"
 #include "core/endpoints/KQWebHost.h"
 #include "platform/foundation/Paths.h"
 #include "sandbox/Sandbox.h"
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::sourceDir;
+using testsupport::withoutComments;
 
 // What a request to a path of the catalogue carries: the path after the address and the fixed
 // query key, if any ("/ks-api/file/batch" and "delete" for "/file/batch?delete").
@@ -72,44 +76,6 @@ TEST(EndpointCatalogueTest, AnAnswerIsTheSamePathAndItsFixedQueryKey) {
 
 // ---- every getter is called ----
 
-QString sourceDir() {
-    const QString env = qEnvironmentVariable("KESTOVA_SOURCE_DIR");
-    if (!env.isEmpty()) return env;
-    return QDir::cleanPath(platform::paths::resourceDir() + QStringLiteral("/.."));
-}
-
-// The text without its comments; string, character and raw string literals are kept whole, so
-// that "//" inside an address starts no comment.
-QString withoutComments(const QString& s) {
-    QString out;
-    out.reserve(s.size());
-    const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n;) {
-        if (s.mid(i, 2) == QLatin1String("//")) {
-            const qsizetype j = s.indexOf(QLatin1Char('\n'), i);
-            i = j < 0 ? n : j;
-        } else if (s.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype j = s.indexOf(QLatin1String("*/"), i + 2);
-            i = j < 0 ? n : j + 2;
-        } else if (s.mid(i, 2) == QLatin1String("R\"") && (i == 0 || !(s[i - 1].isLetterOrNumber() || s[i - 1] == QLatin1Char('_')))) {
-            const qsizetype open = s.indexOf(QLatin1Char('('), i + 2);
-            const QString close = QLatin1Char(')') + s.mid(i + 2, open - i - 2) + QLatin1Char('"');
-            const qsizetype j = open < 0 ? -1 : s.indexOf(close, open);
-            const qsizetype end = j < 0 ? n : j + close.size();
-            out += s.mid(i, end - i);
-            i = end;
-        } else if (s[i] == QLatin1Char('"') || s[i] == QLatin1Char('\'')) {
-            const QChar quote = s[i];
-            qsizetype j = i + 1;
-            while (j < n && s[j] != quote && s[j] != QLatin1Char('\n')) j += s[j] == QLatin1Char('\\') ? 2 : 1;
-            out += s.mid(i, j + 1 - i);
-            i = j + 1;
-        } else {
-            out += s[i++];
-        }
-    }
-    return out;
-}
 
 // The names a source text uses as "KQWebHost::<name>" in its code (not its comments), in order.
 QStringList catalogueNamesIn(const QString& source) {

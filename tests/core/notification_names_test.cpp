@@ -1,6 +1,7 @@
 // Notifications are declared once, typed, in a *Notifications.h header of the layer that owns them;
 // every poster and observer names the declaration, never the text. Nothing is called or subscribed
 // by a method's name.
+#include "support/SourceTree.h"
 #include "platform/foundation/Paths.h"
 
 #include <QDir>
@@ -12,11 +13,7 @@
 
 namespace {
 
-QString sourceDir() {
-    const QString env = qEnvironmentVariable("KESTOVA_SOURCE_DIR");
-    if (!env.isEmpty()) return env;
-    return QDir::cleanPath(platform::paths::resourceDir() + QStringLiteral("/.."));
-}
+using testsupport::sourceDir;
 
 struct SourceFile {
     QString path;   // relative to the source tree

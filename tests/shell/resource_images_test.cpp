@@ -1,6 +1,7 @@
 // Every picture the code asks for by name is shipped in resources/images. The sources are scanned
 // for the calls that take an image name; a literal name must have a file, and a call whose name is
 // built at run time must be listed below with the names it can produce.
+#include "support/SourceTree.h"
 #include "platform/foundation/Paths.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::sourceDir;
+using testsupport::withoutComments;
 
 // The calls that take an image name, and which argument holds it.
 struct NameTakingCall {
@@ -101,37 +105,6 @@ const BuiltNameSite kBuiltNames[] = {
 
 // Names asked for on purpose without a picture: the photo browser clears its picture with "none".
 const QStringList kNoPictureOnPurpose = {QStringLiteral("none")};
-
-QString sourceDir() {
-    const QString env = qEnvironmentVariable("KESTOVA_SOURCE_DIR");
-    if (!env.isEmpty()) return env;
-    return QDir::cleanPath(platform::paths::resourceDir() + QStringLiteral("/.."));
-}
-
-// The text without comments; string and character literals are kept as they are.
-QString withoutComments(const QString& s) {
-    QString out;
-    out.reserve(s.size());
-    const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n;) {
-        if (s.mid(i, 2) == QLatin1String("//")) {
-            const qsizetype j = s.indexOf(QLatin1Char('\n'), i);
-            i = j < 0 ? n : j;
-        } else if (s.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype j = s.indexOf(QLatin1String("*/"), i + 2);
-            i = j < 0 ? n : j + 2;
-        } else if (s[i] == QLatin1Char('"') || s[i] == QLatin1Char('\'')) {
-            const QChar quote = s[i];
-            qsizetype j = i + 1;
-            while (j < n && s[j] != quote) j += s[j] == QLatin1Char('\\') ? 2 : 1;
-            out += s.mid(i, j + 1 - i);
-            i = j + 1;
-        } else {
-            out += s[i++];
-        }
-    }
-    return out;
-}
 
 // The arguments of the call whose "(" is at `open`, split at top-level commas.
 QStringList argumentsAt(const QString& s, qsizetype open) {
