@@ -9,7 +9,9 @@
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
+#include <QThread>
 #include <QJsonObject>
 
 using model::field;
@@ -294,7 +296,7 @@ void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bo
     }
     // What an earlier run left unsent is settled with the server before the user sees it.
     KQMessage::reconcileUnsentMessages();
-    KQUtils::executeGlobalQueue([uid, block] {
+    auto send = [uid, block] {
         ensureEventIndexes();
         // The newest time over every row of the user, deleted ones included.
         const auto newest = model::Store::search<KQEventModel>(QStringLiteral("currentUserId = ?"), {uid},
@@ -329,7 +331,15 @@ void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bo
                                 confirmReceiveEventList(list, [block](bool) { if (block) block(true); });
                             },
                             [block](const QJsonValue&) { if (block) block(false); });
-    });
+    };
+    // The request itself is asynchronous: on the main thread the newest change is one indexed
+    // read and the request goes on the wire at once, instead of after a turn through the
+    // background queue and back to the main loop.
+    auto* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        send();
+    else
+        KQUtils::executeGlobalQueue(std::move(send));
 }
 
 void KQEventModel::queryAssistantSessionId(const QString& known, std::function<void(QString)> block) {
