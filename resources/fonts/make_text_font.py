@@ -76,6 +76,9 @@ def main(argv):
     options.name_languages = ['*']
     options.notdef_outline = True
     options.font_number = index
+    # A common glyph is drawn now and then, one at a time: with its outline whole (no shared
+    # subroutines) drawing it touches its own bytes only, not the pages of the subroutines too.
+    options.desubroutinize = part == 'common'
     font = subset.load_font(source, options)
     subsetter = subset.Subsetter(options)
     subsetter.populate(text=text)
