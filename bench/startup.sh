@@ -98,6 +98,9 @@ measure() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# The machine's load (1-minute average) before and after the runs, printed with the figures: a
+# ratio measured under load is not one measured at rest.
+load_before=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo "?")
 : > "$work/bare"
 : > "$work/app"
 for i in $(seq 1 "$runs"); do
@@ -113,6 +116,7 @@ bare_wall=$(col 1 "$work/bare"); app_wall=$(col 1 "$work/app")
 bare_rss=$(col 2 "$work/bare");  app_rss=$(col 2 "$work/app")
 bare_cpu=$(col 3 "$work/bare");  app_cpu=$(col 3 "$work/app")
 
+load_after=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo "?")
 mode="fresh starts"; [ "$cached" = 1 ] && mode="logged-in starts with a cached home"
 awk -v mode="$mode" -v bw="$bare_wall" -v aw="$app_wall" -v br="$bare_rss" -v ar="$app_rss" -v bc="$bare_cpu" -v ac="$app_cpu" -v n="$runs" 'BEGIN {
   printf "start-up, median of %d %s each\n", n, mode
@@ -124,3 +128,4 @@ awk -v mode="$mode" -v bw="$bare_wall" -v aw="$app_wall" -v br="$bare_rss" -v ar
   printf "peak memory ratio %.2fx (goal <= 1.5x) %s\n", mr, mr <= 1.5 ? "ok" : "OVER"
   if (bc > 0) printf "cpu time ratio    %.2fx\n", ac / bc
 }'
+echo "load average ${load_before} before, ${load_after} after (1 min)"

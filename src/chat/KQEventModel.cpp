@@ -10,7 +10,9 @@
 #include "chat/ChatNotifications.h"
 #include "platform/foundation/Notify.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
+#include <QThread>
 #include <QJsonObject>
 
 using model::field;
@@ -295,7 +297,7 @@ void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bo
     }
     // What an earlier run left unsent is settled with the server before the user sees it.
     KQMessage::reconcileUnsentMessages();
-    KQUtils::executeGlobalQueue([uid, block] {
+    auto send = [uid, block] {
         ensureEventIndexes();
         // The newest time over every row of the user, deleted ones included.
         const auto newest = model::Store::search<KQEventModel>(QStringLiteral("currentUserId = ?"), {uid},
@@ -330,7 +332,15 @@ void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bo
                                 confirmReceiveEventList(list, [block](bool) { if (block) block(true); });
                             },
                             [block](const QJsonValue&) { if (block) block(false); });
-    });
+    };
+    // The request itself is asynchronous: on the main thread the newest change is one indexed
+    // read and the request goes on the wire at once, instead of after a turn through the
+    // background queue and back to the main loop.
+    auto* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        send();
+    else
+        KQUtils::executeGlobalQueue(std::move(send));
 }
 
 void KQEventModel::queryAssistantSessionId(const QString& known, std::function<void(QString)> block) {

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLibrary>
 #include <atomic>
+#include <iterator>
 #include <fontconfig/fontconfig.h>
 
 namespace platform::textfont {
@@ -72,10 +73,13 @@ QString hanFallback(const QString& family) {
 // Puts the text face cut from the family that draws Chinese in the application's font in front of
 // that family, so that widgets in the application's font draw their Chinese from it too, with the
 // same glyphs as before.
-QString faceFor(const QString& family) {
+// Answers the faces and the family they were cut from (empty when no cut face matches).
+QStringList facesFor(const QString& family) {
     const QString han = hanFallback(family);
-    if (han == QLatin1String("Noto Sans CJK SC")) return QString::fromLatin1(kFamily);
-    if (han == QLatin1String("Noto Sans CJK JP")) return QString::fromLatin1(kFamilyJP);
+    if (han == QLatin1String("Noto Sans CJK SC"))
+        return {QString::fromLatin1(kFamily), QString::fromLatin1(kFamilyCommon), han};
+    if (han == QLatin1String("Noto Sans CJK JP"))
+        return {QString::fromLatin1(kFamilyJP), QString::fromLatin1(kFamilyJPCommon), han};
     return {};
 }
 
@@ -83,7 +87,9 @@ QString faceFor(const QString& family) {
 // ("Lantinghei SC"); this system has neither, and Qt draws such text in the family the name resolves
 // to, with Chinese from fontconfig's fallback. The text face cut from that fallback goes right after
 // the resolved family (as a substitution, which Qt tries in that order), so the same glyphs come
-// from the small face and every metric stays the resolved family's.
+// from the small face and every metric stays the resolved family's. Its common face and the full
+// family they were cut from follow: a glyph the faces lack comes straight from there, without
+// trying the other language's cut faces (the same characters) or fontconfig's fallback list first.
 QStringList uiFamilyNames() { return {QGuiApplication::font().family(), QStringLiteral("Lantinghei SC")}; }
 
 void putInFrontOfTheMissingFamilies() {
@@ -92,9 +98,9 @@ void putInFrontOfTheMissingFamilies() {
         if (name.isEmpty() || !QFont::substitutes(name).isEmpty()) continue;
         const QString resolved = QFontInfo(QFont(name)).family();
         if (resolved.isEmpty() || resolved.compare(name, Qt::CaseInsensitive) == 0) continue;   // a family of its own
-        const QString face = faceFor(name);
-        if (face.isEmpty()) continue;
-        QFont::insertSubstitutions(name, {resolved, face});
+        const QStringList faces = facesFor(name);
+        if (faces.isEmpty()) continue;
+        QFont::insertSubstitutions(name, QStringList{resolved} + faces);
     }
 }
 } // namespace
@@ -127,8 +133,10 @@ bool install() {
         if (!QGuiApplication::instance()) return false;
         const QDir here(QGuiApplication::applicationDirPath());
         for (const QString& dir : {here.filePath(QStringLiteral("fonts")), here.filePath(QStringLiteral("../fonts"))}) {
-            static const char* const kFiles[] = {"KestovaText-Regular.otf", "KestovaText-Bold.otf",
-                                                 "KestovaTextJP-Regular.otf", "KestovaTextJP-Bold.otf"};
+            static const char* const kFiles[] = {"KestovaText-Regular.otf",         "KestovaText-Bold.otf",
+                                                 "KestovaTextJP-Regular.otf",       "KestovaTextJP-Bold.otf",
+                                                 "KestovaTextCommon-Regular.otf",   "KestovaTextCommon-Bold.otf",
+                                                 "KestovaTextJPCommon-Regular.otf", "KestovaTextJPCommon-Bold.otf"};
             bool all = true;
             for (const char* file : kFiles) all = all && QFileInfo::exists(QDir(dir).filePath(QLatin1String(file)));
             if (!all) continue;
@@ -143,7 +151,10 @@ bool install() {
                     names << QFontDatabase::applicationFontFamilies(id);
                 }
             }
-            if (ids.size() != 4 || !names.contains(QLatin1String(kFamily)) || !names.contains(QLatin1String(kFamilyJP))) {
+            bool named = true;
+            for (const char* family : {kFamily, kFamilyJP, kFamilyCommon, kFamilyJPCommon})
+                named = named && names.contains(QLatin1String(family));
+            if (ids.size() != int(std::size(kFiles)) || !named) {
                 for (int id : ids) QFontDatabase::removeApplicationFont(id);
                 qWarning("fonts: the text faces in %s cannot be read; the full family is used", qPrintable(dir));
                 return false;
@@ -163,7 +174,7 @@ bool install() {
 QStringList families(const QString& family) {
     QStringList out;
     if (g_installed.load(std::memory_order_acquire) && family.compare(sourceFamily(), Qt::CaseInsensitive) == 0)
-        out << QString::fromLatin1(kFamily);
+        out << QString::fromLatin1(kFamily) << QString::fromLatin1(kFamilyCommon);
     out << family;
     if (g_emoji.load(std::memory_order_acquire) && family.compare(QLatin1String(kEmojiFamily), Qt::CaseInsensitive) != 0)
         out << QString::fromLatin1(kEmojiFamily);

@@ -10,6 +10,11 @@ namespace platform::textfont {
 
 inline constexpr const char* kFamily = "Kestova Text SC";     // cut from Noto Sans CJK SC
 inline constexpr const char* kFamilyJP = "Kestova Text JP";   // cut from Noto Sans CJK JP
+// The common characters of server text (GB2312 level 1 and the sample data's) less the program's
+// own, cut from the same families: each goes right after its own face, so that a name or a tip from
+// the server maps a few pages of it instead of the full family.
+inline constexpr const char* kFamilyCommon = "Kestova Text SC Common";
+inline constexpr const char* kFamilyJPCommon = "Kestova Text JP Common";
 
 // Registers the text faces' files with the font database once, and puts the matching one right
 // after the family that the application's font and the phone's UI family resolve to; true when
@@ -17,8 +22,9 @@ inline constexpr const char* kFamilyJP = "Kestova Text JP";   // cut from Noto S
 // colour emoji family, where the system has one, comes after them.
 bool install();
 
-// The families a font of `family` asks for, in order: the text face first where it is installed
-// and cut from `family`, then `family`, then the colour emoji family where the system has one
+// The families a font of `family` asks for, in order: the text face and its common face first
+// where they are installed and cut from `family`, then `family`, then the colour emoji family where
+// the system has one
 // (the CJK families have no emoji: "👍" draws from it instead of as an empty box).
 QStringList families(const QString& family);
 
