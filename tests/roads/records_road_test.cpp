@@ -76,7 +76,7 @@ TEST_F(RecordsRoad, AVitalSignIsDeletedAtOnceFromItsEntryScreen) {
     startSignedInAsDemo();
     bool stored = false;
     healthdata::service::modifyUserHealth(QJsonObject{{"scence", "9"}, {"heartRate", "173"}, {"createTime", "2016-05-01 08:05"}},
-                                    [&](const QJsonValue&) { stored = true; }, {});
+                                    [&] { stored = true; }, {});
     ASSERT_TRUE(test::waitUntil([&] { return stored; }));
     auto* history = new HeartRateViewController();
     history->setHidesBottomBarWhenPushed(true);   // as every screen the menus open
