@@ -1,8 +1,12 @@
 #include "healthdata/HealthdataRoutes.h"
 #include "healthdata/HealthdataFeature.h"
 
+#include "healthdata/records/BloodPressureViewController.h"
+#include "healthdata/records/BreathingViewController.h"
 #include "healthdata/records/HealthDayViewController.h"
-#include "healthdata/records/RecordMenus.h"
+#include "healthdata/records/HeartRateViewController.h"
+#include "healthdata/records/ImageHistoryViewController.h"
+#include "healthdata/records/MainSignViewController.h"
 #include "healthdata/records/UserHealthImageViewController.h"
 #include "healthdata/records/VitalSignHistoryViewController.h"
 #include "healthdata/report/HealthPlanDatasViewController.h"

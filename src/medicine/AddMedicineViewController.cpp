@@ -237,11 +237,11 @@ void AddMedicineViewController::saveNew() {
     platform::ProgressHUD::show(QStringLiteral("正在添加药品"));
     QPointer<AddMedicineViewController> self(this);
     medicine::service::addExtraMedicine(params,
-        [self](const QJsonValue& data) {
+        [self](const ExtraMedicineResult& saved) {
             if (!self) return;
             platform::SaveGuard::done(self->m_bottom->doneButton());
             if (self->m_completion) self->m_completion();
-            const QString extraId = ExtraMedicineResult::fromJson(data).extraMedicineId;
+            const QString extraId = saved.extraMedicineId;
             if (!self->m_formId.isEmpty() && self->m_dailyId.isEmpty() && self->m_reason == kEmergency) {
                 self->showAdvice(extraId);
             } else {
@@ -298,7 +298,7 @@ void AddMedicineViewController::saveEdit() {
             platform::SaveGuard::begin(self->m_bottom->doneButton());
             platform::ProgressHUD::show(QStringLiteral("删除中"));
             medicine::service::deleteExtraMedicine(record.planId,
-                [self](const QJsonValue&) { if (self) self->finish(QStringLiteral("删除成功")); },
+                [self]() { if (self) self->finish(QStringLiteral("删除成功")); },
                 [self](const QJsonValue&) {
                     if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
                     KQUtils::showHudError(QStringLiteral("删除失败！请稍后重试"));
@@ -311,7 +311,7 @@ void AddMedicineViewController::saveEdit() {
     const qint64 type = m_reason == kEmergency ? 3 : m_reason == kOther ? 4 : record.type;
     platform::ProgressHUD::show(QStringLiteral("编辑中"));
     medicine::service::moveDoseTime(record.planId, m_time, type, QStringLiteral("修改用药时间"),
-        [self, storedTaken](const QJsonValue&) {
+        [self, storedTaken]() {
             if (!self) return;
             if (self->m_haveToken != storedTaken) self->modifyMedicineStatus();
             else self->finish(QStringLiteral("编辑成功"));
@@ -325,7 +325,7 @@ void AddMedicineViewController::saveEdit() {
 void AddMedicineViewController::modifyMedicineStatus() {
     QPointer<AddMedicineViewController> self(this);
     medicine::service::setDoseTaken(m_record ? m_record->planId : QString(), m_formId, m_haveToken,
-        [self](const QJsonValue&) { if (self) self->finish(QStringLiteral("编辑成功")); },
+        [self]() { if (self) self->finish(QStringLiteral("编辑成功")); },
         [self](const QJsonValue&) {
             if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
             KQUtils::showHudError(QStringLiteral("编辑失败！请稍后重试"));

@@ -134,13 +134,13 @@ void CommonUseMedicineViewController::queryData() {
     const QString version = m_catalogue ? m_catalogue->version : QString();
     QPointer<CommonUseMedicineViewController> self(this);
     medicine::service::queryCatalogue(version,
-        [self](const QJsonValue& data) { if (self) self->applyReply(data); },
+        [self](const std::optional<MedicineBaseInfoWarehouseModel>& catalogue) {
+            if (self && catalogue) self->applyReply(*catalogue);
+        },
         [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("加载常用药列表失败")); });
 }
 
-bool CommonUseMedicineViewController::applyReply(const QJsonValue& data) {
-    if (!data.isObject()) return false;
-    MedicineBaseInfoWarehouseModel fresh = model::fromJson<MedicineBaseInfoWarehouseModel>(data.toObject());
+bool CommonUseMedicineViewController::applyReply(MedicineBaseInfoWarehouseModel fresh) {
     // The same version changes nothing; a device without a catalogue takes any.
     if (m_catalogue && fresh.version == m_catalogue->version) return false;
     fresh.addTotalMedicineList();

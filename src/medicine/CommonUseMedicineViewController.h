@@ -54,7 +54,7 @@ public:
     void queryData();
     // Takes a catalogue reply: a new version replaces the stored row and the list; the same version
     // changes nothing. Returns whether the catalogue was replaced.
-    bool applyReply(const QJsonValue& data);
+    bool applyReply(MedicineBaseInfoWarehouseModel fresh);
     void refreshMedicineTypes();
     void typeButtonTapped();
     void dropDownViewDidSelect(qint64 index) override;

@@ -297,7 +297,7 @@ void DrugHistoryAddViewController::send(QJsonObject body) {
     if (!m_memberId.isEmpty()) body.insert(QStringLiteral("userId"), m_memberId);
     QPointer<DrugHistoryAddViewController> self(this);
     medicine::service::createDrugRecord(body,
-        [self](const QJsonValue&) {
+        [self]() {
             if (self) {
                 self->setSaving(false);
                 medicineui::popLater(self);
@@ -316,7 +316,7 @@ void DrugHistoryAddViewController::deleteAction() {
     // Sent at once, without asking; a failed removal leaves the screen as it is.
     QPointer<DrugHistoryAddViewController> self(this);
     medicine::service::deleteHealthFiles(m_record.modifyId,
-        [self](const QJsonValue&) {
+        [self]() {
             if (self) medicineui::popLater(self);
             notify::post(DrugHistoryChanged{});
         },

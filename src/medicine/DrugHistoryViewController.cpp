@@ -74,16 +74,16 @@ void DrugHistoryViewController::refreshTableView() {
 void DrugHistoryViewController::refreshHeader() {
     QPointer<DrugHistoryViewController> self(this);
     medicine::service::queryUserHealth(m_memberId,
-        [self](const QJsonValue& data) {
+        [self](const QList<DrugHistoryRecord>& records) {
             if (!self) return;
-            self->applyReply(data);
+            self->applyReply(records);
             self->m_header->endRefreshing();
         },
         [self](const QJsonValue&) { if (self) self->m_header->endRefreshing(); });
 }
 
-void DrugHistoryViewController::applyReply(const QJsonValue& data) {
-    m_records = drughistory::recordsFromReply(data);
+void DrugHistoryViewController::applyReply(const QList<DrugHistoryRecord>& records) {
+    m_records = records;
     addTestData();
 }
 

@@ -21,7 +21,7 @@ public:
     void refreshHeader();
     void refreshTableView();
     // Takes a reply: rebuilds the records and the tree.
-    void applyReply(const QJsonValue& data);
+    void applyReply(const QList<DrugHistoryRecord>& records);
     void addTestData();
     void reloadDataForDisplayArray();
     void reloadDataForDisplayArrayChangeAt(qint64 row);

@@ -110,11 +110,11 @@ void FirstAddMedicineViewController::queryData() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<FirstAddMedicineViewController> self(this);
     medicine::service::queryPlan(m_formId, m_medicineId,
-        [self](const QJsonValue& data) {
+        [self](const std::optional<HealthMedicineModel>& plan) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
-            if (!data.isObject()) return;
-            self->m_model = model::fromJson<HealthMedicineModel>(data.toObject());
+            if (!plan) return;
+            self->m_model = *plan;
             self->setupMedicineInfoCell();
         },
         [self](const QJsonValue&) {
@@ -461,7 +461,7 @@ void FirstAddMedicineViewController::doneAction() {
     platform::ProgressHUD::show(QStringLiteral("提交药品信息"));
     QPointer<FirstAddMedicineViewController> self(this);
     medicine::service::savePlan(plan,
-        [self](const QJsonValue&) {
+        [self]() {
             notify::post(HomeNeedsRefresh{});
 
             platform::ProgressHUD::dismiss();
@@ -491,7 +491,7 @@ void FirstAddMedicineViewController::deleteAction() {
         if (!self) return;
         platform::ProgressHUD::show(QStringLiteral("删除中"));
         medicine::service::deletePlan(self->m_medicineId,
-            [self](const QJsonValue&) {
+            [self]() {
                 KQUtils::showHudSuccess(QStringLiteral("删除成功"));
                 if (!self) return;
                 if (self->m_completion) self->m_completion();

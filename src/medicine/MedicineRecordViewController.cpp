@@ -20,7 +20,7 @@ MedicineRecordViewController::MedicineRecordViewController(QObject* parent)
                                         medicineui::pageGrey(), false, true, QString()},
                                        parent) {}
 
-void MedicineRecordViewController::queryDataWithPlanDailyDataId(const QString& dailyId, medicine::service::DataBlock success,
+void MedicineRecordViewController::queryDataWithPlanDailyDataId(const QString& dailyId, medicine::service::RecordBlock<std::optional<QList<DailyTokenMedicineModel>>> success,
                                                                 medicine::service::FailBlock failure) {
     TakeMedicineRecordViewController::queryDataWithPlanDailyDataId(dailyId, std::move(success), std::move(failure));
 }

@@ -22,7 +22,7 @@ public:
     const QList<DailyTokenMedicineModel>& dailyTokenMedicineList() const { return m_groups; }
     void setDailyTokenMedicineList(const QList<DailyTokenMedicineModel>& l) { m_groups = l; }
 
-    static void queryDataWithPlanDailyDataId(const QString& dailyId, medicine::service::DataBlock success,
+    static void queryDataWithPlanDailyDataId(const QString& dailyId, medicine::service::RecordBlock<std::optional<QList<DailyTokenMedicineModel>>> success,
                                              medicine::service::FailBlock failure);
 
     // The medication reminder: returns to a container already in the displayed stack (nothing when

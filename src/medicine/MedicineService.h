@@ -1,48 +1,62 @@
 #pragma once
 // The server's medicine operations, each one KQNetWorkApi request. Blocks run on the main queue;
-// either may be empty.
+// either may be empty. Success hands the reply read into its records ("nothing" where the reply is
+// not of the expected kind); failure the failing reply.
+#include "core/model/DayHistoryPage.h"
+#include "core/model/SaveResultRecords.h"
+#include "core/request/ReplyBlocks.h"
+#include "medicine/DrugHistoryCell.h"
+#include "medicine/MedicineModels.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class KQNetWorkApi;
-struct HealthMedicineModel;
 
 namespace medicine {
 
 
 namespace service {
 
-using DataBlock = std::function<void(const QJsonValue& data)>;
+template <typename T>
+using RecordBlock = kqrequest::RecordBlock<T>;
+using DoneBlock = kqrequest::DoneBlock;
+using HistoryPage = DayHistoryPage<MedicineHistoryModel>;
 using FailBlock = std::function<void(const QJsonValue& reply)>;
 using Api = std::shared_ptr<KQNetWorkApi>;
 
 // Plans.
-Api savePlan(const HealthMedicineModel& plan, DataBlock success, FailBlock failure);            // PUT /token_medicine/plan
-Api queryPlan(const QString& formId, const QString& medicineInfoId, DataBlock success, FailBlock failure);
-Api deletePlan(const QString& medicineInfoId, DataBlock success, FailBlock failure);
-Api queryPlanList(const QString& formId, DataBlock success, FailBlock failure);
-Api setPlanNotice(bool on, const QString& formId, DataBlock success, FailBlock failure);
+Api savePlan(const HealthMedicineModel& plan, DoneBlock success, FailBlock failure);            // PUT /token_medicine/plan
+Api queryPlan(const QString& formId, const QString& medicineInfoId, RecordBlock<std::optional<HealthMedicineModel>> success,
+              FailBlock failure);
+Api deletePlan(const QString& medicineInfoId, DoneBlock success, FailBlock failure);
+Api queryPlanList(const QString& formId, RecordBlock<std::optional<QList<TakeMedicinePlanModel>>> success, FailBlock failure);
+Api setPlanNotice(bool on, const QString& formId, DoneBlock success, FailBlock failure);
 
 // The day's doses.
-Api queryDaily(const QString& asthmaPlanDailyDataId, DataBlock success, FailBlock failure);
+Api queryDaily(const QString& asthmaPlanDailyDataId, RecordBlock<std::optional<QList<DailyTokenMedicineModel>>> success,
+               FailBlock failure);
 // "token" true records the dose as taken, false as not taken.
-Api setDoseTaken(const QString& planId, const QString& formId, bool token, DataBlock success, FailBlock failure);
+Api setDoseTaken(const QString& planId, const QString& formId, bool token, DoneBlock success, FailBlock failure);
 Api moveDoseTime(const QString& planId, const QString& time, qint64 type, const QString& actionName,
-                 DataBlock success, FailBlock failure);
-Api addExtraMedicine(const QJsonObject& params, DataBlock success, FailBlock failure);   // POST /token_medicine/more
-Api deleteExtraMedicine(const QString& extraId, DataBlock success, FailBlock failure);
+                 DoneBlock success, FailBlock failure);
+Api addExtraMedicine(const QJsonObject& params, RecordBlock<ExtraMedicineResult> success, FailBlock failure);   // POST /token_medicine/more
+Api deleteExtraMedicine(const QString& extraId, DoneBlock success, FailBlock failure);
 
 // History and catalogue.
-Api queryHistory(const QString& date, DataBlock success, FailBlock failure);
-Api queryCatalogue(const QString& version, DataBlock success, FailBlock failure);
+Api queryHistory(const QString& date, RecordBlock<HistoryPage> success, FailBlock failure);
+Api queryCatalogue(const QString& version, RecordBlock<std::optional<MedicineBaseInfoWarehouseModel>> success,
+                   FailBlock failure);
 
 // The health file's medication records.
-Api queryUserHealth(const QString& memberId, DataBlock success, FailBlock failure);      // "QueryUserHealth", scence 14
-Api createDrugRecord(const QJsonObject& body, DataBlock success, FailBlock failure);     // "CreateMedicineInfo"
-Api deleteHealthFiles(const QString& modifyId, DataBlock success, FailBlock failure);     // /file/batch?delete
+Api queryUserHealth(const QString& memberId, RecordBlock<QList<DrugHistoryRecord>> success, FailBlock failure);      // "QueryUserHealth", scence 14
+Api createDrugRecord(const QJsonObject& body, DoneBlock success, FailBlock failure);     // "CreateMedicineInfo"
+Api deleteHealthFiles(const QString& modifyId, DoneBlock success, FailBlock failure);     // /file/batch?delete
 
 } // namespace service
 } // namespace medicine

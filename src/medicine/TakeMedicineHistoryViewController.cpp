@@ -16,9 +16,9 @@ TakeMedicineHistoryViewController::TakeMedicineHistoryViewController(QObject* pa
                             add->setCompletionBlock(std::move(done));
                             return add;
                         }},
-                       {{QStringLiteral("dailyTokenPlanVOs"), QStringLiteral("加载用药历史失败"),
+                       {{QStringLiteral("加载用药历史失败"),
                          [](const MedicineHistoryModel& d) { return dayBefore(d.medicineTokenTime); },
-                         [this](const QString& day, History::Done ok, History::Done fail) {
+                         [this](const QString& day, History::Ok ok, History::Done fail) {
                              queryDataWithRecordId(m_formId, day, std::move(ok), std::move(fail));
                          },
                          [](const QString& userId, const QList<MedicineHistoryModel>& days) { medicinecache::replaceHistory(userId, days); }},
@@ -27,7 +27,7 @@ TakeMedicineHistoryViewController::TakeMedicineHistoryViewController(QObject* pa
                        parent) {}
 
 void TakeMedicineHistoryViewController::queryDataWithRecordId(const QString&, const QString& date,
-                                                              medicine::service::DataBlock success,
+                                                              medicine::service::RecordBlock<medicine::service::HistoryPage> success,
                                                               medicine::service::FailBlock failure) {
     medicine::service::queryHistory(date, std::move(success), std::move(failure));
 }

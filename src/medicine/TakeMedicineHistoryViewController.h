@@ -13,7 +13,7 @@ public:
 
     // GET "/token_medicine/records/list" with the date alone (the record id is not sent).
     static void queryDataWithRecordId(const QString& recordId, const QString& date,
-                                      medicine::service::DataBlock success, medicine::service::FailBlock failure);
+                                      medicine::service::RecordBlock<medicine::service::HistoryPage> success, medicine::service::FailBlock failure);
     // The day a page after `oldest` ("yyyy-MM-dd") asks for; empty when `oldest` is not a day.
     static QString dayBefore(const QString& oldest);
     // "03月05日" of "2017-03-05"; empty for a text too short to hold a day.

@@ -22,7 +22,7 @@
 
 TakeMedicinePlanViewController::TakeMedicinePlanViewController(QObject* parent) : platform::ViewController(parent) {}
 
-void TakeMedicinePlanViewController::queryDataWithRecordId(const QString& formId, medicine::service::DataBlock success,
+void TakeMedicinePlanViewController::queryDataWithRecordId(const QString& formId, medicine::service::RecordBlock<std::optional<QList<TakeMedicinePlanModel>>> success,
                                                            medicine::service::FailBlock failure) {
     medicine::service::queryPlanList(formId, std::move(success), [failure](const QJsonValue& reply) {
         if (failure) failure(reply);
@@ -62,12 +62,12 @@ void TakeMedicinePlanViewController::queryData() {
     const QString userId = KQUtils::currentUserId();
     QPointer<TakeMedicinePlanViewController> self(this);
     queryDataWithRecordId(m_formId,
-        [self, generation, userId](const QJsonValue& data) {
+        [self, generation, userId](const std::optional<QList<TakeMedicinePlanModel>>& plans) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
             // Only a list replaces the rows and the cache.
-            if (!data.isArray() || generation != self->m_generation) return;
-            self->m_list = model::fromJsonArray<TakeMedicinePlanModel>(data);
+            if (!plans || generation != self->m_generation) return;
+            self->m_list = *plans;
             medicinecache::replacePlans(userId, self->m_list);
             self->setupCells();
         },
@@ -155,7 +155,7 @@ void TakeMedicinePlanViewController::switchAction(bool on) {
     platform::ProgressHUD::show(QStringLiteral("正在修改用药提醒..."));
     QPointer<TakeMedicinePlanViewController> self(this);
     medicine::service::setPlanNotice(on, m_formId,
-        [self, on](const QJsonValue&) {
+        [self, on]() {
             KQUtils::showHudSuccess(QStringLiteral("修改成功！"));
             if (!self) return;
             // The entries and the cache now hold the server's state, so a rebuild shows it too.
@@ -172,7 +172,7 @@ void TakeMedicinePlanViewController::switchAction(bool on) {
 void TakeMedicinePlanViewController::deleteEntry(const QString& medicineInfoId) {
     QPointer<TakeMedicinePlanViewController> self(this);
     medicine::service::deletePlan(medicineInfoId,
-        [self, medicineInfoId](const QJsonValue&) {
+        [self, medicineInfoId]() {
             if (!self) return;
             self->m_list.removeIf([&](const TakeMedicinePlanModel& m) { return m.medicineInfoId == medicineInfoId; });
             // The deleted plan leaves the cache as well, so it never comes back from there.

@@ -29,7 +29,7 @@ public:
     void setMedicinePlanModelList(const QList<TakeMedicinePlanModel>& l) { m_list = l; }
 
     // GET "/token_medicine/plan/list"; a failure shows "获取用药设置失败" after the failure block.
-    static void queryDataWithRecordId(const QString& formId, medicine::service::DataBlock success, medicine::service::FailBlock failure);
+    static void queryDataWithRecordId(const QString& formId, medicine::service::RecordBlock<std::optional<QList<TakeMedicinePlanModel>>> success, medicine::service::FailBlock failure);
     void queryData();
     void loadCachedData();
     void setupCells();

@@ -103,7 +103,7 @@ TakeMedicineRecordViewController::~TakeMedicineRecordViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void TakeMedicineRecordViewController::queryDataWithPlanDailyDataId(const QString& dailyId, medicine::service::DataBlock success,
+void TakeMedicineRecordViewController::queryDataWithPlanDailyDataId(const QString& dailyId, medicine::service::RecordBlock<std::optional<QList<DailyTokenMedicineModel>>> success,
                                                                     medicine::service::FailBlock failure) {
     medicine::service::queryDaily(dailyId, std::move(success), [failure](const QJsonValue& reply) {
         if (failure) failure(reply);
@@ -179,10 +179,10 @@ void TakeMedicineRecordViewController::queryData() {
     const bool today = m_dailyId.isEmpty();
     QPointer<TakeMedicineRecordViewController> self(this);
     queryDataWithPlanDailyDataId(m_dailyId,
-        [self, item, generation, userId, today](const QJsonValue& data) {
+        [self, item, generation, userId, today](const std::optional<QList<DailyTokenMedicineModel>>& groups) {
             if (item) navigationItem::hideIndicatorView(item);
-            if (!self || !data.isArray() || generation != self->m_generation) return;
-            self->m_groups = model::fromJsonArray<DailyTokenMedicineModel>(data);
+            if (!self || !groups || generation != self->m_generation) return;
+            self->m_groups = *groups;
             if (today) medicinecache::replaceDaily(userId, self->m_groups, medicinecache::today());
             self->setUpListArray();
         },
@@ -309,7 +309,7 @@ void TakeMedicineRecordViewController::markTaken(TodayMedicineCell* cell, const 
     QPointer<TakeMedicineRecordViewController> self(this);
     QPointer<TodayMedicineCell> row(cell);
     medicine::service::setDoseTaken(planId, m_formId, true,
-        [self, row](const QJsonValue&) {
+        [self, row]() {
             refreshHome();
             KQUtils::showHudSuccess(QStringLiteral("已服用"));
             if (row) row->takeMedicineButton()->setEnabled(true);
@@ -336,7 +336,7 @@ void TakeMedicineRecordViewController::haveTokenListAction(TodayMedicineCell* ce
         medicineui::confirm(title, QStringLiteral("取消"), QStringLiteral("确定"), [self, enable, dose] {
             platform::ProgressHUD::show(QStringLiteral("删除中"));
             medicine::service::deleteExtraMedicine(dose.planId,
-                [self, enable](const QJsonValue&) {
+                [self, enable]() {
                     refreshHome();
                     KQUtils::showHudSuccess(QStringLiteral("删除成功"));
                     enable();
@@ -354,7 +354,7 @@ void TakeMedicineRecordViewController::haveTokenListAction(TodayMedicineCell* ce
         [self, enable, dose, formId] {
             platform::ProgressHUD::show(QStringLiteral("修改中"));
             medicine::service::setDoseTaken(dose.planId, formId, false,
-                [self, enable](const QJsonValue&) {
+                [self, enable]() {
                     refreshHome();
                     KQUtils::showHudSuccess(QStringLiteral("取消服用"));
                     enable();
@@ -394,7 +394,7 @@ void TakeMedicineRecordViewController::moveDoseTime(TodayMedicineCell* cell, con
     QPointer<TakeMedicineRecordViewController> self(this);
     QPointer<TodayMedicineCell> row(cell);
     medicine::service::moveDoseTime(dose.planId, time.toString(QStringLiteral("HH:mm")), dose.type, QStringLiteral("修改今日用药时间"),
-        [self, row](const QJsonValue&) {
+        [self, row]() {
             refreshHome();
             KQUtils::showHudSuccess(QStringLiteral("修改成功"));
             if (row) row->editTimeButton()->setEnabled(true);

@@ -55,7 +55,7 @@ public:
     void setDailyTokenMedicineList(const QList<DailyTokenMedicineModel>& l) { m_groups = l; }
 
     // GET "/token_medicine/daily/v2"; a failure shows "获取用药记录失败" after the failure block.
-    static void queryDataWithPlanDailyDataId(const QString& dailyId, medicine::service::DataBlock success,
+    static void queryDataWithPlanDailyDataId(const QString& dailyId, medicine::service::RecordBlock<std::optional<QList<DailyTokenMedicineModel>>> success,
                                              medicine::service::FailBlock failure);
     void queryData();
     void loadCachedData();

@@ -305,13 +305,12 @@ void AddPEFViewController::doneAction() {
     const bool planDay = !m_dailyId.isEmpty();
     auto action = m_actionModel;
     pef::service::savePef(params,
-        [self, word, userId, value, submitTask, planDay, action](const QJsonValue& data) {
+        [self, word, userId, value, submitTask, planDay, action](const PefSaveResult& reply) {
             pefcache::saveLastPef(userId, value);
             if (self) platform::SaveGuard::done(self->m_bottom->doneButton());
             KQUtils::showHudSuccess(word + QStringLiteral("成功"));
             if (submitTask) HealthActionModel::submitAction(action, [] {}, nullptr);
             if (planDay) notify::post(DayReportSaved{});
-            const QJsonObject reply = data.toObject();
             if (!self) {
                 return;
             }
@@ -331,9 +330,8 @@ void AddPEFViewController::doneAction() {
         });
 }
 
-void AddPEFViewController::resultStep(const QJsonObject& reply) {
+void AddPEFViewController::resultStep(const PefSaveResult& saved) {
     notify::post(HomeNeedsRefresh{});
-    const PefSaveResult saved = PefSaveResult::fromJson(reply);
     const QString level = saved.level;
     const QString pefId = saved.pefId;
     // The rate is compared in double precision, as everywhere (a rate of exactly the limit is fine).
@@ -396,7 +394,7 @@ void AddPEFViewController::deleteAction() {
             platform::ProgressHUD::show(QStringLiteral("删除中"));
             auto completion = self->m_completion;
             pef::service::deletePef(self->m_pefModel->pefId, QStringLiteral("删除PEF"),
-                [self, completion](const QJsonValue&) {
+                [self, completion]() {
                     KQUtils::showHudSuccess(QStringLiteral("删除成功"));
                     notify::post(HomeNeedsRefresh{});
                     KQUtils::executeMainQueue([self] {

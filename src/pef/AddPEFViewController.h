@@ -3,6 +3,7 @@
 // after a save shows the advice that follows the server's grading.
 #include "core/model/HealthActionModel.h"
 #include "core/model/PEFModels.h"
+#include "core/model/SaveResultRecords.h"
 #include "core/session/KQUtilsUser.h"
 #include "pef/AddPEFView.h"
 #include "platform/ui/screens/ViewController.h"
@@ -86,7 +87,7 @@ protected:
 
 private:
     void setupInterface();
-    void resultStep(const QJsonObject& reply);
+    void resultStep(const PefSaveResult& saved);
     void asthmaInquiryActionWithButton(QWidget* button, platform::ViewController* alert, const QString& pefId);
 
     QString m_formId, m_dailyId;

@@ -160,11 +160,11 @@ void InitializePEFViewController::queryData() {
     QPointer<InitializePEFViewController> self(this);
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     pef::service::queryEstimatePef(m_formId,
-        [self](const QJsonValue& data) {
+        [self](const PefEstimate& estimate) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
             self->setupInterface();
-            self->m_pef->setText(platform::cformat("%ld", PefEstimate::fromJson(data).estimatePEF));
+            self->m_pef->setText(platform::cformat("%ld", estimate.estimatePEF));
             self->m_tip->setText(tipText(self->m_pef->text()));
         },
         [self](const QJsonValue&) {
@@ -312,7 +312,7 @@ void InitializePEFViewController::submitHeight(qint64 height) {
     QPointer<InitializePEFViewController> self(this);
     const QString user = KQUtils::currentUserId();
     pef::service::initPef(height, m_formId,
-        [self, user](const QJsonValue&) {
+        [self, user]() {
             if (!user.isEmpty()) setUpUsers().insert(user);
             notify::post(HomeNeedsRefresh{});
             notify::post(PefInitialized{});

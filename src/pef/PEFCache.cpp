@@ -108,11 +108,10 @@ bool replaceReadingsNow(const QString& userId, QList<HealthPEFModel> list, const
     return ok;
 }
 
-void replaceReadings(const QString& userId, const QJsonArray& reply, const QString& saveDate,
+void replaceReadings(const QString& userId, QList<HealthPEFModel> list, const QString& saveDate,
                      std::function<void(QList<HealthPEFModel>)> done) {
     model::TableStore* store = &model::Store::shared();
-    KQUtils::executeGlobalQueue([store, userId, reply, saveDate, done = std::move(done)] {
-        QList<HealthPEFModel> list = model::fromJsonArray<HealthPEFModel>(QJsonValue(reply));
+    KQUtils::executeGlobalQueue([store, userId, list = std::move(list), saveDate, done = std::move(done)]() mutable {
         for (auto& m : list) {
             m.currentUserId = userId;
             m.saveDate = saveDate;

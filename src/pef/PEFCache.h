@@ -35,10 +35,10 @@ bool replaceHistoryNow(const QString& userId, QList<PEFHistoryModel> days);
 QList<HealthPEFModel> readings(const QString& userId, const QString& saveDate);
 // Deletes the user's rows of every day and inserts the readings stamped with the user and the day.
 bool replaceReadingsNow(const QString& userId, QList<HealthPEFModel> list, const QString& saveDate);
-// On a background queue: maps a list reply (an array of readings), deletes the user's rows of every
-// day and inserts the readings stamped with the user and the day; then `done` gets the readings on
-// the main queue. Without a user nothing is stored, but `done` still gets the readings.
-void replaceReadings(const QString& userId, const QJsonArray& reply, const QString& saveDate,
+// On a background queue: deletes the user's rows of every day and inserts the readings stamped with
+// the user and the day; then `done` gets the readings on the main queue. Without a user nothing is
+// stored, but `done` still gets the readings.
+void replaceReadings(const QString& userId, QList<HealthPEFModel> list, const QString& saveDate,
                      std::function<void(QList<HealthPEFModel>)> done);
 
 } // namespace pefcache

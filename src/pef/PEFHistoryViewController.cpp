@@ -16,9 +16,9 @@ PEFHistoryViewController::PEFHistoryViewController(QObject* parent)
                             add->setCompletionBlock(std::move(done));
                             return add;
                         }},
-                       {{QStringLiteral("pefRecordsVOs"), QStringLiteral("加载PEF历史失败"),
+                       {{QStringLiteral("加载PEF历史失败"),
                          [](const PEFHistoryModel& d) { return pef::dayBefore(d.date); },
-                         [this](const QString& day, History::Done ok, History::Done fail) {
+                         [this](const QString& day, History::Ok ok, History::Done fail) {
                              queryDataWithRecordId(m_formId, day, std::move(ok), std::move(fail));
                          },
                          [](const QString& userId, const QList<PEFHistoryModel>& days) { pefcache::replaceHistory(userId, days); }},
@@ -27,7 +27,7 @@ PEFHistoryViewController::PEFHistoryViewController(QObject* parent)
                        parent) {}
 
 void PEFHistoryViewController::queryDataWithRecordId(const QString& formId, const QString& date,
-                                                     pef::service::DataBlock success, pef::service::FailBlock failure) {
+                                                     pef::service::RecordBlock<pef::service::HistoryPage> success, pef::service::FailBlock failure) {
     pef::service::queryHistory(formId, date, std::move(success), std::move(failure));
 }
 

@@ -11,7 +11,7 @@ public:
     explicit PEFHistoryViewController(QObject* parent = nullptr);
 
     static void queryDataWithRecordId(const QString& recoveryPlanStreamFormId, const QString& date,
-                                      pef::service::DataBlock successBlock, pef::service::FailBlock failureBlock);
+                                      pef::service::RecordBlock<pef::service::HistoryPage> successBlock, pef::service::FailBlock failureBlock);
 
     const QList<PEFHistoryModel>& PEFHistoryArray() const { return m_days; }
 

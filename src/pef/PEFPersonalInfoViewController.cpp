@@ -161,8 +161,7 @@ void PEFPersonalInfoViewController::submitModifyWithUserInfo(QJsonObject userInf
     const QString formId = NimbUser::sharedInstance().recoveryPlanStreamFormId();
     if (!formId.isEmpty()) userInfo.insert(QStringLiteral("recoveryPlanStreamFormId"), formId);
     pef::service::modifyUserInfo(userInfo,
-        [completeBlock](const QJsonValue& data) {
-            const UserPointsResult points = UserPointsResult::fromJson(data);
+        [completeBlock](const UserPointsResult& points) {
             if (points.rewarded)
                 KQUtils::showTSMessageWithTitle(QStringLiteral("完善信息奖励"), rewardMessage(points.coin, points.exp), 0);
             if (completeBlock) completeBlock(true);

@@ -23,10 +23,11 @@
 
 PEFRecordViewController::PEFRecordViewController(QObject* parent) : platform::ViewController(parent) {}
 
-void PEFRecordViewController::queryDataWithRecordId(const QString& formId, pef::service::DataBlock successBlock,
-                                                    pef::service::FailBlock faliureBlock) {
+void PEFRecordViewController::queryDataWithRecordId(
+    const QString& formId, pef::service::RecordBlock<std::optional<QList<HealthPEFModel>>> successBlock,
+    pef::service::FailBlock faliureBlock) {
     pef::service::queryList(formId,
-        [successBlock](const QJsonValue& data) { if (successBlock) successBlock(data); },
+        [successBlock](const std::optional<QList<HealthPEFModel>>& readings) { if (successBlock) successBlock(readings); },
         [faliureBlock](const QJsonValue& reply) {
             KQUtils::showHudError(QStringLiteral("查询PEF列表失败"));
             if (faliureBlock) faliureBlock(reply);
@@ -94,15 +95,15 @@ void PEFRecordViewController::queryData() {
     const QString userId = KQUtils::currentUserId();
     QPointer<PEFRecordViewController> self(this);
     queryDataWithRecordId(m_formId,
-        [self, generation, userId](const QJsonValue& data) {
+        [self, generation, userId](const std::optional<QList<HealthPEFModel>>& readings) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
             // Only a list replaces the rows and the cache; anything else keeps both.
-            if (!data.isArray()) {
+            if (!readings) {
                 if (generation == self->m_generation) self->m_loading = false;
                 return;
             }
-            pefcache::replaceReadings(userId, data.toArray(), pefcache::today(),
+            pefcache::replaceReadings(userId, *readings, pefcache::today(),
                 [self, generation](QList<HealthPEFModel> list) {
                     if (!self || generation != self->m_generation) return;
                     self->m_list = std::move(list);
@@ -163,7 +164,7 @@ void PEFRecordViewController::deleteAction(HealthMedicineCell* cell, const Healt
     QPointer<PEFRecordViewController> self(this);
     QPointer<HealthMedicineCell> row(cell);
     pef::service::deletePef(reading.pefId, QStringLiteral("删除PEF数据"),
-        [self, row, pefId = reading.pefId](const QJsonValue&) {
+        [self, row, pefId = reading.pefId]() {
             if (!self || !row) return;
             const qsizetype index = self->m_cells.indexOf(row);
             // The rows were rebuilt meanwhile and no longer show the reading in this row: nothing to take

@@ -25,7 +25,8 @@ public:
     void setPefModelList(const QList<HealthPEFModel>& list) { m_list = list; }
 
     // GET "/pef/list"; a failure shows "查询PEF列表失败" before the failure block runs.
-    static void queryDataWithRecordId(const QString& recoveryPlanStreamFormId, pef::service::DataBlock successBlock,
+    static void queryDataWithRecordId(const QString& recoveryPlanStreamFormId,
+                                      pef::service::RecordBlock<std::optional<QList<HealthPEFModel>>> successBlock,
                                       pef::service::FailBlock faliureBlock);
     void queryData();
     void loadCachedData();

@@ -53,7 +53,7 @@ void addDottedLineToView(QWidget* contentView) {
 TodayPEFViewController::TodayPEFViewController(QObject* parent) : platform::ViewController(parent) {}
 TodayPEFViewController::~TodayPEFViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
-void TodayPEFViewController::queryDataWithRecordId(const QString&, const QString& dailyId, pef::service::DataBlock success,
+void TodayPEFViewController::queryDataWithRecordId(const QString&, const QString& dailyId, pef::service::RecordBlock<std::optional<DailyPEFList>> success,
                                                    pef::service::FailBlock failure) {
     pef::service::queryDailyList(dailyId, std::move(success), std::move(failure));
 }
@@ -134,12 +134,12 @@ void TodayPEFViewController::refreshHeader() {
     const bool planDay = isPlanDayMode();
     const QString userId = KQUtils::currentUserId();
     queryDataWithRecordId(m_formId, m_dailyId,
-        [self, planDay, userId](const QJsonValue& data) {
+        [self, planDay, userId](const std::optional<DailyPEFList>& fresh) {
             if (!self) return;
             self->m_refreshing = false;
             self->m_header->endRefreshing();
-            if (!data.isObject()) return;   // no data: nothing changes
-            DailyPEFList list = model::fromJson<DailyPEFList>(data.toObject());
+            if (!fresh) return;   // no data: nothing changes
+            DailyPEFList list = *fresh;
             const QString today = pefcache::today();
             if (!planDay && userId == KQUtils::currentUserId()) pefcache::replaceDailyList(userId, list, today);
             list.currentUserId = userId;

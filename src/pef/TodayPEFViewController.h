@@ -30,7 +30,7 @@ public:
 
     // The request for today's (no plan day id) or a plan day's PEF; the form id is not sent.
     static void queryDataWithRecordId(const QString& recoveryPlanStreamFormId, const QString& asthmaPlanDailyDataId,
-                                      pef::service::DataBlock successBlock, pef::service::FailBlock faliureBlock);
+                                      pef::service::RecordBlock<std::optional<DailyPEFList>> successBlock, pef::service::FailBlock faliureBlock);
     // The placeholder summary the card shows while none is held.
     static DailyPEFList placeholderSummary();
 

@@ -33,7 +33,7 @@ AcuteAttackRecordViewController::AcuteAttackRecordViewController(QObject* parent
 }
 
 void AcuteAttackRecordViewController::queryDataWithRecordId(const QString& formId, const QString& dailyId,
-                                                            symptoms::service::DataBlock success, symptoms::service::FailBlock failure) {
+                                                            symptoms::service::RecordBlock<std::optional<QList<HealthAcuteAttackModel>>> success, symptoms::service::FailBlock failure) {
     symptoms::service::queryAcuteAttackList(formId, dailyId, std::move(success), std::move(failure));
 }
 
@@ -120,11 +120,11 @@ void AcuteAttackRecordViewController::queryData() {
     const bool today = m_dailyId.isEmpty();
     QPointer<AcuteAttackRecordViewController> self(this);
     queryDataWithRecordId(m_formId, m_dailyId,
-        [self, generation, userId, today](const QJsonValue& data) {
+        [self, generation, userId, today](const std::optional<QList<HealthAcuteAttackModel>>& attacks) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
-            if (generation != self->m_generation || !data.isArray()) return;
-            self->m_list = model::fromJsonArray<HealthAcuteAttackModel>(data);
+            if (generation != self->m_generation || !attacks) return;
+            self->m_list = *attacks;
             if (today) symptomcache::replaceAttacks(userId, self->m_list, symptomcache::today());
             self->setupCells();
         },
@@ -138,10 +138,10 @@ void AcuteAttackRecordViewController::refreshHistoryHeader() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<AcuteAttackRecordViewController> self(this);
     symptoms::service::queryAcuteAttackHistory(m_formId,
-        [self](const QJsonValue& data) {
+        [self](const QList<QList<HealthAcuteAttackModel>>& history) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
-            self->m_history = acuteAttackHistoryFromJson(data);
+            self->m_history = history;
             self->m_historyTable->reloadData();
             UITableView::showEmptyView(self->m_historyTable, self->m_history.isEmpty());
             self->m_historyHeader->endRefreshing();

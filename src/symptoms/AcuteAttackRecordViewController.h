@@ -32,7 +32,7 @@ public:
     void setKQCompletionIntegerBlock(std::function<void(qint64)> b) { m_countBlock = std::move(b); }
 
     static void queryDataWithRecordId(const QString& recoveryPlanStreamFormId, const QString& dailyPlanId,
-                                      symptoms::service::DataBlock successBlock, symptoms::service::FailBlock failureBlock);
+                                      symptoms::service::RecordBlock<std::optional<QList<HealthAcuteAttackModel>>> successBlock, symptoms::service::FailBlock failureBlock);
 
     void loadCachedData();
     void queryData();

@@ -62,11 +62,11 @@ void AddAcuteAttackViewController::queryData() {
     QPointer<AddAcuteAttackViewController> self(this);
     const bool changing = !m_seizureId.isEmpty();
     symptoms::service::queryAcuteAttackDetail(m_seizureId, m_formId, m_dailyId,
-        [self](const QJsonValue& data) {
+        [self](const std::optional<HealthAcuteAttackModel>& attack) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
-            if (!data.isObject()) return;
-            self->m_origin = model::fromJson<HealthAcuteAttackModel>(data.toObject());
+            if (!attack) return;
+            self->m_origin = *attack;
             self->setupInterface();
         },
         [self, changing](const QJsonValue&) {
@@ -276,10 +276,10 @@ void AddAcuteAttackViewController::doneAction(platform::Button* button) {
     platform::ProgressHUD::show(QStringLiteral("添加急性发作"));
     QPointer<AddAcuteAttackViewController> self(this);
     symptoms::service::saveAcuteAttack(symptoms::attackSaveBody(m),
-        [self, pressed](const QJsonValue& data) {
+        [self, pressed](const SymptomSaveResult& saved) {
             if (pressed) platform::SaveGuard::done(pressed);
             platform::ProgressHUD::dismiss();
-            if (self) self->resultStep(SymptomSaveResult::fromJson(data).level);
+            if (self) self->resultStep(saved.level);
         },
         [pressed](const QJsonValue& reply) {
             if (pressed) platform::SaveGuard::failed(pressed);

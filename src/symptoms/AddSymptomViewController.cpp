@@ -106,15 +106,15 @@ void AddSymptomViewController::queryData() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
     QPointer<AddSymptomViewController> self(this);
     const bool editing = !m_symptomId.isEmpty();
-    symptoms::service::querySymptomDetail(m_symptomId, m_formId, QStringLiteral("查询症状详情"),
-        [self](const QJsonValue& data) {
+    symptoms::service::querySymptomDetail(m_symptomId, m_formId,
+        [self](const std::optional<SymptomRecordModel>& record) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
-            if (!data.isObject()) {
+            if (!record) {
                 if (!self->m_record) self->showEmpty(true);
                 return;
             }
-            self->m_record = model::fromJson<SymptomRecordModel>(data.toObject());
+            self->m_record = *record;
             self->showEmpty(false);
             self->setupCells();
         },
@@ -412,12 +412,11 @@ void AddSymptomViewController::addButtonAction(platform::Button* button) {
     QPointer<AddSymptomViewController> self(this);
     const bool planDay = !m_dailyId.isEmpty();
     symptoms::service::saveSymptom(body, QStringLiteral("添加/修改症状"),
-        [self, pressed, word, planDay](const QJsonValue& data) {
+        [self, pressed, word, planDay](const SymptomSaveResult& saved) {
             if (pressed) platform::SaveGuard::done(pressed);
             KQUtils::showHudSuccess(word + QStringLiteral("成功"));
             notify::post(HomeNeedsRefresh{});
             if (planDay) notify::post(DayReportSaved{});
-            const SymptomSaveResult saved = SymptomSaveResult::fromJson(data);
             const QString level = saved.level, seizureId = saved.seizureId;
             KQUtils::executeMainQueue([self, level, seizureId] { if (self) self->resultStep(level, seizureId); }, 1.0);
         },
@@ -486,7 +485,7 @@ void AddSymptomViewController::deleteAction() {
             if (!self || index != 1) return;
             platform::ProgressHUD::show(QStringLiteral("删除中"));
             symptoms::service::deleteSymptom(self->m_symptomId,
-                [self](const QJsonValue&) {
+                [self]() {
                     KQUtils::showHudSuccess(QStringLiteral("删除成功"));
                     notify::post(HomeNeedsRefresh{});
                     if (!self) return;

@@ -39,12 +39,12 @@ void AsthmaSymptomViewController::loginSuccess() { queryData(); }
 void AsthmaSymptomViewController::queryData() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<AsthmaSymptomViewController> self(this);
-    symptoms::service::querySymptomDetail(QString(), m_formId, QStringLiteral("查询哮喘症状"),
-        [self](const QJsonValue& data) {
+    symptoms::service::querySymptomOptions(m_formId,
+        [self](const std::optional<AsthmaSymptomOptions>& reply) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
-            if (!data.isObject()) return;
-            const AsthmaSymptomOptions options = AsthmaSymptomOptions::fromJson(data);
+            if (!reply) return;
+            const AsthmaSymptomOptions& options = *reply;
             self->m_day = options.day;
             self->m_night = options.night;
             self->m_defecate = options.defecate;
@@ -128,7 +128,7 @@ void AsthmaSymptomViewController::doneAction(platform::Button* button) {
     platform::ProgressHUD::show(QStringLiteral("修改中..."));
     QPointer<AsthmaSymptomViewController> self(this);
     symptoms::service::saveSymptom(p, QStringLiteral("添加/修改用户哮喘症状"),
-        [self, pressed](const QJsonValue&) {
+        [self, pressed](const SymptomSaveResult&) {
             if (pressed) platform::SaveGuard::done(pressed);
             platform::ProgressHUD::dismiss();
             if (!self) return;

@@ -58,10 +58,10 @@ void AsthmaTriggersViewController::queryData() {
     navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中"));
     QPointer<AsthmaTriggersViewController> self(this);
     symptoms::service::queryIncentiveInfo(m_formId,
-        [self](const QJsonValue& data) {
+        [self](const IncentiveInfoModel& info) {
             if (!self) return;
             navigationItem::hideIndicatorView(self->navigationItem());
-            self->m_info = model::fromJson<IncentiveInfoModel>(data.toObject());
+            self->m_info = info;
             if (!self->m_info->incentiveInfoOptionList.isEmpty()) {
                 self->m_isFirstTime = false;
                 QPointer<AsthmaTriggersViewController> weak = self;
@@ -86,10 +86,10 @@ void AsthmaTriggersViewController::queryData() {
 void AsthmaTriggersViewController::queryAllIncentiveData() {
     QPointer<AsthmaTriggersViewController> self(this);
     symptoms::service::queryIncentiveList(m_formId,
-        [self](const QJsonValue& data) {
+        [self](const QList<AsthmaTriggerModel>& triggers) {
             platform::ProgressHUD::dismiss();
             if (!self) return;
-            self->m_incentiveList = model::fromJsonArray<AsthmaTriggerModel>(data);
+            self->m_incentiveList = triggers;
             if (self->m_isSet) self->m_isFirstTime = true;
             self->setupScrollView();
         },
@@ -278,7 +278,7 @@ void AsthmaTriggersViewController::doneAction(platform::Button* button) {
         platform::ProgressHUD::show(QStringLiteral("添加中..."));
         if (pressed) pressed->setEnabled(false);
         symptoms::service::saveIncentiveList(body,
-            [self, pressed](const QJsonValue&) {
+            [self, pressed]() {
                 if (pressed) pressed->setEnabled(true);
                 platform::ProgressHUD::dismiss();
                 if (!self) return;
@@ -314,7 +314,7 @@ void AsthmaTriggersViewController::doneAction(platform::Button* button) {
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
     if (pressed) pressed->setEnabled(false);
     symptoms::service::saveIncentiveInfo(params,
-        [self, pressed](const QJsonValue&) {
+        [self, pressed]() {
             if (pressed) pressed->setEnabled(true);
             platform::ProgressHUD::dismiss();
             if (!self) return;

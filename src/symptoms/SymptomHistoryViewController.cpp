@@ -18,9 +18,9 @@ SymptomHistoryViewController::SymptomHistoryViewController(QObject* parent)
                             add->setCompletionBlock(std::move(done));
                             return add;
                         }},
-                       {{QStringLiteral("symptomRecordsVOs"), QStringLiteral("加载症状历史失败"),
+                       {{QStringLiteral("加载症状历史失败"),
                          [](const SymptomHistoryModel& d) { return pef::dayBefore(d.date); },
-                         [this](const QString& day, History::Done ok, History::Done fail) {
+                         [this](const QString& day, History::Ok ok, History::Done fail) {
                              queryDataWithRecordId(m_formId, day, std::move(ok), std::move(fail));
                          },
                          [](const QString& userId, const QList<SymptomHistoryModel>& days) { symptomcache::replaceHistory(userId, days); }},
@@ -29,7 +29,7 @@ SymptomHistoryViewController::SymptomHistoryViewController(QObject* parent)
                        parent) {}
 
 void SymptomHistoryViewController::queryDataWithRecordId(const QString& formId, const QString& date,
-                                                         symptoms::service::DataBlock success,
+                                                         symptoms::service::RecordBlock<symptoms::service::HistoryPage> success,
                                                          symptoms::service::FailBlock failure) {
     symptoms::service::querySymptomHistory(formId, date, std::move(success), std::move(failure));
 }

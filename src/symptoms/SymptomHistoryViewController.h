@@ -14,7 +14,7 @@ public:
     void setAsthmaPlanDailyDataId(const QString& v) { m_dailyId = v; }
 
     static void queryDataWithRecordId(const QString& recoveryPlanStreamFormId, const QString& date,
-                                      symptoms::service::DataBlock successBlock,
+                                      symptoms::service::RecordBlock<symptoms::service::HistoryPage> successBlock,
                                       symptoms::service::FailBlock failureBlock);
 
     const QList<SymptomHistoryModel>& symptomHistoryArray() const { return m_days; }

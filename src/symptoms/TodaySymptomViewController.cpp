@@ -66,11 +66,11 @@ void TodaySymptomViewController::queryData() {
     const bool today = m_dailyId.isEmpty();
     QPointer<TodaySymptomViewController> self(this);
     symptoms::service::querySymptomList(m_formId, m_dailyId,
-        [self, generation, userId, today](const QJsonValue& data) {
+        [self, generation, userId, today](const std::optional<QList<SymptomRecordModel>>& records) {
             if (!self || generation != self->m_generation) return;
             // Only a list replaces what is shown and cached.
-            if (!data.isArray()) return;
-            self->m_records = model::fromJsonArray<SymptomRecordModel>(data);
+            if (!records) return;
+            self->m_records = *records;
             if (today) symptomcache::replaceDayRecords(userId, self->m_records, symptomcache::today());
             self->setupCells();
         },
@@ -208,7 +208,7 @@ void TodaySymptomViewController::deleteAction(const SymptomRecordModel& record) 
             if (!self || index != 1) return;
             platform::ProgressHUD::show(QStringLiteral("删除中"));
             symptoms::service::deleteSymptom(symptomId,
-                [self](const QJsonValue&) {
+                [self]() {
                     KQUtils::showHudSuccess(QStringLiteral("删除成功"));
                     notify::post(HomeNeedsRefresh{});
                     if (self) self->queryData();

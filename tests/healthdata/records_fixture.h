@@ -3,6 +3,7 @@
 // sandbox and read what the app sent.
 #include "healthdata/HealthdataService.h"
 #include "report_fixture.h"
+#include "support/RecordCall.h"
 
 #include "healthdata/records/UserHealthModel.h"
 
@@ -21,22 +22,22 @@ protected:
     }
     size_t sentCount(const QString& operation) { return server().received(operation).size(); }
 
-    // Runs one request to its end: true on success, with the data in *data.
+    // Runs one request to its end: true on success, with what it handed in *data.
     template <typename Start>
-    bool run(Start start, QJsonValue* data = nullptr) {
-        bool done = false, ok = false;
-        start([&](const QJsonValue& d) { done = ok = true; if (data) *data = d; },
-              [&](const QJsonValue&) { done = true; });
-        waitUntil([&] { return done; });
-        return ok;
+    bool run(Start start, RecordOutcome* data = nullptr) {
+        auto out = std::make_shared<RecordOutcome>();
+        start(RecordSink{out}, recordFailure(out));
+        waitUntil([out] { return out->done; });
+        if (data) *data = *out;
+        return out->ok;
     }
     bool modify(const QJsonObject& params) {
         return run([&](auto s, auto f) { healthdata::service::modifyUserHealth(params, s, f); });
     }
     // The records the sandbox gives back for a kind and member; nothing when refused.
     std::optional<QList<UserHealthModel>> query(qint64 scence, const QString& member = QString()) {
-        QJsonValue data;
+        RecordOutcome data;
         if (!run([&](auto s, auto f) { healthdata::service::queryUserHealth(scence, member, s, f); }, &data)) return std::nullopt;
-        return healthrecords::recordsFromReply(data, scence);
+        return data.as<std::optional<QList<UserHealthModel>>>().value_or(QList<UserHealthModel>());
     }
 };

@@ -4,7 +4,7 @@
 #include "records_fixture.h"
 
 #include "core/request/KQNetWorkApi.h"
-#include "healthdata/records/VitalSignAddViewController.h"
+#include "healthdata/records/BloodPressAddViewController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "sandbox/RecordKinds.h"
 #include "support/LostAnswerNetwork.h"

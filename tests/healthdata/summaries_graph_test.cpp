@@ -5,6 +5,8 @@
 #include "healthdata/records/HVGraphView.h"
 #include "platform/services/Charts.h"
 #include "healthdata/report/HealthDataSummaries.h"
+#include "healthdata/report/HealthDataSummaryViewController.h"
+#include "healthdata/report/HealthDataWeekSummaryViewController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/views/View.h"
 #include "ui/controls/ProgressViews.h"

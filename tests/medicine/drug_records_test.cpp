@@ -211,7 +211,7 @@ TEST_F(DrugRecordScreensTest, SandboxKeepsRecordsPerMember) {
     logIn();
     auto create = [&](const QJsonObject& body) {
         bool done = false, ok = false;
-        medicine::service::createDrugRecord(body, [&](const QJsonValue&) { done = ok = true; }, [&](const QJsonValue&) { done = true; });
+        medicine::service::createDrugRecord(body, [&] { done = ok = true; }, [&](const QJsonValue&) { done = true; });
         waitUntil([&] { return done; });
         return ok;
     };
@@ -220,11 +220,11 @@ TEST_F(DrugRecordScreensTest, SandboxKeepsRecordsPerMember) {
     EXPECT_FALSE(create(QJsonObject{{"medName", ""}, {"createTime", "2024-05-02 09:00"}, {"medPicThumbnail", "ABC.jpg"}}))
         << "a local picture key is refused";
     auto names = [&](const QString& member) {
-        QJsonValue data;
-        medicine::service::queryUserHealth(member, [&](const QJsonValue& d) { data = d; }, {});
-        waitUntil([&] { return data.isArray(); });
+        std::optional<QList<DrugHistoryRecord>> data;
+        medicine::service::queryUserHealth(member, [&](const QList<DrugHistoryRecord>& d) { data = d; }, {});
+        waitUntil([&] { return data.has_value(); });
         QStringList out;
-        for (const auto& r : drughistory::recordsFromReply(data)) out << r.medicineName + QLatin1Char('@') + r.medStartTime;
+        for (const auto& r : *data) out << r.medicineName + QLatin1Char('@') + r.medStartTime;
         return out;
     };
     EXPECT_EQ(names(QString()), (QStringList{"A@2024.4.1"}));

@@ -373,7 +373,7 @@ TEST_F(MedicineRecordScreensTest, CatalogueIsReplacedOnlyByAnotherVersion) {
     // The same version changes nothing, even with other groups.
     screen->dropDownViewDidSelect(2);
     const QJsonObject sameVersion{{"version", "1"}, {"medicineBaseInfoList", QJsonArray{QJsonObject{{"type", "X"}}}}};
-    EXPECT_FALSE(screen->applyReply(sameVersion));
+    EXPECT_FALSE(screen->applyReply(model::fromJson<MedicineBaseInfoWarehouseModel>(sameVersion)));
     EXPECT_EQ(screen->selectedMedicineTypeIndex(), 2);
     EXPECT_EQ(medicinecache::catalogue()->medicineBaseInfoList.size(), 4);
 
@@ -381,7 +381,7 @@ TEST_F(MedicineRecordScreensTest, CatalogueIsReplacedOnlyByAnotherVersion) {
     const QJsonObject newer{{"version", "2"}, {"medicineBaseInfoList", QJsonArray{
         QJsonObject{{"type", "全部"}, {"medicineBaseInfoList", QJsonArray{QJsonObject{{"medicineName", "Z"}}}}},
         QJsonObject{{"type", "口服"}, {"medicineBaseInfoList", QJsonArray{QJsonObject{{"medicineName", "Z"}}}}}}}};
-    EXPECT_TRUE(screen->applyReply(newer));
+    EXPECT_TRUE(screen->applyReply(model::fromJson<MedicineBaseInfoWarehouseModel>(newer)));
     EXPECT_EQ(screen->selectedMedicineTypeIndex(), 0);
     EXPECT_EQ(screen->medicineTypes(), (QStringList{"全部", "口服"}));
     EXPECT_EQ(medicinecache::catalogue()->version, QStringLiteral("2"));
@@ -422,7 +422,7 @@ TEST_F(MedicineRecordScreensTest, SandboxServesTheDayAndTheHistory) {
     early.medicineUnit = QStringLiteral("喷");
     plan.medicineList = {early};
     bool saved = false;
-    medicine::service::savePlan(plan, [&](const QJsonValue&) { saved = true; }, {});
+    medicine::service::savePlan(plan, [&] { saved = true; }, {});
     KS_TRY_VERIFY(saved);
 
     auto* screen = new TakeMedicineRecordViewController();
@@ -435,16 +435,16 @@ TEST_F(MedicineRecordScreensTest, SandboxServesTheDayAndTheHistory) {
     bool added = false;
     medicine::service::addExtraMedicine(QJsonObject{{"reason", "其他"}, {"type", 4}, {"medicineTokenTime", "00:01"}, {"medicineUnit", "片"},
                                            {"medicineNum", 0.5}, {"medicineName", "氨茶碱"}},
-                               [&](const QJsonValue& d) { added = d.toObject().contains("extraMedicineId"); }, {});
+                               [&](const ExtraMedicineResult& d) { added = !d.extraMedicineId.isEmpty(); }, {});
     KS_TRY_VERIFY(added);
     screen->queryData();
     KS_TRY_VERIFY(screen->haveTokenListArray().size() == 2);
     EXPECT_EQ(screen->haveTokenListArray().at(1).type, 4);
 
-    QJsonValue history;
-    medicine::service::queryHistory(medicinecache::today(), [&](const QJsonValue& d) { history = d; }, {});
-    KS_TRY_VERIFY(history.isObject());
-    const auto days = model::fromJsonArray<MedicineHistoryModel>(history.toObject().value("dailyTokenPlanVOs"));
+    std::optional<medicine::service::HistoryPage> history;
+    medicine::service::queryHistory(medicinecache::today(), [&](const medicine::service::HistoryPage& d) { history = d; }, {});
+    KS_TRY_VERIFY(history.has_value());
+    const auto days = history->days;
     ASSERT_EQ(days.size(), 1);
     EXPECT_EQ(days.first().medicineTokenTime, medicinecache::today());
     ASSERT_EQ(days.first().medicineList.size(), 2);

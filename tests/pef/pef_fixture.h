@@ -1,6 +1,7 @@
 #pragma once
 // Peak-flow tests: an in-house build pointed at the in-process sandbox, a reachable network, a
 // fresh session; helpers to log a user in and to wait for one request's outcome.
+#include "support/RecordCall.h"
 #include "support/SignedInFixture.h"
 
 #include "core/request/KQNetWorkApi.h"
@@ -55,15 +56,12 @@ protected:
         waitUntil([&] { return done; });
     }
 
-    struct Outcome {
-        bool done = false, ok = false;
-        QJsonValue data, reply;
-    };
-    using Starter = std::function<void(std::function<void(const QJsonValue&)>, std::function<void(const QJsonValue&)>)>;
+    // One service call: the record its success handed (out.as<T>()), or its failing reply.
+    using Outcome = RecordOutcome;
+    using Starter = std::function<void(RecordSink, std::function<void(const QJsonValue&)>)>;
     Outcome call(const Starter& start) {
         auto out = std::make_shared<Outcome>();
-        start([out](const QJsonValue& d) { out->done = true; out->ok = true; out->data = d; },
-              [out](const QJsonValue& r) { out->done = true; out->reply = r; });
+        start(RecordSink{out}, recordFailure(out));
         waitUntil([out] { return out->done; }, 10000);
         return *out;
     }

@@ -31,9 +31,8 @@ protected:
         QString id;
         bool done = false;
         pef::service::savePef(QJsonObject{{"estimatePEF", value}, {"date", time}},
-                     [&](const QJsonValue& d) {
-                         const QJsonValue v = d.toObject().value("pefId");
-                         id = v.isString() ? v.toString() : QString::number(v.toInteger());
+                     [&](const PefSaveResult& d) {
+                         id = d.pefId;
                          done = true;
                      },
                      [&](const QJsonValue&) { done = true; });

@@ -107,21 +107,21 @@ TEST_F(PefRecordsTest, SandboxSetsUpGradesAndSummarisesPerUser) {
     ASSERT_TRUE(call([](auto s, auto f) { pef::service::initPef(170, {}, s, f); }).ok);
     auto predicted = call([](auto s, auto f) { pef::service::queryEstimatePef({}, s, f); });
     ASSERT_TRUE(predicted.ok);
-    EXPECT_EQ(predicted.data.toObject().value("estimatePEF").toInteger(), 574);
+    EXPECT_EQ(predicted.as<PefEstimate>().estimatePEF, 574);
 
     auto first = call([](auto s, auto f) { pef::service::savePef(saveParams(500, "00:00"), s, f); });
     ASSERT_TRUE(first.ok) << first.reply.toObject().value("message").toString().toStdString();
-    EXPECT_EQ(first.data.toObject().value("level").toString(), QStringLiteral("控制"));
+    EXPECT_EQ(first.as<PefSaveResult>().level, QStringLiteral("控制"));
     auto second = call([](auto s, auto f) { pef::service::savePef(saveParams(400, "00:00"), s, f); });
     ASSERT_TRUE(second.ok);
-    EXPECT_EQ(second.data.toObject().value("level").toString(), QStringLiteral("部分控制"));
-    EXPECT_NEAR(second.data.toObject().value("pefDailyVariationRate").toDouble(), 100.0 / 450.0, 1e-4);
-    const QString secondId = second.data.toObject().value("pefId").toString();
+    EXPECT_EQ(second.as<PefSaveResult>().level, QStringLiteral("部分控制"));
+    EXPECT_NEAR(second.as<PefSaveResult>().pefDailyVariationRate, 100.0 / 450.0, 1e-4);
+    const QString secondId = second.as<PefSaveResult>().pefId;
     EXPECT_FALSE(secondId.isEmpty());
 
     auto today = call([](auto s, auto f) { pef::service::queryDailyList({}, s, f); });
     ASSERT_TRUE(today.ok);
-    DailyPEFList summary = model::fromJson<DailyPEFList>(today.data.toObject());
+    DailyPEFList summary = today.as<std::optional<DailyPEFList>>().value_or(DailyPEFList());
     EXPECT_EQ(summary.estimatePEF, 574);
     EXPECT_EQ(summary.bestPEF, 500);
     EXPECT_EQ(summary.lastData, 400);
@@ -140,14 +140,14 @@ TEST_F(PefRecordsTest, SandboxSetsUpGradesAndSummarisesPerUser) {
     ASSERT_TRUE(call([](auto s, auto f) { pef::service::initPef(160, {}, s, f); }).ok);
     auto theirs = call([](auto s, auto f) { pef::service::queryDailyList({}, s, f); });
     ASSERT_TRUE(theirs.ok);
-    EXPECT_TRUE(theirs.data.toObject().value("value").toArray().isEmpty());
+    EXPECT_TRUE(theirs.as<std::optional<DailyPEFList>>().value_or(DailyPEFList()).value.isEmpty());
     EXPECT_FALSE(call([&](auto s, auto f) { pef::service::deletePef(secondId, "删除PEF", s, f); }).ok);
 
     useUser(u);
     ASSERT_TRUE(call([&](auto s, auto f) { pef::service::deletePef(secondId, "删除PEF", s, f); }).ok);
     auto after = call([](auto s, auto f) { pef::service::queryList({}, s, f); });
     ASSERT_TRUE(after.ok);
-    EXPECT_EQ(after.data.toArray().size(), 1);
+    EXPECT_EQ(after.as<std::optional<QList<HealthPEFModel>>>().value_or(QList<HealthPEFModel>()).size(), 1);
 }
 
 TEST_F(PefRecordsTest, SandboxHistoryPagesBackwardsByDay) {
@@ -160,18 +160,18 @@ TEST_F(PefRecordsTest, SandboxHistoryPagesBackwardsByDay) {
     }
     auto page1 = call([](auto s, auto f) { pef::service::queryHistory({}, {}, s, f); });
     ASSERT_TRUE(page1.ok);
-    const auto days1 = model::fromJsonArray<PEFHistoryModel>(page1.data.toObject().value("pefRecordsVOs"));
+    const auto days1 = page1.as<pef::service::HistoryPage>().days;
     ASSERT_EQ(days1.size(), 7);
-    EXPECT_TRUE(page1.data.toObject().value("hasMore").toBool());
+    EXPECT_TRUE(page1.as<pef::service::HistoryPage>().hasMore);
     EXPECT_EQ(days1.first().date, today.addDays(-1).toString("yyyy-MM-dd"));
     EXPECT_EQ(days1.first().pefMeasureDataVOList.value(0).estimatePEF, 401);
 
     const QString next = pef::dayBefore(days1.last().date);
     auto page2 = call([&](auto s, auto f) { pef::service::queryHistory({}, next, s, f); });
     ASSERT_TRUE(page2.ok);
-    const auto days2 = model::fromJsonArray<PEFHistoryModel>(page2.data.toObject().value("pefRecordsVOs"));
+    const auto days2 = page2.as<pef::service::HistoryPage>().days;
     ASSERT_EQ(days2.size(), 3);
-    EXPECT_FALSE(page2.data.toObject().value("hasMore").toBool());
+    EXPECT_FALSE(page2.as<pef::service::HistoryPage>().hasMore);
     EXPECT_EQ(days2.last().date, today.addDays(-10).toString("yyyy-MM-dd"));
 }
 

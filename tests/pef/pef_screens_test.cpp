@@ -301,9 +301,9 @@ TEST_F(PefScreensTest, TodayShowsCachedRowOfItsUserThenTheReplyAndCachesIt) {
     // The reply replaces the summary and the user's cached row; the other user's row stays.
     server().clearScripts();
     bool saved = false;
-    pef::service::savePef(QJsonObject{{"estimatePEF", 350}, {"date", "00:00"}}, [&](const QJsonValue&) { saved = true; }, nullptr);
+    pef::service::savePef(QJsonObject{{"estimatePEF", 350}, {"date", "00:00"}}, [&](const PefSaveResult&) { saved = true; }, nullptr);
     KS_TRY_VERIFY(saved);
-    pef::service::savePef(QJsonObject{{"estimatePEF", 520}, {"date", "00:00"}}, [&](const QJsonValue&) { saved = false; }, nullptr);
+    pef::service::savePef(QJsonObject{{"estimatePEF", 520}, {"date", "00:00"}}, [&](const PefSaveResult&) { saved = false; }, nullptr);
     KS_TRY_VERIFY(!saved);
     page->refreshHeader();
     KS_TRY_VERIFY(page->dailyPEFList() && page->dailyPEFList()->value.size() == 2);
@@ -474,7 +474,7 @@ TEST_F(PefScreensTest, HistoryPagesBackAndAReloadDropsAPageStillLoading) {
     for (int i = 1; i <= 9; ++i) {
         bool done = false;
         pef::service::savePef(QJsonObject{{"estimatePEF", 400 + i}, {"date", "08:00"}, {"estimateTime", today.addDays(-i).toString("yyyy-MM-dd")}},
-                     [&](const QJsonValue&) { done = true; }, [&](const QJsonValue&) { done = true; });
+                     [&](const PefSaveResult&) { done = true; }, [&](const QJsonValue&) { done = true; });
         KS_TRY_VERIFY(done);
     }
     auto* history = new PEFHistoryViewController();

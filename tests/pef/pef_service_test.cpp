@@ -22,20 +22,20 @@ TEST_F(RecordServicesTest, RepliesOfTheSandboxBecomeRecords) {
     struct Case {
         const char* name;
         Starter start;
-        std::function<void(const QJsonValue&)> check;
+        std::function<void(const Outcome&)> check;
     };
     const Case cases[] = {
         {"queryEstimatePef", [](auto s, auto f) { pef::service::queryEstimatePef({}, s, f); },
-         [](const QJsonValue& d) { EXPECT_EQ(PefEstimate::fromJson(d).estimatePEF, 574); }},
+         [](const Outcome& d) { EXPECT_EQ(d.as<PefEstimate>().estimatePEF, 574); }},
         {"savePef, controlled", [](auto s, auto f) { pef::service::savePef(pefAt(500, "00:00"), s, f); },
-         [](const QJsonValue& d) {
-             const PefSaveResult r = PefSaveResult::fromJson(d);
+         [](const Outcome& d) {
+             const PefSaveResult r = d.as<PefSaveResult>();
              EXPECT_EQ(r.level, QStringLiteral("控制"));
              EXPECT_FALSE(r.pefId.isEmpty());
          }},
         {"savePef, the day's variability", [](auto s, auto f) { pef::service::savePef(pefAt(400, "00:00"), s, f); },
-         [](const QJsonValue& d) {
-             const PefSaveResult r = PefSaveResult::fromJson(d);
+         [](const Outcome& d) {
+             const PefSaveResult r = d.as<PefSaveResult>();
              EXPECT_EQ(r.level, QStringLiteral("部分控制"));
              EXPECT_NEAR(r.pefDailyVariationRate, 100.0 / 450.0, 1e-4);
          }},
@@ -46,13 +46,13 @@ TEST_F(RecordServicesTest, RepliesOfTheSandboxBecomeRecords) {
                              {"medicineNum", 0.5}, {"medicineName", "氨茶碱"}},
                  s, f);
          },
-         [](const QJsonValue& d) { EXPECT_FALSE(ExtraMedicineResult::fromJson(d).extraMedicineId.isEmpty()); }},
+         [](const Outcome& d) { EXPECT_FALSE(d.as<ExtraMedicineResult>().extraMedicineId.isEmpty()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome out = call(c.start);
         ASSERT_TRUE(out.ok) << out.reply.toObject().value("message").toString().toStdString();
-        c.check(out.data);
+        c.check(out);
     }
 }
 

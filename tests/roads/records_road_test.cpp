@@ -3,7 +3,8 @@
 #include "followup/InquiryUserDetailTableViewCell.h"
 #include "healthdata/HealthdataService.h"
 #include "healthdata/records/UserHealthModel.h"
-#include "healthdata/records/VitalSignHistoryViewController.h"
+#include "healthdata/records/HeartRateAddViewController.h"
+#include "healthdata/records/HeartRateViewController.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/views/Controls.h"
 #include "platform/ui/views/View.h"
@@ -76,7 +77,7 @@ TEST_F(RecordsRoad, AVitalSignIsDeletedAtOnceFromItsEntryScreen) {
     startSignedInAsDemo();
     bool stored = false;
     healthdata::service::modifyUserHealth(QJsonObject{{"scence", "9"}, {"heartRate", "173"}, {"createTime", "2016-05-01 08:05"}},
-                                    [&](const QJsonValue&) { stored = true; }, {});
+                                    [&] { stored = true; }, {});
     ASSERT_TRUE(test::waitUntil([&] { return stored; }));
     auto* history = new HeartRateViewController();
     history->setHidesBottomBarWhenPushed(true);   // as every screen the menus open

@@ -178,14 +178,14 @@ TEST_F(SymptomFormsTest, SandboxGradesAttacksByTheirMostSevereItem) {
         if (!c.activity.isEmpty()) body.insert("activityLimitSym", c.activity);
         if (!c.dispose.isEmpty()) body.insert("disposeOption", c.dispose);
         QString level = "unanswered";
-        symptoms::service::saveAcuteAttack(body, [&](const QJsonValue& d) { level = d.toObject().value("level").toString(); },
+        symptoms::service::saveAcuteAttack(body, [&](const SymptomSaveResult& d) { level = d.level; },
                                   [&](const QJsonValue&) { level = "failed"; });
         KS_TRY_VERIFY(level != "unanswered");
         EXPECT_EQ(level, c.level) << c.breath.toStdString() << c.activity.toStdString() << c.dispose.toStdString();
     }
     // A negative reading is refused.
     QString outcome;
-    symptoms::service::saveAcuteAttack(QJsonObject{{"date", "09:00"}, {"pef", -1}}, [&](const QJsonValue&) { outcome = "saved"; },
+    symptoms::service::saveAcuteAttack(QJsonObject{{"date", "09:00"}, {"pef", -1}}, [&](const SymptomSaveResult&) { outcome = "saved"; },
                               [&](const QJsonValue&) { outcome = "refused"; });
     KS_TRY_VERIFY(!outcome.isEmpty());
     EXPECT_EQ(outcome, "refused");

@@ -123,8 +123,8 @@ TEST_F(SymptomScreensTest, EditingShowsTheRecordAndDeleteAsksFirst) {
                           "添加/修改症状", nullptr, nullptr);
     KS_TRY_VERIFY(!server().received("PUT /ks-api/asthma/symptom").empty());
     bool listed = false;
-    symptoms::service::querySymptomList("", "", [&](const QJsonValue& d) {
-        symptomId = d.toArray().at(0).toObject().value("symptomId").toString();
+    symptoms::service::querySymptomList("", "", [&](const std::optional<QList<SymptomRecordModel>>& d) {
+        symptomId = d.value_or(QList<SymptomRecordModel>()).value(0).symptomId;
         listed = true;
     }, nullptr);
     KS_TRY_VERIFY(listed);
@@ -285,7 +285,7 @@ TEST_F(SymptomScreensTest, TodaysSymptomsAreCachedPerUserAndAPlanDayLeavesThemAl
     bool saved = false;
     symptoms::service::saveSymptom(QJsonObject{{"date", "2026-03-10 08:15"}, {"nightOptionList", QJsonArray{"N1", "N3"}},
                                       {"disposeOption", ""}, {"cold", 1}, {"incentiveInfoList", QJsonArray{}}},
-                          "添加/修改症状", [&](const QJsonValue&) { saved = true; }, nullptr);
+                          "添加/修改症状", [&](const SymptomSaveResult&) { saved = true; }, nullptr);
     KS_TRY_VERIFY(saved);
 
     auto* today = new TodaySymptomViewController();

@@ -1,6 +1,7 @@
 // The symptom service's replies read into records: the questionnaire's options and the acute-attack
 // history as the sandbox keeps them, and replies of the wrong shape read as empty.
 #include "symptoms_fixture.h"
+#include "support/RecordCall.h"
 
 #include "core/model/SaveResultRecords.h"
 #include "core/model/SymptomReplyRecords.h"
@@ -10,31 +11,32 @@ namespace {
 
 class SymptomsServiceTest : public SymptomsTest {
 protected:
-    // The data of one call's success, or nothing when it failed.
-    std::optional<QJsonValue> answer(const std::function<void(symptoms::service::DataBlock, symptoms::service::FailBlock)>& start) {
-        auto out = std::make_shared<std::optional<std::optional<QJsonValue>>>();
-        start([out](const QJsonValue& d) { *out = std::optional<QJsonValue>(d); },
-              [out](const QJsonValue&) { *out = std::optional<QJsonValue>(); });
-        waitUntil([out] { return out->has_value(); }, 10000);
-        return out->value_or(std::nullopt);
+    // The record one call's success handed, or nothing when it failed.
+    template <typename T>
+    std::optional<T> answer(const std::function<void(RecordSink, symptoms::service::FailBlock)>& start) {
+        auto out = std::make_shared<RecordOutcome>();
+        start(RecordSink{out}, recordFailure(out));
+        waitUntil([out] { return out->done; }, 10000);
+        if (!out->ok) return std::nullopt;
+        return out->as<T>();
     }
 };
 
 TEST_F(SymptomsServiceTest, RepliesOfTheSandboxBecomeRecords) {
     logIn();
-    const auto saved = answer([](auto s, auto f) {
+    const auto saved = answer<SymptomSaveResult>([](auto s, auto f) {
         symptoms::service::saveAcuteAttack(QJsonObject{{"date", "09:00"}, {"pef", 300}, {"symptomOptionSize", 0},
                                                        {"breathRateSym", "B1"}, {"activityLimitSym", "A4"}},
                                            s, f);
     });
     ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(SymptomSaveResult::fromJson(*saved).level, QStringLiteral("危重"));
+    EXPECT_EQ(saved->level, QStringLiteral("危重"));
 
-    const auto options = answer([](auto s, auto f) {
-        symptoms::service::querySymptomDetail(QString(), QString(), QStringLiteral("查询哮喘症状"), s, f);
+    const auto options = answer<std::optional<AsthmaSymptomOptions>>([](auto s, auto f) {
+        symptoms::service::querySymptomOptions(QString(), s, f);
     });
-    ASSERT_TRUE(options.has_value());
-    const AsthmaSymptomOptions o = AsthmaSymptomOptions::fromJson(*options);
+    ASSERT_TRUE(options.has_value() && options->has_value());
+    const AsthmaSymptomOptions o = **options;
     ASSERT_EQ(o.day.size(), 4);
     EXPECT_EQ(o.day[0].code, QStringLiteral("T1"));
     EXPECT_EQ(o.day[0].name, QStringLiteral("咳嗽"));
@@ -43,9 +45,10 @@ TEST_F(SymptomsServiceTest, RepliesOfTheSandboxBecomeRecords) {
     EXPECT_EQ(o.defecate[1].name, QStringLiteral("便秘"));
     EXPECT_EQ(o.digestion.size(), 3);
 
-    const auto history = answer([](auto s, auto f) { symptoms::service::queryAcuteAttackHistory(QString(), s, f); });
+    const auto history = answer<QList<QList<HealthAcuteAttackModel>>>(
+        [](auto s, auto f) { symptoms::service::queryAcuteAttackHistory(QString(), s, f); });
     ASSERT_TRUE(history.has_value());
-    const auto days = acuteAttackHistoryFromJson(*history);
+    const auto days = *history;
     ASSERT_EQ(days.size(), 1);
     ASSERT_EQ(days[0].size(), 1);
     EXPECT_EQ(days[0][0].history_date, QStringLiteral("2026-03-10"));

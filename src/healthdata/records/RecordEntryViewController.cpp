@@ -112,7 +112,7 @@ void RecordEntryViewController::send(bool remove) {
     QPointer<RecordEntryViewController> self(this);
     const QString name = refreshNotification();
     healthdata::service::modifyUserHealth(params,
-        [self, name](const QJsonValue&) {
+        [self, name]() {
             if (self) medicineui::popLater(self);
             platform::NotificationCenter::defaultCenter().post(name);
         },

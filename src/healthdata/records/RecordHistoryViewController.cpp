@@ -68,20 +68,20 @@ void RecordHistoryViewController::refreshTableView() {
 void RecordHistoryViewController::refreshHeader() {
     QPointer<RecordHistoryViewController> self(this);
     healthdata::service::queryUserHealth(queryScence(), m_memberId,
-        [self](const QJsonValue& data) {
+        [self](const std::optional<QList<UserHealthModel>>& records) {
             if (!self) return;
-            self->applyReply(data);
+            self->applyReply(records);
             if (self->m_header) self->m_header->endRefreshing();
         },
         [self](const QJsonValue&) { if (self && self->m_header) self->m_header->endRefreshing(); });
 }
 
-QList<UserHealthModel> RecordHistoryViewController::recordsOf(const QJsonValue& data) {
-    return healthrecords::recordsFromReply(data, queryScence());
+QList<UserHealthModel> RecordHistoryViewController::recordsOf(const std::optional<QList<UserHealthModel>>& records) {
+    return records.value_or(QList<UserHealthModel>());
 }
 
-void RecordHistoryViewController::applyReply(const QJsonValue& data) {
-    m_records = recordsOf(data);
+void RecordHistoryViewController::applyReply(const std::optional<QList<UserHealthModel>>& records) {
+    m_records = recordsOf(records);
     addTestData();
 }
 

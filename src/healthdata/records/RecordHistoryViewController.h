@@ -7,6 +7,8 @@
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/TableView.h"
 
+#include <optional>
+
 namespace platform { class ImageView; class Label; }
 
 // The day row: a calendar icon and the day.
@@ -43,7 +45,7 @@ public:
     void refreshTableView();
     void refreshHeader();
     // A reply's data: the records, the tree and the table.
-    virtual void applyReply(const QJsonValue& data);
+    virtual void applyReply(const std::optional<QList<UserHealthModel>>& records);
     void addTestData();
     void reloadDataForDisplayArray();
     void reloadDataForDisplayArrayChangeAt(qint64 row);
@@ -71,7 +73,7 @@ protected:
     // The entry screen for a new record (record empty) or for the record of a row.
     virtual platform::ViewController* entryScreen(const UserHealthModel* record) const = 0;
     // The record list a reply gives (the image history joins photographs into records).
-    virtual QList<UserHealthModel> recordsOf(const QJsonValue& data);
+    virtual QList<UserHealthModel> recordsOf(const std::optional<QList<UserHealthModel>>& records);
     // The records the tree groups.
     virtual QList<UserHealthModel> treeRecords() const { return m_records; }
 

@@ -363,7 +363,7 @@ void UserHealthImageAddViewController::registerUploads() {
     for (HealthImageTileView* t : photoTiles()) addresses << t->model().image;
     QPointer<UserHealthImageAddViewController> self(this);
     healthdata::service::createHealthImages(addresses, m_type, m_recordTime, m_memberId,
-        [self](const QJsonValue&) { if (self) self->backAction(); },
+        [self]() { if (self) self->backAction(); },
         [self](const QJsonValue& reply) {
             if (KQNetWorkApi::isAnswerLost(reply)) KQUtils::showHudError(KQNetWorkApi::kAnswerLostMessage);
             if (self) self->setSending(false);
@@ -377,7 +377,7 @@ void UserHealthImageAddViewController::deleteAction() {
     setSending(true);
     QPointer<UserHealthImageAddViewController> self(this);
     healthdata::service::deleteHealthFiles(ids, m_type,
-        [self](const QJsonValue&) { if (self) self->backAction(); },
+        [self]() { if (self) self->backAction(); },
         [self](const QJsonValue&) { if (self) self->setSending(false); });
 }
 

@@ -75,10 +75,10 @@ double UserHealthImageViewController::recordRowHeight(qsizetype photos, double w
     return narrowScreen(width) ? 90 + 70 * double(rows - 1) : 100 + 80 * double(rows - 1);
 }
 
-QList<UserHealthModel> UserHealthImageViewController::recordsOf(const QJsonValue& data) {
+QList<UserHealthModel> UserHealthImageViewController::recordsOf(const std::optional<QList<UserHealthModel>>& records) {
     // A reply that is no list keeps what is shown and cached.
-    if (!data.isArray()) return m_records;
-    const QList<UserHealthModel> rows = healthrecords::recordsFromReply(data, queryScence());
+    if (!records) return m_records;
+    const QList<UserHealthModel>& rows = *records;
     // The table holds the logged-in user's image rows of the latest reply only.
     UserHealthModel::replaceCachedImageRows(KQUtils::currentUserId(), rows);
     return rows;

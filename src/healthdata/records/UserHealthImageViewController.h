@@ -47,7 +47,7 @@ protected:
     platform::TableViewCell* recordCell(platform::TableView& table, const std::shared_ptr<ViewNode>& node) override;
     double recordHeight(const ViewNode* node) const override;
     platform::ViewController* entryScreen(const UserHealthModel* record) const override;
-    QList<UserHealthModel> recordsOf(const QJsonValue& data) override;
+    QList<UserHealthModel> recordsOf(const std::optional<QList<UserHealthModel>>& records) override;
     QList<UserHealthModel> treeRecords() const override;
 
 private:

@@ -6,22 +6,6 @@
 #include "ui/pickers/ActionSheetPickers.h"
 #include "ui/theme/ThemeFont.h"
 
-BloodPressAddViewController::BloodPressAddViewController(QObject* parent)
-    : VitalSignAddViewController({healthrecords::BloodPressure, QStringLiteral("添加血压"),
-        {{QStringLiteral("收缩压"), QStringLiteral("/mmHg"), QStringLiteral("选择收缩压"), QStringLiteral("选择收缩压"), 200, 110, &UserHealthModel::sbp},
-         {QStringLiteral("舒张压"), QStringLiteral("/mmHg"), QStringLiteral("选择舒张压"), QStringLiteral("选择舒张压"), 150, 60, &UserHealthModel::dbp}},
-        QString::fromLatin1(healthrecords::kRefreshBloodPressureHistory), false}, parent) {}
-
-HeartRateAddViewController::HeartRateAddViewController(QObject* parent)
-    : VitalSignAddViewController({healthrecords::HeartRate, QStringLiteral("添加心率情况"),
-        {{QStringLiteral("心跳次数"), QString(), QStringLiteral("次/分钟"), QStringLiteral("心跳次数"), 400, 80, &UserHealthModel::heartRate}},
-        QString::fromLatin1(healthrecords::kRefreshHeartRateHistory), false}, parent) {}
-
-BreathingAddViewController::BreathingAddViewController(QObject* parent)
-    : VitalSignAddViewController({healthrecords::Breathing, QStringLiteral("添加呼吸次数情况"),
-        {{QStringLiteral("呼吸次数"), QString(), QStringLiteral("次/分钟"), QStringLiteral("呼吸次数"), 300, 20, &UserHealthModel::breath}},
-        QString::fromLatin1(healthrecords::kRefreshBreathingHistory), true}, parent) {}
-
 VitalSignAddViewController::VitalSignAddViewController(Kind kind, QObject* parent)
     : RecordEntryViewController(parent), m_kind(std::move(kind)) {
     for (qsizetype i = 0; i < m_kind.rows.size(); ++i) m_sheets << QPointer<ActionSheetNumberPicker>();

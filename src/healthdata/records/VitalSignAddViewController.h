@@ -1,6 +1,6 @@
 #pragma once
-// The vital-sign entry screens: the time of a reading and its value or values, each chosen from a
-// bottom sheet of whole numbers.
+// The vital-sign entry screen that the blood pressure, heart rate and breathing screens configure:
+// the time of a reading and its value or values, each chosen from a bottom sheet of whole numbers.
 #include "healthdata/records/RecordEntryViewController.h"
 
 class ActionSheetNumberPicker;
@@ -50,26 +50,4 @@ protected:
 private:
     Kind m_kind;
     QList<QPointer<ActionSheetNumberPicker>> m_sheets;
-};
-
-class BloodPressAddViewController : public VitalSignAddViewController {
-    Q_OBJECT
-public:
-    explicit BloodPressAddViewController(QObject* parent = nullptr);
-    void sbpSelected(qint64 n) { chooseValue(0, n); }
-    void dbpSelected(qint64 n) { chooseValue(1, n); }
-};
-
-class HeartRateAddViewController : public VitalSignAddViewController {
-    Q_OBJECT
-public:
-    explicit HeartRateAddViewController(QObject* parent = nullptr);
-    void highSelected(qint64 n) { chooseValue(0, n); }
-};
-
-class BreathingAddViewController : public VitalSignAddViewController {
-    Q_OBJECT
-public:
-    explicit BreathingAddViewController(QObject* parent = nullptr);
-    void highSelected(qint64 n) { chooseValue(0, n); }
 };

@@ -182,15 +182,3 @@ platform::ViewController* VitalSignHistoryViewController::entryScreen(const User
     s->setMemberId(memberId());
     return s;
 }
-
-BloodPressureViewController::BloodPressureViewController(QObject* parent)
-    : VitalSignHistoryViewController({healthrecords::BloodPressure, QStringLiteral("血压"),
-        QString::fromLatin1(healthrecords::kRefreshBloodPressureHistory), [] { return new BloodPressAddViewController(); }}, parent) {}
-
-HeartRateViewController::HeartRateViewController(QObject* parent)
-    : VitalSignHistoryViewController({healthrecords::HeartRate, QStringLiteral("心率"),
-        QString::fromLatin1(healthrecords::kRefreshHeartRateHistory), [] { return new HeartRateAddViewController(); }}, parent) {}
-
-BreathingViewController::BreathingViewController(QObject* parent)
-    : VitalSignHistoryViewController({healthrecords::Breathing, QStringLiteral("呼吸次数"),
-        QString::fromLatin1(healthrecords::kRefreshBreathingHistory), [] { return new BreathingAddViewController(); }}, parent) {}

@@ -1,5 +1,6 @@
 #pragma once
-// The vital-sign histories (blood pressure, heart rate, breathing) and their record rows.
+// The vital-sign history that the blood pressure, heart rate and breathing histories configure, and
+// their record rows.
 #include "healthdata/records/RecordHistoryViewController.h"
 
 #include <functional>
@@ -95,22 +96,4 @@ protected:
 
 private:
     Kind m_kind;
-};
-
-class BloodPressureViewController : public VitalSignHistoryViewController {
-    Q_OBJECT
-public:
-    explicit BloodPressureViewController(QObject* parent = nullptr);
-};
-
-class HeartRateViewController : public VitalSignHistoryViewController {
-    Q_OBJECT
-public:
-    explicit HeartRateViewController(QObject* parent = nullptr);
-};
-
-class BreathingViewController : public VitalSignHistoryViewController {
-    Q_OBJECT
-public:
-    explicit BreathingViewController(QObject* parent = nullptr);
 };

@@ -150,10 +150,10 @@ void DayHealthDataViewController::request(std::optional<Position> before) {
     const quint64 generation = ++generation_;
     QPointer<DayHealthDataViewController> self(this);
     healthdata::service::queryDay(formId, date,
-        [self, generation](const QJsonValue& data) {
+        [self, generation](const DayReportReply& reply) {
             if (!self) return;
             // Only the day asked for last is shown: an earlier request's late reply is dropped.
-            if (generation == self->generation_) self->reloadWithParams(data.toObject());
+            if (generation == self->generation_) self->reloadWithParams(reply);
             platform::ProgressHUD::dismiss();
             self->refresh_->endRefreshing();
         },
@@ -171,21 +171,20 @@ void DayHealthDataViewController::request(std::optional<Position> before) {
         });
 }
 
-void DayHealthDataViewController::reloadWithParams(const QJsonObject& data) {
-    bool isEdit = false;
-    model::boolFromJson(data.value(QStringLiteral("isEdit")), isEdit);
+void DayHealthDataViewController::reloadWithParams(const DayReportReply& reply) {
+    const bool isEdit = reply.isEdit;
     canEdit_ = isEdit;
     if (bottom_) bottom_->setVisible(isEdit);
     if (isViewLoaded()) viewDidLayoutSubviews();
     if (delegate_) delegate_->healthPlanDayDataCanEditable(isEdit);
 
-    day_ = RecoryDayDataModel::fromReply(data);
+    day_ = reply.day;
     day_.controlLevel = 0;
     day_.hasControlLevel = true;
     selectDate_ = pageReadDay(day_.date);
-    formId_ = data.value(QStringLiteral("recoveryPlanStreamFormId")).toString();
+    formId_ = reply.recoveryPlanStreamFormId;
     day_.recoveryPlanStreamFormId = formId_;
-    models_ = dayreport::rowsFromReply(data, day_.date, formId_);
+    models_ = reply.rows(day_.date, formId_);
     // A reply without a day is shown but not cached: the cached days stay as they were.
     if (!day_.date.isEmpty()) {
         const QString user = KQUtils::currentUserId();
@@ -266,7 +265,7 @@ void DayHealthDataViewController::editButtonAction() {
     editor->setSelectDate(selectDate_);
     editor->setModels(models_);
     QPointer<DayHealthDataViewController> self(this);
-    editor->setParamsBlock([self](const QJsonObject& data) { if (self) self->reloadWithParams(data); });
+    editor->setParamsBlock([self](const DayReportReply& reply) { if (self) self->reloadWithParams(reply); });
     // The stack that shows the page, or the one of the data screen that holds it.
     platform::NavigationController* nav = navigationController();
     if (!nav && parentViewController()) nav = parentViewController()->navigationController();

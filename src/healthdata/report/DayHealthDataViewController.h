@@ -3,6 +3,7 @@
 // item, and an "编辑" bar when the server allows changes. Shows the user's last cached day of the
 // plan period at once, then the server's.
 #include "healthdata/report/DayReportModels.h"
+#include "healthdata/report/DayReportReply.h"
 #include "plan/RecoveryModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
@@ -52,7 +53,7 @@ public:
     BottomButtonView* bottomButtonView() const { return bottom_; }
 
     void refreshHeader();
-    void reloadWithParams(const QJsonObject& data);
+    void reloadWithParams(const DayReportReply& reply);
     void previousAction();
     void nextAction();
     void editButtonAction();

@@ -265,14 +265,7 @@ void RecoryDataDisplayModel::getAllOptions(OptionsBlock completion, std::functio
         return;
     }
     auto api = healthdata::service::queryOptions(categoryName,
-        [completion](const QJsonValue& data) {
-            QList<OptionModel> list;
-            for (const QJsonValue& v : data.toArray()) {
-                if (!v.isObject()) continue;
-                list.append(model::fromJson<OptionModel>(v.toObject()));
-            }
-            if (completion) completion(list);
-        },
+        [completion](const QList<OptionModel>& list) { if (completion) completion(list); },
         [failed](const QJsonValue&) {
             if (failed) failed(QStringLiteral("选项加载失败"));
         });

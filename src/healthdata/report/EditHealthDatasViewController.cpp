@@ -74,22 +74,20 @@ void EditHealthDatasViewController::refreshRecordRows() {
     QPointer<EditHealthDatasViewController> self(this);
     const QString date = selectDate_.isValid() ? KQDateHelper::stringWithDate(selectDate_, QStringLiteral("yyyy-MM-dd")) : QString();
     refreshRequest_ = healthdata::service::queryDay(formId_, date,
-        [self](const QJsonValue& data) {
+        [self](const DayReportReply& reply) {
             if (!self) return;
-            const QJsonObject d = data.toObject();
-            const QString day = d.value(QStringLiteral("date")).toString();
-            const QString formId = d.value(QStringLiteral("recoveryPlanStreamFormId")).toString();
-            const QJsonObject items = d.value(QStringLiteral("dailyDatas")).toObject();
+            const QString day = reply.date;
+            const QString formId = reply.recoveryPlanStreamFormId;
             // Only the rows the record screens keep: the answers changed here stay as they are.
             for (int i = 0; i < self->models_.size(); ++i) {
                 RecoryDataDisplayModel& m = self->models_[i];
                 if (!dayreport::isRecordScreenKey(m.key)) continue;
-                if (!items.contains(m.key) && m.key != QLatin1String("pef") && m.key != QLatin1String("dailyAsthmaSymptomList"))
+                if (!reply.hasItem(m.key) && m.key != QLatin1String("pef") && m.key != QLatin1String("dailyAsthmaSymptomList"))
                     continue;
-                RecoryDataDisplayModel fresh = RecoryDataDisplayModel::setValuesForKeys(items.value(m.key).toObject(), m.key);
+                RecoryDataDisplayModel fresh = reply.item(m.key);
                 fresh.date = day.isEmpty() ? m.date : day;
                 fresh.recoveryPlanStreamFormId = formId.isEmpty() ? m.recoveryPlanStreamFormId : formId;
-                if (m.key == QLatin1String("accidentSummary") && !items.contains(m.key)) fresh.value = m.value;
+                if (m.key == QLatin1String("accidentSummary") && !reply.hasItem(m.key)) fresh.value = m.value;
                 m = fresh;
                 self->redrawRow(i);
             }
@@ -288,9 +286,9 @@ void EditHealthDatasViewController::save() {
     platform::ProgressHUD::show(QStringLiteral("保存中"));
     QPointer<EditHealthDatasViewController> self(this);
     healthdata::service::saveDay(saveBody(),
-        [self](const QJsonValue& data) {
+        [self](const DayReportReply& reply) {
             if (!self) return;
-            if (self->paramsBlock_) self->paramsBlock_(data.toObject());
+            if (self->paramsBlock_) self->paramsBlock_(reply);
             if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
             platform::ProgressHUD::show(QStringLiteral("加载中"));
         },

@@ -6,6 +6,7 @@
 // every change. Coming back from a record screen, it reads the day again and takes the rows those
 // screens keep (readings, records, medicines) from the server, so the save sends them as they are.
 #include "healthdata/report/DayReportModels.h"
+#include "healthdata/report/DayReportReply.h"
 #include "healthdata/report/HealthDataEditTableViewCell.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
@@ -22,7 +23,7 @@ class EditHealthDatasViewController : public platform::ViewController,
                                       public HealthDataEditTableViewCellDelegate {
     Q_OBJECT
 public:
-    using ParamsBlock = std::function<void(const QJsonObject& data)>;
+    using ParamsBlock = std::function<void(const DayReportReply& reply)>;
     explicit EditHealthDatasViewController(QObject* parent = nullptr);
 
     void setRecoveryPlanStreamFormId(const QString& id) { formId_ = id; }

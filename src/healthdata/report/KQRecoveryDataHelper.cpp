@@ -194,12 +194,12 @@ void KQRecoveryDataHelper::queryDataWithSuccessBlock(std::function<void()> succe
         platform::ProgressHUD::dismiss();
     };
     healthdata::service::queryWeek(params,
-        [self, success, finish](const QJsonValue& data) {
+        [self, success, finish](const std::optional<QJsonObject>& week) {
             if (!self) return;
-            if (data.isObject()) {
-                self->params_ = data.toObject();
+            if (week) {
+                self->params_ = *week;
                 self->preWeekNil_ = self->nextWeekNil_ = false;
-                self->AnalyticalDataWithParams(data.toObject(), success);
+                self->AnalyticalDataWithParams(*week, success);
             } else {
                 if (self->model_) {
                     self->model_->controlLevel.reset();

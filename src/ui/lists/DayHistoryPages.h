@@ -2,16 +2,16 @@
 // The days of a day-paged history (PEF, symptoms, medication) in a paged list. Page 1 asks for the
 // chosen day, a later page for the day before the oldest day shown (the chosen day again when there
 // is none or it is malformed). A reply holds its days under one key and says whether older days
-// remain; only a first page that holds a list of days replaces the user's stored copy. The frame's
+// remain (the service reads it into a DayHistoryPage); only a first page that holds a list of days
+// replaces the user's stored copy. The frame's
 // footer shows while older days remain, and its header and footer stop with each reply.
-#include "core/model/Model.h"
+#include "core/model/DayHistoryPage.h"
 #include "core/session/KQUtilsUser.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/TableView.h"
 #include "ui/lists/DayHistoryChrome.h"
 #include "ui/lists/PagedList.h"
 
-#include <QJsonObject>
 #include <QJsonValue>
 
 #include <functional>
@@ -21,12 +21,12 @@ template <class Day>
 class DayHistoryPages {
 public:
     using Pages = PagedList<Day>;
+    using Ok = std::function<void(const DayHistoryPage<Day>&)>;
     using Done = std::function<void(const QJsonValue&)>;
     struct Source {
-        QString recordsKey;                                          // the reply's list of days
         QString failText;                                            // shown when a page fails
         std::function<QString(const Day&)> dayBefore;                // empty when the row's day is malformed
-        std::function<void(const QString& day, Done ok, Done fail)>  query;
+        std::function<void(const QString& day, Ok ok, Done fail)>    query;
         std::function<void(const QString& userId, const QList<Day>& days)> replaceStored;
     };
 
@@ -68,12 +68,10 @@ private:
             if (!before.isEmpty()) day = before;
         }
         m_source.query(day,
-            [reply, userId, key = m_source.recordsKey, store = m_source.replaceStored](const QJsonValue& data) {
-                const QJsonObject d = data.toObject();
-                const QJsonValue records = d.value(key);
-                typename Pages::Page days{model::fromJsonArray<Day>(records), d.value(QStringLiteral("hasMore")).toBool()};
+            [reply, userId, store = m_source.replaceStored](const DayHistoryPage<Day>& page) {
+                typename Pages::Page days{page.days, page.hasMore};
                 for (auto& x : days.rows) x.currentUserId = userId;
-                if (reply.page() == 1 && reply.isCurrent() && records.isArray()) store(userId, days.rows);
+                if (reply.page() == 1 && reply.isCurrent() && page.listed) store(userId, days.rows);
                 reply(std::move(days));
             },
             [reply, text = m_source.failText](const QJsonValue&) {

@@ -1,12 +1,6 @@
-#include "healthdata/records/RecordMenus.h"
+#include "healthdata/records/RecordMenuViewController.h"
 
 #include "core/util/KQViewHelpers.h"
-#include "healthdata/records/HealthDayViewController.h"
-#include "healthdata/records/UserHealthImageAddViewController.h"
-#include "healthdata/records/UserHealthImageViewController.h"
-#include "healthdata/records/VitalSignAddViewController.h"
-#include "healthdata/records/VitalSignHistoryViewController.h"
-#include "medicine/MedicineRoutes.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -80,57 +74,3 @@ void RecordMenuViewController::didSelectRow(platform::TableView& table, platform
     }
     table.deselectRow(ip, true);
 }
-
-namespace {
-template <class S>
-RecordMenuViewController::Screen plain() {
-    return [] { return new S; };
-}
-
-template <class S>
-RecordMenuViewController::Screen withScence(qint64 s) {
-    return [s] {
-        auto* screen = new S;
-        screen->setScence(s);
-        return screen;
-    };
-}
-
-template <class S>
-RecordMenuViewController::Screen withType(qint64 t) {
-    return [t] {
-        auto* screen = new S;
-        screen->setType(t);
-        return screen;
-    };
-}
-
-// The medicines' screens belong to their own subsystem.
-template <class Route>
-RecordMenuViewController::Screen routed() {
-    return [] { return route::make(Route{}); };
-}
-} // namespace
-
-MainSignViewController::MainSignViewController(QObject* parent)
-    : RecordMenuViewController(QStringLiteral("主要体征"), {
-        {QStringLiteral("血压"), plain<BloodPressAddViewController>(), plain<BloodPressureViewController>()},
-        {QStringLiteral("心率"), plain<HeartRateAddViewController>(), plain<HeartRateViewController>()},
-        {QStringLiteral("呼吸次数"), plain<BreathingAddViewController>(), plain<BreathingViewController>()},
-    }, parent) {}
-
-HealthDailyViewController::HealthDailyViewController(QObject* parent)
-    : RecordMenuViewController(QStringLiteral("每日健康"), {
-        {QStringLiteral("饮食情况"), withScence<HealthDayAddViewController>(11), withScence<HealthDayViewController>(11)},
-        {QStringLiteral("睡眠情况"), withScence<HealthDayAddViewController>(12), withScence<HealthDayViewController>(12)},
-        {QStringLiteral("运动情况"), withScence<HealthDayAddViewController>(13), withScence<HealthDayViewController>(13)},
-        {QStringLiteral("服药情况"), routed<DrugHistoryAddRoute>(), routed<DrugHistoryRoute>()},
-    }, parent) {}
-
-ImageHistoryViewController::ImageHistoryViewController(QObject* parent)
-    : RecordMenuViewController(QStringLiteral("每日健康"), {
-        {QStringLiteral("化验资料"), withType<UserHealthImageAddViewController>(5), withType<UserHealthImageViewController>(0)},
-        {QStringLiteral("影相资料"), withType<UserHealthImageAddViewController>(1), withType<UserHealthImageViewController>(1)},
-        {QStringLiteral("腔镜资料"), withType<UserHealthImageAddViewController>(2), withType<UserHealthImageViewController>(2)},
-        {QStringLiteral("功能检查"), withType<UserHealthImageAddViewController>(3), withType<UserHealthImageViewController>(3)},
-    }, parent) {}

@@ -1,7 +1,8 @@
 #pragma once
 // The small menus of the record screens: each kind has a row that opens its entry screen and a
-// row ("查看当前资料") that opens its history.
+// row ("查看当前资料") that opens its history. The menus themselves are its subclasses.
 #include "platform/ui/screens/ViewController.h"
+#include "core/route/Routes.h"
 #include "platform/ui/views/TableView.h"
 
 #include <functional>
@@ -43,23 +44,34 @@ private:
     platform::TableView* m_table = nullptr;
 };
 
-// "主要体征": blood pressure, heart rate and breathing.
-class MainSignViewController : public RecordMenuViewController {
-    Q_OBJECT
-public:
-    explicit MainSignViewController(QObject* parent = nullptr);
-};
+// How a menu row makes its screen.
+namespace recordmenu {
+template <class S>
+RecordMenuViewController::Screen plain() {
+    return [] { return new S; };
+}
 
-// "每日健康": diet, sleep, sport and medicines.
-class HealthDailyViewController : public RecordMenuViewController {
-    Q_OBJECT
-public:
-    explicit HealthDailyViewController(QObject* parent = nullptr);
-};
+template <class S>
+RecordMenuViewController::Screen withScence(qint64 s) {
+    return [s] {
+        auto* screen = new S;
+        screen->setScence(s);
+        return screen;
+    };
+}
 
-// The image kinds: laboratory tests, imaging, endoscopy and function tests.
-class ImageHistoryViewController : public RecordMenuViewController {
-    Q_OBJECT
-public:
-    explicit ImageHistoryViewController(QObject* parent = nullptr);
-};
+template <class S>
+RecordMenuViewController::Screen withType(qint64 t) {
+    return [t] {
+        auto* screen = new S;
+        screen->setType(t);
+        return screen;
+    };
+}
+
+// The medicines' screens belong to their own subsystem.
+template <class Route>
+RecordMenuViewController::Screen routed() {
+    return [] { return route::make(Route{}); };
+}
+} // namespace recordmenu

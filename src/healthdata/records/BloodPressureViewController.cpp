@@ -1,0 +1,7 @@
+#include "healthdata/records/BloodPressureViewController.h"
+
+#include "healthdata/records/BloodPressAddViewController.h"
+
+BloodPressureViewController::BloodPressureViewController(QObject* parent)
+    : VitalSignHistoryViewController({healthrecords::BloodPressure, QStringLiteral("血压"),
+        QString::fromLatin1(healthrecords::kRefreshBloodPressureHistory), [] { return new BloodPressAddViewController(); }}, parent) {}

@@ -1,0 +1,7 @@
+#include "healthdata/records/HeartRateViewController.h"
+
+#include "healthdata/records/HeartRateAddViewController.h"
+
+HeartRateViewController::HeartRateViewController(QObject* parent)
+    : VitalSignHistoryViewController({healthrecords::HeartRate, QStringLiteral("心率"),
+        QString::fromLatin1(healthrecords::kRefreshHeartRateHistory), [] { return new HeartRateAddViewController(); }}, parent) {}
