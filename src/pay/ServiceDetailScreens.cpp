@@ -5,6 +5,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorRoutes.h"
+#include "pay/PayService.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
@@ -27,21 +28,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <algorithm>
-
-const model::ModelTable<AsthmaServiceDetail>& AsthmaServiceDetail::table() {
-    using M = AsthmaServiceDetail;
-    static const model::ModelTable<M> t{"AsthmaServiceDetailTable", "", {
-        model::local("currentUserId", &M::currentUserId),
-        model::field("day", &M::day),
-        model::field("totalDay", &M::totalDay),
-        model::field("doctorName", &M::doctorName),
-        model::field("doctorHeadUrl", &M::doctorHeadUrl),
-        model::field("startTime", &M::startTime),
-        model::field("endTime", &M::endTime),
-        model::field("useDetails", &M::useDetails),
-    }};
-    return t;
-}
 
 namespace {
 platform::Label* serviceLabel(QWidget* parent, double size, const QColor& c, Qt::Alignment a = Qt::AlignLeft) {
@@ -124,12 +110,11 @@ void AsthmaServiceDetailViewController::viewDidLayoutSubviews() {
 void AsthmaServiceDetailViewController::queryData() {
     platform::ProgressHUD::showInfo(QStringLiteral("加载中..."));
     QPointer<AsthmaServiceDetailViewController> self(this);
-    KQNetWorkApi::startRequestWithParams(QJsonObject(), KQWebHost::asthmaServiceDetailUrl(), QStringLiteral("服务详情"),
-        QRNRequestMethodGet, -1,
-        [self](const QJsonValue& data, bool) {
+    pay::service::asthmaServiceDetail(
+        [self](const std::optional<AsthmaServiceDetail>& detail) {
             platform::ProgressHUD::dismiss();
-            if (!self || !data.isObject()) return;
-            self->m_detail = model::fromJson<AsthmaServiceDetail>(data.toObject());
+            if (!self || !detail) return;
+            self->m_detail = *detail;
             self->refreshView();
         },
         [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("加载失败")); });
@@ -185,18 +170,15 @@ void AsthmaServiceDetailViewController::refreshView() {
     for (QWidget* item : m_items) item->deleteLater();
     m_items.clear();
     double bottom = 0;
-    const QJsonArray details = m_detail ? m_detail->useDetails : QJsonArray();
+    const QList<ServiceUseRecord> details = m_detail ? m_detail->uses() : QList<ServiceUseRecord>();
     for (int i = 0; i < details.size(); ++i) {
-        const QJsonObject d = details.at(i).toObject();
-        qint64 total = 0, used = 0;
-        model::int64FromJson(d.value(QStringLiteral("totalTimes")), total);
-        model::int64FromJson(d.value(QStringLiteral("usedTimes")), used);
+        const qint64 total = details.at(i).totalTimes, used = details.at(i).usedTimes;
         auto* item = new QWidget(m_usage);
         const double ix = sw * 45 / 320 + (i % 2 ? w / 2 : 0);
         const double iy = 53 + 90 * (i / 2);
         platform::View::setFrame(item, QRectF(ix, iy, 80, 60));
         auto* title = serviceLabel(item, 15, kqtheme::appGreen());
-        title->setText(d.value(QStringLiteral("serviceName")).toString());
+        title->setText(details.at(i).serviceName);
         title->setFrame(QRectF(0, 0, 80, 16));
         auto* t = serviceLabel(item, 14, kqtheme::darkText());
         t->setText(QStringLiteral("总共%1次").arg(total));
@@ -277,12 +259,11 @@ platform::Button* RehabilitationDetailViewController::purchaseButton() const {
 
 void RehabilitationDetailViewController::refreshView() {
     // Without an offer there is neither a page nor a price to show, and nothing to buy.
-    if (m_bottom && m_bottom->doneButton()) m_bottom->doneButton()->setEnabled(!m_service.isEmpty());
-    if (!m_web || m_service.isEmpty()) return;
-    m_web->setWebUrl(m_service.value(QStringLiteral("descUrl")).toString());
+    if (m_bottom && m_bottom->doneButton()) m_bottom->doneButton()->setEnabled(m_offer.has_value());
+    if (!m_web || !m_offer) return;
+    m_web->setWebUrl(m_offer->descUrl);
     m_web->reloadWithWebUrl();
-    m_buttonTitle = QStringLiteral("购买%1(%2)").arg(m_service.value(QStringLiteral("serviceName")).toString(),
-                                                  m_service.value(QStringLiteral("discountPrices")).toVariant().toString());
+    m_buttonTitle = QStringLiteral("购买%1(%2)").arg(m_offer->serviceName, m_offer->discountPrices);
     if (m_bottom && m_bottom->doneButton()) m_bottom->doneButton()->setTitle(m_buttonTitle);
 }
 
@@ -296,9 +277,7 @@ QString RehabilitationDetailViewController::warningText() const {
 }
 
 void RehabilitationDetailViewController::purchaseAction(platform::Button* sender) {
-    qint64 doctorClass = 0, teamClass = 0;
-    model::int64FromJson(m_service.value(QStringLiteral("serviceClass")), doctorClass);
-    model::int64FromJson(m_service.value(QStringLiteral("doctorTeamServiceClass")), teamClass);
+    const qint64 doctorClass = m_offer ? m_offer->serviceClass : 0, teamClass = m_offer ? m_offer->doctorTeamServiceClass : 0;
     if (m_doctorId.isEmpty() && m_teamId.isEmpty()) {
         // The doctors and teams who offer this plan; the one opened there sells it.
         platform::NavigationController* nav = KQUtils::navigationControllerForView(view());
@@ -320,8 +299,7 @@ void RehabilitationDetailViewController::purchaseAction(platform::Button* sender
 }
 
 void RehabilitationDetailViewController::purchase(platform::Button* sender) {
-    qint64 cls = 0;
-    model::int64FromJson(m_service.value(m_doctorId.isEmpty() ? QStringLiteral("doctorTeamServiceClass") : QStringLiteral("serviceClass")), cls);
+    const qint64 cls = !m_offer ? 0 : m_doctorId.isEmpty() ? m_offer->doctorTeamServiceClass : m_offer->serviceClass;
     PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoctorId(
         m_doctorId, m_teamId, int(cls), sender, KQUtils::navigationControllerForView(view()));
 }

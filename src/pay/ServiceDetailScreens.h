@@ -4,6 +4,7 @@
 #include "discover/CommonWebViewController.h"
 
 #include "core/model/Model.h"
+#include "core/model/PayRecords.h"
 #include "platform/ui/screens/ViewController.h"
 
 #include <QJsonArray>
@@ -11,18 +12,6 @@
 
 class HealthBottomButtonView;
 namespace platform { class Button; class ImageView; class Label; class ScrollView; }
-
-struct AsthmaServiceDetail {
-    QString currentUserId;
-    qint64 day = 0;
-    qint64 totalDay = 0;
-    QString doctorName;
-    QString doctorHeadUrl;
-    QString startTime;
-    QString endTime;
-    QJsonArray useDetails;
-    static const model::ModelTable<AsthmaServiceDetail>& table();
-};
 
 class AsthmaServiceDetailViewController : public platform::ViewController {
     Q_OBJECT
@@ -89,9 +78,15 @@ public:
     void setDoctorTeamName(const QString& v) { m_teamName = v; }
     qint64 doingRehabilitationServiceType() const { return m_doing; }
     void setDoingRehabilitationServiceType(qint64 v) { m_doing = v; }
-    QVariantMap serviceMap() const { return m_service.toVariantMap(); }
-    void setServiceMap(const QVariantMap& m) { m_service = QJsonObject::fromVariantMap(m); }
-    void setRehabilitationServiceModel(const QJsonObject& o) { m_service = o; }
+    QVariantMap serviceMap() const { return m_offer ? m_offer->source.toVariantMap() : QVariantMap(); }
+    void setServiceMap(const QVariantMap& m) {
+        const QJsonObject o = QJsonObject::fromVariantMap(m);
+        m_offer = o.isEmpty() ? std::nullopt : std::optional(RehabilitationOfferRecord::fromJson(o));
+    }
+    // An offer without any of its fields is no offer.
+    void setRehabilitationServiceModel(const RehabilitationOfferRecord& offer) {
+        m_offer = offer.source.isEmpty() ? std::nullopt : std::optional(offer);
+    }
 
     void refreshView();
     void purchaseAction(platform::Button* sender = nullptr);
@@ -114,7 +109,7 @@ private:
 
     QString m_doctorId, m_doctorName, m_teamId, m_teamName, m_buttonTitle;
     qint64 m_doing = 0;
-    QJsonObject m_service;
+    std::optional<RehabilitationOfferRecord> m_offer;
     CommonWebViewController* m_web = nullptr;
     HealthBottomButtonView* m_bottom = nullptr;
 };

@@ -107,9 +107,9 @@ void AthsmaHistoryViewController::viewDidLayoutSubviews() {
 
 void AthsmaHistoryViewController::queryInitInfo() {
     QPointer<AthsmaHistoryViewController> self(this);
-    profile::service::queryAsthmaInitInfo([self](const QJsonValue& data) {
-        if (!self || !data.isObject()) return;
-        self->m_info = model::fromJson<AsthmaInitInfoModel>(data.toObject());
+    profile::service::queryAsthmaInitInfo([self](const AsthmaInitInfoModel& info) {
+        if (!self) return;
+        self->m_info = info;
         self->setupInitInfo();
     }, {});
 }
@@ -206,7 +206,9 @@ void AthsmaHistoryViewController::nextAction(platform::Button* sender) {
                            {QStringLiteral("saveType"), 1}};
     QPointer<AthsmaHistoryViewController> self(this);
     profile::runStepSave(this, sender, QStringLiteral("提交中..."),
-        [body](auto ok, auto fail) { profile::service::saveAsthmaInitInfo(body, QStringLiteral("设置哮喘史"), ok, fail); },
+        [body](auto ok, auto fail) {
+            profile::service::saveAsthmaInitInfo(body, QStringLiteral("设置哮喘史"), [ok] { ok(QJsonValue()); }, fail);
+        },
         m_fromBasic, QStringLiteral("提交失败，请重新提交！"),
         [self](const QJsonValue&) { if (self) route::push(self, new AsthmaSmokeHistoryViewController); });
 }
@@ -289,12 +291,11 @@ void AsthmaSmokeHistoryViewController::queryInitInfo() {
         self->m_read = Read::Failed;
         profile::showReadFailure(QStringLiteral("吸烟史"), [self] { if (self) self->queryInitInfo(); });
     };
-    profile::service::queryAsthmaInitInfo([self, failed](const QJsonValue& data) {
+    // A reply without the file is no better than none (it fails): the switches would say "no smoking".
+    profile::service::queryAsthmaInitInfo([self](const AsthmaInitInfoModel& info) {
         if (!self) return;
-        // A reply without the file is no better than none: the switches would say "no smoking".
-        if (!data.isObject()) return failed();
         self->m_read = Read::Loaded;
-        self->setupInitInfo(model::fromJson<AsthmaInitInfoModel>(data.toObject()));
+        self->setupInitInfo(info);
     }, [failed](const QJsonValue&) { failed(); });
 }
 
@@ -339,7 +340,9 @@ void AsthmaSmokeHistoryViewController::nextAction(platform::Button* sender) {
     }
     QPointer<AsthmaSmokeHistoryViewController> self(this);
     profile::runStepSave(this, sender, QStringLiteral("提交中..."),
-        [body](auto ok, auto fail) { profile::service::saveAsthmaInitInfo(body, QStringLiteral("设置吸烟史"), ok, fail); },
+        [body](auto ok, auto fail) {
+            profile::service::saveAsthmaInitInfo(body, QStringLiteral("设置吸烟史"), [ok] { ok(QJsonValue()); }, fail);
+        },
         m_fromBasic, QStringLiteral("提交失败，请重新提交！"),
         [self](const QJsonValue&) { if (self) route::push(self, new AsthmaAllergiesViewController); });
 }
@@ -381,10 +384,10 @@ void AsthmaAllergiesViewController::viewDidLayoutSubviews() {
 void AsthmaAllergiesViewController::queryAllergiesList() {
     QPointer<AsthmaAllergiesViewController> self(this);
     profile::service::queryAsthmaTriggerOptions(
-        [self](const QJsonValue& data) {
+        [self](const QList<AsthmaTriggerModel>& list) {
             platform::ProgressHUD::dismiss();
             if (!self) return;
-            self->m_list = model::fromJsonArray<AsthmaTriggerModel>(data);
+            self->m_list = list;
             self->m_loaded = true;
             self->setupScrollView();
         },
@@ -465,7 +468,7 @@ void AsthmaAllergiesViewController::nextAction(platform::Button* sender) {
     const QJsonObject body = profile::allergySaveBody(m_list);
     QPointer<AsthmaAllergiesViewController> self(this);
     profile::runStepSave(this, sender, QStringLiteral("添加中..."),
-        [body](auto ok, auto fail) { profile::service::saveAsthmaTriggers(body, ok, fail); },
+        [body](auto ok, auto fail) { profile::service::saveAsthmaTriggers(body, [ok] { ok(QJsonValue()); }, fail); },
         m_fromBasic, QStringLiteral("添加过敏史失败"),
         [self](const QJsonValue&) { if (self) route::push(self, new AsthmaSeizureTypeViewController); });
 }

@@ -149,7 +149,7 @@ void AsthmaSeizureTypeViewController::doneAction(platform::Button* sender) {
     if (button) platform::SaveGuard::begin(button);
     const bool fromBasic = m_fromBasic;
     profile::service::saveAsthmaInitInfo(body, QStringLiteral("添加用户发作类型"),
-        [self, button, fromBasic](const QJsonValue& data) {
+        [self, button, fromBasic](const AsthmaTypeResultModel& verdict) {
             if (button) platform::SaveGuard::done(button);
             platform::ProgressHUD::dismiss();
             notify::post(HomeNeedsRefresh{});
@@ -160,7 +160,7 @@ void AsthmaSeizureTypeViewController::doneAction(platform::Button* sender) {
                 return;
             }
             auto* result = new AsthmaTypeResultViewController;
-            result->setResultMode(model::fromJson<AsthmaTypeResultModel>(data.toObject()));
+            result->setResultMode(verdict);
             route::push(self, result);
         },
         [button](const QJsonValue&) {

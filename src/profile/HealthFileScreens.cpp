@@ -309,13 +309,11 @@ void PastHistoryViewController::queryStoredValues() {
     QPointer<PastHistoryViewController> self(this);
     for (int row = 0; row < 3; ++row) {
         const int scene = scenes[row];
-        profile::service::queryUserHealth(scene, QString(), [self, row, scene](const QJsonValue& data) {
+        profile::service::queryUserHealth(scene, QString(), [self, row, scene](const UserHealthRecord& r) {
             if (!self) return;
             // Marital status and career come as the text itself; drinking inside its record.
-            QString value;
-            if (data.isString()) value = data.toString();
-            else if (data.isObject()) value = data.toObject().value(profile::sceneFieldKey(scene)).toString();
-            if (scene < 3 && !data.isString()) value.clear();
+            QString value = r.text ? *r.text : r.value;
+            if (scene < 3 && !r.text) value.clear();
             self->m_values[row] = value;
             if (self->m_table) self->m_table->reloadData();
         }, {});

@@ -66,18 +66,17 @@ void UserHealthSinleHistoryAddViewController::viewDidLoad() {
     m_row->setText(QStringLiteral("   ") + m_shown);
     if (!m_strings.isEmpty()) m_picker->selectRow(0, 0);
 
-    profile::service::queryUserHealth(scene, m_memberId, [self](const QJsonValue& data) { if (self) self->applyQueryReply(data); }, {});
+    profile::service::queryUserHealth(scene, m_memberId, [self](const UserHealthRecord& r) { if (self) self->applyQueryReply(r); }, {});
 }
 
-void UserHealthSinleHistoryAddViewController::applyQueryReply(const QJsonValue& data) {
+void UserHealthSinleHistoryAddViewController::applyQueryReply(const UserHealthRecord& r) {
     m_loaded = true;
     const int scene = int(m_scence);
     if (scene < 3) {
-        m_select = data.isString() ? data.toString() : QString();
+        m_select = r.text.value_or(QString());
     } else {
-        const QJsonObject o = data.toObject();
-        model::stringFromJson(o.value(QStringLiteral("id")), m_modifyId);
-        if (scene <= 5) m_select = o.value(profile::sceneFieldKey(scene)).toString();
+        if (r.id) m_modifyId = *r.id;
+        if (scene <= 5) m_select = r.value;
     }
     m_shown = m_select;
     m_row->setText(QStringLiteral("   ") + m_shown);
@@ -111,7 +110,7 @@ void UserHealthSinleHistoryAddViewController::save() {
     const QString recordId = scene >= 3 ? m_modifyId : QString();
     QPointer<UserHealthSinleHistoryAddViewController> self(this);
     profile::service::modifyUserHealth(scene, m_memberId, recordId, m_select,
-                              [self](const QJsonValue&) { if (self) profile::popScreen(self); }, {});
+                              [self] { if (self) profile::popScreen(self); }, {});
 }
 
 // ---- list screen ----
@@ -146,14 +145,11 @@ void UserHealthMultiHistoryViewController::viewDidLayoutSubviews() {
 void UserHealthMultiHistoryViewController::refreshHeader() {
     QPointer<UserHealthMultiHistoryViewController> self(this);
     const int scene = int(m_scence);
-    profile::service::queryUserHealth(scene, m_memberId, [self, scene](const QJsonValue& data) {
+    profile::service::queryUserHealth(scene, m_memberId, [self](const UserHealthRecord& r) {
         if (!self) return;
-        const QJsonObject o = data.toObject();
-        self->m_modifyId.clear();
-        model::stringFromJson(o.value(QStringLiteral("id")), self->m_modifyId);
+        self->m_modifyId = r.id.value_or(QString());
         self->m_entries->clear();
-        const QString text = o.value(profile::sceneFieldKey(scene)).toString();
-        if (!text.isEmpty()) self->m_entries->append(profile::splitHistory(text));
+        if (!r.value.isEmpty()) self->m_entries->append(profile::splitHistory(r.value));
         self->m_loaded = true;
         self->reloadScrollView();
     }, {});
@@ -400,7 +396,7 @@ void UserHealthMultiHistoryAddViewController::deleteDiseaseWithIndexPath(platfor
 void UserHealthMultiHistoryAddViewController::save() {
     QPointer<UserHealthMultiHistoryAddViewController> self(this);
     profile::service::modifyUserHealth(int(m_scence), m_memberId, m_modifyId, m_selectString,
-                              [self](const QJsonValue&) { if (self) profile::popScreen(self); }, {});
+                              [self] { if (self) profile::popScreen(self); }, {});
 }
 
 // ---- common item picker ----

@@ -2,6 +2,7 @@
 // The health file's history fields: a single-choice entry (marital status, career, smoking,
 // drinking), the list fields (allergies, diseases, surgeries) with their list screen and editor,
 // and the picker of common items.
+#include "core/model/ProfileRecords.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/TextField.h"
@@ -41,7 +42,7 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
-    void applyQueryReply(const QJsonValue& data);
+    void applyQueryReply(const UserHealthRecord& r);
     qint64 m_scence = 0;
     QString m_memberId, m_select, m_shown, m_modifyId;
     QStringList m_strings;
