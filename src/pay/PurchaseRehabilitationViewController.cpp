@@ -1,7 +1,7 @@
 #include "pay/PurchaseRehabilitationViewController.h"
 
-#include "pay/ServiceDetailScreens.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/RehabilitationDetailViewController.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "pay/PayService.h"
 
 #include "core/endpoints/KQWebHost.h"

@@ -1,4 +1,4 @@
-#include "pay/wallet/BankScreens.h"
+#include "pay/wallet/WithdrawViewController.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -14,6 +14,8 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
 #include "ui/lists/UITableViewEmptyView.h"
+#include "pay/wallet/SelectBankViewController.h"
+#include "pay/wallet/WithdrawResultViewController.h"
 
 #include <cmath>
 
@@ -26,185 +28,7 @@ double typedAmount(const QString& text) {
     return ok && std::isfinite(v) ? v : 0;
 }
 
-platform::TableView* fullTable(platform::ViewController* screen, platform::TableViewDataSource* ds, platform::TableViewDelegate* d,
-                               const QString& name) {
-    auto* t = new platform::TableView(screen->view());
-    t->setObjectName(name);
-    platform::View::setBackgroundColor(t, Qt::transparent);
-    KQUtils::processTableView(t);
-    t->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    platform::View::setFrame(t, QRectF(0, 64, kqtheme::screenWidth(), kqtheme::screenHeight() - 64));
-    t->setDataSource(ds);
-    t->setDelegate(d);
-    t->show();
-    return t;
-}
-
 } // namespace
-
-// ---- bound cards ----
-
-BankCardsTableViewCell::BankCardsTableViewCell(QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("BankCardsTableViewCellIdentifier"), parent) {
-    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    m_logo = new platform::ImageView(contentView());
-    platform::View::setFrame(m_logo, QRectF(15, 19.5, 36, 36));
-    m_name = paywidgets::label(contentView(), QString(), 17, Qt::black, QStringLiteral("bankCardName"));
-    m_name->setFrame(QRectF(67, 15, kqtheme::screenWidth() - 82, 20));
-    m_tail = paywidgets::label(contentView(), QString(), 12, kqtheme::rgb(153, 153, 153), QStringLiteral("bankCardTail"));
-    m_tail->setFrame(QRectF(67, 44, kqtheme::screenWidth() - 82, 15));
-    KQUtils::addBottomLineForCell(this);
-}
-
-void BankCardsTableViewCell::setBankCardModel(const BankCardModel& m) {
-    m_model = m;
-    m_logo->setImage(kqtheme::imageNamed(m.bankCode));
-    m_name->setText(m.bankName);
-    m_tail->setText(QStringLiteral("尾号") + m.cardLast + QStringLiteral("  ") + (m.cardType == 2 ? QStringLiteral("信用卡") : QStringLiteral("储蓄卡")));
-}
-
-BankCardsViewController::BankCardsViewController(QObject* parent) : platform::ViewController(parent) { setHidesBottomBarWhenPushed(true); }
-
-void BankCardsViewController::viewDidLoad() {
-    paywidgets::setUpScreen(this, QStringLiteral("银行卡管理"));
-    QPointer<BankCardsViewController> self(this);
-    navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(QStringLiteral("支持银行"), [self] {
-        if (self) paywidgets::push(self.data(), new SupportBankListViewController());
-    }, this));
-    m_table = fullTable(this, this, this, QStringLiteral("bankCardsTable"));
-    reload();
-}
-
-void BankCardsViewController::reload() {
-    QPointer<BankCardsViewController> self(this);
-    pay::service::queryBoundCards([self](std::optional<QList<BankCardModel>> cards) {
-        if (!self || !cards) return;
-        self->m_cards = *cards;
-        self->m_table->reloadData();
-        UITableView::showEmptyView(self->m_table, self->m_cards.isEmpty(), QStringLiteral("暂无绑定的银行卡"));
-    });
-}
-
-platform::TableViewCell* BankCardsViewController::cellForRow(platform::TableView& table, platform::IndexPath path) {
-    auto* cell = qobject_cast<BankCardsTableViewCell*>(table.dequeueReusableCell(QStringLiteral("BankCardsTableViewCellIdentifier")));
-    if (!cell) cell = new BankCardsTableViewCell();
-    cell->setBankCardModel(m_cards.value(path.row));
-    return cell;
-}
-
-// ---- supported banks ----
-
-SupportBankCardTableViewCell::SupportBankCardTableViewCell(const QString& reuseIdentifier, QWidget* parent)
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, reuseIdentifier, parent) {
-    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    const double W = kqtheme::screenWidth();
-    m_icon = new platform::ImageView(contentView());
-    platform::View::setFrame(m_icon, QRectF(15, 19.5, 36, 36));
-    m_title = paywidgets::label(contentView(), QString(), 16, Qt::black, QStringLiteral("supportBankTitle"));
-    m_title->setFrame(QRectF(67, 17, 67, 16));
-    m_subTitle = paywidgets::label(contentView(), QString(), 12, kqtheme::darkText(), QStringLiteral("supportBankType"));
-    m_subTitle->setFrame(QRectF(148, 20, 39, 12));
-    m_detail = paywidgets::label(contentView(), QString(), 11, kqtheme::midText(), QStringLiteral("supportBankLimit"));
-    m_detail->setFrame(QRectF(67, 45, W - 67, 11));
-    KQUtils::addBottomLineForCell(this);
-}
-
-SupportBankListViewController::SupportBankListViewController(QObject* parent) : platform::ViewController(parent) {
-    setHidesBottomBarWhenPushed(true);
-}
-
-void SupportBankListViewController::setUpdatas() {
-    static const char* const kRows[][3] = {
-        {"工商银行", "ICBC", "单笔限额5万"}, {"农业银行", "ABC", "单笔限额20万（6:00-20:00） 2万（20:01-5:59）"},
-        {"建设银行", "CCB", "单笔限额20万"}, {"中国银行", "BOC", "单笔限额1万"}, {"邮储银行", "PSBC", "单笔限额1万"},
-        {"招商银行", "CMB", "单笔限额5万"}, {"光大银行", "CEB", "单笔限额20万"}, {"广发银行", "CGB", "单笔限额20万"},
-        {"平安银行", "PAB", "单笔限额20万"}, {"华夏银行", "HXB", "单笔限额20万"}, {"交通银行", "BCM", "单笔限额20万"},
-        {"民生银行", "CMBC", "单笔限额20万"}, {"浦发银行", "SPDB", "单笔限额20万"}, {"兴业银行", "CIB", "单笔限额20万"},
-        {"浙商银行", "CZB", "单笔限额20万"}, {"中信银行", "ECITIC", "单笔限额20万"}};
-    m_rows.clear();
-    for (const auto& r : kRows)
-        m_rows.append({{QStringLiteral("name"), QString::fromUtf8(r[0])}, {QStringLiteral("type"), QStringLiteral("借记卡")},
-                       {QStringLiteral("limit"), QString::fromUtf8(r[2])}, {QStringLiteral("image"), QString::fromLatin1(r[1])}});
-}
-
-void SupportBankListViewController::viewDidLoad() {
-    paywidgets::setUpScreen(this, QStringLiteral("支持银行卡"));
-    setUpdatas();
-    m_table = fullTable(this, this, this, QStringLiteral("supportBankTable"));
-    m_table->reloadData();
-}
-
-platform::TableViewCell* SupportBankListViewController::cellForRow(platform::TableView& table, platform::IndexPath path) {
-    auto* cell = qobject_cast<SupportBankCardTableViewCell*>(table.dequeueReusableCell(QStringLiteral("SupportCellIdentifier")));
-    if (!cell) cell = new SupportBankCardTableViewCell();
-    const QVariantMap row = m_rows.value(path.row);
-    const QString logo = row.value(QStringLiteral("image")).toString();
-    cell->iconImageView()->setImage(kqtheme::imageNamed(logo));
-    cell->titleLabel()->setText(row.value(QStringLiteral("name")).toString());
-    cell->subTitleLabel()->setText(row.value(QStringLiteral("type")).toString());
-    cell->detailLabel()->setText(row.value(QStringLiteral("limit")).toString());
-    return cell;
-}
-
-// ---- bank choice ----
-
-SelectBankViewController::SelectBankViewController(QObject* parent) : platform::ViewController(parent) { setHidesBottomBarWhenPushed(true); }
-
-void SelectBankViewController::viewDidLoad() {
-    paywidgets::setUpScreen(this, QStringLiteral("支持银行卡"));
-    m_table = fullTable(this, this, this, QStringLiteral("selectBankTable"));
-    QPointer<SelectBankViewController> self(this);
-    pay::service::queryWithdrawalBanks([self](std::optional<QList<WBLModel>> banks) {
-        if (!self || !banks) return;
-        self->m_banks = *banks;
-        self->m_table->reloadData();
-    });
-}
-
-platform::TableViewCell* SelectBankViewController::cellForRow(platform::TableView& table, platform::IndexPath path) {
-    platform::TableViewCell* cell = table.dequeueReusableCell(QStringLiteral("SelectBankCell"));
-    if (!cell) cell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("SelectBankCell"));
-    const WBLModel bank = m_banks.value(path.row);
-    cell->textLabel()->setText(bank.bankName);
-    cell->imageView()->setImage(kqtheme::imageNamed(bank.bankCode));
-    return cell;
-}
-
-void SelectBankViewController::didSelectRow(platform::TableView& table, platform::IndexPath path) {
-    table.deselectRow(path, true);
-    if (path.row < 0 || path.row >= m_banks.size()) return;
-    const WBLModel bank = m_banks[path.row];
-    auto select = m_select;
-    if (navigationController()) navigationController()->popViewControllerAnimated(true);
-    if (select) select(bank);
-}
-
-// ---- withdrawal result ----
-
-WithdrawResultViewController::WithdrawResultViewController(QObject* parent) : platform::ViewController(parent) {
-    setHidesBottomBarWhenPushed(true);
-}
-
-void WithdrawResultViewController::viewDidLoad() {
-    paywidgets::setUpScreen(this, QStringLiteral("提现结果"));
-    const double W = kqtheme::screenWidth();
-    auto* title = paywidgets::label(view(), QStringLiteral("提现申请已提交"), 18, kqtheme::appGreen(), QStringLiteral("withdrawResultTitle"));
-    title->setTextAlignment(Qt::AlignHCenter);
-    title->setFrame(QRectF(15, 100, W - 30, 24));
-    const QString tail = m_bankCardNumber.right(4);
-    const QString text = QStringLiteral("到账银行卡：%1 尾号%2\n提现金额：%3元\n预计到账时间：1-3个工作日").arg(m_bankCardName, tail, m_withdrawMoney);
-    auto* detail = paywidgets::label(view(), text, 14, kqtheme::darkText(), QStringLiteral("withdrawResultDetail"));
-    detail->setNumberOfLines(0);
-    detail->setFrame(QRectF(30, 140, W - 60, 70));
-    auto* done = paywidgets::greenButton(view(), QStringLiteral("完成"), QStringLiteral("withdrawResultDone"));
-    done->setFrame(QRectF(15, 240, W - 30, 45));
-    QPointer<WithdrawResultViewController> self(this);
-    done->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) {
-        if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
-    });
-}
-
-// ---- withdrawal ----
 
 WithdrawViewController::WithdrawViewController(QObject* parent) : platform::ViewController(parent) { setHidesBottomBarWhenPushed(true); }
 

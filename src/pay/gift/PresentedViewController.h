@@ -1,6 +1,5 @@
 #pragma once
-// Giving a doctor's service package to another mobile number: the receiver and package choice,
-// the gift payment from the balance, and the recharge of the shortfall.
+
 #include "pay/PayModels.h"
 #include "platform/services/AddressBook.h"
 #include "platform/ui/screens/ViewController.h"
@@ -9,7 +8,6 @@
 #include <QList>
 #include <functional>
 
-class PaymentChannelView;
 namespace platform { class Label; class TextField; class Button; class ImageView; }
 
 class SelectServiceTableViewCell : public platform::TableViewCell {
@@ -28,26 +26,6 @@ private:
     platform::ImageView* m_tick = nullptr;
     platform::Label* m_name = nullptr;
     platform::Label* m_price = nullptr;
-};
-
-// The contacts of the address book to pick one from.
-class ContactPickerViewController : public platform::ViewController, public platform::TableViewDataSource,
-                                    public platform::TableViewDelegate {
-    Q_OBJECT
-public:
-    explicit ContactPickerViewController(QObject* parent = nullptr);
-    void setPickBlock(std::function<void(const platform::AddressBook::Contact*)> b) { m_pick = std::move(b); }
-    void viewDidLoad() override;
-    int numberOfRowsInSection(platform::TableView&, int) override { return int(m_contacts.size()); }
-    platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath) override;
-    double heightForRow(platform::TableView&, platform::IndexPath) override { return 56; }
-    void didSelectRow(platform::TableView&, platform::IndexPath) override;
-    void cancel();
-private:
-    void finish(const platform::AddressBook::Contact* contact);
-    std::function<void(const platform::AddressBook::Contact*)> m_pick;
-    QList<platform::AddressBook::Contact> m_contacts;
-    platform::TableView* m_table = nullptr;
 };
 
 class PresentedViewController : public platform::ViewController, public platform::TableViewDataSource,
@@ -101,39 +79,4 @@ private:
     QWidget* m_header = nullptr;
     int m_querySerial = 0;
     int m_cellSerial = 0;
-};
-
-class PresentedPayViewController : public platform::ViewController {
-    Q_OBJECT
-public:
-    explicit PresentedPayViewController(QObject* parent = nullptr);
-    void setServiceModel(const PresentedOrderModel& m) { m_model = m; }
-    const PresentedOrderModel& serviceModel() const { return m_model; }
-    void payAction();
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-private:
-    void payWithPassword(const QString& password);
-    void showBalance();
-    PresentedOrderModel m_model;
-    platform::Label* m_balance = nullptr;
-};
-
-class PresentedRechargeViewController : public platform::ViewController {
-    Q_OBJECT
-public:
-    explicit PresentedRechargeViewController(QObject* parent = nullptr);
-    ~PresentedRechargeViewController() override;
-    void setServiceModel(const PresentedOrderModel& m) { m_model = m; }
-    double shortfall() const;
-    PaymentChannelView* channelView() const { return m_channels; }
-    platform::Label* priceLabel() const { return m_price; }
-    void aliPayAction();
-    void unionPayAction();
-    void viewDidLoad() override;
-private:
-    ConfirmOrderModel rechargeOrder(int channel) const;
-    PresentedOrderModel m_model;
-    PaymentChannelView* m_channels = nullptr;
-    platform::Label* m_price = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "pay/gift/GiftScreens.h"
+#include "pay/gift/PresentedViewController.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -8,18 +8,17 @@
 #include "pay/PayService.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
-#include "pay/orders/OrderScreens.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/TextField.h"
 #include "ui/categories/KQLabels.h"
+#include "pay/gift/ContactPickerViewController.h"
+#include "pay/gift/PresentedPayViewController.h"
 
 #include <QJsonArray>
 #include <algorithm>
-
-// ---- package row ----
 
 SelectServiceTableViewCell::SelectServiceTableViewCell(const QString& reuseIdentifier, QWidget* parent)
     : platform::TableViewCell(platform::TableViewCellStyle::Default, reuseIdentifier, parent) {
@@ -49,56 +48,6 @@ void SelectServiceTableViewCell::setIsSelected(bool on) {
     m_ticked = on;
     m_tick->setImage(kqtheme::imageNamed(on ? QStringLiteral("inquiry_check_yes") : QStringLiteral("inquiry_check_no")));
 }
-
-// ---- contact picker ----
-
-ContactPickerViewController::ContactPickerViewController(QObject* parent) : platform::ViewController(parent) {}
-
-void ContactPickerViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("通讯录"));
-    platform::View::setBackgroundColor(view(), Qt::white);
-    QPointer<ContactPickerViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(QStringLiteral("取消"), [self] { if (self) self->cancel(); }, this));
-    m_table = new platform::TableView(view());
-    m_table->setObjectName(QStringLiteral("contactTable"));
-    platform::View::setFrame(m_table, QRectF(0, 64, kqtheme::screenWidth(), kqtheme::screenHeight() - 64));
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
-    platform::AddressBook::shared().requestAccess([self](bool granted) {
-        if (!self) return;
-        if (granted) self->m_contacts = platform::AddressBook::shared().allContacts();
-        self->m_table->reloadData();
-    });
-}
-
-platform::TableViewCell* ContactPickerViewController::cellForRow(platform::TableView& table, platform::IndexPath path) {
-    platform::TableViewCell* cell = table.dequeueReusableCell(QStringLiteral("contactCell"));
-    if (!cell) cell = new platform::TableViewCell(platform::TableViewCellStyle::Subtitle, QStringLiteral("contactCell"));
-    const platform::AddressBook::Contact c = m_contacts.value(path.row);
-    cell->textLabel()->setText(c.familyName + c.givenName);
-    cell->detailTextLabel()->setText(c.phones.isEmpty() ? QString() : c.phones.first().number);
-    return cell;
-}
-
-void ContactPickerViewController::didSelectRow(platform::TableView& table, platform::IndexPath path) {
-    table.deselectRow(path, true);
-    if (path.row < 0 || path.row >= m_contacts.size()) return;
-    const platform::AddressBook::Contact contact = m_contacts[path.row];
-    finish(&contact);
-}
-
-void ContactPickerViewController::cancel() { finish(nullptr); }
-
-void ContactPickerViewController::finish(const platform::AddressBook::Contact* contact) {
-    auto pick = m_pick;
-    m_pick = nullptr;
-    platform::ViewController* shown = navigationController() ? static_cast<platform::ViewController*>(navigationController()) : this;
-    shown->dismissViewControllerAnimated(true);
-    if (pick) pick(contact);
-}
-
-// ---- receiver and package ----
 
 PresentedViewController::PresentedViewController(QObject* parent) : platform::ViewController(parent) { setHidesBottomBarWhenPushed(true); }
 
@@ -298,155 +247,4 @@ void PresentedViewController::presentedAction() {
     auto* pay = new PresentedPayViewController();
     pay->setServiceModel(order);
     paywidgets::push(this, pay);
-}
-
-// ---- gift payment ----
-
-PresentedPayViewController::PresentedPayViewController(QObject* parent) : platform::ViewController(parent) { setHidesBottomBarWhenPushed(true); }
-
-void PresentedPayViewController::viewDidLoad() {
-    paywidgets::setUpScreen(this, QStringLiteral("转赠支付"));
-    const double W = kqtheme::screenWidth();
-    auto* box = paywidgets::whiteSection(view(), QRectF(0, 79, W, 164));
-    const QStringList titles = {QStringLiteral("受赠手机号"), QStringLiteral("服务医生"), QStringLiteral("服务套餐"), QStringLiteral("支付金额")};
-    const QStringList values = {m_model.mobile, m_model.doctorName, m_model.serviceName, platform::cformat("%.2f元", m_model.payPrice)};
-    for (int i = 0; i < titles.size(); ++i) {
-        paywidgets::label(box, titles[i], 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(15, 12 + i * 38, 90, 18));
-        paywidgets::label(box, values[i], 15, kqtheme::darkText(), QStringLiteral("giftValue%1").arg(i))->setFrame(QRectF(110, 12 + i * 38, W - 125, 18));
-    }
-    m_balance = paywidgets::label(view(), QString(), 13, kqtheme::rgb(153, 153, 153), QStringLiteral("giftBalance"));
-    m_balance->setFrame(QRectF(15, 253, W - 30, 16));
-    auto* pay = paywidgets::greenButton(view(), QStringLiteral("确认支付"), QStringLiteral("giftPayButton"));
-    pay->setFrame(QRectF(15, 290, W - 30, 45));
-    QPointer<PresentedPayViewController> self(this);
-    pay->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->payAction(); });
-    showBalance();
-}
-
-void PresentedPayViewController::viewWillAppear(bool animated) {
-    platform::ViewController::viewWillAppear(animated);
-    QPointer<PresentedPayViewController> self(this);
-    KQUtils::queryAccountBalanceWithCompleteBlock([self] { if (self) self->showBalance(); });
-}
-
-void PresentedPayViewController::showBalance() {
-    if (m_balance) m_balance->setText(platform::cformat("可用余额：%.2f元", KQUtils::currentUserAccountBalance()));
-}
-
-void PresentedPayViewController::payAction() {
-    if (payrules::cents(KQUtils::currentUserAccountBalance()) >= payrules::cents(m_model.payPrice)) {
-        QPointer<PresentedPayViewController> self(this);
-        auto askPassword = [self] {
-            if (!self) return;
-            auto* pop = new PayPasswordView();
-            PayPasswordModel pm;
-            pm.payPrice = self->m_model.payPrice;
-            pop->setPayPasswordModel(pm);
-            pop->setCompleteBlock([self](const QString& password) { if (self) self->payWithPassword(password); });
-            pop->showPopup();
-        };
-        if (m_model.exitPassword) {
-            askPassword();
-            return;
-        }
-        platform::ProgressHUD::show(QStringLiteral("加载中..."));
-        KQPayHelper::queryUserExistPaymentPasswordWithCompletionBlock(
-            [self, askPassword](bool exists) {
-                if (!exists || !self) return;
-                platform::ProgressHUD::dismiss();
-                self->m_model.exitPassword = true;
-                askPassword();
-            },
-            {});
-        return;
-    }
-    auto* recharge = new PresentedRechargeViewController();
-    recharge->setServiceModel(m_model);
-    presentViewController(new platform::NavigationController(recharge), true);
-}
-
-void PresentedPayViewController::payWithPassword(const QString& password) {
-    platform::ProgressHUD::show(QStringLiteral("支付中..."));
-    QPointer<PresentedPayViewController> self(this);
-    pay::service::payWithBalance(m_model, password,
-        [self] {
-            platform::ProgressHUD::dismiss();
-            KQUtils::queryAccountBalanceWithCompleteBlock({});
-            platform::AlertController::showAlert(QStringLiteral("转赠成功"), QString(), QStringLiteral("确定"), {}, [self](int) {
-                if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
-            });
-        },
-        [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); });
-}
-
-// ---- shortfall recharge ----
-
-PresentedRechargeViewController::PresentedRechargeViewController(QObject* parent) : platform::ViewController(parent) {}
-
-PresentedRechargeViewController::~PresentedRechargeViewController() { platform::ProgressHUD::dismiss(); }
-
-double PresentedRechargeViewController::shortfall() const {
-    return payrules::shortfall(m_model.payPrice, KQUtils::currentUserAccountBalance());
-}
-
-void PresentedRechargeViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("账号充值"));
-    platform::View::setBackgroundColor(view(), paywidgets::pageBackground());
-    QPointer<PresentedRechargeViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (!self) return;
-        platform::ViewController* shown = self->navigationController() ? static_cast<platform::ViewController*>(self->navigationController()) : self.data();
-        shown->dismissViewControllerAnimated(true);
-    }, this, this));
-    const double W = kqtheme::screenWidth();
-    auto* row = paywidgets::whiteSection(view(), QRectF(0, 79, W, 48));
-    paywidgets::label(row, QStringLiteral("金额"), 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(18, 16.5, 30, 15));
-    m_price = paywidgets::label(row, platform::cformat("%.1f元", shortfall()), 15, kqtheme::rgb(250, 128, 47), QStringLiteral("shortfallLabel"));
-    m_price->setFrame(QRectF(77, 16.5, 150, 15));
-    row->show();
-    m_channels = new PaymentChannelView({PaymentChannel::kAlipay, PaymentChannel::kBankCard}, view());
-    m_channels->move(0, 79 + 48 + 25);
-    m_channels->setPaymentAmount(shortfall());
-    m_channels->show();
-    m_channels->setPayActionBlock([self](int channel) {
-        if (!self) return;
-        if (channel == PaymentChannel::kAlipay) self->aliPayAction();
-        else if (channel == PaymentChannel::kBankCard) self->unionPayAction();
-    });
-}
-
-ConfirmOrderModel PresentedRechargeViewController::rechargeOrder(int channel) const {
-    ConfirmOrderModel m;
-    m.rechargeType = 1;
-    m.paymentChannel = channel;
-    m.paymentAmount = shortfall();
-    m.bankCardPaymentFromType = BankCardPaymentFrom::kGiftShortfall;
-    return m;
-}
-
-void PresentedRechargeViewController::aliPayAction() {
-    auto order = std::make_shared<ConfirmOrderModel>(rechargeOrder(PaymentChannel::kAlipay));
-    if (order->paymentAmount <= 0) return;
-    const double before = KQUtils::currentUserAccountBalance(), amount = order->paymentAmount;
-    QPointer<PresentedRechargeViewController> self(this);
-    m_channels->aliPayWithOrderModel(order, [self, before, amount](bool success) {
-        if (!success) {
-            platform::ProgressHUD::showError(QStringLiteral("支付失败"));
-            return;
-        }
-        KQPayHelper::verifyRecharge(before, amount, [self](bool arrived) {
-            if (!arrived) {
-                platform::ProgressHUD::showError(QStringLiteral("支付未完成"));
-                return;
-            }
-            platform::AlertController::showAlert(QStringLiteral("支付成功"), QString(), QStringLiteral("确定"), {}, {});
-            if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
-        });
-    });
-}
-
-void PresentedRechargeViewController::unionPayAction() {
-    auto* card = new PaymentOrderViewController();
-    card->setConfirmOrderModel(rechargeOrder(PaymentChannel::kBankCard));
-    paywidgets::push(this, card);
 }
