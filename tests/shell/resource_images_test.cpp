@@ -89,8 +89,10 @@ const BuiltNameSite kBuiltNames[] = {
     // The plan report rows: their icons are the report icons the card's file lists.
     {"src/healthdata/report/HealthDataDisplayTableViewCell.cpp", "iconUrl", {"healthData_*"}},
     // The health file's section icons and menu images, and the disease pictures of the self-test rows.
-    {"src/profile/HealthFileScreens.cpp", "QString::fromLatin1(kSectionIcons[icons[s]])", {"health_icon_*"}},
-    {"src/profile/HealthFileScreens.cpp", "image", {"health_icon_*", "health_edit", "healthdocument_add"}},
+    {"src/profile/HealthProfileViewController.cpp", "QString::fromLatin1(kSectionIcons[icons[s]])", {"health_icon_*"}, {QString()},
+     "src/profile/HealthFileMenu.h"},
+    {"src/profile/HealthFileMenu.h", "image", {"health_icon_*"}},
+    {"src/profile/HealthFileMenu.h", "image", {"health_edit", "healthdocument_add"}, {QString()}, "src/profile/PastHistoryViewController.cpp"},
     {"src/profile/DiseaseSelfTestViewController.cpp", "image", {"diseaseDetail*"}},
     // Orders and wallet: the channel icons, the card cards' circles and the bank logos by bank code.
     {"src/pay/channels/PaymentChannelView.cpp", "QLatin1String(kChannelIcons[channel])", {"aliPay", "unionPay", "balancePay"}},

@@ -1,4 +1,4 @@
-#include "profile/HealthFileScreens.h"
+#include "profile/HealthProfileViewController.h"
 
 #include "account/AccountRoutes.h"
 #include "core/session/NimbUser.h"
@@ -14,18 +14,21 @@
 #include "profile/ProfileModels.h"
 #include "profile/ProfileService.h"
 #include "profile/ProfileSupport.h"
-#include "profile/UserHealthHistoryScreens.h"
+#include "profile/UserHealthMultiHistoryViewController.h"
+#include "profile/UserHealthSinleHistoryAddViewController.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/route/Routes.h"
+#include "profile/HealthFileMenu.h"
 
 #include <QJsonObject>
 #include <QPointer>
 
 namespace {
+
+using healthmenu::kSectionIcons;
+
 const QColor kHubLine(228, 228, 228);
-const QColor kMenuBackground(232, 236, 236);
-const char* const kSectionIcons[] = {"health_icon_0", "health_icon_1", "health_icon_2", "health_icon_3", "health_icon_4"};
 
 // What each button of the hub opens: the screen of the person's record of that scene ("scence").
 template <class Screen>
@@ -35,7 +38,9 @@ platform::ViewController* historyScreen(const QString& memberId, qint64 scence) 
     screen->setScence(scence);
     return screen;
 }
+
 struct HubTarget { const char* title; platform::ViewController* (*make)(const QString& memberId, qint64 scence); qint64 scence; };
+
 const HubTarget kHubTargets[] = {
     {"婚姻状况", historyScreen<UserHealthSinleHistoryAddViewController>, 1},
     {"职业", historyScreen<UserHealthSinleHistoryAddViewController>, 2},
@@ -49,6 +54,7 @@ const HubTarget kHubTargets[] = {
 // The buttons whose records the health data and medicine subsystems keep: their history screens,
 // for the person shown.
 struct RecordTarget { const char* title; platform::ViewController* (*make)(const QString& memberId); };
+
 const RecordTarget kRecordTargets[] = {
     {"血压", [](const QString& m) { return route::make(BloodPressureRoute{m}); }},
     {"心率", [](const QString& m) { return route::make(HeartRateRoute{m}); }},
@@ -71,23 +77,7 @@ void addLine(QWidget* parent, const QRectF& frame) {
     line->show();
 }
 
-platform::TableViewCell* menuCell(platform::TableView& table, const QString& text, const QString& image) {
-    auto* cell = table.dequeueReusableCell(QStringLiteral("healthMenuCell"));
-    if (!cell) {
-        cell = new platform::TableViewCell(platform::TableViewCellStyle::Value1, QStringLiteral("healthMenuCell"));
-        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-        cell->textLabel()->setFont(ThemeFont::fontWithSize(16));
-    }
-    cell->textLabel()->setText(text);
-    cell->imageView()->setImage(image.isEmpty() ? QPixmap() : kqtheme::imageNamed(image));
-    cell->setAccessoryType(platform::TableViewCellAccessoryType::None);
-    cell->setObjectName(QStringLiteral("menu:") + text.trimmed());
-    if (cell->detailTextLabel()) cell->detailTextLabel()->setText(QString());
-    return cell;
-}
 } // namespace
-
-// ---- hub ----
 
 HealthProfileViewController::HealthProfileViewController(QObject* parent) : platform::ViewController(parent) {}
 
@@ -246,118 +236,4 @@ void HealthProfileViewController::openItem(const QString& title) {
         if (navigationController()) route::push(this, t.make(m_member.userId, t.scence));
         return;
     }
-}
-
-// ---- menu ----
-
-HealthViewController::HealthViewController(QObject* parent) : platform::ViewController(parent) {}
-
-void HealthViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("健康档案"));
-    profile::addBackButton(this);
-    platform::View::setBackgroundColor(view(), kMenuBackground);
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("healthMenuTable"));
-    m_table->setBackgroundColor(kMenuBackground);
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
-}
-
-void HealthViewController::viewDidLayoutSubviews() { m_table->setFrame(QRectF(0, 0, view()->width(), view()->height())); }
-
-platform::TableViewCell* HealthViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
-    const char* const texts[] = {"基本资料", "过往历史", "主要体征", "影像资料"};
-    return menuCell(table, QString::fromUtf8(texts[ip.section % 4]), QString::fromLatin1(kSectionIcons[ip.section % 4]));
-}
-
-void HealthViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
-    switch (ip.section) {
-    case 0: route::open(this, MyInfoDetailRoute{.showLogout = false}); break;
-    case 1: route::push(this, new PastHistoryViewController); break;
-    case 2: route::open(this, MainSignRoute{}); break;
-    default: route::open(this, ImageHistoryRoute{}); break;
-    }
-    table.deselectRow(ip, true);
-}
-
-// ---- past history ----
-
-PastHistoryViewController::PastHistoryViewController(QObject* parent) : platform::ViewController(parent) {}
-
-void PastHistoryViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("过往历史"));
-    profile::addBackButton(this);
-    platform::View::setBackgroundColor(view(), kMenuBackground);
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("pastHistoryTable"));
-    m_table->setBackgroundColor(kMenuBackground);
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
-}
-
-void PastHistoryViewController::viewWillAppear(bool animated) {
-    platform::ViewController::viewWillAppear(animated);
-    queryStoredValues();
-}
-
-void PastHistoryViewController::queryStoredValues() {
-    const int scenes[] = {1, 2, 4};
-    QPointer<PastHistoryViewController> self(this);
-    for (int row = 0; row < 3; ++row) {
-        const int scene = scenes[row];
-        profile::service::queryUserHealth(scene, QString(), [self, row, scene](const UserHealthRecord& r) {
-            if (!self) return;
-            // Marital status and career come as the text itself; drinking inside its record.
-            QString value = r.text ? *r.text : r.value;
-            if (scene < 3 && !r.text) value.clear();
-            self->m_values[row] = value;
-            if (self->m_table) self->m_table->reloadData();
-        }, {});
-    }
-}
-
-void PastHistoryViewController::viewDidLayoutSubviews() { m_table->setFrame(QRectF(0, 0, view()->width(), view()->height())); }
-
-platform::TableViewCell* PastHistoryViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
-    if (ip.section == 0) {
-        const char* const texts[] = {"婚姻状况", "职业状况", "饮酒史"};
-        auto* cell = menuCell(table, QString::fromUtf8(texts[ip.row % 3]), QStringLiteral("health_edit"));
-        if (cell->detailTextLabel()) {
-            cell->detailTextLabel()->setFont(ThemeFont::fontWithSize(15));
-            cell->detailTextLabel()->setTextColor(QColor(153, 153, 153));
-            cell->detailTextLabel()->setText(m_values[ip.row % 3]);
-        }
-        return cell;
-    }
-    if (ip.row == 0)
-        return menuCell(table, ip.section == 1 ? QStringLiteral("疾病史") : QStringLiteral("手术史"), QStringLiteral("healthdocument_add"));
-    auto* cell = menuCell(table, QStringLiteral("       查看当前资料"), QString());
-    cell->setObjectName(QStringLiteral("menu:查看当前资料%1").arg(ip.section));
-    cell->setAccessoryType(platform::TableViewCellAccessoryType::DisclosureIndicator);
-    return cell;
-}
-
-void PastHistoryViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
-    if (ip.section == 0) {
-        const int scenes[] = {1, 2, 4};
-        auto* add = new UserHealthSinleHistoryAddViewController;
-        add->setScence(scenes[ip.row % 3]);
-        route::push(this, add);
-    } else {
-        const int scene = ip.section == 1 ? 6 : 7;
-        if (ip.row == 0) {
-            auto* add = new UserHealthMultiHistoryAddViewController;
-            add->setScence(scene);
-            route::push(this, add);
-        } else {
-            auto* list = new UserHealthMultiHistoryViewController;
-            list->setScence(scene);
-            route::push(this, list);
-        }
-    }
-    table.deselectRow(ip, true);
 }

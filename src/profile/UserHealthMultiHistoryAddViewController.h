@@ -1,7 +1,5 @@
 #pragma once
-// The health file's history fields: a single-choice entry (marital status, career, smoking,
-// drinking), the list fields (allergies, diseases, surgeries) with their list screen and editor,
-// and the picker of common items.
+
 #include "core/model/ProfileRecords.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
@@ -13,78 +11,7 @@
 #include <memory>
 
 class KQTitleBarButtonItem;
-namespace platform { class Button; class Label; class PickerView; class ScrollView; }
-
-class UserHealthSinleHistoryAddViewController : public platform::ViewController {
-    Q_OBJECT
-    Q_PROPERTY(qint64 scence READ scence WRITE setScence)
-    Q_PROPERTY(QString memberId READ memberId WRITE setMemberId)
-public:
-    explicit UserHealthSinleHistoryAddViewController(QObject* parent = nullptr);
-    qint64 scence() const { return m_scence; }
-    void setScence(qint64 s) { m_scence = s; }
-    QString memberId() const { return m_memberId; }
-    void setMemberId(const QString& id) { m_memberId = id; }
-
-    QStringList strings() const { return m_strings; }
-    QString selectString() const { return m_select; }
-    QString shownString() const { return m_shown; }
-    QString modifyId() const { return m_modifyId; }
-    bool loaded() const { return m_loaded; }
-    platform::PickerView* picker() const { return m_picker; }
-    KQTitleBarButtonItem* rightBarButton() const { return m_right; }
-    // What turning the picker to a row does.
-    void pickerDidSelectRow(int row);
-    void save();
-
-protected:
-    void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
-
-private:
-    void applyQueryReply(const UserHealthRecord& r);
-    qint64 m_scence = 0;
-    QString m_memberId, m_select, m_shown, m_modifyId;
-    QStringList m_strings;
-    bool m_loaded = false;
-    platform::Label* m_row = nullptr;
-    platform::Label* m_caption = nullptr;
-    platform::PickerView* m_picker = nullptr;
-    KQTitleBarButtonItem* m_right = nullptr;
-};
-
-class UserHealthMultiHistoryViewController : public platform::ViewController {
-    Q_OBJECT
-    Q_PROPERTY(qint64 scence READ scence WRITE setScence)
-    Q_PROPERTY(QString memberId READ memberId WRITE setMemberId)
-public:
-    explicit UserHealthMultiHistoryViewController(QObject* parent = nullptr);
-    qint64 scence() const { return m_scence; }
-    void setScence(qint64 s) { m_scence = s; }
-    QString memberId() const { return m_memberId; }
-    void setMemberId(const QString& id) { m_memberId = id; }
-    QString modifyId() const { return m_modifyId; }
-    QStringList tableArray() const { return *m_entries; }
-    bool loaded() const { return m_loaded; }
-    void refreshHeader();
-    void addDiseaseButtonAction();
-    QList<platform::Button*> tagButtons() const;
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
-
-private:
-    void reloadScrollView();
-    qint64 m_scence = 0;
-    QString m_memberId, m_modifyId;
-    std::shared_ptr<QStringList> m_entries = std::make_shared<QStringList>();
-    bool m_loaded = false;
-    platform::ScrollView* m_scroll = nullptr;
-    QList<QPointer<platform::Button>> m_tags;
-    QPointer<platform::Button> m_selectedTag;
-};
+namespace platform { class Button; class Label; }
 
 class DiseaseHistoryAddTableviewCell;
 
@@ -170,35 +97,4 @@ private:
     QPointer<platform::TableViewCell> m_fieldCell;
     platform::TextField* m_field = nullptr;
     KQTitleBarButtonItem* m_right = nullptr;
-};
-
-class CommonDiseaseViewController : public platform::ViewController, public platform::TableViewDataSource,
-                                    public platform::TableViewDelegate {
-    Q_OBJECT
-public:
-    using CompletionBlock = std::function<void(const QStringList& names)>;
-    explicit CommonDiseaseViewController(int type = 1, CompletionBlock block = {}, QObject* parent = nullptr);
-    int type() const { return m_type; }
-    void setSelectedArray(const QStringList& names) { m_selectedArray = names; }
-    QStringList items() const { return m_items; }
-    bool isMarked(int row) const { return m_marked.value(row); }
-    void toggle(int row);
-    void compeletBtn();
-    void backAction();
-
-    int numberOfRowsInSection(platform::TableView&, int) override { return int(m_items.size()); }
-    platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath) override;
-    double heightForRow(platform::TableView&, platform::IndexPath) override { return 48; }
-    void didSelectRow(platform::TableView&, platform::IndexPath) override;
-
-protected:
-    void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
-
-private:
-    int m_type;
-    CompletionBlock m_block;
-    QStringList m_selectedArray, m_items;
-    QList<bool> m_marked;
-    platform::TableView* m_table = nullptr;
 };
