@@ -1,4 +1,5 @@
 #pragma once
+// The bought asthma-management service: doctor, period, progress and the uses of each item.
 
 #include "discover/CommonWebViewController.h"
 #include "core/model/Model.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The rehabilitation offer's page with its purchase button.
 
 #include "discover/CommonWebViewController.h"
 #include "core/model/Model.h"

@@ -1,4 +1,7 @@
 #pragma once
+// The asthma file's smoking history step.
+// It works in the wizard (title with the step counter, "下一步", pushes the next step) or, opened
+// from the basic health data screen with fromBasicHealthData, as an editor ("保存", refresh and pop).
 
 #include "platform/ui/screens/ViewController.h"
 #include "profile/ProfileModels.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The adult asthma-type result.
 
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The picker of common items (allergens, diseases, surgeries).
 
 #include "core/model/ProfileRecords.h"
 #include "platform/ui/screens/ViewController.h"

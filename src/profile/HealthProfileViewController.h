@@ -1,4 +1,5 @@
 #pragma once
+// The health file hub of one person ("我的档案").
 
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"

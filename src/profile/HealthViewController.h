@@ -1,4 +1,5 @@
 #pragma once
+// The "Me" tab's health file menu ("健康档案").
 
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"

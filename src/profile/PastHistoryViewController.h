@@ -1,4 +1,5 @@
 #pragma once
+// The past-history menu ("过往历史").
 
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"

@@ -1,4 +1,5 @@
 #pragma once
+// A list field of the health file (allergies, diseases, surgeries).
 
 #include "core/model/ProfileRecords.h"
 #include "platform/ui/screens/ViewController.h"

@@ -1,4 +1,5 @@
 #pragma once
+// A single-choice entry of the health file (marital status, career, smoking, drinking).
 
 #include "core/model/ProfileRecords.h"
 #include "platform/ui/screens/ViewController.h"

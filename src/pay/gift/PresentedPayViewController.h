@@ -1,4 +1,5 @@
 #pragma once
+// The gift payment from the giver's balance.
 
 #include "pay/PayModels.h"
 #include "platform/services/AddressBook.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The recharge of the shortfall before a gift is paid.
 
 #include "pay/PayModels.h"
 #include "platform/services/AddressBook.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Order confirmation and payment.
 
 #include "pay/PayModels.h"
 #include "ui/app/DoctorChoiceReceiver.h"

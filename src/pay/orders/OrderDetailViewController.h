@@ -1,4 +1,5 @@
 #pragma once
+// The detail of one order.
 
 #include "pay/PayModels.h"
 #include "ui/app/DoctorChoiceReceiver.h"

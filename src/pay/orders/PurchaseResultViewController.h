@@ -1,4 +1,5 @@
 #pragma once
+// The purchase result.
 
 #include "pay/PayModels.h"
 #include "ui/app/DoctorChoiceReceiver.h"

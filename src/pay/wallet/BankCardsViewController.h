@@ -1,4 +1,5 @@
 #pragma once
+// The bound bank cards.
 
 #include "pay/PayModels.h"
 #include "platform/ui/screens/ViewController.h"

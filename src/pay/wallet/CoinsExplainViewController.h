@@ -1,4 +1,5 @@
 #pragma once
+// The coin rules.
 
 #include "pay/PayModels.h"
 #include "ui/app/KQSessionObservers.h"

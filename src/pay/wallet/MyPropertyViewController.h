@@ -1,4 +1,5 @@
 #pragma once
+// My assets.
 
 #include "pay/PayModels.h"
 #include "ui/app/KQSessionObservers.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The wallet recharge.
 
 #include "pay/PayModels.h"
 #include "ui/app/KQSessionObservers.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The choice of the bank a withdrawal goes to.
 
 #include "pay/PayModels.h"
 #include "platform/ui/screens/ViewController.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The transaction records with their account summary.
 
 #include "pay/PayModels.h"
 #include "ui/app/KQSessionObservers.h"

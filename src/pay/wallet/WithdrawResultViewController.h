@@ -1,4 +1,5 @@
 #pragma once
+// A withdrawal's result.
 
 #include "pay/PayModels.h"
 #include "platform/ui/screens/ViewController.h"

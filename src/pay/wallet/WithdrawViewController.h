@@ -1,4 +1,5 @@
 #pragma once
+// The withdrawal.
 
 #include "pay/PayModels.h"
 #include "platform/ui/screens/ViewController.h"
