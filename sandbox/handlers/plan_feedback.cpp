@@ -159,7 +159,7 @@ Registration asthmaOrder("POST", "/ks-api/recovery/asthma_order", Auth::User, []
 // from the day it was paid; the consultations used are the user's consultations with the plan's
 // doctor since then, the assessments used the weeks of the service completed (the doctor assesses
 // each finished week). A user without a running plan has no service detail.
-Registration fbServiceDetail("GET", "/ks-api/user/order_detail", Auth::User, [](const Request&, Context& ctx) {
+Registration asthmaServiceDetail("GET", "/ks-api/user/order_detail", Auth::User, [](const Request&, Context& ctx) {
     const auto bought = ctx.db.listRecords(ctx.userId, kind::rehabilitation, 0, 1);
     if (bought.empty()) return Reply::fail(codes::kBadRequest, QStringLiteral("您还没有购买服务"));
     const QJsonObject plan = bought.front();

@@ -58,7 +58,7 @@ QJsonObject offer(const Plan& p, Context& ctx) {
                        {QStringLiteral("descUrl"), ctx.server.baseUrl() + QStringLiteral("/pages/plan/rehabilitation.html")}};
 }
 
-Registration serviceInfo("GET", "/ks-api/recovery/rehabilitation_service_info", Auth::None, [](const Request& r, Context& ctx) {
+Registration rehabilitationServiceInfo("GET", "/ks-api/recovery/rehabilitation_service_info", Auth::None, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
     const QString doctorId = param::trimmedText(p, "doctorId"), teamId = param::trimmedText(p, "doctorTeamId");
     if (!doctorId.isEmpty() && !ctx.db.record(QString(), kind::doctor, doctorId)) return refuse(QStringLiteral("医生不存在"));
@@ -70,7 +70,7 @@ Registration serviceInfo("GET", "/ks-api/recovery/rehabilitation_service_info", 
     return Reply::ok(QJsonObject{{QStringLiteral("infos"), infos}});
 });
 
-Registration order("POST", "/ks-api/recovery/rehabilitation_order", Auth::User, [](const Request& r, Context& ctx) {
+Registration rehabilitationOrder("POST", "/ks-api/recovery/rehabilitation_order", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
     const QString doctorId = param::trimmedText(p, "doctorId"), teamId = param::trimmedText(p, "doctorTeamId");
     if (doctorId.isEmpty() && teamId.isEmpty()) return refuse(QStringLiteral("请选择医生或团队"));

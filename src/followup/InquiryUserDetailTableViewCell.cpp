@@ -7,7 +7,7 @@
 #include "platform/ui/views/Gestures.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
-#include "profile/HealthFileScreens.h"
+#include "profile/HealthProfileViewController.h"
 #include "profile/ProfileRoutes.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"

@@ -10,7 +10,7 @@
 #include "core/util/KQViewHelpers.h"
 #include "inquiry/InquiryRoutes.h"
 #include "pay/PayModels.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"

@@ -8,7 +8,7 @@
 #include "core/util/KQViewHelpers.h"
 #include "followup/KQInquiryStarter.h"
 #include "pay/PayModels.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"

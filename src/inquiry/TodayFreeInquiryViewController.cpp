@@ -11,7 +11,7 @@
 #include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorRoutes.h"
 #include "pay/PayModels.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/NavigationController.h"

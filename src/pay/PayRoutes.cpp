@@ -2,10 +2,13 @@
 #include "pay/PayFeature.h"
 
 #include "pay/PurchaseRehabilitationViewController.h"
-#include "pay/ServiceDetailScreens.h"
-#include "pay/gift/GiftScreens.h"
-#include "pay/orders/OrderScreens.h"
-#include "pay/wallet/WalletScreens.h"
+#include "pay/AsthmaServiceDetailViewController.h"
+#include "pay/gift/PresentedViewController.h"
+#include "pay/orders/ConfirmOrderViewController.h"
+#include "pay/orders/CreateOrderViewController.h"
+#include "pay/orders/OrderViewController.h"
+#include "pay/orders/PurchaseResultViewController.h"
+#include "pay/wallet/MyPropertyViewController.h"
 
 void registerPayRoutes() {
     route::add<AsthmaServiceDetailRoute>([](const AsthmaServiceDetailRoute&) { return new AsthmaServiceDetailViewController; });

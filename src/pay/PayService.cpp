@@ -202,4 +202,16 @@ Api asthmaOrder(const QString& doctorTeamId, const QString& doctorId, const QStr
                        std::move(failure));
 }
 
+Api asthmaServiceDetail(std::function<void(const std::optional<AsthmaServiceDetail>&)> success, Fail failure) {
+    // The last detail kept is shown first, then the one the server sends.
+    return KQNetWorkApi::startRequestWithParams(QJsonObject(), KQWebHost::asthmaServiceDetailUrl(), QStringLiteral("服务详情"),
+        QRNRequestMethodGet, -1,
+        [success](const QJsonValue& data, bool) {
+            if (!success) return;
+            if (!data.isObject()) return success(std::nullopt);
+            success(model::fromJson<AsthmaServiceDetail>(data.toObject()));
+        },
+        std::move(failure));
+}
+
 } // namespace pay::service

@@ -84,4 +84,8 @@ Api rehabilitationOrder(const QString& doctorId, const QString& doctorTeamId, in
 Api asthmaOrder(const QString& doctorTeamId, const QString& doctorId, const QString& prepaidCardId,
                 std::function<void(const PlanOrderRecord&)> success, Fail failure);
 
+// GET "/user/order_detail" ("服务详情"): the bought asthma-management service; nullopt when the
+// reply is not an object.
+Api asthmaServiceDetail(std::function<void(const std::optional<AsthmaServiceDetail>&)> success, Fail failure);
+
 } // namespace pay::service

@@ -1,7 +1,7 @@
 #include "pay/PurchaseRehabilitationViewController.h"
 
-#include "pay/ServiceDetailScreens.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/RehabilitationDetailViewController.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "pay/PayService.h"
 
 #include "core/endpoints/KQWebHost.h"
@@ -108,7 +108,7 @@ void PurchaseRehabilitationViewController::applyOffer(const QList<Rehabilitation
     m_offers = offers;
     // Without an offer the detail keeps its page and button as they were.
     if (!m_detail || offers.isEmpty()) return;
-    m_detail->setRehabilitationServiceModel(offers.first().source);
+    m_detail->setRehabilitationServiceModel(offers.first());
     m_detail->refreshView();
 }
 

@@ -8,8 +8,10 @@
 #include "profile/ProfileNotifications.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/View.h"
-#include "profile/AsthmaFileSteps.h"
-#include "profile/AsthmaTypeScreens.h"
+#include "profile/AsthmaAllergiesViewController.h"
+#include "profile/AsthmaSmokeHistoryViewController.h"
+#include "profile/AthsmaHistoryViewController.h"
+#include "profile/AsthmaSeizureTypeViewController.h"
 #include "profile/ProfileModels.h"
 #include "profile/ProfileService.h"
 #include "profile/ProfileSupport.h"
@@ -81,29 +83,25 @@ void BasicHealthDataViewController::viewDidLoad() {
     refreshHeader();
 }
 
-QVariantList BasicHealthDataViewController::sectionsFromSummary(const QJsonObject& d) {
-    auto v = [&](const char* key) { return d.value(QString::fromLatin1(key)).toVariant(); };
-    QVariantList history{basicRow(QStringLiteral("初次发作时间"), v("firstInsultusTime")),
-                         basicRow(QStringLiteral("首次诊断日期"), v("firstDiagnoseTime")),
-                         basicRow(QStringLiteral("近一年发作次数"), v("lastYearInsultusCount")),
-                         basicRow(QStringLiteral("最后一次发作时间"), v("lastInsultusTime")),
-                         basicRow(QStringLiteral("住院治疗次数"), v("hospitalizationCount")),
-                         basicRow(QStringLiteral("症状较多的季节"), v("moreSymptomSeasons"))};
-    bool smokes = false, quit = false;
-    model::boolFromJson(d.value(QStringLiteral("hasSmokingHistory")), smokes);
-    model::boolFromJson(d.value(QStringLiteral("hasQuitSmokingHistory")), quit);
+QVariantList BasicHealthDataViewController::sectionsFromSummary(const AsthmaBasicDocRecord& d) {
+    QVariantList history{basicRow(QStringLiteral("初次发作时间"), d.firstInsultusTime),
+                         basicRow(QStringLiteral("首次诊断日期"), d.firstDiagnoseTime),
+                         basicRow(QStringLiteral("近一年发作次数"), d.lastYearInsultusCount),
+                         basicRow(QStringLiteral("最后一次发作时间"), d.lastInsultusTime),
+                         basicRow(QStringLiteral("住院治疗次数"), d.hospitalizationCount),
+                         basicRow(QStringLiteral("症状较多的季节"), d.moreSymptomSeasons)};
+    const bool smokes = d.hasSmokingHistory, quit = d.hasQuitSmokingHistory;
     const QString none = QStringLiteral("无");
-    QVariantList smoking{basicRow(QStringLiteral("吸烟年数"), smokes ? v("smokingYears") : QVariant(none)),
-                         basicRow(QStringLiteral("每日吸烟数"), smokes ? v("cigarettesCountPerDay") : QVariant(none)),
-                         basicRow(QStringLiteral("戒烟年数"), smokes && quit ? v("quitSmokingYears") : QVariant(none))};
+    QVariantList smoking{basicRow(QStringLiteral("吸烟年数"), smokes ? d.smokingYears : QVariant(none)),
+                         basicRow(QStringLiteral("每日吸烟数"), smokes ? d.cigarettesCountPerDay : QVariant(none)),
+                         basicRow(QStringLiteral("戒烟年数"), smokes && quit ? d.quitSmokingYears : QVariant(none))};
     QVariantList allergies;
-    for (const QJsonValue& e : d.value(QStringLiteral("targetOptionVOs")).toArray())
-        allergies << e.toObject().value(QStringLiteral("name")).toString();
+    for (const QString& name : d.allergyNames) allergies << name;
     return {QVariantMap{{QStringLiteral("section"), QStringLiteral("哮喘史")}, {QStringLiteral("list"), history}},
             QVariantMap{{QStringLiteral("section"), QStringLiteral("吸烟史")}, {QStringLiteral("list"), smoking}},
             QVariantMap{{QStringLiteral("section"), QStringLiteral("过敏史")}, {QStringLiteral("list"), allergies}},
             QVariantMap{{QStringLiteral("section"), QStringLiteral("诱发类型")},
-                        {QStringLiteral("list"), profile::triggerTypeText(d.value(QStringLiteral("asthmaType")))}}};
+                        {QStringLiteral("list"), profile::triggerTypeText(d.asthmaType)}}};
 }
 
 void BasicHealthDataViewController::refreshHeader() {
@@ -111,12 +109,12 @@ void BasicHealthDataViewController::refreshHeader() {
     QPointer<BasicHealthDataViewController> self(this);
     // Another person's summary is asked for by name; the server decides whether the caller may see it.
     profile::service::queryAsthmaBasicDoc(isOwnFile() ? QString() : m_userId,
-        [self](const QJsonValue& data) {
+        [self](const std::optional<AsthmaBasicDocRecord>& summary) {
             if (!self) return;
             ::navigationItem::hideIndicatorView(self->navigationItem());
             self->endRefreshing();
-            if (!data.isObject()) return;
-            self->setTableArray(sectionsFromSummary(data.toObject()));
+            if (!summary) return;
+            self->setTableArray(sectionsFromSummary(*summary));
             const QVariantList sections = self->tableArray();
             self->rebuildAllergyCell(sections.value(2).toMap().value(QStringLiteral("list")).toList());
             self->rebuildTriggerTypeCell(sections.value(3).toMap().value(QStringLiteral("list")).toString());

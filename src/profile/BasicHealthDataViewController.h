@@ -1,6 +1,7 @@
 #pragma once
 // The asthma file summarised in four sections (asthma history, smoking history, allergies, trigger
 // type), each with an edit button that opens its step screen as an editor.
+#include "core/model/ProfileRecords.h"
 #include "ui/lists/CommonTableViewController.h"
 
 #include <QJsonObject>
@@ -19,7 +20,7 @@ public:
     void setUserName(const QString& n) { m_userName = n; }
 
     // The sections built from the summary: {"section": title, "list": rows or content}.
-    static QVariantList sectionsFromSummary(const QJsonObject& data);
+    static QVariantList sectionsFromSummary(const AsthmaBasicDocRecord& summary);
     // Whether the file shown is the signed-in user's own (only then can it be edited).
     bool isOwnFile() const;
     void refreshHeader() override;

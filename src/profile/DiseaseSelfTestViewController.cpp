@@ -132,13 +132,15 @@ void DiseaseSelfTestViewController::queryDataWithHeaderRefresh(bool header) {
     const qint64 page = header ? 1 : m_pageNo + 1;
     QPointer<DiseaseSelfTestViewController> self(this);
     const qint64 type = m_viewType;
-    auto success = [self, header, page](const QJsonValue& data) {
+    auto success = [self, header, page](const auto& list) {
         if (!self) return;
         self->endRefreshing();
-        if (data.isUndefined() || data.isNull()) return;
+        if (!list) return;
         // The page counts only once it arrived.
         self->m_pageNo = page;
-        self->applyPage(data, header);
+        QVariantList rows;
+        for (const auto& m : *list) rows << model::toJson(m).toVariantMap();
+        self->applyPage(rows, header);
     };
     auto failure = [self, type](const QJsonValue&) {
         if (self) self->endRefreshing();
@@ -154,15 +156,11 @@ void DiseaseSelfTestViewController::queryDataWithHeaderRefresh(bool header) {
     }
 }
 
-void DiseaseSelfTestViewController::applyPage(const QJsonValue& data, bool header) {
-    const QJsonArray list = m_viewType == 2 ? data.toObject().value(QStringLiteral("pevSearchs")).toArray() : data.toArray();
+void DiseaseSelfTestViewController::applyPage(const QVariantList& pageRows, bool header) {
     QVariantList rows = header ? QVariantList() : tableArray();
-    for (const QJsonValue& v : list) {
-        if (m_viewType == 0) rows << model::toJson(model::fromJson<DiseaseSelfTestModel>(v.toObject())).toVariantMap();
-        else rows << model::toJson(model::fromJson<VideoTutorialModel>(v.toObject())).toVariantMap();
-    }
+    rows << pageRows;
     setTableArray(rows);
-    if (m_viewType != 0) setHasMoreData(list.size() >= 20);
+    if (m_viewType != 0) setHasMoreData(pageRows.size() >= 20);
     if (m_viewType == 0) {
         QList<DiseaseSelfTestModel> models;
         for (const QVariant& r : rows) models << model::fromJson<DiseaseSelfTestModel>(QJsonObject::fromVariantMap(r.toMap()));
@@ -218,12 +216,8 @@ void DiseaseSelfTestViewController::submitExamResult(const DiseaseTestResultMode
     // Sent once: a result sent again could be stored twice. A failure shows nothing of its own
     // (the central result handling still runs) and the result is not kept.
     profile::service::submitDiseaseExamResult(result.keyValues(),
-        [](const QJsonValue& data) {
-            const QJsonObject d = data.toObject();
-            qint64 coin = 0, exp = 0;
-            model::int64FromJson(d.value(QStringLiteral("coin")), coin);
-            model::int64FromJson(d.value(QStringLiteral("exp")), exp);
-            const QString message = profile::selfTestRewardMessage(coin, exp);
+        [](const SelfTestRewardRecord& reward) {
+            const QString message = profile::selfTestRewardMessage(reward.coin, reward.exp);
             if (!message.isEmpty()) KQUtils::showTSMessageWithTitle(QStringLiteral("疾病自测任务奖励"), message, 0);
             notify::post(SelfTestCompleted{});
             notify::post(HomeNeedsRefresh{});

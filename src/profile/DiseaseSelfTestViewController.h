@@ -2,6 +2,7 @@
 // The disease self-tests (view type 0), the patient-education videos (1) and a video search (2):
 // cached rows first, then the server's. A finished test's result is posted by submitExamResult.
 #include "platform/ui/views/TableView.h"
+#include "core/model/ProfileRecords.h"
 #include "profile/ProfileModels.h"
 #include "ui/lists/CommonTableViewController.h"
 
@@ -63,7 +64,7 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void applyPage(const QJsonValue& data, bool header);
+    void applyPage(const QVariantList& pageRows, bool header);
     qint64 m_viewType = 0;
     QString m_keyword;
     qint64 m_pageNo = 0;

@@ -1,13 +1,23 @@
 #include "profile/ProfileFeature.h"
 
 #include "platform/foundation/ScreenRegistry.h"
-#include "profile/AsthmaFileSteps.h"
-#include "profile/AsthmaTypeScreens.h"
+#include "profile/AsthmaAllergiesViewController.h"
+#include "profile/AsthmaSmokeHistoryViewController.h"
+#include "profile/AthsmaHistoryViewController.h"
+#include "profile/AsthmaSeizureTypeViewController.h"
+#include "profile/AsthmaTypeResultViewController.h"
+#include "profile/ChildrenAsthmaResultViewController.h"
+#include "profile/ChildrenAsthmaTypeViewController.h"
 #include "profile/BasicHealthDataViewController.h"
 #include "profile/DiseaseSelfTestViewController.h"
-#include "profile/HealthFileScreens.h"
+#include "profile/HealthProfileViewController.h"
+#include "profile/HealthViewController.h"
+#include "profile/PastHistoryViewController.h"
 #include "profile/ProfileRoutes.h"
-#include "profile/UserHealthHistoryScreens.h"
+#include "profile/CommonDiseaseViewController.h"
+#include "profile/UserHealthMultiHistoryAddViewController.h"
+#include "profile/UserHealthMultiHistoryViewController.h"
+#include "profile/UserHealthSinleHistoryAddViewController.h"
 
 void registerProfileFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();

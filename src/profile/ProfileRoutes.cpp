@@ -1,11 +1,11 @@
 #include "profile/ProfileRoutes.h"
 #include "profile/ProfileFeature.h"
 
-#include "profile/AsthmaFileSteps.h"
-#include "profile/AsthmaTypeScreens.h"
+#include "profile/AthsmaHistoryViewController.h"
+#include "profile/ChildrenAsthmaTypeViewController.h"
 #include "profile/BasicHealthDataViewController.h"
 #include "profile/DiseaseSelfTestViewController.h"
-#include "profile/HealthFileScreens.h"
+#include "profile/HealthViewController.h"
 
 void registerProfileRoutes() {
     route::add<DiseaseSelfTestRoute>([](const DiseaseSelfTestRoute& r) {

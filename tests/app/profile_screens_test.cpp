@@ -12,16 +12,25 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Controls.h"
 #include "platform/ui/views/RefreshControls.h"
-#include "profile/AsthmaFileSteps.h"
-#include "profile/AsthmaTypeScreens.h"
+#include "profile/AsthmaAllergiesViewController.h"
+#include "profile/AsthmaSmokeHistoryViewController.h"
+#include "profile/AthsmaHistoryViewController.h"
+#include "profile/AsthmaSeizureTypeViewController.h"
+#include "profile/AsthmaTypeResultViewController.h"
+#include "profile/ChildrenAsthmaResultViewController.h"
+#include "profile/ChildrenAsthmaTypeViewController.h"
 #include "profile/BasicHealthDataViewController.h"
 #include "profile/DiseaseSelfTestViewController.h"
 #include "core/model/Store.h"
-#include "profile/HealthFileScreens.h"
+#include "profile/HealthProfileViewController.h"
+#include "profile/PastHistoryViewController.h"
 #include "profile/ProfileService.h"
 #include "profile/ProfileRoutes.h"
 #include "profile/ProfileSupport.h"
-#include "profile/UserHealthHistoryScreens.h"
+#include "profile/CommonDiseaseViewController.h"
+#include "profile/UserHealthMultiHistoryAddViewController.h"
+#include "profile/UserHealthMultiHistoryViewController.h"
+#include "profile/UserHealthSinleHistoryAddViewController.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
@@ -252,12 +261,12 @@ TEST_F(ProfileScreensTest, MemberHistoryIsReadAndSavedForThatMember) {
     // The account holder's own history is another record; the member's record cannot be written
     // as the account holder's.
     bool done = false, ok = true;
-    QJsonValue own;
-    profile::service::queryUserHealth(6, QString(), [&](const QJsonValue& d) { own = d; done = true; }, [&](const QJsonValue&) { done = true; });
+    UserHealthRecord own;
+    profile::service::queryUserHealth(6, QString(), [&](const UserHealthRecord& r) { own = r; done = true; }, [&](const QJsonValue&) { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
-    EXPECT_EQ(own.toObject().value("pastMedicalHistory").toString(), QString());
+    EXPECT_EQ(own.value, QString());
     done = false;
-    profile::service::modifyUserHealth(6, QString(), recordId, QStringLiteral("x"), [&](const QJsonValue&) { done = true; },
+    profile::service::modifyUserHealth(6, QString(), recordId, QStringLiteral("x"), [&] { done = true; },
                               [&](const QJsonValue&) { ok = false; done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_FALSE(ok);
@@ -488,14 +497,14 @@ TEST_F(ProfileScreensTest, CommonItemPickerListsByTypeAndReturnsTheMarkedNamesIn
 }
 
 TEST_F(ProfileScreensTest, BasicHealthSummarySections) {
-    const QVariantList never = BasicHealthDataViewController::sectionsFromSummary(
-        QJsonObject{{"hasSmokingHistory", false}, {"hasQuitSmokingHistory", true}, {"quitSmokingYears", 3}, {"asthmaType", 9}});
+    const QVariantList never = BasicHealthDataViewController::sectionsFromSummary(*AsthmaBasicDocRecord::fromJson(
+        QJsonObject{{"hasSmokingHistory", false}, {"hasQuitSmokingHistory", true}, {"quitSmokingYears", 3}, {"asthmaType", 9}}));
     for (const QVariant& row : never.at(1).toMap().value("list").toList())
         EXPECT_EQ(row.toMap().value("value").toString(), QStringLiteral("无"));
     EXPECT_EQ(never.at(3).toMap().value("list").toString(), QString());
-    const QVariantList smoker = BasicHealthDataViewController::sectionsFromSummary(
+    const QVariantList smoker = BasicHealthDataViewController::sectionsFromSummary(*AsthmaBasicDocRecord::fromJson(
         QJsonObject{{"hasSmokingHistory", true}, {"smokingYears", 6}, {"cigarettesCountPerDay", 10},
-                    {"targetOptionVOs", QJsonArray{QJsonObject{{"name", "花粉"}}}}, {"asthmaType", "1"}});
+                    {"targetOptionVOs", QJsonArray{QJsonObject{{"name", "花粉"}}}}, {"asthmaType", "1"}}));
     const QVariantList rows = smoker.at(1).toMap().value("list").toList();
     EXPECT_EQ(rows.at(0).toMap().value("value").toInt(), 6);
     EXPECT_EQ(rows.at(2).toMap().value("value").toString(), QStringLiteral("无"));

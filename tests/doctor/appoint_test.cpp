@@ -9,7 +9,7 @@
 #include "followup/AppointPlusViewController.h"
 #include "ui/navigation/KQSegmentView.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"

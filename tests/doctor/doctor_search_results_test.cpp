@@ -13,7 +13,7 @@
 #include "ui/lists/SearchNoResultTableViewCell.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
 #include "doctor/SingleSelectButtonView.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/orders/CreateOrderViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"

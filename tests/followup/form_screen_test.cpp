@@ -6,7 +6,7 @@
 #include "followup/SetSubsequentVisitFormAgent.h"
 #include "followup/SetSubsequentVisitFormViewController.h"
 #include "followup/TakeMedicineCell.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/TextField.h"
 #include "ui/buttons/BlockButton.h"

@@ -9,7 +9,7 @@
 #include "followup/OfflineConsultConfirmViewController.h"
 #include "followup/OfflineConsultDetailViewController.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/account_common.h"
 #include "platform/foundation/Clock.h"

@@ -4,7 +4,7 @@
 
 #include "followup/KQZServiceStrategy.h"
 #include "followup/ServiceDetailViewController.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/ui/views/Button.h"
 #include "ui/theme/BottomButtonView.h"
 #include "sandbox/RecordKinds.h"

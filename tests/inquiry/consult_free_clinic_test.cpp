@@ -6,7 +6,7 @@
 #include "chat/KQMessage.h"
 #include "core/session/NimbUser.h"
 #include "inquiry/TodayFreeInquiryViewController.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"

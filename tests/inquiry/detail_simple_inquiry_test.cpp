@@ -5,7 +5,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/SimpleInquiryViewController.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"

@@ -7,7 +7,7 @@
 #include "core/model/HealthActionModel.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "inquiry/ServicePriceRows.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"

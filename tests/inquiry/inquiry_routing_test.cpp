@@ -15,7 +15,7 @@
 #include "inquiry/KQInquiryHelper.h"
 #include "inquiry/SelectVisitTypeViewController.h"
 #include "pay/PayModels.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "followup/FollowupNotifications.h"
 #include "platform/foundation/Notify.h"

@@ -3,7 +3,8 @@
 #include "pay_fixture.h"
 
 #include "core/request/KQNetWorkApi.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/orders/ConfirmOrderViewController.h"
+#include "pay/orders/CreateOrderViewController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "sandbox/RecordKinds.h"

@@ -5,8 +5,8 @@
 #include "plan_fixture.h"
 
 #include "doctor/SearchedDoctorAndTeamViewController.h"
-#include "pay/ServiceDetailScreens.h"
-#include "pay/orders/OrderScreens.h"
+#include "pay/RehabilitationDetailViewController.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "plan/CustomPageWidthScrollView.h"
 #include "plan/HealthPlanCells.h"

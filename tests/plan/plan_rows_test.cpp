@@ -2,7 +2,8 @@
 // cell and the warnings before buying over a running service.
 #include "plan_fixture.h"
 
-#include "pay/ServiceDetailScreens.h"
+#include "pay/AsthmaServiceDetailViewController.h"
+#include "pay/RehabilitationDetailViewController.h"
 #include "plan/HealthPlanFeedBackTableViewCell.h"
 #include "plan/PlanRows.h"
 #include "platform/ui/views/Label.h"

@@ -9,7 +9,7 @@
 #include "discover/CommonWebViewController.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "pay/PurchaseRehabilitationViewController.h"
-#include "pay/ServiceDetailScreens.h"
+#include "pay/AsthmaServiceDetailViewController.h"
 #include "plan/HealthTaskCell.h"
 #include "plan/TodayTaskViewController.h"
 #include "platform/ui/views/Label.h"

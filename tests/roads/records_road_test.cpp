@@ -8,7 +8,7 @@
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/views/Controls.h"
 #include "platform/ui/views/View.h"
-#include "profile/AsthmaFileSteps.h"
+#include "profile/AsthmaSmokeHistoryViewController.h"
 #include "profile/ProfileSupport.h"
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"

@@ -3,7 +3,7 @@
 // one order, paid.
 #include "RoadFixture.h"
 
-#include "pay/orders/OrderScreens.h"
+#include "pay/orders/ConfirmOrderViewController.h"
 #include "sandbox/RecordKinds.h"
 
 #include <QAbstractButton>

@@ -220,10 +220,20 @@ TEST_F(KnowledgeTest, EncyclopediaPageShowsAtMostFiveRecommendedDoctors) {
 
 TEST_F(KnowledgeTest, TheVideoSearchHasItsOwnAnswer) {
     QJsonValue videos;
-    profile::service::searchVideos(QStringLiteral("教程"), 1, [&](const QJsonValue& d) { videos = d; }, [](const QJsonValue&) {});
+    auto videoSearch = KQNetWorkApi::create(QJsonObject{{"keyword", QStringLiteral("教程")}, {"searchType", 16}, {"pageNo", 1}, {"pageSize", 20}},
+                                            KQWebHost::quertSearchList(), QStringLiteral("查看更多视频"));
+    videoSearch->setRequestMethod(0);
+    videoSearch->requestWithSuccessBlock([&](const QJsonValue& d) { videos = d; }, nullptr);
     ASSERT_TRUE(waitUntil([&] { return videos.isObject(); }));
     EXPECT_EQ(videos.toObject().value("pevSearchs").toArray().size(), 20);
     EXPECT_FALSE(videos.toObject().contains("doctorSearchs"));
+    // The service hands the videos of that answer.
+    std::optional<QList<VideoTutorialModel>> found;
+    profile::service::searchVideos(QStringLiteral("教程"), 1, [&](const std::optional<QList<VideoTutorialModel>>& l) { found = l; },
+                                   [](const QJsonValue&) {});
+    ASSERT_TRUE(waitUntil([&] { return found.has_value(); }));
+    EXPECT_EQ(found->size(), 20);
+    EXPECT_TRUE(found->first().title.contains(QStringLiteral("教程")));
 
     // All kinds at once: the doctors come from the doctor search, the rest from the knowledge.
     QJsonValue all;

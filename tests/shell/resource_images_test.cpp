@@ -34,12 +34,13 @@ const NameTakingCall kCalls[] = {
 // A call whose name is not a literal: the names it can produce are the string literals of its file
 // that match one of `patterns` ("*" as wildcard), each followed by every one of `suffixes`
 // ("" = the name itself). No patterns: the call forwards its caller's name, which is checked where
-// the caller passes it.
+// the caller passes it. `namesFrom` names the file that holds the literals when it is not the call's.
 struct BuiltNameSite {
     const char* file;
     const char* argument;   // the argument's text, white space collapsed
     QStringList patterns;
     QStringList suffixes = {QString()};
+    const char* namesFrom = nullptr;
 };
 const BuiltNameSite kBuiltNames[] = {
     {"src/platform/ui/screens/ImageNamed.cpp", "name", {}},
@@ -92,15 +93,19 @@ const BuiltNameSite kBuiltNames[] = {
     // The plan report rows: their icons are the report icons the card's file lists.
     {"src/healthdata/report/HealthDataDisplayTableViewCell.cpp", "iconUrl", {"healthData_*"}},
     // The health file's section icons and menu images, and the disease pictures of the self-test rows.
-    {"src/profile/HealthFileScreens.cpp", "QString::fromLatin1(kSectionIcons[icons[s]])", {"health_icon_*"}},
-    {"src/profile/HealthFileScreens.cpp", "image", {"health_icon_*", "health_edit", "healthdocument_add"}},
+    {"src/profile/HealthProfileViewController.cpp", "QString::fromLatin1(kSectionIcons[icons[s]])", {"health_icon_*"}, {QString()},
+     "src/profile/HealthFileMenu.h"},
+    {"src/profile/HealthFileMenu.h", "image", {"health_icon_*"}},
+    {"src/profile/HealthFileMenu.h", "image", {"health_edit", "healthdocument_add"}, {QString()}, "src/profile/PastHistoryViewController.cpp"},
     {"src/profile/DiseaseSelfTestViewController.cpp", "image", {"diseaseDetail*"}},
     // Orders and wallet: the channel icons, the card cards' circles and the bank logos by bank code.
     {"src/pay/channels/PaymentChannelView.cpp", "QLatin1String(kChannelIcons[channel])", {"aliPay", "unionPay", "balancePay"}},
-    {"src/pay/wallet/WalletScreens.cpp", "circle", {"propertyBalanceCircle", "propertyKesiCoinCircle"}},
-    {"src/pay/wallet/BankScreens.cpp", "m.bankCode", {"ICBC", "ABC", "CCB", "BOC", "PSBC", "CMB", "CEB", "CGB", "PAB", "HXB", "BCM", "CMBC", "SPDB", "CIB", "CZB", "ECITIC"}},
-    {"src/pay/wallet/BankScreens.cpp", "logo", {"ICBC", "ABC", "CCB", "BOC", "PSBC", "CMB", "CEB", "CGB", "PAB", "HXB", "BCM", "CMBC", "SPDB", "CIB", "CZB", "ECITIC"}},
-    {"src/pay/wallet/BankScreens.cpp", "bank.bankCode", {"ICBC", "ABC", "CCB", "BOC", "PSBC", "CMB", "CEB", "CGB", "PAB", "HXB", "BCM", "CMBC", "SPDB", "CIB", "CZB", "ECITIC"}},
+    {"src/pay/wallet/MyPropertyViewController.cpp", "circle", {"propertyBalanceCircle", "propertyKesiCoinCircle"}},
+    {"src/pay/wallet/BankCardsViewController.cpp", "m.bankCode", {"ICBC", "ABC", "CCB", "BOC", "PSBC", "CMB", "CEB", "CGB", "PAB", "HXB", "BCM", "CMBC", "SPDB", "CIB", "CZB", "ECITIC"},
+     {QString()}, "src/pay/wallet/SupportBankListViewController.cpp"},
+    {"src/pay/wallet/SupportBankListViewController.cpp", "logo", {"ICBC", "ABC", "CCB", "BOC", "PSBC", "CMB", "CEB", "CGB", "PAB", "HXB", "BCM", "CMBC", "SPDB", "CIB", "CZB", "ECITIC"}},
+    {"src/pay/wallet/SelectBankViewController.cpp", "bank.bankCode", {"ICBC", "ABC", "CCB", "BOC", "PSBC", "CMB", "CEB", "CGB", "PAB", "HXB", "BCM", "CMBC", "SPDB", "CIB", "CZB", "ECITIC"},
+     {QString()}, "src/pay/wallet/SupportBankListViewController.cpp"},
 };
 
 // Names asked for on purpose without a picture: the photo browser clears its picture with "none".
@@ -251,7 +256,8 @@ TEST(ResourceImages, EveryNamedImageTheCodeAsksForIsShipped) {
         const QString key = QLatin1String(site.file) + u'\n' + QLatin1String(site.argument);
         EXPECT_TRUE(sitesSeen.contains(key)) << "listed site no longer in the code: " << site.file << ": " << site.argument;
         QStringList unmatched;
-        const QStringList names = expansionsOf(site, scan.literalsOfFile.value(QLatin1String(site.file)), &unmatched);
+        const char* namesFrom = site.namesFrom ? site.namesFrom : site.file;
+        const QStringList names = expansionsOf(site, scan.literalsOfFile.value(QLatin1String(namesFrom)), &unmatched);
         EXPECT_TRUE(unmatched.isEmpty()) << site.file << ": no literal matches " << qPrintable(unmatched.join(", "));
         for (const QString& name : names)
             EXPECT_TRUE(imageExists(images, name)) << "missing image \"" << qPrintable(name) << "\" built in " << site.file;

@@ -37,25 +37,62 @@ struct WithdrawalStatusRecord {
     }
 };
 
-// One rehabilitation plan on offer. `source` is the offer as the server wrote it, for the detail
-// page that shows it whole.
+// One rehabilitation plan on offer: its classes (for a doctor and for a team), its name and price
+// and the page that describes it. `source` is the offer as the server wrote it, for a screen that
+// is handed it on as a whole.
 struct RehabilitationOfferRecord {
     qint64 serviceClass = 0, doctorTeamServiceClass = 0;
-    QString discountPrices;
+    QString discountPrices, serviceName, descUrl;
     QJsonObject source;
 
+    static RehabilitationOfferRecord fromJson(const QJsonObject& offer) {
+        RehabilitationOfferRecord o;
+        o.source = offer;
+        model::int64FromJson(offer.value(QStringLiteral("serviceClass")), o.serviceClass);
+        model::int64FromJson(offer.value(QStringLiteral("doctorTeamServiceClass")), o.doctorTeamServiceClass);
+        model::stringFromJson(offer.value(QStringLiteral("discountPrices")), o.discountPrices);
+        o.serviceName = offer.value(QStringLiteral("serviceName")).toString();
+        o.descUrl = offer.value(QStringLiteral("descUrl")).toString();
+        return o;
+    }
     static QList<RehabilitationOfferRecord> listFromJson(const QJsonValue& data) {
         QList<RehabilitationOfferRecord> offers;
-        for (const QJsonValue& v : data.toObject().value(QStringLiteral("infos")).toArray()) {
-            if (!v.isObject()) continue;
-            RehabilitationOfferRecord o;
-            o.source = v.toObject();
-            model::int64FromJson(o.source.value(QStringLiteral("serviceClass")), o.serviceClass);
-            model::int64FromJson(o.source.value(QStringLiteral("doctorTeamServiceClass")), o.doctorTeamServiceClass);
-            model::stringFromJson(o.source.value(QStringLiteral("discountPrices")), o.discountPrices);
-            offers.append(o);
-        }
+        for (const QJsonValue& v : data.toObject().value(QStringLiteral("infos")).toArray())
+            if (v.isObject()) offers.append(fromJson(v.toObject()));
         return offers;
+    }
+};
+
+// One item of a bought service and how often it was used.
+struct ServiceUseRecord {
+    QString serviceName;
+    qint64 totalTimes = 0, usedTimes = 0;
+};
+
+// The bought asthma-management service: its doctor, its period and the day reached, and the uses
+// of each item ("useDetails").
+struct AsthmaServiceDetail {
+    QString currentUserId;
+    qint64 day = 0;
+    qint64 totalDay = 0;
+    QString doctorName;
+    QString doctorHeadUrl;
+    QString startTime;
+    QString endTime;
+    QJsonArray useDetails;
+    static const model::ModelTable<AsthmaServiceDetail>& table();
+
+    QList<ServiceUseRecord> uses() const {
+        QList<ServiceUseRecord> out;
+        for (const QJsonValue& v : useDetails) {
+            const QJsonObject d = v.toObject();
+            ServiceUseRecord u;
+            u.serviceName = d.value(QStringLiteral("serviceName")).toString();
+            model::int64FromJson(d.value(QStringLiteral("totalTimes")), u.totalTimes);
+            model::int64FromJson(d.value(QStringLiteral("usedTimes")), u.usedTimes);
+            out << u;
+        }
+        return out;
     }
 };
 

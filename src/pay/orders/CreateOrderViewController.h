@@ -1,0 +1,41 @@
+#pragma once
+
+#include "pay/PayModels.h"
+#include "ui/app/DoctorChoiceReceiver.h"
+#include "ui/lists/CommonTableViewController.h"
+#include "ui/lists/PagedList.h"
+
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+namespace platform { class Button; }
+
+// The order of the asthma management plan: who serves, the service, and the order's creation.
+class CreateOrderViewController : public platform::ViewController, public DoctorChoiceReceiver {
+    Q_OBJECT
+    Q_PROPERTY(QString doctorId MEMBER m_doctorId)
+    Q_PROPERTY(QString doctorTeamId MEMBER m_doctorTeamId)
+    Q_PROPERTY(QVariantMap healthAsthmaPrepaidCardModel MEMBER m_prepaidCard)
+public:
+    explicit CreateOrderViewController(QObject* parent = nullptr);
+    void setDoctorId(const QString& v) { m_doctorId = v; }
+    void setDoctorTeamId(const QString& v) { m_doctorTeamId = v; }
+    // Who serves: a doctor clears the team and the other way round. The doctor search this screen
+    // opens hands its choice back through these.
+    void setSelectedDoctor(const QString& doctorId, const QString& name) override;
+    void setSelectedDoctorTeam(const QString& teamId, const QString& name) override;
+
+    QString doctorId() const { return m_doctorId; }
+    QString doctorTeamId() const { return m_doctorTeamId; }
+    // Opens the doctor and team search; the chosen doctor or team comes back here.
+    void chooseDoctorAction();
+    void submitAction();
+    void viewDidLoad() override;
+private:
+    void showServer();
+    QString m_doctorId, m_doctorTeamId, m_serverName;
+    QVariantMap m_prepaidCard;
+    platform::Button* m_submit = nullptr;
+    platform::Button* m_chooseDoctor = nullptr;
+};

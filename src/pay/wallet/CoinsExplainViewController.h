@@ -1,0 +1,16 @@
+#pragma once
+// The coin rules.
+
+#include "pay/PayModels.h"
+#include "ui/app/KQSessionObservers.h"
+#include "ui/lists/CommonTableViewController.h"
+#include "ui/lists/PagedList.h"
+
+#include <QList>
+
+class CoinsExplainViewController : public platform::ViewController {
+    Q_OBJECT
+public:
+    explicit CoinsExplainViewController(QObject* parent = nullptr);
+    void viewDidLoad() override;
+};

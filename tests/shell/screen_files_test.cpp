@@ -1,0 +1,50 @@
+// A screen is found by its name: each screen class of the features listed here is declared in a
+// header named after it (its helpers and cells may share the file; a second screen may not).
+#include "platform/foundation/Paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString sourceDir() {
+    const QString env = qEnvironmentVariable("KESTOVA_SOURCE_DIR");
+    if (!env.isEmpty()) return env;
+    return QDir::cleanPath(platform::paths::resourceDir() + QStringLiteral("/.."));
+}
+
+// A class named as a screen, or one deriving from a screen class.
+const QRegularExpression kScreenClass(
+    QStringLiteral(R"(^class\s+(\w+)\s*(?:final\s*)?:\s*public\s+([\w:]+))"), QRegularExpression::MultilineOption);
+
+bool isScreen(const QString& name, const QString& base) {
+    return name.endsWith(QLatin1String("ViewController")) || base.endsWith(QLatin1String("ViewController"));
+}
+
+TEST(ScreenFiles, EveryScreenHasAHeaderNamedAfterIt) {
+    const QDir root(sourceDir());
+    ASSERT_TRUE(root.exists(QStringLiteral("src/pay"))) << qPrintable(root.path());
+    int screens = 0;
+    for (const char* folder : {"src/pay", "src/profile"}) {
+        QDirIterator it(root.filePath(QLatin1String(folder)), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(f.fileName());
+            const QString text = QString::fromUtf8(f.readAll());
+            const QString stem = QFileInfo(f.fileName()).completeBaseName();
+            for (auto m = kScreenClass.globalMatch(text); m.hasNext();) {
+                const auto c = m.next();
+                if (!isScreen(c.captured(1), c.captured(2))) continue;
+                ++screens;
+                EXPECT_EQ(c.captured(1), stem) << "screen declared in " << qPrintable(root.relativeFilePath(f.fileName()));
+            }
+        }
+    }
+    EXPECT_GT(screens, 30) << "the scan finds the screens";
+}
+
+} // namespace
