@@ -2,7 +2,6 @@
 
 #include "account/AccountRoutes.h"
 #include "core/session/NimbUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "healthdata/HealthdataRoutes.h"
 #include "medicine/MedicineRoutes.h"
 #include "platform/foundation/CFormat.h"
@@ -18,6 +17,7 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/route/Routes.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonObject>
 #include <QPointer>

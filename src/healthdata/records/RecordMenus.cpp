@@ -1,6 +1,5 @@
 #include "healthdata/records/RecordMenus.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "healthdata/records/HealthDayViewController.h"
 #include "healthdata/records/UserHealthImageAddViewController.h"
 #include "healthdata/records/UserHealthImageViewController.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/util/KQViewHelpers.h"
 
 RecordMenuViewController::RecordMenuViewController(QString title, QList<Section> sections, QObject* parent)
     : platform::ViewController(parent), m_title(std::move(title)), m_sections(std::move(sections)) {}

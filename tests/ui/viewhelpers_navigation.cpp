@@ -1,16 +1,18 @@
 // The screens and stacks that own a view, the visible tab's stack, stack surgery, the top screens
 // and the doctor entries of the system search.
-#include "session_screens.h"
+#include "core/session_screens.h"
 #include "support/AppFixture.h"
 #include "support/UiHelpers.h"
 
 #include "core/storage/KQImageCache.h"
 #include "core/tracking/KQTracking.h"
 #include "core/upload/KQOssHelper.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQSearchableDoctors.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/services/SearchIndex.h"
 #include "platform/ui/views/ScrollView.h"
+#include "ui/util/KQNavigationHelpers.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -2,13 +2,14 @@
 #include "support/AppFixture.h"
 #include "support/UiHelpers.h"
 
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQImageHelpers.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/View.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QBuffer>
 #include <QImageReader>
