@@ -5,7 +5,7 @@
 #include "chat/ChatRoutes.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "doctor/DoctorRoutes.h"
 #include "inquiry/InquiryRoutes.h"
 #include "core/session/SessionNotifications.h"
@@ -16,6 +16,7 @@
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 

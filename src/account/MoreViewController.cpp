@@ -15,6 +15,7 @@
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQLabelHelpers.h"
 
 #include <QPointer>
 

@@ -7,6 +7,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/upload/KQOssHelper.h"
+#include "core/util/KQViewOwners.h"
 #include "doctor/DoctorRoutes.h"
 #include "inquiry/InquiryRoutes.h"
 #include "pay/PayRoutes.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/views/View.h"
-#include "core/util/KQViewHelpers.h"
 #include "ui/theme/ThemeFont.h"
 
 #include <QPointer>

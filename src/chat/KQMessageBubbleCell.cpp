@@ -5,7 +5,7 @@
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "doctor/DoctorRoutes.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/screens/Alert.h"
@@ -16,6 +16,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QApplication>
 #include <QDateTime>

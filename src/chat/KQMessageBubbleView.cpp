@@ -5,7 +5,7 @@
 #include "core/storage/KQImageCache.h"
 #include "core/storage/KQImageLoader.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "discover/DiscoverRoutes.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/ui/screens/ImageNamed.h"

@@ -1,10 +1,10 @@
 #include "chat/KQMessageInputView.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "chat/ChatNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>

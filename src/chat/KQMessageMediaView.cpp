@@ -2,7 +2,7 @@
 
 #include "core/session/NimbUser.h"
 #include "core/storage/KQImageCache.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQImageHelpers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/services/PhotoPicker.h"
 #include "platform/ui/views/Button.h"

@@ -1,9 +1,9 @@
 #include "chat/KQQuickNoteCells.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Controls.h"
 #include "ui/categories/KQLabels.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <algorithm>
 

@@ -9,7 +9,6 @@
 #include "inquiry/InquiryRoutes.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
 #include "plan/PlanRoutes.h"
 #include "chat/ChatNotifications.h"
 #include "platform/foundation/Notify.h"
@@ -25,6 +24,8 @@
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQNavigationHelpers.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QDateTime>
 #include <QSet>

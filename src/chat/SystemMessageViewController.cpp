@@ -9,7 +9,6 @@
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "chat/ChatNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/ui/screens/Alert.h"
@@ -23,6 +22,7 @@
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "core/CoreLayer.h"
 
 #include "core/tracking/KQNetWorkTracking.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 
 void registerCoreLayer() {
     KQUtils::installScreenTagging();

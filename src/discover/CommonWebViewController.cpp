@@ -4,7 +4,7 @@
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "discover/KQShareModel.h"
 #include "doctor/DoctorRoutes.h"
 #include "platform/foundation/Dispatch.h"

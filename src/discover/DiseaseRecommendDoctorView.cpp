@@ -1,7 +1,6 @@
 #include "discover/DiseaseRecommendDoctorView.h"
 
 #include "core/upload/KQOssHelper.h"
-#include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorRoutes.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -11,6 +10,7 @@
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 DiseaseRecommendDoctorView::DiseaseRecommendDoctorView(const RecommendDoctorModel& doctor, QWidget* parent)
     : QWidget(parent), m_doctor(doctor) {

@@ -5,13 +5,13 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonDocument>
 #include <cmath>

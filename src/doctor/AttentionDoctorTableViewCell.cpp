@@ -2,7 +2,6 @@
 
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "core/session/KQUtilsUser.h"
 #include "platform/ui/views/Button.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 #include <QUrl>

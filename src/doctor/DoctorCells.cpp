@@ -3,7 +3,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "doctor/DoctorEvaluateViewController.h"
 #include "doctor/DoctorIntrudutionViewController.h"
 #include "inquiry/KQInquiryHelper.h"
@@ -16,6 +16,7 @@
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQSearchableDoctors.h"
 #include "discover/KQShareModel.h"
 #include "doctor/AnnouncementViewController.h"
 #include "doctor/DoctorCells.h"
@@ -22,6 +22,7 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 constexpr int kNoticeTag = 1020;

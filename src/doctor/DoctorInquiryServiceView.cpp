@@ -1,11 +1,11 @@
 #include "doctor/DoctorInquiryServiceView.h"
 
 #include "core/session/NimbUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -5,7 +5,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "discover/KQShareModel.h"
 #include "core/model/Doctor.h"
 #include "doctor/DoctorIntrudutionViewController.h"
@@ -19,6 +18,7 @@
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <cmath>
 

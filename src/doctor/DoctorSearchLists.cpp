@@ -9,7 +9,6 @@
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "core/upload/KQOssHelper.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/Label.h"
@@ -18,6 +17,7 @@
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 #include <QPointer>

@@ -6,7 +6,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/upload/KQOssHelper.h"
-#include "core/util/KQViewHelpers.h"
 #include "discover/KQShareModel.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorIntrudutionViewController.h"
@@ -24,6 +23,7 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "doctor/RecommendDoctorViews.h"
 
+#include "core/util/KQSearchableDoctors.h"
 #include "doctor/DoctorService.h"
-#include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "platform/ui/views/ImageView.h"
@@ -10,6 +10,7 @@
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 #include <QUrl>

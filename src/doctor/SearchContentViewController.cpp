@@ -3,7 +3,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "discover/DiscoverRoutes.h"
 #include "profile/ProfileRoutes.h"
-#include "core/util/KQViewHelpers.h"
 #include "discover/DiseasesDetailViewController.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorSearchFilter.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 const QString kClearCellId = QStringLiteral("SearchHistoryTableViewCellId1");

@@ -1,7 +1,7 @@
 #include "doctor/SearchDoctorTableViewCell.h"
 
 #include "core/upload/KQOssHelper.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQSearchableDoctors.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/views/ImageView.h"
@@ -9,6 +9,7 @@
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QUrl>
 #include <cmath>

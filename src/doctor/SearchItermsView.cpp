@@ -1,13 +1,13 @@
 #include "doctor/SearchItermsView.h"
 
 #include "platform/ui/screens/Animation.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QResizeEvent>
 

@@ -1,13 +1,14 @@
 #include "doctor/SearchResultDoctorTableViewCell.h"
 
 #include "core/upload/KQOssHelper.h"
+#include "core/util/KQSearchableDoctors.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QUrl>
 #include <algorithm>

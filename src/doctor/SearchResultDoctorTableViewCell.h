@@ -6,6 +6,7 @@
 #include "doctor/DoctorProfileViewController.h"
 #include "doctor/DoctorTeamModel.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <optional>
 

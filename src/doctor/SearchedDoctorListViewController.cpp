@@ -1,7 +1,6 @@
 #include "doctor/SearchedDoctorListViewController.h"
 
 #include "core/session/NimbUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorSearchLists.h"
 #include "doctor/PullDownMenu.h"
@@ -12,6 +11,7 @@
 #include "ui/navigation/KQNavigationBar.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 constexpr double kListBarHeight = 64;

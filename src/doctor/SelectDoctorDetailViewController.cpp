@@ -1,9 +1,9 @@
 #include "doctor/SelectDoctorDetailViewController.h"
 
+#include "core/util/KQSearchableDoctors.h"
 #include "doctor/DoctorService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
 #include "discover/KQShareModel.h"
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorHeaderView.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/views/Button.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/util/KQViewHelpers.h"
 
 SelectDoctorDetailViewController::SelectDoctorDetailViewController(QObject* parent) : platform::ViewController(parent) {
     setHidesBottomBarWhenPushed(true);

@@ -1,8 +1,8 @@
 #include "doctor/ServiceDisplayCell.h"
 
 #include "core/session/KQUtilsUser.h"
+#include "core/util/KQViewOwners.h"
 #include "pay/PayRoutes.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -10,6 +10,7 @@
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 

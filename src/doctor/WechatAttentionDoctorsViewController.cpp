@@ -1,12 +1,12 @@
 #include "doctor/WechatAttentionDoctorsViewController.h"
 
+#include "core/util/KQViewOwners.h"
 #include "doctor/DoctorService.h"
 #include "followup/FollowupRoutes.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/storage/KQImageLoader.h"
 #include "core/upload/KQOssHelper.h"
-#include "core/util/KQViewHelpers.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"

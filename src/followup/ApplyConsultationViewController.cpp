@@ -3,7 +3,6 @@
 #include "core/endpoints/KQWebHost.h"
 #include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/screens/Alert.h"
@@ -17,6 +16,7 @@
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 #include <QPointer>

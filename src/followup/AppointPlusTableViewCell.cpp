@@ -1,12 +1,12 @@
 #include "followup/AppointPlusTableViewCell.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 

@@ -3,7 +3,6 @@
 #include "core/endpoints/KQWebHost.h"
 #include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "pay/PayModels.h"
 #include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/foundation/Clock.h"
@@ -19,6 +18,7 @@
 #include "ui/navigation/KQSegmentView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 

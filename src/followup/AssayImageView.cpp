@@ -6,12 +6,12 @@
 #include "core/storage/KQImageCache.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Controls.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QBuffer>
 #include <QJsonArray>

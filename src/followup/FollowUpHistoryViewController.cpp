@@ -1,10 +1,10 @@
 #include "followup/FollowUpHistoryViewController.h"
 
 #include "core/endpoints/KQWebHost.h"
+#include "core/util/KQViewOwners.h"
 #include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "chat/ChatRoutes.h"
-#include "core/util/KQViewHelpers.h"
 #include "inquiry/InquiryRoutes.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -16,6 +16,7 @@
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QDateTime>
 #include <QJsonArray>

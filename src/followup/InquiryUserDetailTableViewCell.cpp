@@ -1,6 +1,7 @@
 #include "followup/InquiryUserDetailTableViewCell.h"
 
 #include "core/util/KQUtils.h"
+#include "core/util/KQViewOwners.h"
 #include "followup/SubsequentVisitReadOnlyCells.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
@@ -11,6 +12,7 @@
 #include "profile/ProfileRoutes.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QUrl>
 

@@ -7,7 +7,6 @@
 #include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
 #include "inquiry/InquiryRoutes.h"
 #include "pay/PayModels.h"
 #include "pay/orders/ConfirmOrderViewController.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
+#include "ui/util/KQNavigationHelpers.h"
 
 #include <QPointer>
 #include <QVariant>

@@ -3,10 +3,10 @@
 #include "chat/ChatViewController.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Model.h"
+#include "core/util/KQViewOwners.h"
 #include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "followup/ServicePriceModels.h"
 #include "pay/PayModels.h"
 #include "pay/orders/ConfirmOrderViewController.h"
@@ -20,6 +20,7 @@
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 #include <cmath>

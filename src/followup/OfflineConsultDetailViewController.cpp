@@ -6,7 +6,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "chat/ChatRoutes.h"
-#include "core/util/KQViewHelpers.h"
 #include "followup/ConsultationAcceptViewController.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -20,6 +19,7 @@
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 

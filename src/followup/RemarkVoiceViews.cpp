@@ -12,7 +12,6 @@
 #include "core/storage/KQCacheHelper.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/ImageView.h"
@@ -22,6 +21,7 @@
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QFile>
 #include <QJsonArray>

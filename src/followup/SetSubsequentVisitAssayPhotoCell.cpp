@@ -1,10 +1,10 @@
 #include "followup/SetSubsequentVisitAssayPhotoCell.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 double SetSubsequentVisitAssayPhotoCell::tileLeft(qsizetype i, double screenWidth) {
     return double(i) * 65 + (screenWidth - 260) / 5 * double(i + 1);

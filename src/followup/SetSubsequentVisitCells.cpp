@@ -1,6 +1,5 @@
 #include "followup/SetSubsequentVisitCells.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "followup/SetSubsequentVisitFormModel.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -10,6 +9,7 @@
 #include "ui/pickers/MultipleActionView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QDate>
 #include <QPointer>

@@ -1,13 +1,13 @@
 #include "followup/SetSubsequentVisitFormModel.h"
 
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "followup/AssayImageView.h"
 #include "followup/SetSubsequentVisitAssayPhotoCell.h"
 #include "followup/SetSubsequentVisitCells.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "followup/SetSubsequentVisitFormAgent.h"
 #include "followup/TakeMedicineCell.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 

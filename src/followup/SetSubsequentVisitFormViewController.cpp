@@ -1,6 +1,5 @@
 #include "followup/SetSubsequentVisitFormViewController.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "followup/SetSubsequentVisitCells.h"
 #include "followup/SetSubsequentVisitFormSender.h"
 #include "followup/TakeMedicineCell.h"
@@ -13,6 +12,7 @@
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QApplication>
 #include <QPointer>

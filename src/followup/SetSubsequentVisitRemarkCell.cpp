@@ -1,13 +1,13 @@
 #include "followup/SetSubsequentVisitRemarkCell.h"
 
 #include "core/endpoints/KQWebHost.h"
+#include "core/util/KQViewOwners.h"
 #include "followup/FollowupService.h"
 #include "core/request/QRNBaseRequest.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "followup/RemarkVoiceViews.h"
 #include "followup/FollowupNotifications.h"
 #include "platform/foundation/Notify.h"
@@ -21,6 +21,7 @@
 #include "ui/buttons/ImageTitleButton.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 #include <QMouseEvent>

@@ -1,6 +1,7 @@
 #include "followup/SubsequentVisitReadOnlyCells.h"
 
 #include "core/util/KQUtils.h"
+#include "core/util/KQViewOwners.h"
 #include "plan/PlanRoutes.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
@@ -12,6 +13,7 @@
 #include "ui/photo/PZPhotoBrowser.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -8,6 +8,7 @@
 #include "ui/categories/KQLabels.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 #include <QPointer>

@@ -7,7 +7,6 @@
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
@@ -17,6 +16,7 @@
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QBuffer>
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 #include "chat/KQEventModel.h"
 #include "core/session/KQUtilsUser.h"
 #include "chat/ChatRoutes.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "home/NimbHomeCells.h"
 #include "chat/ChatNotifications.h"
 #include "platform/foundation/Notify.h"

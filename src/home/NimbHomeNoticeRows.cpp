@@ -3,7 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/HealthActionModel.h"
 #include "chat/NoticeCenterViewController.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "discover/DiscoverRoutes.h"
 #include "doctor/DoctorRoutes.h"
 #include "home/NimbHomeCells.h"
@@ -16,6 +16,7 @@
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonObject>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "home/NimbHomeRecommendDoctorView.h"
 
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "doctor/DoctorRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"

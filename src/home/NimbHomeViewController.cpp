@@ -5,7 +5,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "followup/FollowupRoutes.h"
 #include "healthdata/HealthdataRoutes.h"
 #include "home/HomeService.h"

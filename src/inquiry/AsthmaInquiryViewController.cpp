@@ -5,7 +5,6 @@
 #include "chat/KQMessageBubbleCell.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "healthdata/HealthdataRoutes.h"
 #include "inquiry/InquiryAdviceInfoView.h"
 #include "profile/ProfileRoutes.h"
@@ -20,6 +19,7 @@
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 

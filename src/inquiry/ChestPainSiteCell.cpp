@@ -1,10 +1,10 @@
 #include "inquiry/ChestPainSiteCell.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QFontMetricsF>
 #include <cmath>

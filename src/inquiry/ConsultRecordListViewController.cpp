@@ -5,7 +5,6 @@
 #include "core/db/Database.h"
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "followup/FollowupNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -18,6 +17,7 @@
 #include "ui/navigation/KQNavigationBar.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QDateTime>
 #include <QJsonArray>

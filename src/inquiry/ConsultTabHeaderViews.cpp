@@ -1,7 +1,7 @@
 #include "inquiry/ConsultTabHeaderViews.h"
 
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "discover/DiscoverRoutes.h"
 #include "discover/SelectDiseaseViewController.h"
 #include "doctor/DoctorRoutes.h"
@@ -17,6 +17,7 @@
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 ConsultDoctorModel ConsultDoctorModel::fromReply(const QJsonObject& data) {
     ConsultDoctorModel m;

@@ -1,6 +1,6 @@
 #include "inquiry/FirstVisitQuestionPage.h"
 
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/FirstVisitPurposeRow.h"
 #include "inquiry/TitileDetailCell.h"

@@ -1,6 +1,5 @@
 #include "inquiry/FirstVisitRemarkViewController.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/FirstVisitFormSender.h"
 #include "inquiry/FirstVisitPurposeRow.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/views/View.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 

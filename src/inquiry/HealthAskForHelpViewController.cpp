@@ -6,7 +6,6 @@
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "healthdata/HealthdataRoutes.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -21,6 +20,7 @@
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 constexpr double kHelpPanelTop = 64;

@@ -6,6 +6,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQUtils.h"
 #include "core/model/Doctor.h"
+#include "core/util/KQViewOwners.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "followup/SubsequentVisitReadOnlyCells.h"
 #include "inquiry/InquiryResultViewController.h"
@@ -27,6 +28,7 @@
 #include "ui/navigation/KQSegmentView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonObject>
 

@@ -3,7 +3,6 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
 #include "followup/KQInquiryDetailModel.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/screens/ImageNamed.h"
@@ -17,6 +16,7 @@
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonObject>
 #include <QResizeEvent>

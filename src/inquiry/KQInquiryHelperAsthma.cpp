@@ -5,7 +5,6 @@
 #include "chat/NoticeCenterViewController.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorRoutes.h"
 #include "inquiry/SimpleInquiryViewController.h"
 #include "pay/PayRoutes.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
 #include "ui/alerts/KQCustomAlertView.h"
+#include "ui/util/KQNavigationHelpers.h"
 
 #include <QPointer>
 #include <QVariant>

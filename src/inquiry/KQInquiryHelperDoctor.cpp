@@ -5,12 +5,12 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
 #include "followup/KQInquiryStarter.h"
 #include "core/session/SessionNotifications.h"
 #include "inquiry/InquiryNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "pay/PayModels.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/KQInquiryDetailDoctor.h"
 #include "inquiry/KQInquiryHelper.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/views/View.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonObject>
 

@@ -8,7 +8,6 @@
 #include "core/session/NimbUser.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorRoutes.h"
 #include "pay/PayModels.h"
 #include "pay/orders/ConfirmOrderViewController.h"
@@ -24,6 +23,7 @@
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -4,7 +4,6 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
-#include "core/util/KQViewHelpers.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "medicine/CommonUseMedicineViewController.h"
 #include "medicine/HealthMedicineCell.h"
@@ -26,6 +25,7 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 const QString kRowName = QStringLiteral("药品名称");

@@ -1,7 +1,7 @@
 #include "medicine/CommonUseMedicineViewController.h"
 
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "medicine/MedicineCache.h"
 #include "medicine/MedicineService.h"
 #include "medicine/MedicineUi.h"
@@ -14,6 +14,7 @@
 #include "ui/navigation/KQNavigationBar.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QUrl>
 #include <numbers>

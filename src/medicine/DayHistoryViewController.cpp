@@ -1,7 +1,7 @@
 #include "medicine/DayHistoryViewController.h"
 
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "medicine/HistoryTableViewCell.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"

@@ -3,7 +3,6 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
 #include "medicine/CommonUseMedicineViewController.h"
 #include "medicine/HealthMedicineCell.h"
 #include "medicine/MedicineFormCells.h"
@@ -28,6 +27,7 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 const QString kName = QStringLiteral("药品名称");

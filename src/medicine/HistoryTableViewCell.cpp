@@ -1,7 +1,7 @@
 #include "medicine/HistoryTableViewCell.h"
 
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "core/util/PEFRules.h"
 #include "medicine/AddMedicineViewController.h"
 #include "pef/PefRoutes.h"

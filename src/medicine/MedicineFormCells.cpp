@@ -1,11 +1,11 @@
 #include "medicine/MedicineFormCells.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 const QColor kBoxGrey(218, 218, 218);

@@ -2,7 +2,6 @@
 
 #include "chat/KQMessageCenterManager.h"
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
 #include "medicine/MedicineUi.h"
 #include "medicine/TakeMedicineHistoryViewController.h"
 #include "medicine/TakeMedicineRecordViewController.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "ui/navigation/KQSegmentView.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 #include <QPushButton>

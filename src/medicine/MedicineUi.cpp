@@ -3,7 +3,6 @@
 #include <QLineEdit>
 
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
 #include "medicine/CommonUseMedicineViewController.h"
 #include "medicine/HealthMedicineCell.h"
 #include "medicine/MedicineModels.h"
@@ -16,6 +15,7 @@
 #include "ui/pickers/KQPickerView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QApplication>
 

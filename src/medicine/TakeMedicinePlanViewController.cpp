@@ -1,7 +1,6 @@
 #include "medicine/TakeMedicinePlanViewController.h"
 
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "medicine/FirstAddMedicineViewController.h"
 #include "medicine/HealthMedicineCell.h"
 #include "medicine/MedicineCache.h"
@@ -19,6 +18,7 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 TakeMedicinePlanViewController::TakeMedicinePlanViewController(QObject* parent) : platform::ViewController(parent) {}
 

@@ -1,6 +1,6 @@
 #include "medicine/TakeMedicineRecordViewController.h"
 
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "medicine/AddMedicineViewController.h"
 #include "medicine/MedicineCache.h"
 #include "medicine/MedicineUi.h"
@@ -21,6 +21,7 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QFontMetricsF>
 

@@ -3,7 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "doctor/DoctorRoutes.h"
 #include "pay/PayService.h"
 #include "pay/PurchaseRehabilitationViewController.h"

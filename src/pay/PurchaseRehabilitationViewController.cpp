@@ -9,7 +9,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include <QJsonArray>
 #include <QJsonObject>
 #include "platform/foundation/ScreenRegistry.h"

@@ -11,7 +11,6 @@
 #include "core/util/PEFRules.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pef/PEFCache.h"
-#include "core/util/KQViewHelpers.h"
 #include "discover/DiscoverRoutes.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/alerts/HealthAlertViewController.h"
@@ -32,6 +31,7 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQNavigationHelpers.h"
 
 #include <QPointer>
 

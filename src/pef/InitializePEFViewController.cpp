@@ -8,7 +8,6 @@
 #include "core/util/KQValidation.h"
 #include "core/util/PEFRules.h"
 #include "pef/AddPEFViewController.h"
-#include "core/util/KQViewHelpers.h"
 #include "pef/PefService.h"
 #include "pef/PEFViewController.h"
 #include "platform/foundation/CFormat.h"
@@ -28,6 +27,8 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQNavigationHelpers.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QEvent>
 #include <QPointer>

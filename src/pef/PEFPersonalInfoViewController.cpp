@@ -3,7 +3,6 @@
 #include "core/model/Model.h"
 #include "core/model/SaveResultRecords.h"
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQDateHelper.h"
 #include "ui/lists/FormScaffold.h"
@@ -16,6 +15,7 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 

@@ -1,7 +1,6 @@
 #include "pef/PEFRecordViewController.h"
 
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "core/util/KQValidation.h"
 #include "core/util/PEFRules.h"
 #include "medicine/HealthMedicineCell.h"
@@ -18,6 +17,7 @@
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 

@@ -1,11 +1,11 @@
 #include "pef/TodayPEFViewController.h"
 
 #include "core/session/KQUtilsUser.h"
+#include "core/util/KQViewOwners.h"
 #include "core/util/PEFRules.h"
 #include "medicine/HistoryTableViewCell.h"
 #include "pef/AddPEFViewController.h"
 #include "pef/PEFCache.h"
-#include "core/util/KQViewHelpers.h"
 #include "pef/TodayPEFView.h"
 #include "platform/foundation/CFormat.h"
 #include "pef/PefNotifications.h"

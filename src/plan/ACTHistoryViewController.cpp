@@ -4,7 +4,6 @@
 #include "core/model/Store.h"
 #include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
@@ -15,6 +14,7 @@
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QDateTime>
 #include <QJsonArray>

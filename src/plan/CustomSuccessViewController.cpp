@@ -1,6 +1,5 @@
 #include "plan/CustomSuccessViewController.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/views/View.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QAbstractButton>
 #include <QPointer>

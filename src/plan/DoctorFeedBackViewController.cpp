@@ -4,12 +4,12 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
+#include "core/util/KQViewOwners.h"
 #include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "chat/KQEventModel.h"
 #include "chat/NoticeCenterViewController.h"
-#include "core/util/KQViewHelpers.h"
 #include "followup/ServiceDetailViewController.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/UserDefaults.h"
@@ -20,6 +20,7 @@
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 #include <QPointer>

@@ -6,7 +6,6 @@
 #include "core/endpoints/KQWebHost.h"
 #include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/View.h"
@@ -14,6 +13,7 @@
 #include "ui/controls/HealthFactorView.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/BottomButtonView.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 

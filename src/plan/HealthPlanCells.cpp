@@ -1,14 +1,15 @@
 #include "plan/HealthPlanCells.h"
 
 #include "core/upload/KQOssHelper.h"
+#include "core/util/KQSearchableDoctors.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QUrl>
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "core/model/CachedActionModel.h"
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
+#include "core/util/KQViewOwners.h"
 #include "discover/DiscoverRoutes.h"
 #include "profile/ProfileRoutes.h"
-#include "core/util/KQViewHelpers.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pef/PefRoutes.h"
 #include "platform/foundation/CFormat.h"
@@ -23,6 +23,7 @@
 #include "symptoms/SymptomsRoutes.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QAbstractButton>
 #include <QJsonObject>

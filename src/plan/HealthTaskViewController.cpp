@@ -5,7 +5,6 @@
 #include "core/endpoints/KQWebHost.h"
 #include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/services/StepCounter.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -15,6 +14,7 @@
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 

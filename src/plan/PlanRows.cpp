@@ -6,7 +6,6 @@
 #include "plan/HealthPlanDetailViewController.h"
 #include "plan/PlanRoutes.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -17,6 +16,7 @@
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QAbstractButton>
 #include <QPointer>

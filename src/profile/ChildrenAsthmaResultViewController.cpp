@@ -2,7 +2,6 @@
 
 #include "core/model/HealthActionModel.h"
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "core/model/HealthActionNotifications.h"
 #include "core/model/RecordNotifications.h"
 #include "platform/foundation/Notify.h"
@@ -21,6 +20,7 @@
 #include "ui/theme/ThemeFont.h"
 #include "ui/route/Routes.h"
 #include "profile/AsthmaTypeStyle.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QUrl>
 

@@ -1,7 +1,6 @@
 #include "profile/CommonDiseaseViewController.h"
 
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -16,6 +15,7 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/route/Routes.h"
+#include "ui/util/KQViewHelpers.h"
 
 CommonDiseaseViewController::CommonDiseaseViewController(int type, CompletionBlock block, QObject* parent)
     : platform::ViewController(parent), m_type(type), m_block(std::move(block)) {

@@ -2,7 +2,6 @@
 
 #include "account/AccountRoutes.h"
 #include "core/session/NimbUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "healthdata/HealthdataRoutes.h"
 #include "medicine/MedicineRoutes.h"
 #include "platform/foundation/CFormat.h"

@@ -2,7 +2,6 @@
 
 #include "account/AccountRoutes.h"
 #include "core/session/NimbUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "healthdata/HealthdataRoutes.h"
 #include "medicine/MedicineRoutes.h"
 #include "platform/foundation/CFormat.h"
@@ -19,6 +18,7 @@
 #include "ui/route/Routes.h"
 #include "profile/PastHistoryViewController.h"
 #include "profile/HealthFileMenu.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonObject>
 #include <QPointer>

@@ -1,7 +1,6 @@
 #include "profile/UserHealthMultiHistoryAddViewController.h"
 
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -18,6 +17,7 @@
 #include "ui/route/Routes.h"
 #include "profile/CommonDiseaseViewController.h"
 #include "profile/UserHealthHistoryStyle.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 

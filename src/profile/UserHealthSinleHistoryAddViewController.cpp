@@ -1,7 +1,6 @@
 #include "profile/UserHealthSinleHistoryAddViewController.h"
 
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -17,6 +16,7 @@
 #include "ui/theme/ThemeFont.h"
 #include "ui/route/Routes.h"
 #include "profile/UserHealthHistoryStyle.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 

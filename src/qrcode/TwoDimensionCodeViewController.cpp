@@ -2,7 +2,7 @@
 #include "qrcode/QrcodeService.h"
 
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "discover/DiscoverRoutes.h"
 #include "doctor/DoctorRoutes.h"
 #include "inquiry/KQInquiryHelper.h"

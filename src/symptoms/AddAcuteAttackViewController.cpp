@@ -3,7 +3,6 @@
 #include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
 #include "medicine/HealthMedicineCell.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
@@ -31,6 +30,7 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQNavigationHelpers.h"
 
 namespace {
 const QString kAttackTime = QStringLiteral("发作时间");

@@ -7,7 +7,6 @@
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "followup/ServiceDetailViewController.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/Clock.h"
@@ -37,6 +36,8 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQNavigationHelpers.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 const QString kEntryHm = QStringLiteral("HH:mm");

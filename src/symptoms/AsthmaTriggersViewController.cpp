@@ -1,7 +1,6 @@
 #include "symptoms/AsthmaTriggersViewController.h"
 
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
@@ -19,6 +18,7 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 AsthmaTriggersViewController::AsthmaTriggersViewController(QObject* parent) : platform::ViewController(parent) {}
 

@@ -1,6 +1,5 @@
 #include "symptoms/SymptomCauseViewController.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "ui/controls/SelectImageLabelView.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
@@ -14,6 +13,7 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 const QString kCauseYes = QStringLiteral("是");

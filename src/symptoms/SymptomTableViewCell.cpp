@@ -1,13 +1,13 @@
 #include "symptoms/SymptomTableViewCell.h"
 
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "symptoms/SymptomRules.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 SymptomTableViewCell::SymptomTableViewCell(QWidget* parent)
     : platform::TableViewCell(platform::TableViewCellStyle::Default, kPreparedIdentifier, parent) {

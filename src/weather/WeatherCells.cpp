@@ -2,7 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "discover/DiscoverRoutes.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Gestures.h"

@@ -2,11 +2,11 @@
 
 #include "core/model/Model.h"
 #include "core/util/KQDateHelper.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/services/Charts.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 

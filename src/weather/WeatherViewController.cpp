@@ -2,9 +2,9 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "ui/util/KQViewHelpers.h"
 #include "weather/WeatherService.h"
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Notify.h"
 #include "weather/WeatherNotifications.h"
 #include "platform/foundation/ScreenRegistry.h"

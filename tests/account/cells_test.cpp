@@ -5,12 +5,12 @@
 #include "account/AccountCells.h"
 #include "account/MyInfoDetailViewController.h"
 #include "account/PasswordViewControllers.h"
-#include "core/util/KQViewHelpers.h"
 #include "core/session/SessionNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 

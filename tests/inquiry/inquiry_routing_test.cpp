@@ -7,7 +7,6 @@
 #include "chat/KQEventModel.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "core/model/Doctor.h"
 #include "followup/SelectSubsequentVisitViewController.h"
 #include "followup/SetSubsequentVisitFormAgent.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
 #include "sandbox/RecordKinds.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 // entry, the container and its push entry, the history pages and the catalogue's version rule.
 #include "medicine_fixture.h"
 
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "medicine/AddMedicineViewController.h"
 #include "medicine/CommonUseMedicineViewController.h"
 #include "medicine/HealthMedicineCell.h"

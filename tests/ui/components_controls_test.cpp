@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QTest>
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Controls.h"
@@ -19,6 +18,7 @@
 #include "ui/controls/HealthFactorView.h"
 #include "ui/controls/ProgressViews.h"
 #include "ui/lists/CommonEditViewController.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 

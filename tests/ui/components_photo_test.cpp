@@ -7,7 +7,6 @@
 
 #include "core/request/QRNNetworkPrivate.h"
 #include "core/storage/KQImageCache.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/services/PhotoPicker.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
@@ -21,6 +20,7 @@
 #include "ui/photo/MRZoomScrollView.h"
 #include "ui/photo/PZPhotoBrowser.h"
 #include "ui/photo/SelectPhotoView.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace {
 

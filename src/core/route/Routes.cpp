@@ -1,6 +1,6 @@
 #include "core/route/Routes.h"
 
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
 

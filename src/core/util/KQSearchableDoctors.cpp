@@ -1,11 +1,13 @@
-// The doctor entries of the system search (kept apart from the view helpers: it reads the image
-// cache and the upload helper's addresses, which the shared widgets do not need).
+// The doctor entries of the system search (kept apart from the image helpers: it reads the image
+// cache and the upload helper's addresses).
+#include "core/util/KQSearchableDoctors.h"
+
 #include "core/model/Model.h"
 #include "core/storage/KQImageCache.h"
 #include "core/upload/KQOssHelper.h"
+#include "core/util/KQImageHelpers.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/services/SearchIndex.h"
 
 #include <QJsonObject>

@@ -5,7 +5,6 @@
 
 #include <QFontMetricsF>
 #include <QJsonDocument>
-#include <QLabel>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -172,26 +171,6 @@ QSizeF sizeForSystemText(const QString& text) {
     QFont font(QStringLiteral("Lantinghei SC"));
     font.setPointSizeF(18);
     return sizeForText(text, 200, font);
-}
-
-QSizeF fuwenbenLabel(QLabel* label, float lineSpacing) {
-    if (!label) return QSizeF(0, 0);
-    QTextDocument doc;
-    doc.setDefaultFont(label->font());
-    doc.setDocumentMargin(0);
-    doc.setPlainText(label->text());
-    QTextCursor cursor(&doc);
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
-    cursor.mergeBlockFormat(format);
-    label->setTextFormat(Qt::RichText);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);   // for show: a press goes to what is beneath
-    label->setText(doc.toHtml());
-    label->setWordWrap(true);
-    constexpr double kScreenWidth = 375;   // the phone-sized window
-    doc.setTextWidth(kScreenWidth - 30);
-    return QSizeF(std::ceil(doc.idealWidth()), std::ceil(std::min(doc.size().height(), 500000.0)));
 }
 
 KQAttributedString setTextColor(const QColor& color, const QString& text, const QString& inText) {

@@ -8,8 +8,6 @@
 #include <QSizeF>
 #include <QString>
 
-class QLabel;
-
 // A text with colour ranges (the phone's attributed string, as far as the helpers need it).
 struct KQAttributedString {
     struct Run { qsizetype start = 0; qsizetype length = 0; QColor color; };
@@ -47,7 +45,6 @@ QSizeF sizeForText(const QString& text, double width, const QFont& font);
 double heightForText(const QString& text, double width, const QFont& font);
 QSizeF sizeForSystemText(const QString& text);
 // Rich text.
-QSizeF fuwenbenLabel(QLabel* label, float lineSpacing);
 KQAttributedString setTextColor(const QColor& color, const QString& text, const QString& inText);
 
 // JSON text: compact JSON with every escape backslash removed (the signed text and the cache key).

@@ -1,12 +1,12 @@
 #include "healthdata/records/RecordMenuViewController.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/util/KQViewHelpers.h"
 
 RecordMenuViewController::RecordMenuViewController(QString title, QList<Section> sections, QObject* parent)
     : platform::ViewController(parent), m_title(std::move(title)), m_sections(std::move(sections)) {}

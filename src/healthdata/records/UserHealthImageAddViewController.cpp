@@ -6,7 +6,6 @@
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
 #include "healthdata/HealthdataService.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
@@ -23,6 +22,7 @@
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QBuffer>
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "healthdata/records/VitalSignAddViewController.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/views/Label.h"
 #include "ui/pickers/ActionSheetPickers.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 VitalSignAddViewController::VitalSignAddViewController(Kind kind, QObject* parent)
     : RecordEntryViewController(parent), m_kind(std::move(kind)) {

@@ -1,10 +1,10 @@
 #include "healthdata/records/VitalSignHistoryViewController.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "healthdata/records/VitalSignAddViewController.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPainter>
 #include <qdrawutil.h>

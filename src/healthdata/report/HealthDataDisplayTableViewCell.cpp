@@ -2,7 +2,6 @@
 
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QUrl>
 #include <algorithm>

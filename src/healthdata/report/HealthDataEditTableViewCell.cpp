@@ -2,7 +2,6 @@
 
 #include "healthdata/report/HealthDataDisplayTableViewCell.h"
 #include "core/util/KQDateHelper.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -12,6 +11,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 

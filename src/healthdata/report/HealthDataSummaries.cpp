@@ -5,7 +5,7 @@
 #include "core/storage/KQImageLoader.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "plan/PlanRoutes.h"
 #include "platform/foundation/Clock.h"
@@ -23,6 +23,7 @@
 #include "ui/controls/ProgressViews.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 namespace healthsummary {
 

@@ -5,7 +5,7 @@
 #include "core/storage/KQImageLoader.h"
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQViewOwners.h"
 #include "healthdata/report/HealthDataSummaries.h"
 #include "healthdata/report/HealthDataWeekSummaryViewController.h"
 #include "inquiry/KQInquiryHelper.h"

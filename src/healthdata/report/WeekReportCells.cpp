@@ -3,7 +3,6 @@
 #include "core/model/Model.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "healthdata/report/HealthDataDisplayTableViewCell.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/views/ImageView.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "account/AccountRoutes.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
+#include "core/util/KQViewOwners.h"
 #include "pay/PayService.h"
 #include "core/session/KQUtilsUser.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/ui/screens/Alert.h"
@@ -18,6 +18,7 @@
 #include "ui/alerts/KQPopupViewManager.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 

@@ -4,7 +4,6 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "pay/PayService.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/TextField.h"
 #include "ui/categories/KQLabels.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 #include <algorithm>

@@ -4,7 +4,6 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "pay/PayService.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/views/TextField.h"
 #include "ui/categories/KQLabels.h"
 #include "pay/gift/PresentedRechargeViewController.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 #include <algorithm>

@@ -4,7 +4,6 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "pay/PayService.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
@@ -16,6 +15,7 @@
 #include "ui/categories/KQLabels.h"
 #include "pay/gift/ContactPickerViewController.h"
 #include "pay/gift/PresentedPayViewController.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 #include <algorithm>

@@ -5,7 +5,6 @@
 #include "pay/PayService.h"
 #include "core/session/KQUtilsUser.h"
 #include "chat/ChatRoutes.h"
-#include "core/util/KQViewHelpers.h"
 #include "discover/DiscoverRoutes.h"
 #include "doctor/DoctorRoutes.h"
 #include "pay/PayWidgets.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/views/Gestures.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <cmath>
 

@@ -7,7 +7,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorRoutes.h"
 #include "pay/PayModels.h"
 #include "pay/PayService.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/TextField.h"
 #include "ui/lists/UITableViewEmptyView.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 

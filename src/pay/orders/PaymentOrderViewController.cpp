@@ -7,7 +7,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorRoutes.h"
 #include "pay/PayModels.h"
 #include "pay/PayService.h"
@@ -25,6 +24,7 @@
 #include "ui/lists/UITableViewEmptyView.h"
 #include "pay/orders/PurchaseResultViewController.h"
 #include "pay/orders/OrderPaidNotice.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
 

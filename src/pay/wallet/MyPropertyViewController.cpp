@@ -7,7 +7,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "pay/wallet/BankCardsViewController.h"
@@ -26,6 +25,7 @@
 #include "pay/wallet/CoinsExplainViewController.h"
 #include "pay/wallet/RechargeViewController.h"
 #include "pay/wallet/TransactionRecordViewController.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>

@@ -7,7 +7,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "pay/wallet/BankCardsViewController.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/views/TextField.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "ui/navigation/KQNavigationItemIndicator.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>

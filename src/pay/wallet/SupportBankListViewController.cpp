@@ -6,7 +6,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "platform/foundation/CFormat.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "ui/lists/UITableViewEmptyView.h"
 #include "pay/wallet/WalletTable.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #pragma once
 // The full-screen table of the bank and card lists.
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QString>
 

@@ -6,7 +6,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "platform/foundation/CFormat.h"
@@ -16,6 +15,7 @@
 #include "ui/lists/UITableViewEmptyView.h"
 #include "pay/wallet/SelectBankViewController.h"
 #include "pay/wallet/WithdrawResultViewController.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <cmath>
 

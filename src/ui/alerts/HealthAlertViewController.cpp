@@ -1,11 +1,11 @@
 #include "ui/alerts/HealthAlertViewController.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 using platform::Button;
 namespace View = platform::View;

@@ -2,7 +2,6 @@
 
 #include <QGraphicsOpacityEffect>
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
@@ -10,6 +9,7 @@
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 using platform::Button;
 namespace View = platform::View;

@@ -1,7 +1,7 @@
 #include "ui/buttons/BlockButton.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/util/KQViewHelpers.h"
 
 BlockButton::BlockButton(QWidget* parent) : platform::Button(platform::Button::ButtonType::Custom, parent) {
     addTarget(platform::ControlEvent::TouchUpInside, [this](platform::Button* b) { buttonAction(b); });

@@ -1,8 +1,8 @@
 #include "ui/categories/KQLabels.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Gestures.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QAction>
 #include <QClipboard>

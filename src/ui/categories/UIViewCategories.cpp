@@ -1,12 +1,12 @@
 #include "ui/categories/UIViewCategories.h"
 
 #include "core/util/KQQueueHelpers.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Controls.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>

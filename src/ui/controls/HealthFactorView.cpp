@@ -1,8 +1,8 @@
 #include "ui/controls/HealthFactorView.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 HealthFactorView::HealthFactorView(QWidget* parent) : QWidget(parent) {
     m_nameLabel = new platform::Label(this);

@@ -1,6 +1,6 @@
 #include "ui/lists/CommonTableViewController.h"
+#include "ui/util/KQViewHelpers.h"
 
-#include "core/util/KQViewHelpers.h"
 
 #include <QEvent>
 

@@ -1,12 +1,12 @@
 #include "ui/lists/FormScaffold.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
 #include "ui/lists/HealthDestinationCell.h"
 
 #include "core/util/KQValidation.h"
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "ui/controls/HealthFactorView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 #include <cmath>

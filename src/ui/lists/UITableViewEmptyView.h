@@ -7,7 +7,7 @@ namespace platform { class TableView; }
 
 namespace UITableView {
 // YES: the picture "tableViewEmpty" without text; NO: clears the empty view, back to the plain
-// footer of KQUtils::processTableView (core/util/KQViewHelpers.h).
+// footer of KQUtils::processTableView (ui/util/KQViewHelpers.h).
 void showEmptyView(platform::TableView* table, bool show);
 void showEmptyView(platform::TableView* table, bool show, const QString& text);
 void showEmptyView(platform::TableView* table, bool show, const QString& text, const QString& imageName);

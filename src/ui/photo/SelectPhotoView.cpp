@@ -1,11 +1,12 @@
 #include "ui/photo/SelectPhotoView.h"
 
 #include "core/storage/KQImageCache.h"
-#include "core/util/KQViewHelpers.h"
+#include "core/util/KQImageHelpers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/services/PhotoPicker.h"
 #include "platform/ui/screens/Alert.h"
 #include "platform/ui/views/ImageView.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QUuid>
 

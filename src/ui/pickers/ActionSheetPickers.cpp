@@ -1,11 +1,11 @@
 #include "ui/pickers/ActionSheetPickers.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "ui/pickers/PickerSelection.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 using platform::Button;
 namespace View = platform::View;

@@ -1,6 +1,6 @@
 #include "ui/pickers/NumericKeyboard.h"
+#include "ui/util/KQViewHelpers.h"
 
-#include "core/util/KQViewHelpers.h"
 
 #include <QMouseEvent>
 #include <QPainter>

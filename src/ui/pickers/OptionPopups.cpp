@@ -1,6 +1,5 @@
 #include "ui/pickers/OptionPopups.h"
 
-#include "core/util/KQViewHelpers.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -11,6 +10,7 @@
 #include "ui/categories/UIViewCategories.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <QPointer>
 

@@ -1,12 +1,6 @@
-#include "core/util/KQViewHelpers.h"
+#include "ui/util/KQViewHelpers.h"
 
-#include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
-#include "platform/foundation/Paths.h"
-#include "platform/ui/screens/NavigationController.h"
-#include "platform/ui/screens/ScreenHooks.h"
-#include "platform/ui/screens/TabBarController.h"
-#include "platform/ui/screens/ViewController.h"
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -14,8 +8,6 @@
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/TableView.h"
 
-#include <QBuffer>
-#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -379,64 +371,7 @@ QWidget* createTableHeaderWithTitle(const QString& title) {
     return header;
 }
 
-// ---- Owners of a view ---------------------------------------------------------------------------------
-
-namespace {
-
-// Marks a screen's root view with its screen, so views can find the screen they are shown in.
-class ScreenTag : public QObject {
-public:
-    ScreenTag(QWidget* root, platform::ViewController* screen) : QObject(root), screen(screen) {
-        setObjectName(QStringLiteral("kq_screenTag"));
-    }
-    QPointer<platform::ViewController> screen;
-};
-
-void tagScreen(platform::ViewController& screen, bool) {
-    QWidget* root = screen.viewIfLoaded();
-    if (!root || childNamed<ScreenTag>(root, QStringLiteral("kq_screenTag")))
-        return;
-    new ScreenTag(root, &screen);
-}
-
-platform::ViewController* screenOfRootView(const QWidget* w) {
-    if (auto* t = childNamed<ScreenTag>(w, QStringLiteral("kq_screenTag")))
-        return t->screen;
-    return nullptr;
-}
-
-} // namespace
-
-void installScreenTagging() {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    platform::ScreenHooks::add(platform::ScreenHooks::BeforeViewDidLoad, tagScreen);
-    platform::ScreenHooks::add(platform::ScreenHooks::BeforeViewWillAppear, tagScreen);
-}
-
-platform::ViewController* viewControllerForView(const QWidget* view) {
-    if (!view)
-        return nullptr;
-    for (const QWidget* w = view->parentWidget(); w; w = w->parentWidget())
-        if (platform::ViewController* vc = screenOfRootView(w))
-            return vc;
-    return nullptr;
-}
-
-platform::NavigationController* navigationControllerForView(const QWidget* view) {
-    if (!view)
-        return nullptr;
-    if (platform::ViewController* vc = viewControllerForView(view)) {
-        // A view of the stack itself (its bar, a screen's root view) belongs to that stack.
-        if (auto* nav = qobject_cast<platform::NavigationController*>(vc))
-            return nav;
-        if (platform::NavigationController* nav = vc->navigationController())
-            return nav;
-    }
-    return displayedNavigationController();
-}
+// ---- Where a view lies ---------------------------------------------------------------------------------
 
 QRectF relativeFrameForScreenWithView(const QWidget* view) {
     if (!view)
@@ -453,229 +388,7 @@ QRectF relativeFrameForScreenWithView(const QWidget* view) {
     return QRectF(origin, QSizeF(view->size()));
 }
 
-// ---- Navigation stacks and top screens ----------------------------------------------------------
-
-platform::NavigationController* displayedNavigationController() {
-    auto fromWindow = [](platform::Window* w) -> platform::NavigationController* {
-        if (!w)
-            return nullptr;
-        platform::ViewController* root = w->rootViewController();
-        if (auto* tab = qobject_cast<platform::TabBarController*>(root))
-            return qobject_cast<platform::NavigationController*>(tab->selectedViewController());
-        // Before the tab bar is shown (or in a window of one stack), the root stack is the one shown.
-        return qobject_cast<platform::NavigationController*>(root);
-    };
-    if (platform::NavigationController* nav = fromWindow(platform::Window::keyWindow()))
-        return nav;
-    return fromWindow(platform::Window::shared());
-}
-
-bool isKindOfClass(const platform::ViewController* screen, const QString& className) {
-    if (!screen || className.isEmpty())
-        return false;
-    if (screen->className() == className)
-        return true;
-    for (const QMetaObject* m = screen->metaObject(); m; m = m->superClass())
-        if (QLatin1String(m->className()) == className)
-            return true;
-    return false;
-}
-
-bool isKindOfClass(const platform::ViewController* screen, const QMetaObject& cls) {
-    return screen && screen->metaObject()->inherits(&cls);
-}
-
-namespace {
-template <class Match>
-platform::ViewController* firstFromRoot(platform::NavigationController* nav, Match match) {
-    if (!nav)
-        return nullptr;
-    for (platform::ViewController* vc : nav->viewControllers())
-        if (match(vc))
-            return vc;
-    return nullptr;
-}
-
-template <class Match>
-void popTo(platform::NavigationController* nav, Match match) {
-    if (!nav)
-        return;
-    if (platform::ViewController* vc = firstFromRoot(nav, match))
-        nav->popToViewController(vc, true);
-    else
-        nav->popViewControllerAnimated(true);
-}
-
-template <class Match>
-void deleteLast(platform::NavigationController* nav, Match match) {
-    if (!nav)
-        return;
-    QList<platform::ViewController*> stack = nav->viewControllers();
-    if (stack.size() < 2)
-        return;
-    for (qsizetype i = stack.size() - 1; i >= 0; --i) {
-        if (match(stack[i])) {
-            stack.removeAt(i);
-            nav->setViewControllers(stack, false);
-            return;
-        }
-    }
-}
-} // namespace
-
-platform::ViewController* getViewController(const QString& className, platform::NavigationController* nav) {
-    return firstFromRoot(nav, [&](platform::ViewController* vc) { return isKindOfClass(vc, className); });
-}
-
-platform::ViewController* getViewController(const QMetaObject& cls, platform::NavigationController* nav) {
-    return firstFromRoot(nav, [&](platform::ViewController* vc) { return isKindOfClass(vc, cls); });
-}
-
-void popToViewControllerClass(const QString& className, platform::NavigationController* nav) {
-    popTo(nav, [&](platform::ViewController* vc) { return isKindOfClass(vc, className); });
-}
-
-void popToViewControllerClass(const QMetaObject& cls, platform::NavigationController* nav) {
-    popTo(nav, [&](platform::ViewController* vc) { return isKindOfClass(vc, cls); });
-}
-
-void skeletonNavigationController(platform::NavigationController* nav) {
-    if (!nav)
-        return;
-    const QList<platform::ViewController*> stack = nav->viewControllers();
-    if (stack.size() <= 2)
-        return;
-    nav->setViewControllers({stack.first(), stack.last()}, false);
-}
-
-void skeletonPreviousNavigationController(platform::NavigationController* nav) {
-    if (!nav)
-        return;
-    QList<platform::ViewController*> stack = nav->viewControllers();
-    if (stack.size() <= 2)
-        return;
-    stack.removeAt(stack.size() - 2);
-    nav->setViewControllers(stack, false);
-}
-
-void deleteLastViewControllerWithClass(const QString& className, platform::NavigationController* nav) {
-    if (className.isEmpty())
-        return;
-    deleteLast(nav, [&](platform::ViewController* vc) { return isKindOfClass(vc, className); });
-}
-
-void deleteLastViewControllerWithClass(const QMetaObject& cls, platform::NavigationController* nav) {
-    deleteLast(nav, [&](platform::ViewController* vc) { return isKindOfClass(vc, cls); });
-}
-
-platform::ViewController* topViewControllerWithRootViewController(platform::ViewController* root) {
-    platform::ViewController* vc = root;
-    // Each step moves to a screen shown over or inside the last; a cycle cannot arise, but a bound
-    // keeps a corrupt chain from hanging the app.
-    for (int guard = 0; vc && guard < 1000; ++guard) {
-        platform::ViewController* next = nullptr;
-        if (auto* tab = qobject_cast<platform::TabBarController*>(vc))
-            next = tab->selectedViewController();
-        else if (auto* nav = qobject_cast<platform::NavigationController*>(vc))
-            next = nav->visibleViewController();
-        else
-            next = vc->presentedViewController();
-        if (!next || next == vc)
-            return vc;
-        vc = next;
-    }
-    return vc;
-}
-
-platform::ViewController* topViewController() {
-    platform::Window* w = platform::Window::keyWindow();
-    return w ? topViewControllerWithRootViewController(w->rootViewController()) : nullptr;
-}
-
-platform::ViewController* grabTopViewController() {
-    platform::Window* w = platform::Window::keyWindow();
-    platform::ViewController* vc = w ? w->rootViewController() : nullptr;
-    for (int guard = 0; vc && vc->presentedViewController() && vc->presentedViewController() != vc && guard < 1000;
-         ++guard)
-        vc = vc->presentedViewController();
-    return vc;
-}
-
-platform::ViewController* getCurrentViewController() {
-    // One window level here: the key window's first subview is its root screen's view.
-    platform::Window* w = platform::Window::keyWindow();
-    return w ? w->rootViewController() : nullptr;
-}
-
 // ---- Images -----------------------------------------------------------------------------------------
-
-namespace {
-
-QByteArray jpegData(const QImage& image, int quality) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPG", quality))
-        return {};
-    return data;
-}
-
-// Drawn at `limit` points wide at most, one pixel per point.
-QByteArray scaled(const QImage& image, double limit, int quality) {
-    if (image.isNull())
-        return {};
-    const QSizeF points = image.deviceIndependentSize();
-    QSizeF target = points;
-    if (points.width() > limit)
-        target = QSizeF(limit, points.height() * limit / points.width());
-    const QSize pixels(std::max(1, int(std::ceil(target.width() - 1e-6))),
-                       std::max(1, int(std::ceil(target.height() - 1e-6))));
-    QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    {
-        QPainter p(&canvas);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(QPointF(0, 0), target), image, QRectF(image.rect()));
-    }
-    return jpegData(canvas, quality);
-}
-
-// The centred square of the bitmap (the shorter side).
-QRect centredSquare(const QImage& image) {
-    const int w = image.width(), h = image.height();
-    if (w > h)
-        return QRect((w - h) / 2, 0, h, h);
-    return QRect(0, (h - w) / 2, w, w);
-}
-
-} // namespace
-
-QByteArray scaleImage(const QImage& image) { return scaled(image, 640, 80); }
-QByteArray scaleImage(const QPixmap& image) { return scaleImage(image.toImage()); }
-QByteArray scaleThumbnailImage(const QImage& image) { return scaled(image, 200, 100); }
-QByteArray scaleThumbnailImage(const QPixmap& image) { return scaleThumbnailImage(image.toImage()); }
-
-QByteArray scaleSpotLightImage(const QImage& image) {
-    if (image.isNull())
-        return {};
-    QImage square = image.copy(centredSquare(image));
-    square.setDevicePixelRatio(1);
-    return jpegData(square, 100);
-}
-QByteArray scaleSpotLightImage(const QPixmap& image) { return scaleSpotLightImage(image.toImage()); }
-
-QImage cutCenterImage(const QImage& image, const QSizeF& size) {
-    if (image.isNull() || size.width() <= 0 || size.height() <= 0)
-        return {};
-    const QRect square = centredSquare(image);
-    const QSize pixels(std::max(1, int(std::ceil(size.width() - 1e-6))), std::max(1, int(std::ceil(size.height() - 1e-6))));
-    QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QPainter p(&canvas);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(QPointF(0, 0), size), image, QRectF(square));
-    return canvas;
-}
 
 QImage captureImageView(QWidget* view) {
     if (!view || view->size().isEmpty())
@@ -691,10 +404,6 @@ QImage captureImageView(QWidget* view) {
         flags |= QWidget::DrawWindowBackground;
     view->render(&image, QPoint(), QRegion(), flags);
     return image;
-}
-
-QString tempImagePathWithName(const QString& name) {
-    return QStringLiteral("%1/%2_%3.jpg").arg(platform::paths::caches(), name, KQDateHelper::getMillTimeNow());
 }
 
 } // namespace KQUtils
