@@ -3,7 +3,7 @@
 #include "account/AccountScreenKit.h"
 #include "account/AccountPickerSheets.h"
 #include "account/AccountRules.h"
-#include "account/PasswordViewControllers.h"
+#include "account/ManagePasswordViewController.h"
 #include "account/SendValidCodeViewController.h"
 #include "account/AccountService.h"
 #include "core/endpoints/KQWebHost.h"

@@ -5,7 +5,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
-#include "account/MoreViewController.h"
+#include "account/AboutUsViewController.h"
 #include "core/util/KQValidation.h"
 #include "discover/DiscoverRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
