@@ -12,7 +12,7 @@
 #include "core/util/KQViewHelpers.h"
 #include "chat/ChatNotifications.h"
 #include "platform/foundation/Notify.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"

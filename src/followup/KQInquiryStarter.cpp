@@ -11,7 +11,7 @@
 #include "inquiry/InquiryRoutes.h"
 #include "pay/PayModels.h"
 #include "pay/orders/OrderScreens.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"

@@ -5,7 +5,7 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewHelpers.h"
 #include "followup/KQInquiryDetailModel.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"

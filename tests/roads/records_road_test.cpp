@@ -4,7 +4,7 @@
 #include "healthdata/HealthdataService.h"
 #include "healthdata/records/UserHealthModel.h"
 #include "healthdata/records/VitalSignHistoryViewController.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/views/Controls.h"
 #include "platform/ui/views/View.h"
 #include "profile/AsthmaFileSteps.h"
