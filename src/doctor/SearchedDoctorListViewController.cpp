@@ -3,7 +3,7 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewHelpers.h"
 #include "doctor/DoctorDetailedViewController.h"
-#include "doctor/DoctorSearchLists.h"
+#include "doctor/DoctorListViewController.h"
 #include "doctor/PullDownMenu.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/NavigationController.h"
