@@ -7,7 +7,7 @@
 #include "core/util/KQValidation.h"
 #include "chat/ChatRoutes.h"
 #include "core/util/KQViewHelpers.h"
-#include "followup/ConsultationAcceptViewController.h"
+#include "followup/AcceptOfflineConsultViewController.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
