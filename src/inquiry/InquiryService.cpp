@@ -4,7 +4,7 @@
 #include "core/model/Model.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/request/KQRequestStart.h"
-#include "inquiry/HealthAskForHelpViewController.h"
+#include "core/model/HealthAskForHelpModel.h"
 #include "inquiry/TodayFreeInquiryViewController.h"
 
 #include <cmath>
