@@ -5,7 +5,7 @@
 // refusal or a lost answer false): nothing is stored.
 #include "core/model/PlanRecords.h"
 #include "doctor/AttentionDoctorModel.h"
-#include "plan/ACTHistoryViewController.h"
+#include "core/model/ACTHistoryModel.h"
 #include "plan/CheckInModels.h"
 #include "plan/DailyTaskModels.h"
 #include "plan/FeedBackModels.h"

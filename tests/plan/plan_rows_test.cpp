@@ -5,6 +5,7 @@
 #include "pay/ServiceDetailScreens.h"
 #include "plan/HealthPlanFeedBackTableViewCell.h"
 #include "plan/PlanRows.h"
+#include "plan/ACTEvaluationViewController.h"
 #include "platform/ui/views/Label.h"
 
 #include <QApplication>
