@@ -5,7 +5,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/request/KQRequestStart.h"
 #include "core/model/HealthAskForHelpModel.h"
-#include "inquiry/TodayFreeInquiryViewController.h"
+#include "core/model/FreeInquiryDoctor.h"
 
 #include <cmath>
 

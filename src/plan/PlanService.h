@@ -9,8 +9,8 @@
 #include "plan/CheckInModels.h"
 #include "plan/DailyTaskModels.h"
 #include "plan/FeedBackModels.h"
-#include "plan/HealthDestinationViewController.h"
-#include "plan/HealthPlanDetailViewController.h"
+#include "core/model/HealthDestinationModel.h"
+#include "core/model/AsthmaGuarderIntroModel.h"
 #include "plan/PlanTaskModels.h"
 
 #include <QJsonObject>

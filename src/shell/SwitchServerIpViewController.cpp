@@ -27,15 +27,6 @@ QString key(const char* k) {
 }
 } // namespace
 
-const model::ModelTable<IpModel>& IpModel::table() {
-    static const model::ModelTable<IpModel> t{"IpModel", "", {
-        model::field("name", &IpModel::name),
-        model::field("http", &IpModel::http),
-        model::field("https", &IpModel::https),
-    }};
-    return t;
-}
-
 // ---- the choice -----------------------------------------------------------------------------
 
 QList<IpModel> SwitchServerIpViewController::builtInEntries() {

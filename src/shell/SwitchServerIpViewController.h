@@ -3,7 +3,7 @@
 // "IpModel") and the server in use when it is none of them (given on the command line), the one
 // in use ticked; the choice lives in the user defaults ("IpSelectIndex",
 // "kIpSelectHttp", "kIpSelectHttps") and the endpoint catalogue reads it for every URL it builds.
-#include "core/model/Model.h"
+#include "core/model/IpModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
@@ -13,15 +13,6 @@
 
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/TextField.h"
-
-// One server entry: a display name, the main and the secure base address (scheme, host, port).
-// Rows added by hand live in the table "IpModel" (no key, shared by every user of the device).
-struct IpModel {
-    QString name;
-    QString http;
-    QString https;
-    static const model::ModelTable<IpModel>& table();
-};
 
 class SwitchServerIpViewController : public platform::ViewController,
                                      public platform::TableViewDataSource,
