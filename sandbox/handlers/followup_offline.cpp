@@ -90,7 +90,7 @@ QJsonObject publicDoctor(const QJsonObject& seed) {
                        {QStringLiteral("headUrl"), seed.value(QStringLiteral("headUrl"))}};
 }
 
-Registration create("POST", "/ks-api/offline_consultation", Auth::User, [](const Request& r, Context& ctx) {
+Registration createOfflineConsultation("POST", "/ks-api/offline_consultation", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
     const auto doctor = ctx.db.record(QString(), kind::doctor, param::trimmedText(p, "doctorId"));
     if (!doctor) return refuse(QStringLiteral("医生不存在"));

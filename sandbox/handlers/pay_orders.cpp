@@ -287,7 +287,7 @@ std::optional<Order> callersOrder(Context& ctx, const QJsonObject& p) {
     return o;
 }
 
-Reply orderBooking(const Request& r, Context& ctx) {
+Reply bookOrder(const Request& r, Context& ctx) {
     ensureSchema(ctx.db);
     const QJsonObject p = r.json();
     const QString priceId = str(p, "doctorServicePriceId");
@@ -743,7 +743,7 @@ Reply boundCards(const Request&, Context& ctx) {
     return Reply::ok(list);
 }
 
-Reply doctorServices(const Request& r, Context& ctx) {
+Reply doctorServicePrices(const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
     const auto doctor = ctx.db.record(QString(), kind::doctor, str(p, "doctorId"));
     if (!doctor) return refused("-25", QStringLiteral("医生不存在"));
@@ -757,7 +757,7 @@ Reply doctorServices(const Request& r, Context& ctx) {
     return Reply::ok(wanted);
 }
 
-Registration rBooking("POST", "/ks-api/order/order_booking", Auth::User, orderBooking);
+Registration orderBooking("POST", "/ks-api/order/order_booking", Auth::User, bookOrder);
 Registration bookDeposit("POST", "/ks-api/payment/deposit_booking", Auth::User, depositBooking);
 Registration rNotify("POST", kNotifyPath, Auth::None, alipayNotify);
 Registration rPaymentService("POST", "/ks-api/paysvc/pay", Auth::User, paymentServicePay);
@@ -772,7 +772,7 @@ Registration queryWithdrawalsNoArrival("GET", "/ks-api/payment/withdrawals_no_ar
 Registration applyWithdrawal("POST", "/ks-api/payment/wml", Auth::User, withdrawalApply);
 Registration queryWithdrawalBanks("GET", "/ks-api/payment/wbl", Auth::User, banks);
 Registration queryBoundCards("POST", "/ks-api/payment/bind_card_infos", Auth::User, boundCards);
-Registration rDoctorServices("QueryDoctorService", Auth::None, doctorServices);
+Registration doctorServices("QueryDoctorService", Auth::None, doctorServicePrices);
 
 } // namespace
 

@@ -9,7 +9,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/View.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"

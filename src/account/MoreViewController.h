@@ -1,6 +1,5 @@
 #pragma once
-// The More screen of the Me tab ("鼓励一下" to the store page, "关于我们") and the About screen (logo,
-// version, introduction, contact data, service agreement), with the menu row they share.
+// The More screen of the Me tab ("鼓励一下" to the store page, "关于我们"), with its menu row.
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -54,33 +53,4 @@ public:
 private:
     platform::TableView* m_table = nullptr;
     QList<MoreItemModel> m_items;
-};
-
-class AboutUsViewController : public platform::ViewController {
-    Q_OBJECT
-public:
-    explicit AboutUsViewController(QObject* parent = nullptr);
-    void viewDidLoad() override;
-    void setupInterface();
-
-    // What the screen offers, as the build sets it.
-    static QString webSiteUrl();
-    // The agreement page, "/m-protocol.html" on the platform's main web host (the server switch's
-    // address), so it is served wherever the app's server is.
-    static QString agreementUrl();
-    static QString telephoneDisplay();  // grouped with spaces
-    static QString telephoneDial();     // digits only
-    static QString wechatAccount();
-    static QString introduction();
-    static QString copyright();
-    // Whether the build-number line is shown (the two in-house builds).
-    static bool showsBuildNumber();
-
-    // The taps.
-    void openWebSite();
-    void callTelephone();
-    void openAgreement();
-
-private:
-    void pushWebPage(const QString& url, const QString& title);
 };

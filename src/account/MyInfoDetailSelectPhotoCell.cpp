@@ -7,7 +7,7 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQViewOwners.h"
 #include "platform/services/PhotoPicker.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"

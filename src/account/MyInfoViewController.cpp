@@ -3,7 +3,7 @@
 #include "account/AccountRoutes.h"
 #include "core/route/ChatRoutes.h"
 #include "account/MoreViewController.h"
-#include "account/PasswordViewControllers.h"
+#include "account/ManagePasswordViewController.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/upload/KQOssHelper.h"

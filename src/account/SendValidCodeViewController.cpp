@@ -1,7 +1,8 @@
 #include "account/SendValidCodeViewController.h"
 
 #include "account/CompleteInfoViewController.h"
-#include "account/PasswordViewControllers.h"
+#include "account/ResetPasswordViewController.h"
+#include "account/ModifyPasswordViewController.h"
 #include "account/SetupPasswordViewController.h"
 #include "account/AccountService.h"
 #include "core/endpoints/KQWebHost.h"

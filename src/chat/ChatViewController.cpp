@@ -15,7 +15,7 @@
 #include "chat/ChatNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/Keyboard.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -28,28 +28,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
-
-namespace {
-
-qint64 chatReplyInt(const QJsonObject& o, const char* key, qint64 fallback = 0) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isDouble()) return qint64(v.toDouble());
-    if (v.isString()) {
-        bool ok = false;
-        const qint64 n = v.toString().toLongLong(&ok);
-        return ok ? n : fallback;
-    }
-    return fallback;
-}
-
-QString chatReplyText(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(qint64(v.toDouble()));
-    return QString();
-}
-
-} // namespace
 
 ChatViewController::ChatViewController(QObject* parent) : platform::ViewController(parent) {}
 
@@ -476,7 +454,7 @@ void ChatViewController::getUnReadMessages() {
         syncParameters([self, failure](QJsonObject params) {
             if (!self) return;
             chat::service::followUpDetail(params, self->m_recordId,
-                [self](const std::optional<QJsonObject>& detail) {
+                [self](const std::optional<FollowUpDetail>& detail) {
                     if (!self) return;
                     self->setLoading(false);
                     if (detail) self->followUpReply(*detail);
@@ -488,7 +466,7 @@ void ChatViewController::getUnReadMessages() {
         syncParameters([self, failure](QJsonObject params) {
             if (!self) return;
             chat::service::freeClinicDetail(params, self->m_recordId,
-                [self](const std::optional<QJsonObject>& detail) {
+                [self](const std::optional<FreeClinicDetail>& detail) {
                     if (!self) return;
                     self->setLoading(false);
                     if (detail) self->freeClinicReply(*detail);
@@ -505,7 +483,7 @@ void ChatViewController::getUnReadMessages() {
             setLoading(true);
         }
         chat::service::secretaryMessages(unreadOnly, after,
-            [self](const std::optional<QJsonObject>& detail) {
+            [self](const std::optional<SecretaryMessages>& detail) {
                 if (!self) return;
                 self->setLoading(false);
                 if (detail) self->secretaryReply(*detail);
@@ -517,16 +495,15 @@ void ChatViewController::getUnReadMessages() {
     }
 }
 
-void ChatViewController::followUpReply(const QJsonObject& data) {
-    const QList<KQMessage> messages = KQMessage::fromServerJsonArray(data.value(QStringLiteral("recordDTOs")));
-    if (!messages.isEmpty()) KQMessage::receiveMessages(messages, true);
-    if (data.contains(QStringLiteral("userName"))) m_titleString = chatReplyText(data, "userName");
-    m_followUpStatus = chatReplyInt(data, "status");
+void ChatViewController::followUpReply(const FollowUpDetail& detail) {
+    if (!detail.messages.isEmpty()) KQMessage::receiveMessages(detail.messages, true);
+    if (detail.userName) m_titleString = *detail.userName;
+    m_followUpStatus = detail.status;
     if (m_followUpStatus == 3) {
         setupFollowUpWithFinish(true);
     } else if (m_followUpStatus == 2) {
-        if (!data.contains(QStringLiteral("surplusTime"))) return;
-        m_surplusTime = chatReplyInt(data, "surplusTime");
+        if (!detail.surplusTime) return;
+        m_surplusTime = *detail.surplusTime;
         stopTimer();
         if (m_surplusTime < 1) {
             setupFollowUpWithFinish(true);
@@ -604,8 +581,8 @@ void ChatViewController::finishFollowUpAction() {
     });
 }
 
-void ChatViewController::freeClinicReply(const QJsonObject& data) {
-    const qint64 status = chatReplyInt(data, "status", -1);
+void ChatViewController::freeClinicReply(const FreeClinicDetail& detail) {
+    const qint64 status = detail.status;
     if (status == 1) {
         KQEventModel::setEventStatus(2, m_recordId);
         m_isChatFinished = false;
@@ -615,16 +592,12 @@ void ChatViewController::freeClinicReply(const QJsonObject& data) {
         navigationItem()->setRightBarButtonItem(nullptr);
     }
     refreshInputViewStatus();
-    if (data.contains(QStringLiteral("recordDetailDTOList"))) {
-        const QList<KQMessage> messages = KQMessage::fromServerJsonArray(data.value(QStringLiteral("recordDetailDTOList")));
-        if (!messages.isEmpty()) KQMessage::receiveMessages(messages, true);
-    }
-    m_titleString = QStringLiteral("%1 %2").arg(chatReplyText(data, "doctorName"), chatReplyText(data, "clinicLevel"));
+    if (detail.messages && !detail.messages->isEmpty()) KQMessage::receiveMessages(*detail.messages, true);
+    m_titleString = QStringLiteral("%1 %2").arg(detail.doctorName, detail.clinicLevel);
     setNavigationTitle(m_titleString);
 }
 
-void ChatViewController::secretaryReply(const QJsonObject& data) {
-    m_secretaryId = chatReplyText(data, "id");
-    const QList<KQMessage> messages = KQMessage::fromServerJsonArray(data.value(QStringLiteral("recordDetails")));
-    if (!messages.isEmpty()) KQMessage::receiveMessages(messages, true);
+void ChatViewController::secretaryReply(const SecretaryMessages& reply) {
+    m_secretaryId = reply.id;
+    if (!reply.messages.isEmpty()) KQMessage::receiveMessages(reply.messages, true);
 }

@@ -6,6 +6,7 @@
 // closes its input by the session's state. Follow-ups, free clinics and the assistant also query
 // the server for their state and the messages the device lacks; a running follow-up counts down
 // in the title and can be ended.
+#include "chat/ChatSessionRecords.h"
 #include "chat/ChatTableView.h"
 #include "chat/KQMessage.h"
 #include "chat/KQMessageInputView.h"
@@ -102,9 +103,9 @@ private:
     void layoutChat();
     void applyInputState();
     void syncParameters(std::function<void(QJsonObject)> then);
-    void followUpReply(const QJsonObject& data);
-    void freeClinicReply(const QJsonObject& data);
-    void secretaryReply(const QJsonObject& data);
+    void followUpReply(const FollowUpDetail& detail);
+    void freeClinicReply(const FreeClinicDetail& detail);
+    void secretaryReply(const SecretaryMessages& reply);
     void showCountdownTitle();
     void setNavigationTitle(const QString& title);
     void setLoading(bool on);

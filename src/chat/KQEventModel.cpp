@@ -202,15 +202,13 @@ void KQEventModel::queryEventWithId(const QString& eventId, std::function<void(s
             onMain(block, stored);
             return;
         }
-        chat::service::start(QJsonObject{{QStringLiteral("sessionId"), eventId}}, KQWebHost::messageCenterOprationUrl(),
-                            QStringLiteral("获取单条会话"), QRNRequestMethodGet,
-                            [eventId, block](const QJsonValue& data) {
-                                bool ok = false;
-                                KQEventModel e = fromServerJson(data, &ok);
-                                if (!ok || e.eventId.isEmpty()) {
+        chat::service::oneEvent(eventId,
+                            [eventId, block](const std::optional<KQEventModel>& got) {
+                                if (!got) {
                                     if (block) block(std::nullopt);
                                     return;
                                 }
+                                const KQEventModel& e = *got;
                                 confirmReceiveEventList({e}, [eventId, block](bool) {
                                     KQUtils::executeGlobalQueue([eventId, block] {
                                         onMain(block, queryEventWithEventId(eventId));
@@ -302,17 +300,11 @@ void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bo
         // The newest time over every row of the user, deleted ones included.
         const auto newest = model::Store::search<KQEventModel>(QStringLiteral("currentUserId = ?"), {uid},
                                                                QStringLiteral("lastModifyTime DESC"), 0, 1);
-        QJsonObject params;
-        if (newest.isEmpty()) {
-            params.insert(QStringLiteral("all"), true);
-        } else {
-            params.insert(QStringLiteral("all"), false);
-            params.insert(QStringLiteral("lastModifyTime"), newest.front().lastModifyTime);
-        }
-        chat::service::start(params, KQWebHost::queryMessageCenterUrl(), QStringLiteral("获取 待办事项/消息中心"),
-                            QRNRequestMethodGet,
-                            [block, uid](const QJsonValue& data) {
-                                if (data.isUndefined() || data.isNull()) {
+        std::optional<qint64> after;
+        if (!newest.isEmpty()) after = newest.front().lastModifyTime;
+        chat::service::eventList(after,
+                            [block, uid](const std::optional<QList<KQEventModel>>& received) {
+                                if (!received) {
                                     if (block) block(false);
                                     return;
                                 }
@@ -321,7 +313,7 @@ void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bo
                                     if (block) block(false);
                                     return;
                                 }
-                                QList<KQEventModel> list = fromServerJsonArray(data);
+                                QList<KQEventModel> list = *received;
                                 const QList<KQEventModel> top = list;
                                 for (const KQEventModel& e : top)
                                     if (e.eventType == -1) list += e.children;
@@ -383,12 +375,10 @@ void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, st
         return;
     }
     KQUtils::executeGlobalQueue([events, uid, block] {
-        QJsonArray receipts;
+        QList<chat::service::EventReceipt> receipts;
         QList<KQEventModel> confirmed;
         for (KQEventModel e : events) {
-            QJsonObject receipt{{QStringLiteral("lastModifyTime"), e.lastModifyTime},
-                                {QStringLiteral("sessionId"), e.eventId},
-                                {QStringLiteral("type"), e.eventType}};
+            chat::service::EventReceipt receipt{e.lastModifyTime, e.eventId, e.eventType, {}};
             // Every stored row belongs to the user, a deletion included.
             e.currentUserId = uid;
             if (e.operationType == 3) {
@@ -419,7 +409,7 @@ void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, st
                         if (!m.messageId.isEmpty()) ids.append(m.messageId);
                     }
                     KQMessage::receiveMessages(e.eventMessageList, false);
-                    if (!ids.isEmpty()) receipt.insert(QStringLiteral("ids"), ids);
+                    receipt.messageIds = ids;
                 }
             }
             receipts.append(receipt);
@@ -428,8 +418,7 @@ void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, st
         KQUtils::executeMainQueue([block, confirmed, receipts] {
             if (block) block(true);
             notify::post(EventsReceived{confirmed});
-            chat::service::start(receipts, KQWebHost::messageCenterOprationUrl(), QStringLiteral("确认收到会话"),
-                                QRNRequestMethodPut);
+            chat::service::eventReceipt(receipts);
         });
     });
 }
@@ -443,6 +432,5 @@ void KQEventModel::deleteEvent(const KQEventModel& event) {
         saveEvent(e);
     }
     KQMessage::markReadWithRecordId(e.eventId);
-    chat::service::start(QJsonObject{{QStringLiteral("sessionId"), e.eventId}}, KQWebHost::messageCenterOprationUrl(),
-                        QString(), QRNRequestMethodDelete);
+    chat::service::deleteEvent(e.eventId);
 }

@@ -8,7 +8,7 @@
 #include "core/util/KQViewOwners.h"
 #include "doctor/DoctorRoutes.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"

@@ -12,7 +12,7 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/NotificationPermission.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"

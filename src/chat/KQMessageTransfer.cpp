@@ -128,15 +128,6 @@ void KQMessage::uploadMessageWithMessage(const KQMessage& message, CompletionBlo
 
 void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock) {
     auto send = [completionBlock](KQMessage local) {
-        QJsonObject body{{QStringLiteral("id"), local.recordId},
-                         {QStringLiteral("content"), local.content},
-                         {QStringLiteral("contentType"), local.contentType},
-                         {QStringLiteral("recordType"), local.recordType}};
-        // The device's id of the message, the same on every try: the server stores one message
-        // per id, and a repeat of a stored send is answered with the stored copy.
-        if (!local.messageId.isEmpty()) body.insert(QStringLiteral("tempMessageId"), local.messageId);
-        if (local.contentType == Voice)
-            body.insert(QStringLiteral("voiceLength"), qint64(std::trunc(local.voiceLength)));
         local.sendStatus = StatusSending;
         const QString uid = chatstore::currentUser();
         // While it is on its way no settling asks about it.
@@ -150,15 +141,14 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
                 KQUtils::executeMainQueue([completionBlock] { if (completionBlock) completionBlock(false, std::nullopt); });
             });
         };
-        chat::service::start(
-            body, KQWebHost::sendIMMessageUrl(), QStringLiteral("发送消息"), QRNRequestMethodPost,
-            [local, uid, fail, release, completionBlock](const QJsonValue& data) {
-                bool ok = false;
-                const KQMessage server = fromServerJson(data, &ok);
-                if (!ok || server.messageId.isEmpty()) {
+        chat::service::sendMessage(
+            local,
+            [local, uid, fail, release, completionBlock](const std::optional<KQMessage>& reply) {
+                if (!reply) {
                     fail(local);
                     return;
                 }
+                const KQMessage server = *reply;
                 const QString temporaryId = local.messageId;
                 const KQMessage m = sentMessage(local, server, uid);
                 KQUtils::executeGlobalQueue([m, temporaryId, server, release, completionBlock] {
@@ -232,16 +222,14 @@ void KQMessage::reconcileUnsentMessages(std::function<void(int)> done) {
             if (--progress->left == 0) finish(progress->reconciled);
         };
         for (const KQMessage& local : open) {
-            chat::service::start(
-                QJsonObject{{QStringLiteral("tempMessageId"), local.messageId}}, KQWebHost::sendIMMessageUrl(),
-                QStringLiteral("查询消息"), QRNRequestMethodGet,
-                [local, uid, oneDone](const QJsonValue& data) {
-                    bool ok = false;
-                    const KQMessage server = fromServerJson(data, &ok);
-                    if (!ok || server.messageId.isEmpty() || chatstore::currentUser() != uid) {
+            chat::service::lookUpMessage(
+                local.messageId,
+                [local, uid, oneDone](const std::optional<KQMessage>& reply) {
+                    if (!reply || chatstore::currentUser() != uid) {
                         oneDone(local.messageId, false);   // not on the server: it stays failed, with its resend button
                         return;
                     }
+                    const KQMessage server = *reply;
                     const KQMessage m = sentMessage(local, server, uid);
                     KQUtils::executeGlobalQueue([local, m, server, oneDone] {
                         const bool kept = replaceMessage(local.messageId, m);
@@ -286,11 +274,7 @@ void KQMessage::receiveMessages(const QList<KQMessage>& messages, bool confirmTo
         if (pull) KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr);
         if (!receiptIds.isEmpty()) {
             withEventType(sessionId, [sessionId, receiptIds](qint64 type) {
-                const QJsonObject body{{QStringLiteral("type"), type},
-                                       {QStringLiteral("modifyType"), QStringLiteral("receive")},
-                                       {QStringLiteral("sessionId"), sessionId},
-                                       {QStringLiteral("ids"), receiptIds}};
-                chat::service::start(body, KQWebHost::sendIMMessageUrl(), QStringLiteral("确认接收到IM"), QRNRequestMethodPut);
+                chat::service::messageReceipt(sessionId, type, receiptIds);
             });
         }
         if (stored.isEmpty()) return;
@@ -333,12 +317,7 @@ void KQMessage::confirmReadMessageList(const QList<KQMessage>& messages) {
                 const auto newest = model::Store::search<KQMessage>(
                     QStringLiteral("recordId = ? AND currentUserId = ? AND isRead = 1"), {session, uid},
                     QStringLiteral("sendDate DESC"), 0, 1);
-                const QJsonObject body{{QStringLiteral("ids"), ids},
-                                       {QStringLiteral("lastModifyTime"), newest.isEmpty() ? qint64(0) : newest.front().sendDate},
-                                       {QStringLiteral("sessionId"), session},
-                                       {QStringLiteral("type"), type},
-                                       {QStringLiteral("modifyType"), QStringLiteral("read")}};
-                chat::service::start(body, KQWebHost::sendIMMessageUrl(), QStringLiteral("确认IM已读"), QRNRequestMethodPut);
+                chat::service::messageReadReceipt(session, type, ids, newest.isEmpty() ? qint64(0) : newest.front().sendDate);
             });
         }
     });

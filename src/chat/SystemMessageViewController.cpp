@@ -11,7 +11,7 @@
 #include "core/util/KQValidation.h"
 #include "chat/ChatNotifications.h"
 #include "platform/foundation/Notify.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -265,19 +265,16 @@ void SystemMessageViewController::refreshHeader() {
         self->endRefreshing();
     };
     KQUtils::executeGlobalQueue([self, generation, uid, finish] {
-        QJsonObject params;
-        if (const auto last = SystemMsgModel::queryLastSystemMsgModel()) {
-            params.insert(QStringLiteral("readState"), 0);
-            params.insert(QStringLiteral("lastSyncTime"), last->lastModifyTime);
-        }
-        chat::service::start(params, KQWebHost::systemMessageListUrl(), QString(), 0,
-            [self, generation, uid, finish](const QJsonValue& data) {
+        std::optional<qint64> lastSyncTime;
+        if (const auto last = SystemMsgModel::queryLastSystemMsgModel()) lastSyncTime = last->lastModifyTime;
+        chat::service::systemMessages(lastSyncTime,
+            [self, generation, uid, finish](const std::optional<QList<SystemMsgModel>>& received) {
                 if (!self || generation != self->m_generation) return;
-                if (!data.isArray() || KQUtils::currentUserId() != uid) {
+                if (!received || KQUtils::currentUserId() != uid) {
                     finish(true);
                     return;
                 }
-                QList<SystemMsgModel> list = SystemMsgModel::fromServerJsonArray(data);
+                QList<SystemMsgModel> list = *received;
                 std::stable_sort(list.begin(), list.end(),
                                  [](const SystemMsgModel& a, const SystemMsgModel& b) { return a.sendTime > b.sendTime; });
                 KQUtils::executeGlobalQueue([self, generation, uid, list, finish]() mutable {
@@ -288,9 +285,7 @@ void SystemMessageViewController::refreshHeader() {
                         ids.append(m.sysMsgId);
                         SystemMsgModel::saveSystemMsg(m);
                     }
-                    if (!ids.isEmpty())
-                        chat::service::start(QJsonObject{{QStringLiteral("scene"), 0}, {QStringLiteral("msgIds"), ids}},
-                                            KQWebHost::systemMessageInfoUrl(), QStringLiteral("确认收到系统消息"), 3);
+                    if (!ids.isEmpty()) chat::service::systemMessageReceipt(ids);
                     const QList<SystemMsgModel> all = storedMessages();
                     KQUtils::executeMainQueue([self, generation, all, finish] {
                         if (!self || generation != self->m_generation) return;

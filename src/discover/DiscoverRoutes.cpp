@@ -3,7 +3,9 @@
 
 #include "discover/CommonWebViewController.h"
 #include "discover/DiseasesDetailViewController.h"
-#include "discover/KnowledgeListViewControllers.h"
+#include "discover/CommonQuestionListViewController.h"
+#include "discover/CommonQuestionsViewController.h"
+#include "discover/InformationListViewController.h"
 
 void registerDiscoverRoutes() {
     route::add<WebPageRoute>([](const WebPageRoute& r) {

@@ -1,7 +1,7 @@
 #pragma once
 // The server operations of Discover: the recommendations (kept as the cached banners and videos),
 // the knowledge lists and their search, a disease's encyclopedia entry and the report of a share.
-#include "discover/DiseaseRecommendDoctorView.h"
+#include "core/model/RecommendDoctorModel.h"
 #include "discover/KnowledgeModels.h"
 #include "discover/KnowledgeRecommendModel.h"
 

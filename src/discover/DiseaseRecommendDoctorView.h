@@ -1,6 +1,7 @@
 #pragma once
 // The small card of a doctor a disease page recommends (round photo, name, title); a tap anywhere
 // opens the doctor's page. The row lays up to five cards side by side in a horizontal scroll.
+#include "core/model/RecommendDoctorModel.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QList>
@@ -8,13 +9,6 @@
 #include <QWidget>
 
 namespace platform { class ImageView; class Label; class ScrollView; }
-
-struct RecommendDoctorModel {
-    QString doctorId;
-    QString doctorName;
-    QString clinicLevel;
-    QString headUrl;
-};
 
 class DiseaseRecommendDoctorView : public QWidget {
     Q_OBJECT

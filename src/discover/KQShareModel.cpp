@@ -8,7 +8,7 @@
 #include "core/storage/KQImageLoader.h"
 #include "discover/DiscoverNotifications.h"
 #include "platform/foundation/Notify.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
 #include "ui/app/KQShellUi.h"

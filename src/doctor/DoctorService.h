@@ -7,7 +7,7 @@
 #include "core/model/DoctorRecords.h"
 #include "core/model/DoctorTeamModel.h"
 #include "doctor/AttentionDoctorModel.h"
-#include "inquiry/ConsultTabHeaderViews.h"
+#include "inquiry/ConsultDoctorModel.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -6,7 +6,7 @@
 // choice goes to the host through a select block; a host that sets none gets the home screen's
 // usual pages (doctor page, disease entry, web page, the doctor results for "查看更多医生").
 #include "core/model/Doctor.h"
-#include "doctor/DoctorSearchLists.h"
+#include "doctor/DoctorListViewController.h"
 #include "doctor/SearchKeywordModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"

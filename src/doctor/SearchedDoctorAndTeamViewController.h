@@ -15,7 +15,8 @@
 class BlockButton;
 #include "ui/navigation/KQNavigationBar.h"
 namespace platform { class Button; }
-#include "doctor/DoctorSearchLists.h"
+#include "doctor/DoctorTeamListViewController.h"
+#include "doctor/DoctorListViewController.h"
 
 #include "doctor/PullDownMenu.h"
 

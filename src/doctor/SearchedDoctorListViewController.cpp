@@ -2,7 +2,7 @@
 
 #include "core/session/NimbUser.h"
 #include "doctor/DoctorDetailedViewController.h"
-#include "doctor/DoctorSearchLists.h"
+#include "doctor/DoctorListViewController.h"
 #include "doctor/PullDownMenu.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/NavigationController.h"

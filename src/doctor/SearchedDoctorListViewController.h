@@ -5,7 +5,7 @@
 // app's doctor-list link.
 #include "core/model/Doctor.h"
 #include "doctor/DoctorSearchFilter.h"
-#include "doctor/DoctorSearchLists.h"
+#include "doctor/DoctorListViewController.h"
 #include "doctor/PullDownMenu.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TextField.h"

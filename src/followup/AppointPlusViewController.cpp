@@ -1,4 +1,5 @@
 #include "followup/AppointPlusViewController.h"
+#include "followup/UseReadViewController.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "followup/FollowupService.h"

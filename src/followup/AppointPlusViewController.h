@@ -67,38 +67,3 @@ private:
     platform::RefreshHeader* m_header1 = nullptr;
     platform::RefreshHeader* m_header2 = nullptr;
 };
-
-// "使用必读": how an add-on number is used and what to keep in mind.
-class UseReadViewController : public platform::ViewController {
-    Q_OBJECT
-public:
-    explicit UseReadViewController(QObject* parent = nullptr);
-    static QString usageText();
-    static QString noticeText();
-
-protected:
-    void viewDidLoad() override;
-};
-
-// "加号验证": whether an add-on booking was verified.
-class AppointPlusVerificationViewController : public platform::ViewController {
-    Q_OBJECT
-    Q_PROPERTY(bool isSuccess READ isSuccess WRITE setIsSuccess)
-public:
-    explicit AppointPlusVerificationViewController(QObject* parent = nullptr);
-    bool isSuccess() const { return m_isSuccess; }
-    void setIsSuccess(bool v) { m_isSuccess = v; }
-    void setError(const QJsonObject& e) { m_error = e; }
-
-protected:
-    void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
-
-private:
-    bool m_isSuccess = false;
-    QJsonObject m_error;
-    QWidget* m_imageView = nullptr;
-    QWidget* m_upLabel = nullptr;
-    QWidget* m_downLabel = nullptr;
-    QWidget* m_sureButton = nullptr;
-};

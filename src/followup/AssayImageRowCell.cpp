@@ -4,7 +4,7 @@
 #include "core/storage/KQImageCache.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/services/PhotoPicker.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -4,7 +4,7 @@
 // by the tile itself, with a spinner, a retry badge after a failure and a delete badge). The owner
 // gives it a tap block and a delete block, lays it out, and reads uploadSuccess() and the model's
 // `image` when it builds its request.
-#include "core/model/Model.h"
+#include "followup/AssayImageModel.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -28,28 +28,6 @@ inline constexpr qint64 kConsultationApply = 7;
 inline constexpr qint64 kConsultationOpinion = 8;
 inline constexpr qint64 kHealthImage = 9;
 }
-
-struct AssayImageModel {
-    QString pictureId;      // the server's id of a stored picture
-    QString inquiryId;      // the form or record the picture belongs to
-    QString name;           // label (for lab photos the row's title)
-    QString originalUrl;    // full-size address, or the image-cache key of a local picture
-    QString thumbnailUrl;   // what the tile shows
-    QString createTime;
-    qint64 imageType = 0;   // 1: the add tile, 0: a picture
-    qint64 scence = 0;
-    qint64 formPhotoType = 0;   // JSON "type"
-    QString image;          // public address of the uploaded file
-
-    // Also sets thumbnailUrl to the thumbnail address of it (a cache key stays itself).
-    void setOriginalUrl(const QString& url);
-    bool isAddTile() const { return imageType == 1; }
-
-    // From a server object: a missing "thumbnailUrl" is derived from "originalUrl".
-    static AssayImageModel fromJson(const QJsonObject& o);
-    QJsonObject toJson() const { return model::toJson(*this); }
-    static const model::ModelTable<AssayImageModel>& table();
-};
 
 class AssayImageView : public QWidget {
     Q_OBJECT

@@ -2,8 +2,10 @@
 
 #include "followup/ApplyConsultationViewController.h"
 #include "followup/AppointPlusViewController.h"
-#include "followup/ConsultationAcceptViewController.h"
-#include "followup/FollowUpHistoryViewController.h"
+#include "followup/AppointPlusVerificationViewController.h"
+#include "followup/UseReadViewController.h"
+#include "followup/AcceptOfflineConsultViewController.h"
+#include "followup/FollowupHistoryViewController.h"
 #include "followup/FollowupHooks.h"
 #include "followup/FollowupRoutes.h"
 #include "followup/OfflineConsultConfirmViewController.h"

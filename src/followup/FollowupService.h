@@ -9,7 +9,7 @@
 #include "followup/AppointPlusModels.h"
 #include "followup/ConsultModels.h"
 #include "followup/KQZServiceStrategy.h"
-#include "followup/OfflineConsultDetailViewController.h"
+#include "core/model/DoctorConsultationRecordDetailModel.h"
 #include "followup/ServicePriceModels.h"
 #include "pay/PayModels.h"
 

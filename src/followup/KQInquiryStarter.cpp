@@ -10,7 +10,7 @@
 #include "inquiry/InquiryRoutes.h"
 #include "pay/PayModels.h"
 #include "pay/orders/ConfirmOrderViewController.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"

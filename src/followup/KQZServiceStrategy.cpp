@@ -10,7 +10,7 @@
 #include "pay/PayModels.h"
 #include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/foundation/CFormat.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 

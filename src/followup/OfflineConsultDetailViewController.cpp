@@ -6,7 +6,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "chat/ChatRoutes.h"
-#include "followup/ConsultationAcceptViewController.h"
+#include "followup/AcceptOfflineConsultViewController.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -54,20 +54,6 @@ void PlainTextTableViewCell::setPlainText(const QString& text) {
 }
 
 // ---- the record model -------------------------------------------------------------------------------
-
-const model::ModelTable<DoctorConsultationRecordDetailModel>& DoctorConsultationRecordDetailModel::table() {
-    using M = DoctorConsultationRecordDetailModel;
-    static const model::ModelTable<M> t{"DoctorConsultationRecordDetailModel", "", {
-        model::field("consultationId", &M::consultationId),
-        model::field("id", "consultationStreamId", &M::consultationStreamId),
-        model::field("consultaionedDoctorId", &M::consultaionedDoctorId),
-        model::field("status", &M::status),
-        model::field("userRemarks", &M::userRemarks),
-        model::field("doctorRemarks", &M::doctorRemarks),
-        model::field("recordDetailDTOList", &M::recordDetailDTOList),
-    }};
-    return t;
-}
 
 // ---- the screen ---------------------------------------------------------------------------------------
 

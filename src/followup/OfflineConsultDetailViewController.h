@@ -11,6 +11,7 @@
 #include <QList>
 #include <functional>
 #include <optional>
+#include "core/model/DoctorConsultationRecordDetailModel.h"
 
 namespace platform {
 class Label;
@@ -33,18 +34,6 @@ private:
     QString m_plainText;
     double m_cellHeight = 44;
     platform::Label* m_label = nullptr;
-};
-
-// A doctor consultation record as its detail request returns it.
-struct DoctorConsultationRecordDetailModel {
-    QString consultationId;
-    QString consultationStreamId;   // JSON "id"
-    QString consultaionedDoctorId;
-    qint64 status = 0;
-    QJsonObject userRemarks;
-    QJsonObject doctorRemarks;
-    QJsonArray recordDetailDTOList;
-    static const model::ModelTable<DoctorConsultationRecordDetailModel>& table();
 };
 
 class OfflineConsultDetailViewController : public platform::ViewController,

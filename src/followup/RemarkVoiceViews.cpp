@@ -58,11 +58,6 @@ QPixmap playingWaveFrame(int i) {
 int voiceRoundedUpSeconds(float t) { return int(std::ceil(double(t) - 1e-6)); }
 } // namespace
 
-bool RemarkVoiceModel::isServerVoice() const {
-    return voiceFilePath.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        || voiceFilePath.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
-
 // ---- upload ------------------------------------------------------------------------------------
 
 QByteArray RemarkVoiceUpload::encodeRecording(const QByteArray& recording) {

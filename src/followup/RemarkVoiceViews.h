@@ -12,20 +12,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include "core/model/RemarkVoiceModel.h"
 
 class BlockButton;
 class KQNetWorkApi;
 namespace platform { class AudioPlayerEngine; class ImageView; class Label; }
-
-struct RemarkVoiceModel {
-    QString inquiryId;
-    qint64 scene = 0;
-    QString voiceFilePath;   // object-cache key of a local recording, or the uploaded file's address
-    double voiceLength = 0;  // seconds
-    bool uploaded = false;   // registered with the server by a PlayVoiceButton
-
-    bool isServerVoice() const;
-};
 
 // What a voice button tells its owner.
 class VoiceButtonDelegte {

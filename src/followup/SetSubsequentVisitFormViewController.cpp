@@ -3,7 +3,7 @@
 #include "followup/SetSubsequentVisitCells.h"
 #include "followup/SetSubsequentVisitFormSender.h"
 #include "followup/TakeMedicineCell.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"

@@ -11,7 +11,7 @@
 #include "followup/RemarkVoiceViews.h"
 #include "followup/FollowupNotifications.h"
 #include "platform/foundation/Notify.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Label.h"

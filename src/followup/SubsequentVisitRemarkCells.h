@@ -1,7 +1,8 @@
 #pragma once
 // The read-only rows with pictures: a remark (text, voice and photos) and one named group of
-// laboratory-sheet photos; and the remark record they show.
+// laboratory-sheet photos.
 #include "followup/AssayImageView.h"
+#include "followup/SubsequentVisitRemarkModel.h"
 #include "platform/ui/views/TableView.h"
 #include "ui/photo/PZPhotoBrowser.h"
 
@@ -12,20 +13,6 @@
 namespace platform { class Label; }
 class KQPasteLabel;
 class VoiceButton;
-
-// A remark as the server keeps it: "word", "audio", "audioLen", "picture".
-struct SubsequentVisitRemarkModel {
-    QString word;
-    QString audio;
-    bool hasAudio = false;        // "audio" was given (an empty text counts)
-    double audioLen = 0;
-    QList<AssayImageModel> picture;
-
-    // Values of the wrong type count as absent; picture entries that are not objects are skipped.
-    static SubsequentVisitRemarkModel fromJson(const QJsonObject& o);
-    // Text, a voice address or at least one picture.
-    bool hasContent() const { return !word.isEmpty() || !audio.isEmpty() || !picture.isEmpty(); }
-};
 
 class SubsequentVisitUserRemarkCell : public platform::TableViewCell, public PZPhotoDelegate {
     Q_OBJECT

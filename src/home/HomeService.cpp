@@ -28,7 +28,7 @@ Api queryUserHome(const QString& cityCode, const QString& cityName, const QStrin
                      HomeUserReply reply;
                      if (data.isObject()) {
                          reply.record = replaceCachedHomeModel(userId, data);
-                         reply.flags = data.toObject();
+                         reply.flags = HomeUserFlags::fromReply(data.toObject());
                      }
                      if (success) success(reply);
                  },

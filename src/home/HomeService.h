@@ -1,6 +1,7 @@
 #pragma once
 // The server operations of Home: the home page of the user (kept as the cached home record), the
 // upload of yesterday's steps and the address of the asthma control test.
+#include "home/HomeUserFlags.h"
 #include "home/NimbHomeModel.h"
 
 #include <QJsonObject>
@@ -22,7 +23,7 @@ using Fail = std::function<void(const QJsonValue& reply)>;
 // own fields the page acts on once (the day's check-in, the session's state).
 struct HomeUserReply {
     std::optional<NimbHomeModel> record;
-    QJsonObject flags;
+    HomeUserFlags flags;
 };
 
 // GET "/home/user" ("首页") for the chosen city (an empty code or name is left out). The reply is

@@ -28,7 +28,7 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/StepCounter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -278,7 +278,7 @@ void NimbHomeViewController::loadRemoteDataWithCompletionBlock(std::function<voi
 void NimbHomeViewController::applyReply(const home::service::HomeUserReply& reply) {
     // Nothing to show: the cached record stays.
     if (!reply.record) return;
-    const QJsonObject& raw = reply.flags;
+    const HomeUserFlags flags = reply.flags;
     std::optional<NimbHomeModel> record = reply.record;
     m_refreshDate = platform::Clock::now();
     m_model = std::move(record);
@@ -292,12 +292,12 @@ void NimbHomeViewController::applyReply(const home::service::HomeUserReply& repl
     user.setHealthPlanStatus(m_model->asthmaService ? 1 : 0);
     user.setHealthPlanDoctorId(m_model->intelligenceString("doctorId"));
     user.setHealthPlanDoctorName(m_model->intelligenceString("doctorName"));
-    canCheckInWithParams(raw);
+    canCheckIn(flags);
     checkRenewHealthPlan();
     refreshTableData();
     checkShowWeekEvaluation();
     uploadYestodayStepCount();
-    checkLogin(raw);
+    checkLogin(flags);
 }
 
 void NimbHomeViewController::refreshTableData() {
@@ -396,11 +396,11 @@ void NimbHomeViewController::openHealthDatasView(platform::NavigationController*
 
 // ---- daily actions ---------------------------------------------------------------------------
 
-void NimbHomeViewController::canCheckInWithParams(const QJsonObject& data) {
-    if (!data.contains(QStringLiteral("currentDaySign")) || KQUtils::currentUserId().isEmpty()) return;
-    bool signedIn = false;
-    model::boolFromJson(data.value(QStringLiteral("currentDaySign")), signedIn);
-    if (signedIn) return;
+void NimbHomeViewController::canCheckInWithParams(const QJsonObject& data) { canCheckIn(HomeUserFlags::fromReply(data)); }
+
+void NimbHomeViewController::canCheckIn(const HomeUserFlags& flags) {
+    if (!flags.currentDaySign || KQUtils::currentUserId().isEmpty()) return;
+    if (*flags.currentDaySign) return;
     platform::dispatch::after(1.0, [] {
         CheckInViewController::checkInActionWithSuccessBlock([](const QJsonObject& reply) {
             KQUtils::showTSMessageWithTitle(QStringLiteral("签到奖励"), home::checkInRewardText(reply), 3);
@@ -480,12 +480,11 @@ void NimbHomeViewController::uploadYestodayStepCount() {
     });
 }
 
-void NimbHomeViewController::checkLogin(const QJsonObject& data) {
+void NimbHomeViewController::checkLogin(const QJsonObject& data) { checkLogin(HomeUserFlags::fromReply(data)); }
+
+void NimbHomeViewController::checkLogin(const HomeUserFlags& flags) {
     // Only an explicit "login": false from the server ends the session.
-    const QJsonValue v = data.value(QStringLiteral("login"));
-    if (!v.isBool() && !v.isDouble() && !v.isString()) return;
-    bool login = true;
-    if (!model::boolFromJson(v, login) || login) return;
+    if (!flags.login || *flags.login) return;
     if (KQUtils::currentUserId().isEmpty()) return;
     NimbUser::sharedInstance().userLogoutWithBlock(nullptr);
 }

@@ -3,6 +3,7 @@
 // with the control curve, plan grid, weather, task progress, banners, tools), cached per user,
 // refreshed from the server for the selected weather city, and the daily actions that follow every
 // load (check-in, renewal, basic assessment, weekly assessment, step upload, server-side logout).
+#include "home/HomeUserFlags.h"
 #include "home/NimbHomeModel.h"
 #include "doctor/SearchContentViewController.h"
 #include "pay/PayModels.h"
@@ -55,11 +56,13 @@ public:
 
     // Daily actions.
     void canCheckInWithParams(const QJsonObject& data);
+    void canCheckIn(const HomeUserFlags& flags);
     void checkRenewHealthPlan();
     void checkActInit();
     void checkShowWeekEvaluation();
     void uploadYestodayStepCount();
     void checkLogin(const QJsonObject& data);
+    void checkLogin(const HomeUserFlags& flags);
 
     static void openHealthDatasView(platform::NavigationController* nav);
     // The night-task notification on the home tab's root screen (nothing when it is not built).

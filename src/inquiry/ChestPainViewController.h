@@ -4,7 +4,7 @@
 // section when the page stands alone.
 #include "inquiry/ChestPainModel.h"
 #include "inquiry/ChestPainSiteCell.h"
-#include "inquiry/ChestPainSiteViewController.h"
+#include "inquiry/ChestPiainSiteViewController.h"
 #include "inquiry/FirstVisitQuestionPage.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "inquiry/ChildrenMutipleViewController.h"
 
 #include "followup/SetSubsequentVisitRemarkCell.h"
-#include "inquiry/ChildrenFirstInquiryViewController.h"
+#include "inquiry/ChildFirstInquiryViewController.h"
 #include "inquiry/FirstVisitFormSender.h"
 #include "inquiry/FirstVisitRemarkViewController.h"
 #include "platform/foundation/ScreenRegistry.h"

@@ -19,21 +19,6 @@
 #include "ui/theme/ThemeFont.h"
 #include "ui/util/KQViewHelpers.h"
 
-ConsultDoctorModel ConsultDoctorModel::fromReply(const QJsonObject& data) {
-    ConsultDoctorModel m;
-    m.diseaseList = model::fromJsonArray<SelectDiseaseModel>(data.value(QStringLiteral("diseaseList")));
-    m.doctorProfileList = model::fromJsonArray<DoctorProfileModel>(data.value(QStringLiteral("doctorProfileList")));
-    for (const QJsonValue& v : data.value(QStringLiteral("doctorTeamProfileList")).toArray())
-        if (v.isObject()) m.doctorTeamProfileList.append(DoctorTeamModel::ParseWithDict(v.toObject()));
-    auto whole = [&data](const char* key) {
-        const QJsonValue v = data.value(QLatin1String(key));
-        return v.isDouble() ? v.toInteger(-1) : qint64(-1);
-    };
-    m.freeClinicNum = whole("freeClinicNum");
-    m.countdown = whole("countdown");
-    return m;
-}
-
 namespace consulttab {
 QString twoDigits(qint64 v) { return v < 10 ? QStringLiteral("0%1").arg(v) : QString::number(v); }
 

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include "inquiry/ConsultDoctorModel.h"
 
 class BlockButton;
 namespace platform { class Button; class ImageView; class Label; class ScreenRegistry; class ViewController; }
@@ -20,19 +21,6 @@ namespace platform { class Button; class ImageView; class Label; class ScreenReg
 // Registers "ConsultDoctorTopView" and "ConsultDoctorServiceView": plain screens that each show one
 // of these views below the navigation bar.
 void registerConsultTabViewHosts(platform::ScreenRegistry& screens);
-
-// The ask-doctor tab's data: the reply of the ask-doctor page, mapped whole. The views count
-// `countdown` down in place, so a model handed to a second view goes on from where the first left it.
-struct ConsultDoctorModel {
-    QList<SelectDiseaseModel> diseaseList;
-    QList<DoctorProfileModel> doctorProfileList;   // the recommended doctors
-    QList<DoctorTeamModel> doctorTeamProfileList;  // the expert teams
-    qint64 freeClinicNum = -1;   // -1 (also when the reply lacks the key): today's free clinic has not opened yet
-    qint64 countdown = -1;       // seconds until it opens
-
-    // The reply's data; a list missing or of another type is empty.
-    static ConsultDoctorModel fromReply(const QJsonObject& data);
-};
 
 namespace consulttab {
 // One countdown second: lowers the model's count (never below 0) and answers the hour, minute and

@@ -7,7 +7,7 @@
 #include "followup/SetSubsequentVisitFormSender.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pay/PayModels.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 

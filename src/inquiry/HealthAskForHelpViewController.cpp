@@ -55,18 +55,6 @@ qint64 MinuteCount::now() const {
 }
 } // namespace consultcountdown
 
-const model::ModelTable<HealthAskForHelpModel>& HealthAskForHelpModel::table() {
-    static const model::ModelTable<HealthAskForHelpModel> t{"HealthAskForHelpModelTable", "", {
-        model::local("currentUserId", &HealthAskForHelpModel::currentUserId),
-        model::field("recordId", &HealthAskForHelpModel::recordId),
-        model::field("recoveryPlanStreamFormId", &HealthAskForHelpModel::recoveryPlanStreamFormId),
-        model::field("recordDetailDTOList", &HealthAskForHelpModel::recordDetailDTOList),
-        model::field("surplusTime", &HealthAskForHelpModel::surplusTime),
-        model::field("surplusTimes", &HealthAskForHelpModel::surplusTimes),
-    }, {"currentUserId"}};
-    return t;
-}
-
 HealthAskForHelpViewController::HealthAskForHelpViewController(QObject* parent) : platform::ViewController(parent) {
     setHidesBottomBarWhenPushed(true);
 }

@@ -2,7 +2,7 @@
 // A help request to the plan's doctor: its state (waiting, paused, ended, or the time left) and a
 // way to the plan's health data above the request's conversation. The stored request shows first,
 // then the server's replaces it.
-#include "core/model/Model.h"
+#include "core/model/HealthAskForHelpModel.h"
 #include "platform/ui/screens/ViewController.h"
 
 #include <QColor>
@@ -15,17 +15,6 @@
 #include "platform/foundation/Timer.h"
 
 namespace platform { class Label; }
-
-struct HealthAskForHelpModel {
-    QString currentUserId;
-    QString recordId;
-    QString recoveryPlanStreamFormId;
-    QJsonArray recordDetailDTOList;   // messages in their server form
-    qint64 surplusTime = 0;           // minutes left while running
-    qint64 surplusTimes = 0;          // 10000 waiting, 0 paused, -1 ended, else running
-
-    static const model::ModelTable<HealthAskForHelpModel>& table();
-};
 
 namespace consultcountdown {
 // "剩余时间：1小时29分" for a count of minutes (a negative count shows as 0).

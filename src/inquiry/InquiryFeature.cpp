@@ -1,9 +1,9 @@
 #include "inquiry/InquiryFeature.h"
 
 #include "inquiry/AsthmaInquiryViewController.h"
-#include "inquiry/ChestPainSiteViewController.h"
+#include "inquiry/ChestPiainSiteViewController.h"
 #include "inquiry/ChestPainViewController.h"
-#include "inquiry/ChildrenFirstInquiryViewController.h"
+#include "inquiry/ChildFirstInquiryViewController.h"
 #include "inquiry/ChildrenMutipleViewController.h"
 #include "inquiry/ConsultRecordListViewController.h"
 #include "inquiry/ConsultTabHeaderViews.h"

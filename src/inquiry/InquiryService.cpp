@@ -4,8 +4,8 @@
 #include "core/model/Model.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/request/KQRequestStart.h"
-#include "inquiry/HealthAskForHelpViewController.h"
-#include "inquiry/TodayFreeInquiryViewController.h"
+#include "core/model/HealthAskForHelpModel.h"
+#include "core/model/FreeInquiryDoctor.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "inquiry/KQInquiryDetailDoctor.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pay/PayModels.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Label.h"

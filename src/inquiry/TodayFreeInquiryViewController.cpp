@@ -12,7 +12,7 @@
 #include "pay/PayModels.h"
 #include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
@@ -39,22 +39,6 @@ void openFreeClinicChat(const QString& recordId, const QString& doctorName, plat
     route::open(nav, ChatRoute{recordId, kFreeClinicChatType, std::nullopt, doctorName});
 }
 } // namespace
-
-const model::ModelTable<FreeInquiryDoctor>& FreeInquiryDoctor::table() {
-    static const model::ModelTable<FreeInquiryDoctor> t{"FreeInquiryDoctorTable", "", {
-        model::field("doctorId", &FreeInquiryDoctor::doctorId),
-        model::field("doctorName", &FreeInquiryDoctor::doctorName),
-        model::field("doctorHeadUrl", &FreeInquiryDoctor::doctorHeadUrl),
-        model::field("clinicLevel", &FreeInquiryDoctor::clinicLevel),
-        model::field("keyword", &FreeInquiryDoctor::keyword),
-        model::field("hospitalName", &FreeInquiryDoctor::hospitalName),
-        model::field("drLabel", &FreeInquiryDoctor::drLabel),
-        model::field("price", &FreeInquiryDoctor::price),
-        model::field("remainderNum", &FreeInquiryDoctor::remainderNum),
-        model::field("drType", &FreeInquiryDoctor::drType),
-    }};
-    return t;
-}
 
 // ---- row -----------------------------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 #pragma once
 // "今日义诊": today's free-clinic doctors, 20 a page, and taking a free place with one of them,
 // which leads to the payment of the place or straight into the free-clinic conversation.
-#include "core/model/Model.h"
+#include "core/model/FreeInquiryDoctor.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"
 
@@ -9,22 +9,6 @@
 #include <functional>
 
 namespace platform { class Button; class ImageView; class Label; class NavigationController; }
-
-// One row of the server's free-clinic doctor list.
-struct FreeInquiryDoctor {
-    QString doctorId;
-    QString doctorName;
-    QString doctorHeadUrl;
-    QString clinicLevel;
-    QString keyword;          // keywords joined by "&&"; the row shows the first
-    QString hospitalName;
-    QString drLabel;
-    double price = 0;         // yuan; 0 is free
-    qint64 remainderNum = 0;  // places left today
-    qint64 drType = 0;        // 1 paediatric
-
-    static const model::ModelTable<FreeInquiryDoctor>& table();
-};
 
 class FreeInquiryTableViewCell : public platform::TableViewCell {
     Q_OBJECT

@@ -15,7 +15,7 @@
 #include "platform/foundation/Notify.h"
 #include "pef/PefNotifications.h"
 #include "platform/foundation/ScreenRegistry.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"

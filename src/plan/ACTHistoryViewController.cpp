@@ -22,19 +22,6 @@
 
 #include <utility>
 
-
-const model::ModelTable<ACTHistoryModel>& ACTHistoryModel::table() {
-    using M = ACTHistoryModel;
-    static const model::ModelTable<M> t{"ACTModelTable", "", {
-        model::local("currentUserId", &M::currentUserId),
-        model::field("examTime", &M::examTime),
-        model::field("ctrlType", &M::ctrlType),
-        model::field("examMark", &M::examMark),
-        model::field("finished", &M::finished),
-    }, {"currentUserId"}};
-    return t;
-}
-
 namespace {
 const QColor kActText(74, 74, 74);
 } // namespace

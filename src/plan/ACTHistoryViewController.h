@@ -1,21 +1,12 @@
 #pragma once
 // The member's past asthma control tests, 20 a page; the last page received is kept per user and
 // shown while the first page loads.
-#include "core/model/Model.h"
+#include "core/model/ACTHistoryModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 #include "ui/lists/PagedList.h"
 
 namespace platform { class ImageView; class Label; class RefreshFooter; class RefreshHeader; }
-
-struct ACTHistoryModel {
-    QString currentUserId;
-    double examTime = 0;
-    QString ctrlType;
-    qint64 examMark = 0;
-    bool finished = false;
-    static const model::ModelTable<ACTHistoryModel>& table();
-};
 
 class ACTHistoryCell : public platform::TableViewCell {
     Q_OBJECT

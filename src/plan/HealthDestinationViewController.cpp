@@ -17,28 +17,6 @@
 
 #include <QPointer>
 
-const model::ModelTable<HealthDestinationOptionModel>& HealthDestinationOptionModel::table() {
-    using M = HealthDestinationOptionModel;
-    static const model::ModelTable<M> t{"HealthDestinationOptionModelTable", "", {
-        model::field("code", &M::code),
-        model::field("name", &M::name),
-        model::field("select", &M::select),
-    }};
-    return t;
-}
-
-const model::ModelTable<HealthDestinationModel>& HealthDestinationModel::table() {
-    using M = HealthDestinationModel;
-    static const model::ModelTable<M> t{"HealthDestinationModelTable", "", {
-        model::local("currentUserId", &M::currentUserId),
-        model::field("breathTargetOptionList", &M::breathTargetOptionList),
-        model::field("sportTargetOptionList", &M::sportTargetOptionList),
-        model::field("recoveryPlanStreamFormId", &M::recoveryPlanStreamFormId),
-        model::field("healthTargetId", &M::healthTargetId),
-    }};
-    return t;
-}
-
 HealthDestinationViewController::HealthDestinationViewController(QObject* parent) : platform::ViewController(parent) {}
 
 void HealthDestinationViewController::viewDidLoad() {

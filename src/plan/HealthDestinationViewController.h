@@ -1,7 +1,7 @@
 #pragma once
 // The plan's two daily health goals (breathing exercise and sport time): the server's options as
 // chips, one choice per goal, saved together for the plan.
-#include "core/model/Model.h"
+#include "core/model/HealthDestinationModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 #include "ui/app/KQSessionObservers.h"
@@ -11,22 +11,6 @@
 class HealthDestinationCell;
 class HealthBottomButtonView;
 namespace platform { class Button; }
-
-struct HealthDestinationOptionModel {
-    QString code;
-    QString name;
-    bool select = false;
-    static const model::ModelTable<HealthDestinationOptionModel>& table();
-};
-
-struct HealthDestinationModel {
-    QString currentUserId;
-    QList<HealthDestinationOptionModel> breathTargetOptionList;
-    QList<HealthDestinationOptionModel> sportTargetOptionList;
-    QString recoveryPlanStreamFormId;
-    QString healthTargetId;
-    static const model::ModelTable<HealthDestinationModel>& table();
-};
 
 class HealthDestinationViewController : public platform::ViewController,
                                         public platform::TableViewDataSource,

@@ -11,7 +11,7 @@
 #include "pay/PayNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
@@ -26,24 +26,6 @@
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QPointer>
-
-const model::ModelTable<AsthmaGuarderIntroModel>& AsthmaGuarderIntroModel::table() {
-    using M = AsthmaGuarderIntroModel;
-    static const model::ModelTable<M> t{"AsthmaGuarderIntroModelTable", "", {
-        model::local("currentUserId", &M::currentUserId),
-        model::field("canAffordAsthmaTrialService", &M::canAffordAsthmaTrialService),
-        model::field("canUseAsthmaTrialService", &M::canUseAsthmaTrialService),
-        model::field("doctorHasTrialService", &M::doctorHasTrialService),
-        model::field("lastDoctor", &M::lastDoctor),
-        model::field("pageUrl", &M::pageUrl),
-        model::field("ksCoinNeed", &M::ksCoinNeed),
-        model::field("showCustomHealthPlaningPrice", &M::showCustomHealthPlaningPrice),
-        model::field("doctorServicePriceId", &M::doctorServicePriceId),
-        model::field("serviceClass", &M::serviceClass),
-        model::field("discountPrice", &M::discountPrice),
-    }};
-    return t;
-}
 
 namespace {
 const QString kPlatformDoctor = QStringLiteral("平台推荐");

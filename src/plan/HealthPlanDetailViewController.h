@@ -4,7 +4,7 @@
 // doctor the user first picks a followed doctor or the platform's) and "购买收费版".
 #include "discover/CommonWebViewController.h"
 
-#include "core/model/Model.h"
+#include "core/model/AsthmaGuarderIntroModel.h"
 #include "doctor/AttentionDoctorModel.h"
 #include "pay/PayModels.h"
 
@@ -13,21 +13,6 @@
 
 namespace platform { class Button; }
 class CustomPageWidthScrollView;
-
-struct AsthmaGuarderIntroModel {
-    QString currentUserId;
-    bool canAffordAsthmaTrialService = false;
-    qint64 canUseAsthmaTrialService = 0;
-    bool doctorHasTrialService = false;
-    QString lastDoctor;
-    QString pageUrl;
-    qint64 ksCoinNeed = 0;
-    bool showCustomHealthPlaningPrice = false;
-    QString doctorServicePriceId;
-    qint64 serviceClass = 0;
-    float discountPrice = 0;
-    static const model::ModelTable<AsthmaGuarderIntroModel>& table();
-};
 
 class HealthPlanDetailViewController : public CommonWebViewController {
     Q_OBJECT

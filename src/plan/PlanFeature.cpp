@@ -8,7 +8,8 @@
 #include "plan/HealthPlanDetailViewController.h"
 #include "plan/HealthTaskViewController.h"
 #include "plan/PlanRoutes.h"
-#include "plan/PlanRows.h"
+#include "plan/ACTEvaluationViewController.h"
+#include "plan/RecoveryAppraisalListViewController.h"
 #include "plan/TodayTaskViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 

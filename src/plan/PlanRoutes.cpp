@@ -4,7 +4,7 @@
 #include "plan/DoctorFeedBackViewController.h"
 #include "plan/HealthPlanDetailViewController.h"
 #include "plan/HealthTaskViewController.h"
-#include "plan/PlanRows.h"
+#include "plan/ACTEvaluationViewController.h"
 #include "plan/TodayTaskViewController.h"
 
 void registerPlanRoutes() {

@@ -5,12 +5,12 @@
 // refusal or a lost answer false): nothing is stored.
 #include "core/model/PlanRecords.h"
 #include "doctor/AttentionDoctorModel.h"
-#include "plan/ACTHistoryViewController.h"
+#include "core/model/ACTHistoryModel.h"
 #include "plan/CheckInModels.h"
 #include "plan/DailyTaskModels.h"
 #include "plan/FeedBackModels.h"
-#include "plan/HealthDestinationViewController.h"
-#include "plan/HealthPlanDetailViewController.h"
+#include "core/model/HealthDestinationModel.h"
+#include "core/model/AsthmaGuarderIntroModel.h"
 #include "plan/PlanTaskModels.h"
 
 #include <QJsonObject>

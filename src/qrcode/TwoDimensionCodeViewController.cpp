@@ -12,7 +12,7 @@
 #include "platform/services/Camera.h"
 #include "platform/services/CodeReader.h"
 #include "platform/services/PhotoPicker.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"

@@ -3,6 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "shell/SwitchServerIpViewController.h"
+#include "shell/CustomServiceIpViewController.h"
 
 void registerShellFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();

@@ -21,15 +21,22 @@ void queryUserDetail() {
     NimbUser::sharedInstance().queryNimbUserDetailWithCompletionBlock(nullptr);
 }
 
-void queryLatestVersion(DataBlock success) {
+void queryLatestVersion(std::function<void(const std::optional<KQVersionCheck::Update>& latest)> success) {
     QJsonObject params{{QStringLiteral("platform"), KQUtils::platformType()}};
-    kqrequest::start(params, KQWebHost::queryLatestVersionNoUrl(), QString(), 0, std::move(success), nullptr);
+    kqrequest::start(params, KQWebHost::queryLatestVersionNoUrl(), QString(), 0,
+                     [success](const QJsonValue& data) {
+                         if (success) success(KQVersionCheck::latestFromReplyData(data));
+                     },
+                     nullptr);
 }
 
-void queryLaunchAdList(const QString& md5Key, DataBlock success) {
+void queryLaunchAdList(const QString& md5Key, std::function<void(const std::optional<LaunchAdList>& list)> success) {
     QJsonObject params;
     kqrequest::putIfSet(params, "md5Key", md5Key);
-    kqrequest::start(params, KQWebHost::queryLaunchAdListUrl(), QStringLiteral("获取启动页广告"), 0, std::move(success),
+    kqrequest::start(params, KQWebHost::queryLaunchAdListUrl(), QStringLiteral("获取启动页广告"), 0,
+                     [success](const QJsonValue& data) {
+                         if (success) success(LaunchAdList::fromReplyData(data));
+                     },
                      nullptr);
 }
 

@@ -3,7 +3,7 @@
 // "IpModel") and the server in use when it is none of them (given on the command line), the one
 // in use ticked; the choice lives in the user defaults ("IpSelectIndex",
 // "kIpSelectHttp", "kIpSelectHttps") and the endpoint catalogue reads it for every URL it builds.
-#include "core/model/Model.h"
+#include "core/model/IpModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
@@ -13,15 +13,6 @@
 
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/TextField.h"
-
-// One server entry: a display name, the main and the secure base address (scheme, host, port).
-// Rows added by hand live in the table "IpModel" (no key, shared by every user of the device).
-struct IpModel {
-    QString name;
-    QString http;
-    QString https;
-    static const model::ModelTable<IpModel>& table();
-};
 
 class SwitchServerIpViewController : public platform::ViewController,
                                      public platform::TableViewDataSource,
@@ -87,29 +78,4 @@ private:
     int m_selectIndex = 0;
     int m_topInset = 0;
     QPointer<platform::TableView> m_tableView;
-};
-
-// Adds a server entry by hand (shown modally in a navigation stack of its own).
-class CustomServiceIpViewController : public platform::ViewController {
-    Q_OBJECT
-public:
-    explicit CustomServiceIpViewController(QObject* parent = nullptr);
-
-    platform::TextField* nameField() const { return m_nameField; }
-    platform::TextField* httpField() const { return m_httpField; }
-    platform::TextField* httpsField() const { return m_httpsField; }
-    platform::Button* addButton() const { return m_addButton; }
-
-    // Saves the typed entry (all three fields required) and closes.
-    void addAction();
-    // Saves an entry "阿里云" with the production addresses and closes.
-    void addAliYunServer();
-
-protected:
-    void viewDidLoad() override;
-
-private:
-    void close();
-    QPointer<platform::TextField> m_nameField, m_httpField, m_httpsField;
-    QPointer<platform::Button> m_addButton, m_aliYunButton;
 };

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 
 namespace platform { class LocationManager; struct GeoCoordinate; }
 

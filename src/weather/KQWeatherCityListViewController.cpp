@@ -5,7 +5,7 @@
 #include "platform/foundation/Notify.h"
 #include "weather/WeatherNotifications.h"
 #include "platform/services/Location.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/Keyboard.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"

@@ -4,7 +4,7 @@
 
 #include "account/AccountCells.h"
 #include "account/MyInfoDetailViewController.h"
-#include "account/PasswordViewControllers.h"
+#include "account/ManagePasswordViewController.h"
 #include "core/session/SessionNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/ui/views/View.h"

@@ -3,7 +3,7 @@
 
 #include "account/AccountPickerSheets.h"
 #include "account/CompleteInfoViewController.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "ui/alerts/KQCustomAlertView.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "platform/ui/screens/Window.h"

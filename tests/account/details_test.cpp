@@ -7,7 +7,7 @@
 #include "account/MyInfoDetailViewController.h"
 #include "core/upload/KQOssHelper.h"
 #include "platform/foundation/Clock.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "sandbox/Oss.h"
 #include "support/FakePhotoPicker.h"

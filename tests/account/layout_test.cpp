@@ -1,7 +1,7 @@
 // What the user sees on the account screens: no text cut off by its panel, underlines that show.
 #include "account_fixture.h"
 
-#include "account/MoreViewController.h"
+#include "account/AboutUsViewController.h"
 #include "account/MyInfoViewController.h"
 #include "account/RegiestViewController.h"
 #include "platform/ui/views/Label.h"

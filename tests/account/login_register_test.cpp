@@ -5,7 +5,7 @@
 #include "account/RegiestViewController.h"
 #include "account/SetupPasswordViewController.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "core/util/KQValidation.h"
 
 #include <QTest>

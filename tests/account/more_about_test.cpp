@@ -2,6 +2,7 @@
 #include "account_fixture.h"
 
 #include "account/MoreViewController.h"
+#include "account/AboutUsViewController.h"
 #include "core/endpoints/KQWebHost.h"
 #include "account/MyInfoDetailViewController.h"
 #include "account/MyInfoViewController.h"

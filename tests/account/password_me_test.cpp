@@ -3,7 +3,9 @@
 #include "sandbox/handlers/account_common.h"
 
 #include "account/MyInfoViewController.h"
-#include "account/PasswordViewControllers.h"
+#include "account/ManagePasswordViewController.h"
+#include "account/ResetPasswordViewController.h"
+#include "account/ModifyPasswordViewController.h"
 #include "account/SendValidCodeViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 

@@ -13,7 +13,7 @@
 #include "core/storage/KQImageCache.h"
 #include "chat/KQMessageBubbleView.h"
 #include "platform/ui/views/ImageView.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Controls.h"
 #include "sandbox/handlers/chat_messages_state.h"

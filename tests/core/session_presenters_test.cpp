@@ -3,7 +3,7 @@
 #include "session_screens.h"
 
 #include "platform/services/UrlOpener.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "core/session/KQPresenters.h"
 

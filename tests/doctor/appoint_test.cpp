@@ -7,6 +7,8 @@
 #include "followup/AppointPlusModels.h"
 #include "followup/AppointPlusTableViewCell.h"
 #include "followup/AppointPlusViewController.h"
+#include "followup/AppointPlusVerificationViewController.h"
+#include "followup/UseReadViewController.h"
 #include "ui/navigation/KQSegmentView.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pay/orders/ConfirmOrderViewController.h"

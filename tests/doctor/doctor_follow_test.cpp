@@ -7,6 +7,7 @@
 #include "doctor/ConsultDoctorViewController.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/MyDoctorListViewController.h"
+#include "doctor/AttentionDoctorsViewController.h"
 #include "doctor/PagedFlowView.h"
 #include "doctor/RecommendDoctorViews.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"

@@ -6,7 +6,8 @@
 
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorSearchFilter.h"
-#include "doctor/DoctorSearchLists.h"
+#include "doctor/DoctorTeamListViewController.h"
+#include "doctor/DoctorListViewController.h"
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/PullDownMenu.h"
 #include "doctor/SearchContentViewController.h"

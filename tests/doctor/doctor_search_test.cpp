@@ -4,9 +4,12 @@
 
 #include "doctor/ConsultDoctorViewController.h"
 #include "doctor/DoctorSearchFilter.h"
-#include "doctor/DoctorSearchLists.h"
+#include "doctor/DoctorTeamListViewController.h"
+#include "doctor/DoctorListViewController.h"
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/MyDoctorListViewController.h"
+#include "doctor/MyConsultationDoctorViewController.h"
+#include "doctor/AttentionDoctorsViewController.h"
 #include "doctor/PullDownMenu.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "doctor/SearchKeywordModel.h"

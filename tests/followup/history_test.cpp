@@ -2,7 +2,7 @@
 // full pages, a failed "more" that keeps the page number, the one-doctor lists and logging out.
 #include "support/ScreenFixture.h"
 
-#include "followup/FollowUpHistoryViewController.h"
+#include "followup/FollowupHistoryViewController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "support/UiHelpers.h"

@@ -4,7 +4,7 @@
 #include "support/ScreenFixture.h"
 
 #include "followup/ApplyConsultationViewController.h"
-#include "followup/ConsultationAcceptViewController.h"
+#include "followup/AcceptOfflineConsultViewController.h"
 #include "followup/DoctorConsultationModel.h"
 #include "followup/OfflineConsultConfirmViewController.h"
 #include "followup/OfflineConsultDetailViewController.h"

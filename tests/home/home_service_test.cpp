@@ -26,7 +26,7 @@ TEST_F(HomeServiceTest, EachOperationHandsBackWhatTheServerHolds) {
     ASSERT_TRUE(reply.has_value());
     ASSERT_TRUE(reply->record.has_value());
     EXPECT_EQ(reply->record->currentUserId, uid);
-    EXPECT_TRUE(reply->flags.contains(QStringLiteral("currentDaySign")));
+    EXPECT_TRUE(reply->flags.currentDaySign.has_value());
     ASSERT_TRUE(home::cachedHomeModel(uid).has_value()) << "the reply is the user's cached record";
     EXPECT_TRUE(act.endsWith(QStringLiteral("/pages/home/act.html"))) << act.toStdString();
     ASSERT_TRUE(waitUntil([&] { return !server().db().listRecords(uid, sandbox::kind::step, 0, -1, false).empty(); }));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "inquiry/ChestPainSiteCell.h"
-#include "inquiry/ChestPainSiteViewController.h"
+#include "inquiry/ChestPiainSiteViewController.h"
 #include "inquiry/HemoptysisColorCell.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"

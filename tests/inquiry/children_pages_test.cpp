@@ -9,7 +9,7 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
-#include "inquiry/ChildrenFirstInquiryViewController.h"
+#include "inquiry/ChildFirstInquiryViewController.h"
 #include "inquiry/ChildrenMutipleViewController.h"
 #include "inquiry/TemperatureActionSheetPicker.h"
 #include "inquiry/TitileDetailCell.h"

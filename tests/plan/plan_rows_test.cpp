@@ -6,6 +6,7 @@
 #include "pay/RehabilitationDetailViewController.h"
 #include "plan/HealthPlanFeedBackTableViewCell.h"
 #include "plan/PlanRows.h"
+#include "plan/ACTEvaluationViewController.h"
 #include "platform/ui/views/Label.h"
 
 #include <QApplication>

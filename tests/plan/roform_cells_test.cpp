@@ -6,7 +6,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
-#include "plan/PlanRows.h"
+#include "plan/ACTEvaluationViewController.h"
 #include "support/UiHelpers.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/categories/KQLabels.h"

@@ -3,7 +3,7 @@
 #include "support/UiHelpers.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/Keyboard.h"

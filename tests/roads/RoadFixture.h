@@ -35,7 +35,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/services/outside/PaymentStandIn.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/NavigationController.h"

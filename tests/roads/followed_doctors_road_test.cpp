@@ -8,6 +8,7 @@
 #include "doctor/AttentionDoctorTableViewCell.h"
 #include "doctor/ConsultDoctorViewController.h"
 #include "doctor/MyDoctorListViewController.h"
+#include "doctor/AttentionDoctorsViewController.h"
 #include "doctor/PagedFlowView.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/RefreshControls.h"

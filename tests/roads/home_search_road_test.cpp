@@ -4,7 +4,7 @@
 // "清空记录" empties.
 #include "RoadFixture.h"
 
-#include "doctor/DoctorSearchLists.h"
+#include "doctor/DoctorListViewController.h"
 #include "doctor/SearchContentViewController.h"
 #include "home/NimbHomeViewController.h"
 #include "platform/ui/views/TableView.h"

@@ -4,7 +4,7 @@
 // showed nothing; "查看更多视频" lists the videos of the keyword searched.
 #include "RoadFixture.h"
 
-#include "doctor/DoctorSearchLists.h"
+#include "doctor/DoctorListViewController.h"
 #include "doctor/SearchContentViewController.h"
 #include "home/NimbHomeViewController.h"
 #include "plan/CheckInViewController.h"

@@ -6,7 +6,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
-#include "doctor/DoctorSearchLists.h"
+#include "doctor/DoctorListViewController.h"
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/PullDownMenu.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"

@@ -9,7 +9,7 @@
 
 #include "discover/CommonWebViewController.h"
 #include "doctor/DoctorDetailedViewController.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "plan/HealthPlanDetailViewController.h"
 #include "qrcode/TwoDimensionCodeViewController.h"

@@ -8,6 +8,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/Window.h"
 #include "shell/SwitchServerIpViewController.h"
+#include "shell/CustomServiceIpViewController.h"
 #include "shell/tabbar/MainTabBarViewController.h"
 
 #include <kestova/BuildConfig.h>

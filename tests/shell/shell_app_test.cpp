@@ -21,7 +21,7 @@
 #include "platform/services/SearchIndex.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/services/outside/OutsideClients.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"

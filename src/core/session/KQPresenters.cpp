@@ -3,7 +3,7 @@
 #include "core/session/KQSessionHooks.h"
 #include "core/route/DoctorRoutes.h"
 #include "platform/services/UrlOpener.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"

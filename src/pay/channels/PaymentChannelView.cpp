@@ -8,7 +8,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/services/outside/OutsideClients.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"

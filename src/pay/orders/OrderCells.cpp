@@ -12,7 +12,7 @@
 #include "pay/PayNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Gestures.h"
 #include "platform/ui/views/ImageView.h"

@@ -13,7 +13,7 @@
 #include "pay/orders/PaymentOrderViewController.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/ScreenRegistry.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Gestures.h"

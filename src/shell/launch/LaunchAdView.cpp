@@ -45,25 +45,26 @@ LaunchAdView* LaunchAdView::showLaunchAdView() {
 
 void LaunchAdView::getLaunchAdData() {
     shell::service::queryLaunchAdList(platform::UserDefaults::standard().stringForKey(QString::fromLatin1(kMD5Key)),
-                                       [](const QJsonValue& data) { handleLaunchAdData(data); });
+                                       [](const std::optional<LaunchAdList>& list) {
+                                           if (list) applyLaunchAdList(*list);
+                                       });
 }
 
 void LaunchAdView::handleLaunchAdData(const QJsonValue& data) {
-    if (!data.isObject())
-        return;
-    const QJsonObject o = data.toObject();
+    if (const auto list = LaunchAdList::fromReplyData(data))
+        applyLaunchAdList(*list);
+}
+
+void LaunchAdView::applyLaunchAdList(const LaunchAdList& list) {
     auto& defaults = platform::UserDefaults::standard();
     const QString oldMd5 = defaults.stringForKey(QString::fromLatin1(kMD5Key));
-    QString md5;
-    const bool hasMd5 = model::stringFromJson(o.value(QStringLiteral("md5")), md5) && !md5.isEmpty();
-    const QJsonValue list = o.value(QStringLiteral("splashScreenVOList"));
 
     // The server leaves the list out when it has not changed: the stored one stays.
-    if (!list.isArray() && hasMd5 && md5 == oldMd5)
+    if (!list.ads && list.md5 && *list.md5 == oldMd5)
         return;
 
-    defaults.setValue(QString::fromLatin1(kMD5Key), hasMd5 ? QVariant(md5) : QVariant());
-    const QList<LaunchAdModel> ads = model::fromJsonArray<LaunchAdModel>(list);
+    defaults.setValue(QString::fromLatin1(kMD5Key), list.md5 ? QVariant(*list.md5) : QVariant());
+    const QList<LaunchAdModel> ads = list.ads.value_or(QList<LaunchAdModel>());
     model::Store::inTransaction([&] {
         model::Store::removeWhere<LaunchAdModel>();
         for (const LaunchAdModel& ad : ads)

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/launch/LaunchAdModel.h"
+#include "shell/launch/LaunchAdList.h"
 
 #include <QJsonValue>
 #include <QWidget>
@@ -18,6 +18,7 @@ public:
     static void getLaunchAdData();
     // What a successful reply does to the stored list.
     static void handleLaunchAdData(const QJsonValue& data);
+    static void applyLaunchAdList(const LaunchAdList& list);
     // The stored advertisements whose picture is cached, in stored order.
     static QList<LaunchAdModel> showableAds();
 

@@ -20,8 +20,7 @@ bool KQVersionCheck::isNewerVersion(const QString& serverVersion, const QString&
     return false;
 }
 
-std::optional<KQVersionCheck::Update> KQVersionCheck::updateFromReplyData(const QJsonValue& data,
-                                                                           const QString& installedVersion) {
+std::optional<KQVersionCheck::Update> KQVersionCheck::latestFromReplyData(const QJsonValue& data) {
     if (!data.isObject())
         return std::nullopt;
     const QJsonValue dto = data.toObject().value(QStringLiteral("versionManagementDTO"));
@@ -35,7 +34,17 @@ std::optional<KQVersionCheck::Update> KQVersionCheck::updateFromReplyData(const 
     qint64 force = 0;
     if (model::int64FromJson(o.value(QStringLiteral("forceUpdate")), force))
         update.forceUpdate = int(force);
-    if (!isNewerVersion(update.versionCode, installedVersion))
-        return std::nullopt;
     return update;
+}
+
+std::optional<KQVersionCheck::Update> KQVersionCheck::updateToOffer(const std::optional<Update>& latest,
+                                                                     const QString& installedVersion) {
+    if (!latest || !isNewerVersion(latest->versionCode, installedVersion))
+        return std::nullopt;
+    return latest;
+}
+
+std::optional<KQVersionCheck::Update> KQVersionCheck::updateFromReplyData(const QJsonValue& data,
+                                                                           const QString& installedVersion) {
+    return updateToOffer(latestFromReplyData(data), installedVersion);
 }

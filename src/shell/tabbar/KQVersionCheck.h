@@ -14,7 +14,11 @@ public:
     // Whether the server's version is newer: the parts are compared as numbers from the left, a
     // part that one side lacks counting as 0, so 2.3 -> 2.3.1 is newer and 2.3.1 -> 2.3 is not.
     static bool isNewerVersion(const QString& serverVersion, const QString& installedVersion);
-    // The update to offer for a reply's data: nothing when the data has no "versionManagementDTO"
-    // with a "versionCode", or when that version is not newer than the installed one.
+    // The latest version a reply's data names: nothing when the data has no "versionManagementDTO"
+    // with a "versionCode".
+    static std::optional<Update> latestFromReplyData(const QJsonValue& data);
+    // The update to offer: the latest version when it is newer than the installed one.
+    static std::optional<Update> updateToOffer(const std::optional<Update>& latest, const QString& installedVersion);
+    // Both in one: the update to offer for a reply's data.
     static std::optional<Update> updateFromReplyData(const QJsonValue& data, const QString& installedVersion);
 };

@@ -1,4 +1,5 @@
 #include "shell/tabbar/MainTabBarViewController.h"
+#include "shell/tabbar/ShellPlaceholderViewController.h"
 
 #include "account/AccountRoutes.h"
 #include "chat/KQEventModel.h"
@@ -151,10 +152,10 @@ void MainTabBarViewController::refreshBadgeView() {
 
 void MainTabBarViewController::checkUpdate() {
     QPointer<MainTabBarViewController> self(this);
-    shell::service::queryLatestVersion([self](const QJsonValue& data) {
+    shell::service::queryLatestVersion([self](const std::optional<KQVersionCheck::Update>& latest) {
         if (!self)
             return;
-        const auto update = KQVersionCheck::updateFromReplyData(data, platform::bundle::shortVersion());
+        const auto update = KQVersionCheck::updateToOffer(latest, platform::bundle::shortVersion());
         if (update)
             self->showUpdateAlertView(update->forceUpdate, update->versionCode, update->versionDescription);
     });
@@ -180,25 +181,4 @@ void MainTabBarViewController::showUpdateAlertView(int forceUpdate, const QStrin
                 platform::UrlOpener::shared().open(store);
         });
     }
-}
-
-ShellPlaceholderViewController::ShellPlaceholderViewController(const QString& title, const QString& className)
-    : m_className(className) {
-    setTitle(title);
-}
-
-void ShellPlaceholderViewController::viewDidLoad() {
-    platform::ViewController::viewDidLoad();
-    QWidget* v = view();
-    QPalette pal = v->palette();
-    pal.setColor(QPalette::Window, QColor(232, 236, 236));
-    v->setPalette(pal);
-    v->setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(v);
-    auto* label = new QLabel(title(), v);
-    label->setObjectName(QStringLiteral("placeholderTitle"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(ThemeFont::ThemeFont17());
-    label->setStyleSheet(QStringLiteral("color: rgb(155,155,155);"));
-    layout->addWidget(label);
 }

@@ -1,6 +1,6 @@
 #include "ui/app/KQShellUi.h"
 
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "platform/ui/screens/ProgressHUD.h"
 

@@ -1,6 +1,6 @@
 #include "ui/lists/CommonEditViewController.h"
 
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/pickers/ActionSheetPickers.h"

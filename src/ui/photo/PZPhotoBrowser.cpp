@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/services/PhotoPicker.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"

@@ -4,7 +4,7 @@
 #include "core/util/KQImageHelpers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/services/PhotoPicker.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/views/ImageView.h"
 #include "ui/util/KQViewHelpers.h"
 

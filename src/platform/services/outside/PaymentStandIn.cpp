@@ -1,6 +1,6 @@
 #include "platform/services/outside/PaymentStandIn.h"
 
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

@@ -1,11 +1,11 @@
-#include "followup/ConsultationAcceptViewController.h"
+#include "followup/AcceptOfflineConsultViewController.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "platform/foundation/Clock.h"
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"

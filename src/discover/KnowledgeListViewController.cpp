@@ -1,4 +1,4 @@
-#include "discover/KnowledgeListViewControllers.h"
+#include "discover/KnowledgeListViewController.h"
 #include "ui/lists/SearchNoResultTableViewCell.h"
 
 #include "core/endpoints/KQWebHost.h"

@@ -1,5 +1,4 @@
-// The instructions page of the add-on numbers and the verification result page.
-#include "followup/AppointPlusViewController.h"
+#include "followup/UseReadViewController.h"
 
 #include "core/util/KQValidation.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -77,53 +76,4 @@ void UseReadViewController::viewDidLoad() {
     const double second = y + 13;
     block(kqtheme::imageNamed(QStringLiteral("user_read_2")), QStringLiteral("注意事项"), second, second, 20, 4, noticeText(), 10);
     scroll->setContentSize(QSizeF(W, y + 20));
-}
-
-AppointPlusVerificationViewController::AppointPlusVerificationViewController(QObject* parent) : platform::ViewController(parent) {}
-
-void AppointPlusVerificationViewController::viewDidLoad() {
-    navigationItem()->setTitle(QStringLiteral("加号验证"));
-    platform::View::setBackgroundColor(view(), kqtheme::rgb(232, 236, 236));
-    addPopBackButton(this);
-    auto* image = new platform::ImageView(
-        kqtheme::imageNamed(m_isSuccess ? QStringLiteral("verificationSuccess") : QStringLiteral("verificationFailure")), view());
-    image->setObjectName(QStringLiteral("verificationImage"));
-    auto* up = new platform::Label(view());
-    up->setObjectName(QStringLiteral("verificationTitle"));
-    up->setFont(ThemeFont::fontWithSize(24));
-    up->setTextAlignment(Qt::AlignHCenter);
-    up->setText(m_isSuccess ? QStringLiteral("验证成功!") : QStringLiteral("验证失败!"));
-    up->setTextColor(m_isSuccess ? kqtheme::rgb(38, 177, 125) : kqtheme::rgb(150, 128, 47));
-    auto* down = new platform::Label(view());
-    down->setObjectName(QStringLiteral("verificationDetail"));
-    down->setFont(ThemeFont::fontWithSize(17));
-    down->setTextColor(kqtheme::rgb(153, 153, 153));
-    down->setTextAlignment(Qt::AlignHCenter);
-    down->setNumberOfLines(0);
-    down->setText(m_isSuccess ? QStringLiteral("验证成功后，请向医生展示此页面")
-                              : QStringLiteral("抱歉，您未购买该医生的加号或者您购买的加号已过期"));
-    auto* sure = new platform::Button(view());
-    sure->setObjectName(QStringLiteral("verificationButton"));
-    sure->setBackgroundColor(Qt::white);
-    sure->setTitleFont(ThemeFont::fontWithSize(17));
-    sure->setTitleColor(kqtheme::rgb(38, 177, 125));
-    sure->setTitle(m_isSuccess ? QStringLiteral("完成") : QStringLiteral("确认"));
-    QPointer<AppointPlusVerificationViewController> self(this);
-    sure->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    });
-    m_imageView = image;
-    m_upLabel = up;
-    m_downLabel = down;
-    m_sureButton = sure;
-    for (QWidget* w : QList<QWidget*>{image, up, down, sure}) w->show();
-}
-
-void AppointPlusVerificationViewController::viewDidLayoutSubviews() {
-    if (!m_imageView) return;
-    const double W = view()->width(), H = view()->height();
-    platform::View::setFrame(m_imageView, QRectF((W - 100) / 2, 139, 100, 100));
-    platform::View::setFrame(m_upLabel, QRectF(15, 139 + 100 + 15, W - 30, 48));
-    platform::View::setFrame(m_downLabel, QRectF(15, 139 + 100 + 15 + 48 + 50, W - 30, 17));
-    platform::View::setFrame(m_sureButton, QRectF(0, H - 48, W, 48));
 }

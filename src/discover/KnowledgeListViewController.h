@@ -1,5 +1,5 @@
 #pragma once
-// The knowledge lists: common questions and news items, either the plain lists of the Discover tab
+// The knowledge list: common questions or news items, either the plain lists of the Discover tab
 // or the search results for a keyword. Twenty rows a page; a row opens its page in the web page
 // screen (with the item as its share model).
 #include "discover/KnowledgeModels.h"
@@ -50,25 +50,4 @@ private:
     QString m_keyword;
     Pages m_pages;
     bool m_searchedEmpty = false;
-};
-
-// The common asthma questions (the plain list).
-class CommonQuestionsViewController : public KnowledgeListViewController {
-    Q_OBJECT
-public:
-    explicit CommonQuestionsViewController(QObject* parent = nullptr) : KnowledgeListViewController(Kind::Questions, parent) {}
-};
-
-// The common questions found for a keyword.
-class CommonQuestionListViewController : public KnowledgeListViewController {
-    Q_OBJECT
-public:
-    explicit CommonQuestionListViewController(QObject* parent = nullptr) : KnowledgeListViewController(Kind::Questions, parent) {}
-};
-
-// News items (for a keyword, or all).
-class InformationListViewController : public KnowledgeListViewController {
-    Q_OBJECT
-public:
-    explicit InformationListViewController(QObject* parent = nullptr) : KnowledgeListViewController(Kind::Information, parent) {}
 };

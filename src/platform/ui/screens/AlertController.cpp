@@ -1,4 +1,4 @@
-#include "platform/ui/screens/Alert.h"
+#include "platform/ui/screens/AlertController.h"
 
 #include "platform/ui/screens/Window.h"
 

@@ -1,4 +1,4 @@
-#include "account/PasswordViewControllers.h"
+#include "account/ModifyPasswordViewController.h"
 
 #include "account/AccountCells.h"
 #include "account/AccountScreenKit.h"
@@ -17,7 +17,6 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/util/KQViewHelpers.h"
-
 #include <QPointer>
 
 namespace {
@@ -30,87 +29,6 @@ QWidget* whiteBox(QWidget* parent, const QRectF& frame) {
     return box;
 }
 } // namespace
-
-// ---- the list ----
-
-ManagePasswordViewController::ManagePasswordViewController(QObject* parent) : platform::ViewController(parent) {}
-
-void ManagePasswordViewController::viewWillAppear(bool animated) {
-    platform::ViewController::viewWillAppear(animated);
-    setTitle(QStringLiteral("密码管理"));
-}
-
-void ManagePasswordViewController::viewDidLoad() {
-    addBackButton(this);
-    QWidget* v = view();
-    platform::View::setBackgroundColor(v, account::pageBackground());
-    m_table = new platform::TableView(v);
-    m_table->setObjectName(QStringLiteral("managePasswordTable"));
-    m_table->setSeparatorColor(account::separatorGrey());
-    platform::View::setBackgroundColor(m_table, Qt::transparent);
-    KQUtils::processTableView(m_table);
-    // Fills the view, which runs under the navigation bar; the bar's height comes in as top inset.
-    platform::View::setFrame(m_table, QRectF(0, 0, kqtheme::screenWidth(), kqtheme::screenHeight()));
-    platform::ProgressHUD::show(QStringLiteral("加载中..."));
-    QPointer<ManagePasswordViewController> self(this);
-    auto answer = [self](bool exists) {
-        if (!self) return;
-        platform::ProgressHUD::dismiss();
-        self->m_names = {QStringLiteral("修改登录密码"), exists ? QStringLiteral("修改支付密码") : QStringLiteral("设置支付密码")};
-        self->m_table->setDataSource(self.data());
-        self->m_table->setDelegate(self.data());
-        self->m_table->reloadData();
-    };
-    account::service::queryUserExistPaymentPW(answer);
-}
-
-platform::TableViewCell* ManagePasswordViewController::cellForRow(platform::TableView& table, platform::IndexPath path) {
-    auto* cell = qobject_cast<AccountManageTableViewCell*>(table.dequeueReusableCell(QStringLiteral("cellId")));
-    if (!cell) cell = new AccountManageTableViewCell(QStringLiteral("cellId"));
-    cell->cellName()->setFrame(QRectF(15, 0, kqtheme::screenWidth() - 30, 48));
-    const bool first = path.section == 0;
-    cell->cellName()->setText(m_names.value(first ? 0 : 1));
-    // The second row has a line under it; a reused cell gets it once and shows it only there.
-    // (The line class has no meta object of its own, so the lines are found by a property.)
-    QList<QWidget*> lines;
-    for (auto* child : cell->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child->property("manageRowLine").toBool()) lines.append(child);
-    if (!first && lines.isEmpty()) {
-        for (auto* line : KQUtils::addBottomLineForView(cell)) {
-            line->setProperty("manageRowLine", true);
-            lines.append(line);
-        }
-    }
-    for (auto* line : lines) line->setVisible(!first);
-    return cell;
-}
-
-double ManagePasswordViewController::heightForRow(platform::TableView&, platform::IndexPath) {
-    return AccountManageTableViewCell::cellHeight();
-}
-
-void ManagePasswordViewController::didSelectRow(platform::TableView& table, platform::IndexPath path) {
-    selectTitle(m_names.value(path.section == 0 ? 0 : 1));
-    // Back from the screen it opened, the row is no longer highlighted.
-    table.deselectRow(path, true);
-}
-
-void ManagePasswordViewController::selectTitle(const QString& title) {
-    platform::ViewController* next = nullptr;
-    if (title == QStringLiteral("修改登录密码") || title == QStringLiteral("修改支付密码")) {
-        auto* modify = new ModifyPasswordViewController;
-        modify->setModifyPasswordType(title == QStringLiteral("修改登录密码") ? 0 : 1);
-        next = modify;
-    } else if (title == QStringLiteral("设置支付密码")) {
-        auto* setup = new SetupPasswordViewController;
-        setup->setPasswordType(1);
-        next = setup;
-    }
-    if (next && navigationController())
-        navigationController()->pushViewController(next, true);
-}
-
-// ---- changing a password ----
 
 ModifyPasswordViewController::ModifyPasswordViewController(QObject* parent) : platform::ViewController(parent) {}
 
@@ -227,53 +145,4 @@ void ModifyPasswordViewController::sureButton() {
             popLater();
         }, [](const QJsonValue& reply) { KQUtils::handlePayErrorResultCode(reply); });
     }
-}
-
-// ---- resetting a forgotten password ----
-
-ResetPasswordViewController::ResetPasswordViewController(QObject* parent) : platform::ViewController(parent) {}
-
-void ResetPasswordViewController::viewDidLoad() {
-    QWidget* v = view();
-    const double w = kqtheme::screenWidth();
-    setTitle(QStringLiteral("重设密码"));
-    platform::View::setBackgroundColor(v, account::pageBackground());
-    addBackButton(this);
-    QPointer<ResetPasswordViewController> self(this);
-    navigationItem()->setRightBarButtonItem(
-        new KQTitleBarButtonItem([self] { if (self) self->submit(); }, QStringLiteral("完成"), navigationItem()));
-    m_password = account::makeField(v, QStringLiteral("passwordTextField"), QStringLiteral("请输入密码"), QRectF(50, 84, w - 65, 44), true);
-    m_verify = account::makeField(v, QStringLiteral("verifyPasswordTextField"), QStringLiteral("请再次输入密码"),
-                                  QRectF(50, 129, w - 65, 44), true);
-    account::addFieldIcon(v, QStringLiteral("passwordImageView"), QStringLiteral("password"), platform::View::frame(m_password));
-    account::addFieldIcon(v, QStringLiteral("verifyPasswordImageView"), QStringLiteral("password"), platform::View::frame(m_verify));
-    for (auto* f : {m_password, m_verify}) {
-        f->setFont(ThemeFont::systemFontOfSize(15));
-        f->setDelegate(&m_delegate);
-    }
-    m_delegate.filterMobile = false;
-}
-
-void ResetPasswordViewController::submit() {
-    const QString first = KQUtils::trimString(m_password->text());
-    const QString second = KQUtils::trimString(m_verify->text());
-    if (first.isEmpty()) return KQUtils::showHudError(QStringLiteral("请填写旧密码"));
-    if (second.isEmpty()) return KQUtils::showHudError(QStringLiteral("请填写新密码"));
-    // The new password is checked against the login-password rule and its repetition before it goes.
-    if (!KQUtils::isValidatePassword(second)) return KQUtils::showHudError(QStringLiteral("密码不合法"));
-    if (first != second) return KQUtils::showHudError(QStringLiteral("密码不一致"));
-    // A forgotten password names the number; a change names the old password.
-    std::optional<QString> old, mobile;
-    if (m_type == 4)
-        mobile = m_mobile;
-    else if (m_type == 3)
-        old = first;
-    platform::ProgressHUD::show(QStringLiteral("正在设置"));
-    QPointer<ResetPasswordViewController> self(this);
-    account::service::modifyPassword(second, old, mobile, [self] {
-        KQUtils::showHudSuccess(QStringLiteral("修改密码成功"));
-        KQUtils::executeMainQueue([self] {
-            if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
-        }, 2.0);
-    }, [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("修改密码失败")); });
 }

@@ -1,4 +1,4 @@
-#include "inquiry/ChildrenFirstInquiryViewController.h"
+#include "inquiry/ChildFirstInquiryViewController.h"
 
 #include "core/util/KQDateHelper.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"

@@ -1,4 +1,4 @@
-#include "inquiry/ChestPainSiteViewController.h"
+#include "inquiry/ChestPiainSiteViewController.h"
 
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"

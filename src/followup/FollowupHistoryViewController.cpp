@@ -1,4 +1,4 @@
-#include "followup/FollowUpHistoryViewController.h"
+#include "followup/FollowupHistoryViewController.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/util/KQViewOwners.h"
