@@ -1,6 +1,6 @@
 // Mapping a 200-item doctor-list reply to models, against parsing the same bytes
 // (goal: mapping at most twice the time of QJsonDocument::fromJson).
-#include "doctor/AttentionDoctorModel.h"
+#include "core/model/AttentionDoctorModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -6,7 +6,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
-#include "discover/DiscoverRoutes.h"
+#include "core/route/DiscoverRoutes.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/UrlOpener.h"

@@ -1,6 +1,6 @@
 #include "account/AccountFeature.h"
 
-#include "account/AccountRoutes.h"
+#include "core/route/AccountRoutes.h"
 #include "account/CompleteInfoViewController.h"
 #include "account/LoginViewController.h"
 #include "account/MoreViewController.h"

@@ -1,4 +1,4 @@
-#include "account/AccountRoutes.h"
+#include "core/route/AccountRoutes.h"
 #include "account/AccountFeature.h"
 
 #include "account/CompleteInfoViewController.h"

@@ -7,7 +7,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "account/AboutUsViewController.h"
 #include "core/util/KQValidation.h"
-#include "discover/DiscoverRoutes.h"
+#include "core/route/DiscoverRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/screens/AlertController.h"

@@ -1,7 +1,7 @@
 #include "chat/ChatFeature.h"
 
 #include "chat/ChatHooks.h"
-#include "chat/ChatRoutes.h"
+#include "core/route/ChatRoutes.h"
 #include "chat/ChatViewController.h"
 #include "chat/KQMessage.h"
 #include "chat/NoticeCenterViewController.h"

@@ -1,4 +1,4 @@
-#include "chat/ChatRoutes.h"
+#include "core/route/ChatRoutes.h"
 #include "chat/ChatFeature.h"
 
 #include "chat/ChatViewController.h"

@@ -6,7 +6,7 @@
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewOwners.h"
-#include "doctor/DoctorRoutes.h"
+#include "core/route/DoctorRoutes.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/ImageNamed.h"

@@ -6,7 +6,7 @@
 #include "core/storage/KQImageLoader.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewOwners.h"
-#include "discover/DiscoverRoutes.h"
+#include "core/route/DiscoverRoutes.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"

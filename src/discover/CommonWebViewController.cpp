@@ -6,7 +6,7 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewOwners.h"
 #include "discover/KQShareModel.h"
-#include "doctor/DoctorRoutes.h"
+#include "core/route/DoctorRoutes.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"

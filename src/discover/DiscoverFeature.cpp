@@ -1,7 +1,7 @@
 #include "discover/DiscoverFeature.h"
 
 #include "discover/CommonWebViewController.h"
-#include "discover/DiscoverRoutes.h"
+#include "core/route/DiscoverRoutes.h"
 #include "discover/DiseasesDetailViewController.h"
 #include "discover/CommonQuestionListViewController.h"
 #include "discover/CommonQuestionsViewController.h"

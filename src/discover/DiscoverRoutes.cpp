@@ -1,4 +1,4 @@
-#include "discover/DiscoverRoutes.h"
+#include "core/route/DiscoverRoutes.h"
 #include "discover/DiscoverFeature.h"
 
 #include "discover/CommonWebViewController.h"

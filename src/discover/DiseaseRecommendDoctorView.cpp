@@ -1,7 +1,7 @@
 #include "discover/DiseaseRecommendDoctorView.h"
 
 #include "core/upload/KQOssHelper.h"
-#include "doctor/DoctorRoutes.h"
+#include "core/route/DoctorRoutes.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"

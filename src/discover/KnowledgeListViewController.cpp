@@ -5,7 +5,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "discover/DiscoverService.h"
 #include "core/session/KQUtilsUser.h"
-#include "discover/DiscoverRoutes.h"
+#include "core/route/DiscoverRoutes.h"
 #include "discover/KnowledgeCells.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"

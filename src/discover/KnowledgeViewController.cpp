@@ -7,7 +7,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQImageLoader.h"
 #include "discover/KnowledgeCells.h"
-#include "discover/DiscoverRoutes.h"
+#include "core/route/DiscoverRoutes.h"
 #include "discover/KnowledgeListViewController.h"
 #include "discover/InformationListViewController.h"
 #include "discover/CommonQuestionsViewController.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/BannerCarousel.h"
 #include "platform/ui/views/View.h"
-#include "profile/ProfileRoutes.h"
+#include "core/route/ProfileRoutes.h"
 #include "ui/theme/KQTheme.h"
 
 KnowledgeViewController::KnowledgeViewController(QObject* parent) : CommonTableViewController(true, false, parent) {}

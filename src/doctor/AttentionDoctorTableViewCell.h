@@ -2,7 +2,7 @@
 // A followed doctor as a 78-point row: avatar, name with the first key word as an orange tag,
 // title, hospital and an inquiry button. A doctor without online inquiry greys the button, and a
 // tap on it only says so.
-#include "doctor/AttentionDoctorModel.h"
+#include "core/model/AttentionDoctorModel.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "platform/ui/views/TableView.h"
 

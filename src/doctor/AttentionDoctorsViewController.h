@@ -1,7 +1,7 @@
 #pragma once
 // The followed doctors of "我的医生", paged 20 at a time and kept per user; only a good first page
 // replaces that cache.
-#include "doctor/AttentionDoctorModel.h"
+#include "core/model/AttentionDoctorModel.h"
 #include "doctor/DoctorTeamListViewController.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"

@@ -7,7 +7,7 @@
 #include "doctor/DoctorHooks.h"
 #include "doctor/DoctorIntrudutionViewController.h"
 #include "doctor/DoctorProfileViewController.h"
-#include "doctor/DoctorRoutes.h"
+#include "core/route/DoctorRoutes.h"
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/EvaluateViewController.h"
 #include "doctor/MyDoctorListViewController.h"

@@ -1,4 +1,4 @@
-#include "doctor/DoctorRoutes.h"
+#include "core/route/DoctorRoutes.h"
 #include "doctor/DoctorFeature.h"
 
 #include "doctor/ConsultDoctorViewController.h"

@@ -6,7 +6,7 @@
 #include "core/model/DoctorProfileModel.h"
 #include "core/model/DoctorRecords.h"
 #include "core/model/DoctorTeamModel.h"
-#include "doctor/AttentionDoctorModel.h"
+#include "core/model/AttentionDoctorModel.h"
 #include "inquiry/ConsultDoctorModel.h"
 
 #include <QJsonObject>

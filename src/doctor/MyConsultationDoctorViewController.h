@@ -1,5 +1,5 @@
 #pragma once
-#include "doctor/AttentionDoctorModel.h"
+#include "core/model/AttentionDoctorModel.h"
 #include "doctor/DoctorTeamListViewController.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"

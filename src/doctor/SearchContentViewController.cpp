@@ -1,8 +1,8 @@
 #include "doctor/SearchContentViewController.h"
 
 #include "core/session/KQUtilsUser.h"
-#include "discover/DiscoverRoutes.h"
-#include "profile/ProfileRoutes.h"
+#include "core/route/DiscoverRoutes.h"
+#include "core/route/ProfileRoutes.h"
 #include "discover/DiseasesDetailViewController.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorSearchFilter.h"

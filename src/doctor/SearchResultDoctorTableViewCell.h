@@ -2,7 +2,7 @@
 // One doctor or one doctor team as a row of a result list: avatar, name and title (names may carry
 // markup), the children's badge, the first keyword, hospital and specialities; for a team its
 // introduction and services. The row is 116 high with a keyword (and for a team), else 100.
-#include "doctor/AttentionDoctorModel.h"
+#include "core/model/AttentionDoctorModel.h"
 #include "doctor/DoctorProfileViewController.h"
 #include "doctor/DoctorTeamModel.h"
 #include "platform/ui/views/TableView.h"

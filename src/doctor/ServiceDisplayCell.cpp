@@ -2,7 +2,7 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewOwners.h"
-#include "pay/PayRoutes.h"
+#include "core/route/PayRoutes.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"

@@ -2,7 +2,7 @@
 
 #include "core/util/KQViewOwners.h"
 #include "doctor/DoctorService.h"
-#include "followup/FollowupRoutes.h"
+#include "core/route/FollowupRoutes.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/storage/KQImageLoader.h"

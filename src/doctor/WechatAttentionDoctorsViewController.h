@@ -1,5 +1,5 @@
 #pragma once
-#include "doctor/AttentionDoctorModel.h"
+#include "core/model/AttentionDoctorModel.h"
 #include "platform/ui/screens/ViewController.h"
 
 #include <QJsonObject>

@@ -7,7 +7,7 @@
 #include "followup/AcceptOfflineConsultViewController.h"
 #include "followup/FollowupHistoryViewController.h"
 #include "followup/FollowupHooks.h"
-#include "followup/FollowupRoutes.h"
+#include "core/route/FollowupRoutes.h"
 #include "followup/OfflineConsultConfirmViewController.h"
 #include "followup/OfflineConsultDetailViewController.h"
 #include "followup/SelectSubsequentVisitViewController.h"

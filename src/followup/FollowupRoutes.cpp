@@ -1,4 +1,4 @@
-#include "followup/FollowupRoutes.h"
+#include "core/route/FollowupRoutes.h"
 #include "followup/FollowupFeature.h"
 
 #include "followup/AppointPlusViewController.h"

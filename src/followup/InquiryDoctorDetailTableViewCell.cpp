@@ -3,7 +3,7 @@
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQUtils.h"
 #include "core/util/KQViewOwners.h"
-#include "doctor/DoctorRoutes.h"
+#include "core/route/DoctorRoutes.h"
 #include "followup/SubsequentVisitReadOnlyCells.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "profile/HealthProfileViewController.h"
-#include "profile/ProfileRoutes.h"
+#include "core/route/ProfileRoutes.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/util/KQViewHelpers.h"

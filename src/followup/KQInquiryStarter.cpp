@@ -7,7 +7,7 @@
 #include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
-#include "inquiry/InquiryRoutes.h"
+#include "core/route/InquiryRoutes.h"
 #include "pay/PayModels.h"
 #include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/ui/screens/AlertController.h"

@@ -5,7 +5,7 @@
 #include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
-#include "chat/ChatRoutes.h"
+#include "core/route/ChatRoutes.h"
 #include "followup/AcceptOfflineConsultViewController.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "platform/foundation/ScreenRegistry.h"

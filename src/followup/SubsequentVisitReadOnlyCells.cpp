@@ -2,7 +2,7 @@
 
 #include "core/util/KQUtils.h"
 #include "core/util/KQViewOwners.h"
-#include "plan/PlanRoutes.h"
+#include "core/route/PlanRoutes.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/Gestures.h"

@@ -1,6 +1,6 @@
 #include "healthdata/HealthdataFeature.h"
 
-#include "healthdata/HealthdataRoutes.h"
+#include "core/route/HealthdataRoutes.h"
 #include "healthdata/records/BloodPressAddViewController.h"
 #include "healthdata/records/BloodPressureViewController.h"
 #include "healthdata/records/BreathingAddViewController.h"

@@ -1,4 +1,4 @@
-#include "healthdata/HealthdataRoutes.h"
+#include "core/route/HealthdataRoutes.h"
 #include "healthdata/HealthdataFeature.h"
 
 #include "healthdata/records/BloodPressureViewController.h"

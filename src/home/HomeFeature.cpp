@@ -1,7 +1,7 @@
 #include "home/HomeFeature.h"
 
 #include "home/HomeHooks.h"
-#include "home/HomeRoutes.h"
+#include "core/route/HomeRoutes.h"
 #include "home/NimbHomeViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "home/HomeRoutes.h"
+#include "core/route/HomeRoutes.h"
 #include "home/HomeFeature.h"
 
 #include "home/NimbHomeViewController.h"

@@ -2,7 +2,7 @@
 
 #include "chat/KQEventModel.h"
 #include "core/session/KQUtilsUser.h"
-#include "chat/ChatRoutes.h"
+#include "core/route/ChatRoutes.h"
 #include "core/util/KQViewOwners.h"
 #include "home/NimbHomeCells.h"
 #include "chat/ChatNotifications.h"
@@ -10,7 +10,7 @@
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
-#include "qrcode/QrcodeRoutes.h"
+#include "core/route/QrcodeRoutes.h"
 #include "ui/app/KQAppFrame.h"
 #include "ui/app/KQStartupIdle.h"
 #include "ui/badges/KQBadgeView.h"

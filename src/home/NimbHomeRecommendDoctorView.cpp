@@ -1,12 +1,12 @@
 #include "home/NimbHomeRecommendDoctorView.h"
 
 #include "core/util/KQViewOwners.h"
-#include "doctor/DoctorRoutes.h"
+#include "core/route/DoctorRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
-#include "qrcode/QrcodeRoutes.h"
+#include "core/route/QrcodeRoutes.h"
 #include "ui/alerts/KQPopupViewManager.h"
 #include "ui/theme/KQTheme.h"
 

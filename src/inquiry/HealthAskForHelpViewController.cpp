@@ -6,7 +6,7 @@
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
-#include "healthdata/HealthdataRoutes.h"
+#include "core/route/HealthdataRoutes.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/Timer.h"

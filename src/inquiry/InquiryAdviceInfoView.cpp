@@ -1,7 +1,7 @@
 #include "inquiry/InquiryAdviceInfoView.h"
 #include "inquiry/InquiryService.h"
 
-#include "doctor/DoctorRoutes.h"
+#include "core/route/DoctorRoutes.h"
 
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"

@@ -19,7 +19,7 @@
 #include "inquiry/InquiryAdviceViewController.h"
 #include "inquiry/InquiryFormViewController.h"
 #include "inquiry/InquiryResultViewController.h"
-#include "inquiry/InquiryRoutes.h"
+#include "core/route/InquiryRoutes.h"
 #include "inquiry/MutipleViewController.h"
 #include "inquiry/SelectVisitTypeViewController.h"
 #include "inquiry/SimpleInquiryViewController.h"

@@ -1,7 +1,7 @@
 #include "inquiry/InquiryFormViewController.h"
 #include "inquiry/InquiryService.h"
 
-#include "chat/ChatRoutes.h"
+#include "core/route/ChatRoutes.h"
 #include "chat/KQMessage.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQUtils.h"

@@ -1,4 +1,4 @@
-#include "inquiry/InquiryRoutes.h"
+#include "core/route/InquiryRoutes.h"
 #include "inquiry/InquiryFeature.h"
 
 #include "inquiry/AsthmaInquiryViewController.h"

@@ -8,7 +8,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/model/Doctor.h"
 #include "core/util/KQViewOwners.h"
-#include "followup/FollowupRoutes.h"
+#include "core/route/FollowupRoutes.h"
 #include "followup/ServicePriceModels.h"
 #include "pay/PayModels.h"
 #include "pay/orders/ConfirmOrderViewController.h"

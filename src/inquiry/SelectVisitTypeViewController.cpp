@@ -1,6 +1,6 @@
 #include "inquiry/SelectVisitTypeViewController.h"
 
-#include "followup/FollowupRoutes.h"
+#include "core/route/FollowupRoutes.h"
 #include "inquiry/FirstVisitViewController.h"
 #include "inquiry/SimpleInquiryViewController.h"
 

@@ -4,7 +4,7 @@
 #include "core/util/KQViewOwners.h"
 #include "core/util/PEFRules.h"
 #include "medicine/AddMedicineViewController.h"
-#include "pef/PefRoutes.h"
+#include "core/route/PefRoutes.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"

@@ -6,7 +6,7 @@
 #include "medicine/DrugHistoryViewController.h"
 #include "medicine/FirstAddMedicineViewController.h"
 #include "medicine/MedicineRecordViewController.h"
-#include "medicine/MedicineRoutes.h"
+#include "core/route/MedicineRoutes.h"
 #include "medicine/TakeMedicineHistoryViewController.h"
 #include "medicine/TakeMedicinePlanViewController.h"
 #include "medicine/TakeMedicineRecordViewController.h"

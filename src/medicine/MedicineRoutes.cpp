@@ -1,4 +1,4 @@
-#include "medicine/MedicineRoutes.h"
+#include "core/route/MedicineRoutes.h"
 #include "medicine/MedicineFeature.h"
 
 #include "medicine/DrugHistoryAddViewController.h"

@@ -1,6 +1,6 @@
 #include "pay/PayFeature.h"
 
-#include "pay/PayRoutes.h"
+#include "core/route/PayRoutes.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "pay/AsthmaServiceDetailViewController.h"
 #include "pay/RehabilitationDetailViewController.h"

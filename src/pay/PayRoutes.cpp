@@ -1,4 +1,4 @@
-#include "pay/PayRoutes.h"
+#include "core/route/PayRoutes.h"
 #include "pay/PayFeature.h"
 
 #include "pay/PurchaseRehabilitationViewController.h"

@@ -11,7 +11,7 @@
 #include "core/util/PEFRules.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "pef/PEFCache.h"
-#include "discover/DiscoverRoutes.h"
+#include "core/route/DiscoverRoutes.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "pef/PefService.h"

@@ -1,7 +1,7 @@
 #include "pef/PEFViewController.h"
 
 #include "core/util/PEFRules.h"
-#include "discover/DiscoverRoutes.h"
+#include "core/route/DiscoverRoutes.h"
 #include "pef/PEFHistoryViewController.h"
 #include "pef/PefService.h"
 #include "pef/TodayPEFViewController.h"

@@ -6,7 +6,7 @@
 #include "pef/PEFPersonalInfoViewController.h"
 #include "pef/PEFRecordViewController.h"
 #include "pef/PEFViewController.h"
-#include "pef/PefRoutes.h"
+#include "core/route/PefRoutes.h"
 #include "pef/TodayPEFViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "pef/PefRoutes.h"
+#include "core/route/PefRoutes.h"
 #include "pef/PefFeature.h"
 
 #include "pef/AddPEFViewController.h"

@@ -1,9 +1,9 @@
 #include "plan/ACTEvaluationViewController.h"
 
 #include "followup/SubsequentVisitReadOnlyCells.h"
-#include "healthdata/HealthdataRoutes.h"
+#include "core/route/HealthdataRoutes.h"
 #include "plan/HealthPlanDetailViewController.h"
-#include "plan/PlanRoutes.h"
+#include "core/route/PlanRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"

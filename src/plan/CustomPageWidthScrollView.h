@@ -3,7 +3,7 @@
 // at both sides. Filled with followed doctors (a card's button picks its doctor, the lower button
 // asks for the platform's doctor), with doctor teams (a tap on a card picks its team) or with
 // pictures. A touch on a peeking neighbour reaches that card; a swipe anywhere moves the pages.
-#include "doctor/AttentionDoctorModel.h"
+#include "core/model/AttentionDoctorModel.h"
 #include "doctor/DoctorTeamModel.h"
 
 #include <QWidget>

@@ -7,7 +7,7 @@
 #include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"
 #include "discover/KQShareModel.h"
-#include "pay/PayRoutes.h"
+#include "core/route/PayRoutes.h"
 #include "pay/PayNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"

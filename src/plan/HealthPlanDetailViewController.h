@@ -5,7 +5,7 @@
 #include "discover/CommonWebViewController.h"
 
 #include "core/model/AsthmaGuarderIntroModel.h"
-#include "doctor/AttentionDoctorModel.h"
+#include "core/model/AttentionDoctorModel.h"
 #include "pay/PayModels.h"
 
 #include <QVariantMap>

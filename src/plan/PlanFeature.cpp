@@ -7,7 +7,7 @@
 #include "plan/HealthDestinationViewController.h"
 #include "plan/HealthPlanDetailViewController.h"
 #include "plan/HealthTaskViewController.h"
-#include "plan/PlanRoutes.h"
+#include "core/route/PlanRoutes.h"
 #include "plan/ACTEvaluationViewController.h"
 #include "plan/RecoveryAppraisalListViewController.h"
 #include "plan/TodayTaskViewController.h"

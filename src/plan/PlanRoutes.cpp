@@ -1,4 +1,4 @@
-#include "plan/PlanRoutes.h"
+#include "core/route/PlanRoutes.h"
 #include "plan/PlanFeature.h"
 
 #include "plan/DoctorFeedBackViewController.h"

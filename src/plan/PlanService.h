@@ -4,7 +4,7 @@
 // may be empty. A reply that cannot be read is a failure (`unreadable` true, the server's own
 // refusal or a lost answer false): nothing is stored.
 #include "core/model/PlanRecords.h"
-#include "doctor/AttentionDoctorModel.h"
+#include "core/model/AttentionDoctorModel.h"
 #include "core/model/ACTHistoryModel.h"
 #include "plan/CheckInModels.h"
 #include "plan/DailyTaskModels.h"

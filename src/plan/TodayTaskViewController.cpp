@@ -4,7 +4,7 @@
 #include "plan/PlanStore.h"
 
 #include "core/endpoints/KQWebHost.h"
-#include "pay/PayRoutes.h"
+#include "core/route/PayRoutes.h"
 #include "core/model/Store.h"
 #include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"

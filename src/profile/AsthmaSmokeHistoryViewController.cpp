@@ -17,7 +17,7 @@
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/ThemeFont.h"
-#include "ui/route/Routes.h"
+#include "core/route/Routes.h"
 #include "profile/AsthmaAllergiesViewController.h"
 #include "profile/AsthmaStepLayout.h"
 

@@ -18,7 +18,7 @@
 #include "ui/lists/HealthDestinationCell.h"
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/ThemeFont.h"
-#include "ui/route/Routes.h"
+#include "core/route/Routes.h"
 #include "profile/AsthmaTypeStyle.h"
 #include "ui/util/KQViewHelpers.h"
 

@@ -19,7 +19,7 @@
 #include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/KQTheme.h"
-#include "ui/route/Routes.h"
+#include "core/route/Routes.h"
 
 #include <QJsonArray>
 

@@ -3,7 +3,7 @@
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
-#include "discover/DiscoverRoutes.h"
+#include "core/route/DiscoverRoutes.h"
 #include "core/model/RecordNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "profile/ProfileNotifications.h"

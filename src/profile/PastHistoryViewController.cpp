@@ -1,9 +1,9 @@
 #include "profile/PastHistoryViewController.h"
 
-#include "account/AccountRoutes.h"
+#include "core/route/AccountRoutes.h"
 #include "core/session/NimbUser.h"
-#include "healthdata/HealthdataRoutes.h"
-#include "medicine/MedicineRoutes.h"
+#include "core/route/HealthdataRoutes.h"
+#include "core/route/MedicineRoutes.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -18,7 +18,7 @@
 #include "profile/UserHealthSinleHistoryAddViewController.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
-#include "ui/route/Routes.h"
+#include "core/route/Routes.h"
 #include "profile/HealthFileMenu.h"
 #include "ui/util/KQViewHelpers.h"
 

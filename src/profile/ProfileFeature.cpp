@@ -13,7 +13,7 @@
 #include "profile/HealthProfileViewController.h"
 #include "profile/HealthViewController.h"
 #include "profile/PastHistoryViewController.h"
-#include "profile/ProfileRoutes.h"
+#include "core/route/ProfileRoutes.h"
 #include "profile/CommonDiseaseViewController.h"
 #include "profile/UserHealthMultiHistoryAddViewController.h"
 #include "profile/UserHealthMultiHistoryViewController.h"

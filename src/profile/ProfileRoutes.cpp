@@ -1,4 +1,4 @@
-#include "profile/ProfileRoutes.h"
+#include "core/route/ProfileRoutes.h"
 #include "profile/ProfileFeature.h"
 
 #include "profile/AthsmaHistoryViewController.h"

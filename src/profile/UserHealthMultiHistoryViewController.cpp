@@ -14,7 +14,7 @@
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
-#include "ui/route/Routes.h"
+#include "core/route/Routes.h"
 #include "profile/UserHealthMultiHistoryAddViewController.h"
 #include "profile/UserHealthHistoryStyle.h"
 #include "ui/util/KQViewHelpers.h"

@@ -1,7 +1,7 @@
 #include "qrcode/QrcodeFeature.h"
 
 #include "platform/foundation/ScreenRegistry.h"
-#include "qrcode/QrcodeRoutes.h"
+#include "core/route/QrcodeRoutes.h"
 #include "qrcode/TwoDimensionCodeViewController.h"
 #include "ui/photo/KQPhotoQRReading.h"
 

@@ -1,4 +1,4 @@
-#include "qrcode/QrcodeRoutes.h"
+#include "core/route/QrcodeRoutes.h"
 #include "qrcode/QrcodeFeature.h"
 
 #include "qrcode/TwoDimensionCodeViewController.h"

@@ -3,10 +3,10 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewOwners.h"
-#include "discover/DiscoverRoutes.h"
-#include "doctor/DoctorRoutes.h"
+#include "core/route/DiscoverRoutes.h"
+#include "core/route/DoctorRoutes.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "plan/PlanRoutes.h"
+#include "core/route/PlanRoutes.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/services/Camera.h"

@@ -10,7 +10,7 @@
 #include "symptoms/SymptomConfirmViewController.h"
 #include "symptoms/SymptomHistoryViewController.h"
 #include "symptoms/SymptomRecordViewController.h"
-#include "symptoms/SymptomsRoutes.h"
+#include "core/route/SymptomsRoutes.h"
 #include "symptoms/TodaySymptomViewController.h"
 
 void registerSymptomsFeature() {

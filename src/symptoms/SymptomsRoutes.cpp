@@ -1,4 +1,4 @@
-#include "symptoms/SymptomsRoutes.h"
+#include "core/route/SymptomsRoutes.h"
 #include "symptoms/SymptomsFeature.h"
 
 #include "symptoms/AcuteAttackRecordViewController.h"

@@ -3,7 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewOwners.h"
-#include "discover/DiscoverRoutes.h"
+#include "core/route/DiscoverRoutes.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Gestures.h"
 #include "platform/ui/views/ImageView.h"

@@ -20,7 +20,7 @@
 #include "weather/KQWeatherCityListViewController.h"
 #include "weather/WeatherCells.h"
 #include "weather/WeatherGraphViewTableViewCell.h"
-#include "weather/WeatherHelpViews.h"
+#include "weather/WeatherHelpViewController.h"
 
 #include <QJsonObject>
 

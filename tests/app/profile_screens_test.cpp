@@ -25,7 +25,7 @@
 #include "profile/HealthProfileViewController.h"
 #include "profile/PastHistoryViewController.h"
 #include "profile/ProfileService.h"
-#include "profile/ProfileRoutes.h"
+#include "core/route/ProfileRoutes.h"
 #include "profile/ProfileSupport.h"
 #include "profile/CommonDiseaseViewController.h"
 #include "profile/UserHealthMultiHistoryAddViewController.h"
@@ -34,7 +34,7 @@
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/controls/HealthFactorView.h"
-#include "ui/route/Routes.h"
+#include "core/route/Routes.h"
 
 #include <QDate>
 #include <QFontMetricsF>

@@ -13,7 +13,7 @@
 #include "platform/services/SecretStore.h"
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
-#include "doctor/AttentionDoctorModel.h"
+#include "core/model/AttentionDoctorModel.h"
 #include "home/NimbHomeRecommendDoctorView.h"
 
 

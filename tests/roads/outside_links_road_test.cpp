@@ -6,12 +6,12 @@
 #include "chat/KQMessageCenterManager.h"
 #include "core/request/QRNNetworkAgent.h"
 #include "discover/CommonWebViewController.h"
-#include "discover/DiscoverRoutes.h"
+#include "core/route/DiscoverRoutes.h"
 #include "platform/ui/views/WebView.h"
 #include "qrcode/TwoDimensionCodeViewController.h"
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
-#include "ui/route/Routes.h"
+#include "core/route/Routes.h"
 
 #include <QJsonDocument>
 #include <QUrl>

@@ -30,7 +30,7 @@ cases=(
   "a feature includes one below it that it does not name|check-features|alpha/a.cpp|#include \"gamma/gamma.h\"|1"
   "a feature with no uses includes one|check-features|gamma/g.cpp|#include \"beta/beta.h\"|1"
   "a feature includes the routes header of one above it|check-features|gamma/g.cpp|#include \"alpha/AlphaRoutes.h\"|1|alpha/AlphaRoutes.h=#pragma once\\nstruct AlphaRoute {};"
-  "a feature includes a header above that only forwards to the core's routes|check-features|gamma/g.cpp|#include \"alpha/AlphaRoutes.h\"|0|alpha/AlphaRoutes.h=#pragma once\\n#include \"core/route/AlphaRoutes.h\""
+  "a feature includes a header above even when it only forwards to the core's routes|check-features|gamma/g.cpp|#include \"alpha/AlphaRoutes.h\"|1|alpha/AlphaRoutes.h=#pragma once\\n#include \"core/route/AlphaRoutes.h\""
   "a forwarding header that also declares something|check-features|gamma/g.cpp|#include \"alpha/AlphaRoutes.h\"|1|alpha/AlphaRoutes.h=#pragma once\\n#include \"core/route/AlphaRoutes.h\"\\nvoid registerAlphaRoutes();"
   "a feature includes the core's routes of one above it|check-features|gamma/g.cpp|#include \"core/route/AlphaRoutes.h\"|0"
   "a routes header includes a feature header|check-features|gamma/GammaRoutes.h|#include \"gamma/gamma.h\"|1"

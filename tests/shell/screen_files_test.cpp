@@ -1,6 +1,6 @@
-// A screen is found by its name: each screen class of the features listed here is declared in a
-// header named after it (its helpers and cells may share the file; a second screen may not).
-#include "platform/foundation/Paths.h"
+// A screen is found by its name: each screen class of the program is declared in a header named
+// after it (its helpers and cells may share the file; a second screen may not).
+#include "support/SourceTree.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,11 +11,7 @@
 
 namespace {
 
-QString sourceDir() {
-    const QString env = qEnvironmentVariable("KESTOVA_SOURCE_DIR");
-    if (!env.isEmpty()) return env;
-    return QDir::cleanPath(platform::paths::resourceDir() + QStringLiteral("/.."));
-}
+using testsupport::sourceDir;
 
 // A class named as a screen, or one deriving from a screen class.
 const QRegularExpression kScreenClass(
@@ -29,7 +25,7 @@ TEST(ScreenFiles, EveryScreenHasAHeaderNamedAfterIt) {
     const QDir root(sourceDir());
     ASSERT_TRUE(root.exists(QStringLiteral("src/pay"))) << qPrintable(root.path());
     int screens = 0;
-    for (const char* folder : {"src/pay", "src/profile"}) {
+    for (const char* folder : {"src"}) {
         QDirIterator it(root.filePath(QLatin1String(folder)), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
@@ -44,7 +40,7 @@ TEST(ScreenFiles, EveryScreenHasAHeaderNamedAfterIt) {
             }
         }
     }
-    EXPECT_GT(screens, 30) << "the scan finds the screens";
+    EXPECT_GT(screens, 160) << "the scan finds the screens";
 }
 
 } // namespace

@@ -12,13 +12,13 @@
 #include "ui/route/KQSchemeRoute.h"
 #include "ui/route/ExternalScreens.h"
 
-#include "chat/ChatRoutes.h"
-#include "discover/DiscoverRoutes.h"
-#include "followup/FollowupRoutes.h"
-#include "inquiry/InquiryRoutes.h"
-#include "pay/PayRoutes.h"
-#include "profile/ProfileRoutes.h"
-#include "qrcode/QrcodeRoutes.h"
+#include "core/route/ChatRoutes.h"
+#include "core/route/DiscoverRoutes.h"
+#include "core/route/FollowupRoutes.h"
+#include "core/route/InquiryRoutes.h"
+#include "core/route/PayRoutes.h"
+#include "core/route/ProfileRoutes.h"
+#include "core/route/QrcodeRoutes.h"
 
 #include <QMetaObject>
 #include <QMetaProperty>

@@ -8,7 +8,7 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "support/UiHelpers.h"
-#include "ui/route/Routes.h"
+#include "core/route/Routes.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "weather/KQWeatherCityListViewController.h"
 #include "weather/WeatherCells.h"
 #include "weather/WeatherGraphViewTableViewCell.h"
-#include "weather/WeatherHelpViews.h"
+#include "weather/WeatherHelpViewController.h"
 #include "weather/WeatherViewController.h"
 
 namespace {

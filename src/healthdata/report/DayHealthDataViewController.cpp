@@ -5,7 +5,7 @@
 #include "healthdata/report/EditHealthDatasViewController.h"
 #include "healthdata/report/HealthDataDisplayTableViewCell.h"
 #include "healthdata/HealthdataService.h"
-#include "plan/PlanRoutes.h"
+#include "core/route/PlanRoutes.h"
 #include "core/model/RecordNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"

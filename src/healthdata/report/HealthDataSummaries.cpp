@@ -7,7 +7,7 @@
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewOwners.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "plan/PlanRoutes.h"
+#include "core/route/PlanRoutes.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/outside/OutsideClients.h"

@@ -9,7 +9,7 @@
 #include "healthdata/report/HealthDataSummaries.h"
 #include "healthdata/report/HealthDataWeekSummaryViewController.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "plan/PlanRoutes.h"
+#include "core/route/PlanRoutes.h"
 #include "plan/RecoveryModel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"

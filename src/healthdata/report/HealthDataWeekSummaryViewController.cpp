@@ -8,7 +8,7 @@
 #include "core/util/KQViewOwners.h"
 #include "healthdata/report/HealthDataSummaries.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "plan/PlanRoutes.h"
+#include "core/route/PlanRoutes.h"
 #include "plan/RecoveryModel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,7 +1,7 @@
 #include "healthdata/report/HealthPlanDatasViewController.h"
 
 #include "core/util/KQDateHelper.h"
-#include "profile/ProfileRoutes.h"
+#include "core/route/ProfileRoutes.h"
 #include "healthdata/report/WeekHealthDataViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"

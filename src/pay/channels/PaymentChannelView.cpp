@@ -1,6 +1,6 @@
 #include "pay/channels/PaymentChannelView.h"
 
-#include "account/AccountRoutes.h"
+#include "core/route/AccountRoutes.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/util/KQViewOwners.h"

@@ -7,7 +7,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
-#include "doctor/DoctorRoutes.h"
+#include "core/route/DoctorRoutes.h"
 #include "pay/PayModels.h"
 #include "pay/PayService.h"
 #include "pay/PayWidgets.h"

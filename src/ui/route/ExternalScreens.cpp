@@ -2,7 +2,7 @@
 
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ViewController.h"
-#include "ui/route/Routes.h"
+#include "core/route/Routes.h"
 
 #include <QtDebug>
 

@@ -1,4 +1,4 @@
-#include "weather/WeatherHelpViews.h"
+#include "weather/WeatherHelpViewController.h"
 
 #include "core/util/KQValidation.h"
 #include "platform/ui/screens/Animation.h"
