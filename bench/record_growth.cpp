@@ -5,7 +5,8 @@
 //
 // For each size the screens are opened as a user does (pushed on the stack in the 375 x 667 window)
 // and timed to the first frame and to settled (its replies in and its background work done, painted
-// again); each time is split into the sandbox's handlers ("server", in process on loopback) and the
+// again: the clock stops at the event loop's paint, a whole-window grab after it is timed apart);
+// each time is split into the sandbox's handlers ("server", in process on loopback) and the
 // rest ("app"). Medians of five openings after one untimed. Then each list operation is called on the
 // sandbox directly, median of two hundred (a sub-millisecond answer needs that many for a steady median).
 //
@@ -163,7 +164,7 @@ void fill(sandbox::Server& server, const QString& uid, const Counts& n) {
 }
 
 struct Timing {
-    double firstMs, firstServerMs, settledMs, settledServerMs;
+    double firstMs, firstServerMs, settledMs, settledServerMs, grabMs;
 };
 
 platform::NavigationController* g_nav = nullptr;
@@ -172,7 +173,7 @@ bool busy() { return QRNNetworkAgent::sharedInstance().recordCount() > 0; }
 
 Timing openOnce(const QString& className, const QVariantMap& properties) {
     platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
-    if (!screen) return {-1, 0, -1, 0};
+    if (!screen) return {-1, 0, -1, 0, 0};
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) screen->setProperty(it.key().toLatin1().constData(), it.value());
     const qint64 server0 = g_serverNs;
     QElapsedTimer t;
@@ -180,7 +181,7 @@ Timing openOnce(const QString& className, const QVariantMap& properties) {
     g_nav->pushViewController(screen, false);
     QCoreApplication::sendPostedEvents();
     QImage frame = platform::Window::shared()->grabImage();
-    Timing out{t.nsecsElapsed() / 1e6, (g_serverNs - server0) / 1e6, 0, 0};
+    Timing out{t.nsecsElapsed() / 1e6, (g_serverNs - server0) / 1e6, 0, 0, 0};
     // Settled: no reply outstanding and the background work it started done and delivered.
     for (;;) {
         runEvents(1);
@@ -190,9 +191,14 @@ Timing openOnce(const QString& className, const QVariantMap& properties) {
         QCoreApplication::sendPostedEvents();
         if (!busy() || t.elapsed() >= 20000) break;
     }
-    frame = platform::Window::shared()->grabImage();
+    // The settled frame is the event loop's paint of what the replies changed (the window's paint
+    // request is a posted event, delivered above): the clock stops once it is painted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     out.settledMs = t.nsecsElapsed() / 1e6;
     out.settledServerMs = (g_serverNs - server0) / 1e6;
+    // A grab of the whole window on top of that paint, which no user waits for: timed apart.
+    frame = platform::Window::shared()->grabImage();
+    out.grabMs = t.nsecsElapsed() / 1e6 - out.settledMs;
     // Taken down outside the timing.
     g_nav->popToRootViewControllerAnimated(false);
     platform::Window::shared()->reset();
@@ -272,17 +278,19 @@ int runSize(int size) {
         const QString cls = QString::fromLatin1(s.className);
         if (!g_onlyScreen.isEmpty() && cls != g_onlyScreen) continue;
         openOnce(cls, s.properties);   // the caches of a returning user
-        std::vector<double> first, firstServer, settled, settledServer;
+        std::vector<double> first, firstServer, settled, settledServer, grab;
         for (int i = 0; i < g_openings; ++i) {
             const Timing t = openOnce(cls, s.properties);
             first.push_back(t.firstMs);
             firstServer.push_back(t.firstServerMs);
             settled.push_back(t.settledMs);
             settledServer.push_back(t.settledServerMs);
+            grab.push_back(t.grabMs);
         }
         const double f = median(first), fs = median(firstServer), st = median(settled), ss = median(settledServer);
-        std::printf("%-8s %-36s first frame %8.2f ms (app %8.2f, server %7.2f)   settled %8.2f ms (app %8.2f, server %7.2f)\n",
-                    qPrintable(label), s.className, f, f - fs, fs, st, st - ss, ss);
+        std::printf("%-8s %-36s first frame %8.2f ms (app %8.2f, server %7.2f)   settled %8.2f ms (app %8.2f, server %7.2f)"
+                    "   a grab after it %6.2f ms\n",
+                    qPrintable(label), s.className, f, f - fs, fs, st, st - ss, ss, median(grab));
         std::fflush(stdout);
     }
 
