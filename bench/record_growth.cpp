@@ -5,7 +5,8 @@
 //
 // For each size the screens are opened as a user does (pushed on the stack in the 375 x 667 window)
 // and timed to the first frame and to settled (its replies in and its background work done, painted
-// again); each time is split into the sandbox's handlers ("server", in process on loopback) and the
+// again; both end at the event loop's paint, a whole-window grab after settled is timed apart);
+// each time is split into the sandbox's handlers ("server", in process on loopback) and the
 // rest ("app"). Medians of five openings after one untimed. Then each list operation is called on the
 // sandbox directly, median of two hundred (a sub-millisecond answer needs that many for a steady median).
 //
@@ -13,6 +14,9 @@
 //   bench_record_growth --size=N        one size: 10, 100, 1000 or 0 (five years)
 //   ... --screen=CLASS                  only that screen (and no list answers), e.g. under perf
 //   ... --openings=N                    N timed openings of each screen (5)
+//   ... --grabs                         the first frame and settled each end with a whole-window
+//                                       grab on the clock (the paint a user waits for is the event
+//                                       loop's; the grab is drawn on top of it)
 #include "bench_home.h"
 #include "bench_app.h"
 #include "chat/KQMessage.h"
@@ -163,24 +167,28 @@ void fill(sandbox::Server& server, const QString& uid, const Counts& n) {
 }
 
 struct Timing {
-    double firstMs, firstServerMs, settledMs, settledServerMs;
+    double firstMs, firstServerMs, settledMs, settledServerMs, grabMs;
 };
 
 platform::NavigationController* g_nav = nullptr;
+bool g_grabs = false;   // --grabs: a whole-window grab ends the first frame and settled, on the clock
 
 bool busy() { return QRNNetworkAgent::sharedInstance().recordCount() > 0; }
 
 Timing openOnce(const QString& className, const QVariantMap& properties) {
     platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
-    if (!screen) return {-1, 0, -1, 0};
+    if (!screen) return {-1, 0, -1, 0, 0};
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) screen->setProperty(it.key().toLatin1().constData(), it.value());
     const qint64 server0 = g_serverNs;
     QElapsedTimer t;
     t.start();
     g_nav->pushViewController(screen, false);
+    // The first frame is the event loop's paint of the pushed screen: its paint request is a
+    // posted event, delivered here. (--grabs adds a whole-window grab, as the benchmark once did.)
     QCoreApplication::sendPostedEvents();
-    QImage frame = platform::Window::shared()->grabImage();
-    Timing out{t.nsecsElapsed() / 1e6, (g_serverNs - server0) / 1e6, 0, 0};
+    QImage frame;
+    if (g_grabs) frame = platform::Window::shared()->grabImage();
+    Timing out{t.nsecsElapsed() / 1e6, (g_serverNs - server0) / 1e6, 0, 0, 0};
     // Settled: no reply outstanding and the background work it started done and delivered.
     for (;;) {
         runEvents(1);
@@ -190,9 +198,19 @@ Timing openOnce(const QString& className, const QVariantMap& properties) {
         QCoreApplication::sendPostedEvents();
         if (!busy() || t.elapsed() >= 20000) break;
     }
-    frame = platform::Window::shared()->grabImage();
+    // The settled frame is the event loop's paint of what the replies changed (the window's paint
+    // request is a posted event, delivered above): the clock stops once it is painted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     out.settledMs = t.nsecsElapsed() / 1e6;
     out.settledServerMs = (g_serverNs - server0) / 1e6;
+    // A grab of the whole window on top of that paint, which no user waits for: timed apart
+    // (with --grabs on the clock).
+    frame = platform::Window::shared()->grabImage();
+    out.grabMs = t.nsecsElapsed() / 1e6 - out.settledMs;
+    if (g_grabs) {
+        out.settledMs += out.grabMs;
+        out.settledServerMs = (g_serverNs - server0) / 1e6;
+    }
     // Taken down outside the timing.
     g_nav->popToRootViewControllerAnimated(false);
     platform::Window::shared()->reset();
@@ -272,17 +290,19 @@ int runSize(int size) {
         const QString cls = QString::fromLatin1(s.className);
         if (!g_onlyScreen.isEmpty() && cls != g_onlyScreen) continue;
         openOnce(cls, s.properties);   // the caches of a returning user
-        std::vector<double> first, firstServer, settled, settledServer;
+        std::vector<double> first, firstServer, settled, settledServer, grab;
         for (int i = 0; i < g_openings; ++i) {
             const Timing t = openOnce(cls, s.properties);
             first.push_back(t.firstMs);
             firstServer.push_back(t.firstServerMs);
             settled.push_back(t.settledMs);
             settledServer.push_back(t.settledServerMs);
+            grab.push_back(t.grabMs);
         }
         const double f = median(first), fs = median(firstServer), st = median(settled), ss = median(settledServer);
-        std::printf("%-8s %-36s first frame %8.2f ms (app %8.2f, server %7.2f)   settled %8.2f ms (app %8.2f, server %7.2f)\n",
-                    qPrintable(label), s.className, f, f - fs, fs, st, st - ss, ss);
+        std::printf("%-8s %-36s first frame %8.2f ms (app %8.2f, server %7.2f)   settled %8.2f ms (app %8.2f, server %7.2f)"
+                    "   a grab after it %6.2f ms\n",
+                    qPrintable(label), s.className, f, f - fs, fs, st, st - ss, ss, median(grab));
         std::fflush(stdout);
     }
 
@@ -319,6 +339,7 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--size=", 7) == 0) size = std::atoi(argv[i] + 7);
         else if (std::strncmp(argv[i], "--screen=", 9) == 0) g_onlyScreen = QString::fromLatin1(argv[i] + 9);
         else if (std::strncmp(argv[i], "--openings=", 11) == 0) g_openings = std::max(1, std::atoi(argv[i] + 11));
+        else if (std::strcmp(argv[i], "--grabs") == 0) g_grabs = true;
     if (size < 0) {
         // Every size in a process of its own: nothing of one size's stores or caches is left to the
         // next (and this one starts no application, so it touches no home folder).
@@ -328,7 +349,8 @@ int main(int argc, char** argv) {
             const pid_t child = fork();
             if (child == 0) {
                 const std::string arg = std::string("--size=") + s;
-                execl("/proc/self/exe", argv[0], arg.c_str(), static_cast<char*>(nullptr));
+                execl("/proc/self/exe", argv[0], arg.c_str(), g_grabs ? "--grabs" : static_cast<char*>(nullptr),
+                      static_cast<char*>(nullptr));
                 _exit(127);
             }
             int status = 0;

@@ -156,6 +156,16 @@ Db::Db(const QString& file) : file_(file) {
 
 Db::~Db() { sqlite3_close(db_); }
 
+bool Db::hasSchema(const QString& name) const {
+    std::lock_guard<std::mutex> lock(schemaMutex_);
+    return schemas_.contains(name);
+}
+
+void Db::noteSchema(const QString& name) {
+    std::lock_guard<std::mutex> lock(schemaMutex_);
+    schemas_.insert(name);
+}
+
 bool Db::createSchema() {
     return exec(QStringLiteral(
                "CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY AUTOINCREMENT, mobile TEXT NOT NULL UNIQUE, "

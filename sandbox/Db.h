@@ -6,7 +6,9 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QSet>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -37,6 +39,10 @@ public:
     int changes() const;
     // Runs body in a transaction (nestable); commits when it returns true, rolls back otherwise.
     bool transaction(const std::function<bool()>& body);
+    // The tables of a feature made on this open file: a feature checks its schema once per open
+    // database, not on every request (nothing drops a table while the file is open).
+    bool hasSchema(const QString& name) const;
+    void noteSchema(const QString& name);
 
     // ---- users: (id, mobile unique, password hash, profile JSON) ----
     // The first patient's id. Records (the seeded doctors included) count from 1, patients from
@@ -106,6 +112,8 @@ private:
     QString error_;
     bool fresh_ = false;
     int depth_ = 0;
+    mutable std::mutex schemaMutex_;
+    QSet<QString> schemas_;
 };
 
 } // namespace sandbox

@@ -23,31 +23,36 @@ QJsonObject parse(const QVariant& text) { return QJsonDocument::fromJson(text.to
 } // namespace
 
 void ensureSchema(Db& db) {
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_sessions (user_id TEXT NOT NULL, session_id TEXT NOT NULL, "
+    static const QString kSchema = QStringLiteral("chat");
+    if (db.hasSchema(kSchema)) return;
+    bool ok = true;
+    ok &= db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_sessions (user_id TEXT NOT NULL, session_id TEXT NOT NULL, "
                            "json TEXT NOT NULL, last_modify INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (user_id, session_id))"));
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_messages (user_id TEXT NOT NULL, message_id TEXT NOT NULL, "
+    ok &= db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_messages (user_id TEXT NOT NULL, message_id TEXT NOT NULL, "
                            "session_id TEXT NOT NULL, json TEXT NOT NULL, send_date INTEGER NOT NULL, "
                            "delivered INTEGER NOT NULL DEFAULT 0, read INTEGER NOT NULL DEFAULT 0, "
                            "PRIMARY KEY (user_id, message_id))"));
     // A conversation's sync reads the messages after its newest one.
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS chat_messages_session ON chat_messages (user_id, session_id, send_date)"));
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS chat_messages_record_type ON chat_messages "
+    ok &= db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS chat_messages_session ON chat_messages (user_id, session_id, send_date)"));
+    ok &= db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS chat_messages_record_type ON chat_messages "
                            "(user_id, json_extract(json, '$.recordType'), send_date)"));
     // Delivery per copy of the app; device "*" stands for every copy (the user's own sends).
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_device_deliveries (user_id TEXT NOT NULL, message_id TEXT NOT NULL, "
+    ok &= db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_device_deliveries (user_id TEXT NOT NULL, message_id TEXT NOT NULL, "
                            "device TEXT NOT NULL, PRIMARY KEY (user_id, message_id, device))"));
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_push_ids (push_id TEXT PRIMARY KEY, user_id TEXT NOT NULL)"));
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_push_queue (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+    ok &= db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_push_ids (push_id TEXT PRIMARY KEY, user_id TEXT NOT NULL)"));
+    ok &= db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_push_queue (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
                            "push_id TEXT NOT NULL, json TEXT NOT NULL)"));
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_replies (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+    ok &= db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_replies (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
                            "user_id TEXT NOT NULL, session_id TEXT NOT NULL, due INTEGER NOT NULL)"));
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_seeded (user_id TEXT PRIMARY KEY)"));
+    ok &= db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_seeded (user_id TEXT PRIMARY KEY)"));
     // The device's own id of each message a user sent (the id its row bears until the server's copy
     // replaces it): one message per user and device id, however often the send is repeated.
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_message_temp_ids (user_id TEXT NOT NULL, temp_id TEXT NOT NULL, "
+    ok &= db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_message_temp_ids (user_id TEXT NOT NULL, temp_id TEXT NOT NULL, "
                            "message_id TEXT NOT NULL, PRIMARY KEY (user_id, temp_id))"));
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_sys_msgs (user_id TEXT NOT NULL, sys_msg_id TEXT NOT NULL, "
+    ok &= db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_sys_msgs (user_id TEXT NOT NULL, sys_msg_id TEXT NOT NULL, "
                            "json TEXT NOT NULL, last_modify INTEGER NOT NULL, PRIMARY KEY (user_id, sys_msg_id))"));
+    // Checked again next time when a table could not be made.
+    if (ok) db.noteSchema(kSchema);
 }
 
 qint64 nowMs(Context& ctx) { return ctx.server.now().toMSecsSinceEpoch(); }
@@ -190,6 +195,9 @@ void notePushId(const Request& r, Context& ctx) {
     const QString id = deviceOf(r);
     if (id.isEmpty() || ctx.userId.isEmpty()) return;
     ensureSchema(ctx.db);
+    // Written only when the id is new or has changed hands: nearly every request brings the one noted.
+    const QVariant noted = ctx.db.scalar(QStringLiteral("SELECT user_id FROM chat_push_ids WHERE push_id = ?"), {id});
+    if (noted.isValid() && noted.toString() == ctx.userId) return;
     ctx.db.exec(QStringLiteral("INSERT OR REPLACE INTO chat_push_ids (push_id, user_id) VALUES (?, ?)"), {id, ctx.userId});
 }
 

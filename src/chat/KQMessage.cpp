@@ -6,6 +6,7 @@
 #include "core/util/KQQueueHelpers.h"
 
 #include <QUuid>
+#include <atomic>
 
 using model::field;
 using model::local;
@@ -86,14 +87,29 @@ QList<KQMessage> KQMessage::fromServerJsonArray(const QJsonValue& value) {
     return chatstore::mapServerArray<KQMessage>(value);
 }
 
-bool KQMessage::saveMessage(const KQMessage& message) { return chatstore::save(message, kMessageIdColumn); }
+namespace {
+std::atomic<quint64> g_storeChanges{1};
+// Counted once the store is done, so that a read taken at the old count is read again.
+struct CountsStore {
+    ~CountsStore() { ++g_storeChanges; }
+};
+} // namespace
+
+quint64 KQMessage::storeChanges() { return g_storeChanges.load(); }
+
+bool KQMessage::saveMessage(const KQMessage& message) {
+    CountsStore counted;
+    return chatstore::save(message, kMessageIdColumn);
+}
 
 bool KQMessage::saveMessages(const QList<KQMessage>& messages) {
+    CountsStore counted;
     return chatstore::saveAll(messages, kMessageIdColumn);
 }
 
 bool KQMessage::deleteMessageWithId(const QString& messageId) {
     if (messageId.isEmpty()) return false;
+    CountsStore counted;
     chatstore::ensure<KQMessage>(kMessageIdColumn);
     return model::Store::removeWhere<KQMessage>(QStringLiteral("messageId = ? AND currentUserId = ?"),
                                                 {messageId, chatstore::currentUser()}) > 0;
@@ -101,6 +117,7 @@ bool KQMessage::deleteMessageWithId(const QString& messageId) {
 
 bool KQMessage::replaceMessage(const QString& temporaryId, const KQMessage& sent) {
     if (sent.messageId.isEmpty() || sent.currentUserId.isEmpty()) return false;
+    CountsStore counted;
     bool ok = false;
     const bool committed = model::Store::queue().inTransaction([&](db::Database& d, bool& rollback) {
         ok = chatstore::detail::ready<KQMessage>(d, kMessageIdColumn);

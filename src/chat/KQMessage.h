@@ -64,6 +64,9 @@ struct KQMessage {
     // id, in one transaction: the table holds one or the other, never neither nor both. False
     // (and the temporary row kept) when the copy cannot be stored.
     static bool replaceMessage(const QString& temporaryId, const KQMessage& sent);
+    // Counts the stores above in this run (from 1): a read of the table kept aside is current while
+    // the count is the one it was read at.
+    static quint64 storeChanges();
     // The local message after its send succeeded: the server copy's values on it (its id, times,
     // receiver, kind and content), sent, read, no longer sendable, owned by `userId`.
     static KQMessage sentMessage(KQMessage local, const KQMessage& server, const QString& userId);

@@ -11,6 +11,7 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/route/PlanRoutes.h"
 #include "chat/ChatNotifications.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"
@@ -28,6 +29,7 @@
 #include "ui/util/KQViewHelpers.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QSet>
 #include <QUrl>
 
@@ -36,6 +38,19 @@ const QString kNoticeCellId = QStringLiteral("NoticeCenterTableViewCellIdentifie
 const QString kAssistantName = QStringLiteral("zezu");
 
 QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
+
+// The row's time: today's as its hour, yesterday, a weekday within the week, else the date.
+QString rowDateText(const QDateTime& when) {
+    if (!when.isValid()) return QString();
+    const QDateTime now = platform::Clock::now();
+    const QTimeZone zone = platform::Clock::timeZone();
+    const QDateTime midnight = when.toTimeZone(zone).date().startOfDay(zone);
+    if (KQDateHelper::isSameDay(midnight, now)) return KQDateHelper::stringWithDate(when, QStringLiteral("HH:mm"));
+    const qint64 d = KQDateHelper::daysOffsetBetweenStartDate(midnight, now);
+    if (d == 1) return QStringLiteral("昨天");
+    if (d > 1 && d <= 7) return KQDateHelper::weekdayStringWithDate(when);
+    return KQDateHelper::stringWithDate(when, QStringLiteral("yyyy-MM-dd"));
+}
 
 QString tagForType(qint64 type) {
     switch (type) {
@@ -151,17 +166,23 @@ DoctorBacklogCell::DoctorBacklogCell(QWidget* parent)
     });
 }
 
+std::optional<QString> DoctorBacklogCell::assistantLine() {
+    const auto last = KQMessage::getLastMessageWithRecordType(4);
+    if (!last) return std::nullopt;
+    const QString preview = KQMessage::previewText(*last);
+    return preview.isNull() ? last->content : preview;
+}
+
 void DoctorBacklogCell::setEventModel(const KQEventModel& event) {
+    setEventModel(event, event.eventType == 6 ? assistantLine() : std::nullopt);
+}
+
+void DoctorBacklogCell::setEventModel(const KQEventModel& event, const std::optional<QString>& line) {
     m_event = event;
     m_hasEvent = true;
     refreshBadgeView();
     RowState s = rowState(m_event);
-    if (m_event.eventType == 6) {
-        if (const auto last = KQMessage::getLastMessageWithRecordType(4)) {
-            const QString preview = KQMessage::previewText(*last);
-            s.content = preview.isNull() ? last->content : preview;
-        }
-    }
+    if (m_event.eventType == 6 && line) s.content = *line;
     m_title->setText(s.title);
     m_content->setText(s.content);
     m_tag->setText(s.tag);
@@ -177,16 +198,20 @@ void DoctorBacklogCell::setEventModel(const KQEventModel& event) {
         if (m_event.senderHeadUrl.isEmpty()) m_avatar->setImage(placeholder);
         else m_avatar->setImageWithURL(QUrl(KQOssHelper::getRoundImageUrl(m_event.senderHeadUrl)), placeholder);
     }
-    m_date->setText(KQDateHelper::stringWithDateString(KQDateHelper::stringFromDate(m_event.lastModifyDate())));
+    m_date->setText(rowDateText(m_event.lastModifyDate()));
     markFinished(s.finished);
     layoutSubviews();
 }
 
 void DoctorBacklogCell::markFinished(bool finished) {
-    const QColor tag = finished ? rgb(204, 204, 204) : rgb(38, 177, 125);
+    // A reused cell that shows the same look keeps its colours and border.
+    if (m_look == int(finished)) return;
+    m_look = int(finished);
+    static const QColor grey = rgb(204, 204, 204), green = rgb(38, 177, 125), dark = rgb(51, 51, 51), mid = rgb(153, 153, 153);
+    const QColor& tag = finished ? grey : green;
     setLabelColor(m_tag, tag);
-    setLabelColor(m_title, finished ? rgb(204, 204, 204) : rgb(51, 51, 51));
-    setLabelColor(m_content, finished ? rgb(204, 204, 204) : rgb(153, 153, 153));
+    setLabelColor(m_title, finished ? grey : dark);
+    setLabelColor(m_content, finished ? grey : mid);
     KQUtils::applyCornerAndBorderToView(m_tag, tag, 2);
     setProperty("finished", finished);
 }
@@ -378,6 +403,16 @@ const KQEventModel& NoticeCenterViewController::statedEvent(int row) {
     return e;
 }
 
+const std::optional<QString>& NoticeCenterViewController::assistantLine() {
+    // The change count is taken before the read: a message stored during it reads again next time.
+    const quint64 changes = KQMessage::storeChanges();
+    if (m_assistantLineRead != changes) {
+        m_assistantLine = DoctorBacklogCell::assistantLine();
+        m_assistantLineRead = changes;
+    }
+    return m_assistantLine;
+}
+
 void NoticeCenterViewController::setNeedRefreshEventList() {
     QPointer<NoticeCenterViewController> self(this);
     KQUtils::executeMainQueue([self] {
@@ -392,7 +427,10 @@ void NoticeCenterViewController::logoutSuccess() { setNeedRefreshEventList(); }
 
 platform::TableViewCell* NoticeCenterViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
     auto* cell = static_cast<DoctorBacklogCell*>(table.dequeueReusableCell(kNoticeCellId));
-    if (ip.row >= 0 && ip.row < m_eventList.size()) cell->setEventModel(statedEvent(ip.row));
+    if (ip.row >= 0 && ip.row < m_eventList.size()) {
+        const KQEventModel& e = statedEvent(ip.row);
+        cell->setEventModel(e, e.eventType == 6 ? assistantLine() : std::nullopt);
+    }
     // The next page is read while the last rows loaded come into view.
     if (ip.row >= m_eventList.size() - 5) loadNextPage();
     return cell;

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <optional>
 
 namespace platform {
 class ImageView;
@@ -30,8 +31,15 @@ public:
     static RowState rowState(KQEventModel& event);
     static double cellHeight() { return 69; }
 
+    // The assistant row's line: the preview of the last message of the assistant's conversation,
+    // none without one (the row then shows its own content).
+    static std::optional<QString> assistantLine();
+
     explicit DoctorBacklogCell(QWidget* parent = nullptr);
+    // The row of a conversation; the assistant's row reads its line from the store.
     void setEventModel(const KQEventModel& event);
+    // The same with the assistant's line as the list read it.
+    void setEventModel(const KQEventModel& event, const std::optional<QString>& assistantLine);
     const KQEventModel& eventModel() const { return m_event; }
     void markFinished(bool finished);
     void refreshBadgeView();
@@ -52,6 +60,7 @@ private:
     void placeBadge();
     KQEventModel m_event;
     bool m_hasEvent = false;
+    int m_look = -1;   // the look applied: -1 none yet, 0 open, 1 finished
     int m_badge = -1;
     quint64 m_badgeGeneration = 0;
     platform::ImageView* m_avatar = nullptr;
@@ -112,6 +121,10 @@ private:
     void emptyList();
     // The row's event with its state worked out (the kept sentences written into it).
     const KQEventModel& statedEvent(int row);
+    // The assistant row's line, read once and again only after a message was stored.
+    const std::optional<QString>& assistantLine();
+    std::optional<QString> m_assistantLine;
+    quint64 m_assistantLineRead = 0;   // the message store's change count it was read at, 0 unread
     QList<KQEventModel> m_eventList;
     bool m_hasMore = false;
     bool m_loadingMore = false;

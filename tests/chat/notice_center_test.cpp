@@ -9,6 +9,8 @@
 #include "core/route/FollowupRoutes.h"
 #include "core/route/InquiryRoutes.h"
 #include "core/route/PlanRoutes.h"
+#include "core/util/KQDateHelper.h"
+#include "platform/foundation/Clock.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Gestures.h"
@@ -73,6 +75,52 @@ TEST_F(NoticeCenterTest, RowStateTextsTagsAndLooks) {
         EXPECT_EQ(s.finished, c.finished) << c.type << "/" << c.status;
         EXPECT_EQ(s.tagHidden, c.tagHidden) << c.type;
     }
+}
+
+// The row's time: the hour today, "昨天", the weekday within a week, the date before that, as the
+// date helper words a stored time.
+TEST_F(NoticeCenterTest, RowTimeIsWordedAsTheDateHelperWordsIt) {
+    logIn();
+    const qint64 now = platform::Clock::now().toMSecsSinceEpoch();
+    const qint64 hour = 3600 * 1000, day = 24 * hour;
+    DoctorBacklogCell cell;
+    for (const qint64 ago : {qint64(0), 2 * hour, day, day + 3 * hour, 3 * day, 7 * day, 8 * day, 400 * day}) {
+        const KQEventModel e = event(QStringLiteral("e"), 3, 1, now - ago);
+        cell.setEventModel(e);
+        const QString expected = KQDateHelper::stringWithDateString(KQDateHelper::stringFromDate(e.lastModifyDate()));
+        EXPECT_FALSE(expected.isEmpty()) << ago;
+        EXPECT_EQ(cell.dateLabel()->text(), expected) << ago;
+    }
+}
+
+// The assistant's row shows the last message of its conversation, also one stored after the row
+// was first built.
+TEST_F(NoticeCenterTest, AssistantRowShowsAMessageStoredAfterItWasBuilt) {
+    logIn();
+    ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("xms-row"), 6, 1, 5000)));
+    KQMessage first = message(QStringLiteral("a1"), QStringLiteral("xms-row"), QStringLiteral("assistant"),
+                              NimbUser::sharedInstance().userId(), 1000, 1);
+    first.recordType = 4;
+    first.content = QStringLiteral("第一句");
+    ASSERT_TRUE(KQMessage::saveMessage(first));
+    server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::ok(QJsonArray{}));
+    auto* screen = new NoticeCenterViewController();
+    test::openInNavigation(screen);
+    auto assistantLine = [screen]() -> QString {
+        for (platform::TableViewCell* c : screen->tableView()->visibleCells())
+            if (auto* cell = qobject_cast<DoctorBacklogCell*>(c); cell && cell->eventModel().eventType == 6)
+                return cell->contentLabel()->text();
+        return QStringLiteral("(no row)");
+    };
+    KS_TRY_COMPARE(assistantLine(), QStringLiteral("第一句"));
+
+    KQMessage second = first;
+    second.messageId = QStringLiteral("a2");
+    second.sendDate = 2000;
+    second.content = QStringLiteral("第二句");
+    ASSERT_TRUE(KQMessage::saveMessage(second));
+    screen->refreshTableData();
+    KS_TRY_COMPARE(assistantLine(), QStringLiteral("第二句"));
 }
 
 TEST_F(NoticeCenterTest, ListDeletesFinishedConversationsAndOpensTheirScreens) {

@@ -13,6 +13,7 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 WeekHealthDataViewController::WeekHealthDataViewController(QObject* parent) : platform::ViewController(parent) {}
@@ -78,6 +79,10 @@ void WeekHealthDataViewController::refreshHeader() {
             h->reloadHealthDataHead();
             h->tableView()->reloadData();
             self->refresh_->endRefreshing();
+            // Each view just shown asks for its first paint with a posted request. Handed on now,
+            // they join the paint that is due; left queued, they came after it and drew the rows
+            // (the two charts above all) a second time.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
         },
         [self] { if (self) self->refresh_->endRefreshing(); });
 }
