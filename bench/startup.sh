@@ -118,14 +118,17 @@ bare_cpu=$(col 3 "$work/bare");  app_cpu=$(col 3 "$work/app")
 
 load_after=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo "?")
 mode="fresh starts"; [ "$cached" = 1 ] && mode="logged-in starts with a cached home"
-awk -v mode="$mode" -v bw="$bare_wall" -v aw="$app_wall" -v br="$bare_rss" -v ar="$app_rss" -v bc="$bare_cpu" -v ac="$app_cpu" -v n="$runs" 'BEGIN {
+# The goals: a fresh start within 1.8x the bare window's wall time, a cached one within 2.2x, and
+# either within 1.3x its peak memory.
+wall_goal=1.8; [ "$cached" = 1 ] && wall_goal=2.2
+awk -v mode="$mode" -v wg="$wall_goal" -v bw="$bare_wall" -v aw="$app_wall" -v br="$bare_rss" -v ar="$app_rss" -v bc="$bare_cpu" -v ac="$app_cpu" -v n="$runs" 'BEGIN {
   printf "start-up, median of %d %s each\n", n, mode
   printf "%-12s %10s %12s %10s\n", "", "wall (s)", "peak (MiB)", "cpu (s)"
   printf "%-12s %10.3f %12.1f %10.2f\n", "bare window", bw, br / 1024, bc
   printf "%-12s %10.3f %12.1f %10.2f\n", "kestova", aw, ar / 1024, ac
   wr = aw / bw; mr = ar / br
-  printf "wall time ratio   %.2fx (goal <= 3x)   %s\n", wr, wr <= 3 ? "ok" : "OVER"
-  printf "peak memory ratio %.2fx (goal <= 1.5x) %s\n", mr, mr <= 1.5 ? "ok" : "OVER"
+  printf "wall time ratio   %.2fx (goal <= %.1fx) %s\n", wr, wg, wr <= wg ? "ok" : "OVER"
+  printf "peak memory ratio %.2fx (goal <= 1.3x) %s\n", mr, mr <= 1.3 ? "ok" : "OVER"
   if (bc > 0) printf "cpu time ratio    %.2fx\n", ac / bc
 }'
 echo "load average ${load_before} before, ${load_after} after (1 min)"
