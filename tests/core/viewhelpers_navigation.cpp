@@ -24,9 +24,6 @@ class VhListScreen : public platform::ViewController {
 class VhDetailScreen : public platform::ViewController {
     Q_OBJECT
 };
-class VhSpecialDetailScreen : public VhDetailScreen {
-    Q_OBJECT
-};
 
 namespace {
 
@@ -40,28 +37,6 @@ protected:
         test::resetUi();
         KQTracking::waitForTrackingQueues();   // the screen-load records of the shown screens
         AppTest::TearDown();
-    }
-    // A stack shown as the window's root, holding the screens made by the letters:
-    // L list, D detail, S special detail (a detail too).
-    platform::NavigationController* stackOf(const QString& letters) {
-        QList<platform::ViewController*> screens;
-        for (QChar c : letters) {
-            platform::ViewController* s = c == u'L' ? static_cast<platform::ViewController*>(new VhListScreen)
-                                          : c == u'D' ? new VhDetailScreen
-                                                      : new VhSpecialDetailScreen;
-            s->setObjectName(QString(c) + QString::number(screens.size()));
-            screens << s;
-        }
-        auto* nav = test::openInNavigation(screens.first());
-        nav->setViewControllers(screens, false);
-        return nav;
-    }
-    // The stack as the names of its screens ("L0 D1 ...").
-    static QString names(platform::NavigationController* nav) {
-        QStringList n;
-        for (platform::ViewController* vc : nav->viewControllers())
-            n << vc->objectName();
-        return n.join(u' ');
     }
 };
 

@@ -176,13 +176,7 @@ TEST_F(ChatRoad, LoginChatWithTheDoctorLiveRepliesThenNothingAfterLogout) {
     ASSERT_TRUE(tapBack());
     ASSERT_TRUE(tapTab(QStringLiteral("我的")));
     ASSERT_TRUE(waitForText(QStringLiteral("演示用户")));
-    ASSERT_TRUE(tapText(QStringLiteral("userInfoButton")));
-    ASSERT_TRUE(waitForText(QStringLiteral("退出登录")));
-    auto* details = qobject_cast<MyInfoDetailViewController*>(topScreen());
-    ASSERT_NE(details, nullptr);
-    ASSERT_TRUE(test::tap(details->logoutCell()->cellButton()));
-    ASSERT_TRUE(tapAlertButton(QStringLiteral("确定")));
-    ASSERT_TRUE(test::waitUntil([] { return KQUtils::currentUserId().isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(logOut());
     ASSERT_TRUE(test::waitUntil([&] { return !server().received(QStringLiteral("Logout")).empty(); }));
     EXPECT_TRUE(pushToken().isEmpty());
     const int delivered = platform::PushOutlet::shared().deliveredCount();
