@@ -4,6 +4,8 @@
 #include "chat/ChatStore.h"
 #include "core/model/Store.h"
 
+#include <QElapsedTimer>
+
 class MessagesTransferTest : public MessagesTest {};
 
 TEST_F(MessagesTransferTest, ReceiveStoresOncePerUserAndConfirmsOnlyOtherPartiesMessages) {
@@ -59,12 +61,15 @@ TEST_F(MessagesTransferTest, AFinalOpinionAloneIsAnnouncedLaterAndAMessageWithou
     QJsonObject finalJson = messageJson("f1", "s1", "doc", u.userId, 1000);
     finalJson.insert(QStringLiteral("messageType"), 3);
     KQMessage withoutId = KQMessage::fromServerJson(messageJson("", "s1", "doc", u.userId, 1000));
+    QElapsedTimer sinceReceived;
+    sinceReceived.start();
     KQMessage::receiveMessages({KQMessage::fromServerJson(finalJson), withoutId}, false);
     KS_TRY_VERIFY(!server().received(QStringLiteral("GET /ks-api/message_center/list")).empty());
     KS_TRY_VERIFY(KQMessage::existMessageWithId(QStringLiteral("f1")));
-    runEventLoop(500);
-    EXPECT_EQ(intoDb->count, 0) << "the final opinion waits 2 seconds";
+    // Stored at once, announced two seconds after it was stored (however slow the machine).
+    if (sinceReceived.elapsed() < 1500) EXPECT_EQ(intoDb->count, 0) << "the final opinion waits 2 seconds";
     KS_TRY_VERIFY(intoDb->count == 1);
+    EXPECT_GE(sinceReceived.elapsed(), 1800) << "the final opinion waits 2 seconds (a coarse timer may fire 5% early)";
 }
 
 TEST_F(MessagesTransferTest, SendReplacesTheTemporaryRowByTheServersCopy) {
