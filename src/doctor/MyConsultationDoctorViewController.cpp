@@ -7,7 +7,7 @@
 #include "core/session/NimbUser.h"
 #include "doctor/AttentionDoctorTableViewCell.h"
 #include "doctor/DoctorCells.h"
-#include "doctor/DoctorDetailedViewController.h"
+#include "core/route/DoctorRoutes.h"
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "core/session/SessionNotifications.h"
@@ -112,8 +112,5 @@ double MyConsultationDoctorViewController::heightForRow(platform::TableView&, pl
 void MyConsultationDoctorViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
     table.deselectRow(ip, true);
     if (ip.row < 0 || ip.row >= m_rows.size()) return;
-    auto* page = new DoctorDetailedViewController();
-    page->setDoctorId(m_rows.at(ip.row).doctorId);
-    page->setHidesBottomBarWhenPushed(true);
-    doctorpage::pushFromView(view(), page);
+    route::open(view(), DoctorDetailRoute{m_rows.at(ip.row).doctorId});
 }
