@@ -12,8 +12,18 @@ mapped, not read, and the pages a start touches (with those the kernel maps arou
 the program's own, as before; a server text that needs a common glyph maps a few pages of the
 second face instead of the full family.
 
-    make_text_font.py SOURCE_FONT FACE_INDEX FAMILY STYLE OUTPUT own|common DIR... [-- SERVER_DIR...]
+The common face is drawn a glyph now and then, one at a time, and the kernel maps the pages around
+each glyph it reads: its glyphs go in the order of how often the characters are used in Chinese text
+(the frequency counts of the Unicode Han database, when --frequencies names it), so that the glyphs
+of a name or a tip come from a few pages at its start rather than one page each all over the file.
+It holds Chinese characters, punctuation and full-width forms, drawn one glyph per character, so it
+carries no layout tables (their glyph lists would have to follow the new order) and none of the
+alternate glyphs they reach.
+
+    make_text_font.py SOURCE_FONT FACE_INDEX FAMILY STYLE OUTPUT own|common DIR...
+                      [-- SERVER_DIR...] [--frequencies UNIHAN_READINGS(.bz2)]
 """
+import bz2
 import os
 import re
 import sys
@@ -21,6 +31,8 @@ import sys
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
+DEFAULT_FEATURES = ['abvm', 'blwm', 'calt', 'ccmp', 'clig', 'curs', 'dist', 'kern', 'liga', 'locl', 'mark',
+                    'mkmk', 'rclt', 'rlig']
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 SOURCE_ENDINGS = ('.cpp', '.h')
 DATA_ENDINGS = ('.json', '.js', '.html', '.txt', '.xml')
@@ -55,7 +67,47 @@ def characters(dirs):
     return ''.join(sorted(found))
 
 
+def frequencies(path):
+    """Character -> use count, from the kHanyuPinlu field (counts per reading, summed)."""
+    counts = {}
+    opener = bz2.open if path.endswith('.bz2') else open
+    with opener(path, 'rt', encoding='utf-8') as f:
+        for line in f:
+            if '\tkHanyuPinlu\t' not in line:
+                continue
+            code, _, value = line.rstrip('\n').split('\t')
+            total = sum(int(n) for n in re.findall(r'\((\d+)\)', value))
+            counts[chr(int(code[2:], 16))] = total
+    return counts
+
+
+def order_by_use(font, counts):
+    """Puts the glyphs of the most used characters first (the notdef glyph stays at 0). Only for a
+    face without layout tables: the CFF charset, its FDSelect and the metrics follow the order."""
+    old = font.getGlyphOrder()
+    for tag in font.keys():
+        font[tag]   # everything decompiled under the old order
+    best = {}
+    for table in font['cmap'].tables:
+        for code, glyph in table.cmap.items():
+            best[glyph] = max(best.get(glyph, -1), counts.get(chr(code), -1))
+    position = {g: i for i, g in enumerate(old)}
+    new = old[:1] + sorted(old[1:], key=lambda g: (-best.get(g, -1), position[g]))
+    top = font['CFF '].cff.topDictIndex[0]
+    if hasattr(top, 'FDSelect'):
+        fd = {g: top.FDSelect[i] for i, g in enumerate(old)}
+        top.FDSelect.gidArray = [fd[g] for g in new]
+    top.charset = new
+    font.setGlyphOrder(new)
+
+
 def main(argv):
+    counts = {}
+    if '--frequencies' in argv:
+        at = argv.index('--frequencies')
+        if at + 1 < len(argv) and os.path.exists(argv[at + 1]):
+            counts = frequencies(argv[at + 1])
+        argv = argv[:at] + argv[at + 2:]
     if len(argv) < 8 or argv[6] not in ('own', 'common'):
         sys.stderr.write(__doc__)
         return 2
@@ -71,7 +123,12 @@ def main(argv):
         text = ''.join(sorted(wanted - set(own)))
 
     options = subset.Options()
-    options.layout_features = ['*']      # shaped exactly as the full face shapes
+    # Shaped exactly as the full face shapes horizontal simplified Chinese: the features the shaper
+    # applies by default, under each script's default language. Vertical forms, the features a
+    # text has to ask for (alternates, proportional widths, ...) and the forms of other languages
+    # (which the shaper would take from the machine's language: the app's text is simplified
+    # Chinese on every machine) are left out with the glyphs only they reach.
+    options.layout_features = DEFAULT_FEATURES
     options.name_IDs = ['*']
     options.name_languages = ['*']
     options.notdef_outline = True
@@ -79,7 +136,25 @@ def main(argv):
     # A common glyph is drawn now and then, one at a time: with its outline whole (no shared
     # subroutines) drawing it touches its own bytes only, not the pages of the subroutines too.
     options.desubroutinize = part == 'common'
+    if part == 'common':
+        options.layout_features = []
+        options.layout_closure = False
+        options.drop_tables += ['GSUB', 'GPOS', 'GDEF']
     font = subset.load_font(source, options)
+    for tag in ('GSUB', 'GPOS'):
+        if tag in font:
+            table = font[tag].table
+            used = set()
+            for record in table.ScriptList.ScriptRecord:
+                record.Script.LangSysRecord = []
+                record.Script.LangSysCount = 0
+                if record.Script.DefaultLangSys:
+                    used.update(record.Script.DefaultLangSys.FeatureIndex)
+            # A feature only other languages named reaches no glyph any more.
+            for index, record in enumerate(table.FeatureList.FeatureRecord):
+                if index not in used:
+                    record.Feature.LookupListIndex = []
+                    record.Feature.LookupCount = 0
     subsetter = subset.Subsetter(options)
     subsetter.populate(text=text)
     subsetter.subset(font)
@@ -98,6 +173,9 @@ def main(argv):
         top = cff.topDictIndex[0]
         top.FullName = full
         top.FamilyName = family
+
+    if part == 'common' and counts:
+        order_by_use(font, counts)
 
     tmp = output + '.tmp'
     subset.save_font(font, tmp, options)

@@ -23,6 +23,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +62,12 @@ void addOptions(QCommandLineParser& parser) {
 
 int main(int argc, char** argv) {
     umask(077);   // the home and everything in it are for the user alone
+#ifdef __GLIBC__
+    // The program's threads (the network, the queues, the pool) allocate little and seldom at the
+    // same moment: two heaps serve them all, instead of a heap of its own for each of a dozen
+    // threads that keeps its pages.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (noDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -29,6 +29,7 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "ui/route/KQSchemeRoute.h"
 #include "platform/ui/screens/AlertController.h"
+#include "platform/ui/screens/ImageLabel.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -249,10 +250,8 @@ NimbHomeHeaderCell::NimbHomeHeaderCell() : platform::TableViewCell(platform::Tab
 
     m_customView = new QWidget(contentView());
     fillBackground(m_customView, kGreen);
-    auto* expert = new QLabel(m_customView);
+    auto* expert = new platform::ImageLabel(QStringLiteral("home_header_expert"), m_customView);
     expert->setObjectName(QStringLiteral("home_header_expert"));
-    expert->setScaledContents(true);
-    expert->setPixmap(platform::imageNamed(QStringLiteral("home_header_expert")));
     auto* join = makeLabel(m_customView, 16, Qt::white);
     join->setText(QStringLiteral("加入专家的哮喘康复计划"));
     join->setObjectName(QStringLiteral("joinLabel"));
@@ -651,10 +650,8 @@ void NimbHomePlanInfoCell::startActTestWithNavigationController(platform::Naviga
 NimbHomeWeatherCell::NimbHomeWeatherCell() : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("NimbHomeWeatherCell")) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     const double W = home::screenWidth();
-    auto* bg = new QLabel(contentView());
+    auto* bg = new platform::ImageLabel(QStringLiteral("home_weather_bg"), contentView());
     bg->setObjectName(QStringLiteral("home_weather_bg"));
-    bg->setScaledContents(true);
-    bg->setPixmap(platform::imageNamed(QStringLiteral("home_weather_bg")));
     const QRect pic(int(W * 10 / 375), 0, int(W - W * 20 / 375), int(W * 64 / 375));
     bg->setGeometry(pic);
     m_index = makeLabel(bg, 44, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
@@ -724,10 +721,8 @@ void NimbHomeWeatherCell::buttonAction() {
 NimbHomeFitPefInfoCell::NimbHomeFitPefInfoCell() : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("NimbHomeFitPefInfoCell")) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     const double W = home::screenWidth();
-    auto* card = new QLabel(contentView());
+    auto* card = new platform::ImageLabel(QStringLiteral("home_pefInfo_bgFrame"), contentView());
     card->setObjectName(QStringLiteral("home_pefInfo_bgFrame"));
-    card->setScaledContents(true);
-    card->setPixmap(platform::imageNamed(QStringLiteral("home_pefInfo_bgFrame")));
     // Only the card itself is white: a sheet for every label would paint the bar's marker and its
     // percentage as a white box over the bar.
     card->setStyleSheet(QStringLiteral("QLabel#home_pefInfo_bgFrame{background:white;border-radius:6px;}"));
@@ -738,9 +733,7 @@ NimbHomeFitPefInfoCell::NimbHomeFitPefInfoCell() : platform::TableViewCell(platf
     auto* sub = makeLabel(card, 14, QColor(0x63, 0x5B, 0x6A), Qt::AlignLeft | Qt::AlignVCenter);
     sub->setText(QStringLiteral("完成任务免费获取积分"));
     sub->setGeometry(int(22 * W / 375), m_title->geometry().bottom() + 1, 140, 20);
-    auto* star = new QLabel(card);
-    star->setScaledContents(true);
-    star->setPixmap(platform::imageNamed(QStringLiteral("home_fitpef_star")));
+    auto* star = new platform::ImageLabel(QStringLiteral("home_fitpef_star"), card);
     const int s = int(70 * W / 375);
     star->setGeometry(card->width() - int(28 * W / 375) - s, int(9 * W / 375), s, s);
     m_track = new QWidget(card);
@@ -749,9 +742,8 @@ NimbHomeFitPefInfoCell::NimbHomeFitPefInfoCell() : platform::TableViewCell(platf
     m_fill = new QWidget(m_track);
     m_fill->setGeometry(0, 0, 0, 9);
     m_fill->setStyleSheet(QStringLiteral("background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 rgba(67,191,173,102),stop:1 rgb(67,191,173));border-radius:4px;"));
-    m_actor = new QLabel(card);   // stands out of the track: placed in the card at the track's offset
-    m_actor->setScaledContents(true);
-    m_actor->setPixmap(platform::imageNamed(QStringLiteral("home_fitpef_progressActor")));
+    // Stands out of the track: placed in the card at the track's offset.
+    m_actor = new platform::ImageLabel(QStringLiteral("home_fitpef_progressActor"), card);
     m_progressLabel = makeLabel(m_actor, 9, Qt::white);
     m_progressLabel->setGeometry(0, 0, 36, 29);
     auto* b = clearButton(contentView());

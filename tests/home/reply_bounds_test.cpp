@@ -1,15 +1,18 @@
 // What a reply may bring into the app: a short text of very many entries is refused before it is
 // parsed (it would take gigabytes), an oversized record is never cached, and a picture address
-// that is no web address is never read.
+// that is no web address is never read; a picture follows a redirect to its picture host.
 #include "core/request_fixture.h"
 
 #include "core/request/KQNetWorkCache.h"
+#include "core/request/QRNNetworkAgent.h"
 #include "core/request/QRNNetworkPrivate.h"
 #include "core/storage/KQImageLoader.h"
 #include "home/NimbHomeModel.h"
 #include "platform/foundation/Dispatch.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <optional>
 
@@ -93,6 +96,35 @@ TEST_F(ReplyBoundsTest, AnOversizedRecordIsNeverCached) {
     const auto cached = home::cachedHomeModel(u.userId);
     ASSERT_TRUE(cached.has_value());
     EXPECT_EQ(cached->userRecoveryPlan.value("planName").toString(), "kept");
+}
+
+// Pictures go through the request agent's network manager, whose own rule keeps requests at their
+// origin: a picture still follows a redirect to another host (a picture host, here a second
+// server on another port), while a request of the agent is not taken there.
+TEST_F(ReplyBoundsTest, PicturesFollowRedirectsToAnotherHostRequestsDoNot) {
+    sandbox::Server pictures;
+    ASSERT_TRUE(pictures.listen(0));
+    QImage green(6, 6, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(green.save(&buffer, "PNG"));
+    pictures.script(QStringLiteral("/p/green.png"), sandbox::Reply::raw(png, 200, "image/png"));
+    sandbox::Reply moved = sandbox::Reply::raw("", 302);
+    moved.headers.push_back({"Location", (pictures.baseUrl() + QStringLiteral("/p/green.png")).toUtf8()});
+    server().script(QStringLiteral("/moved.png"), moved);
+
+    auto result = std::make_shared<std::optional<QImage>>();
+    KQImageLoader::shared().loadImage(QUrl(url("/moved.png")), [result](const QImage& img) { *result = img; });
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+    ASSERT_FALSE((*result)->isNull()) << "the picture is read from where it was moved";
+    EXPECT_EQ(QColor((*result)->pixel(2, 2)), QColor(Qt::green));
+
+    QNetworkReply* reply = QRNNetworkAgent::sharedInstance().manager().get(QNetworkRequest(QUrl(url("/moved.png"))));
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 302) << "not followed elsewhere";
+    reply->deleteLater();
 }
 
 TEST_F(ReplyBoundsTest, PictureAddressesThatAreNoWebAddressesAreNeverRead) {

@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/Animation.h"
+#include "platform/ui/screens/ImageLabel.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/Keyboard.h"
 #include "platform/ui/screens/MessageBar.h"
@@ -349,6 +350,45 @@ TEST_F(FeedbackTest, CoveringImagesAreMadeAtTheSizeShown) {
     EXPECT_TRUE(platform::imageNamedCovering("../images/wide", {100, 100}, 1).isNull());
     EXPECT_TRUE(platform::imageNamedCovering("wide", {}, 1).isNull());
 
+    if (previous.isEmpty())
+        qunsetenv("KESTOVA_RESOURCES");
+    else
+        qputenv("KESTOVA_RESOURCES", previous);
+}
+
+// An image label draws a drawing stretched over itself, as a scaled-contents label with the same
+// picture does, without holding its pixels; a raster picture stays the label's pixmap.
+TEST_F(FeedbackTest, ImageLabelsDrawTheirDrawingStretchedWithoutPixels) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid() && QDir(dir.path()).mkpath("images"));
+    QFile svg(dir.filePath("images/band.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="10"><rect width="20" height="10" fill="#2FC28C"/><rect x="20" width="20" height="10" fill="#FF4C4C"/></svg>)");
+    svg.close();
+    QImage raster(8, 8, QImage::Format_RGB32);
+    raster.fill(Qt::blue);
+    ASSERT_TRUE(raster.save(dir.filePath("images/dot.png"), "PNG"));
+    const QByteArray previous = qgetenv("KESTOVA_RESOURCES");
+    qputenv("KESTOVA_RESOURCES", QFile::encodeName(dir.path()));
+    platform::clearImageCache();
+
+    platform::ImageLabel band(QStringLiteral("band"));
+    band.setStyleSheet(QStringLiteral("background:white;"));
+    band.resize(200, 30);
+    EXPECT_TRUE(band.drawsVector());
+    EXPECT_TRUE(band.pixmap().isNull()) << "a drawing keeps no pixels";
+    const QImage drawn = band.grab().toImage();
+    EXPECT_EQ(QColor(drawn.pixel(50, 15)), QColor(0x2F, 0xC2, 0x8C)) << "the left half, stretched";
+    EXPECT_EQ(QColor(drawn.pixel(150, 15)), QColor(0xFF, 0x4C, 0x4C)) << "the right half, stretched";
+
+    platform::ImageLabel dot(QStringLiteral("dot"));
+    EXPECT_FALSE(dot.drawsVector());
+    EXPECT_FALSE(dot.pixmap().isNull());
+    EXPECT_TRUE(dot.hasScaledContents());
+    platform::ImageLabel missing(QStringLiteral("../images/band"));
+    EXPECT_FALSE(missing.drawsVector()) << "names stay in the images folder";
+
+    platform::clearImageCache();
     if (previous.isEmpty())
         qunsetenv("KESTOVA_RESOURCES");
     else

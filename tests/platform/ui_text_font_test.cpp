@@ -10,11 +10,12 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
 QImage drawn(const QFont& font, const QString& text) {
-    QImage image(420, 60, QImage::Format_ARGB32_Premultiplied);
+    QImage image(460, 60, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setFont(font);
@@ -57,20 +58,55 @@ TEST(TextFont, DrawsAsTheFullFamilyWithGlyphsItLacksFromThere) {
     }
 }
 
-// Text in the application's font takes its Chinese from the cut faces of the family fontconfig
-// gives it, and what they lack from that full family, without the other cut faces.
+// Every character of each text face, in lines with punctuation and kerned Latin between, draws
+// exactly as in the full family: the own face keeps only the features applied by default, the
+// common face carries no layout tables and its glyphs in an order of its own.
+TEST(TextFont, EachFaceDrawsEachOfItsCharactersAsTheFullFamily) {
+    if (!platform::textfont::install()) GTEST_SKIP() << "the text faces were not built (python3-fonttools)";
+    const QString full = QStringLiteral("Noto Sans CJK SC");
+    for (const char* family : {platform::textfont::kFamily, platform::textfont::kFamilyCommon}) {
+        for (bool bold : {false, true}) {
+            SCOPED_TRACE(std::string(family) + (bold ? " bold" : " regular"));
+            QFont faceFont(QString::fromLatin1(family));
+            faceFont.setBold(bold);
+            const QRawFont face = QRawFont::fromFont(faceFont);
+            ASSERT_TRUE(face.isValid());
+            ASSERT_EQ(face.familyName(), QLatin1String(family));
+            QString all;
+            for (char32_t c = 0x2000; c < 0xFFF0; ++c)
+                if (face.supportsCharacter(c)) all += QChar(c);
+            ASSERT_GT(all.size(), 1000);
+            QFont small(full);
+            small.setFamilies(platform::textfont::families(full));
+            small.setPixelSize(17);
+            small.setBold(bold);
+            QFont plain(full);
+            plain.setPixelSize(17);
+            plain.setBold(bold);
+            int differing = 0;
+            for (qsizetype at = 0; at < all.size(); at += 20) {
+                const QString line = all.mid(at, 20) + QStringLiteral("，。AVAT Ty F1");
+                if (drawn(small, line) != drawn(plain, line) && ++differing <= 3)
+                    ADD_FAILURE() << "drawn otherwise: " << qPrintable(line);
+            }
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
+// Text in the application's font takes its Chinese from the simplified Chinese cut faces, whatever
+// family fontconfig would give it (under most languages the Japanese one, with Japanese forms), and
+// what they lack from the full simplified Chinese family.
 TEST(TextFont, ApplicationFontDrawsCommonCharactersFromTheCutFaces) {
     if (!platform::textfont::install()) GTEST_SKIP() << "the text faces were not built (python3-fonttools)";
     QFont app = QGuiApplication::font();
     app.setPixelSize(15);
     QStringList chain = QFont::substitutes(app.family());   // kept in lower case
     for (QString& f : chain) f = f.toLower();
-    const bool sc = chain.contains(QString::fromLatin1(platform::textfont::kFamily).toLower());
-    const bool jp = chain.contains(QString::fromLatin1(platform::textfont::kFamilyJP).toLower());
-    if (!sc && !jp) GTEST_SKIP() << "the application's font has Chinese of its own here";
-    const QString face = QLatin1String(sc ? platform::textfont::kFamily : platform::textfont::kFamilyJP);
-    const QString commonFace = QLatin1String(sc ? platform::textfont::kFamilyCommon : platform::textfont::kFamilyJPCommon);
-    const QString full = sc ? QStringLiteral("Noto Sans CJK SC") : QStringLiteral("Noto Sans CJK JP");
+    if (chain.isEmpty()) GTEST_SKIP() << "the application's font is a family of its own here";
+    const QString face = QLatin1String(platform::textfont::kFamily);
+    const QString commonFace = QLatin1String(platform::textfont::kFamilyCommon);
+    const QString full = QStringLiteral("Noto Sans CJK SC");
     // The cut faces, then the full family they came from.
     const qsizetype at = chain.indexOf(face.toLower());
     ASSERT_LT(at + 2, chain.size()) << qPrintable(chain.join(u','));

@@ -28,7 +28,7 @@ struct NameTakingCall {
 const NameTakingCall kCalls[] = {
     {"imageNamed", 0},     {"iconNamed", 0},        {"setImageNamed", 0},    {"imageNamedCovering", 0},
     {"withImageNamed", 0}, {"namedImage", 0},       {"KQImageBarButtonItem", 1},
-    {"showEmptyView", 3},  {"addFieldIcon", 2},       {"GuidePage", 0},
+    {"showEmptyView", 3},  {"addFieldIcon", 2},       {"GuidePage", 0},        {"ImageLabel", 0},
 };
 
 // A call whose name is not a literal: the names it can produce are the string literals of its file
@@ -49,6 +49,7 @@ const BuiltNameSite kBuiltNames[] = {
     {"src/chat/KQMessageMediaView.cpp", "item.itemImage", {"mediaItem_*"}},
     {"src/chat/voice/VoiceRecordDisplayView.cpp", "m_powerImageName", {"recordingPower*"}},
     {"src/platform/ui/screens/ImageNamed.cpp", "m_name", {}},
+    {"src/platform/ui/screens/ImageLabel.cpp", "name", {}},
     {"src/platform/ui/screens/ViewController.cpp", "imageName", {}},
     {"src/platform/ui/views/ImageView.cpp", "name", {}},
     {"src/platform/ui/views/ImageView.h", "name", {}},

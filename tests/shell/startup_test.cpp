@@ -79,14 +79,14 @@ TEST_F(StartupIdle, WaitsForTheLastRequestThenReportsIdle) {
     EXPECT_TRUE(result->value());
 }
 
-// A reply whose completion starts the next request a little later (a retry, the next page) is
-// one piece of start-up: the quiet spell between them is no settling.
-TEST_F(StartupIdle, ARequestStartedShortlyAfterTheLastEndedKeepsItBusy) {
+// A reply whose completion leaves the next request to a posted event of its own (a retry, the next
+// page) is one piece of start-up: the turn of the loop between them is no settling.
+TEST_F(StartupIdle, ARequestPostedByTheLastCompletionKeepsItBusy) {
     server().script(QStringLiteral("/first"), sandbox::Reply::ok());
     std::shared_ptr<QRNBaseRequest> next;
     QObject context;   // the timer dies with the test
     auto first = std::make_shared<UrlRequest>(server().baseUrl() + QStringLiteral("/first"));
-    auto startNext = [&](QRNBaseRequest&) { QTimer::singleShot(12, &context, [&] { next = startUnanswered(); }); };
+    auto startNext = [&](QRNBaseRequest&) { QTimer::singleShot(0, &context, [&] { next = startUnanswered(); }); };
     first->startWithCompletionBlockWithSuccess(startNext, startNext);
     auto result = watch(60);
     ASSERT_TRUE(waitUntil([&] { return next != nullptr; }));
@@ -127,8 +127,8 @@ TEST_P(StartupFollowUp, AFollowUpQueuedByACompletionKeepsItBusy) {
 
 INSTANTIATE_TEST_SUITE_P(AtOnceOrDelayed, StartupFollowUp, ::testing::Values(0.0, 0.02));
 
-// The settle rule itself: the quiet spell is owed only while something that can start more work
-// ended lately or is still due; a start with nothing left settles at its first idle look.
+// The settle rule itself: a start with nothing left settles at its first idle look, with no fixed
+// wait; only work still queued, running or due soon holds it, or an end seen at this very look.
 TEST(StartupSettleRule, QuietSpellOnlyWhenMoreWorkCanFollow) {
     using KQStartupIdle::kQuietChecks;
     using KQStartupIdle::kQuietMs;
@@ -146,15 +146,14 @@ TEST(StartupSettleRule, QuietSpellOnlyWhenMoreWorkCanFollow) {
         {"not painted yet", [](auto& s) { s.state.painted = false; }, false},
         {"a request on the wire", [](auto& s) { s.state.requests = 1; s.quietChecks = 0; }, false},
         {"an animation running", [](auto& s) { s.state.animations = 1; s.quietChecks = 0; }, false},
-        {"a request ended just now", [](auto& s) { s.msSinceEnd = 0; }, false},
-        {"a request ended within the spell", [](auto& s) { s.msSinceEnd = kQuietMs - 1; }, false},
-        {"the last request ended long ago", [](auto& s) { s.msSinceEnd = kQuietMs; }, true},
+        {"a request seen ending at this look", [](auto& s) { s.looksSinceEnd = 0; }, false},
+        {"a request ended before this look", [](auto& s) { s.looksSinceEnd = 1; }, true},
         {"a block queued on the main loop", [](auto& s) { s.mainBlocks = 1; }, false},
         {"a background block running", [](auto& s) { s.backgroundBlocks = 1; }, false},
         {"a delayed block due soon", [](auto& s) { s.msToNextDelayed = kQuietMs - 1; }, false},
         {"a delayed block due later", [](auto& s) { s.msToNextDelayed = 2000; }, true},
         {"idle over the whole spell, blocks or not",
-         [](auto& s) { s.quietChecks = kQuietChecks; s.mainBlocks = 1; s.msSinceEnd = 0; }, true},
+         [](auto& s) { s.quietChecks = kQuietChecks; s.mainBlocks = 1; s.looksSinceEnd = 0; }, true},
         {"idle over the spell but not painted",
          [](auto& s) { s.quietChecks = kQuietChecks; s.state.painted = false; }, false},
     };

@@ -1,5 +1,6 @@
 #include "core/storage/KQImageLoader.h"
 
+#include "core/request/QRNNetworkAgent.h"
 #include "core/request/QRNNetworkPrivate.h"
 #include "core/storage/KQImageCache.h"
 #include "core/upload/KQOssHelper.h"
@@ -19,11 +20,7 @@ bool KQImageLoader::isRemoteAddress(const QString& address) {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-KQImageLoader::KQImageLoader(QObject* parent) : QObject(parent), m_net(new QNetworkAccessManager(this)) {
-    // Picture requests carry no credentials: redirects to other hosts (CDNs) are followed, never to a
-    // less safe scheme.
-    m_net->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
+KQImageLoader::KQImageLoader(QObject* parent) : QObject(parent) {}
 
 KQImageLoader& KQImageLoader::shared() {
     static KQImageLoader* loader = new KQImageLoader();
@@ -63,7 +60,11 @@ void KQImageLoader::loadImage(const QUrl& url, std::function<void(const QImage&)
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     req.setTransferTimeout(30000);
-    QNetworkReply* reply = m_net->get(req);
+    // Picture requests carry no credentials: redirects to other hosts (CDNs) are followed, never to a
+    // less safe scheme. They go through the request agent's network manager (one connection pool
+    // and one network thread for the whole app), with their own redirect rule.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = QRNNetworkAgent::sharedInstance().manager().get(req);
     QRNNetworkPrivate::limitReplySize(reply, QRNNetworkPrivate::maxDownloadBytes());
     connect(reply, &QNetworkReply::finished, this, [this, reply, url, key] {
         reply->deleteLater();

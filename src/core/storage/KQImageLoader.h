@@ -6,7 +6,6 @@
 #include "platform/ui/views/ImageView.h"
 
 #include <QHash>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrl>
 #include <functional>
@@ -28,7 +27,6 @@ public:
 
 private:
     explicit KQImageLoader(QObject* parent = nullptr);
-    QNetworkAccessManager* m_net = nullptr;
     QHash<QUrl, QList<std::function<void(const QImage&)>>> m_waiting;
 };
 

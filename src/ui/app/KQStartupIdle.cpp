@@ -57,7 +57,7 @@ public:
         QCoreApplication::instance()->installEventFilter(this);
         if (m_widget)
             m_widget->update();   // a paint is due whether or not one happened before the watch
-        connect(&m_timer, &QTimer::timeout, this, &Watch::check);
+        connect(&m_timer, &QTimer::timeout, this, &Watch::tick);
         m_timer.start(kCheckMs);
     }
 
@@ -70,14 +70,14 @@ protected:
             m_painted = w == m_widget || m_widget->isAncestorOf(w);
             // Looked at again once this paint is over, not at the next tick.
             if (m_painted)
-                QTimer::singleShot(0, this, &Watch::check);
+                QTimer::singleShot(0, this, &Watch::look);
         }
-        // Requests and animations end in the handling of some event: the quiet spell is counted
-        // from that moment, not from the next tick, and looked at once it is over.
+        // Requests and animations end in the handling of some event, which is over by the time the
+        // next one is delivered: whatever that handling queued is ahead of a look queued now.
         if (!m_finished && m_wasBusy && !busyNow()) {
             m_wasBusy = false;
-            m_endedAt = m_clock.elapsed();
-            QTimer::singleShot(kQuietMs, this, &Watch::check);
+            m_looksSinceEnd = 0;
+            QTimer::singleShot(0, this, &Watch::look);
         }
         return false;
     }
@@ -97,20 +97,26 @@ private:
         return QRNNetworkAgent::sharedInstance().recordCount() > 0 || platform::Animation::runningCount() > 0;
     }
 
-    void check() {
+    // The periodic checks count the idle spell; the looks taken between them (after a paint or an
+    // end) only look.
+    void tick() { check(true); }
+    void look() { check(false); }
+
+    void check(bool periodic) {
         if (m_finished)
             return;
         const State now = state();
-        const qint64 elapsed = m_clock.elapsed();
         const bool busy = now.requests > 0 || now.animations > 0;
+        if (m_looksSinceEnd >= 0)
+            ++m_looksSinceEnd;
         if (m_wasBusy && !busy)
-            m_endedAt = elapsed;
+            m_looksSinceEnd = 0;   // seen at this look: its leftovers may still be queued
         m_wasBusy = busy;
-        m_quiet = now.idle() ? m_quiet + 1 : 0;
+        m_quiet = !now.idle() ? 0 : periodic ? m_quiet + 1 : m_quiet;
         Stillness s;
         s.state = now;
         s.quietChecks = m_quiet;
-        s.msSinceEnd = m_endedAt < 0 ? -1 : elapsed - m_endedAt;
+        s.looksSinceEnd = m_looksSinceEnd;
         s.mainBlocks = platform::dispatch::pendingMainBlocks();
         s.backgroundBlocks = platform::dispatch::pendingBackgroundBlocks();
         s.msToNextDelayed = platform::dispatch::msUntilNextDelayedBlock();
@@ -118,6 +124,8 @@ private:
             finish(true);
         else if (m_clock.elapsed() >= m_maxMs)
             finish(false);
+        else if (now.idle() && s.looksSinceEnd == 0)
+            QTimer::singleShot(0, this, &Watch::look);   // look again behind those leftovers
     }
 
     void finish(bool idle) {
@@ -141,7 +149,7 @@ private:
     bool m_finished = false;
     int m_quiet = 0;
     bool m_wasBusy = false;     // a request or animation ran at the last look
-    qint64 m_endedAt = -1;      // when the watch last saw them all end
+    int m_looksSinceEnd = -1;   // looks since the watch last saw them all end (-1: never)
 };
 
 } // namespace
@@ -151,7 +159,7 @@ bool settled(const Stillness& s) {
         return false;
     if (s.quietChecks >= kQuietChecks)
         return true;
-    const bool endedLately = s.msSinceEnd >= 0 && s.msSinceEnd < kQuietMs;
+    const bool endedLately = s.looksSinceEnd == 0;
     const bool dueSoon = s.msToNextDelayed >= 0 && s.msToNextDelayed < kQuietMs;
     return !endedLately && !dueSoon && s.mainBlocks == 0 && s.backgroundBlocks == 0;
 }

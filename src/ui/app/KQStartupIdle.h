@@ -15,9 +15,8 @@ struct State {
     bool idle() const { return windowShown && painted && requests == 0 && animations == 0; }
 };
 
-// How long the state must stay idle after something ended that can start more work (a request's
-// completion, an animation's end): a completion that starts the next request a little later is
-// still part of start-up.
+// How long a busy main queue may keep the state from settling: idle over this many consecutive
+// periodic checks settles whatever is still queued (the looks taken between them do not count).
 inline constexpr int kQuietChecks = 3;     // consecutive idle checks ...
 inline constexpr int kCheckMs = 10;        // ... this far apart
 inline constexpr int kQuietMs = kQuietChecks * kCheckMs;
@@ -25,16 +24,20 @@ inline constexpr int kQuietMs = kQuietChecks * kCheckMs;
 // What a watch knows at one of its checks.
 struct Stillness {
     State state;
-    int quietChecks = 0;          // consecutive idle checks, this one included
-    long long msSinceEnd = -1;    // since a request or animation was last seen ending (-1: none was)
+    int quietChecks = 0;          // consecutive idle periodic checks, this one included
+    // Looks taken since a request or animation was last seen ending (-1: none was). An end seen at
+    // this very look (0) may have left work in the event queue ahead of the next look; an end seen
+    // while an event was delivered was followed by a look queued behind whatever it left.
+    int looksSinceEnd = -1;
     int mainBlocks = 0;           // blocks queued on the main loop and not yet run
     int backgroundBlocks = 0;     // background blocks not yet finished
     long long msToNextDelayed = -1;   // until the next delayed main-loop block is due (-1: none)
 };
 
-// The settle rule: idle over kQuietChecks checks; or idle now with nothing left that can start
-// more work: nothing queued or running in the background, no delayed block due within the quiet
-// spell, and nothing that ended within it.
+// The settle rule: idle now with nothing left that can start more work (nothing queued or running
+// in the background, no delayed block due within kQuietMs, no end whose leftovers are still ahead
+// in the event queue); or idle over kQuietChecks checks, whatever is queued. No fixed wait: a start
+// with nothing left settles at its first idle look.
 bool settled(const Stillness& s);
 
 // Calls `done(true)` once start-up has settled (see settled()), or `done(false)` when `maxSeconds`

@@ -180,6 +180,8 @@ bool CoveringImage::draw(QPainter& painter, const QRect& target) {
     return true;
 }
 
+QString imageFileNamed(const QString& name) { return safeName(name) ? resolveImageFile(name) : QString(); }
+
 QIcon iconNamed(const QString& name) {
     const QPixmap pm = imageNamed(name);
     return pm.isNull() ? QIcon() : QIcon(pm);

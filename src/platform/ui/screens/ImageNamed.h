@@ -14,6 +14,8 @@ namespace platform {
 // itself when it has an extension). Cached. A missing or unreadable image gives a null pixmap.
 QPixmap imageNamed(const QString& name);
 QIcon iconNamed(const QString& name);
+// The file an image name stands for, looked for as imageNamed() looks; empty when there is none.
+QString imageFileNamed(const QString& name);
 // The same image drawn for a place of `size` points that it covers (aspect ratio kept, the larger
 // side overflowing) on a screen of `deviceRatio` pixels per point: an SVG is rendered at that size
 // and a larger raster image is read scaled down, so a full-screen picture costs what the screen

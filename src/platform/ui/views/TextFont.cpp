@@ -5,10 +5,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
-#include <QLibrary>
 #include <atomic>
 #include <iterator>
-#include <fontconfig/fontconfig.h>
 
 namespace platform::textfont {
 
@@ -20,76 +18,19 @@ const QString& sourceFamily() {
     static const QString s = QStringLiteral("Noto Sans CJK SC");
     return s;
 }
-// The family that draws Chinese characters in a font of `family` that lacks them, asked of
-// fontconfig the way Qt's font fallback asks it (the family, the user's language, the
-// configuration's substitutions, sorted): the first font of the sorted list that has the glyph.
-// Nothing is loaded for it: fontconfig is in the process already, and no face is opened.
-QString hanFallback(const QString& family) {
-    QLibrary fc(QStringLiteral("fontconfig"), 1);
-    if (!fc.load()) return {};
-    auto patternCreate = reinterpret_cast<decltype(&FcPatternCreate)>(fc.resolve("FcPatternCreate"));
-    auto patternDestroy = reinterpret_cast<decltype(&FcPatternDestroy)>(fc.resolve("FcPatternDestroy"));
-    auto addString = reinterpret_cast<decltype(&FcPatternAddString)>(fc.resolve("FcPatternAddString"));
-    auto addInteger = reinterpret_cast<decltype(&FcPatternAddInteger)>(fc.resolve("FcPatternAddInteger"));
-    auto getString = reinterpret_cast<decltype(&FcPatternGetString)>(fc.resolve("FcPatternGetString"));
-    auto getCharSet = reinterpret_cast<decltype(&FcPatternGetCharSet)>(fc.resolve("FcPatternGetCharSet"));
-    auto hasChar = reinterpret_cast<decltype(&FcCharSetHasChar)>(fc.resolve("FcCharSetHasChar"));
-    auto defaultSubstitute = reinterpret_cast<decltype(&FcDefaultSubstitute)>(fc.resolve("FcDefaultSubstitute"));
-    auto configSubstitute = reinterpret_cast<decltype(&FcConfigSubstitute)>(fc.resolve("FcConfigSubstitute"));
-    auto fontSort = reinterpret_cast<decltype(&FcFontSort)>(fc.resolve("FcFontSort"));
-    auto setDestroy = reinterpret_cast<decltype(&FcFontSetDestroy)>(fc.resolve("FcFontSetDestroy"));
-    if (!patternCreate || !patternDestroy || !addString || !addInteger || !getString || !getCharSet || !hasChar
-        || !defaultSubstitute || !configSubstitute || !fontSort || !setDestroy)
-        return {};
-    FcPattern* pattern = patternCreate();
-    if (!pattern) return {};
-    const QByteArray name = family.toUtf8();
-    addString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
-    addInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    if (FcPattern* dummy = patternCreate()) {   // the user's language, as Qt adds it for Chinese text
-        defaultSubstitute(dummy);
-        FcChar8* lang = nullptr;
-        if (getString(dummy, FC_LANG, 0, &lang) == FcResultMatch) addString(pattern, FC_LANG, lang);
-        patternDestroy(dummy);
-    }
-    configSubstitute(nullptr, pattern, FcMatchPattern);
-    defaultSubstitute(pattern);
-    FcResult result = FcResultMatch;
-    FcFontSet* sorted = fontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    patternDestroy(pattern);
-    QString found;
-    if (!sorted) return found;
-    for (int i = 0; i < sorted->nfont && found.isEmpty(); ++i) {
-        FcCharSet* chars = nullptr;
-        FcChar8* value = nullptr;
-        if (getCharSet(sorted->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch && chars && hasChar(chars, 0x9996)
-            && getString(sorted->fonts[i], FC_FAMILY, 0, &value) == FcResultMatch)
-            found = QString::fromUtf8(reinterpret_cast<const char*>(value));
-    }
-    setDestroy(sorted);
-    return found;
-}
-
-// Puts the text face cut from the family that draws Chinese in the application's font in front of
-// that family, so that widgets in the application's font draw their Chinese from it too, with the
-// same glyphs as before.
-// Answers the faces and the family they were cut from (empty when no cut face matches).
-QStringList facesFor(const QString& family) {
-    const QString han = hanFallback(family);
-    if (han == QLatin1String("Noto Sans CJK SC"))
-        return {QString::fromLatin1(kFamily), QString::fromLatin1(kFamilyCommon), han};
-    if (han == QLatin1String("Noto Sans CJK JP"))
-        return {QString::fromLatin1(kFamilyJP), QString::fromLatin1(kFamilyJPCommon), han};
-    return {};
+// The faces put in front of the full simplified Chinese family, which they were cut from.
+QStringList cutFaces() {
+    return {QString::fromLatin1(kFamily), QString::fromLatin1(kFamilyCommon), sourceFamily()};
 }
 
 // The application's font names an alias ("Sans Serif") and some screens name the phone's UI family
 // ("Lantinghei SC"); this system has neither, and Qt draws such text in the family the name resolves
-// to, with Chinese from fontconfig's fallback. The text face cut from that fallback goes right after
-// the resolved family (as a substitution, which Qt tries in that order), so the same glyphs come
-// from the small face and every metric stays the resolved family's. Its common face and the full
-// family they were cut from follow: a glyph the faces lack comes straight from there, without
-// trying the other language's cut faces (the same characters) or fontconfig's fallback list first.
+// to, with Chinese from fontconfig's fallback, which under most languages is the Japanese family and
+// draws Chinese in its Japanese forms. The app's text is Chinese: the text faces cut from the
+// simplified Chinese family go right after the resolved family (as a substitution, which Qt tries in
+// that order), so its Chinese draws as on the screens that name that family, from the same faces,
+// and every other metric stays the resolved family's. The full family they were cut from follows: a
+// glyph the faces lack comes straight from there, without fontconfig's fallback list first.
 QStringList uiFamilyNames() { return {QGuiApplication::font().family(), QStringLiteral("Lantinghei SC")}; }
 
 void putInFrontOfTheMissingFamilies() {
@@ -98,9 +39,7 @@ void putInFrontOfTheMissingFamilies() {
         if (name.isEmpty() || !QFont::substitutes(name).isEmpty()) continue;
         const QString resolved = QFontInfo(QFont(name)).family();
         if (resolved.isEmpty() || resolved.compare(name, Qt::CaseInsensitive) == 0) continue;   // a family of its own
-        const QStringList faces = facesFor(name);
-        if (faces.isEmpty()) continue;
-        QFont::insertSubstitutions(name, QStringList{resolved} + faces);
+        QFont::insertSubstitutions(name, QStringList{resolved} + cutFaces());
     }
 }
 } // namespace
@@ -133,10 +72,8 @@ bool install() {
         if (!QGuiApplication::instance()) return false;
         const QDir here(QGuiApplication::applicationDirPath());
         for (const QString& dir : {here.filePath(QStringLiteral("fonts")), here.filePath(QStringLiteral("../fonts"))}) {
-            static const char* const kFiles[] = {"KestovaText-Regular.otf",         "KestovaText-Bold.otf",
-                                                 "KestovaTextJP-Regular.otf",       "KestovaTextJP-Bold.otf",
-                                                 "KestovaTextCommon-Regular.otf",   "KestovaTextCommon-Bold.otf",
-                                                 "KestovaTextJPCommon-Regular.otf", "KestovaTextJPCommon-Bold.otf"};
+            static const char* const kFiles[] = {"KestovaText-Regular.otf", "KestovaText-Bold.otf",
+                                                 "KestovaTextCommon-Regular.otf", "KestovaTextCommon-Bold.otf"};
             bool all = true;
             for (const char* file : kFiles) all = all && QFileInfo::exists(QDir(dir).filePath(QLatin1String(file)));
             if (!all) continue;
@@ -152,7 +89,7 @@ bool install() {
                 }
             }
             bool named = true;
-            for (const char* family : {kFamily, kFamilyJP, kFamilyCommon, kFamilyJPCommon})
+            for (const char* family : {kFamily, kFamilyCommon})
                 named = named && names.contains(QLatin1String(family));
             if (ids.size() != int(std::size(kFiles)) || !named) {
                 for (int id : ids) QFontDatabase::removeApplicationFont(id);

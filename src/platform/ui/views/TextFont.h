@@ -9,16 +9,15 @@
 namespace platform::textfont {
 
 inline constexpr const char* kFamily = "Kestova Text SC";     // cut from Noto Sans CJK SC
-inline constexpr const char* kFamilyJP = "Kestova Text JP";   // cut from Noto Sans CJK JP
 // The common characters of server text (GB2312 level 1 and the sample data's) less the program's
-// own, cut from the same families: each goes right after its own face, so that a name or a tip from
-// the server maps a few pages of it instead of the full family.
+// own, cut from the same family: it goes right after the own face, so that a name or a tip from the
+// server maps a few pages of it instead of the full family.
 inline constexpr const char* kFamilyCommon = "Kestova Text SC Common";
-inline constexpr const char* kFamilyJPCommon = "Kestova Text JP Common";
 
-// Registers the text faces' files with the font database once, and puts the matching one right
-// after the family that the application's font and the phone's UI family resolve to; true when
-// they were found and taken. Without them, fonts ask for the full family alone. Either way the
+// Registers the text faces' files with the font database once, and puts them right after the
+// family that the application's font and the phone's UI family resolve to, so that Chinese in those
+// fonts draws in its simplified Chinese forms from the same faces; true when they were found and
+// taken. Without them, fonts ask for the full family alone. Either way the
 // colour emoji family, where the system has one, comes after them.
 bool install();
 
