@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -25,6 +26,18 @@ QImage drawn(const QFont& font, const QString& text) {
 }
 
 using test::familiesDrawing;
+
+// A font of `full` that asks for the text faces first, and the same font asking for `full` alone.
+std::pair<QFont, QFont> smallAndFull(const QString& full, bool bold) {
+    QFont small(full);
+    small.setFamilies(platform::textfont::families(full));
+    small.setPixelSize(17);
+    small.setBold(bold);
+    QFont plain(full);
+    plain.setPixelSize(17);
+    plain.setBold(bold);
+    return {small, plain};
+}
 
 TEST(TextFont, DrawsAsTheFullFamilyWithGlyphsItLacksFromThere) {
     if (!platform::textfont::install()) GTEST_SKIP() << "the text faces were not built (python3-fonttools)";
@@ -42,13 +55,7 @@ TEST(TextFont, DrawsAsTheFullFamilyWithGlyphsItLacksFromThere) {
     const QString rare = QStringLiteral("王璟医生");
     for (bool bold : {false, true}) {
         SCOPED_TRACE(bold ? "bold" : "regular");
-        QFont small(full);
-        small.setFamilies(platform::textfont::families(full));
-        small.setPixelSize(17);
-        small.setBold(bold);
-        QFont plain(full);
-        plain.setPixelSize(17);
-        plain.setBold(bold);
+        const auto [small, plain] = smallAndFull(full, bold);
         EXPECT_EQ(familiesDrawing(small, own), QStringList{"Kestova Text SC"});
         QStringList drawing = familiesDrawing(small, common);
         drawing.sort();
@@ -76,13 +83,7 @@ TEST(TextFont, EachFaceDrawsEachOfItsCharactersAsTheFullFamily) {
             for (char32_t c = 0x2000; c < 0xFFF0; ++c)
                 if (face.supportsCharacter(c)) all += QChar(c);
             ASSERT_GT(all.size(), 1000);
-            QFont small(full);
-            small.setFamilies(platform::textfont::families(full));
-            small.setPixelSize(17);
-            small.setBold(bold);
-            QFont plain(full);
-            plain.setPixelSize(17);
-            plain.setBold(bold);
+            const auto [small, plain] = smallAndFull(full, bold);
             int differing = 0;
             for (qsizetype at = 0; at < all.size(); at += 20) {
                 const QString line = all.mid(at, 20) + QStringLiteral("，。AVAT Ty F1");
