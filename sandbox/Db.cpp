@@ -181,6 +181,8 @@ bool Db::createSchema() {
         // What the lists filter and sort by (see jsonKey()).
         && exec(QStringLiteral("CREATE INDEX IF NOT EXISTS records_user_kind_day ON records "
                                "(user_id, kind, json_extract(json, '$.day'))"))
+        && exec(QStringLiteral("CREATE INDEX IF NOT EXISTS records_user_kind_date ON records "
+                               "(user_id, kind, json_extract(json, '$.date'))"))
         && exec(QStringLiteral("CREATE INDEX IF NOT EXISTS records_user_kind_pef ON records "
                                "(user_id, kind, json_extract(json, '$.estimatePEF'))"))
         && exec(QStringLiteral("CREATE INDEX IF NOT EXISTS records_user_kind_plan_day ON records "
@@ -488,6 +490,25 @@ std::vector<QJsonObject> Db::findRecords(const QString& userId, const QString& k
     all << (limit < 0 ? qint64(-1) : qint64(limit));
     std::vector<QJsonObject> out;
     for (const auto& row : queryMaps(sql, all)) out.push_back(parseObject(row.value(QStringLiteral("json")).toString()));
+    return out;
+}
+
+std::vector<std::pair<QString, QJsonObject>> Db::findRecordsOfKinds(const QString& userId, const QStringList& kinds,
+                                                                    const QString& where, const QVariantList& args) {
+    if (kinds.isEmpty()) return {};
+    QStringList marks;
+    QVariantList all{userId};
+    for (const QString& k : kinds) {
+        marks << QStringLiteral("?");
+        all << k;
+    }
+    QString sql = QStringLiteral("SELECT kind, json FROM records WHERE user_id = ? AND kind IN (%1)").arg(marks.join(u','));
+    if (!where.isEmpty()) sql += QStringLiteral(" AND (") + where + u')';
+    sql += QStringLiteral(" ORDER BY created + 0, id");
+    all += args;
+    std::vector<std::pair<QString, QJsonObject>> out;
+    for (const auto& row : queryMaps(sql, all))
+        out.emplace_back(row.value(QStringLiteral("kind")).toString(), parseObject(row.value(QStringLiteral("json")).toString()));
     return out;
 }
 

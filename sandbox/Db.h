@@ -90,13 +90,17 @@ public:
 
     // ---- records by the keys of their JSON ----
     // The SQL expression of a top-level key of a record's JSON, for the conditions and orders
-    // below. Lists filter and sort by "day", "recordId", "recordType", "sendDate", "estimatePEF" and
-    // "asthmaPlanDailyDataId" through indexes: a page costs the same however many records a user has.
+    // below. Lists filter and sort by "day", "date", "recordId", "recordType", "sendDate", "estimatePEF"
+    // and "asthmaPlanDailyDataId" through indexes: a page costs the same however many records a user has.
     static QString jsonKey(const char* key);
     // The user's records of a kind that meet `where` (over jsonKey() expressions, with bound
     // arguments), in `orderBy` order (default: as made), at most `limit` (all when negative).
     std::vector<QJsonObject> findRecords(const QString& userId, const QString& kind, const QString& where,
                                          const QVariantList& args, const QString& orderBy = QString(), int limit = -1);
+    // The user's records of several kinds that meet `where`, each with its kind, in the order they
+    // were made: one read where a kind each would take several.
+    std::vector<std::pair<QString, QJsonObject>> findRecordsOfKinds(const QString& userId, const QStringList& kinds,
+                                                                    const QString& where, const QVariantList& args);
     // The same for records that meet any of several conditions (each served by its own index).
     std::vector<QJsonObject> findRecordsMatchingAny(const QString& userId, const QString& kind,
                                                     const std::vector<std::pair<QString, QVariantList>>& conditions,

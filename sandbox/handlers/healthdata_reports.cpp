@@ -65,7 +65,16 @@ int periodOfDay(Context& ctx, const QDate& d) {
 
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 QDate readDay(const QString& s) {
-    return s.size() == 10 ? QDate::fromString(s, QStringLiteral("yyyy-MM-dd")) : QDate();
+    if (s.size() != 10) return QDate();
+    // "yyyy-MM-dd" read directly (a report reads a day from every record it counts); anything else
+    // as the general parser reads it.
+    auto digit = [&s](int i) { return s[i] >= u'0' && s[i] <= u'9' ? s[i].unicode() - u'0' : -1; };
+    const int d[] = {digit(0), digit(1), digit(2), digit(3), digit(5), digit(6), digit(8), digit(9)};
+    if (s[4] == u'-' && s[7] == u'-' && std::none_of(std::begin(d), std::end(d), [](int v) { return v < 0; })) {
+        const QDate fast(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3], d[4] * 10 + d[5], d[6] * 10 + d[7]);
+        if (fast.isValid()) return fast;
+    }
+    return QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
 }
 // The day a plan day id names: the id itself, or the day after the period of an "<period>-<day>" id.
 QDate dayOfDailyId(const QString& id) { return id.size() >= 10 ? readDay(id.right(10)) : QDate(); }
@@ -106,11 +115,21 @@ QJsonArray optionList(const Choice& c, const QStringList& chosen) {
     return out;
 }
 
-std::optional<QJsonObject> dayRecord(Context& ctx, const QString& formId, const QString& date) {
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::dayReport, 0, -1, false))
+// The day reports dated within the days, in the order they were made (through the "date" index).
+std::vector<QJsonObject> dayRecordsOf(Context& ctx, const QString& first, const QString& last) {
+    return ctx.db.findRecords(ctx.userId, kind::dayReport, Db::jsonKey("date") + QStringLiteral(" BETWEEN ? AND ?"), {first, last});
+}
+
+// The first made of a period's reports for a day.
+std::optional<QJsonObject> dayRecordIn(const std::vector<QJsonObject>& records, const QString& formId, const QString& date) {
+    for (const QJsonObject& r : records)
         if (r.value(QStringLiteral("formId")).toString() == formId && r.value(QStringLiteral("date")).toString() == date)
             return r;
     return std::nullopt;
+}
+
+std::optional<QJsonObject> dayRecord(Context& ctx, const QString& formId, const QString& date) {
+    return dayRecordIn(dayRecordsOf(ctx, date, date), formId, date);
 }
 
 template <typename Key>
@@ -120,7 +139,7 @@ void sortBy(std::vector<QJsonObject>& list, Key key) {
 
 std::vector<QJsonObject> readingsOf(Context& ctx, const QString& date) {
     std::vector<QJsonObject> out;
-    for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::pef, 0, -1, false))
+    for (const QJsonObject& r : ctx.db.findRecords(ctx.userId, kind::pef, Db::jsonKey("day") + QStringLiteral(" = ?"), {date}))
         if (r.value(QStringLiteral("day")).toString() == date) out.push_back(r);
     sortBy(out, [](const QJsonObject& r) { return r.value(QStringLiteral("date")).toString(); });
     return out;
@@ -163,7 +182,8 @@ struct DayFacts {
 
 class StoredDays {
 public:
-    StoredDays(Context& ctx, const QDate& first, const QDate& last);
+    // `profile`: the user's stored profile (it names the user's own triggers).
+    StoredDays(Context& ctx, const QJsonObject& profile, const QDate& first, const QDate& last);
     const DayFacts& day(const QDate& d) const {
         const auto it = days_.find(d);
         return it == days_.end() ? none_ : it->second;
@@ -186,49 +206,85 @@ QString amountOf(const QJsonValue& num, const QJsonValue& unit) {
     return n + unit.toString();
 }
 
-StoredDays::StoredDays(Context& ctx, const QDate& first, const QDate& last) : first_(first), last_(last) {
+StoredDays::StoredDays(Context& ctx, const QJsonObject& profile, const QDate& first, const QDate& last)
+    : first_(first), last_(last) {
     const QString& uid = ctx.userId;
-    // Only the records of these days are read (by the indexed "day" key).
-    const QString inDays = Db::jsonKey("day") + QStringLiteral(" BETWEEN ? AND ?");
-    const QVariantList days{dayText(first), dayText(last)};
-    auto ofDays = [&](const QString& kind) { return ctx.db.findRecords(uid, kind, inDays, days); };
-    for (const QJsonObject& r : ofDays(kind::pef))
+    const QString firstDay = dayText(first), lastDay = dayText(last);
+    // Only the records of these days are read: those of every kind kept by day in one read through
+    // the indexed "day" key, each kind in the order its records were made.
+    std::map<QString, std::vector<QJsonObject>> ofDays;
+    for (auto& [k, r] : ctx.db.findRecordsOfKinds(uid, {kind::pef, kind::symptom, kind::symptomQuestionnaire, kind::step, kind::exposure,
+                                                        kind::medicineDose, kind::medicineExtra},
+                                                  Db::jsonKey("day") + QStringLiteral(" BETWEEN ? AND ?"), {firstDay, lastDay}))
+        ofDays[k].push_back(std::move(r));
+    for (const QJsonObject& r : ofDays[kind::pef])
         if (DayFacts* f = at(r, "day")) f->readings.push_back(r);
-    for (const QJsonObject& r : ofDays(kind::symptom))
+    for (const QJsonObject& r : ofDays[kind::symptom])
         if (DayFacts* f = at(r, "day")) {
             f->symptoms.push_back(r);
             for (const QJsonValue& c : r.value(QStringLiteral("contacts")).toArray())
                 f->triggers << c.toObject().value(QStringLiteral("name")).toString();
         }
-    // An attack entered for a plan day belongs to that day, whenever it was entered.
-    for (const QJsonObject& r : ctx.db.listRecords(uid, kind::seizure, 0, -1, false)) {
+    // An attack entered for a plan day belongs to that day, whenever it was entered. Its plan day id
+    // is the day itself or, from earlier replies, "<period>-<day>": the attacks of these days are
+    // those entered on them and those whose plan day id names one of them.
+    const QString planId = Db::jsonKey("asthmaPlanDailyDataId") + QStringLiteral(" BETWEEN ? AND ?");
+    std::vector<std::pair<QString, QVariantList>> attacksOfDays{{Db::jsonKey("day") + QStringLiteral(" BETWEEN ? AND ?"), {firstDay, lastDay}},
+                                                                {planId, {firstDay, lastDay}}};
+    for (const Period& p : periods(ctx))
+        attacksOfDays.push_back({planId, {p.formId + u'-' + firstDay, p.formId + u'-' + lastDay}});
+    for (const QJsonObject& r : ctx.db.findRecordsMatchingAny(uid, kind::seizure, attacksOfDays)) {
         const QDate planDay = dayOfDailyId(r.value(QStringLiteral("asthmaPlanDailyDataId")).toString());
         if (DayFacts* f = planDay.isValid() ? at(planDay) : at(r, "day")) f->seizures.push_back(r);
     }
-    for (const QJsonObject& r : ofDays(kind::symptomQuestionnaire))
+    for (const QJsonObject& r : ofDays[kind::symptomQuestionnaire])
         if (DayFacts* f = at(r, "day")) f->questionnaires.push_back(r);
-    for (const QJsonObject& r : ofDays(kind::step))
+    for (const QJsonObject& r : ofDays[kind::step])
         if (DayFacts* f = at(r, "day")) f->steps = r.value(QStringLiteral("step")).toInteger();
 
     // The day's exposure names the user's own triggers by code.
-    const QJsonObject profile = ctx.db.user(uid).value_or(QJsonObject());
     std::map<QString, QString> triggerNames;
     for (const QJsonValue& v : profile.value(QStringLiteral("triggerList")).toArray())
         triggerNames[param::text(v.toObject().value(QStringLiteral("code")))] = v.toObject().value(QStringLiteral("name")).toString();
-    for (const QJsonObject& r : ofDays(kind::exposure))
+    for (const QJsonObject& r : ofDays[kind::exposure])
         if (DayFacts* f = at(r, "day"))
             for (const QString& code : param::texts(r.value(QStringLiteral("codes"))))
                 if (triggerNames.count(code)) f->triggers << triggerNames[code];
 
-    // Doses of the medication plans that were taken, and extra medicines.
-    std::map<QString, QJsonObject> plans;
-    for (const QJsonObject& p : ctx.db.listRecords(uid, kind::medicinePlan, 0, -1, false))
-        plans[param::text(p.value(QStringLiteral("medicineInfoId")))] = p;
-    for (const QJsonObject& r : ofDays(kind::medicineDose)) {
+    // Doses of the medication plans that were taken, and extra medicines. A plan's id is its
+    // record's: only the plans the taken doses name are read.
+    struct Taken {
+        const QJsonObject* dose;
+        DayFacts* day;
+        QStringList parts;   // plan id, day, index
+    };
+    std::vector<Taken> taken;
+    QStringList planIds;
+    QVariantList planRows;
+    for (const QJsonObject& r : ofDays[kind::medicineDose]) {
         if (!param::flag(r.value(QStringLiteral("token")))) continue;
         DayFacts* f = at(r, "day");
         const QStringList parts = r.value(QStringLiteral("planId")).toString().split(QLatin1Char('-'));
-        if (!f || parts.size() != 3 || !plans.count(parts[0])) continue;
+        if (!f || parts.size() != 3) continue;
+        taken.push_back({&r, f, parts});
+        bool isRow = false;
+        const qint64 row = parts[0].toLongLong(&isRow);
+        if (isRow && !planIds.contains(parts[0])) {
+            planIds << parts[0];
+            planRows << row;
+        }
+    }
+    std::map<QString, QJsonObject> plans;
+    if (!planRows.isEmpty()) {
+        const QString marks = QStringList(planRows.size(), QStringLiteral("?")).join(u',');
+        for (const QJsonObject& p : ctx.db.findRecords(uid, kind::medicinePlan, QStringLiteral("id IN (%1)").arg(marks), planRows))
+            plans[param::text(p.value(QStringLiteral("medicineInfoId")))] = p;
+    }
+    for (const Taken& t : taken) {
+        const QJsonObject& r = *t.dose;
+        DayFacts* f = t.day;
+        const QStringList& parts = t.parts;
+        if (!plans.count(parts[0])) continue;
         const QJsonObject& plan = plans[parts[0]];
         const QJsonArray list = plan.value(QStringLiteral("medicineList")).toArray();
         const int index = parts[2].toInt();
@@ -239,7 +295,7 @@ StoredDays::StoredDays(Context& ctx, const QDate& first, const QDate& last) : fi
                                 plan.value(QStringLiteral("medicineName")).toString(),
                                 amountOf(dose.value(QStringLiteral("medicineNum")), dose.value(QStringLiteral("medicineUnit"))), false});
     }
-    for (const QJsonObject& r : ofDays(kind::medicineExtra))
+    for (const QJsonObject& r : ofDays[kind::medicineExtra])
         if (DayFacts* f = at(r, "day"))
             f->medicines.push_back({r.value(QStringLiteral("medicineTokenTime")).toString(), r.value(QStringLiteral("medicineName")).toString(),
                                     amountOf(r.value(QStringLiteral("medicineNum")), r.value(QStringLiteral("medicineUnit"))),
@@ -247,10 +303,12 @@ StoredDays::StoredDays(Context& ctx, const QDate& first, const QDate& last) : fi
 
     // The day report's own answers, by the period each day belongs to.
     const auto ps = periods(ctx);
+    const std::vector<QJsonObject> reports = dayRecordsOf(ctx, firstDay, lastDay);
     for (QDate d = first; d <= last; d = d.addDays(1)) {
         const int pi = periodOfDay(ctx, d);
         if (pi < 0) continue;
-        const QJsonObject answers = answersOf(ctx, ps[size_t(pi)].formId, dayText(d));
+        const auto rec = dayRecordIn(reports, ps[size_t(pi)].formId, dayText(d));
+        const QJsonObject answers = rec ? rec->value(QStringLiteral("answers")).toObject() : QJsonObject();
         if (answers.isEmpty()) continue;
         DayFacts& f = days_[d];
         f.answers = answers;
@@ -391,9 +449,9 @@ double variability(const Figures& g) {
     return mean > 0 ? std::round((double(*g.highestPef) - double(*g.lowestPef)) / mean * 10000) / 10000 : 0.0;
 }
 
-qint64 predictedPef(Context& ctx) {
-    return ctx.db.user(ctx.userId).value_or(QJsonObject()).value(QStringLiteral("pefPredicted")).toInteger();
-}
+QJsonObject profileOf(Context& ctx) { return ctx.db.user(ctx.userId).value_or(QJsonObject()); }
+
+qint64 predictedPef(const QJsonObject& profile) { return profile.value(QStringLiteral("pefPredicted")).toInteger(); }
 
 // The day's symptom and attack records as the day report lists them: each symptom record, and each
 // attack entered on its own (an attack of a symptom record is shown with that record).
@@ -450,7 +508,8 @@ QJsonObject dayReport(Context& ctx, int pi, const QDate& date) {
     const auto ps = periods(ctx);
     const Period& p = ps[size_t(pi)];
     const QString d = dayText(date);
-    const StoredDays stored(ctx, date, date);
+    const QJsonObject profile = profileOf(ctx);
+    const StoredDays stored(ctx, profile, date, date);
     const DayFacts& facts = stored.day(date);
     const QJsonObject& answers = facts.answers;
     QJsonObject items;
@@ -483,7 +542,7 @@ QJsonObject dayReport(Context& ctx, int pi, const QDate& date) {
     items.insert(QStringLiteral("step"), QJsonObject{{QStringLiteral("value"), QString::number(facts.steps.value_or(0))}});
     items.insert(QStringLiteral("breathExercise"),
                  QJsonObject{{QStringLiteral("value"), QJsonObject{{QStringLiteral("缩唇呼吸"), QStringLiteral("0")}}}});
-    const std::optional<int> level = controlLevelOf(figuresOf(facts), predictedPef(ctx));
+    const std::optional<int> level = controlLevelOf(figuresOf(facts), predictedPef(profile));
     QJsonObject out{{QStringLiteral("date"), d},
                     {QStringLiteral("day"), qint64(p.first.daysTo(date) + 1)},
                     {QStringLiteral("totalDay"), kPeriodDays},
@@ -612,8 +671,9 @@ Registration queryWeek("GET", "/ks-api/user/recovery/report/week", Auth::User, [
     }
     const QDate last = std::min({first.addDays(6), period.last, t});
     const bool firstWeek = first == period.first, lastWeek = first.addDays(7) > period.last;
-    const qint64 predicted = predictedPef(ctx);
-    const StoredDays stored(ctx, first, last);
+    const QJsonObject profile = profileOf(ctx);
+    const qint64 predicted = predictedPef(profile);
+    const StoredDays stored(ctx, profile, first, last);
     Figures week;
     QJsonArray health, pef, incentive, medicine, cold, exercise;
     for (QDate d = first; d <= last; d = d.addDays(1)) {

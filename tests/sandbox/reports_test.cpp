@@ -8,6 +8,7 @@
 #include "sandbox/Sandbox.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -247,6 +248,52 @@ TEST_F(SandboxReportsTest, TodaysTasksAreDoneWhenTheUserDidThem) {
     // Another user's records do not count.
     tasks = call("GET", "/ks-api/user/task/daily", {}, bare).toObject();
     EXPECT_FALSE(taskDone(tasks, "recoveryPlanTaskVOList", QStringLiteral("记录今天的PEF值")));
+}
+
+// A week counts what was stored on its days, from its first to its last, and nothing of the days
+// around it: attacks entered on those days or for them (by the plan day's id, in either of its forms),
+// the day reports' answers and the doses taken.
+TEST_F(SandboxReportsTest, AWeekCountsItsFirstAndLastDayAndNothingAroundIt) {
+    const QString uid = server().createUser(QStringLiteral("13900000071"), QStringLiteral("kestova123"));
+    const QString token = server().issueToken(uid);
+    sandbox::Db& db = server().db();
+    // The first week of the running period: 13 to 7 days ago.
+    const QString first = today(-13), last = today(-7), before = today(-14), after = today(-6), longAgo = today(-60);
+    struct Attack {
+        QString day, planDay;
+        bool counted;
+    };
+    const Attack attacks[] = {
+        {first, "", true},           {last, "", true},
+        {before, "", false},         {after, "", false},
+        {longAgo, last, true},       {longAgo, QStringLiteral("20001-") + first, true},
+        {first, after, false},       {longAgo, QStringLiteral("20002-") + before, false},
+    };
+    for (const Attack& a : attacks)
+        db.saveRecord(uid, sandbox::kind::seizure,
+                      QJsonObject{{"day", a.day}, {"date", "10:00"}, {"level", "轻度"}, {"asthmaPlanDailyDataId", a.planDay}}, "seizureId");
+    const std::pair<QString, QString> reports[] = {{"20002", first}, {"20002", last}, {"20001", before}, {"20002", after}};
+    for (const auto& [form, day] : reports)
+        db.saveRecord(uid, sandbox::kind::dayReport, QJsonObject{{"formId", form}, {"date", day}, {"answers", QJsonObject{{"incentives", "1"}}}}, "id");
+    const QString plan = db.saveRecord(uid, sandbox::kind::medicinePlan,
+                                       QJsonObject{{"medicineName", "布地奈德"}, {"medicineList", QJsonArray{QJsonObject{
+                                           {"medicineTokenTime", "08:00"}, {"medicineNum", 1}, {"medicineUnit", "吸"}}}}},
+                                       "medicineInfoId");
+    for (const auto& [day, taken] : {std::pair{before, true}, {first, false}, {last, true}, {after, true}})
+        db.saveRecord(uid, sandbox::kind::medicineDose,
+                      QJsonObject{{"planId", QStringLiteral("%1-%2-0").arg(plan, QString(day).remove('-'))}, {"day", day}, {"token", taken}}, "rowId");
+
+    const QJsonObject week = call("GET", "/ks-api/user/recovery/report/week", {{"recoveryPlanStreamFormId", "20002"}, {"week", 1}}, token).toObject();
+    ASSERT_EQ(chart(week, "cold").value("dataList").toArray().first().toObject().value("date").toString(), first);
+    EXPECT_EQ(count(week, "emergency"), int(std::count_if(std::begin(attacks), std::end(attacks), [](const Attack& a) { return a.counted; })));
+    for (const QJsonValue& v : chart(week, "incentiveInfoWeekReport").value("dataList").toArray()) {
+        const QString day = v.toObject().value("date").toString();
+        EXPECT_EQ(v.toObject().value("value").toString(), day == first || day == last ? QStringLiteral("有") : QStringLiteral("无")) << day.toStdString();
+    }
+    for (const QJsonValue& v : chart(week, "tokenMedicineWeekReport").value("dataList").toArray()) {
+        const QString day = v.toObject().value("date").toString();
+        EXPECT_EQ(v.toObject().value("value").toString(), day == last ? QStringLiteral("有") : QStringLiteral("无")) << day.toStdString();
+    }
 }
 
 // The record lists answer one page of days, newest first, reading only those days: a page and the

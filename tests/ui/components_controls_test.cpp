@@ -4,7 +4,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
+#include <memory>
 
 #include "platform/foundation/Timer.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -94,6 +96,47 @@ TEST_F(ControlsTest, CircularProgressClampsAndShapesTheRing) {
     EXPECT_EQ(v.progressText(), "12");   // "%.0f" of 12.5: half to even
     v.setTextColor(QColor());
     EXPECT_EQ(v.progressText(), QString());
+}
+
+// The ring shows a picture kept for its appearance and size: it is the ring drawn for what the view
+// holds now, never the picture of an earlier progress, colour or size, and it is drawn as the ring
+// itself is drawn on the background beneath it.
+TEST_F(ControlsTest, CircularProgressShowsTheRingOfItsCurrentAppearance) {
+    auto shown = [](CircularProgressView& v) {
+        QImage out(v.size(), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::white);
+        v.render(&out);
+        return out;
+    };
+    auto drawn = [](const CircularProgressView& v) {
+        QImage out(v.size(), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::white);
+        QPainter p(&out);
+        v.drawRing(p, QSizeF(v.size()));
+        return out;
+    };
+    auto ring = [](double progress, QSize size = QSize(160, 120)) {
+        auto* v = new CircularProgressView(QRectF(QPointF(0, 0), size));
+        v->setProgress(progress);
+        v->setThicknessRatio(13.0 / 90.0);
+        v->setProgressTopGradientColor(QColor(38, 177, 125));
+        v->setProgressBottomGradientColor(QColor(117, 220, 204));
+        return std::unique_ptr<CircularProgressView>(v);
+    };
+    auto v = ring(0.3);
+    const QImage atThird = shown(*v);
+    EXPECT_EQ(shown(*v), atThird);   // drawn again from the kept picture
+    v->setProgress(0.7);
+    const QImage atSeventh = shown(*v);
+    EXPECT_NE(atSeventh, atThird);
+    EXPECT_EQ(atSeventh, drawn(*ring(0.7)));   // pixel for pixel
+    v->setProgressTopGradientColor(QColor(200, 40, 40));
+    EXPECT_NE(shown(*v), atSeventh);
+    v->setShowText(1);
+    v->setTextColor(Qt::black);
+    EXPECT_EQ(shown(*v), drawn(*v));
+    auto wide = ring(0.7, QSize(200, 120));
+    EXPECT_EQ(shown(*wide), drawn(*wide));
 }
 
 TEST_F(ControlsTest, LineProgressAndGauge) {

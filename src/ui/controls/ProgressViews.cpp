@@ -3,9 +3,11 @@
 #include "platform/foundation/CFormat.h"
 
 #include <QConicalGradient>
+#include <QDataStream>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 
 // ---- CircularProgressView ---------------------------------------------------------------------
@@ -75,25 +77,101 @@ QPainterPath CircularProgressView::progressPath(const QSizeF& size) const {
     return path;
 }
 
+namespace {
+
+// The ring is drawn in layers, each a single fill, in this order (the text between the shadow and
+// the progress).
+enum RingLayer { InnerBackground, OuterBackground, Shadow, Progress, kRingLayers };
+
+// Pictures of rings drawn lately, by everything their drawing reads: a screen that shows the same
+// ring again (the week report's full ring, a gauge at the same reading) blits them instead of
+// filling its gradients again. Each layer is a picture of its own, blitted in the drawing's order:
+// a single fill drawn onto a clear picture and that picture blended onto the view give the view the
+// same pixels as the fill drawn onto the view. A few rings are kept; the oldest go first.
+struct RingPicture {
+    QByteArray key;
+    QImage layers[kRingLayers];   // null: the layer draws nothing
+};
+
+QByteArray ringKey(const CircularProgressView::Appearance& a, const QSize& size, qreal dpr) {
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << size << dpr << a.progress << a.roundedHead << a.showShadow << a.thicknessRatio << a.innerBackgroundColor
+        << a.outerBackgroundColor << a.progressFillColor << a.progressTopGradientColor << a.progressBottomGradientColor
+        << a.shadowTopStartGradientColor << a.shadowTopEndGradientColor << a.shadowBottomStartGradientColor
+        << a.shadowBottomEndGradientColor;
+    return key;
+}
+
+QList<RingPicture>& ringPictures() {
+    static QList<RingPicture> pictures;
+    return pictures;
+}
+
+} // namespace
+
 void CircularProgressView::paintEvent(QPaintEvent*) {
+    if (width() <= 0 || height() <= 0) return;
+    const qreal dpr = devicePixelRatioF();
+    const QByteArray key = ringKey(m_a, size(), dpr);
+    QList<RingPicture>& pictures = ringPictures();
+    auto found = std::find_if(pictures.begin(), pictures.end(), [&](const RingPicture& r) { return r.key == key; });
+    if (found == pictures.end()) {
+        RingPicture picture{key, {}};
+        for (int layer = 0; layer < kRingLayers; ++layer) {
+            QImage image(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            QPainter ip(&image);
+            ip.setRenderHint(QPainter::Antialiasing);
+            if (drawLayer(ip, QSizeF(size()), layer)) {
+                ip.end();
+                picture.layers[layer] = std::move(image);
+            }
+        }
+        constexpr qsizetype kKept = 8;
+        if (pictures.size() >= kKept) pictures.removeFirst();
+        pictures.append(std::move(picture));
+        found = pictures.end() - 1;
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double W = width(), H = height();
+    for (int layer = 0; layer < kRingLayers; ++layer) {
+        if (layer == Progress) drawText(p, QSizeF(size()));
+        if (!found->layers[layer].isNull()) p.drawImage(QPointF(0, 0), found->layers[layer]);
+    }
+}
+
+void CircularProgressView::drawRing(QPainter& p, const QSizeF& area) const {
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int layer = 0; layer < kRingLayers; ++layer) {
+        if (layer == Progress) drawText(p, area);
+        drawLayer(p, area, layer);
+    }
+}
+
+bool CircularProgressView::drawLayer(QPainter& p, const QSizeF& area, int layer) const {
+    const double W = area.width(), H = area.height();
     const double r = std::min(W, H) / 2;
     const QPointF c(W / 2, H / 2);
     const double t = r * m_a.thicknessRatio;
-    if (m_a.innerBackgroundColor.isValid()) {
+    switch (layer) {
+    case InnerBackground:
+        if (!m_a.innerBackgroundColor.isValid()) return false;
         p.setPen(Qt::NoPen);
         p.setBrush(m_a.innerBackgroundColor);
         p.drawEllipse(c, r - t, r - t);
-    }
-    if (m_a.outerBackgroundColor.isValid()) {
+        return true;
+    case OuterBackground: {
+        if (!m_a.outerBackgroundColor.isValid()) return false;
         QPainterPath ring;
         ring.addEllipse(c, r, r);
         ring.addEllipse(c, r - t, r - t);
         p.fillPath(ring, m_a.outerBackgroundColor);
+        return true;
     }
-    if (m_a.showShadow && r > 0) {
+    case Shadow: {
+        if (!m_a.showShadow || r <= 0) return false;
         QRadialGradient g(c, r);
         const double inner = (r - t) / r;
         g.setColorAt(inner, m_a.shadowTopStartGradientColor);
@@ -104,31 +182,45 @@ void CircularProgressView::paintEvent(QPaintEvent*) {
         ring.addEllipse(c, r, r);
         ring.addEllipse(c, r - t, r - t);
         p.fillPath(ring, g);
+        return true;
     }
-    const QString text = progressText();
-    if (!text.isEmpty() && r > t) {
-        QFont f = m_a.font;
-        double size = r;
-        f.setPointSizeF(size);
-        const double maxW = 2 * (r - t) / std::sqrt(2.0);
-        while (size > 5 && QFontMetricsF(f).horizontalAdvance(text) > maxW) {
-            size -= 0.5;
-            f.setPointSizeF(size);
+    case Progress: {
+        const QPainterPath shape = progressPath(area);
+        if (m_a.progressFillColor.isValid()) {
+            p.fillPath(shape, m_a.progressFillColor);
+        } else if (m_a.progressTopGradientColor.isValid() && m_a.progressBottomGradientColor.isValid()) {
+            const double y0 = H >= W ? (H - W) / 2 : 0;
+            QLinearGradient g(0, y0, 0, std::min(W, H));
+            g.setColorAt(0, m_a.progressTopGradientColor);
+            g.setColorAt(1, m_a.progressBottomGradientColor);
+            p.fillPath(shape, g);
+        } else {
+            return false;
         }
-        p.setFont(f);
-        p.setPen(m_a.textColor);
-        p.drawText(QRectF(0, 0, W, H), Qt::AlignCenter, text);
+        return true;
     }
-    const QPainterPath shape = progressPath(size());
-    if (m_a.progressFillColor.isValid()) {
-        p.fillPath(shape, m_a.progressFillColor);
-    } else if (m_a.progressTopGradientColor.isValid() && m_a.progressBottomGradientColor.isValid()) {
-        const double y0 = H >= W ? (H - W) / 2 : 0;
-        QLinearGradient g(0, y0, 0, std::min(W, H));
-        g.setColorAt(0, m_a.progressTopGradientColor);
-        g.setColorAt(1, m_a.progressBottomGradientColor);
-        p.fillPath(shape, g);
+    default: return false;
     }
+}
+
+// The text in the middle, as large as fits inside the ring (drawn on the view itself).
+void CircularProgressView::drawText(QPainter& p, const QSizeF& area) const {
+    const QString text = progressText();
+    const double W = area.width(), H = area.height();
+    const double r = std::min(W, H) / 2;
+    const double t = r * m_a.thicknessRatio;
+    if (text.isEmpty() || r <= t) return;
+    QFont f = m_a.font;
+    double size = r;
+    f.setPointSizeF(size);
+    const double maxW = 2 * (r - t) / std::sqrt(2.0);
+    while (size > 5 && QFontMetricsF(f).horizontalAdvance(text) > maxW) {
+        size -= 0.5;
+        f.setPointSizeF(size);
+    }
+    p.setFont(f);
+    p.setPen(m_a.textColor);
+    p.drawText(QRectF(0, 0, W, H), Qt::AlignCenter, text);
 }
 
 // ---- LineProgressView -------------------------------------------------------------------------

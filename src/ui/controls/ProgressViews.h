@@ -4,6 +4,7 @@
 // a 270-degree gauge (KQCircleProgressView).
 #include <QColor>
 #include <QFont>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -66,10 +67,17 @@ public:
     QPainterPath progressPath(const QSizeF& size) const;
     QString progressText() const;
 
+    // Draws the ring, its shadow, backgrounds and text into `p` for a view of `area`, as the view
+    // shows them (it shows kept pictures of this drawing: the same appearance and size draw the
+    // same pixels, so their gradients are filled once for them).
+    void drawRing(QPainter& p, const QSizeF& area) const;
+
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    bool drawLayer(QPainter& p, const QSizeF& area, int layer) const;   // false: the layer draws nothing
+    void drawText(QPainter& p, const QSizeF& area) const;
     Appearance m_a;
 };
 
