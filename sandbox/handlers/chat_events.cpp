@@ -56,15 +56,20 @@ Reply eventReceipt(const Request& r, Context& ctx) {
     notePushId(r, ctx);
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!doc.isArray()) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("回执格式无效"));
-    for (const QJsonValue& v : doc.array()) {
-        const QJsonObject o = v.toObject();
-        markDelivered(ctx.db, ctx.userId, deviceOf(r), o.value(QStringLiteral("ids")).toArray());
-        if (auto s = session(ctx.db, ctx.userId, o.value(QStringLiteral("sessionId")).toString())) {
-            s->insert(QStringLiteral("unReceiveNum"), 0);
-            ctx.db.exec(QStringLiteral("UPDATE chat_sessions SET json = ? WHERE user_id = ? AND session_id = ?"),
-                        {*s, ctx.userId, s->value(QStringLiteral("sessionId")).toString()});
+    // One transaction for the whole receipt: the first pull of a long history confirms every
+    // conversation at once, and each write on its own would be a commit (and a sync) of its own.
+    ctx.db.transaction([&] {
+        for (const QJsonValue& v : doc.array()) {
+            const QJsonObject o = v.toObject();
+            markDelivered(ctx.db, ctx.userId, deviceOf(r), o.value(QStringLiteral("ids")).toArray());
+            if (auto s = session(ctx.db, ctx.userId, o.value(QStringLiteral("sessionId")).toString())) {
+                s->insert(QStringLiteral("unReceiveNum"), 0);
+                ctx.db.exec(QStringLiteral("UPDATE chat_sessions SET json = ? WHERE user_id = ? AND session_id = ?"),
+                            {*s, ctx.userId, s->value(QStringLiteral("sessionId")).toString()});
+            }
         }
-    }
+        return true;
+    });
     return Reply::ok();
 }
 

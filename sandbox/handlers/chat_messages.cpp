@@ -28,6 +28,8 @@ void ensureSchema(Db& db) {
     bool ok = true;
     ok &= db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_sessions (user_id TEXT NOT NULL, session_id TEXT NOT NULL, "
                            "json TEXT NOT NULL, last_modify INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (user_id, session_id))"));
+    // The event pull reads only the conversations changed after the newest one the app has.
+    ok &= db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS chat_sessions_modified ON chat_sessions (user_id, last_modify)"));
     ok &= db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS chat_messages (user_id TEXT NOT NULL, message_id TEXT NOT NULL, "
                            "session_id TEXT NOT NULL, json TEXT NOT NULL, send_date INTEGER NOT NULL, "
                            "delivered INTEGER NOT NULL DEFAULT 0, read INTEGER NOT NULL DEFAULT 0, "
