@@ -55,6 +55,9 @@ public:
     QTimer m_spin;
     QTimer m_dismissTimer;
     QRect m_card;
+    QString m_measuredText;
+    QFont m_measuredFont;
+    int m_textW = 0, m_textH = 0;
     int m_angle = 0;
     QPointer<QAbstractAnimation> m_fade;
 
@@ -78,8 +81,16 @@ public:
     }
     void relayout() {
         const bool hasText = !m_text->text().isEmpty();
-        const int textW = hasText ? std::min(200, std::max(60, m_text->fontMetrics().horizontalAdvance(m_text->text()) + 4)) : 0;
-        const int textH = hasText ? m_text->heightForWidth(textW) : 0;
+        // The text's box is worked out once for a text and font: the indicator is laid out again
+        // at every showing and resize, mostly with the same words.
+        if (hasText && (m_measuredText != m_text->text() || m_measuredFont != m_text->font())) {
+            m_measuredText = m_text->text();
+            m_measuredFont = m_text->font();
+            m_textW = std::min(200, std::max(60, m_text->fontMetrics().horizontalAdvance(m_measuredText) + 4));
+            m_textH = m_text->heightForWidth(m_textW);
+        }
+        const int textW = hasText ? m_textW : 0;
+        const int textH = hasText ? m_textH : 0;
         const int cw = std::max(100, textW + 32);
         const int ch = 24 + 28 + (hasText ? 12 + std::max(textH, 0) : 0) + 20;
         m_card = QRect((width() - cw) / 2, (height() - ch) / 2, cw, ch);
