@@ -138,9 +138,7 @@ void sortBy(std::vector<QJsonObject>& list, Key key) {
 }
 
 std::vector<QJsonObject> readingsOf(Context& ctx, const QString& date) {
-    std::vector<QJsonObject> out;
-    for (const QJsonObject& r : ctx.db.findRecords(ctx.userId, kind::pef, Db::jsonKey("day") + QStringLiteral(" = ?"), {date}))
-        if (r.value(QStringLiteral("day")).toString() == date) out.push_back(r);
+    std::vector<QJsonObject> out = ctx.db.findRecords(ctx.userId, kind::pef, Db::jsonKey("day") + QStringLiteral(" = ?"), {date});
     sortBy(out, [](const QJsonObject& r) { return r.value(QStringLiteral("date")).toString(); });
     return out;
 }

@@ -1,8 +1,7 @@
 // The screens and stacks that own a view, the visible tab's stack and the doctor entries of the
 // system search.
 #include "session_screens.h"
-#include "support/AppFixture.h"
-#include "support/UiHelpers.h"
+#include "support/UiFixture.h"
 
 #include "core/storage/KQImageCache.h"
 #include "core/tracking/KQTracking.h"
@@ -27,16 +26,12 @@ class VhDetailScreen : public platform::ViewController {
 
 namespace {
 
-class ViewNavigationTest : public AppTest {
+class ViewNavigationTest : public UiAppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        test::resetUi();
-    }
     void TearDown() override {
         test::resetUi();
         KQTracking::waitForTrackingQueues();   // the screen-load records of the shown screens
-        AppTest::TearDown();
+        UiAppTest::TearDown();
     }
 };
 

@@ -6,29 +6,19 @@
 #include "followup/FollowupService.h"
 #include "sandbox/RecordKinds.h"
 
+#include "support/ServiceCases.h"
+
 namespace {
 
 namespace svc = followup::service;
 
-using Report = std::function<void(const QString&)>;
-struct Case {
-    const char* name;
-    std::function<void(Report)> run;
-    QString expected;
-};
-
-svc::Failed failed(Report r) {
-    return [r](bool unreadable) { r(unreadable ? QStringLiteral("unreadable") : QStringLiteral("refused")); };
-}
+using Report = testsupport::ServiceReport;
+using Case = testsupport::ServiceCase;
+svc::Failed failed(Report r) { return testsupport::reportFailure(std::move(r)); }
 
 class FollowupServiceTest : public FollowupScreenTest {
 protected:
-    QString outcome(const Case& c) {
-        std::optional<QString> got;
-        c.run([&got](const QString& s) { got = s; });
-        if (!waitUntil([&] { return got.has_value(); })) return QStringLiteral("no answer");
-        return *got;
-    }
+    static QString outcome(const Case& c) { return testsupport::outcomeOf(c); }
 };
 
 TEST_F(FollowupServiceTest, EachOperationHandsTheSandboxsRecords) {

@@ -6,21 +6,15 @@
 #include "plan/PlanService.h"
 #include "plan/PlanStore.h"
 
+#include "support/ServiceCases.h"
+
 namespace {
 
 namespace svc = plan::service;
 
-// An operation started with a block that reports what it handed back, as one line of text.
-using Report = std::function<void(const QString&)>;
-struct Case {
-    const char* name;
-    std::function<void(Report)> run;
-    QString expected;
-};
-
-svc::Failed failed(Report r) {
-    return [r](bool unreadable) { r(unreadable ? QStringLiteral("unreadable") : QStringLiteral("refused")); };
-}
+using Report = testsupport::ServiceReport;
+using Case = testsupport::ServiceCase;
+svc::Failed failed(Report r) { return testsupport::reportFailure(std::move(r)); }
 
 QString names(const QList<TaskVO>& tasks) {
     QStringList out;
@@ -30,12 +24,7 @@ QString names(const QList<TaskVO>& tasks) {
 
 class PlanServiceTest : public PlanTest {
 protected:
-    QString outcome(const Case& c) {
-        std::optional<QString> got;
-        c.run([&got](const QString& s) { got = s; });
-        if (!waitUntil([&] { return got.has_value(); })) return QStringLiteral("no answer");
-        return *got;
-    }
+    static QString outcome(const Case& c) { return testsupport::outcomeOf(c); }
 };
 
 TEST_F(PlanServiceTest, EachOperationHandsTheSandboxsRecords) {

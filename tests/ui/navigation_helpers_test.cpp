@@ -1,7 +1,6 @@
 // Stack surgery, the top screens and where a view lies on the screen.
 #include "core/session_screens.h"
-#include "support/AppFixture.h"
-#include "support/UiHelpers.h"
+#include "support/UiFixture.h"
 
 #include "core/tracking/KQTracking.h"
 #include "platform/ui/views/ScrollView.h"
@@ -24,16 +23,12 @@ class VhSpecialDetailScreen : public VhDetailScreen {
 
 namespace {
 
-class ViewNavigationTest : public AppTest {
+class ViewNavigationTest : public UiAppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        test::resetUi();
-    }
     void TearDown() override {
         test::resetUi();
         KQTracking::waitForTrackingQueues();   // the screen-load records of the shown screens
-        AppTest::TearDown();
+        UiAppTest::TearDown();
     }
     // A stack shown as the window's root, holding the screens made by the letters:
     // L list, D detail, S special detail (a detail too).
