@@ -141,3 +141,34 @@ TEST(ServicesCharts, BarChartGroupsSetsHidesEmptyLabelsAndRefreshes) {
     tapAt(view, QPoint(180, 60));
     EXPECT_EQ(tapped.size(), 1u);
 }
+
+// Each point of a line carries its dot: a ring of the circle colour around a hole of the hole
+// colour, as wide as its radius says, on every point.
+TEST(ServicesCharts, LineDotsRingEveryPoint) {
+    ChartView view;
+    view.resize(335, 127);
+    view.show();
+    ChartDescription d = lineChart({40, 78, 60}, 3);
+    platform::ChartDataSet& set = d.dataSets[0];
+    set.circleColor = QColor(200, 30, 30);
+    set.circleHoleColor = QColor(30, 30, 200);
+    set.circleRadius = 6;
+    set.drawValues = false;
+    view.setChart(d);
+    ASSERT_TRUE(view.isDrawn());
+    const QImage image = view.grab().toImage();
+    auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto at = view.entryPosition(0, i);
+        ASSERT_TRUE(at);
+        const QPoint c = at->toPoint();
+        EXPECT_TRUE(near(image.pixelColor(c), set.circleHoleColor));
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            EXPECT_TRUE(near(image.pixelColor(c + 5 * step), set.circleColor)) << step.x() << "," << step.y();
+            EXPECT_FALSE(near(image.pixelColor(c + 8 * step), set.circleColor)) << step.x() << "," << step.y();
+        }
+    }
+}

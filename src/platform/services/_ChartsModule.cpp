@@ -21,7 +21,8 @@
 #include <QMouseEvent>
 #include <QPen>
 #include <QPointer>
-#include <QScatterSeries>
+#include <QImage>
+#include <QPainter>
 #include <QShowEvent>
 #include <QStackedBarSeries>
 #include <QBarSet>
@@ -45,6 +46,7 @@ constexpr double kXLabelGap = 4;
 // Stacking of our lines among the chart's own items: the grid lies below 2, the series at 4 to 9.
 constexpr double kBehindSeriesZ = 3;
 constexpr double kAboveSeriesZ = 50;
+constexpr double kDotOutline = 0.5;   // how far a dot's outline reaches past its radius
 
 double orAuto(double v, double fallback) { return std::isnan(v) ? fallback : v; }
 
@@ -185,7 +187,8 @@ private:
     }
 
     void styleValueAxis(QValueAxis* axis, const ChartAxis& a) {
-        axis->setVisible(a.enabled);
+        // An axis that draws nothing is hidden: it still sets the range, and lays out no labels.
+        axis->setVisible(a.enabled && (a.drawLabels || a.drawGridLines || a.drawAxisLine));
         axis->setLabelsVisible(a.drawLabels);
         axis->setGridLineVisible(a.drawGridLines);
         axis->setLineVisible(a.drawAxisLine);
@@ -324,19 +327,35 @@ private:
         line->setPen(pen);
         attach(line, xAxis);
         if (s.drawCircles && s.circleRadius > 0) {
-            auto addDots = [&](double size, const QColor& color) {
-                auto* dots = new QScatterSeries;
-                dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-                dots->setMarkerSize(size);
-                dots->setColor(color);
-                dots->setBorderColor(color);
-                dots->append(points);
-                attach(dots, xAxis);
-            };
-            addDots(s.circleRadius * 2, s.circleColor);
-            if (s.circleHoleColor.isValid())
-                addDots(s.circleRadius, s.circleHoleColor);
+            // The line draws its dots itself, one picture stamped on every point: no item per point.
+            line->setLightMarker(dotImage(s));
+            line->setMarkerSize(dotSize(s));
         }
+    }
+
+    // A dot of circleColor with a hole of circleHoleColor, each as wide as its radius says plus an
+    // outline of half a point, as the chart's own round markers are drawn. Drawn at the view's pixel
+    // density, so it is stamped without being scaled.
+    static double dotSize(const ChartDataSet& s) { return s.circleRadius * 2 + 2 * kDotOutline; }
+
+    QImage dotImage(const ChartDataSet& s) const {
+        const double ratio = std::max(1.0, devicePixelRatioF());
+        const double size = dotSize(s);
+        const int side = std::max(1, int(std::ceil(size * ratio)));
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(side / size);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(s.circleColor);
+        p.drawEllipse(QRectF(0, 0, size, size));
+        if (s.circleHoleColor.isValid()) {
+            const double hole = s.circleRadius + 2 * kDotOutline;
+            p.setBrush(s.circleHoleColor);
+            p.drawEllipse(QRectF((size - hole) / 2, (size - hole) / 2, hole, hole));
+        }
+        return image;
     }
 
     template <typename Attach>
