@@ -7,7 +7,9 @@
 // and timed to the first frame and to settled (its replies in and its background work done, painted
 // again; both end at the event loop's paint, a whole-window grab after settled is timed apart);
 // each time is split into the sandbox's handlers ("server", in process on loopback) and the
-// rest ("app"). Medians of five openings after one untimed. Then each list operation is called on the
+// rest ("app"); "after the answer" is the part of settled after the sandbox's last answer was
+// written (its delivery, the screen's work on it and the paint), the wait a user has once the data
+// is there. Medians of five openings after one untimed. Then each list operation is called on the
 // sandbox directly, median of two hundred (a sub-millisecond answer needs that many for a steady median).
 //
 //   bench_record_growth                 every size, each in a fresh process
@@ -44,6 +46,7 @@
 #include <QUrlQuery>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -56,6 +59,8 @@ using benchapp::runEvents;
 
 // Time spent in the sandbox's handlers (they run on this thread, inside the app's event loop).
 std::atomic<qint64> g_serverNs{0};
+// When the latest handler returned, on the steady clock (ns).
+std::atomic<qint64> g_answeredNs{0};
 
 void timeHandlers() {
     for (sandbox::Operation& op : sandbox::builtInOperations()) {
@@ -64,6 +69,7 @@ void timeHandlers() {
             t.start();
             sandbox::Reply reply = h(r, c);
             g_serverNs += t.nsecsElapsed();
+            g_answeredNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
             return reply;
         };
     }
@@ -167,7 +173,7 @@ void fill(sandbox::Server& server, const QString& uid, const Counts& n) {
 }
 
 struct Timing {
-    double firstMs, firstServerMs, settledMs, settledServerMs, grabMs;
+    double firstMs, firstServerMs, settledMs, settledServerMs, grabMs, afterAnswerMs;
 };
 
 platform::NavigationController* g_nav = nullptr;
@@ -177,9 +183,10 @@ bool busy() { return QRNNetworkAgent::sharedInstance().recordCount() > 0; }
 
 Timing openOnce(const QString& className, const QVariantMap& properties) {
     platform::ViewController* screen = platform::ScreenRegistry::shared().create(className);
-    if (!screen) return {-1, 0, -1, 0, 0};
+    if (!screen) return {-1, 0, -1, 0, 0, 0};
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) screen->setProperty(it.key().toLatin1().constData(), it.value());
     const qint64 server0 = g_serverNs;
+    g_answeredNs = 0;
     QElapsedTimer t;
     t.start();
     g_nav->pushViewController(screen, false);
@@ -188,7 +195,7 @@ Timing openOnce(const QString& className, const QVariantMap& properties) {
     QCoreApplication::sendPostedEvents();
     QImage frame;
     if (g_grabs) frame = platform::Window::shared()->grabImage();
-    Timing out{t.nsecsElapsed() / 1e6, (g_serverNs - server0) / 1e6, 0, 0, 0};
+    Timing out{t.nsecsElapsed() / 1e6, (g_serverNs - server0) / 1e6, 0, 0, 0, 0};
     // Settled: no reply outstanding and the background work it started done and delivered.
     for (;;) {
         runEvents(1);
@@ -203,6 +210,10 @@ Timing openOnce(const QString& className, const QVariantMap& properties) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     out.settledMs = t.nsecsElapsed() / 1e6;
     out.settledServerMs = (g_serverNs - server0) / 1e6;
+    if (const qint64 answered = g_answeredNs) {
+        const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        out.afterAnswerMs = (now - answered) / 1e6;
+    }
     // A grab of the whole window on top of that paint, which no user waits for: timed apart
     // (with --grabs on the clock).
     frame = platform::Window::shared()->grabImage();
@@ -288,9 +299,9 @@ int runSize(int size) {
     };
     for (const Screen& s : screens) {
         const QString cls = QString::fromLatin1(s.className);
-        if (!g_onlyScreen.isEmpty() && cls != g_onlyScreen) continue;
+        if (!g_onlyScreen.isEmpty() && !g_onlyScreen.split(QLatin1Char(',')).contains(cls)) continue;
         openOnce(cls, s.properties);   // the caches of a returning user
-        std::vector<double> first, firstServer, settled, settledServer, grab;
+        std::vector<double> first, firstServer, settled, settledServer, grab, afterAnswer;
         for (int i = 0; i < g_openings; ++i) {
             const Timing t = openOnce(cls, s.properties);
             first.push_back(t.firstMs);
@@ -298,11 +309,12 @@ int runSize(int size) {
             settled.push_back(t.settledMs);
             settledServer.push_back(t.settledServerMs);
             grab.push_back(t.grabMs);
+            afterAnswer.push_back(t.afterAnswerMs);
         }
         const double f = median(first), fs = median(firstServer), st = median(settled), ss = median(settledServer);
         std::printf("%-8s %-36s first frame %8.2f ms (app %8.2f, server %7.2f)   settled %8.2f ms (app %8.2f, server %7.2f)"
-                    "   a grab after it %6.2f ms\n",
-                    qPrintable(label), s.className, f, f - fs, fs, st, st - ss, ss, median(grab));
+                    "   a grab after it %6.2f ms   after the answer %6.2f ms\n",
+                    qPrintable(label), s.className, f, f - fs, fs, st, st - ss, ss, median(grab), median(afterAnswer));
         std::fflush(stdout);
     }
 

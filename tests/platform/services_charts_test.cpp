@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsObject>
 #include <QGraphicsView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -171,4 +172,100 @@ TEST(ServicesCharts, LineDotsRingEveryPoint) {
             EXPECT_FALSE(near(image.pixelColor(c + 8 * step), set.circleColor)) << step.x() << "," << step.y();
         }
     }
+}
+
+// Views made ahead wait hidden in their holder; the next charts drawn take them and draw as any
+// other, and those left unused go with the holder.
+TEST(ServicesCharts, PreparedViewsAreTakenByTheNextChartsAndGoWithTheirHolder) {
+    auto* holder = new QWidget;
+    holder->resize(375, 667);
+    holder->show();
+    ChartView::prepare(holder, 2);
+    const QList<QGraphicsView*> made = holder->findChildren<QGraphicsView*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(made.size(), 2);
+    for (QGraphicsView* v : made) EXPECT_FALSE(v->isVisible());
+    ChartView::prepare(holder, 2);   // already two waiting: none more
+    EXPECT_EQ(holder->findChildren<QGraphicsView*>(Qt::FindDirectChildrenOnly).size(), 2);
+
+    ChartView view;
+    view.resize(335, 127);
+    view.show();
+    view.setChart(lineChart({40, 78}, 2));
+    ASSERT_TRUE(view.isDrawn());
+    QGraphicsView* inner = view.findChild<QGraphicsView*>();
+    EXPECT_TRUE(made.contains(inner));
+    EXPECT_TRUE(inner->isVisible());
+    EXPECT_EQ(inner->geometry(), view.rect());
+    EXPECT_TRUE(sceneTexts(view).contains(QStringLiteral("78")));
+    EXPECT_TRUE(view.entryPosition(0, 1).has_value());
+    EXPECT_EQ(holder->findChildren<QGraphicsView*>(Qt::FindDirectChildrenOnly).size(), 1);
+
+    delete holder;   // the unused one goes with it; the next chart makes its own
+    ChartView other;
+    other.resize(375, 127);
+    other.show();
+    other.setChart(barChart());
+    EXPECT_TRUE(other.isDrawn());
+    EXPECT_TRUE(sceneTexts(other).contains(QStringLiteral("300")));
+}
+
+// The value axes of the drawn chart, read through their properties (the test links no chart library).
+QList<QObject*> valueAxes(ChartView& view) {
+    QList<QObject*> out;
+    if (auto* gv = view.findChild<QGraphicsView*>())
+        for (QGraphicsItem* item : gv->scene()->items())
+            if (QGraphicsObject* o = item->toGraphicsObject(); o && o->inherits("QChart"))
+                for (QObject* c : o->findChildren<QObject*>())
+                    if (c->inherits("QValueAxis")) out << c;
+    return out;
+}
+
+QObject* axisAt(ChartView& view, Qt::Alignment alignment) {
+    for (QObject* a : valueAxes(view))
+        if (a->property("alignment").value<Qt::Alignment>() == alignment) return a;
+    return nullptr;
+}
+
+constexpr int kTicksFixed = 1;   // QValueAxis::TicksFixed
+
+// A chart given a new description keeps nothing of the one before: a right axis it no longer asks
+// for goes, and the value axis takes the new one's range and steps.
+TEST(ServicesCharts, NewDescriptionReplacesTheAxesOfTheOld) {
+    ChartView view;
+    view.resize(335, 160);
+    view.show();
+    ChartDescription first = lineChart({40, 78}, 2);
+    first.leftAxis.granularity = 20;
+    first.rightAxis.enabled = true;
+    view.setChart(first);
+    ASSERT_EQ(valueAxes(view).size(), 3);
+    ASSERT_TRUE(axisAt(view, Qt::AlignLeft));
+    EXPECT_NE(axisAt(view, Qt::AlignLeft)->property("tickType").toInt(), kTicksFixed);
+
+    ChartDescription second = lineChart({10, 20, 30}, 3);
+    second.leftAxis.drawLabels = second.leftAxis.drawGridLines = second.leftAxis.drawAxisLine = false;
+    second.rightAxis.enabled = false;
+    view.setChart(second);
+    EXPECT_EQ(valueAxes(view).size(), 2);
+    QObject* value = axisAt(view, Qt::AlignLeft);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->property("tickType").toInt(), kTicksFixed);
+    EXPECT_FALSE(value->property("visible").toBool());   // draws nothing: hidden, its range still set
+    EXPECT_DOUBLE_EQ(value->property("min").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(value->property("max").toDouble(), 33);
+    QObject* x = axisAt(view, Qt::AlignBottom);
+    ASSERT_TRUE(x);
+    EXPECT_DOUBLE_EQ(x->property("max").toDouble(), 2.5);
+    const auto three = view.entryPosition(0, 2);
+    ASSERT_TRUE(three);
+    EXPECT_GT(three->x(), view.entryPosition(0, 1)->x());
+
+    ChartDescription empty;
+    empty.noDataText = QStringLiteral("无可用PEF值");
+    view.setChart(empty);
+    for (QObject* a : valueAxes(view)) EXPECT_FALSE(a->property("visible").toBool());
+    EXPECT_EQ(sceneTexts(view), QStringList{QStringLiteral("无可用PEF值")});
+    view.setChart(first);
+    EXPECT_EQ(valueAxes(view).size(), 3);
+    EXPECT_NE(axisAt(view, Qt::AlignLeft)->property("tickType").toInt(), kTicksFixed);
 }

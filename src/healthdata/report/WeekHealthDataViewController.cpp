@@ -5,6 +5,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "core/model/RecordNotifications.h"
 #include "platform/foundation/Notify.h"
+#include "platform/services/Charts.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/View.h"
@@ -15,6 +16,11 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
+
+namespace {
+constexpr int kWeekCharts = 2;   // the scores' line and the PEF bars
+} // namespace
 
 WeekHealthDataViewController::WeekHealthDataViewController(QObject* parent) : platform::ViewController(parent) {}
 
@@ -85,6 +91,11 @@ void WeekHealthDataViewController::refreshHeader() {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
         },
         [self] { if (self) self->refresh_->endRefreshing(); });
+    // The week's two charts are made while its data is on the way (after the frame now due), and
+    // are then only given their data.
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->helper_) platform::ChartView::prepare(self->view(), kWeekCharts);
+    });
 }
 
 int WeekHealthDataViewController::numberOfSections(platform::TableView&) { return helper_->isEmpty() ? 1 : 3; }

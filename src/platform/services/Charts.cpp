@@ -23,6 +23,13 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
 
 ChartView::~ChartView() = default;
 
+void ChartView::prepare(QWidget* holder, int count) {
+    if (!holder || count <= 0)
+        return;
+    if (auto make = chartsFunction<ChartsPrepareFn>("kestova_charts_prepare"))
+        make(holder, count);
+}
+
 void ChartView::setChart(const ChartDescription& chart) {
     chart_ = chart;
     if (!inner_) {

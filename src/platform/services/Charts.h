@@ -109,6 +109,11 @@ public:
     explicit ChartView(QWidget* parent = nullptr);
     ~ChartView() override;
 
+    // Loads the drawing library and makes `count` chart views ahead, hidden inside `holder`, for the
+    // next charts drawn: a screen calls it while its data is on the way, so the charts it then
+    // draws are only given their data. Views left unused go with `holder`.
+    static void prepare(QWidget* holder, int count);
+
     // Draws `chart`, replacing what was drawn before.
     void setChart(const ChartDescription& chart);
     const ChartDescription& chart() const { return chart_; }

@@ -18,6 +18,8 @@ using ChartsCreateFn = QWidget* (*)(QWidget* parent);
 using ChartsSetFn = void (*)(QWidget* view, const ChartDescription& chart, const std::function<void(int)>& selected);
 // Where an entry is drawn, in the widget's coordinates; false when not drawn.   "kestova_charts_position"
 using ChartsPositionFn = bool (*)(QWidget* view, int set, int entry, QPointF* position);
+// Makes up to `count` views ahead, hidden inside `holder`, for the next creates.  "kestova_charts_prepare"
+using ChartsPrepareFn = void (*)(QWidget* holder, int count);
 // Plays the x reveal once.                                               "kestova_charts_animate"
 using ChartsAnimateFn = void (*)(QWidget* view, int msecs);
 

@@ -46,6 +46,7 @@ constexpr double kXLabelGap = 4;
 // Stacking of our lines among the chart's own items: the grid lies below 2, the series at 4 to 9.
 constexpr double kBehindSeriesZ = 3;
 constexpr double kAboveSeriesZ = 50;
+constexpr int kDefaultTickCount = 5;   // a value axis's own count of labels
 constexpr double kDotOutline = 0.5;   // how far a dot's outline reaches past its radius
 
 double orAuto(double v, double fallback) { return std::isnan(v) ? fallback : v; }
@@ -62,6 +63,14 @@ public:
         chart()->layout()->setContentsMargins(0, 0, 0, 0);
         chart()->setBackgroundRoundness(0);
         chart()->legend()->hide();
+        // The primary axes are made once and kept through every description given: they set the
+        // ranges, and are drawn only as a description asks.
+        xAxis_ = new QValueAxis;
+        xAxis_->setVisible(false);
+        yAxis_ = new QValueAxis;
+        yAxis_->setVisible(false);
+        chart()->addAxis(xAxis_, Qt::AlignBottom);
+        chart()->addAxis(yAxis_, Qt::AlignLeft);
     }
 
     void apply(const ChartDescription& d, const std::function<void(int)>& selected) {
@@ -197,10 +206,9 @@ private:
         axis->setGridLineColor(a.gridColor);
         axis->setLinePenColor(a.axisLineColor);
         axis->setLabelFormat(QStringLiteral("%.0f"));
-        if (a.labelCount >= 2)
-            axis->setTickCount(a.labelCount);
+        axis->setTickCount(a.labelCount >= 2 ? a.labelCount : kDefaultTickCount);
+        axis->setTickType(a.granularity > 0 ? QValueAxis::TicksDynamic : QValueAxis::TicksFixed);
         if (a.granularity > 0) {
-            axis->setTickType(QValueAxis::TicksDynamic);
             axis->setTickInterval(a.granularity);
             axis->setTickAnchor(0);
         }
@@ -211,9 +219,12 @@ private:
         clearOverlays();
         c->removeAllSeries();
         for (QAbstractAxis* axis : c->axes()) {
+            if (axis == xAxis_ || axis == yAxis_)
+                continue;
             c->removeAxis(axis);
             delete axis;
         }
+        yAxis_->setVisible(false);
         frame_ = nullptr;
         scale_ = 1;
         c->setBackgroundBrush(desc_.backgroundColor);
@@ -254,14 +265,11 @@ private:
         yRange_ = {yMin, yMax};
 
         // A line series without points carries the primary axes (and the right axis when drawn).
-        auto* xAxis = new QValueAxis;
+        QValueAxis* xAxis = xAxis_;
+        QValueAxis* yAxis = yAxis_;
         xAxis->setRange(xRange_.first, xRange_.second);
-        xAxis->setVisible(false);
-        auto* yAxis = new QValueAxis;
         yAxis->setRange(yMin, yMax);
         styleValueAxis(yAxis, desc_.leftAxis);
-        c->addAxis(xAxis, Qt::AlignBottom);
-        c->addAxis(yAxis, Qt::AlignLeft);
         frame_ = new QLineSeries;
         frame_->setPen(Qt::NoPen);
         c->addSeries(frame_);
@@ -501,6 +509,8 @@ private:
 
     ChartDescription desc_;
     std::function<void(int)> selected_;
+    QValueAxis* xAxis_ = nullptr;
+    QValueAxis* yAxis_ = nullptr;
     std::vector<QGraphicsItem*> overlays_;
     QLineSeries* frame_ = nullptr;
     QRectF plot_;
@@ -511,9 +521,38 @@ private:
     bool layoutPending_ = false;
 };
 
+// Views made ahead by prepare, each hidden inside the widget that asked for them (so they go with
+// it when unused); the next creates take them.
+std::vector<QPointer<KChartView>>& spareViews() {
+    static std::vector<QPointer<KChartView>> spares;
+    return spares;
+}
+
 } // namespace
 
-extern "C" Q_DECL_EXPORT QWidget* kestova_charts_create(QWidget* parent) { return new KChartView(parent); }
+extern "C" Q_DECL_EXPORT void kestova_charts_prepare(QWidget* holder, int count) {
+    auto& spares = spareViews();
+    spares.erase(std::remove_if(spares.begin(), spares.end(), [](const QPointer<KChartView>& v) { return v.isNull(); }),
+                 spares.end());
+    while (int(spares.size()) < count) {
+        auto* view = new KChartView(holder);
+        view->hide();
+        spares.emplace_back(view);
+    }
+}
+
+extern "C" Q_DECL_EXPORT QWidget* kestova_charts_create(QWidget* parent) {
+    auto& spares = spareViews();
+    while (!spares.empty()) {
+        QPointer<KChartView> view = spares.back();
+        spares.pop_back();
+        if (view) {
+            view->setParent(parent);
+            return view;
+        }
+    }
+    return new KChartView(parent);
+}
 
 extern "C" Q_DECL_EXPORT void kestova_charts_set(QWidget* view, const platform::ChartDescription& chart,
                                                   const std::function<void(int)>& selected) {
