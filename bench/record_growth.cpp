@@ -91,6 +91,9 @@ QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 void fill(sandbox::Server& server, const QString& uid, const Counts& n) {
     sandbox::Db& db = server.db();
     const QDate today = serverToday(server);
+    // A patient with a PEF history has set up their predicted PEF: without it every PEF list is
+    // refused ("-5011") and the app shows the set-up screen over whatever is open.
+    db.updateProfile(uid, QJsonObject{{"pefInit", true}, {"pefPredicted", 450}, {"height", 170}});
     db.transaction([&] {
         for (int i = 0; i < n.pef; ++i)
             db.saveRecord(uid, sandbox::kind::pef,
@@ -190,6 +193,16 @@ Timing openOnce(const QString& className, const QVariantMap& properties) {
     QElapsedTimer t;
     t.start();
     g_nav->pushViewController(screen, false);
+    // A screen presented over the stack (a late reply's prompt) would hide the one pushed: such an
+    // opening times nothing a user sees, so it is reported and left out.
+    if (!screen->view()->isVisible()) {
+        std::fprintf(stderr, "record_growth: %s opened under a presented screen; not timed\n", qPrintable(className));
+        g_nav->popToRootViewControllerAnimated(false);
+        platform::Window::shared()->reset();
+        platform::Window::shared()->setRootViewController(g_nav);
+        runEvents(30);
+        return {-1, 0, -1, 0, 0, 0};
+    }
     // The first frame is the event loop's paint of the pushed screen: its paint request is a
     // posted event, delivered here. (--grabs adds a whole-window grab, as the benchmark once did.)
     QCoreApplication::sendPostedEvents();
@@ -304,6 +317,7 @@ int runSize(int size) {
         std::vector<double> first, firstServer, settled, settledServer, grab, afterAnswer;
         for (int i = 0; i < g_openings; ++i) {
             const Timing t = openOnce(cls, s.properties);
+            if (t.settledMs < 0) continue;
             first.push_back(t.firstMs);
             firstServer.push_back(t.firstServerMs);
             settled.push_back(t.settledMs);

@@ -140,9 +140,23 @@ void openOnce(const QString& className, benchmark::State* state) {
         if (state) state->SkipWithError("not in the registry");
         return;
     }
+    // A late reply's prompt presented over the stack (after its screen was taken down) would hide
+    // the screen pushed under it: it goes first, untimed.
+    if (g_nav->presentedViewController()) {
+        if (state) state->PauseTiming();
+        takeDown(5);
+        if (state) state->ResumeTiming();
+    }
     g_nav->pushViewController(screen, false);
     QCoreApplication::sendPostedEvents();
     const QImage frame = platform::Window::shared()->grabImage();
+    if (state && !screen->view()->isVisible()) {
+        state->SkipWithError("opened under a presented screen");
+        state->PauseTiming();
+        takeDown(5);
+        state->ResumeTiming();
+        return;
+    }
     benchmark::DoNotOptimize(frame.constBits());
     if (state) {
         state->PauseTiming();
