@@ -265,6 +265,47 @@ TEST_F(ReportScreens, WeekStepsBackOnFailureAndHandsATappedDayToTheDayPage) {
     EXPECT_EQ(lastQuery(opDay()).queryItemValue(QStringLiteral("date")), tapped);
 }
 
+// Each week stepped to draws its own days in new charts, made while its data was on the way: the
+// views waiting for the next charts stay few however many weeks are stepped through.
+TEST_F(ReportScreens, EachWeekDrawsItsDaysWithoutViewsPilingUp) {
+    logIn();
+    auto* screen = qobject_cast<HealthPlanDatasViewController*>(
+        platform::ScreenRegistry::shared().create(QStringLiteral("HealthPlanDatasViewController")));
+    ASSERT_TRUE(screen);
+    screen->setProperty("recoveryPlanStreamFormId", kPeriod2);
+    screen->setProperty("fromType", 1);
+    screen->setProperty("selectDate", serverDay(-3) + QStringLiteral(" 08:00"));
+    nav_ = test::openInNavigation(screen);
+    WeekHealthDataViewController* week = screen->weekPage();
+    KQRecoveryDataHelper* helper = week->recoveryDataHelper();
+    auto chartViews = [&] {
+        int shown = 0, all = 0;
+        for (QWidget* w : week->view()->findChildren<QWidget*>())
+            if (w->inherits("QChartView")) ++all, shown += w->isVisible();
+        return std::pair{shown, all};
+    };
+    auto lineChart = [&]() -> HealthDataGraphTableViewCell* {
+        return helper->cells1().isEmpty() ? nullptr : qobject_cast<HealthDataGraphTableViewCell*>(helper->cells1().first());
+    };
+    ASSERT_TRUE(waitUntil([&] { return lineChart() && lineChart()->graphChartView()->isDrawn(); }));
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        const QDateTime start = helper->weekStartDate();
+        HealthDataGraphTableViewCell* old = lineChart();
+        const size_t before = count(opWeek());
+        helper->previousAction();
+        ASSERT_TRUE(waitUntil([&] { return count(opWeek()) > before && lineChart() && lineChart() != old && helper->weekStartDate() < start; }));
+        runEventLoop(20);
+        const QStringList labels = lineChart()->graphChartView()->chart().xAxis.labels;
+        ASSERT_EQ(labels.size(), 7);
+        // The chart's days are the week the header names.
+        EXPECT_EQ(helper->dateLabel()->text(), labels.first() + QLatin1Char('-') + labels.last());
+        const auto [shown, all] = chartViews();
+        EXPECT_EQ(shown, 2);
+        EXPECT_LE(all, 4);
+    }
+}
+
 TEST_F(ReportScreens, ADaySavedElsewhereReloadsBothPages) {
     logIn();
     auto* screen = new HealthPlanDatasViewController;

@@ -92,7 +92,8 @@ void WeekHealthDataViewController::refreshHeader() {
         },
         [self] { if (self) self->refresh_->endRefreshing(); });
     // The week's two charts are made while its data is on the way (after the frame now due), and
-    // are then only given their data.
+    // are then only given their data. Each week's rows are new (with new charts); views already
+    // waiting, from a week that came without data, count.
     QTimer::singleShot(0, this, [self] {
         if (self && self->helper_) platform::ChartView::prepare(self->view(), kWeekCharts);
     });
