@@ -14,7 +14,7 @@
 //
 //   bench_record_growth                 every size, each in a fresh process
 //   bench_record_growth --size=N        one size: 10, 100, 1000 or 0 (five years)
-//   ... --screen=CLASS                  only that screen (and no list answers), e.g. under perf
+//   ... --screen=CLASS[,CLASS...]       only those screens (and no list answers), e.g. under perf
 //   ... --openings=N                    N timed openings of each screen (5)
 //   ... --grabs                         the first frame and settled each end with a whole-window
 //                                       grab on the clock (the paint a user waits for is the event
