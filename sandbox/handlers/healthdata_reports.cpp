@@ -143,9 +143,12 @@ std::vector<QJsonObject> readingsOf(Context& ctx, const QString& date) {
     return out;
 }
 
+QJsonObject answersIn(const std::optional<QJsonObject>& record) {
+    return record ? record->value(QStringLiteral("answers")).toObject() : QJsonObject();
+}
+
 QJsonObject answersOf(Context& ctx, const QString& formId, const QString& date) {
-    const auto rec = dayRecord(ctx, formId, date);
-    return rec ? rec->value(QStringLiteral("answers")).toObject() : QJsonObject();
+    return answersIn(dayRecord(ctx, formId, date));
 }
 
 QStringList answerCodes(const QJsonObject& answers, const char* key) {
@@ -305,8 +308,7 @@ StoredDays::StoredDays(Context& ctx, const QJsonObject& profile, const QDate& fi
     for (QDate d = first; d <= last; d = d.addDays(1)) {
         const int pi = periodOfDay(ctx, d);
         if (pi < 0) continue;
-        const auto rec = dayRecordIn(reports, ps[size_t(pi)].formId, dayText(d));
-        const QJsonObject answers = rec ? rec->value(QStringLiteral("answers")).toObject() : QJsonObject();
+        const QJsonObject answers = answersIn(dayRecordIn(reports, ps[size_t(pi)].formId, dayText(d)));
         if (answers.isEmpty()) continue;
         DayFacts& f = days_[d];
         f.answers = answers;

@@ -137,6 +137,13 @@ TEST_F(ControlsTest, CircularProgressShowsTheRingOfItsCurrentAppearance) {
     EXPECT_EQ(shown(*v), drawn(*v));
     auto wide = ring(0.7, QSize(200, 120));
     EXPECT_EQ(shown(*wide), drawn(*wide));
+    // Views wider or taller than their ring, the ring's edge on a half point too, with the shadow
+    // (the pictures keep the ring's columns alone).
+    for (const QSize size : {QSize(200, 120), QSize(375, 160), QSize(201, 120), QSize(120, 181)}) {
+        auto other = ring(0.7, size);
+        other->setShowShadow(true);
+        EXPECT_EQ(shown(*other), drawn(*other)) << size.width() << "x" << size.height();
+    }
 }
 
 TEST_F(ControlsTest, LineProgressAndGauge) {

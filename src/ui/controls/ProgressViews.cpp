@@ -90,8 +90,21 @@ enum RingLayer { InnerBackground, OuterBackground, Shadow, Progress, kRingLayers
 // same pixels as the fill drawn onto the view. A few rings are kept; the oldest go first.
 struct RingPicture {
     QByteArray key;
+    QRect box;                    // where the pictures stand in the view
     QImage layers[kRingLayers];   // null: the layer draws nothing
 };
+
+// The columns the ring covers, in whole points: a view wider than its ring (the week report's ring
+// spans the screen's width) keeps pictures of the ring's columns alone. Whole points, and only
+// across: each layer then falls on the same pixels as when drawn onto the view (a vertical gradient
+// moved up or down rounds its colours a step differently).
+QRect ringBox(const QSize& size) {
+    const double r = std::min(size.width(), size.height()) / 2.0;
+    const double cx = size.width() / 2.0;
+    const int left = std::max(0, int(std::floor(cx - r)));
+    const int right = std::min(size.width(), int(std::ceil(cx + r)));
+    return QRect(left, 0, right - left, size.height());
+}
 
 QByteArray ringKey(const CircularProgressView::Appearance& a, const QSize& size, qreal dpr) {
     QByteArray key;
@@ -117,13 +130,14 @@ void CircularProgressView::paintEvent(QPaintEvent*) {
     QList<RingPicture>& pictures = ringPictures();
     auto found = std::find_if(pictures.begin(), pictures.end(), [&](const RingPicture& r) { return r.key == key; });
     if (found == pictures.end()) {
-        RingPicture picture{key, {}};
+        RingPicture picture{key, ringBox(size()), {}};
         for (int layer = 0; layer < kRingLayers; ++layer) {
-            QImage image(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            QImage image(picture.box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(dpr);
             image.fill(Qt::transparent);
             QPainter ip(&image);
             ip.setRenderHint(QPainter::Antialiasing);
+            ip.translate(-picture.box.topLeft());
             if (drawLayer(ip, QSizeF(size()), layer)) {
                 ip.end();
                 picture.layers[layer] = std::move(image);
@@ -138,7 +152,7 @@ void CircularProgressView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     for (int layer = 0; layer < kRingLayers; ++layer) {
         if (layer == Progress) drawText(p, QSizeF(size()));
-        if (!found->layers[layer].isNull()) p.drawImage(QPointF(0, 0), found->layers[layer]);
+        if (!found->layers[layer].isNull()) p.drawImage(found->box.topLeft(), found->layers[layer]);
     }
 }
 
