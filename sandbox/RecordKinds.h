@@ -27,6 +27,7 @@ inline const QString plusMember = QStringLiteral("plusMember");          // the 
 
 // ---- conversations ----
 inline const QString chatSession = QStringLiteral("chatSession");        // a follow-up or free-clinic chat session
+inline const QString remarkVoice = QStringLiteral("remarkVoice");        // a recorded remark of a form: {id, voice, voiceLength, scence}
 inline const QString chatMessage = QStringLiteral("chatMessage");        // a message of a session or inquiry ("recordId")
 inline const QString chatCentreSession = QStringLiteral("chatCentreSession");   // a seeded message-centre conversation
 

@@ -33,6 +33,7 @@ inline constexpr const char* kWrongPassword = "-4";      // "用户名或密码�
 inline constexpr const char* kBadRequest = "-400";       // malformed or missing parameters
 inline constexpr const char* kUnknownOperation = "-404"; // no handler for the operation
 inline constexpr const char* kServerError = "-500";      // a handler failed
+inline constexpr const char* kIdentifierReused = "-409"; // a write's identifier came again with another body
 } // namespace codes
 
 // One request as the server received it.
@@ -60,6 +61,7 @@ struct Request {
 // The header that carries a create's identifier, made once on the device for one entry; the server
 // keeps one record per user, operation and identifier and answers a repeat with the first answer.
 inline constexpr const char* kCreateIdentifierHeader = "Idempotency-Key";
+inline constexpr qsizetype kMaxIdentifierLength = 255;
 
 // Limits of what the server takes in.
 inline constexpr qint64 kMaxApiBody = 8 * 1024 * 1024;        // any request but an object upload
@@ -171,6 +173,12 @@ public:
     std::vector<Request> received() const;
     std::vector<Request> received(const QString& operation) const;
     void clearReceived();
+    // Operations of writes that arrived without an identifier (scripted ones aside), each once: every
+    // write the app sends carries one, so tests expect none.
+    QStringList unidentifiedWrites() const;
+    void clearUnidentifiedWrites();
+    // Whether a request only reads (its answer is never kept); anything else is a write.
+    static bool isReadOperation(const Request& request);
     // Every web address (http or https) named in a JSON reply so far, in order, each once; kept
     // while requests are recorded (tests), so a test can open every page and picture handed out.
     QStringList handedOutAddresses() const;

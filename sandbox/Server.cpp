@@ -7,6 +7,7 @@
 
 #include <QAbstractHttpServer>
 #include <QCryptographicHash>
+#include <mutex>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -449,8 +450,17 @@ struct Server::Impl {
     Reply answer(Request& r);
     Reply answerObject(Request& r, const Handler* scripted);
     Reply answerApi(Request& r, const Handler* scripted);
-    std::optional<Reply> firstAnswer(const QString& userId, const QString& operation, const QString& createId);
-    void keepAnswer(const QString& userId, const QString& operation, const QString& createId, const Reply& reply);
+    struct KeptAnswer {
+        QByteArray digest;
+        QByteArray body;
+    };
+    bool writeAnswersReady = false;
+    void ensureWriteAnswers();
+    std::optional<KeptAnswer> firstAnswer(const QString& principal, const QString& operation, const QString& createId);
+    void keepAnswer(const QString& principal, const QString& operation, const QString& createId, const QByteArray& digest,
+                    const Reply& reply);
+    mutable std::mutex unidentifiedLock;
+    QStringList unidentified;   // operations of writes that came without an identifier
     void send(QHttpServerResponder& responder, const Reply& reply);
     void record(const Request& r);
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTimeUtc(); }
@@ -870,13 +880,34 @@ Reply Server::Impl::answerApi(Request& r, const Handler* scripted) {
         }
         handler = &found->handler;
     }
-    // A create that carries the device's identifier is stored once per user and identifier: a repeat
-    // (a resend after a lost answer, a second tap) gets the first answer and stores nothing new.
+    // A write that carries its entry's identifier is acted on once per user (or signed-out device),
+    // operation and identifier: a repeat (a resend after a lost answer, a second tap) gets the first
+    // answer and changes nothing; the same identifier with another body is refused.
     const QString createId = r.header(QString::fromLatin1(kCreateIdentifierHeader)).trimmed();
-    const bool once = handler != scripted && !ctx.userId.isEmpty() && !createId.isEmpty();
+    const bool write = !isReadOperation(r);
+    const QString principal = !ctx.userId.isEmpty() ? ctx.userId
+                              : !r.signedDevice().isEmpty() ? QStringLiteral("device:") + r.signedDevice()
+                                                            : QString();
+    const bool once = handler != scripted && write && !principal.isEmpty() && !createId.isEmpty();
+    // The payment provider's own notification is not the app's: it names its trade once.
+    if (write && createId.isEmpty() && handler != scripted && !r.path.endsWith(QLatin1String("/payment/alipay_notify"))) {
+        std::lock_guard<std::mutex> l(unidentifiedLock);
+        if (!unidentified.contains(r.operation)) unidentified << r.operation;
+    }
+    QByteArray digest;
     if (once) {
-        if (std::optional<Reply> first = firstAnswer(ctx.userId, r.operation, createId))
-            return *first;
+        if (createId.size() > kMaxIdentifierLength)
+            return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("提交标识无效"));
+        digest = QCryptographicHash::hash(r.query.toString(QUrl::FullyEncoded).toUtf8() + '\n' + r.body,
+                                          QCryptographicHash::Sha256);
+        if (std::optional<KeptAnswer> first = firstAnswer(principal, r.operation, createId)) {
+            if (first->digest != digest)
+                return Reply::fail(QString::fromLatin1(codes::kIdentifierReused),
+                                   QStringLiteral("该提交已处理，本次内容与首次不同，未保存；请刷新后查看"));
+            Reply kept;
+            kept.body = first->body;
+            return kept;
+        }
     }
     Reply reply;
     try {
@@ -884,31 +915,74 @@ Reply Server::Impl::answerApi(Request& r, const Handler* scripted) {
     } catch (...) {
         return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("服务器内部错误"));
     }
-    if (once) keepAnswer(ctx.userId, r.operation, createId, reply);
+    if (once) keepAnswer(principal, r.operation, createId, digest, reply);
     return reply;
 }
 
-// Only a stored create's answer is kept: a refusal stored nothing, so a repeat is tried afresh.
-std::optional<Reply> Server::Impl::firstAnswer(const QString& userId, const QString& operation, const QString& createId) {
-    db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS create_answers (user_id TEXT NOT NULL, operation TEXT NOT NULL, "
-                            "create_id TEXT NOT NULL, body BLOB NOT NULL, PRIMARY KEY (user_id, operation, create_id))"));
-    const QVariant body = db->scalar(QStringLiteral("SELECT body FROM create_answers WHERE user_id = ? AND operation = ? AND create_id = ?"),
-                                     {userId, operation, createId});
-    if (!body.isValid() || body.isNull())
-        return std::nullopt;
-    Reply reply;
-    reply.body = body.toByteArray();
-    return reply;
+// What reads: GET and HEAD, the action-style queries, and the few reads sent with a body. Anything
+// else changes the server's state.
+bool Server::isReadOperation(const Request& r) {
+    if (r.method == QLatin1String("GET") || r.method == QLatin1String("HEAD")) return true;
+    if (isActionPath(r.path))
+        return r.actionName.startsWith(QLatin1String("Query")) || r.actionName == QLatin1String("SandboxResultCode");
+    static const QStringList bodyReads = {QStringLiteral("/ks-api/payment/bind_card_infos"),
+                                          QStringLiteral("/ks-api/sci/qrcode_input")};
+    QString path = r.path;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return r.method == QLatin1String("POST") && bodyReads.contains(path);
 }
 
-void Server::Impl::keepAnswer(const QString& userId, const QString& operation, const QString& createId, const Reply& reply) {
+namespace {
+constexpr int kKeptAnswerSeconds = 24 * 3600;
+}
+
+void Server::Impl::ensureWriteAnswers() {
+    if (writeAnswersReady) return;
+    db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS write_answers (principal TEXT NOT NULL, operation TEXT NOT NULL, "
+                            "create_id TEXT NOT NULL, digest BLOB NOT NULL, body BLOB NOT NULL, kept_at INTEGER NOT NULL, "
+                            "PRIMARY KEY (principal, operation, create_id))"));
+    db->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS write_answers_kept ON write_answers (kept_at)"));
+    writeAnswersReady = true;
+}
+
+// The answer kept for a write, while it is younger than a day.
+std::optional<Server::Impl::KeptAnswer> Server::Impl::firstAnswer(const QString& principal, const QString& operation,
+                                                                  const QString& createId) {
+    ensureWriteAnswers();
+    const auto rows = db->queryMaps(QStringLiteral("SELECT digest, body FROM write_answers WHERE principal = ? AND operation = ? "
+                                                   "AND create_id = ? AND kept_at > ?"),
+                                    {principal, operation, createId, now().toSecsSinceEpoch() - kKeptAnswerSeconds});
+    if (rows.empty()) return std::nullopt;
+    return KeptAnswer{rows.front().value(QStringLiteral("digest")).toByteArray(),
+                      rows.front().value(QStringLiteral("body")).toByteArray()};
+}
+
+// Every answer of the API itself is kept, a refusal too: one answer per identifier. A failure of the
+// server (an answer that is no envelope, a handler that failed) is not: nothing was done.
+void Server::Impl::keepAnswer(const QString& principal, const QString& operation, const QString& createId,
+                              const QByteArray& digest, const Reply& reply) {
     if (reply.status != 200 || reply.noAnswer || !reply.contentType.startsWith("application/json"))
         return;
     const QJsonObject envelope = QJsonDocument::fromJson(reply.body).object();
-    if (envelope.value(QStringLiteral("result")).toString() != QLatin1String("1"))
+    const QString result = envelope.value(QStringLiteral("result")).toString();
+    if (result.isEmpty() || result == QLatin1String(codes::kServerError))
         return;
-    db->exec(QStringLiteral("INSERT OR IGNORE INTO create_answers (user_id, operation, create_id, body) VALUES (?, ?, ?, ?)"),
-             {userId, operation, createId, reply.body});
+    ensureWriteAnswers();
+    const qint64 at = now().toSecsSinceEpoch();
+    db->exec(QStringLiteral("DELETE FROM write_answers WHERE kept_at <= ?"), {at - kKeptAnswerSeconds});
+    db->exec(QStringLiteral("INSERT OR REPLACE INTO write_answers (principal, operation, create_id, digest, body, kept_at) "
+                            "VALUES (?, ?, ?, ?, ?, ?)"),
+             {principal, operation, createId, digest, reply.body, at});
+}
+
+QStringList Server::unidentifiedWrites() const {
+    std::lock_guard<std::mutex> l(d->unidentifiedLock);
+    return d->unidentified;
+}
+
+void Server::clearUnidentifiedWrites() {
+    std::lock_guard<std::mutex> l(d->unidentifiedLock);
+    d->unidentified.clear();
 }
 
 void Server::Impl::send(QHttpServerResponder& responder, const Reply& reply) {

@@ -224,7 +224,7 @@ bool CommonWebViewController::didReceiveBridgeMessage(const QString& name, const
         // A self-test page hands its finished result over; the app posts it.
         if (!body.isObject() || body.toObject().isEmpty()) return false;
         if (m_openedFromOutside) return confirmSelfTestResult(body.toObject());
-        DiseaseSelfTestViewController::submitExamResult(DiseaseTestResultModel::fromDictionary(body.toObject()));
+        submitSelfTestResult(DiseaseTestResultModel::fromDictionary(body.toObject()));
         return true;
     }
     if (name == QLatin1String("showImages")) {
@@ -269,9 +269,23 @@ bool CommonWebViewController::confirmSelfTestResult(const QJsonObject& body) {
     if (!result.examMark.isEmpty()) message += QStringLiteral("\n得分：%1").arg(result.examMark);
     if (!result.questionList.isEmpty()) message += QStringLiteral("\n答题：%1题").arg(result.questionList.size());
     message += QStringLiteral("\n确认后将保存到您的健康档案。");
+    QPointer<CommonWebViewController> self(this);
     platform::AlertController::showAlert(QStringLiteral("保存自测结果"), message, QStringLiteral("取消"),
-                                         {QStringLiteral("确认保存")}, [result](int index) {
-                                             if (index == 1) DiseaseSelfTestViewController::submitExamResult(result);
+                                         {QStringLiteral("确认保存")}, [self, result](int index) {
+                                             if (index == 1 && self) self->submitSelfTestResult(result);
                                          });
     return true;
+}
+
+// The result goes to the server, and the page hears the outcome once it is known (its
+// kestovaSelfTestOutcome(stored), when it has one): it says "submitted" only for a stored result.
+void CommonWebViewController::submitSelfTestResult(const DiseaseTestResultModel& result) {
+    QPointer<CommonWebViewController> self(this);
+    DiseaseSelfTestViewController::submitExamResult(result, m_selfTestEntry, [self](bool stored) {
+        if (!self || !self->m_webView) return;
+        self->m_webView->evaluateJavaScript(
+            stored ? QStringLiteral("window.kestovaSelfTestOutcome && window.kestovaSelfTestOutcome(true)")
+                   : QStringLiteral("window.kestovaSelfTestOutcome && window.kestovaSelfTestOutcome(false)"),
+            nullptr);
+    });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The common web page screen: a server page filling the view, with the app's query parameters
 // ("ide" and "version") added to its address. The page's script bridge and the app cookie reach
 // only pages of the platform's own hosts, and the bridge only when the opener allows it. On a page
@@ -12,6 +13,8 @@
 #include <QVariantMap>
 
 namespace platform { class NavigationController; class WebView; }
+
+struct DiseaseTestResultModel;
 
 class CommonWebViewController : public platform::ViewController {
     Q_OBJECT
@@ -93,6 +96,9 @@ private:
     bool m_allowsBridge = true;
     bool m_stopCache = false;
     bool m_openedFromOutside = false;
+    // The page's self-test result: one entry, so a second try after an unknown outcome stores it once.
+    kqrequest::Entry m_selfTestEntry;
+    void submitSelfTestResult(const DiseaseTestResultModel& result);
     QVariantMap m_shareModel;
     platform::WebView* m_webView = nullptr;
 };

@@ -193,13 +193,13 @@ void cacheEvaluations(const QString& userId, const QString& doctorId, QList<Doct
 }
 
 std::shared_ptr<KQNetWorkApi> createEvaluation(const QString& businessId, qint64 businessType, int evaluationLevel,
-                                               const QString& content, DoneBlock success, FailBlock failure) {
+                                               const QString& content, DoneBlock success, FailBlock failure, const kqrequest::Entry& entry) {
     const QJsonObject params{{QStringLiteral("businessId"), businessId},
                              {QStringLiteral("businessType"), businessType},
                              {QStringLiteral("evaluationLevel"), evaluationLevel},
                              {QStringLiteral("content"), content}};
-    return start(params, KQWebHost::createEvaluationUrl(), QStringLiteral("创建评价"), QRNRequestMethodPost,
-                 [success](const QJsonValue&) { if (success) success(); }, failure);
+    return kqrequest::start(params, KQWebHost::createEvaluationUrl(), QStringLiteral("创建评价"), QRNRequestMethodPost,
+                 [success](const QJsonValue&) { if (success) success(); }, failure, entry);
 }
 
 std::shared_ptr<KQNetWorkApi> recommendDoctors(Block<QList<Doctor>> success, FailBlock failure) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The doctor pages' server operations, each named as the platform names it. Each sends one request
 // and hands its caller the records read from the reply; failure hands the failing reply (for the
 // error texts). Blocks run on the main queue; either may be empty.
@@ -67,7 +68,7 @@ void cacheEvaluations(const QString& userId, const QString& doctorId, QList<Doct
 
 // POST "/evaluation/comment/new", "创建评价".
 std::shared_ptr<KQNetWorkApi> createEvaluation(const QString& businessId, qint64 businessType, int evaluationLevel,
-                                               const QString& content, DoneBlock success, FailBlock failure);
+                                               const QString& content, DoneBlock success, FailBlock failure, const kqrequest::Entry& entry = {});
 
 // Action "QueryRecommendDoctor": the recommended doctors (an empty list for anything but a list).
 std::shared_ptr<KQNetWorkApi> recommendDoctors(Block<QList<Doctor>> success, FailBlock failure);

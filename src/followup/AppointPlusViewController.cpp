@@ -233,5 +233,5 @@ void AppointPlusViewController::createOrder(const AppointmentOutpatientModel& sl
             if (platform::NavigationController* nav = self->navigationController()) nav->pushViewController(confirm, true);
             else delete confirm;
         },
-        [fail](bool) { fail(); });
+        [fail](bool) { fail(); }, m_entry);
 }

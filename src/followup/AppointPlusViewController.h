@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // "预约加号": a doctor's add-on outpatient numbers of this week and next week, each bookable with
 // the member right ("ReservationPlus") or through a paid order and its confirmation screen.
 #include "followup/AppointPlusModels.h"
@@ -66,4 +67,7 @@ private:
     platform::TableView* m_tableView2 = nullptr;
     platform::RefreshHeader* m_header1 = nullptr;
     platform::RefreshHeader* m_header2 = nullptr;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

@@ -92,12 +92,12 @@ std::shared_ptr<KQNetWorkApi> reservePlus(const QString& doctorId, const QString
 
 std::shared_ptr<KQNetWorkApi> orderBooking(const QString& doctorServicePriceId, const std::optional<QString>& doctorServiceDate,
                                            const QString& consultationStreamFormId,
-                                           std::function<void(const ConfirmOrderModel&)> success, Failed failure) {
+                                           std::function<void(const ConfirmOrderModel&)> success, Failed failure, const kqrequest::Entry& entry) {
     // The booking names the service by its price id only.
     QJsonObject params{{QStringLiteral("doctorServicePriceId"), doctorServicePriceId}};
     if (doctorServiceDate) params.insert(QStringLiteral("doctorServiceDate"), *doctorServiceDate);
     putIfSet(params, "consultationStreamFormId", consultationStreamFormId);
-    return start(params, KQWebHost::orderBookingUrl(), QStringLiteral("创建订单接口"), QRNRequestMethodPost,
+    return kqrequest::start(params, KQWebHost::orderBookingUrl(), QStringLiteral("创建订单接口"), QRNRequestMethodPost,
         someObject([success](const QJsonObject& o) {
             ConfirmOrderModel order = model::fromJson<ConfirmOrderModel>(o);
             order.rechargeType = 0;
@@ -108,7 +108,7 @@ std::shared_ptr<KQNetWorkApi> orderBooking(const QString& doctorServicePriceId, 
             if (model::doubleFromJson(o.value(QStringLiteral("price")), price) && std::isfinite(price)) order.price = price;
             if (success) success(order);
         }, failure),
-        refused(failure));
+        refused(failure), entry);
 }
 
 std::shared_ptr<KQNetWorkApi> doctorServices(const QString& doctorId, qint64 serviceClass,
@@ -237,12 +237,12 @@ std::shared_ptr<KQNetWorkApi> createInquiry(const QString& doctorId, const QStri
 }
 
 std::shared_ptr<KQNetWorkApi> subsequentForm(const QJsonObject& form, std::function<void(const CreateOrderModel&)> success,
-                                             Failed failure) {
-    return start(form, KQWebHost::confirmCreateSubsequentVisitUrl(), QStringLiteral("提交复诊表格"), QRNRequestMethodPost,
+                                             Failed failure, const kqrequest::Entry& entry) {
+    return kqrequest::start(form, KQWebHost::confirmCreateSubsequentVisitUrl(), QStringLiteral("提交复诊表格"), QRNRequestMethodPost,
         [success](const QJsonValue& data) {
             if (success) success(model::fromJson<CreateOrderModel>(data.toObject()));
         },
-        refused(failure));
+        refused(failure), entry);
 }
 
 // ---- the offline visit ----

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The follow-up feature's server operations: the add-on appointments, the offline consultations,
 // inquiries and their forms, the history lists, and the clean-up of uploaded files. Each sends one
 // request and hands the screen what the reply was read into. Blocks run on the main queue; either
@@ -46,7 +47,7 @@ std::shared_ptr<KQNetWorkApi> reservePlus(const QString& doctorId, const QString
 // that is no order (not an object, or empty) is unreadable.
 std::shared_ptr<KQNetWorkApi> orderBooking(const QString& doctorServicePriceId, const std::optional<QString>& doctorServiceDate,
                                            const QString& consultationStreamFormId,
-                                           std::function<void(const ConfirmOrderModel&)> success, Failed failure);
+                                           std::function<void(const ConfirmOrderModel&)> success, Failed failure, const kqrequest::Entry& entry = {});
 // "QueryDoctorService": the doctor's services of one class.
 std::shared_ptr<KQNetWorkApi> doctorServices(const QString& doctorId, qint64 serviceClass,
                                              std::function<void(const QList<InquiryServiceModel>&)> success,
@@ -95,7 +96,7 @@ std::shared_ptr<KQNetWorkApi> createInquiry(const QString& doctorId, const QStri
                                             std::function<void(const CreatedInquiry&)> success, Failed failure);
 // POST "/inquiry/form/subsequent", "提交复诊表格": the follow-up visit form; the order it made.
 std::shared_ptr<KQNetWorkApi> subsequentForm(const QJsonObject& form, std::function<void(const CreateOrderModel&)> success,
-                                             Failed failure);
+                                             Failed failure, const kqrequest::Entry& entry = {});
 
 // ---- the offline visit ----
 

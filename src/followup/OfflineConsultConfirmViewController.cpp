@@ -247,5 +247,5 @@ void OfflineConsultConfirmViewController::createOrder(const QString& priceId) {
             if (unreadable && !self) return;
             KQUtils::showHudError(QStringLiteral("创建订单失败"));
             if (self) self->chainEnded();
-        });
+        }, m_entry);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // "会诊确认": the fee form of an offline consultation the invited doctor agreed to, and the button
 // that orders the doctor's offline consultation service and opens the payment.
 #include "core/model/FollowupRecords.h"
@@ -89,4 +90,7 @@ private:
     OfflineConsultConfirmCell* m_cell = nullptr;
     QWidget* m_bottomBar = nullptr;
     platform::Button* m_aggreeButton = nullptr;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

@@ -68,12 +68,10 @@ std::shared_ptr<KQNetWorkApi> queryOptions(const QString& category, RecordBlock<
 // ---- the health file's records ----
 
 namespace {
-// The health file's operations are all posts; `create`: the request stores something new.
+// The health file's operations are all posts.
 Api send(const QJsonObject& params, const QString& url, const QString& action, KQNetWorkApi::SuccessBlock success,
-         FailBlock failure,
-         bool create = false) {
-    return (create ? kqrequest::startCreate : kqrequest::start)(params, url, action, QRNRequestMethodPost,
-                                                                std::move(success), std::move(failure));
+         FailBlock failure, const kqrequest::Entry& entry = {}) {
+    return kqrequest::start(params, url, action, QRNRequestMethodPost, std::move(success), std::move(failure), entry);
 }
 } // namespace
 
@@ -90,9 +88,9 @@ Api queryUserHealth(qint64 scence, const QString& memberId, RecordBlock<std::opt
                 std::move(failure));
 }
 
-Api modifyUserHealth(const QJsonObject& params, DoneBlock success, FailBlock failure) {
+Api modifyUserHealth(const QJsonObject& params, DoneBlock success, FailBlock failure, const kqrequest::Entry& entry) {
     return send(params, KQWebHost::baseUrl(), QStringLiteral("ModifyUserHealth"), done(std::move(success)), std::move(failure),
-                true);
+                entry);
 }
 
 Api deleteHealthFiles(const QStringList& ids, qint64 type, DoneBlock success, FailBlock failure) {
@@ -102,13 +100,12 @@ Api deleteHealthFiles(const QStringList& ids, qint64 type, DoneBlock success, Fa
 }
 
 Api createHealthImages(const QStringList& addresses, qint64 type, const QString& createTime, const QString& memberId,
-                       DoneBlock success, FailBlock failure) {
+                       DoneBlock success, FailBlock failure, const kqrequest::Entry& entry) {
     QJsonObject p{{QStringLiteral("images"), QJsonArray::fromStringList(addresses)}, {QStringLiteral("sence"), 9},
                   {QStringLiteral("type"), type}, {QStringLiteral("createTime"), createTime}};
     if (!memberId.isEmpty()) p.insert(QStringLiteral("userId"), memberId);
     return send(p, KQWebHost::baseUrl(), QStringLiteral("CreateUserHealthImage"), done(std::move(success)),
-                std::move(failure),
-                true);
+                std::move(failure), entry);
 }
 
 } // namespace healthdata::service

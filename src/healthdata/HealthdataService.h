@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The health data service: the server operations of the plan reports (the day report read and
 // save, the week report read, the option lists of the choice items) and of the health file's
 // records (vital signs and photographs). Each is named as the sandbox names it; blocks run on the
@@ -47,12 +48,12 @@ using Api = std::shared_ptr<KQNetWorkApi>;
 Api queryUserHealth(qint64 scence, const QString& memberId, RecordBlock<std::optional<QList<UserHealthModel>>> success,
                     FailBlock failure);
 // "ModifyUserHealth": stores one record.
-Api modifyUserHealth(const QJsonObject& params, DoneBlock success, FailBlock failure);
+Api modifyUserHealth(const QJsonObject& params, DoneBlock success, FailBlock failure, const kqrequest::Entry& entry = {});
 // Deletes the photographs of one image record ("sence" 9; kind 0 is sent as 5).
 Api deleteHealthFiles(const QStringList& ids, qint64 type, DoneBlock success, FailBlock failure);
 // "CreateUserHealthImage": registers uploaded photographs as one image record of entry kind `type`
 // (1..5) taken at createTime.
 Api createHealthImages(const QStringList& addresses, qint64 type, const QString& createTime, const QString& memberId,
-                       DoneBlock success, FailBlock failure);
+                       DoneBlock success, FailBlock failure, const kqrequest::Entry& entry = {});
 
 } // namespace healthdata::service

@@ -12,7 +12,6 @@
 namespace inquiry::service {
 
 using kqrequest::start;
-using kqrequest::startCreate;
 
 namespace {
 
@@ -92,16 +91,16 @@ std::shared_ptr<KQNetWorkApi> doctorServices(const QString& doctorId, qint64 ser
 }
 
 std::shared_ptr<KQNetWorkApi> orderBooking(const QString& doctorServicePriceId, const QString& inquiryId,
-                                           Block<std::optional<ConfirmOrderModel>> success, FailBlock failure) {
+                                           Block<std::optional<ConfirmOrderModel>> success, FailBlock failure, const kqrequest::Entry& entry) {
     QJsonObject params{{QStringLiteral("doctorServicePriceId"), doctorServicePriceId}};
     if (!inquiryId.isEmpty()) params.insert(QStringLiteral("inquiryId"), inquiryId);
-    return startCreate(params, KQWebHost::orderBookingUrl(), QStringLiteral("创建订单接口"), QRNRequestMethodPost,
+    return kqrequest::start(params, KQWebHost::orderBookingUrl(), QStringLiteral("创建订单接口"), QRNRequestMethodPost,
                        [success](const QJsonValue& data) {
                            if (!success) return;
                            if (!data.isObject() || data.toObject().isEmpty()) return success(std::nullopt);
                            success(model::fromJson<ConfirmOrderModel>(data.toObject()));
                        },
-                       failure);
+                       failure, entry);
 }
 
 std::shared_ptr<KQNetWorkApi> memberPlaces(const QString& doctorId, Block<qint64> success, FailBlock failure) {
@@ -112,13 +111,13 @@ std::shared_ptr<KQNetWorkApi> memberPlaces(const QString& doctorId, Block<qint64
 
 std::shared_ptr<KQNetWorkApi> createOfflineConsultation(const QString& doctorId, const QString& userName,
                                                         const QString& doctorName, Block<QString> success,
-                                                        FailBlock failure) {
+                                                        FailBlock failure, const kqrequest::Entry& entry) {
     QJsonObject params{{QStringLiteral("doctorId"), doctorId}};
     if (!userName.isEmpty()) params.insert(QStringLiteral("userName"), userName);
     if (!doctorName.isEmpty()) params.insert(QStringLiteral("doctorName"), doctorName);
-    return startCreate(params, KQWebHost::createOfflineConsultationUrl(), QStringLiteral("新建线下会诊"), QRNRequestMethodPost,
+    return kqrequest::start(params, KQWebHost::createOfflineConsultationUrl(), QStringLiteral("新建线下会诊"), QRNRequestMethodPost,
                        [success](const QJsonValue& data) { if (success) success(replyText(data.toObject(), "id")); },
-                       failure);
+                       failure, entry);
 }
 
 std::shared_ptr<KQNetWorkApi> follow(const QString& doctorId, const QString& doctorTeamId, const QString& channel,
@@ -141,15 +140,15 @@ std::shared_ptr<KQNetWorkApi> unfollow(const QString& doctorId, const QString& d
 }
 
 std::shared_ptr<KQNetWorkApi> firstVisitForm(const QJsonObject& params, const QString& actionName,
-                                             Block<std::optional<CreateOrderModel>> success, FailBlock failure) {
-    return startCreate(params, KQWebHost::modifyFirstInquiryFormUrl(), actionName, QRNRequestMethodPost, orderOf(success),
-                       failure);
+                                             Block<std::optional<CreateOrderModel>> success, FailBlock failure, const kqrequest::Entry& entry) {
+    return kqrequest::start(params, KQWebHost::modifyFirstInquiryFormUrl(), actionName, QRNRequestMethodPost, orderOf(success),
+                       failure, entry);
 }
 
 std::shared_ptr<KQNetWorkApi> subsequentForm(const QJsonObject& params, Block<std::optional<CreateOrderModel>> success,
-                                             FailBlock failure) {
-    return startCreate(params, KQWebHost::confirmCreateSubsequentVisitUrl(), QStringLiteral("提交简单问诊表格"),
-                       QRNRequestMethodPost, orderOf(success), failure);
+                                             FailBlock failure, const kqrequest::Entry& entry) {
+    return kqrequest::start(params, KQWebHost::confirmCreateSubsequentVisitUrl(), QStringLiteral("提交简单问诊表格"),
+                       QRNRequestMethodPost, orderOf(success), failure, entry);
 }
 
 std::shared_ptr<KQNetWorkApi> queryFreeClinics(int pageNo, int pageSize, Block<QList<FreeInquiryDoctor>> success,
@@ -167,12 +166,12 @@ std::shared_ptr<KQNetWorkApi> queryFreeClinics(int pageNo, int pageSize, Block<Q
 }
 
 std::shared_ptr<KQNetWorkApi> takeFreeClinic(const QString& doctorId, const QString& doctorName, const QString& userName,
-                                             Block<std::optional<FreeClinicPlace>> success, FailBlock failure) {
+                                             Block<std::optional<FreeClinicPlace>> success, FailBlock failure, const kqrequest::Entry& entry) {
     QJsonObject params;
     if (!doctorId.isNull()) params.insert(QStringLiteral("doctorId"), doctorId);
     if (!doctorName.isNull()) params.insert(QStringLiteral("doctorName"), doctorName);
     if (!userName.isNull()) params.insert(QStringLiteral("userName"), userName);
-    return startCreate(params, KQWebHost::freeInquiryUrl(), QStringLiteral("创建义诊"), QRNRequestMethodPost,
+    return kqrequest::start(params, KQWebHost::freeInquiryUrl(), QStringLiteral("创建义诊"), QRNRequestMethodPost,
                        [success](const QJsonValue& data) {
                            if (!success) return;
                            if (!data.isObject()) return success(std::nullopt);
@@ -183,7 +182,7 @@ std::shared_ptr<KQNetWorkApi> takeFreeClinic(const QString& doctorId, const QStr
                            place.order = model::fromJson<CreateOrderModel>(reply.value(QStringLiteral("createOrder")), nullptr);
                            success(place);
                        },
-                       failure);
+                       failure, entry);
 }
 
 std::shared_ptr<KQNetWorkApi> queryRecords(std::optional<qint64> type, int pageNo, int pageSize, const QString& title,

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The inquiry's server operations, each named as the platform names it. Each sends one request and
 // hands its caller the records read from the reply; failure hands the failing reply (for the error
 // texts). Blocks run on the main queue; either may be empty.
@@ -51,7 +52,7 @@ std::shared_ptr<KQNetWorkApi> doctorServices(const QString& doctorId, qint64 ser
 // POST "/order/order_booking", "创建订单接口" (a create): the order to confirm for a service price,
 // with the inquiry it is for when there is one; nullopt when the reply carries no order.
 std::shared_ptr<KQNetWorkApi> orderBooking(const QString& doctorServicePriceId, const QString& inquiryId,
-                                           Block<std::optional<ConfirmOrderModel>> success, FailBlock failure);
+                                           Block<std::optional<ConfirmOrderModel>> success, FailBlock failure, const kqrequest::Entry& entry = {});
 
 // Action "QueryMemberPlusRemainingNumber": the member add-on places left with the doctor (-1 when the
 // reply is no number).
@@ -61,7 +62,7 @@ std::shared_ptr<KQNetWorkApi> memberPlaces(const QString& doctorId, Block<qint64
 // reply names none). An empty user or doctor name is left out.
 std::shared_ptr<KQNetWorkApi> createOfflineConsultation(const QString& doctorId, const QString& userName,
                                                         const QString& doctorName, Block<QString> success,
-                                                        FailBlock failure);
+                                                        FailBlock failure, const kqrequest::Entry& entry = {});
 
 // POST "/attention", "添加关注" (the empty ids and channel left out) and DELETE "/attention",
 // "取消关注" (the doctor's id, else the team's).
@@ -73,12 +74,12 @@ std::shared_ptr<KQNetWorkApi> unfollow(const QString& doctorId, const QString& d
 // POST "/inquiry/form/first" (a create; the action name is the caller's): the order of the sent
 // first-visit form (nullopt when the reply is no object).
 std::shared_ptr<KQNetWorkApi> firstVisitForm(const QJsonObject& params, const QString& actionName,
-                                             Block<std::optional<CreateOrderModel>> success, FailBlock failure);
+                                             Block<std::optional<CreateOrderModel>> success, FailBlock failure, const kqrequest::Entry& entry = {});
 
 // POST "/inquiry/form/subsequent", "提交简单问诊表格" (a create): the order of the sent form
 // (nullopt when the reply is no object).
 std::shared_ptr<KQNetWorkApi> subsequentForm(const QJsonObject& params, Block<std::optional<CreateOrderModel>> success,
-                                             FailBlock failure);
+                                             FailBlock failure, const kqrequest::Entry& entry = {});
 
 // GET "/free_clinic/list", "查询义诊医生列表": a page of today's free-clinic doctors; a reply that is
 // no list fails.
@@ -93,7 +94,7 @@ struct FreeClinicPlace {
     CreateOrderModel order;     // its order ("createOrder")
 };
 std::shared_ptr<KQNetWorkApi> takeFreeClinic(const QString& doctorId, const QString& doctorName, const QString& userName,
-                                             Block<std::optional<FreeClinicPlace>> success, FailBlock failure);
+                                             Block<std::optional<FreeClinicPlace>> success, FailBlock failure, const kqrequest::Entry& entry = {});
 
 // GET "/user/records/list", "<title>咨询记录": a page of the user's consultation records of one type
 // (all types when type is nullopt); a reply that is no list fails.

@@ -145,5 +145,5 @@ void SimpleInquiryViewController::send() {
             if (self && self->m_sendItem) self->m_sendItem->setEnabled(true);
             if (self && self->m_remarkCell) self->m_remarkCell->markUploadsSent(false);
             KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("发送失败")));
-        });
+        }, m_entry);
 }

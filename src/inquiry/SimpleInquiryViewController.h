@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The shortest inquiry form: the purpose as text with optional photographs. Serves the simple
 // inquiry (type 13) and, opened by the asthma entry point, the asthma consultation (type 14) with
 // a text the server proposes.
@@ -64,4 +65,7 @@ private:
     QPointer<SetSubsequentVisitRemarkCell> m_remarkCell;
     QPointer<QWidget> m_header;
     QPointer<KQTitleBarButtonItem> m_sendItem;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

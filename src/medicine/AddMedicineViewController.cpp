@@ -252,7 +252,7 @@ void AddMedicineViewController::saveNew() {
         [self](const QJsonValue& reply) {
             if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
             KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("添加药品失败！请稍后重试")));
-        });
+        }, m_entry);
 }
 
 void AddMedicineViewController::showAdvice(const QString& extraMedicineId) {

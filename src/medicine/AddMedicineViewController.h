@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The extra and emergency medicine form: records a medicine taken outside the plan for the shown
 // day ("添加紧急用药") or for a past moment ("添加历史用药"), and corrects one history record
 // ("编辑历史用药": moves its time, changes the reason of an extra medicine, sets a plan dose's
@@ -90,4 +91,7 @@ private:
     QString m_time;
     QString m_reason = QStringLiteral("紧急发作");
     bool m_haveToken = true;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

@@ -269,7 +269,10 @@ void DrugHistoryAddViewController::saveAction() {
     entry.startTime = day(m_startText);
     entry.endTime = day(m_endText);
     entry.scence = 2;
-    entry.inquiryId = newUniqueText();
+    // The record's own id and its uploaded picture belong to the entry: a second 完成 after a lost
+    // answer sends the same record, so the server knows it again.
+    if (m_entryInquiryId.isEmpty()) m_entryInquiryId = newUniqueText();
+    entry.inquiryId = m_entryInquiryId;
     entry.createTime = m_selectDate.toTimeZone(platform::Clock::timeZone()).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 
     const QString key = m_record.medPicOriginalAddress;
@@ -279,13 +282,24 @@ void DrugHistoryAddViewController::saveAction() {
         send(entry.keyValues());
         return;
     }
+    if (!m_uploadedPhotoUrl.isEmpty() && m_uploadedPhotoKey == key) {
+        entry.setMedPicOriginalAddress(m_uploadedPhotoUrl);
+        entry.image = m_uploadedPhotoUrl;
+        send(entry.keyValues());
+        return;
+    }
     KQOssHelper::sharedInstance().uploadData(jpegOf(image), KQOssHelper::Image,
-        [self, entry](const QString& url) mutable {
+        [self, entry, key](const QString& url) mutable {
             // The server gets the uploaded picture's addresses, never the local key.
             entry.setMedPicOriginalAddress(url);
             entry.image = url;
             const QJsonObject body = entry.keyValues();
-            KQUtils::executeMainQueue([self, body] { if (self) self->send(body); });
+            KQUtils::executeMainQueue([self, body, key, url] {
+                if (!self) return;
+                self->m_uploadedPhotoKey = key;
+                self->m_uploadedPhotoUrl = url;
+                self->send(body);
+            });
         },
         [self](const QString&) {
             KQUtils::executeMainQueue([self] { if (self) self->setSaving(false); });
@@ -300,6 +314,9 @@ void DrugHistoryAddViewController::send(QJsonObject body) {
         [self]() {
             if (self) {
                 self->setSaving(false);
+                self->m_entryInquiryId.clear();
+                self->m_uploadedPhotoKey.clear();
+                self->m_uploadedPhotoUrl.clear();
                 medicineui::popLater(self);
             }
             KQUtils::executeMainQueue([] {
@@ -307,9 +324,13 @@ void DrugHistoryAddViewController::send(QJsonObject body) {
             });
         },
         [self](const QJsonValue& reply) {
-            if (KQNetWorkApi::isAnswerLost(reply)) KQUtils::showHudError(KQNetWorkApi::kAnswerLostMessage);
-            if (self) self->setSaving(false);
-        });
+            const bool lost = KQNetWorkApi::isAnswerLost(reply);
+            if (lost) KQUtils::showHudError(KQNetWorkApi::kAnswerLostMessage);
+            if (!self) return;
+            self->setSaving(false);
+            // Refused: the next 完成 is a record of its own. Unknown: it is this one again.
+            if (!lost) self->m_entryInquiryId.clear();
+        }, m_entry);
 }
 
 void DrugHistoryAddViewController::deleteAction() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // "添加服药情况": adds one medication record to a member's health file (time of taking, drug name
 // or photo, free-text frequency and dose, an optional period of use), or shows a stored record
 // read-only with deletion as its only action.
@@ -84,4 +85,10 @@ private:
     QPointer<platform::Button> m_addImage;
     QPointer<BlockButton> m_removePhoto;
     QList<QPointer<platform::TableViewCell>> m_rows;   // section 0 row 0, then section 1 rows 0...4
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
+    QString m_entryInquiryId;     // the record's id, made at the entry's first send
+    QString m_uploadedPhotoKey;   // the picture uploaded for the entry (its local key) and its address
+    QString m_uploadedPhotoUrl;
 };

@@ -482,7 +482,7 @@ void FirstAddMedicineViewController::doneAction() {
         [self](const QJsonValue& reply) {
             if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
             KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("提交用药信息失败！")));
-        });
+        }, m_entry);
 }
 
 void FirstAddMedicineViewController::deleteAction() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The medication plan editor: the medicine's name, one row per dose time with amount and unit, the
 // first day of reminders, the frequency with its day counts and the medication-history date. Adds
 // a plan, or reads, changes and deletes a stored one (`medicineId` set).
@@ -92,4 +93,7 @@ private:
     QPointer<HealthMedicineFrequencyCell> m_frequencyCell;
     HealthBottomButtonView* m_bottom = nullptr;
     QString m_historyInitial;   // the date the history row was given when built
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

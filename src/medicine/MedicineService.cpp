@@ -16,9 +16,9 @@ using kqrequest::reading;
 using kqrequest::recordOf;
 using kqrequest::recordsOf;
 
-Api savePlan(const HealthMedicineModel& plan, DoneBlock success, FailBlock failure) {
-    return kqrequest::startCreate(plan.saveBody(), KQWebHost::makeTokenMedicinePlanUrl(), QStringLiteral("添加用药计划"),
-                 QRNRequestMethodPut, done(std::move(success)), std::move(failure));
+Api savePlan(const HealthMedicineModel& plan, DoneBlock success, FailBlock failure, const kqrequest::Entry& entry) {
+    return kqrequest::start(plan.saveBody(), KQWebHost::makeTokenMedicinePlanUrl(), QStringLiteral("添加用药计划"),
+                 QRNRequestMethodPut, done(std::move(success)), std::move(failure), entry);
 }
 
 Api queryPlan(const QString& formId, const QString& medicineInfoId, RecordBlock<std::optional<HealthMedicineModel>> success, FailBlock failure) {
@@ -74,9 +74,9 @@ Api moveDoseTime(const QString& planId, const QString& time, qint64 type, const 
                  std::move(failure));
 }
 
-Api addExtraMedicine(const QJsonObject& params, RecordBlock<ExtraMedicineResult> success, FailBlock failure) {
-    return kqrequest::startCreate(params, KQWebHost::addMoreMedicineUrl(), QStringLiteral("添加多用药信息"), QRNRequestMethodPost,
-                 reading(std::move(success), &ExtraMedicineResult::fromJson), std::move(failure));
+Api addExtraMedicine(const QJsonObject& params, RecordBlock<ExtraMedicineResult> success, FailBlock failure, const kqrequest::Entry& entry) {
+    return kqrequest::start(params, KQWebHost::addMoreMedicineUrl(), QStringLiteral("添加多用药信息"), QRNRequestMethodPost,
+                 reading(std::move(success), &ExtraMedicineResult::fromJson), std::move(failure), entry);
 }
 
 Api deleteExtraMedicine(const QString& extraId, DoneBlock success, FailBlock failure) {
@@ -110,9 +110,9 @@ Api queryUserHealth(const QString& memberId, RecordBlock<QList<DrugHistoryRecord
                  std::move(failure));
 }
 
-Api createDrugRecord(const QJsonObject& body, DoneBlock success, FailBlock failure) {
-    return kqrequest::startCreate(body, KQWebHost::baseUrl(), QStringLiteral("CreateMedicineInfo"), QRNRequestMethodPost,
-                 done(std::move(success)), std::move(failure));
+Api createDrugRecord(const QJsonObject& body, DoneBlock success, FailBlock failure, const kqrequest::Entry& entry) {
+    return kqrequest::start(body, KQWebHost::baseUrl(), QStringLiteral("CreateMedicineInfo"), QRNRequestMethodPost,
+                 done(std::move(success)), std::move(failure), entry);
 }
 
 Api deleteHealthFiles(const QString& modifyId, DoneBlock success, FailBlock failure) {

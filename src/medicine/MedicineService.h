@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The server's medicine operations, each one KQNetWorkApi request. Blocks run on the main queue;
 // either may be empty. Success hands the reply read into its records ("nothing" where the reply is
 // not of the expected kind); failure the failing reply.
@@ -31,7 +32,7 @@ using FailBlock = std::function<void(const QJsonValue& reply)>;
 using Api = std::shared_ptr<KQNetWorkApi>;
 
 // Plans.
-Api savePlan(const HealthMedicineModel& plan, DoneBlock success, FailBlock failure);            // PUT /token_medicine/plan
+Api savePlan(const HealthMedicineModel& plan, DoneBlock success, FailBlock failure, const kqrequest::Entry& entry = {});            // PUT /token_medicine/plan
 Api queryPlan(const QString& formId, const QString& medicineInfoId, RecordBlock<std::optional<HealthMedicineModel>> success,
               FailBlock failure);
 Api deletePlan(const QString& medicineInfoId, DoneBlock success, FailBlock failure);
@@ -45,7 +46,7 @@ Api queryDaily(const QString& asthmaPlanDailyDataId, RecordBlock<std::optional<Q
 Api setDoseTaken(const QString& planId, const QString& formId, bool token, DoneBlock success, FailBlock failure);
 Api moveDoseTime(const QString& planId, const QString& time, qint64 type, const QString& actionName,
                  DoneBlock success, FailBlock failure);
-Api addExtraMedicine(const QJsonObject& params, RecordBlock<ExtraMedicineResult> success, FailBlock failure);   // POST /token_medicine/more
+Api addExtraMedicine(const QJsonObject& params, RecordBlock<ExtraMedicineResult> success, FailBlock failure, const kqrequest::Entry& entry = {});   // POST /token_medicine/more
 Api deleteExtraMedicine(const QString& extraId, DoneBlock success, FailBlock failure);
 
 // History and catalogue.
@@ -55,7 +56,7 @@ Api queryCatalogue(const QString& version, RecordBlock<std::optional<MedicineBas
 
 // The health file's medication records.
 Api queryUserHealth(const QString& memberId, RecordBlock<QList<DrugHistoryRecord>> success, FailBlock failure);      // "QueryUserHealth", scence 14
-Api createDrugRecord(const QJsonObject& body, DoneBlock success, FailBlock failure);     // "CreateMedicineInfo"
+Api createDrugRecord(const QJsonObject& body, DoneBlock success, FailBlock failure, const kqrequest::Entry& entry = {});     // "CreateMedicineInfo"
 Api deleteHealthFiles(const QString& modifyId, DoneBlock success, FailBlock failure);     // /file/batch?delete
 
 } // namespace service

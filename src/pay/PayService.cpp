@@ -7,7 +7,6 @@
 namespace pay::service {
 
 using kqrequest::start;
-using kqrequest::startCreate;
 
 namespace {
 constexpr qint64 kDefault = -1;
@@ -30,22 +29,23 @@ QJsonObject page(int pageNo, int pageSize) {
 }
 } // namespace
 
-Api payWithBalance(const ConfirmOrderModel& order, Done success, Fail failure) {
-    return startCreate(order.toParams(), KQWebHost::confirmPaymentUrl(), QStringLiteral("余额支付"), QRNRequestMethodPost,
-                       ignoring(std::move(success)), std::move(failure));
+Api payWithBalance(const ConfirmOrderModel& order, Done success, Fail failure, const kqrequest::Entry& entry) {
+    return kqrequest::start(order.toParams(), KQWebHost::confirmPaymentUrl(), QStringLiteral("余额支付"), QRNRequestMethodPost,
+                       ignoring(std::move(success)), std::move(failure), entry);
 }
 
-Api payWithBalance(const PresentedOrderModel& gift, const QString& financePassword, Done success, Fail failure) {
+Api payWithBalance(const PresentedOrderModel& gift, const QString& financePassword, Done success, Fail failure,
+                   const kqrequest::Entry& entry) {
     const QJsonObject params{{QStringLiteral("mobile"), gift.mobile},
                              {QStringLiteral("doctorServicePriceId"), gift.doctorServicePriceId},
                              {QStringLiteral("financePassword"), financePassword},
                              {QStringLiteral("channel"), PaymentChannel::kBalance}};
-    return startCreate(params, KQWebHost::confirmPaymentUrl(), QStringLiteral("转赠支付"), QRNRequestMethodPost,
-                       ignoring(std::move(success)), std::move(failure));
+    return kqrequest::start(params, KQWebHost::confirmPaymentUrl(), QStringLiteral("转赠支付"), QRNRequestMethodPost,
+                       ignoring(std::move(success)), std::move(failure), entry);
 }
 
-Api bookDeposit(const ConfirmOrderModel& order, std::function<void(const DepositBooking&)> success, Fail failure) {
-    return startCreate(order.toParams(), KQWebHost::createRechargeUrl(), QStringLiteral("创建订单"), QRNRequestMethodPost,
+Api bookDeposit(const ConfirmOrderModel& order, std::function<void(const DepositBooking&)> success, Fail failure, const kqrequest::Entry& entry) {
+    return kqrequest::start(order.toParams(), KQWebHost::createRechargeUrl(), QStringLiteral("创建订单"), QRNRequestMethodPost,
                        [success, failure](const QJsonValue& data) {
                            DepositBooking b;
                            bool isObject = false;
@@ -60,16 +60,16 @@ Api bookDeposit(const ConfirmOrderModel& order, std::function<void(const Deposit
                                b.orderGroupNo = groupNo;
                            if (success) success(b);
                        },
-                       failure);
+                       failure, entry);
 }
 
 Api payWithBankCard(const QString& outTradeNo, const QString& cardNo, const QString& bankInfoId, Done success,
-                    Fail failure) {
+                    Fail failure, const kqrequest::Entry& entry) {
     QJsonObject params{{QStringLiteral("outTradeNo"), outTradeNo}};
     if (cardNo.isEmpty()) params.insert(QStringLiteral("bankInfoId"), bankInfoId);
     else params.insert(QStringLiteral("cardNo"), cardNo);
-    return startCreate(params, KQWebHost::bankCardPaymentUrl(), QStringLiteral("银行卡支付"), QRNRequestMethodPost,
-                       ignoring(std::move(success)), std::move(failure));
+    return kqrequest::start(params, KQWebHost::bankCardPaymentUrl(), QStringLiteral("银行卡支付"), QRNRequestMethodPost,
+                       ignoring(std::move(success)), std::move(failure), entry);
 }
 
 Api queryOrderList(int pageNo, int pageSize, PageBlock<OrderListModel> done) {
@@ -166,12 +166,12 @@ Api rehabilitationServiceInfo(const QString& doctorId, const QString& doctorTeam
 }
 
 Api rehabilitationOrder(const QString& doctorId, const QString& doctorTeamId, int serviceClass,
-                        std::function<void(const PlanOrderRecord&)> success, Fail failure) {
+                        std::function<void(const PlanOrderRecord&)> success, Fail failure, const kqrequest::Entry& entry) {
     QJsonObject params;
     kqrequest::putIfSet(params, "doctorId", doctorId);
     kqrequest::putIfSet(params, "doctorTeamId", doctorTeamId);
     if (serviceClass > 0) params.insert(QStringLiteral("serviceClass"), serviceClass);
-    return startCreate(params, KQWebHost::createRehabilitationOrderUrl(), QStringLiteral("定制康复管理服务"),
+    return kqrequest::start(params, KQWebHost::createRehabilitationOrderUrl(), QStringLiteral("定制康复管理服务"),
                        QRNRequestMethodPost,
                        [success](const QJsonValue& data) {
                            // "createOrder" is the order booked for the plan; it waits for payment when
@@ -182,16 +182,16 @@ Api rehabilitationOrder(const QString& doctorId, const QString& doctorTeamId, in
                            r.order = order.toVariantMap();
                            if (success) success(r);
                        },
-                       std::move(failure));
+                       std::move(failure), entry);
 }
 
 Api asthmaOrder(const QString& doctorTeamId, const QString& doctorId, const QString& prepaidCardId,
-                std::function<void(const PlanOrderRecord&)> success, Fail failure) {
+                std::function<void(const PlanOrderRecord&)> success, Fail failure, const kqrequest::Entry& entry) {
     QJsonObject params{{QStringLiteral("type"), 1}};
     if (!doctorTeamId.isEmpty()) params.insert(QStringLiteral("doctorTeamId"), doctorTeamId);
     else if (!doctorId.isEmpty()) params.insert(QStringLiteral("doctorId"), doctorId);
     kqrequest::putIfSet(params, "prepaidCardId", prepaidCardId);
-    return startCreate(params, KQWebHost::recoveryAsthmaOrderUrl(), QStringLiteral("定制哮喘管理"), QRNRequestMethodPost,
+    return kqrequest::start(params, KQWebHost::recoveryAsthmaOrderUrl(), QStringLiteral("定制哮喘管理"), QRNRequestMethodPost,
                        [success](const QJsonValue& data) {
                            const QJsonObject d = data.toObject();
                            PlanOrderRecord r;
@@ -199,7 +199,7 @@ Api asthmaOrder(const QString& doctorTeamId, const QString& doctorId, const QStr
                            r.order = d.value(QStringLiteral("createOrder")).toObject().toVariantMap();
                            if (success) success(r);
                        },
-                       std::move(failure));
+                       std::move(failure), entry);
 }
 
 Api asthmaServiceDetail(std::function<void(const std::optional<AsthmaServiceDetail>&)> success, Fail failure) {

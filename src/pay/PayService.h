@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The server operations of orders, payments, gifts and the wallet. Each sends its request and hands
 // the screen the records read from the reply; a failing reply goes to the failure block as the
 // server sent it (for the error texts). Orders and payments are creates: they carry their entry's
@@ -32,14 +33,14 @@ struct DepositBooking {
 
 // POST "/payment/balance_payment": an order paid from the wallet ("余额支付"), or a gift paid from
 // the giver's wallet ("转赠支付").
-Api payWithBalance(const ConfirmOrderModel& order, Done success, Fail failure);
-Api payWithBalance(const PresentedOrderModel& gift, const QString& financePassword, Done success, Fail failure);
+Api payWithBalance(const ConfirmOrderModel& order, Done success, Fail failure, const kqrequest::Entry& entry = {});
+Api payWithBalance(const PresentedOrderModel& gift, const QString& financePassword, Done success, Fail failure, const kqrequest::Entry& entry = {});
 // POST "/payment/deposit_booking" ("创建订单"): books the payment of an order or a recharge. A reply
 // that is not an object fails with an empty reply.
-Api bookDeposit(const ConfirmOrderModel& order, std::function<void(const DepositBooking&)> success, Fail failure);
+Api bookDeposit(const ConfirmOrderModel& order, std::function<void(const DepositBooking&)> success, Fail failure, const kqrequest::Entry& entry = {});
 // POST "/payment/bank_card_payment" ("银行卡支付"): a typed card number, or else the bound card's id.
 Api payWithBankCard(const QString& outTradeNo, const QString& cardNo, const QString& bankInfoId, Done success,
-                    Fail failure);
+                    Fail failure, const kqrequest::Entry& entry = {});
 
 // GET "/order/order_list": one page of the user's orders, or the groups of one order group.
 Api queryOrderList(int pageNo, int pageSize, PageBlock<OrderListModel> done);
@@ -78,11 +79,11 @@ Api rehabilitationServiceInfo(const QString& doctorId, const QString& doctorTeam
                               std::function<void(const QList<RehabilitationOfferRecord>&)> success, Fail failure);
 // POST "/recovery/rehabilitation_order" ("定制康复管理服务"): books a plan (serviceClass 0: left out).
 Api rehabilitationOrder(const QString& doctorId, const QString& doctorTeamId, int serviceClass,
-                        std::function<void(const PlanOrderRecord&)> success, Fail failure);
+                        std::function<void(const PlanOrderRecord&)> success, Fail failure, const kqrequest::Entry& entry = {});
 // POST "/recovery/asthma_order" ("定制哮喘管理"): books the asthma management service with the team,
 // or else the doctor, and the prepaid card when one is given.
 Api asthmaOrder(const QString& doctorTeamId, const QString& doctorId, const QString& prepaidCardId,
-                std::function<void(const PlanOrderRecord&)> success, Fail failure);
+                std::function<void(const PlanOrderRecord&)> success, Fail failure, const kqrequest::Entry& entry = {});
 
 // GET "/user/order_detail" ("服务详情"): the bought asthma-management service; nullopt when the
 // reply is not an object.

@@ -327,7 +327,7 @@ void AddPEFViewController::doneAction() {
         [self, word](const QJsonValue& reply) {
             if (self) platform::SaveGuard::failed(self->m_bottom->doneButton());
             KQUtils::showHudError(KQNetWorkApi::failureText(reply, word + QStringLiteral("失败")));
-        });
+        }, m_entry);
 }
 
 void AddPEFViewController::resultStep(const PefSaveResult& saved) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The PEF entry: adds a reading of today or of an earlier day, changes or deletes a reading, and
 // after a save shows the advice that follows the server's grading.
 #include "core/model/HealthActionModel.h"
@@ -105,4 +106,7 @@ private:
     HealthBottomButtonView* m_bottom = nullptr;
     QString m_pefTimeString;
     QString m_pefString;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

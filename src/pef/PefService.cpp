@@ -16,17 +16,17 @@ using kqrequest::done;
 using kqrequest::reading;
 
 std::shared_ptr<KQNetWorkApi> savePef(const QJsonObject& params, RecordBlock<PefSaveResult> success,
-                                      FailBlock failure) {
-    return kqrequest::startCreate(params, KQWebHost::modifyPefUrl(), QStringLiteral("添加/修改PEF值"), QRNRequestMethodPut,
-                 reading(std::move(success), &PefSaveResult::fromJson), std::move(failure));
+                                      FailBlock failure, const kqrequest::Entry& entry) {
+    return kqrequest::start(params, KQWebHost::modifyPefUrl(), QStringLiteral("添加/修改PEF值"), QRNRequestMethodPut,
+                 reading(std::move(success), &PefSaveResult::fromJson), std::move(failure), entry);
 }
 
 std::shared_ptr<KQNetWorkApi> deletePef(const QString& pefId, const QString& actionName, DoneBlock success,
-                                        FailBlock failure) {
+                                        FailBlock failure, const kqrequest::Entry& entry) {
     QJsonObject p;
     putIfSet(p, "pefId", pefId);
-    return start(p, KQWebHost::modifyPefUrl(), actionName, QRNRequestMethodDelete, done(std::move(success)),
-                 std::move(failure));
+    return kqrequest::start(p, KQWebHost::modifyPefUrl(), actionName, QRNRequestMethodDelete, done(std::move(success)),
+                 std::move(failure), entry);
 }
 
 std::shared_ptr<KQNetWorkApi> queryEstimatePef(const QString& formId, RecordBlock<PefEstimate> success,

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The peak-flow service: the server's PEF operations, each one request named as the sandbox names
 // it, and the notifications a PEF change posts. Blocks run on the main queue; either may be empty.
 #include "core/model/DayHistoryPage.h"
@@ -32,10 +33,10 @@ using FailBlock = std::function<void(const QJsonValue& reply)>;
 using HistoryPage = DayHistoryPage<PEFHistoryModel>;
 
 // PUT "/pef", "添加/修改PEF值".
-std::shared_ptr<KQNetWorkApi> savePef(const QJsonObject& params, RecordBlock<PefSaveResult> success, FailBlock failure);
+std::shared_ptr<KQNetWorkApi> savePef(const QJsonObject& params, RecordBlock<PefSaveResult> success, FailBlock failure, const kqrequest::Entry& entry = {});
 // DELETE "/pef" with "pefId"; the action name differs by caller ("删除PEF", "删除PEF数据").
 std::shared_ptr<KQNetWorkApi> deletePef(const QString& pefId, const QString& actionName, DoneBlock success,
-                                        FailBlock failure);
+                                        FailBlock failure, const kqrequest::Entry& entry = {});
 // GET "/pef", "查询用户预测PEF值".
 std::shared_ptr<KQNetWorkApi> queryEstimatePef(const QString& recoveryPlanStreamFormId, RecordBlock<PefEstimate> success,
                                                FailBlock failure);

@@ -217,7 +217,7 @@ void HealthPlanDetailViewController::createTrailAsthmaOrderWithDoctorId(const QS
         [self](bool) {
             if (self) self->setButtonsEnabled(true);
             KQUtils::showHudError(QStringLiteral("定制失败"));
-        });
+        }, m_entry);
 }
 
 void HealthPlanDetailViewController::chargeButtonAction() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The asthma management service page: the server's description page over a purchase bar with
 // "申请免费体验" (a trial order, paid with coins when the service asks for them; without a chosen
 // doctor the user first picks a followed doctor or the platform's) and "购买收费版".
@@ -70,4 +71,7 @@ private:
     platform::Button* m_freeButton = nullptr;
     platform::Button* m_chargeButton = nullptr;
     CustomPageWidthScrollView* m_pager = nullptr;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

@@ -191,11 +191,11 @@ std::shared_ptr<KQNetWorkApi> queryAttention(std::function<void(const QList<Atte
 }
 
 std::shared_ptr<KQNetWorkApi> asthmaOrder(const QString& doctorId, const QString& doctorTeamId,
-                                          std::function<void(const AsthmaOrderResult&)> success, Failed failure) {
+                                          std::function<void(const AsthmaOrderResult&)> success, Failed failure, const kqrequest::Entry& entry) {
     QJsonObject params{{QStringLiteral("type"), 0}};
     kqrequest::putIfSet(params, "doctorId", doctorId);
     kqrequest::putIfSet(params, "doctorTeamId", doctorTeamId);
-    return start(params, KQWebHost::recoveryAsthmaOrderUrl(), QStringLiteral("定制哮喘管理"), QRNRequestMethodPost,
+    return kqrequest::start(params, KQWebHost::recoveryAsthmaOrderUrl(), QStringLiteral("定制哮喘管理"), QRNRequestMethodPost,
         [success](const QJsonValue& data) {
             const QJsonObject d = data.toObject();
             qint64 needPay = 0;
@@ -205,7 +205,7 @@ std::shared_ptr<KQNetWorkApi> asthmaOrder(const QString& doctorId, const QString
             r.createOrder = d.value(QStringLiteral("createOrder")).toObject().toVariantMap();
             if (success) success(r);
         },
-        refused(failure));
+        refused(failure), entry);
 }
 
 std::shared_ptr<KQNetWorkApi> queryTarget(const QString& formId, std::function<void(const HealthDestinationModel&)> success,

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The plan feature's server operations: each sends one request, reads the reply into the plan's
 // records and keeps the stored rows the screens show first. Blocks run on the main queue; either
 // may be empty. A reply that cannot be read is a failure (`unreadable` true, the server's own
@@ -78,7 +79,7 @@ std::shared_ptr<KQNetWorkApi> queryAttention(std::function<void(const QList<Atte
 // POST "/recovery/asthma_order", "定制哮喘管理": orders the asthma management trial (with the
 // doctor and team when they are set).
 std::shared_ptr<KQNetWorkApi> asthmaOrder(const QString& doctorId, const QString& doctorTeamId,
-                                          std::function<void(const AsthmaOrderResult&)> success, Failed failure);
+                                          std::function<void(const AsthmaOrderResult&)> success, Failed failure, const kqrequest::Entry& entry = {});
 
 // GET "/recovery/target", "查询健康目标": the health targets of plan form `formId`.
 std::shared_ptr<KQNetWorkApi> queryTarget(const QString& formId, std::function<void(const HealthDestinationModel&)> success,

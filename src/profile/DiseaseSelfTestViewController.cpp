@@ -1,5 +1,7 @@
 #include "profile/DiseaseSelfTestViewController.h"
 
+#include "core/request/KQNetWorkApi.h"
+
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
@@ -212,16 +214,26 @@ void DiseaseSelfTestViewController::openRow(int row) {
     if (navigationController()) route::open(this, page);
 }
 
-void DiseaseSelfTestViewController::submitExamResult(const DiseaseTestResultModel& result) {
-    // Sent once: a result sent again could be stored twice. A failure shows nothing of its own
-    // (the central result handling still runs) and the result is not kept.
+const QString DiseaseSelfTestViewController::kSubmitFailedText = QStringLiteral("自测结果提交失败，请稍后重试");
+
+void DiseaseSelfTestViewController::submitExamResult(const DiseaseTestResultModel& result, const kqrequest::Entry& entry,
+                                                     std::function<void(bool stored)> done) {
+    // A write of its entry: a lost answer is asked again under the same identifier, so the result
+    // is stored once; the user hears the outcome only once it is known.
     profile::service::submitDiseaseExamResult(result.keyValues(),
-        [](const SelfTestRewardRecord& reward) {
+        [done](const SelfTestRewardRecord& reward) {
             const QString message = profile::selfTestRewardMessage(reward.coin, reward.exp);
             if (!message.isEmpty()) KQUtils::showTSMessageWithTitle(QStringLiteral("疾病自测任务奖励"), message, 0);
             notify::post(SelfTestCompleted{});
             notify::post(HomeNeedsRefresh{});
-
+            if (done) done(true);
         },
-        [](const QJsonValue&) {});
+        [done](const QJsonValue& reply) {
+            // A refusal with its own message is shown by the central handling; anything else here.
+            const bool refusedWithMessage = reply.isObject() && !KQNetWorkApi::isAnswerLost(reply)
+                                            && !reply.toObject().value(QStringLiteral("message")).toString().isEmpty();
+            if (!refusedWithMessage) KQUtils::showHudError(KQNetWorkApi::failureText(reply, kSubmitFailedText));
+            if (done) done(false);
+        },
+        entry);
 }

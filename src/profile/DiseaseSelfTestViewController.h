@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The disease self-tests (view type 0), the patient-education videos (1) and a video search (2):
 // cached rows first, then the server's. A finished test's result is posted by submitExamResult.
 #include "platform/ui/views/TableView.h"
@@ -51,9 +52,13 @@ public:
     // What tapping a row does.
     void openRow(int row);
 
-    // Posts a finished test's result, once; success announces the reward and posts the two
-    // notifications, a failure shows nothing of its own.
-    static void submitExamResult(const DiseaseTestResultModel& result);
+    // Posts a finished test's result as part of `entry` (a second try after an unknown outcome names
+    // the same result); success announces the reward and posts the two notifications, a failure says
+    // so in the app's words (kSubmitFailedText, or that the outcome is not known). `done` hears the
+    // outcome once it is known: stored or not.
+    static void submitExamResult(const DiseaseTestResultModel& result, const kqrequest::Entry& entry = {},
+                                 std::function<void(bool stored)> done = {});
+    static const QString kSubmitFailedText;
 
     int numberOfRowsInSection(platform::TableView&, int) override { return int(tableArray().size()); }
     platform::TableViewCell* cellForRow(platform::TableView&, platform::IndexPath) override;

@@ -83,7 +83,7 @@ Api queryUserHealth(int scene, const QString& memberId, Block<UserHealthRecord> 
 }
 
 Api modifyUserHealth(int scene, const QString& memberId, const QString& recordId, const QString& value,
-                     Done success, FailBlock failure) {
+                     Done success, FailBlock failure, const kqrequest::Entry& entry) {
     QJsonObject p{{QStringLiteral("scence"), QString::number(scene)}};
     putIfSet(p, "id", recordId);
     // The save names the person as the query did, so a member's record is never written as the
@@ -91,8 +91,8 @@ Api modifyUserHealth(int scene, const QString& memberId, const QString& recordId
     putIfSet(p, "userId", memberId);
     const QString key = sceneFieldKey(scene);
     if (!key.isEmpty()) p.insert(key, value);
-    return start(p, KQWebHost::baseUrl(), QStringLiteral("ModifyUserHealth"), kPost, ignoring(std::move(success)),
-                 std::move(failure));
+    return kqrequest::start(p, KQWebHost::baseUrl(), QStringLiteral("ModifyUserHealth"), kPost, ignoring(std::move(success)),
+                 std::move(failure), entry);
 }
 
 Api queryDiseaseExamList(PageBlock<DiseaseSelfTestModel> success, FailBlock failure) {
@@ -118,10 +118,10 @@ Api searchVideos(const QString& keyword, qint64 pageNo, PageBlock<VideoTutorialM
                  std::move(failure));
 }
 
-Api submitDiseaseExamResult(const QJsonObject& body, Block<SelfTestRewardRecord> success, FailBlock failure) {
-    return start(body, KQWebHost::modifyDiseaseExamResultUrl(), QStringLiteral("添加用户疾病自测信息"), kPost,
+Api submitDiseaseExamResult(const QJsonObject& body, Block<SelfTestRewardRecord> success, FailBlock failure, const kqrequest::Entry& entry) {
+    return kqrequest::start(body, KQWebHost::modifyDiseaseExamResultUrl(), QStringLiteral("添加用户疾病自测信息"), kPost,
                  [success](const QJsonValue& data) { if (success) success(SelfTestRewardRecord::fromJson(data)); },
-                 std::move(failure));
+                 std::move(failure), entry);
 }
 
 } // namespace profile::service

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The server operations of the health file, the asthma file and the self-tests. Each sends its
 // request and hands the screen the records read from the reply; a failing reply goes to the
 // failure block as the server sent it. Blocks may be empty.
@@ -40,7 +41,7 @@ Api queryAsthmaBasicDoc(const QString& userId, BasicDocBlock success, FailBlock 
 // (empty: the account holder) in the query and in the save.
 Api queryUserHealth(int scene, const QString& memberId, Block<UserHealthRecord> success, FailBlock failure);
 Api modifyUserHealth(int scene, const QString& memberId, const QString& recordId, const QString& value,
-                     Done success, FailBlock failure);
+                     Done success, FailBlock failure, const kqrequest::Entry& entry = {});
 
 // Self-tests and videos: every entry of the list is handed (one that is not an object as an empty
 // record), so a page's size is the size of its reply; nullopt when the reply carried no data.
@@ -49,6 +50,6 @@ Api queryDiseaseExamList(PageBlock<DiseaseSelfTestModel> success, FailBlock fail
 Api queryVideoTutorials(qint64 pageNo, PageBlock<VideoTutorialModel> success, FailBlock failure);
 // The videos of the reply's "pevSearchs".
 Api searchVideos(const QString& keyword, qint64 pageNo, PageBlock<VideoTutorialModel> success, FailBlock failure);
-Api submitDiseaseExamResult(const QJsonObject& body, Block<SelfTestRewardRecord> success, FailBlock failure);
+Api submitDiseaseExamResult(const QJsonObject& body, Block<SelfTestRewardRecord> success, FailBlock failure, const kqrequest::Entry& entry = {});
 
 } // namespace profile::service

@@ -197,5 +197,5 @@ void UserHealthMultiHistoryAddViewController::deleteDiseaseWithIndexPath(platfor
 void UserHealthMultiHistoryAddViewController::save() {
     QPointer<UserHealthMultiHistoryAddViewController> self(this);
     profile::service::modifyUserHealth(int(m_scence), m_memberId, m_modifyId, m_selectString,
-                              [self] { if (self) profile::popScreen(self); }, {});
+                              [self] { if (self) profile::popScreen(self); }, {}, m_entry);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 
 #include "core/model/ProfileRecords.h"
 #include "platform/ui/screens/ViewController.h"
@@ -97,4 +98,7 @@ private:
     QPointer<platform::TableViewCell> m_fieldCell;
     platform::TextField* m_field = nullptr;
     KQTitleBarButtonItem* m_right = nullptr;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

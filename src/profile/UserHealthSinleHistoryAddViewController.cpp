@@ -110,5 +110,5 @@ void UserHealthSinleHistoryAddViewController::save() {
     const QString recordId = scene >= 3 ? m_modifyId : QString();
     QPointer<UserHealthSinleHistoryAddViewController> self(this);
     profile::service::modifyUserHealth(scene, m_memberId, recordId, m_select,
-                              [self] { if (self) profile::popScreen(self); }, {});
+                              [self] { if (self) profile::popScreen(self); }, {}, m_entry);
 }

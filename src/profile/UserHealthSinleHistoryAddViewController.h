@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // A single-choice entry of the health file (marital status, career, smoking, drinking).
 
 #include "core/model/ProfileRecords.h"
@@ -50,4 +51,7 @@ private:
     platform::Label* m_caption = nullptr;
     platform::PickerView* m_picker = nullptr;
     KQTitleBarButtonItem* m_right = nullptr;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

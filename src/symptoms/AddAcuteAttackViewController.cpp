@@ -284,7 +284,7 @@ void AddAcuteAttackViewController::doneAction(platform::Button* button) {
         [pressed](const QJsonValue& reply) {
             if (pressed) platform::SaveGuard::failed(pressed);
             KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("添加急性发作失败")));
-        });
+        }, m_entry);
 }
 
 void AddAcuteAttackViewController::resultStep(const QString& level) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The acute-attack entry: time, an optional peak-flow reading, the three attack items and the
 // treatments; the server grades the saved attack and the screen shows the advice that follows.
 #include "core/model/SymptomModels.h"
@@ -72,4 +73,7 @@ private:
     QStringList m_measure;
     platform::TableView* m_table = nullptr;
     HealthBottomButtonView* m_bottom = nullptr;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

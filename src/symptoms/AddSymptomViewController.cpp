@@ -424,7 +424,7 @@ void AddSymptomViewController::addButtonAction(platform::Button* button) {
         [pressed, word](const QJsonValue& reply) {
             if (pressed) platform::SaveGuard::failed(pressed);
             KQUtils::showHudError(KQNetWorkApi::failureText(reply, word + QStringLiteral("失败")));
-        });
+        }, m_entry);
 }
 
 void AddSymptomViewController::resultStep(const QString& level, const QString& seizureId) {

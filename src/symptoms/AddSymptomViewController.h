@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The symptom entry: adds or edits one symptom record (time, symptoms, acute-attack items with
 // treatment, cause), sends it, and turns the server's level into advice.
 #include "core/model/SymptomModels.h"
@@ -103,4 +104,7 @@ private:
     symptoms::SymptomForm m_form;
     platform::TableView* m_table = nullptr;
     HealthBottomButtonView* m_bottom = nullptr;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

@@ -14,9 +14,9 @@ using kqrequest::recordOf;
 using kqrequest::recordsOf;
 
 std::shared_ptr<KQNetWorkApi> saveSymptom(const QJsonObject& body, const QString& actionName,
-                                          RecordBlock<SymptomSaveResult> success, FailBlock failure) {
-    return kqrequest::startCreate(body, KQWebHost::queryAsthmaSymptomUrl(), actionName, QRNRequestMethodPut,
-                 reading(std::move(success), &SymptomSaveResult::fromJson), std::move(failure));
+                                          RecordBlock<SymptomSaveResult> success, FailBlock failure, const kqrequest::Entry& entry) {
+    return kqrequest::start(body, KQWebHost::queryAsthmaSymptomUrl(), actionName, QRNRequestMethodPut,
+                 reading(std::move(success), &SymptomSaveResult::fromJson), std::move(failure), entry);
 }
 
 std::shared_ptr<KQNetWorkApi> deleteSymptom(const QString& symptomId, DoneBlock success, FailBlock failure) {
@@ -78,9 +78,9 @@ std::shared_ptr<KQNetWorkApi> querySymptomHistory(const QString& formId, const Q
 }
 
 std::shared_ptr<KQNetWorkApi> saveAcuteAttack(const QJsonObject& body, RecordBlock<SymptomSaveResult> success,
-                                              FailBlock failure) {
-    return kqrequest::startCreate(body, KQWebHost::modifyAcuteAttackUrl(), QStringLiteral("添加/修改急性发作"), QRNRequestMethodPut,
-                 reading(std::move(success), &SymptomSaveResult::fromJson), std::move(failure));
+                                              FailBlock failure, const kqrequest::Entry& entry) {
+    return kqrequest::start(body, KQWebHost::modifyAcuteAttackUrl(), QStringLiteral("添加/修改急性发作"), QRNRequestMethodPut,
+                 reading(std::move(success), &SymptomSaveResult::fromJson), std::move(failure), entry);
 }
 
 std::shared_ptr<KQNetWorkApi> queryAcuteAttackDetail(const QString& seizureId, const QString& formId,

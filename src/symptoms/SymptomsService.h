@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The server's symptom, acute-attack and trigger operations, each one KQNetWorkApi request.
 // Blocks run on the main queue; either may be empty. Success hands the reply read into its records
 // ("nothing" where the reply is not of the expected kind); failure the failing reply.
@@ -29,7 +30,7 @@ using FailBlock = std::function<void(const QJsonValue& reply)>;
 // PUT "/asthma/symptom" with a ready body and the caller's action label.
 std::shared_ptr<KQNetWorkApi> saveSymptom(const QJsonObject& body, const QString& actionName,
                                           RecordBlock<SymptomSaveResult> success,
-                                          FailBlock failure);
+                                          FailBlock failure, const kqrequest::Entry& entry = {});
 // DELETE "/asthma/symptom", "删除症状".
 std::shared_ptr<KQNetWorkApi> deleteSymptom(const QString& symptomId, DoneBlock success, FailBlock failure);
 // GET "/asthma/symptom/detail", "查询症状详情": one symptom record.
@@ -50,7 +51,7 @@ std::shared_ptr<KQNetWorkApi> querySymptomHistory(const QString& recoveryPlanStr
                                                   RecordBlock<HistoryPage> success, FailBlock failure);
 
 // PUT "/seizure", "添加/修改急性发作".
-std::shared_ptr<KQNetWorkApi> saveAcuteAttack(const QJsonObject& body, RecordBlock<SymptomSaveResult> success, FailBlock failure);
+std::shared_ptr<KQNetWorkApi> saveAcuteAttack(const QJsonObject& body, RecordBlock<SymptomSaveResult> success, FailBlock failure, const kqrequest::Entry& entry = {});
 // GET "/seizure/detail", "查询急性发作详情" (with "newVersion" true).
 std::shared_ptr<KQNetWorkApi> queryAcuteAttackDetail(const QString& seizureId, const QString& recoveryPlanStreamFormId,
                                                      const QString& asthmaPlanDailyDataId,

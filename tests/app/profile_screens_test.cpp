@@ -22,6 +22,7 @@
 #include "profile/BasicHealthDataViewController.h"
 #include "profile/DiseaseSelfTestViewController.h"
 #include "core/model/Store.h"
+#include "core/request/KQNetWorkApi.h"
 #include "profile/HealthProfileViewController.h"
 #include "profile/PastHistoryViewController.h"
 #include "profile/ProfileService.h"
@@ -570,9 +571,12 @@ TEST_F(ProfileScreensTest, SelfTestPagesGetTheBridgeOnlyOnPlatformHosts) {
     EXPECT_FALSE(top(nav)->property("allowsBridge").toBool());
 }
 
-// A result is sent once: a request that got no answer is not sent again (it may have been stored)
-// and its failure shows nothing; a success announces the reward and posts its notification.
-TEST_F(ProfileScreensTest, ResultIsSentOnceAndItsFailureShowsNothing) {
+// A result is stored once and its outcome is told only once it is known: an answer that is not the
+// API's is asked again under the same identifier while the write's time lasts, then the user is told
+// in the app's words and the caller hears "not stored"; the next try of the same entry names the
+// same result, and a success announces the reward and posts its notification.
+TEST_F(ProfileScreensTest, ResultIsStoredOnceAndItsOutcomeToldWhenKnown) {
+    KQNetWorkApi::setTimeoutIntervalForTesting(1.0);
     int completions = 0;
     QObject observer;
     notify::observe<SelfTestCompleted>(&observer, [&] { ++completions; });
@@ -580,20 +584,37 @@ TEST_F(ProfileScreensTest, ResultIsSentOnceAndItsFailureShowsNothing) {
     DiseaseTestResultModel result;
     result.selfExamInfoId = QStringLiteral("3");
     result.examMark = QStringLiteral("20");
-    DiseaseSelfTestViewController::submitExamResult(result);
-    ASSERT_TRUE(waitUntil([&] { return server().received(kResultPost).size() == 1; }));
-    runEventLoop(200);
-    EXPECT_EQ(server().received(kResultPost).size(), 1u);
+    kqrequest::Entry entry;
+    std::vector<bool> outcomes;
+    DiseaseSelfTestViewController::submitExamResult(result, entry, [&](bool stored) { outcomes.push_back(stored); });
+    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 1; }, 10000));
+    EXPECT_FALSE(outcomes.front());
+    const auto sent = server().received(kResultPost);
+    ASSERT_GE(sent.size(), 2u) << "asked again while it was unknown";
+    const QString id = sent.front().header(QString::fromLatin1(KQNetWorkApi::kCreateIdentifierHeader));
+    EXPECT_FALSE(id.isEmpty());
+    for (const auto& r : sent) EXPECT_EQ(r.header(QString::fromLatin1(KQNetWorkApi::kCreateIdentifierHeader)), id);
     EXPECT_EQ(completions, 0);
-    EXPECT_FALSE(hudShowedError(QStringLiteral("自测结果提交失败，请稍后重试")));
+    EXPECT_TRUE(hudShowedError(KQNetWorkApi::kAnswerLostMessage));
     EXPECT_EQ(platform::MessageBar::current(), nullptr);
 
     server().script(kResultPost, sandbox::Reply::ok(QJsonObject{{"coin", 2}, {"exp", 10}}));
-    DiseaseSelfTestViewController::submitExamResult(result);
+    DiseaseSelfTestViewController::submitExamResult(result, entry, [&](bool stored) { outcomes.push_back(stored); });
     ASSERT_TRUE(waitUntil([&] { return completions == 1; }));
-    EXPECT_EQ(bodies(kResultPost).at(1), (QJsonObject{{"selfExamInfoId", "3"}, {"examMark", "20"}}));
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_TRUE(outcomes.back());
+    EXPECT_EQ(server().received(kResultPost).back().header(QString::fromLatin1(KQNetWorkApi::kCreateIdentifierHeader)), id);
+    EXPECT_EQ(bodies(kResultPost).back(), (QJsonObject{{"selfExamInfoId", "3"}, {"examMark", "20"}}));
     ASSERT_TRUE(waitUntil([] { return platform::MessageBar::current() != nullptr; }));
     EXPECT_EQ(platform::MessageBar::current()->subtitle(), QStringLiteral("恭喜您获得2个金币 10经验值"));
+
+    // A refusal without words of its own is told in the app's.
+    server().script(kResultPost, sandbox::Reply::raw("{\"result\":\"-3\"}", 200, "application/json"));
+    DiseaseSelfTestViewController::submitExamResult(result, {}, [&](bool stored) { outcomes.push_back(stored); });
+    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 3; }));
+    EXPECT_FALSE(outcomes.back());
+    EXPECT_TRUE(hudShowedError(DiseaseSelfTestViewController::kSubmitFailedText));
+    KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
 }
 
 // The lists as their openers make them: the self-tests with pull-to-refresh and load-more, the

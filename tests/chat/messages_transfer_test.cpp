@@ -1,5 +1,6 @@
 // Receiving once with receipts, sending with the server's id, and read receipts.
 #include "messages_fixture.h"
+#include "core/request/KQNetWorkApi.h"
 
 #include "chat/ChatStore.h"
 #include "core/model/Store.h"
@@ -67,7 +68,9 @@ TEST_F(MessagesTransferTest, AFinalOpinionAloneIsAnnouncedLaterAndAMessageWithou
     KS_TRY_VERIFY(!server().received(QStringLiteral("GET /ks-api/message_center/list")).empty());
     KS_TRY_VERIFY(KQMessage::existMessageWithId(QStringLiteral("f1")));
     // Stored at once, announced two seconds after it was stored (however slow the machine).
-    if (sinceReceived.elapsed() < 1500) EXPECT_EQ(intoDb->count, 0) << "the final opinion waits 2 seconds";
+    if (sinceReceived.elapsed() < 1500) {
+        EXPECT_EQ(intoDb->count, 0) << "the final opinion waits 2 seconds";
+    }
     KS_TRY_VERIFY(intoDb->count == 1);
     EXPECT_GE(sinceReceived.elapsed(), 1800) << "the final opinion waits 2 seconds (a coarse timer may fire 5% early)";
 }
@@ -243,7 +246,8 @@ TEST_F(MessagesTransferTest, UnfinishedSendsAreSettledByTheirTemporaryIdAndResen
     EXPECT_EQ(serverCopies(me), 1);
     KS_TRY_VERIFY(!KQMessage::queryMessageWithId(QStringLiteral("lost-answer")).has_value());
     EXPECT_EQ(KQMessage::queryMessageWithId(serverId)->content, QStringLiteral("已经好多了"));
-    EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/message")).size(), 2u);
+    // The 502s were asked again under the same temporary id, then the resend: one message.
+    EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/message")).size(), std::size_t(2 + KQNetWorkApi::kMaxRepeats));
 
     // Left by an earlier run: one the server stored (the app was killed before it kept the copy,
     // so the row is still new), one that never reached it. Settling asks, sends nothing, and only

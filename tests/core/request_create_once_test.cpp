@@ -1,6 +1,7 @@
-// A create reaches the server once whatever the network does to its answer: the request carries the
-// entry's identifier, the sandbox keeps one record per user and identifier, and a lost answer is
-// asked for again with the same identifier. Through a fault proxy that acts after the server did.
+// A write reaches the server once whatever the network does to its answer: the request carries its
+// entry's identifier, the sandbox keeps one answer per user, operation and identifier, and a lost
+// answer (a gateway's 5xx and a body that is not the API's among them) is asked for again with the
+// same identifier while the write's time lasts. Through a fault proxy that acts after the server did.
 #include "request_fixture.h"
 
 #include "core/request/KQRequestStart.h"
@@ -23,110 +24,138 @@ protected:
         server().db().updateProfile(m_userId, QJsonObject{{"actTest", true}, {"pefInit", true}, {"pefPredicted", 500}});
         m_proxy = std::make_unique<FaultProxy>(server().port());
         ASSERT_TRUE(m_proxy->listen());
-        KQNetWorkApi::forgetOpenCreates();
         KQNetWorkApi::setTimeoutIntervalForTesting(1.0);
     }
     void TearDown() override {
-        KQNetWorkApi::forgetOpenCreates();
         CoreRequestTest::TearDown();
         m_proxy.reset();
     }
     std::size_t readings() { return server().db().listRecords(m_userId, sandbox::kind::pef).size(); }
-    // Saves a reading through the proxy; a create unless `plain`.
-    std::shared_ptr<Outcome> save(qint64 value, bool plain = false) {
+    // Saves a reading through the proxy as part of `entry`.
+    std::shared_ptr<Outcome> save(qint64 value, const kqrequest::Entry& entry = {}) {
         auto api = KQNetWorkApi::create(QJsonObject{{"estimatePEF", value}, {"date", "08:00"}},
                                         m_proxy->baseUrl() + QStringLiteral("/ks-api/pef"), QStringLiteral("添加/修改PEF值"));
         api->setRequestMethod(QRNRequestMethodPut);
-        if (!plain) api->markAsCreate();
+        api->setEntry(entry);
         m_last = api;
         auto out = run(api);
         EXPECT_TRUE(waitUntil([&] { return out->done(); }, 15000));
         return out;
+    }
+    QString sentIdentifier(std::size_t fromEnd = 0) {
+        const auto sent = server().received(QStringLiteral("PUT /ks-api/pef"));
+        if (sent.size() <= fromEnd) return QString();
+        return sent[sent.size() - 1 - fromEnd].header(QString::fromLatin1(KQNetWorkApi::kCreateIdentifierHeader));
     }
     QString m_userId;
     std::unique_ptr<FaultProxy> m_proxy;
     std::shared_ptr<KQNetWorkApi> m_last;
 };
 
-// Every way of losing the answer after the server stored the reading: one reading, and the user's
-// success block runs once with the server's answer.
+// Every way of losing the answer after the server stored the reading, a gateway's 502 with its HTML
+// page among them: one reading, and the success block runs once with the server's answer.
 TEST_F(CreateOnceTest, LostAnswerIsAskedForAgainAndStoredOnce) {
-    const struct { FaultProxy::Mode mode; const char* name; } cases[] = {
-        {FaultProxy::Drop, "drop"}, {FaultProxy::Reset, "reset"}, {FaultProxy::Half, "half"}, {FaultProxy::Stall, "stall"}};
     std::size_t before = readings();
-    for (const auto& c : cases) {
+    for (const auto& c : FaultProxy::kLostAnswers) {
         SCOPED_TRACE(c.name);
         const int sentBefore = m_proxy->forwarded("PUT", "/ks-api/pef");
         m_proxy->fault("PUT", "/ks-api/pef", c.mode);
-        auto out = save(400 + readings());
+        auto out = save(400 + qint64(readings()));
         EXPECT_EQ(out->successes, 1);
         EXPECT_EQ(out->failures, 0);
         EXPECT_FALSE(out->data.toObject().value("pefId").toString().isEmpty());
-        // The server saw the request more than once and stored it once.
+        // The server saw the request more than once and stored it once, each send naming one entry.
         EXPECT_GE(m_proxy->forwarded("PUT", "/ks-api/pef") - sentBefore, 2);
         EXPECT_EQ(readings(), before + 1);
+        EXPECT_FALSE(m_last->createIdentifier().isEmpty());
+        EXPECT_EQ(sentIdentifier(0), m_last->createIdentifier());
+        EXPECT_EQ(sentIdentifier(1), m_last->createIdentifier());
         before = readings();
     }
-    // Every send of one entry named the same identifier.
-    const auto sent = server().received(QStringLiteral("PUT /ks-api/pef"));
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back().header(QString::fromLatin1(KQNetWorkApi::kCreateIdentifierHeader)), m_last->createIdentifier());
-    EXPECT_EQ(sent[sent.size() - 2].header(QString::fromLatin1(KQNetWorkApi::kCreateIdentifierHeader)), m_last->createIdentifier());
 }
 
-// Without the identifier (what every create did before), a dropped connection is sent again by the
-// transport itself and the server stores the reading twice; a request that is no create still
-// carries no identifier and behaves as it always did.
-TEST_F(CreateOnceTest, PlainRequestCarriesNoIdentifierAndIsResentByTheTransport) {
-    m_proxy->fault("PUT", "/ks-api/pef", FaultProxy::Drop);
-    auto out = save(420, /*plain*/ true);
-    EXPECT_EQ(out->successes, 1);
-    EXPECT_TRUE(server().received(QStringLiteral("PUT /ks-api/pef")).back()
-                    .header(QString::fromLatin1(KQNetWorkApi::kCreateIdentifierHeader)).isEmpty());
-    EXPECT_EQ(m_proxy->forwarded("PUT", "/ks-api/pef"), 2);
+// No answer of the API ever comes (cut replies, or a gateway answering 502 after the server acted):
+// the failure says the reading may be stored, the entry stays open, and its next send (a second
+// 确认) names the same reading, so the server keeps one. After the answer, the entry's next send is
+// a reading of its own.
+TEST_F(CreateOnceTest, UnansweredWriteLeavesItsEntryOpenAndItsRepeatStoresNothingNew) {
+    for (FaultProxy::Mode mode : {FaultProxy::Half, FaultProxy::BadGateway}) {
+        SCOPED_TRACE(int(mode));
+        const std::size_t before = readings();
+        kqrequest::Entry entry;
+        m_proxy->fault("PUT", "/ks-api/pef", mode, FaultProxy::kEvery);
+        auto first = save(430, entry);
+        EXPECT_EQ(first->successes, 0);
+        ASSERT_EQ(first->failures, 1);
+        EXPECT_TRUE(KQNetWorkApi::isAnswerLost(first->reply));
+        EXPECT_EQ(KQNetWorkApi::failureText(first->reply, QStringLiteral("添加PEF失败")), KQNetWorkApi::kAnswerLostMessage);
+        EXPECT_TRUE(entry.isOpen());
+        EXPECT_EQ(readings(), before + 1);   // the server has it
+        const QString id = m_last->createIdentifier();
+        EXPECT_EQ(entry.identifier(), id);
+
+        m_proxy->clearFaults();
+        auto again = save(430, entry);
+        EXPECT_EQ(again->successes, 1);
+        EXPECT_EQ(m_last->createIdentifier(), id);
+        EXPECT_EQ(readings(), before + 1);
+        EXPECT_FALSE(entry.isOpen());
+
+        // Answered: the same values once more are a new reading.
+        auto next = save(430, entry);
+        EXPECT_EQ(next->successes, 1);
+        EXPECT_NE(m_last->createIdentifier(), id);
+        EXPECT_EQ(readings(), before + 2);
+    }
+}
+
+// The identifier belongs to the entry, not to what is sent: two entries with the same values are two
+// readings, and a changed body under an open entry's identifier is refused by the server and stores
+// nothing (the user sees the server's words, and the next send is a new entry).
+TEST_F(CreateOnceTest, IdentifierBelongsToTheEntryNotToTheBody) {
+    EXPECT_EQ(save(455)->successes, 1);
+    EXPECT_EQ(save(455)->successes, 1);
     EXPECT_EQ(readings(), 2u);
+
+    kqrequest::Entry entry;
+    m_proxy->fault("PUT", "/ks-api/pef", FaultProxy::Drop, FaultProxy::kEvery);
+    EXPECT_TRUE(KQNetWorkApi::isAnswerLost(save(460, entry)->reply));
+    EXPECT_EQ(readings(), 3u);
+    m_proxy->clearFaults();
+    auto changed = save(470, entry);
+    ASSERT_EQ(changed->failures, 1);
+    EXPECT_FALSE(KQNetWorkApi::isAnswerLost(changed->reply));
+    EXPECT_FALSE(changed->reply.toObject().value("message").toString().isEmpty());
+    EXPECT_EQ(readings(), 3u);
+    EXPECT_FALSE(entry.isOpen());
 }
 
-// No answer ever comes: the failure says the record may be stored, and the next send of the same
-// entry (a second 确认) names the same record, so the server keeps one. A new entry after an answer
-// gets a new identifier and is a record of its own.
-TEST_F(CreateOnceTest, UnansweredCreateIsReportedUncertainAndItsRepeatStoresNothingNew) {
-    m_proxy->fault("PUT", "/ks-api/pef", FaultProxy::Half, 1 + KQNetWorkApi::kCreateRepeats);
-    auto first = save(430);
-    EXPECT_EQ(first->successes, 0);
-    ASSERT_EQ(first->failures, 1);
-    EXPECT_TRUE(KQNetWorkApi::isAnswerLost(first->reply));
-    EXPECT_EQ(KQNetWorkApi::failureText(first->reply, QStringLiteral("添加PEF失败")), KQNetWorkApi::kAnswerLostMessage);
-    EXPECT_EQ(readings(), 1u);   // the server has it
-    const QString id = m_last->createIdentifier();
-
-    auto again = save(430);
-    EXPECT_EQ(again->successes, 1);
-    EXPECT_EQ(m_last->createIdentifier(), id);
-    EXPECT_EQ(readings(), 1u);
-
-    // Answered: the same values once more are a new reading.
-    auto next = save(430);
-    EXPECT_EQ(next->successes, 1);
-    EXPECT_NE(m_last->createIdentifier(), id);
-    EXPECT_EQ(readings(), 2u);
-}
-
-// A refusal or a 500 is an answer: nothing was stored, the failure is a plain one, nothing is
-// repeated behind the user's back.
-TEST_F(CreateOnceTest, AnsweredFailureIsPlainAndNotRepeated) {
+// A refusal is an answer: nothing was stored, the failure is a plain one, nothing is repeated
+// behind the user's back. A 500 of a gateway before the server acted is repeated and stored once.
+TEST_F(CreateOnceTest, RefusalIsPlainAndNotRepeatedAndAGatewayErrorIsRepeated) {
     m_proxy->fault("PUT", "/ks-api/pef", FaultProxy::Error500);
     auto out = save(440);
-    ASSERT_EQ(out->failures, 1);
-    EXPECT_FALSE(KQNetWorkApi::isAnswerLost(out->reply));
-    EXPECT_EQ(m_proxy->seen("PUT", "/ks-api/pef"), 1);
-    EXPECT_EQ(readings(), 0u);
+    EXPECT_EQ(out->successes, 1);
+    EXPECT_EQ(m_proxy->seen("PUT", "/ks-api/pef"), 2);
+    EXPECT_EQ(readings(), 1u);
 
     auto refused = save(5000);   // out of range: the server refuses
     ASSERT_EQ(refused->failures, 1);
     EXPECT_FALSE(KQNetWorkApi::isAnswerLost(refused->reply));
-    EXPECT_EQ(m_proxy->seen("PUT", "/ks-api/pef"), 2);
-    EXPECT_EQ(readings(), 0u);
+    EXPECT_EQ(m_proxy->seen("PUT", "/ks-api/pef"), 3);
+    EXPECT_EQ(readings(), 1u);
+}
+
+// A write's repeats share one time: a server that stops answering gets a few sends whose waits add
+// up to that time, not a full time-out each.
+TEST_F(CreateOnceTest, StalledWriteIsRepeatedWithinItsOneTime) {
+    m_proxy->fault("PUT", "/ks-api/pef", FaultProxy::Stall, FaultProxy::kEvery);
+    auto out = save(480);
+    ASSERT_EQ(out->failures, 1);
+    EXPECT_TRUE(KQNetWorkApi::isAnswerLost(out->reply));
+    EXPECT_GE(m_proxy->forwarded("PUT", "/ks-api/pef"), 2);
+    EXPECT_LE(m_proxy->forwarded("PUT", "/ks-api/pef"), 1 + KQNetWorkApi::kMaxRepeats);
+    EXPECT_EQ(readings(), 1u);
 }
 
 } // namespace

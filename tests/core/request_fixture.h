@@ -3,6 +3,7 @@
 // the in-process sandbox, a reachable network, a session read back from this test's fresh home.
 #include "support/SignedInFixture.h"
 
+#include "core/endpoints/KQOperations.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -22,6 +23,10 @@ protected:
     CoreRequestTest() : SignedInTest(Start::SignedOut) {}
     void SetUp() override {
         SignedInTest::SetUp();
+        // The request layer's own tests send to made-up operations of their scripted server: reads.
+        kqoperations::declareForTesting({{"GET", "/", kqoperations::Kind::Read}, {"POST", "/", kqoperations::Kind::Read},
+                                         {"PUT", "/", kqoperations::Kind::Read}, {"DELETE", "/", kqoperations::Kind::Read},
+                                         {kqoperations::kAction, "Nobody", kqoperations::Kind::Read}});
         KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
         auto logs = m_logs;
         KQNetWorkApi::setLogWriter([logs](const QString& name, const QString& detail) {
@@ -35,6 +40,7 @@ protected:
         platform::Reachability::shared().setStatusForTesting(platform::Reachability::ReachableViaWiFi);
         // Replies and delayed blocks of this test settle while the server still answers.
         SignedInTest::TearDown();
+        kqoperations::declareForTesting({});
     }
 
     // Logs the demo user in on the session (identity and tokens, as the login hand-over stores them).

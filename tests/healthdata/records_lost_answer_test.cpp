@@ -63,7 +63,7 @@ TEST_F(RecordLostAnswerTest, SaveWhoseAnswerIsLostIsStoredOnceAndTheFormLeaves) 
 }
 
 TEST_F(RecordLostAnswerTest, SecondSaveAfterAnUnansweredOneStoresNothingNew) {
-    m_proxy->fault(QStringLiteral("POST"), QStringLiteral("/ks-api/api/"), FaultProxy::Half, 1 + KQNetWorkApi::kCreateRepeats);
+    m_proxy->fault(QStringLiteral("POST"), QStringLiteral("/ks-api/api/"), FaultProxy::Half, FaultProxy::kEvery);
     platform::ViewController* opener = nullptr;
     BloodPressAddViewController* form = openFilledForm(&opener);
     form->saveAction();
@@ -73,6 +73,7 @@ TEST_F(RecordLostAnswerTest, SecondSaveAfterAnUnansweredOneStoresNothingNew) {
     EXPECT_TRUE(form->rightBarButton()->isEnabled());
     EXPECT_EQ(stored(), 1u);
 
+    m_proxy->clearFaults();
     form->saveAction();
     EXPECT_TRUE(waitUntil([&] { return opener->navigationController()->topViewController() == opener; }));
     EXPECT_EQ(stored(), 1u);

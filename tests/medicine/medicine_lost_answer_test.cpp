@@ -74,7 +74,7 @@ TEST_F(MedicineLostAnswerTest, PlanWhoseAnswerIsLostIsStoredOnceAndListedOnce) {
 // The server stopped answering: the user is told the plan may be saved; the second 完成 gives one
 // plan, not two identical ones.
 TEST_F(MedicineLostAnswerTest, SecondDoneAfterAnUnansweredSaveGivesOnePlan) {
-    m_proxy->fault(QStringLiteral("PUT"), QStringLiteral("/ks-api/token_medicine/plan"), FaultProxy::Stall, 1 + KQNetWorkApi::kCreateRepeats);
+    m_proxy->fault(QStringLiteral("PUT"), QStringLiteral("/ks-api/token_medicine/plan"), FaultProxy::Stall, FaultProxy::kEvery);
     platform::NavigationController* nav = nullptr;
     FirstAddMedicineViewController* editor = openFilledEditor(&nav);
     tapDone(editor);
@@ -83,6 +83,7 @@ TEST_F(MedicineLostAnswerTest, SecondDoneAfterAnUnansweredSaveGivesOnePlan) {
     EXPECT_EQ(nav->topViewController(), editor);
     EXPECT_EQ(stored(), 1u);
 
+    m_proxy->clearFaults();
     tapDone(editor);
     ASSERT_TRUE(waitUntil([&] { return planList(nav) != nullptr; }));
     EXPECT_TRUE(waitUntil([&] { return planList(nav)->medicinePlanModelList().size() == 1; }));

@@ -59,7 +59,7 @@ TEST_F(OrderLostAnswerTest, OrderWhoseAnswerIsLostIsBookedOnce) {
 
 TEST_F(OrderLostAnswerTest, SecondSubmitAfterAnUnansweredOneBooksNothingNew) {
     m_proxy->fault(QStringLiteral("POST"), QStringLiteral("/ks-api/recovery/asthma_order"), FaultProxy::Half,
-                   1 + KQNetWorkApi::kCreateRepeats);
+                   FaultProxy::kEvery);
     platform::NavigationController* nav = nullptr;
     CreateOrderViewController* order = openOrder(&nav);
     order->submitAction();
@@ -68,6 +68,7 @@ TEST_F(OrderLostAnswerTest, SecondSubmitAfterAnUnansweredOneBooksNothingNew) {
     EXPECT_EQ(stored(), 1u);
     EXPECT_FALSE(resultShown(nav));
 
+    m_proxy->clearFaults();
     order->submitAction();
     EXPECT_TRUE(waitUntil([&] { return resultShown(nav); }));
     EXPECT_EQ(stored(), 1u);

@@ -208,7 +208,9 @@ TEST_P(PlanQueueFullDiskTest, ATapThatCannotBeQueuedIsSentAndALostOneIsTold) {
     HealthActionModel::submitAction(action("t-med", "a-med-am"), [&] { ++succeeded; }, [&](const QJsonValue&) { ++failed; });
     ASSERT_TRUE(waitUntil([&] { return succeeded + failed > 0; }));
     runEventLoop(50);
-    EXPECT_EQ(reports().size(), 1u);
+    // A 503 leaves it unknown whether the server acted: the same report is asked again while its
+    // time lasts, then the user is told.
+    EXPECT_EQ(reports().size(), serverAnswers ? 1u : std::size_t(1 + KQNetWorkApi::kMaxRepeats));
     EXPECT_EQ(succeeded, serverAnswers ? 1 : 0);
     EXPECT_EQ(failed, serverAnswers ? 0 : 1);
     EXPECT_EQ(KQUtils::hudHistory().contains(QStringLiteral("info:") + plan::unqueuedActionMessage()), !serverAnswers);

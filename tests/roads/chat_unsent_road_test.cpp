@@ -64,6 +64,7 @@ TEST_F(ChatUnsentRoad, AMessageTheServerStoredShowsSentOnceAfterTheNextStart) {
     ASSERT_TRUE(test::waitUntil([&] { return cellsShowing(text).size() == 1 && !cellsShowing(text).front()->sendFailureButton()->isHidden(); }));
     EXPECT_EQ(serverCopies(u.userId, text), 1);
     server().clearScripts();
+    const std::size_t sends = server().received(QStringLiteral("POST /ks-api/message")).size();
 
     // The app goes away and starts again; the chat shows the message once, sent.
     closeApp();
@@ -81,5 +82,5 @@ TEST_F(ChatUnsentRoad, AMessageTheServerStoredShowsSentOnceAfterTheNextStart) {
     EXPECT_TRUE(cell->sendFailureButton()->isHidden());
     EXPECT_EQ(cell->kqMessage().sendStatus, KQMessage::StatusDone);
     EXPECT_EQ(serverCopies(u.userId, text), 1);
-    EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/message")).size(), 1u);
+    EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/message")).size(), sends) << "settled without a resend";
 }

@@ -23,11 +23,9 @@ protected:
         m_proxy = std::make_unique<FaultProxy>(server().port());
         ASSERT_TRUE(m_proxy->listen());
         testsupport::pointServerSwitchAt(m_proxy->baseUrl());
-        KQNetWorkApi::forgetOpenCreates();
     }
     void TearDown() override {
         KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
-        KQNetWorkApi::forgetOpenCreates();
         RoadTest::TearDown();
         m_proxy.reset();
     }
@@ -59,18 +57,20 @@ TEST_F(LostAnswerRoad, ReadingWhoseAnswerIsLostIsStoredOnceAndShownOnce) {
 
     // The server acts on every send of the save and no answer comes back.
     KQNetWorkApi::setTimeoutIntervalForTesting(1.0);
-    m_proxy->fault(QStringLiteral("PUT"), QStringLiteral("/ks-api/pef"), FaultProxy::Stall, 1 + KQNetWorkApi::kCreateRepeats);
+    m_proxy->fault(QStringLiteral("PUT"), QStringLiteral("/ks-api/pef"), FaultProxy::Stall, FaultProxy::kEvery);
     ASSERT_TRUE(tapText(QStringLiteral("确认")));
     ASSERT_TRUE(test::waitUntil([] { return platform::ProgressHUD::currentText() == KQNetWorkApi::kAnswerLostMessage; }, 15000))
         << "shown: " << platform::ProgressHUD::currentText().toStdString();
     EXPECT_FALSE(showsTextContaining(QStringLiteral("添加PEF失败")));
     EXPECT_EQ(topClass(), QStringLiteral("AddPEFViewController")) << "the entry stays for the user to decide";
     EXPECT_EQ(storedReadings(), std::vector<qint64>{450}) << "the server has it";
-    EXPECT_EQ(m_proxy->forwarded(QStringLiteral("PUT"), QStringLiteral("/ks-api/pef")), 1 + KQNetWorkApi::kCreateRepeats);
+    const int sent = m_proxy->forwarded(QStringLiteral("PUT"), QStringLiteral("/ks-api/pef"));
+    EXPECT_GE(sent, 1);
 
     // The user taps 确认 again; the network is good now.
     KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
     platform::ProgressHUD::resetForTests();
+    m_proxy->clearFaults();
     ASSERT_TRUE(tapText(QStringLiteral("确认")));
     ASSERT_TRUE(test::waitUntil([] { return platform::ProgressHUD::currentText() == QStringLiteral("添加PEF成功"); }));
     ASSERT_TRUE(test::waitUntil([] { return topClass() != QStringLiteral("AddPEFViewController"); }));
@@ -85,7 +85,7 @@ TEST_F(LostAnswerRoad, ReadingWhoseAnswerIsLostIsStoredOnceAndShownOnce) {
     settle(100);
     EXPECT_EQ(shownCount(QStringLiteral("450L/min  ")), 1);
     EXPECT_EQ(storedReadings(), std::vector<qint64>{450});
-    EXPECT_EQ(m_proxy->forwarded(QStringLiteral("PUT"), QStringLiteral("/ks-api/pef")), 2 + KQNetWorkApi::kCreateRepeats);
+    EXPECT_EQ(m_proxy->forwarded(QStringLiteral("PUT"), QStringLiteral("/ks-api/pef")), sent + 1);
 }
 
 } // namespace

@@ -70,6 +70,8 @@ void FaultProxy::fault(const QString& method, const QString& path, Mode mode, in
     m_faults.push_back({keyOf(method, path), mode, count});
 }
 
+void FaultProxy::clearFaults() { m_faults.clear(); }
+
 int FaultProxy::seen(const QString& method, const QString& path) const { return m_seen.value(keyOf(method, path)); }
 int FaultProxy::forwarded(const QString& method, const QString& path) const {
     return m_forwarded.value(keyOf(method, path));
@@ -181,6 +183,14 @@ void FaultProxy::relay(Client* client, Mode mode, const QByteArray& response) {
         return;
     case Stall:
         return;   // held open, unanswered, until the client gives up or the proxy goes
+    case BadGateway: {
+        const QByteArray page = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+        client->socket->write("HTTP/1.1 502 Bad Gateway\r\nContent-Type: text/html\r\nContent-Length: "
+                              + QByteArray::number(page.size()) + "\r\n\r\n" + page);
+        client->busy = false;
+        readClient(client);
+        return;
+    }
     }
 }
 

@@ -17,6 +17,7 @@
 //   Reset  forward, then reset the client's connection (RST)
 //   Half   forward, relay the head and half of the body, then close
 //   Stall  forward, then hold the client's connection open without answering (its time-out decides)
+//   BadGateway  forward (the server acts), then answer 502 with an HTML body, as a gateway does
 // Everything runs on the thread that made the proxy (the test's main thread), on its event loop.
 #include <QByteArray>
 #include <QHash>
@@ -31,14 +32,16 @@ namespace testsupport {
 
 class FaultProxy : public QObject {
 public:
-    enum Mode { Ok, Error500, Drop, Reset, Half, Stall };
+    enum Mode { Ok, Error500, Drop, Reset, Half, Stall, BadGateway };
+    // A count that outlasts every repeat of a send: "every answer lost".
+    static constexpr int kEvery = 1000;
 
     // The ways an answer is lost after the server acted, named, for a table of cases.
     struct LostAnswer {
         Mode mode;
         const char* name;
     };
-    static constexpr LostAnswer kLostAnswers[] = {{Drop, "drop"}, {Reset, "reset"}, {Half, "half"}, {Stall, "stall"}};
+    static constexpr LostAnswer kLostAnswers[] = {{Drop, "drop"}, {Reset, "reset"}, {Half, "half"}, {Stall, "stall"}, {BadGateway, "502"}};
 
     explicit FaultProxy(quint16 upstreamPort, QObject* parent = nullptr);
     ~FaultProxy() override;
@@ -50,6 +53,8 @@ public:
     // The next `count` requests of this method and path get `mode` (faults of one method and path
     // are used in the order they were added).
     void fault(const QString& method, const QString& path, Mode mode, int count = 1);
+    // Every fault still waiting is dropped: the network is good again.
+    void clearFaults();
     // Requests of this method and path that reached the proxy, whatever their mode.
     int seen(const QString& method, const QString& path) const;
     // Requests of this method and path that were forwarded to the server.

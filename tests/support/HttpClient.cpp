@@ -6,6 +6,7 @@
 #include "sandbox/Sandbox.h"
 
 #include <QDateTime>
+#include <QUuid>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -96,7 +97,14 @@ QByteArray HttpCall::header(const QByteArray& name) const {
 
 std::unique_ptr<HttpCall> http(const QString& method, const QString& url, const QByteArray& body,
                                const HeaderList& headers, int timeoutMs) {
-    auto call = std::make_unique<HttpCall>(method, url, body, headers);
+    // A write goes as the app sends one: with an identifier of its own, unless the test names one.
+    HeaderList sent = headers;
+    bool named = false;
+    for (const auto& h : headers)
+        if (h.first.compare(sandbox::kCreateIdentifierHeader, Qt::CaseInsensitive) == 0) named = true;
+    if (!named && method != QLatin1String("GET") && method != QLatin1String("HEAD"))
+        sent.append({QByteArray(sandbox::kCreateIdentifierHeader), QUuid::createUuid().toByteArray(QUuid::WithoutBraces)});
+    auto call = std::make_unique<HttpCall>(method, url, body, sent);
     call->wait(timeoutMs);
     return call;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The network of a test whose server answers may be lost: the app talks to the sandbox through a
-// fault proxy on loopback, a create's answer is awaited one second, and no entry of an earlier test
-// is still open. endLostAnswerNetwork() gives the request layer its own settings back.
+// fault proxy on loopback, and a write's answer (all its repeats together) is awaited one
+// second. endLostAnswerNetwork() gives the request layer its own settings back.
 #include "core/request/KQNetWorkApi.h"
 #include "support/FaultProxy.h"
 #include "support/SessionFixture.h"
@@ -16,14 +16,12 @@ inline std::unique_ptr<FaultProxy> startLostAnswerNetwork(quint16 serverPort) {
     if (!proxy->listen())
         return nullptr;
     pointServerSwitchAt(proxy->baseUrl());
-    KQNetWorkApi::forgetOpenCreates();
     KQNetWorkApi::setTimeoutIntervalForTesting(1.0);
     return proxy;
 }
 
 inline void endLostAnswerNetwork() {
     KQNetWorkApi::setTimeoutIntervalForTesting(KQNetWorkApi::kTimeoutSeconds);
-    KQNetWorkApi::forgetOpenCreates();
 }
 
 } // namespace testsupport

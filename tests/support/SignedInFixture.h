@@ -10,6 +10,7 @@
 #include "support/AppFixture.h"
 #include "support/SessionFixture.h"
 
+#include "core/endpoints/KQOperations.h"
 #include "platform/foundation/Dispatch.h"
 
 // Signed in: the server switch on the in-process sandbox and the demo user signed in (`user`).
@@ -21,13 +22,20 @@ protected:
 
     void SetUp() override {
         AppTest::SetUp();
+        kqoperations::resetUndeclaredSeen();
+        server().clearUnidentifiedWrites();
         testsupport::useSandboxSession(server().baseUrl());
         if (start_ == Start::SignedIn) signInAsDemo();
     }
-    // Background work and replies settle, every screen goes and the user is signed out.
+    // Background work and replies settle, every screen goes and the user is signed out. Every
+    // operation the app sent is declared, and every write it sent carried its entry's identifier.
     void TearDown() override {
         platform::dispatch::waitForBackground();
         testsupport::endUiSession();
+        EXPECT_EQ(kqoperations::undeclaredSeen().join(QStringLiteral(", ")).toStdString(), "")
+            << "operations sent without a declaration in kqoperations";
+        EXPECT_EQ(server().unidentifiedWrites().join(QStringLiteral(", ")).toStdString(), "")
+            << "writes that reached the server without an identifier";
         AppTest::TearDown();
     }
     // The demo user's identity and tokens on the session, as the login hand-over stores them.

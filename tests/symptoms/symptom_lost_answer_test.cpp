@@ -59,13 +59,14 @@ TEST_F(SymptomLostAnswerTest, SaveWhoseAnswerIsLostIsStoredOnceAndShownAsSaved) 
 // No answer at all: the user hears that the record may be stored, not that it failed, and the
 // second tap on 完成 stores nothing new and is told it was saved.
 TEST_F(SymptomLostAnswerTest, SecondTapAfterAnUnansweredSaveStoresNothingNew) {
-    m_proxy->fault(QStringLiteral("PUT"), QStringLiteral("/ks-api/asthma/symptom"), FaultProxy::Stall, 1 + KQNetWorkApi::kCreateRepeats);
+    m_proxy->fault(QStringLiteral("PUT"), QStringLiteral("/ks-api/asthma/symptom"), FaultProxy::Stall, FaultProxy::kEvery);
     AddSymptomViewController* entry = openFilledEntry();
     entry->addButtonAction(nullptr);
     ASSERT_TRUE(waitUntil([] { return hudShows(KQNetWorkApi::kAnswerLostMessage); }, 15000)) << KQUtils::hudHistory().join('|').toStdString();
     EXPECT_FALSE(hudShows(QStringLiteral("添加症状失败")));
     EXPECT_EQ(stored(), 1u);
 
+    m_proxy->clearFaults();
     entry->addButtonAction(nullptr);
     EXPECT_TRUE(waitUntil([] { return hudShows(QStringLiteral("添加症状成功")); }));
     EXPECT_EQ(stored(), 1u);

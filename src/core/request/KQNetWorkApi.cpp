@@ -13,7 +13,9 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QNetworkReply>
-#include <QUuid>
+#include <QUrl>
+#include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <mutex>
 
@@ -30,26 +32,9 @@ std::shared_ptr<KQNetWorkCache> sharedResponseCacheFor() {
     // Every request object opens the cache: its own memory level, the shared disk level.
     return std::make_shared<KQNetWorkCache>(QStringLiteral("NetWorkCache"), 50, 100);
 }
-// Entries whose create went out and has had no answer yet: the identifier each one carries.
-std::mutex g_createLock;
-QHash<QString, QString>& openCreates() {
-    static QHash<QString, QString> open;
-    return open;
-}
-
-QString openIdentifierFor(const QString& entry) {
-    std::lock_guard<std::mutex> l(g_createLock);
-    auto it = openCreates().constFind(entry);
-    if (it != openCreates().constEnd()) return it.value();
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    openCreates().insert(entry, id);
-    return id;
-}
-
-void closeIdentifier(const QString& entry, const QString& id) {
-    std::lock_guard<std::mutex> l(g_createLock);
-    auto it = openCreates().find(entry);
-    if (it != openCreates().end() && it.value() == id) openCreates().erase(it);
+// The network's own time, whatever the app's clock says (tests fix that one).
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 QJsonObject answerLostReply() {
@@ -67,11 +52,6 @@ bool KQNetWorkApi::isAnswerLost(const QJsonValue& reply) {
 
 QString KQNetWorkApi::failureText(const QJsonValue& reply, const QString& failed) {
     return isAnswerLost(reply) ? kAnswerLostMessage : failed;
-}
-
-void KQNetWorkApi::forgetOpenCreates() {
-    std::lock_guard<std::mutex> l(g_createLock);
-    openCreates().clear();
 }
 
 void KQNetWorkApi::setTimeoutIntervalForTesting(double seconds) { g_timeout = seconds; }
@@ -140,7 +120,12 @@ qint64 KQNetWorkApi::requestMethod() const {
     return m_requestMethod < 0 ? QRNRequestMethodPost : m_requestMethod;
 }
 
-double KQNetWorkApi::requestTimeoutInterval() const { return g_timeout.load(); }
+double KQNetWorkApi::requestTimeoutInterval() const {
+    // A write's sends share its time: each but the last leaves room for a repeat, the last waits
+    // for all that is left.
+    if (m_isWrite) return std::max(0.05, m_repeats < kMaxRepeats ? 0.6 * secondsLeft() : secondsLeft());
+    return g_timeout.load();
+}
 
 QVariantMap KQNetWorkApi::requestHeaderFieldValueDictionary() const {
     QVariantMap headers = KQNetWorkManager::sharedInstance().packageHttpHeaderWithParams(requestArgument(), m_actionName);
@@ -150,16 +135,29 @@ QVariantMap KQNetWorkApi::requestHeaderFieldValueDictionary() const {
 
 void KQNetWorkApi::requestWithSuccessBlock(SuccessBlock success, FaliureBlock faliure) {
     KQNetWorkTracking::requestDidStartWithUrl(m_requestUrl, m_actionName, hashValue());
-    if (m_isCreate) {
-        const QString userId = KQUtils::currentUserId();
-        m_createKey = QRNNetworkPrivate::md5StringFromString(
-            QString::number(requestMethod()) + QLatin1Char('\n') + m_requestUrl + QLatin1Char('\n') + m_actionName
-            + QLatin1Char('\n') + userId + QLatin1Char('\n') + QString::fromUtf8(kqjson::compact(m_params)));
-        m_createIdentifier = openIdentifierFor(m_createKey);
+    static const char* const verbs[] = {"GET", "POST", "HEAD", "PUT", "DELETE", "PATCH"};
+    const qint64 method = requestMethod();
+    const QString verb = QLatin1String(method >= 0 && method <= 5 ? verbs[method] : "?");
+    m_operation = kqoperations::find(verb, m_requestUrl, m_actionName);
+    if (m_operation) {
+        m_isWrite = kqoperations::isWrite(m_operation->kind);
+    } else {
+        // Not declared: sent as a write, so that a resend cannot act twice; tests fail on it.
+        const bool action = kqoperations::isActionUrl(m_requestUrl);
+        kqoperations::noteUndeclared(action ? QStringLiteral("ACTION ") + m_actionName
+                                            : verb + QLatin1Char(' ') + QUrl(m_requestUrl).path());
+        m_isWrite = method != QRNRequestMethodGet && method != QRNRequestMethodHead;
+    }
+    if (m_isWrite) {
+        if (!m_hasEntry) setEntry(kqrequest::Entry());
+        m_createIdentifier = m_entry.identifierForSend();
         m_repeats = 0;
+        m_deadline = steadySeconds() + g_timeout.load();
     }
     send(std::move(success), std::move(faliure));
 }
+
+double KQNetWorkApi::secondsLeft() const { return m_deadline - steadySeconds(); }
 
 void KQNetWorkApi::send(SuccessBlock success, FaliureBlock faliure) {
     auto me = self();
@@ -170,14 +168,13 @@ void KQNetWorkApi::send(SuccessBlock success, FaliureBlock faliure) {
             KQUtils::executeMainQueue([me, text, success, faliure] { me->handleSuccessText(text, success, faliure); });
         },
         [me, success, faliure](QRNBaseRequest&) {
-            const bool lost = me->m_isCreate && me->answerWasLost();
-            const bool answered = !lost && me->responseStatusCode() > 0;
-            KQUtils::executeMainQueue([me, lost, answered, success, faliure] {
-                if (lost) {
+            // A write whose answer was lost, or that a gateway answered with a 5xx, may have been done.
+            const bool unknown = me->m_isWrite && (me->answerWasLost() || me->responseStatusCode() >= 500);
+            KQUtils::executeMainQueue([me, unknown, success, faliure] {
+                if (unknown) {
                     me->repeatOrGiveUp(success, faliure);
                     return;
                 }
-                if (answered) me->answerArrived();
                 if (faliure) faliure(QJsonValue(QJsonValue::Null));
             });
         });
@@ -202,25 +199,29 @@ bool KQNetWorkApi::answerWasLost() const {
 }
 
 void KQNetWorkApi::answerArrived() {
-    if (m_isCreate && !m_createIdentifier.isEmpty()) closeIdentifier(m_createKey, m_createIdentifier);
+    if (m_isWrite) m_entry.answered(m_createIdentifier);
 }
 
 void KQNetWorkApi::repeatOrGiveUp(const SuccessBlock& success, const FaliureBlock& faliure) {
-    if (m_repeats < kCreateRepeats) {
+    const double delay = 0.1 * (m_repeats + 1);
+    // A repeat is worth sending while it has time left for its answer.
+    if (m_repeats < kMaxRepeats && secondsLeft() - delay > 0.1 * g_timeout.load()) {
         ++m_repeats;
         auto me = self();
-        // Asking again is safe: the same identifier names the same record.
-        KQUtils::executeMainQueue([me, success, faliure] { me->send(success, faliure); }, 0.3 * m_repeats);
+        // Asking again is safe: the same identifier names the same act.
+        KQUtils::executeMainQueue([me, success, faliure] { me->send(success, faliure); }, delay);
         return;
     }
-    // The identifier stays open: the next send of this entry (a second 确认) names the same record.
+    // The entry stays open: its next send (a second 确认) names the same act.
+    m_entry.answerLost(m_createIdentifier);
     if (faliure) faliure(answerLostReply());
 }
 
 void KQNetWorkApi::handleSuccessText(const QString& text, const SuccessBlock& success, const FaliureBlock& faliure) {
-    // An answer that cannot be read is, for a create, an answer lost: the server may have stored it.
+    // An answer that is not the API's (unreadable, not its JSON) is, for a write, an answer lost: a
+    // gateway may have sent it after the server acted.
     auto fail = [this, &success, &faliure] {
-        if (m_isCreate) {
+        if (m_isWrite) {
             repeatOrGiveUp(success, faliure);
             return;
         }
@@ -245,7 +246,7 @@ void KQNetWorkApi::handleSuccessText(const QString& text, const SuccessBlock& su
         fail();
         return;
     }
-    if (!doc.isObject()) { fail(); return; }
+    if (!doc.isObject() || (m_isWrite && !doc.object().contains(QStringLiteral("result")))) { fail(); return; }
     const QJsonObject reply = doc.object();
     answerArrived();
     const QJsonValue result = reply.value(QStringLiteral("result"));

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/endpoints/KQOperations.h"
+#include "core/request/KQEntry.h"
 #include "core/request/KQNetWorkCache.h"
 #include "core/request/QRNRequest.h"
 
@@ -70,37 +72,41 @@ public:
     double requestTimeoutInterval() const override;
     QVariantMap requestHeaderFieldValueDictionary() const override;
 
-    // ---- creates
-    // A request that stores something new on the server (a reading, a record, a plan, an order, an
-    // inquiry) is marked with markAsCreate() before it starts. It then carries the header
-    // kCreateIdentifierHeader: an identifier made on the device for this entry (the user, the operation
-    // and what is sent) and kept until an answer for it has arrived. Every send of the same entry
-    // names the same record: Qt's own resend, the repeats below, a second tap on 确认 after a failure.
-    // The server stores one record per user and identifier and answers a repeat with the first answer.
+    // ---- writes
+    // Every operation is declared once with what it does (kqoperations, core/endpoints/KQOperations.h).
+    // A write (anything but a read) carries the header kCreateIdentifierHeader: the identifier of its
+    // entry (kqrequest::Entry; a fresh one when the caller names none), kept until the server's own
+    // answer. The server keeps one answer per user, operation and identifier and answers every repeat
+    // with it, so every send of one entry names the same act: Qt's own resend, the repeats below, a
+    // second tap on 确认 after "未能确认".
     //
     // Qt's HTTP/1.1 channel sends a request again by itself on a new connection when the connection
     // closes after the request went out and before the first byte of the reply, whatever the method;
     // neither QNetworkRequest nor QNetworkAccessManager has a setting that turns this off for one
     // request, so it is the identifier that makes such a resend harmless.
     //
-    // When the answer is lost (the connection dropped, was reset or cut inside the reply, or the
-    // time-out ran out), a create asks again with the same identifier, up to kCreateRepeats times.
-    // When no answer comes at all, its failure block gets a reply for which isAnswerLost() is true:
-    // the record may be stored, and the user is told so (kAnswerLostMessage), not that it failed.
+    // Only an answer of the API itself (its JSON envelope: a result, a refusal with its message)
+    // settles a write. A lost answer (the connection dropped, was reset or cut inside the reply, the
+    // time-out ran out), a 5xx of a gateway, or a body that is not the API's JSON leaves it unknown:
+    // the write asks again with the same identifier while its time (kTimeoutSeconds from the first
+    // send, for all its repeats together) lasts. When it runs out with no answer, the failure block
+    // gets a reply for which isAnswerLost() is true: the act may have been done, and the user is told
+    // so (kAnswerLostMessage), not that it failed; the entry stays open for the next send.
     static constexpr const char* kCreateIdentifierHeader = "Idempotency-Key";
-    static constexpr int kCreateRepeats = 2;
+    static constexpr int kMaxRepeats = 3;
     static const QString kAnswerLostMessage;
-    void markAsCreate() { m_isCreate = true; }
-    bool isCreate() const { return m_isCreate; }
-    QString createIdentifier() const { return m_createIdentifier; }   // set when a create starts
+    // The entry this request belongs to (before it starts).
+    void setEntry(const kqrequest::Entry& entry) { m_entry = entry; m_hasEntry = true; }
+    bool isWrite() const { return m_isWrite; }
+    const kqoperations::Operation* operation() const { return m_operation; }
+    QString createIdentifier() const { return m_createIdentifier; }   // set when a write starts
     static bool isAnswerLost(const QJsonValue& reply);
-    // What to tell the user about a failed create: the lost answer's text, or `failed`.
+    // What to tell the user about a failed write: the lost answer's text, or `failed`.
     static QString failureText(const QJsonValue& reply, const QString& failed);
-    // Forgets the identifiers of entries whose answer never came (the user's session ends; tests).
-    static void forgetOpenCreates();
 
     static constexpr double kTimeoutSeconds = 25;
-    // Time-out for every request object (tests shorten it); 25 s unless changed.
+    // Time-out for every request object (tests shorten it); 25 s unless changed. A write's repeats
+    // share it: the user has a verdict within it.
     static void setTimeoutIntervalForTesting(double seconds);
 
     // Where a reply that cannot be parsed is logged (name, detail): KQFileHelper::saveLogWithName
@@ -116,14 +122,18 @@ private:
     bool answerWasLost() const;
     void answerArrived();
     void repeatOrGiveUp(const SuccessBlock& success, const FaliureBlock& faliure);
+    double secondsLeft() const;
 
     QJsonValue m_params;
     QString m_requestUrl;
     qint64 m_requestMethod = -1;
     bool m_showsFailure = true;
-    bool m_isCreate = false;
+    bool m_isWrite = false;
+    bool m_hasEntry = false;
     int m_repeats = 0;
-    QString m_createKey;          // the entry: user, operation and content
+    double m_deadline = 0;        // a write's: when its time runs out, on the steady clock
+    const kqoperations::Operation* m_operation = nullptr;
+    kqrequest::Entry m_entry;
     QString m_createIdentifier;
     QString m_actionName;
     std::shared_ptr<KQNetWorkCache> m_netWorkCache;

@@ -4,20 +4,11 @@ namespace kqrequest {
 
 std::shared_ptr<KQNetWorkApi> start(const QJsonValue& params, const QString& url, const QString& actionName,
                                     qint64 method, KQNetWorkApi::SuccessBlock success,
-                                    KQNetWorkApi::FaliureBlock failure) {
+                                    KQNetWorkApi::FaliureBlock failure, const Entry& entry) {
     auto api = KQNetWorkApi::create(params, url, actionName);
     api->setRequestMethod(method);
+    api->setEntry(entry);
     api->requestWithSuccessBlock(std::move(success), std::move(failure));   // both may be empty
-    return api;
-}
-
-std::shared_ptr<KQNetWorkApi> startCreate(const QJsonValue& params, const QString& url, const QString& actionName,
-                                          qint64 method, KQNetWorkApi::SuccessBlock success,
-                                          KQNetWorkApi::FaliureBlock failure) {
-    auto api = KQNetWorkApi::create(params, url, actionName);
-    api->setRequestMethod(method);
-    api->markAsCreate();
-    api->requestWithSuccessBlock(std::move(success), std::move(failure));
     return api;
 }
 

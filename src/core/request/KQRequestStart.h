@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 #include "core/request/KQNetWorkApi.h"
 
 #include <QJsonObject>
@@ -11,15 +12,11 @@
 // may be empty). The returned object may be kept to cancel or inspect the call.
 namespace kqrequest {
 
+// A write (see kqoperations) is sent as part of `entry`: the entry the user is filling in, so that
+// every send of it names one act (see kqrequest::Entry). Without one it is an entry of its own.
 std::shared_ptr<KQNetWorkApi> start(const QJsonValue& params, const QString& url, const QString& actionName,
                                     qint64 method, KQNetWorkApi::SuccessBlock success,
-                                    KQNetWorkApi::FaliureBlock failure);
-
-// The same for an operation that stores something new: the request is marked as a create (it
-// carries the entry's identifier and asks again when the answer is lost, see KQNetWorkApi).
-std::shared_ptr<KQNetWorkApi> startCreate(const QJsonValue& params, const QString& url, const QString& actionName,
-                                          qint64 method, KQNetWorkApi::SuccessBlock success,
-                                          KQNetWorkApi::FaliureBlock failure);
+                                    KQNetWorkApi::FaliureBlock failure, const Entry& entry = Entry());
 
 // Puts value under key unless it is empty: an optional parameter is left out, not sent empty.
 void putIfSet(QJsonObject& params, const char* key, const QString& value);

@@ -120,7 +120,7 @@ void RecordEntryViewController::send(bool remove) {
             // A lost answer is said as it is: the record may be stored, and sending it again is safe.
             if (KQNetWorkApi::isAnswerLost(reply)) KQUtils::showHudError(KQNetWorkApi::kAnswerLostMessage);
             if (self) self->setSending(false);
-        });
+        }, m_entry);
 }
 
 QWidget* RecordEntryViewController::viewForHeader(platform::TableView&, int section) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // What the record entry screens share: the record being entered or changed, its time row and date
 // sheet, "完成" (enabled when complete, or after the first change of an existing record),
 // "删除本条" for an existing record (asks first), one request at a time, and after a successful
@@ -85,4 +86,7 @@ private:
     KQTitleBarButtonItem* m_right = nullptr;
     platform::Button* m_delete = nullptr;
     QPointer<ActionSheetDatePicker> m_datePicker;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

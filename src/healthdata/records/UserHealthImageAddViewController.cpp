@@ -367,7 +367,7 @@ void UserHealthImageAddViewController::registerUploads() {
         [self](const QJsonValue& reply) {
             if (KQNetWorkApi::isAnswerLost(reply)) KQUtils::showHudError(KQNetWorkApi::kAnswerLostMessage);
             if (self) self->setSending(false);
-        });
+        }, m_entry);
 }
 
 void UserHealthImageAddViewController::deleteAction() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The photographs of one health document: in entry mode the user picks photos, sets the time and
 // finishes ("完成"): every photo is uploaded, a failed upload shows a retry badge, and once all are
 // uploaded they are registered as one image record. In view mode the record's photos are shown and
@@ -133,4 +134,7 @@ private:
     QWidget* m_grid = nullptr;
     QList<QPointer<HealthImageTileView>> m_tiles;
     QPointer<ActionSheetDatePicker> m_datePicker;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

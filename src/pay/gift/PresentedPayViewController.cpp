@@ -93,5 +93,5 @@ void PresentedPayViewController::payWithPassword(const QString& password) {
                 if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
             });
         },
-        [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); });
+        [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); }, m_entry);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The gift payment from the giver's balance.
 
 #include "pay/PayModels.h"
@@ -25,4 +26,7 @@ private:
     void showBalance();
     PresentedOrderModel m_model;
     platform::Label* m_balance = nullptr;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

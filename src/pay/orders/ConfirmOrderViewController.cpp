@@ -143,7 +143,7 @@ void ConfirmOrderViewController::payWithBalance(const QString& password) {
     platform::ProgressHUD::show(QStringLiteral("支付中..."));
     QPointer<ConfirmOrderViewController> self(this);
     pay::service::payWithBalance(m, [self] { if (self) self->confirmPaid(); },
-                                 [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); });
+                                 [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); }, m_entry);
 }
 
 // Success only when the server's order says it is paid.

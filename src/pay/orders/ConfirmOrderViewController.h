@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // Order confirmation and payment.
 
 #include "pay/PayModels.h"
@@ -55,4 +56,7 @@ private:
     platform::Label* m_amount = nullptr;
     bool m_paying = false;
     FinishBlock m_finish;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

@@ -114,5 +114,5 @@ void CreateOrderViewController::submitAction() {
         [self](const QJsonValue& reply) {
             if (self) paywidgets::setButtonActive(self->m_submit, true);
             platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("提交失败")));
-        });
+        }, m_entry);
 }

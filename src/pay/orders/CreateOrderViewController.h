@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 
 #include "pay/PayModels.h"
 #include "ui/app/DoctorChoiceReceiver.h"
@@ -38,4 +39,7 @@ private:
     QVariantMap m_prepaidCard;
     platform::Button* m_submit = nullptr;
     platform::Button* m_chooseDoctor = nullptr;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

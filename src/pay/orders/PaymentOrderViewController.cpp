@@ -90,7 +90,7 @@ void PaymentOrderViewController::payAction() {
             if (booking.processFinish == 0) self->finish();
             else self->payBooked(booking.outTradeNo);
         },
-        [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); });
+        [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); }, m_entry);
 }
 
 void PaymentOrderViewController::payBooked(const QString& tradeNo) {
@@ -98,7 +98,7 @@ void PaymentOrderViewController::payBooked(const QString& tradeNo) {
     platform::ProgressHUD::show(QStringLiteral("支付中..."));
     QPointer<PaymentOrderViewController> self(this);
     pay::service::payWithBankCard(tradeNo, card, m_boundCard.bankInfoId, [self] { if (self) self->finish(); },
-                                 [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); });
+                                 [](const QJsonValue& reply) { platform::ProgressHUD::showError(KQNetWorkApi::failureText(reply, QStringLiteral("支付失败"))); }, m_entry);
 }
 
 // The server's figures decide: a paid order, or a recharge that reached the wallet.

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 
 #include "pay/PayModels.h"
 #include "ui/app/DoctorChoiceReceiver.h"
@@ -36,4 +37,7 @@ private:
     std::function<void(platform::NavigationController*)> m_finish;
     platform::TextField* m_card = nullptr;
     platform::Button* m_pay = nullptr;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QUuid>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -68,6 +69,8 @@ void PaymentStandIn::confirmPending() {
     request.setTransferTimeout(kNotifyTimeoutMs);
     // The payer confirms as the signed-in user: the service pays nobody's order on the string alone.
     if (!m_payer.isEmpty()) request.setRawHeader("accessToken", m_payer.toUtf8());
+    // One confirmation is one payment, however the network resends it.
+    request.setRawHeader("Idempotency-Key", QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
     const QJsonObject body{{QStringLiteral("orderString"), order}};
     const quint64 serial = m_serial;
     QNetworkReply* reply = network().post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
