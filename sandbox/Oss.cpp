@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QTimeZone>
 #include <cstdlib>
+#include <optional>
 #include <openssl/crypto.h>
 
 namespace sandbox::oss {
@@ -45,12 +46,17 @@ Reply serveFile(const QString& file, const QByteArray& type = QByteArray()) {
     return r;
 }
 
-// A declared type is served as declared when it is a plain "type/subtype" (parameters allowed);
-// anything else, or none, as bytes.
+// A declared type is served as declared when it is a plain "type/subtype" (parameters allowed) of
+// what the app stores: pictures, audio and video, plain text. Anything else (a page, a script, an
+// XML or SVG document that a browser would run), or none, is served as bytes to download.
 QByteArray servedType(const QString& declared) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9!#$&^_.+-]+/[A-Za-z0-9!#$&^_.+-]+(\\s*;[ -~]*)?$"));
     const QString t = declared.trimmed();
-    return !t.isEmpty() && t.size() <= 200 && re.match(t).hasMatch() ? t.toLatin1() : QByteArray("application/octet-stream");
+    if (t.isEmpty() || t.size() > 200 || !re.match(t).hasMatch()) return QByteArray("application/octet-stream");
+    const QString essence = t.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    static const QRegularExpression stored(QStringLiteral(
+        "^(image/(png|jpeg|jpg|gif|webp|bmp|heic)|audio/[a-z0-9.+-]+|video/(mp4|quicktime|3gpp)|text/plain)$"));
+    return stored.match(essence).hasMatch() ? t.toLatin1() : QByteArray("application/octet-stream");
 }
 
 // The content type each upload declared, by "<bucket>/<key>".
@@ -63,9 +69,12 @@ QString declaredType(Db& db, const QString& bucket, const QString& key) {
 }
 
 Reply serveObject(Db& db, const QString& file, const QString& bucket, const QString& key) {
-    Reply r = serveFile(file, servedType(declaredType(db, bucket, key)));
-    // Served as declared, never as the bytes look.
+    const QByteArray type = servedType(declaredType(db, bucket, key));
+    Reply r = serveFile(file, type);
+    // Served as declared, never as the bytes look, and never as a page of this origin.
     r.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    r.headers.emplace_back("Content-Security-Policy", "sandbox; default-src 'none'");
+    if (type == "application/octet-stream") r.headers.emplace_back("Content-Disposition", "attachment");
     return r;
 }
 // A picture the seed has no file for: a plain PNG of 240 x 160 in a colour of its own name, so
@@ -103,7 +112,80 @@ QByteArray placeholderPng(const QString& name) {
     const QByteArray zlib = qCompress(rows).mid(4);   // qCompress puts the length before the zlib stream
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", QByteArray());
 }
+// The signatures of the signed requests of one kind carried out, each kept while its request could
+// still pass as fresh: false when this one was carried out already.
+bool firstUse(Db& db, const QString& table, const Request& request, const QDateTime& now) {
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (signature TEXT PRIMARY KEY, expires INTEGER NOT NULL)").arg(table));
+    const qint64 at = now.toSecsSinceEpoch();
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE expires < ?").arg(table), {at});
+    const QString signature = request.header(QStringLiteral("authorization")).trimmed();
+    if (db.queryOne(QStringLiteral("SELECT 1 FROM %1 WHERE signature = ?").arg(table), {signature}))
+        return false;
+    // A request's Date may lie kMaxDateSkew on either side of the clock: it stays fresh for at most
+    // twice that from now.
+    return db.exec(QStringLiteral("INSERT INTO %1 (signature, expires) VALUES (?, ?)").arg(table), {signature, at + 2 * kMaxDateSkew});
+}
+
+const QString kSharedDayLogFolder = QStringLiteral("kslog/iosnotlogin/");
+
+// The server's day, as its date page gives it (Asia/Shanghai).
+QString serverDay(const QDateTime& now) {
+    return now.toTimeZone(QTimeZone("Asia/Shanghai")).date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// A free name beside `key` ("<name>~2.txt", "~3", ...) for a second device's copy of the day's log.
+QString besideFile(const QString& dataDir, const QString& bucket, QString* key) {
+    const qsizetype dot = key->lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = key->lastIndexOf(QLatin1Char('/'));
+    const bool hasExtension = dot > slash + 1;
+    const QString stem = hasExtension ? key->left(dot) : *key, extension = hasExtension ? key->mid(dot) : QString();
+    for (int n = 2; n < 10000; ++n) {
+        const QString candidate = stem + QLatin1Char('~') + QString::number(n) + extension;
+        const QString file = objectFile(dataDir, bucket, candidate);
+        if (!file.isEmpty() && !QFileInfo::exists(file)) {
+            *key = candidate;
+            return file;
+        }
+    }
+    return {};
+}
+
+// What a signed-out device may upload in a day (the server's day), and all of them together.
+constexpr qint64 kDeviceDayBytes = 16LL * 1024 * 1024, kDeviceDayObjects = 40;
+constexpr qint64 kSignedOutDayBytes = 512LL * 1024 * 1024;
+
+void ensureQuotaTable(Db& db) {
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS oss_signed_out_quota (device TEXT NOT NULL, day TEXT NOT NULL, "
+                           "bytes INTEGER NOT NULL DEFAULT 0, objects INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (device, day))"));
+}
+
+std::optional<Reply> overQuota(Db& db, const QString& device, qint64 size, const QDateTime& now) {
+    ensureQuotaTable(db);
+    const QString day = serverDay(now);
+    db.exec(QStringLiteral("DELETE FROM oss_signed_out_quota WHERE day < ?"), {serverDay(now.addDays(-2))});
+    const auto mine = db.queryOne(QStringLiteral("SELECT bytes, objects FROM oss_signed_out_quota WHERE device = ? AND day = ?"),
+                                  {device, day});
+    const qint64 bytes = mine ? mine->value(QStringLiteral("bytes")).toInteger() : 0;
+    const qint64 objects = mine ? mine->value(QStringLiteral("objects")).toInteger() : 0;
+    const qint64 all = db.scalar(QStringLiteral("SELECT COALESCE(SUM(bytes), 0) FROM oss_signed_out_quota WHERE day = ?"), {day}).toLongLong();
+    if (bytes + size > kDeviceDayBytes || objects + 1 > kDeviceDayObjects || all + size > kSignedOutDayBytes)
+        return Reply::raw("quota exceeded: a signed-out device's uploads of the day are used up", 429);
+    return std::nullopt;
+}
+
+void countUpload(Db& db, const QString& device, qint64 size, const QDateTime& now) {
+    ensureQuotaTable(db);
+    db.exec(QStringLiteral("INSERT INTO oss_signed_out_quota (device, day, bytes, objects) VALUES (?, ?, ?, 1) "
+                           "ON CONFLICT (device, day) DO UPDATE SET bytes = bytes + excluded.bytes, objects = objects + 1"),
+            {device, serverDay(now), size});
+}
 } // namespace
+
+bool isSharedDayLog(const QString& key) {
+    return key.startsWith(kSharedDayLogFolder) && !key.mid(kSharedDayLogFolder.size()).contains(QLatin1Char('/'));
+}
+
+QString sharedDayLogKey(const QDateTime& now) { return kSharedDayLogFolder + serverDay(now) + QStringLiteral(".txt"); }
 
 bool isSafeKey(const QString& bucket, const QString& key) {
     static const QRegularExpression bucketRe(QStringLiteral("^[A-Za-z0-9._-]{1,63}$"));
@@ -150,6 +232,9 @@ void ensureCredentialTable(Db& db) {
 // count as a signed-out device's.
     if (!db.queryOne(QStringLiteral("SELECT 1 FROM pragma_table_info('oss_credentials') WHERE name = 'user_id'")))
         db.exec(QStringLiteral("ALTER TABLE oss_credentials ADD COLUMN user_id TEXT NOT NULL DEFAULT ''"));
+    // The device a signed-out credential was issued to (its quota is the device's).
+    if (!db.queryOne(QStringLiteral("SELECT 1 FROM pragma_table_info('oss_credentials') WHERE name = 'device'")))
+        db.exec(QStringLiteral("ALTER TABLE oss_credentials ADD COLUMN device TEXT NOT NULL DEFAULT ''"));
 }
 
 // The folders a credential may write in: the owner's "userdata/<id>/"; the owner's own log folder
@@ -188,13 +273,14 @@ bool dateIsFresh(const Request& request, const QDateTime& now) {
 } // namespace
 
 void rememberCredentials(Db& db, const QString& accessKeyId, const QString& secret, const QString& securityToken,
-                         const QDateTime& issued, const QDateTime& expires, const QString& userId) {
+                         const QDateTime& issued, const QDateTime& expires, const QString& userId, const QString& device) {
     ensureCredentialTable(db);
     // Long-spent credentials go as new ones come, so the table stays small.
     db.exec(QStringLiteral("DELETE FROM oss_credentials WHERE expires <= ?"), {issued.toSecsSinceEpoch() - 24 * 3600});
-    db.exec(QStringLiteral("INSERT OR REPLACE INTO oss_credentials (access_key_id, secret, security_token, expires, user_id) "
-                           "VALUES (?, ?, ?, ?, ?)"),
-            {accessKeyId, secret, securityToken, expires.toSecsSinceEpoch(), userId});
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO oss_credentials (access_key_id, secret, security_token, expires, user_id, device) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {accessKeyId, secret, securityToken, expires.toSecsSinceEpoch(), userId,
+             device.isEmpty() ? QStringLiteral("credential:") + accessKeyId : device.left(200)});
 }
 
 QString authorization(const QString& accessKeyId, const QString& secret, const QString& contentMd5,
@@ -209,6 +295,11 @@ QString authorization(const QString& accessKeyId, const QString& secret, const Q
 
 Verdict authorise(Db& db, const Request& request, const QString& bucket, const QString& key, const QDateTime& now,
                   bool exists) {
+    return authorise(db, request, bucket, key, now, exists, nullptr);
+}
+
+Verdict authorise(Db& db, const Request& request, const QString& bucket, const QString& key, const QDateTime& now,
+                  bool exists, Signer* signer) {
     const QString given = request.header(QStringLiteral("authorization")).trimmed();
     if (!given.startsWith(QLatin1String("OSS ")))
         return Verdict::BadSignature;
@@ -216,7 +307,7 @@ Verdict authorise(Db& db, const Request& request, const QString& bucket, const Q
     if (accessKeyId.isEmpty())
         return Verdict::BadSignature;
     ensureCredentialTable(db);
-    const auto row = db.queryOne(QStringLiteral("SELECT secret, security_token, expires, user_id FROM oss_credentials "
+    const auto row = db.queryOne(QStringLiteral("SELECT secret, security_token, expires, user_id, device FROM oss_credentials "
                                                 "WHERE access_key_id = ?"), {accessKeyId});
     if (!row || row->value(QStringLiteral("expires")).toInteger() <= now.toSecsSinceEpoch())
         return Verdict::BadSignature;
@@ -233,10 +324,17 @@ Verdict authorise(Db& db, const Request& request, const QString& bucket, const Q
         return Verdict::BadSignature;
     if (!dateIsFresh(request, now))
         return Verdict::Stale;
+    if (signer) {
+        signer->userId = row->value(QStringLiteral("user_id")).toString();
+        signer->device = row->value(QStringLiteral("device")).toString();
+    }
     const Reach reach = reachOf(row->value(QStringLiteral("user_id")).toString(), key);
     const bool write = request.method == QLatin1String("PUT");
     if (reach == Reach::Full || (reach == Reach::CreateOnly && write && !exists))
         return Verdict::Allowed;
+    // The signed-out day's log has one name on every device: a second device's goes beside the first.
+    if (reach == Reach::CreateOnly && write && exists && isSharedDayLog(key))
+        return Verdict::AllowedBeside;
     return Verdict::OutOfReach;
 }
 
@@ -249,6 +347,7 @@ Reply refusal(Verdict v) {
     switch (v) {
     case Verdict::Stale: return Reply::raw("access denied: the request time is too far from the server's", 403);
     case Verdict::OutOfReach: return Reply::raw("access denied: the credential does not reach this object", 403);
+    case Verdict::NotToday: return Reply::raw("access denied: a signed-out device names only today's log", 403);
     default: return Reply::raw("access denied: the signature does not match", 403);
     }
 }
@@ -256,11 +355,44 @@ Reply refusal(Verdict v) {
 
 Reply put(const QString& dataDir, Db& db, const Request& request, const QDateTime& now) {
     QString bucket, key;
-    const QString file = splitPath(request.path, &bucket, &key) ? objectFile(dataDir, bucket, key) : QString();
+    QString file = splitPath(request.path, &bucket, &key) ? objectFile(dataDir, bucket, key) : QString();
     if (file.isEmpty())
         return Reply::raw("invalid object key", 400);
-    if (const Verdict v = authorise(db, request, bucket, key, now, QFileInfo::exists(file)); v != Verdict::Allowed)
+    // "<key>@<style>" names a picture's variant, which the storage makes from the original.
+    if (key.contains(QLatin1Char('@')))
+        return Reply::raw("invalid object key: variants are made by the storage, not uploaded", 400);
+    Signer signer;
+    const bool exists = QFileInfo::exists(file);
+    const Verdict v = authorise(db, request, bucket, key, now, exists, &signer);
+    if (v != Verdict::Allowed && v != Verdict::AllowedBeside)
         return refusal(v);
+    // The body is the one the signature names: its digest is part of what was signed.
+    const QByteArray digest = QCryptographicHash::hash(request.body, QCryptographicHash::Md5);
+    const QByteArray declaredMd5 = request.header(QStringLiteral("content-md5")).trimmed().toLatin1();
+    if (declaredMd5.isEmpty() || QByteArray::fromBase64(declaredMd5) != digest)
+        return Reply::raw("bad request: the body does not match its Content-MD5", 400);
+    const bool signedOut = signer.userId.isEmpty();
+    if (signedOut && isSharedDayLog(key) && key != sharedDayLogKey(now))
+        return refusal(Verdict::NotToday);
+    Reply stored = Reply::raw({}, 200, "text/plain");
+    stored.headers.emplace_back("ETag", '"' + digest.toHex().toUpper() + '"');
+    // Each signed upload is taken once: sent again (a captured one, or a resend after a lost
+    // answer) it changes nothing, and is answered as done only while the object is what it stored.
+    if (!firstUse(db, QStringLiteral("oss_uploads"), request, now)) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly) && QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5) == digest)
+            return stored;
+        return Reply::raw("access denied: this upload was carried out already", 403);
+    }
+    if (v == Verdict::AllowedBeside) {
+        file = besideFile(dataDir, bucket, &key);
+        if (file.isEmpty())
+            return Reply::raw("cannot store the object", 500);
+    }
+    if (signedOut) {
+        if (const std::optional<Reply> over = overQuota(db, signer.device, request.body.size(), now))
+            return *over;
+    }
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return Reply::raw("cannot store the object", 500);
     // Stored objects are users' pictures and voices: folders and files for the server's user alone.
@@ -272,25 +404,24 @@ Reply put(const QString& dataDir, Db& db, const Request& request, const QDateTim
     if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || out.write(request.body) != request.body.size() || !out.commit())
         return Reply::raw("cannot store the object", 500);
-    // The type the upload declared is the type the object is served as.
+    if (signedOut) countUpload(db, signer.device, request.body.size(), now);
+    // The type the upload declared is the type the object is served as (within what is served).
     ensureTypeTable(db);
     db.exec(QStringLiteral("INSERT OR REPLACE INTO oss_types (object, type) VALUES (?, ?)"),
             {bucket + QLatin1Char('/') + key, request.header(QStringLiteral("content-type")).trimmed().left(200)});
-    Reply r = Reply::raw({}, 200, "text/plain");
-    r.headers.emplace_back("ETag",
-                           '"' + QCryptographicHash::hash(request.body, QCryptographicHash::Md5).toHex().toUpper() + '"');
-    return r;
+    return stored;
 }
 
 Reply get(const QString& dataDir, Db& db, const Request& request) {
     QString bucket, key;
     if (!splitPath(request.path, &bucket, &key) || !isSafeKey(bucket, key))
         return Reply::raw("invalid object key", 400);
-    const QString file = objectFile(dataDir, bucket, key);
-    if (QFileInfo(file).isFile())
-        return serveObject(db, file, bucket, key);
-    // Image-service variants ("<key>@125w_80p") are served as the stored original.
+    // Image-service variants ("<key>@125w_80p") are served as the stored original, whatever file
+    // might carry the variant's name.
     const int at = int(key.indexOf(QLatin1Char('@')));
+    const QString file = objectFile(dataDir, bucket, key);
+    if (at <= 0 && QFileInfo(file).isFile())
+        return serveObject(db, file, bucket, key);
     if (at > 0) {
         const QString original = objectFile(dataDir, bucket, key.left(at));
         if (!original.isEmpty() && QFileInfo(original).isFile())
@@ -304,15 +435,7 @@ namespace {
 // fresh: a captured removal sent again is refused, and so cannot remove an object uploaded again
 // under the same key.
 bool firstUseOfRemoval(Db& db, const Request& request, const QDateTime& now) {
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS oss_removals (signature TEXT PRIMARY KEY, expires INTEGER NOT NULL)"));
-    const qint64 at = now.toSecsSinceEpoch();
-    db.exec(QStringLiteral("DELETE FROM oss_removals WHERE expires < ?"), {at});
-    const QString signature = request.header(QStringLiteral("authorization")).trimmed();
-    if (db.queryOne(QStringLiteral("SELECT 1 FROM oss_removals WHERE signature = ?"), {signature}))
-        return false;
-    // A request's Date may lie kMaxDateSkew on either side of the clock: it stays fresh for at most
-    // twice that from now.
-    return db.exec(QStringLiteral("INSERT INTO oss_removals (signature, expires) VALUES (?, ?)"), {signature, at + 2 * kMaxDateSkew});
+    return firstUse(db, QStringLiteral("oss_removals"), request, now);
 }
 } // namespace
 

@@ -569,7 +569,9 @@ private:
             refuse(400, "Bad Request");
             return;
         }
-        if (target.startsWith("http://") || target.startsWith("https://")) {   // absolute form
+        // The scheme and host of an absolute form are compared without regard to case.
+        const QByteArray lowered = target.left(8).toLower();
+        if (lowered.startsWith("http://") || lowered.startsWith("https://")) {   // absolute form
             const qsizetype start = target.indexOf("//") + 2;
             const qsizetype slash = target.indexOf('/', start);
             const QByteArray authority = target.mid(start, slash < 0 ? -1 : slash - start);
@@ -578,6 +580,10 @@ private:
                 return;
             }
             target = slash < 0 ? QByteArray("/") : target.mid(slash);
+        } else if (!target.startsWith('/') && target != "*") {
+            // Another scheme, or no path: nothing this server answers.
+            refuse(400, "Bad Request");
+            return;
         }
         if (const qsizetype query = target.indexOf('?'); query >= 0)
             target.truncate(query);

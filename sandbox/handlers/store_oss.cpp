@@ -30,7 +30,9 @@ Registration ossToken("GET", "/ks-api/aliyun_oss/osstoken", Auth::None, [](const
     const QString accessKeyId = QStringLiteral("STS.") + randomToken(12);
     const QString secret = randomToken(24);
     const QString securityToken = randomToken(48);
-    oss::rememberCredentials(ctx.db, accessKeyId, secret, securityToken, issued, expires, ctx.userId);
+    // A signed-out device's credential counts its uploads against that device's day.
+    oss::rememberCredentials(ctx.db, accessKeyId, secret, securityToken, issued, expires, ctx.userId,
+                             ctx.userId.isEmpty() ? r.header(QStringLiteral("kidfv")).trimmed() : QString());
     QJsonObject data{
         {QStringLiteral("federatedUserId"), ctx.userId.isEmpty() ? QStringLiteral("sandbox:signed-out")
                                                                   : QStringLiteral("sandbox:%1").arg(ctx.userId)},
@@ -60,9 +62,10 @@ Registration uiActions("PUT", "/ks-api/statistics/ui_action_records", Auth::None
     return Reply::ok(QJsonObject{{QStringLiteral("count"), actions.size()}});
 });
 
-// GET /ks-api/debug/oss_objects?prefix=userdata/<user id>/: the stored objects ("<bucket>/<key>")
-// under a key prefix, so that a developer can see what was uploaded and what was withdrawn.
-DebugPage debugObjects("/ks-api/debug/oss_objects", [](const Request& r, Context& ctx) {
+// POST /ks-api/debug/oss_objects?prefix=userdata/<user id>/ with the debug key: the stored objects
+// ("<bucket>/<key>") under a key prefix, so that a developer can see what was uploaded and what was
+// withdrawn. Every user's keys are other users' data: it asks for the key as the writing pages do.
+DebugAction debugObjects("/ks-api/debug/oss_objects", [](const Request& r, Context& ctx) {
     const QString prefix = r.query.queryItemValue(QStringLiteral("prefix"), QUrl::FullyDecoded);
     return Reply::ok(QJsonArray::fromStringList(oss::listKeys(ctx.server.dataDir(), prefix)));
 });

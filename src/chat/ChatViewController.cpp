@@ -431,10 +431,11 @@ void ChatViewController::syncParameters(std::function<void(QJsonObject)> then) {
     KQMessage::queryMessageCountWithRecordId(sessionId, [self, sessionId, then](qint64 count) {
         if (!self) return;
         QJsonObject params;
-        if (count != 0) {
+        // Newer than what the conversation's lists brought; pushed rows do not count.
+        const std::optional<qint64> cursor = count != 0 ? KQMessage::queryPullCursorWithRecordId(sessionId) : std::nullopt;
+        if (cursor) {
             params.insert(QStringLiteral("all"), false);
-            if (const auto last = KQMessage::queryLastMessageWithRecordId(sessionId))
-                params.insert(QStringLiteral("lastModifyTime"), last->sendDate);
+            params.insert(QStringLiteral("lastModifyTime"), *cursor);
         } else {
             params.insert(QStringLiteral("all"), 1);
             self->setLoading(true);
@@ -478,7 +479,7 @@ void ChatViewController::getUnReadMessages() {
         const bool unreadOnly = KQMessage::getMessageCountWithRecordTypes({4}) > 0;
         std::optional<qint64> after;
         if (unreadOnly) {
-            if (const auto last = KQMessage::queryLastMessageWithRecordId(m_recordId)) after = last->sendDate;
+            after = KQMessage::queryPullCursorWithRecordId(m_recordId);
         } else {
             setLoading(true);
         }

@@ -6,6 +6,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/QRNBaseRequest.h"
 #include "core/session/KQUtilsUser.h"
+#include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "chat/ChatNotifications.h"
 #include "platform/foundation/Notify.h"
@@ -71,6 +72,18 @@ qint64 unreadCountOfEvents(const QString& eventWhere, const QVariantList& eventA
         args);
 }
 
+// An event that did not come in the server's list (a push): of a kind the app knows, and for a
+// standing conversation (system messages, the assistant: one per user) only the user's own.
+bool acceptedOutsideList(const KQEventModel& e, const QString& uid) {
+    if (e.eventId.isEmpty() || !KQEventModel::isKnownEventType(e.eventType)) return false;
+    if (e.eventType == 5 || e.eventType == 6) {
+        const auto same = model::Store::search<KQEventModel>(
+            QStringLiteral("currentUserId = ? AND eventType = ? AND eventId != ''"), {uid, e.eventType}, {}, 0, 1);
+        if (!same.isEmpty() && same.front().eventId != e.eventId) return false;
+    }
+    return true;
+}
+
 template <class T> void onMain(std::function<void(T)> block, T value) {
     if (block) KQUtils::executeMainQueue([block, value] { block(value); });
 }
@@ -93,6 +106,7 @@ const model::ModelTable<KQEventModel>& KQEventModel::table() {
         transient("detailDTOList", &KQEventModel::eventMessageList),
         local("eventPriority", &KQEventModel::eventPriority),
         local("deleteFlag", &KQEventModel::deleteFlag),
+        local("unpulled", &KQEventModel::unpulled),
         field("serviceDoctorId", &KQEventModel::serviceDoctorId),
         field("serviceDoctorName", &KQEventModel::serviceDoctorName),
         field("doctorTeamId", &KQEventModel::doctorTeamId),
@@ -108,6 +122,8 @@ KQEventModel KQEventModel::fromServerJson(const QJsonValue& value, bool* ok) {
     if (!value.isObject()) return KQEventModel{};
     const QJsonObject o = value.toObject();
     KQEventModel e = model::fromJson<KQEventModel>(o);
+    // A count is never below nothing, whatever a reply says.
+    e.unReceiveNum = std::max<qint64>(0, e.unReceiveNum);
     // Messages and children through their own server mapping (the message's display time).
     e.eventMessageList = KQMessage::fromServerJsonArray(o.value(QStringLiteral("detailDTOList")));
     e.children = fromServerJsonArray(o.value(QStringLiteral("children")));
@@ -297,11 +313,7 @@ void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bo
     KQMessage::reconcileUnsentMessages();
     auto send = [uid, block] {
         ensureEventIndexes();
-        // The newest time over every row of the user, deleted ones included.
-        const auto newest = model::Store::search<KQEventModel>(QStringLiteral("currentUserId = ?"), {uid},
-                                                               QStringLiteral("lastModifyTime DESC"), 0, 1);
-        std::optional<qint64> after;
-        if (!newest.isEmpty()) after = newest.front().lastModifyTime;
+        const std::optional<qint64> after = pullCursor(uid);
         chat::service::eventList(after,
                             [block, uid](const std::optional<QList<KQEventModel>>& received) {
                                 if (!received) {
@@ -321,7 +333,13 @@ void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bo
                                     if (block) block(true);
                                     return;
                                 }
-                                confirmReceiveEventList(list, [block](bool) { if (block) block(true); });
+                                // The server's time of the reply bounds how far it moves the
+                                // cursor: a row dated later (a clock ahead somewhere) is kept but
+                                // asked for again.
+                                KQDateHelper::whenServerClockKnown([list, block] {
+                                    confirmReceiveEventList(list, [block](bool) { if (block) block(true); },
+                                                            KQDateHelper::serverNowBound());
+                                });
                             },
                             [block](const QJsonValue&) { if (block) block(false); });
     };
@@ -333,7 +351,22 @@ void KQEventModel::queryUnrecievedEventWithCompletionBlock(std::function<void(bo
         send();
     else
         KQUtils::executeGlobalQueue(std::move(send));
+    // Learned beside the pull, so that its reply is bounded by the server's clock.
+    KQDateHelper::whenServerClockKnown(nullptr);
 }
+
+std::optional<qint64> KQEventModel::pullCursor(const QString& userId) {
+    if (userId.isEmpty()) return std::nullopt;
+    ensureEventIndexes();
+    // The newest row the lists brought, deleted ones included; pushed rows and rows dated ahead of
+    // the server are left out.
+    const auto newest = model::Store::search<KQEventModel>(QStringLiteral("currentUserId = ? AND unpulled IS NOT 1"),
+                                                           {userId}, QStringLiteral("lastModifyTime DESC"), 0, 1);
+    if (newest.isEmpty()) return std::nullopt;
+    return newest.front().lastModifyTime;
+}
+
+bool KQEventModel::isKnownEventType(qint64 type) { return type == -1 || (type >= 1 && type <= 18); }
 
 void KQEventModel::queryAssistantSessionId(const QString& known, std::function<void(QString)> block) {
     const QString uid = chatstore::currentUser();
@@ -368,19 +401,22 @@ void KQEventModel::queryAssistantSessionId(const QString& known, std::function<v
     });
 }
 
-void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, std::function<void(bool)> block) {
+void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, std::function<void(bool)> block,
+                                           std::optional<qint64> pulledBefore) {
     const QString uid = chatstore::currentUser();
     if (events.isEmpty() || uid.isEmpty()) {
         if (block) KQUtils::executeMainQueue([block] { block(false); });
         return;
     }
-    KQUtils::executeGlobalQueue([events, uid, block] {
+    KQUtils::executeGlobalQueue([events, uid, block, pulledBefore] {
         QList<chat::service::EventReceipt> receipts;
         QList<KQEventModel> confirmed;
         for (KQEventModel e : events) {
+            if (!pulledBefore && !acceptedOutsideList(e, uid)) continue;
             chat::service::EventReceipt receipt{e.lastModifyTime, e.eventId, e.eventType, {}};
             // Every stored row belongs to the user, a deletion included.
             e.currentUserId = uid;
+            e.unpulled = (!pulledBefore || e.lastModifyTime > *pulledBefore) ? 1 : 0;
             if (e.operationType == 3) {
                 e.deleteFlag = 1;
                 if (!e.eventId.isEmpty()) {
@@ -388,6 +424,7 @@ void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, st
                     if (auto stored = queryEventWithEventId(e.eventId)) {
                         stored->deleteFlag = 1;
                         stored->lastModifyTime = qMax(stored->lastModifyTime, e.lastModifyTime);
+                        stored->unpulled = (!pulledBefore || stored->lastModifyTime > *pulledBefore) ? 1 : 0;
                         saveEvent(*stored);
                     } else {
                         setEventModelPriority(e);
@@ -408,7 +445,7 @@ void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, st
                         if (m.recordId.isEmpty()) m.recordId = e.eventId;
                         if (!m.messageId.isEmpty()) ids.append(m.messageId);
                     }
-                    KQMessage::receiveMessages(e.eventMessageList, false);
+                    KQMessage::receiveMessages(e.eventMessageList, false, !pulledBefore, pulledBefore);
                     receipt.messageIds = ids;
                 }
             }
@@ -417,6 +454,7 @@ void KQEventModel::confirmReceiveEventList(const QList<KQEventModel>& events, st
         }
         KQUtils::executeMainQueue([block, confirmed, receipts] {
             if (block) block(true);
+            if (confirmed.isEmpty()) return;
             notify::post(EventsReceived{confirmed});
             chat::service::eventReceipt(receipts);
         });

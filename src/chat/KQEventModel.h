@@ -30,6 +30,9 @@ public:
     QList<KQMessage> eventMessageList;   // "detailDTOList", not stored
     qint64 eventPriority = 0;    // local: sort group
     qint64 deleteFlag = 0;       // local: 1 deleted
+    // local: 1 when the row came from a push or one event's answer, or is dated after the server's
+    // time of the pull that brought it: such a row never moves the pull cursor.
+    qint64 unpulled = 0;
     QString serviceDoctorId;
     QString serviceDoctorName;
     QString doctorTeamId;
@@ -72,7 +75,15 @@ public:
     // session, else the stored one, else the one a pull of the unreceived events brings; empty when
     // there is none (nobody logged in, the pull failed). The block runs on the main queue.
     static void queryAssistantSessionId(const QString& known, std::function<void(QString)> block);
-    static void confirmReceiveEventList(const QList<KQEventModel>& events, std::function<void(bool)> block);
+    // Stores and confirms events. `pulledBefore` is the server's time when the list that brought them
+    // was asked for (a reply of the list); without it they came otherwise (a push, one event): such
+    // rows are kept apart from the pull cursor, and a push of an unknown kind, or naming a standing
+    // conversation (system messages, assistant) other than the user's own, is dropped.
+    static void confirmReceiveEventList(const QList<KQEventModel>& events, std::function<void(bool)> block,
+                                        std::optional<qint64> pulledBefore = std::nullopt);
+    // The pull cursor: the newest time of the rows the server's lists brought (none before the first).
+    static std::optional<qint64> pullCursor(const QString& userId);
+    static bool isKnownEventType(qint64 type);
     // The notice centre's delete: hidden locally (deleteFlag 1), its messages read, DELETE sent.
     static void deleteEvent(const KQEventModel& event);
 };

@@ -31,6 +31,17 @@ std::optional<KQMessage> firstMessage(const QString& where, const QVariantList& 
     return rows.front();
 }
 
+// Rows that move a conversation's cursor: what the server's lists brought, not one's own unsent
+// messages (dated by this device) nor tips.
+const QString kPulledRows = QStringLiteral(" AND unpulled IS NOT 1 AND contentType != 4 AND sendStatus NOT IN (1, 2, 4)");
+
+std::optional<qint64> pullCursor(const QString& recordId, const QString& uid) {
+    if (uid.isEmpty()) return std::nullopt;
+    const auto newest = firstMessage(QStringLiteral("recordId = ? AND currentUserId = ?") + kPulledRows, {recordId, uid});
+    if (!newest) return std::nullopt;
+    return newest->sendDate;
+}
+
 qint64 countMessages(const QString& where, const QVariantList& args) {
     chatstore::ensure<KQMessage>(kMessageIdColumn);
     return model::Store::rowCount<KQMessage>(where, args);
@@ -63,6 +74,7 @@ const model::ModelTable<KQMessage>& KQMessage::table() {
         field("readFlag", "isRead", &KQMessage::isRead),
         local("isPlayed", &KQMessage::isPlayed),
         local("sendStatus", &KQMessage::sendStatus),
+        local("unpulled", &KQMessage::unpulled),
     }};
     return t;
 }
@@ -143,6 +155,8 @@ KQMessage KQMessage::sentMessage(KQMessage m, const KQMessage& server, const QSt
     m.contentType = server.contentType;
     m.content = server.content;
     m.setSendDate(server.sendDate);
+    // The answer to a send is no list: what the doctor wrote before it still comes with the next sync.
+    m.unpulled = 1;
     return m;
 }
 
@@ -200,11 +214,15 @@ void KQMessage::querySyncParameters(const QString& recordId, const QString& idKe
     KQUtils::executeGlobalQueue([recordId, idKey, uid, then] {
         QJsonObject params{{idKey, recordId}};
         const QString where = QStringLiteral("recordId = ? AND currentUserId = ?");
-        const auto last = firstMessage(where, {recordId, uid});   // the newest
-        params.insert(QStringLiteral("all"), !last.has_value());
-        if (last) params.insert(QStringLiteral("lastModifyTime"), last->sendDate);
+        const std::optional<qint64> cursor = pullCursor(recordId, uid);
+        params.insert(QStringLiteral("all"), !cursor.has_value());
+        if (cursor) params.insert(QStringLiteral("lastModifyTime"), *cursor);
         if (then) KQUtils::executeMainQueue([then, params] { then(params); });
     });
+}
+
+std::optional<qint64> KQMessage::queryPullCursorWithRecordId(const QString& recordId) {
+    return pullCursor(recordId, chatstore::currentUser());
 }
 
 std::optional<KQMessage> KQMessage::queryLastMessageWithRecordId(const QString& recordId) {
@@ -268,6 +286,7 @@ void KQMessage::generateTipMessageWithRecordId(const QString& recordId, const QS
     m.sendStatus = StatusDone;
     m.isRead = 1;
     m.content = tip;
+    m.unpulled = 1;   // dated by this device
     saveMessage(m);
 }
 

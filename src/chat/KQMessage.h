@@ -44,6 +44,9 @@ struct KQMessage {
     qint64 isRead = 0;         // "readFlag"
     qint64 isPlayed = 0;       // local
     qint64 sendStatus = 0;     // local
+    // local: 1 when the row came from a push or an answer to one's own send, or is dated after the
+    // server's time of the pull that brought it: such a row never moves the conversation's cursor.
+    qint64 unpulled = 0;
 
     // Sets sendDate and, while sendTime is unset, sendTime from it.
     void setSendDate(qint64 milliseconds);
@@ -102,7 +105,15 @@ struct KQMessage {
     using CompletionBlock = std::function<void(bool success, std::optional<KQMessage> message)>;
     static void uploadMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock);
     static void sendMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock);
-    static void receiveMessages(const QList<KQMessage>& messages, bool confirmToServer);
+    // Stores what the server sent. By default the messages came in a reply of the conversation's
+    // list (or of the message centre's, with `pulledBefore`, the latest time the server's reply may
+    // carry);
+    // `pushed` for a push, whose rows never move the conversation's cursor.
+    static void receiveMessages(const QList<KQMessage>& messages, bool confirmToServer, bool pushed = false,
+                                std::optional<qint64> pulledBefore = std::nullopt);
+    // The conversation's pull cursor: the newest time of what its lists brought (none before the
+    // first); a sync asks for what is newer.
+    static std::optional<qint64> queryPullCursorWithRecordId(const QString& recordId);
     // Own messages whose send did not end with the server's copy here (left new or sending by a
     // run that stopped, or failed with the answer lost) are looked up on the server by their
     // temporary id: one the server has takes the server's copy (no resend is offered), the others

@@ -143,6 +143,9 @@ void KQMessageBubbleView::openLink(const QString& link) {
     WebPageRoute page{link};
     // Only the platform's own pages may talk to the app.
     page.allowsBridge = KQSchemeRoute::isPlatformUrl(link);
+    // A chat's text is outside input, as a push or a scanned code is: what its page asks to store
+    // waits for the user.
+    page.openedFromOutside = true;
     route::open(nav, page);
 }
 

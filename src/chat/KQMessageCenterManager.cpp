@@ -74,7 +74,7 @@ void KQMessageCenterManager::receiveSocketMessage(const QVariantMap& message) {
         const KQMessage m = KQMessage::fromServerJson(parsed, &ok);
         if (!ok) return;
         playVibrateEffect();
-        KQMessage::receiveMessages({m}, true);
+        KQMessage::receiveMessages({m}, true, /*pushed*/ true);
     } else if (type == QLatin1String("pull")) {
         KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr);
     } else if (type == QLatin1String("session") || type == QLatin1String("system")) {

@@ -3,6 +3,7 @@
 #include "chat/ChatStore.h"
 #include "chat/KQEventModel.h"
 #include "chat/KQMessage.h"
+#include "core/util/KQDateHelper.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
@@ -242,11 +243,14 @@ void KQMessage::reconcileUnsentMessages(std::function<void(int)> done) {
     });
 }
 
-void KQMessage::receiveMessages(const QList<KQMessage>& messages, bool confirmToServer) {
+void KQMessage::receiveMessages(const QList<KQMessage>& messages, bool confirmToServer, bool pushed,
+                                std::optional<qint64> pulledBefore) {
     if (messages.isEmpty()) return;
     const QString uid = chatstore::currentUser();
     if (uid.isEmpty()) return;
-    KQUtils::executeGlobalQueue([messages, confirmToServer, uid] {
+    // A list's rows dated later than the server's time of the reply are kept apart from the cursor.
+    if (!pushed && !pulledBefore) pulledBefore = KQDateHelper::serverNowBound();
+    KQUtils::executeGlobalQueue([messages, confirmToServer, uid, pushed, pulledBefore] {
         QString sessionId;
         QJsonArray receiptIds;
         QList<KQMessage> stored;
@@ -259,8 +263,17 @@ void KQMessage::receiveMessages(const QList<KQMessage>& messages, bool confirmTo
             // A message reaches only its sender's or receiver's store.
             if (m.senderId != uid && m.recieverId != uid) continue;
             sessionId = m.recordId;
-            if (queryMessageWithId(m.messageId)) continue;
+            const bool later = pushed || m.sendDate > pulledBefore.value_or(0);
+            if (auto known = queryMessageWithId(m.messageId)) {
+                // A pushed copy that a list brings again now counts for the cursor.
+                if (known->unpulled == 1 && !later && known->sendStatus == StatusDone) {
+                    known->unpulled = 0;
+                    saveMessage(*known);
+                }
+                continue;
+            }
             m.currentUserId = uid;
+            m.unpulled = later ? 1 : 0;
             m.canSend = false;
             const bool mine = m.senderId == uid;
             if (mine) m.isRead = 1;

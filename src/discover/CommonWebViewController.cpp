@@ -152,7 +152,12 @@ void CommonWebViewController::viewDidLoad() {
     if (!m_shareModel.isEmpty()) setShareModel(m_shareModel);
     m_webView = new platform::WebView(view());
     m_webView->setObjectName(QStringLiteral("commonWebView"));
-    m_webView->setBridge([self](const QUrl& u) { return self && self->bridgeAllowedFor(u); },
+    m_webView->setBridge([self](const QUrl& u) {
+                             if (!self || !self->bridgeAllowedFor(u)) return false;
+                             // A page the page itself went to is no longer what the app opened.
+                             if (!self->isOpenedAddress(u)) self->m_openedFromOutside = true;
+                             return true;
+                         },
                          [self](const QString& name, const QJsonValue& body) {
                              if (self) self->didReceiveBridgeMessage(name, body);
                          });
@@ -217,6 +222,14 @@ void CommonWebViewController::reloadWithWebUrl() {
 
 void CommonWebViewController::shareAction() {
     KQShareModel::shareInformation(KQShareModel::fromMap(m_shareModel), this);
+}
+
+bool CommonWebViewController::isOpenedAddress(const QUrl& pageUrl) const {
+    const QUrl::FormattingOptions same = QUrl::RemoveFragment | QUrl::NormalizePathSegments | QUrl::StripTrailingSlash;
+    const QString page = pageUrl.adjusted(same).toString(QUrl::RemoveQuery);
+    for (const QString& opened : {m_webUrl, loadedAddress()})
+        if (QUrl(opened).adjusted(same).toString(QUrl::RemoveQuery) == page) return true;
+    return false;
 }
 
 bool CommonWebViewController::didReceiveBridgeMessage(const QString& name, const QJsonValue& body) {

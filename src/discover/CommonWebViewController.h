@@ -43,6 +43,9 @@ public:
     bool stopCache() const { return m_stopCache; }
     void setStopCache(bool on) { m_stopCache = on; }
     bool openedFromOutside() const { return m_openedFromOutside; }
+    // Whether a page's address is the one the app opened (its query and fragment aside); a page
+    // the page itself navigated to asks as one from outside does.
+    bool isOpenedAddress(const QUrl& pageUrl) const;
     void setOpenedFromOutside(bool on) { m_openedFromOutside = on; }
     QVariantMap shareModel() const { return m_shareModel; }
     void setShareModel(const QVariantMap& model);

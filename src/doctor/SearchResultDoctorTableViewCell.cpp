@@ -1,5 +1,7 @@
 #include "doctor/SearchResultDoctorTableViewCell.h"
 
+#include <QRegularExpression>
+
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQSearchableDoctors.h"
 #include "core/util/KQValidation.h"
@@ -76,6 +78,16 @@ QString SearchResultDoctorTableViewCell::plainText(const QString& markup) {
     return KQUtils::replaceString(markup, QStringLiteral(""), QStringLiteral("<([^>]*)>"));
 }
 
+QString SearchResultDoctorTableViewCell::highlightMarkup(const QString& serverText) {
+    // The server marks a search's matches with <font color="#…">; nothing else it sends is drawn as
+    // markup (no picture, link or bold of its own): all is escaped, then only those marks restored.
+    static const QRegularExpression open(QStringLiteral("&lt;font color=(?:&quot;|')?(#[0-9A-Fa-f]{3,8})(?:&quot;|')?&gt;"));
+    QString html = serverText.toHtmlEscaped();
+    html.replace(open, QStringLiteral("<font color=\"\\1\">"));
+    html.replace(QStringLiteral("&lt;/font&gt;"), QStringLiteral("</font>"));
+    return html;
+}
+
 void SearchResultDoctorTableViewCell::setHeight(double h) {
     m_height = h;
     platform::View::setFrame(this, QRectF(x(), y(), kqtheme::screenWidth(), h));
@@ -120,7 +132,7 @@ void SearchResultDoctorTableViewCell::showDoctor(const Doctor& d) {
     if (!d.doctorId.isEmpty()) KQUtils::createSearchableDoctorItems(QList<Doctor>{d});
 
     const bool hasKeyword = !d.keyWord.isEmpty();
-    m_name->setAttributedText(d.doctorName);
+    m_name->setAttributedText(highlightMarkup(d.doctorName));
     const double N = textWidth(plainText(d.doctorName), W, m_name->font());
     const QRectF nameFrame(99, hasKeyword ? 14 : 17, N, 21);
     m_name->setFrame(nameFrame);
@@ -128,7 +140,7 @@ void SearchResultDoctorTableViewCell::showDoctor(const Doctor& d) {
     double anchor = nameFrame.right();
     QRectF clinicFrame(nameFrame.right() + 5, nameFrame.top() + 1, 0, 21);
     if (!d.clinicLevel.isEmpty()) {
-        m_clinic->setAttributedText(d.clinicLevel);
+        m_clinic->setAttributedText(highlightMarkup(d.clinicLevel));
         clinicFrame.setWidth(textWidth(plainText(d.clinicLevel), std::max(0.0, W - 105 - N - 5), m_clinic->font()));
         m_clinic->setFrame(clinicFrame);
         m_clinic->show();
@@ -146,7 +158,7 @@ void SearchResultDoctorTableViewCell::showDoctor(const Doctor& d) {
     double below = nameFrame.bottom();
     if (hasKeyword) {
         const QString k = firstKeyword(d.keyWord);
-        m_keyword->setAttributedText(k);
+        m_keyword->setAttributedText(highlightMarkup(k));
         m_keyword->setFrame(QRectF(99, nameFrame.bottom() + 4, textWidth(plainText(k), W - 105, m_keyword->font()), 21));
         m_keyword->show();
         below = nameFrame.bottom() + 4 + 21;
@@ -155,7 +167,7 @@ void SearchResultDoctorTableViewCell::showDoctor(const Doctor& d) {
         m_keyword->hide();
         platform::View::setFrame(m_line, QRectF(15, 99.5, W - 30, 0.5));
     }
-    m_hospital->setAttributedText(d.hospitalName);
+    m_hospital->setAttributedText(highlightMarkup(d.hospitalName));
     const QRectF hospitalFrame(99, below + 4, textWidth(plainText(d.hospitalName), W - 105, m_hospital->font()), 21);
     m_hospital->setFrame(hospitalFrame);
     m_hospital->show();
@@ -163,7 +175,7 @@ void SearchResultDoctorTableViewCell::showDoctor(const Doctor& d) {
     if (!d.drLabel.isEmpty()) {
         const QString text = QStringLiteral("擅长: ") + d.drLabel;
         m_drLabel->setTextColor(grey(155));
-        m_drLabel->setAttributedText(text);
+        m_drLabel->setAttributedText(highlightMarkup(text));
         m_drLabel->setFrame(QRectF(99, hospitalFrame.bottom() + 3, textWidth(plainText(text), W - 105, m_drLabel->font()), 21));
         m_drLabel->show();
     } else {
@@ -177,7 +189,7 @@ void SearchResultDoctorTableViewCell::setDoctorTeam(const DoctorTeamModel& t) {
     m_team = t;
     const double W = kqtheme::screenWidth();
     m_head->setImageWithURL(QUrl(KQOssHelper::getRoundImageUrl(t.headUrl)), kqtheme::imageNamed(QStringLiteral("doctorPlaceholder")));
-    m_name->setAttributedText(t.name);
+    m_name->setAttributedText(highlightMarkup(t.name));
     const QRectF nameFrame(99, 14, textWidth(plainText(t.name), W, m_name->font()), 21);
     m_name->setFrame(nameFrame);
     m_clinic->hide();
@@ -193,7 +205,7 @@ void SearchResultDoctorTableViewCell::setDoctorTeam(const DoctorTeamModel& t) {
     if (!t.provideServiceString.isEmpty()) {
         const QString text = QStringLiteral("团队服务: ") + t.provideServiceString;
         m_drLabel->setTextColor(grey(104));
-        m_drLabel->setAttributedText(text);
+        m_drLabel->setAttributedText(highlightMarkup(text));
         m_drLabel->setFrame(QRectF(99, introFrame.bottom() + 5, textWidth(plainText(text), W - 105, m_drLabel->font()), 21));
         m_drLabel->show();
     } else {

@@ -30,6 +30,8 @@ public:
     static QString firstKeyword(const QString& keyWord);
     // The text without markup tags.
     static QString plainText(const QString& markup);
+    // A server text as the cell draws it: escaped, with the search's match marks kept.
+    static QString highlightMarkup(const QString& serverText);
 
     const std::optional<Doctor>& doctor() const { return m_doctor; }
     const std::optional<DoctorTeamModel>& doctorTeam() const { return m_team; }

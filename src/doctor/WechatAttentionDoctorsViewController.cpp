@@ -192,6 +192,7 @@ QString WechatAttentionDoctorsViewController::pageText() const {
 void WechatAttentionDoctorsViewController::setPageLabel() {
     if (!m_pageLabel) return;
     // The current number a little larger than the rest.
+    m_pageLabel->setTextFormat(Qt::RichText);   // the app's own formatting of two numbers
     m_pageLabel->setText(QStringLiteral("<span style='font-size:21px'>%1</span><span style='font-size:18px'>/%2</span>")
                              .arg(m_index + 1).arg(m_list.size()));
 }

@@ -107,10 +107,10 @@ QLabel* rowLabel(QWidget* parent, double size, const QColor& color, Qt::Alignmen
 QPushButton* plainButton(QWidget* parent) { return clearButton(parent); }
 void fillRowBackground(QWidget* w, const QColor& c) { fillBackground(w, c); }
 
-platform::ViewController* pushWebPage(const QWidget* from, const QString& url) {
+platform::ViewController* pushWebPage(const QWidget* from, const QString& url, bool fromServer) {
     const QUrl u(url);
     if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) return nullptr;
-    return route::open(from, WebPageRoute{url});
+    return route::open(from, WebPageRoute{.url = url, .openedFromOutside = fromServer});
 }
 
 QString controlLevelDescUrl() {
@@ -824,7 +824,8 @@ void NimbHomeBannerCell::foucusImageFrameDidSelectItem(const QVariantMap& item) 
         KQSchemeRoute::openWithUrl(url);
         return;
     }
-    home::pushWebPage(this, url);
+    // A banner's address is the server's: what its page asks to store waits for the user.
+    home::pushWebPage(this, url, /*fromServer*/ true);
 }
 
 // ---- tool row --------------------------------------------------------------------------------

@@ -24,7 +24,8 @@ QLabel* rowLabel(QWidget* parent, double size, const QColor& color, Qt::Alignmen
 QPushButton* plainButton(QWidget* parent);
 void fillRowBackground(QWidget* w, const QColor& c);
 // Opens a web page on the stack that shows `from`; only http and https addresses are opened.
-platform::ViewController* pushWebPage(const QWidget* from, const QString& url);
+// `fromServer`: the address came from the server (a banner): its page asks before it stores.
+platform::ViewController* pushWebPage(const QWidget* from, const QString& url, bool fromServer = false);
 // Address of the page that explains the control levels.
 QString controlLevelDescUrl();
 }

@@ -176,3 +176,97 @@ TEST_F(EventsPushTest, NotificationReminderShowsAtMostOnceAWeek) {
     runEventLoop(50);
     EXPECT_FALSE(test::currentAlertTexts().shown);
 }
+
+// A push dated ahead (a doctor's device or a server clock ahead) moves neither the message centre's
+// pull cursor nor the conversation's: a doctor's message whose push is lost comes with the next pull
+// and the next sync of the conversation, and a list row dated ahead of the server is asked for again.
+TEST_F(EventsPushTest, APushDatedAheadLosesNoLaterMessage) {
+    const DemoUser u = logIn();
+    const QString session = QStringLiteral("fu-") + u.userId;
+    Spy<bool> first;
+    KQEventModel::queryUnrecievedEventWithCompletionBlock(first.callback());
+    ASSERT_TRUE(first.wait());
+    const qint64 now = platform::Clock::millisecondsSince1970();
+    const qint64 ahead = now + 3 * 86400 * 1000LL;
+
+    const QJsonObject pushedEvent{{QStringLiteral("sessionId"), session}, {QStringLiteral("sessionType"), 3},
+                                  {QStringLiteral("sessionStatus"), 2}, {QStringLiteral("lastModifyTime"), double(ahead)}};
+    KQMessageCenterManager::receiveSocketMessage(
+        {{QStringLiteral("content_type"), jsonText({{QStringLiteral("type"), QStringLiteral("session")}})},
+         {QStringLiteral("extras"), QVariantMap{{QStringLiteral("content"), jsonText(pushedEvent)}}}});
+    KQMessageCenterManager::receiveSocketMessage(custom(QStringLiteral("IM"), messageJson("ahead-1", session, "doc", u.userId, ahead)));
+    KS_TRY_VERIFY(KQMessage::existMessageWithId(QStringLiteral("ahead-1"))
+                  && KQEventModel::queryEventWithEventId(session)->lastModifyTime == ahead);
+
+    // The doctor writes; its push is lost (no push client runs).
+    const auto write = testsupport::debugPage(server(), QStringLiteral("doctor_write"),
+                                              {{QStringLiteral("sessionId"), session}, {QStringLiteral("content"), QStringLiteral("推送丢了")}});
+    ASSERT_TRUE(write->isFinished());
+    const QString lostId = write->json().value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString();
+    ASSERT_FALSE(lostId.isEmpty());
+
+    server().clearReceived();
+    Spy<bool> pulled;
+    KQEventModel::queryUnrecievedEventWithCompletionBlock(pulled.callback());
+    ASSERT_TRUE(pulled.wait());
+    const auto asked = server().received(QStringLiteral("GET /ks-api/message_center/list"));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_LT(asked[0].query.queryItemValue(QStringLiteral("lastModifyTime")).toLongLong(), ahead);
+    KS_TRY_VERIFY(KQMessage::existMessageWithId(lostId));
+    EXPECT_EQ(KQMessage::queryMessageWithId(lostId)->content, QStringLiteral("推送丢了"));
+
+    // The conversation's own sync asks from what its lists brought, not from the pushed message.
+    Spy<QJsonObject> params;
+    KQMessage::querySyncParameters(session, QStringLiteral("followUpId"), params.callback());
+    ASSERT_TRUE(params.wait());
+    const QJsonObject p = std::get<0>(params.last());
+    EXPECT_TRUE(p.value(QStringLiteral("all")).toBool() || p.value(QStringLiteral("lastModifyTime")).toInteger() <= now + 60000)
+        << QJsonDocument(p).toJson().constData();
+
+    // A list row dated ahead of the server's clock is kept, and the next pull asks from the
+    // server's time of the asking, not from the row's.
+    QJsonObject ahead2 = pushedEvent;
+    ahead2.insert(QStringLiteral("sessionId"), QStringLiteral("ahead-session"));
+    ahead2.insert(QStringLiteral("unReceiveNum"), -5);
+    server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::ok(QJsonArray{ahead2}));
+    Spy<bool> third;
+    KQEventModel::queryUnrecievedEventWithCompletionBlock(third.callback());
+    ASSERT_TRUE(third.wait());
+    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("ahead-session")).has_value());
+    EXPECT_EQ(KQEventModel::queryEventWithEventId(QStringLiteral("ahead-session"))->unReceiveNum, 0) << "never negative";
+    server().clearScripts();
+    server().clearReceived();
+    Spy<bool> fourth;
+    KQEventModel::queryUnrecievedEventWithCompletionBlock(fourth.callback());
+    ASSERT_TRUE(fourth.wait());
+    const auto again = server().received(QStringLiteral("GET /ks-api/message_center/list"));
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_LE(again[0].query.queryItemValue(QStringLiteral("lastModifyTime")).toLongLong(), now + 60000);
+}
+
+// A push naming another user's standing conversation, or of a kind the app does not know, is dropped.
+TEST_F(EventsPushTest, APushOfAnotherUsersOrAnUnknownConversationIsDropped) {
+    const DemoUser u = logIn();
+    Spy<bool> first;
+    KQEventModel::queryUnrecievedEventWithCompletionBlock(first.callback());
+    ASSERT_TRUE(first.wait());
+    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("sys-") + u.userId).has_value());
+    auto push = [&](const QJsonObject& e) {
+        KQMessageCenterManager::receiveSocketMessage(
+            {{QStringLiteral("content_type"), jsonText({{QStringLiteral("type"), QStringLiteral("session")}})},
+             {QStringLiteral("extras"), QVariantMap{{QStringLiteral("content"), jsonText(e)}}}});
+    };
+    push({{QStringLiteral("sessionId"), QStringLiteral("sys-someone-else")}, {QStringLiteral("sessionType"), 5},
+          {QStringLiteral("sessionStatus"), 1}, {QStringLiteral("lastModifyTime"), 10}});
+    push({{QStringLiteral("sessionId"), QStringLiteral("odd-99")}, {QStringLiteral("sessionType"), 99},
+          {QStringLiteral("unReceiveNum"), -5}, {QStringLiteral("lastModifyTime"), 10}});
+    push({{QStringLiteral("sessionId"), QStringLiteral("ok-4")}, {QStringLiteral("sessionType"), 4},
+          {QStringLiteral("unReceiveNum"), -5}, {QStringLiteral("lastModifyTime"), 10}});
+    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("ok-4")).has_value());
+    EXPECT_EQ(KQEventModel::queryEventWithEventId(QStringLiteral("ok-4"))->unReceiveNum, 0);
+    EXPECT_FALSE(KQEventModel::queryEventWithEventId(QStringLiteral("sys-someone-else")).has_value());
+    EXPECT_FALSE(KQEventModel::queryEventWithEventId(QStringLiteral("odd-99")).has_value());
+    int systemRows = 0;
+    for (const KQEventModel& e : KQEventModel::queryEventList()) systemRows += e.eventType == 5;
+    EXPECT_EQ(systemRows, 1);
+}

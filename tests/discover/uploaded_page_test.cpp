@@ -37,10 +37,12 @@ protected:
                                                 {{"accessToken", u.accessToken.toUtf8()}})->json().value("data").toObject();
         const QString key = "userdata/" + u.userId + "/images/20260101/page.html";
         const QString date = QLocale::c().toString(server().now().toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+        const QByteArray md5 = QCryptographicHash::hash(html, QCryptographicHash::Md5).toBase64();
         const QString auth = sandbox::oss::authorization(c.value("accessKeyId").toString(), c.value("accessKeySecret").toString(),
-                                                         QString(), "text/html", date, c.value("securityToken").toString(), "kestova", key);
+                                                         QString::fromLatin1(md5), "text/html", date, c.value("securityToken").toString(),
+                                                         "kestova", key);
         const auto put = testsupport::http("PUT", server().ossBaseUrl() + "/kestova/" + key, html,
-                                           {{"Content-Type", "text/html"}, {"Date", date.toLatin1()},
+                                           {{"Content-Type", "text/html"}, {"Date", date.toLatin1()}, {"Content-MD5", md5},
                                             {"x-oss-security-token", c.value("securityToken").toString().toUtf8()},
                                             {"Authorization", auth.toUtf8()}});
         EXPECT_EQ(put->status(), 200) << put->body().constData();
@@ -94,11 +96,16 @@ TEST_F(UploadedPageTest, AnUploadedPageOpenedByALinkCarriesOutNothing) {
     const QString uploaded = uploadDemoPage(u);
     CommonWebViewController* page = nullptr;
     if (!openPage(posting(uploaded), &page)) GTEST_SKIP() << "the web engine cannot run here";
-    // It lands on the objects' own origin, where the page finds no bridge.
-    ASSERT_TRUE(waitUntil([&] { return titles_.contains("no-bridge"); }));
-    const auto reads = server().received(QStringLiteral("GET /oss/*"));
-    ASSERT_FALSE(reads.empty());
-    EXPECT_TRUE(reads.back().objectOrigin);
+    // It lands on the objects' own origin, which serves an uploaded page as a download: it never
+    // runs there as a page, bridge or none.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto reads = server().received(QStringLiteral("GET /oss/*"));
+        return !reads.empty() && reads.back().objectOrigin;
+    }));
+    const auto served = testsupport::http("GET", QString(uploaded).replace(server().baseUrl() + "/oss", server().ossBaseUrl()));
+    EXPECT_EQ(served->header("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(served->header("Content-Disposition"), "attachment");
+    EXPECT_FALSE(titles_.contains("posted"));
     page->webView()->deliverBridgeMessage(QUrl(uploaded), "selfTestResult", QJsonObject{{"selfExamInfoId", "7"}, {"examMark", "21"}});
     test::processEvents();
     EXPECT_EQ(selfTests(), 0);

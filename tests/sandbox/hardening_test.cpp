@@ -108,10 +108,10 @@ TEST_F(SandboxHardeningTest, SignedOutCredentialsOnlyAddSignedOutUploads) {
     const Credentials a = credentialsOf(aliceToken);
     ASSERT_EQ(signedObjectCall("PUT", a, "userdata/" + alice + "/images/a.jpg", "alice's")->status(), 200);
 
+    const QString todaysLog = sandbox::oss::sharedDayLogKey(server().now());
     struct Case { QString key; int status; };
     const Case cases[] = {
-        {"kslog/iosnotlogin/2026-01-01.txt", 200},
-        {"kslog/iosnotlogin/2026-01-01.txt", 403},   // adds only: the same day's log is not replaced
+        {todaysLog, 200},
         {"kslog/ios_view_load_log/1.txt", 200},
         {"kslog/ios_request_duration_log/1.txt", 200},
         {"kslog/ios_action_log/1.txt", 200},
@@ -126,12 +126,111 @@ TEST_F(SandboxHardeningTest, SignedOutCredentialsOnlyAddSignedOutUploads) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(signedObjectCall("PUT", device, c.key, "x", {}, "text/plain")->status(), c.status) << c.key.toStdString();
-    for (const QString& key : {QString("kslog/iosnotlogin/2026-01-01.txt"), QString("userunmodifieddata/1.jpg"),
+    for (const QString& key : {todaysLog, QString("userunmodifieddata/1.jpg"),
                                QString("userdata/" + alice + "/images/a.jpg")})
         EXPECT_EQ(signedObjectCall("DELETE", device, key)->status(), 403) << key.toStdString();
     EXPECT_EQ(http("GET", server().ossBaseUrl() + "/kestova/userdata/" + alice + "/images/a.jpg")->body(), "alice's");
-    EXPECT_TRUE(stored("kslog/iosnotlogin/2026-01-01.txt"));
+    EXPECT_TRUE(stored(todaysLog));
     EXPECT_FALSE(stored("userdata/" + alice + "/images/b.jpg"));
+}
+
+// A captured upload is taken once (sent again after the user removed the object it brings nothing
+// back), and only with the body its signature names.
+TEST_F(SandboxHardeningTest, AnUploadIsTakenOnceAndOnlyWithTheBodyItsSignatureNames) {
+    QString token;
+    const QString uid = userWithToken("13900000405", &token);
+    const Credentials c = credentialsOf(token);
+    const QString key = "userdata/" + uid + "/images/20260101/1.jpg";
+    const QString when = httpDate(server().now());
+    // The headers as captured on the way, signed for "original".
+    const QByteArray original = "original";
+    const QByteArray md5 = QCryptographicHash::hash(original, QCryptographicHash::Md5).toBase64();
+    const QString auth = sandbox::oss::authorization(c.id, c.secret, QString::fromLatin1(md5), "image/jpeg", when, c.token,
+                                                     "kestova", key, "PUT");
+    const testsupport::HeaderList captured{{"Date", when.toLatin1()}, {"x-oss-security-token", c.token.toUtf8()},
+                                           {"Authorization", auth.toUtf8()}, {"Content-Type", "image/jpeg"},
+                                           {"Content-MD5", md5}};
+    auto send = [&](const QByteArray& body, testsupport::HeaderList h) {
+        return http("PUT", server().ossBaseUrl() + "/kestova/" + key, body, h)->status();
+    };
+    auto body = [&] { return http("GET", server().ossBaseUrl() + "/kestova/" + key)->body(); };
+
+    EXPECT_EQ(send("replaced", captured), 400) << "another body under the signed digest";
+    EXPECT_FALSE(stored(key));
+    ASSERT_EQ(send(original, captured), 200);
+    EXPECT_EQ(send(original, captured), 200) << "a resend of what is stored changes nothing";
+    EXPECT_EQ(send("replaced", captured), 400);
+    EXPECT_EQ(body(), original);
+    // Signed without a digest: no upload either.
+    const QString undigested = sandbox::oss::authorization(c.id, c.secret, QString(), "image/jpeg", when, c.token, "kestova", key, "PUT");
+    EXPECT_EQ(send(original, {{"Date", when.toLatin1()}, {"x-oss-security-token", c.token.toUtf8()},
+                              {"Authorization", undigested.toUtf8()}, {"Content-Type", "image/jpeg"}}), 400);
+
+    // The user removes it; the captured upload sent again brings nothing back.
+    ASSERT_EQ(signedObjectCall("DELETE", c, key)->status(), 204);
+    EXPECT_EQ(send(original, captured), 403);
+    EXPECT_FALSE(stored(key));
+    // An upload signed anew is taken.
+    EXPECT_EQ(signedObjectCall("PUT", c, key, "new picture")->status(), 200);
+    EXPECT_EQ(body(), "new picture");
+}
+
+// What one signed-out credential may do without an account: a bounded day of uploads per device,
+// only today's shared log (two devices' logs of the day are both kept), no page served as a page,
+// no variant uploaded in place of its picture; and nobody lists other users' objects without the key.
+TEST_F(SandboxHardeningTest, ASignedOutDeviceIsBoundedToItsDayAndServesNoPage) {
+    auto deviceCredentials = [&](const QByteArray& device) {
+        const QJsonObject d = http("GET", server().baseUrl() + "/ks-api/aliyun_oss/osstoken", {},
+                                   {{"version", "1.0"}, {"kidfv", device}})->json().value("data").toObject();
+        return Credentials{d.value("accessKeyId").toString(), d.value("accessKeySecret").toString(), d.value("securityToken").toString()};
+    };
+    const Credentials a = deviceCredentials("device-a"), b = deviceCredentials("device-b");
+    ASSERT_FALSE(a.secret.isEmpty());
+
+    // The day's log: only today's name (the server's day), and a second device's is kept beside the first.
+    const QString today = sandbox::oss::sharedDayLogKey(server().now());
+    const QString ahead = sandbox::oss::sharedDayLogKey(server().now().addDays(3));
+    EXPECT_EQ(signedObjectCall("PUT", a, ahead, "claimed", {}, "text/plain")->status(), 403);
+    EXPECT_FALSE(stored(ahead));
+    ASSERT_EQ(signedObjectCall("PUT", a, today, "log of a", {}, "text/plain")->status(), 200);
+    ASSERT_EQ(signedObjectCall("PUT", b, today, "log of b", {}, "text/plain")->status(), 200);
+    EXPECT_EQ(http("GET", server().ossBaseUrl() + "/kestova/" + today)->body(), "log of a");
+    const QString beside = QString(today).replace(".txt", "~2.txt");
+    EXPECT_EQ(http("GET", server().ossBaseUrl() + "/kestova/" + beside)->body(), "log of b");
+
+    // A page or a script is served as a download, never as a page of the objects' origin.
+    const QByteArray html = "<html><script>alert(1)</script></html>";
+    for (const auto& [key, type] : {std::pair<QString, QByteArray>{"userunmodifieddata/1.html", "text/html"},
+                                    {"userunmodifieddata/2.svg", "image/svg+xml"},
+                                    {"userunmodifieddata/3.js", "application/javascript"}}) {
+        ASSERT_EQ(signedObjectCall("PUT", a, key, html, {}, type)->status(), 200) << key.toStdString();
+        auto got = http("GET", server().ossBaseUrl() + "/kestova/" + key);
+        EXPECT_EQ(got->header("Content-Type"), "application/octet-stream") << key.toStdString();
+        EXPECT_EQ(got->header("Content-Disposition"), "attachment") << key.toStdString();
+        EXPECT_EQ(got->header("X-Content-Type-Options"), "nosniff");
+    }
+    // A picture's variant is made by the storage: its name cannot be uploaded ahead of the picture.
+    EXPECT_EQ(signedObjectCall("PUT", a, "userunmodifieddata/9.jpg@125w_80p", "fake thumbnail")->status(), 400);
+    ASSERT_EQ(signedObjectCall("PUT", a, "userunmodifieddata/9.jpg", "picture")->status(), 200);
+    EXPECT_EQ(http("GET", server().ossBaseUrl() + "/kestova/userunmodifieddata/9.jpg@125w_80p")->body(), "picture");
+
+    // A day's uploads per device are bounded; another device still has its own.
+    const QByteArray chunk(6 * 1024 * 1024, 'x');
+    int taken = 0, refused = 0;
+    for (int n = 0; n < 6; ++n) {
+        const int status = signedObjectCall("PUT", a, QString("userunmodifieddata/big%1.jpg").arg(n), chunk)->status();
+        taken += status == 200;
+        refused += status == 429;
+    }
+    EXPECT_LE(taken, 2);
+    EXPECT_EQ(taken + refused, 6);
+    EXPECT_EQ(signedObjectCall("PUT", b, "userunmodifieddata/b1.jpg", chunk)->status(), 200);
+
+    // The listing of every user's objects asks for the debug key.
+    EXPECT_EQ(http("GET", server().baseUrl() + "/ks-api/debug/oss_objects?prefix=")->status(), 403);
+    EXPECT_EQ(http("POST", server().baseUrl() + "/ks-api/debug/oss_objects?prefix=")->status(), 403);
+    auto listed = testsupport::debugPage(server(), "oss_objects", {{"prefix", "userunmodifieddata/"}});
+    EXPECT_TRUE(listed->json().value("data").toArray().contains(QString("kestova/userunmodifieddata/9.jpg")));
 }
 
 TEST_F(SandboxHardeningTest, AStaleOrReplayedSignedRequestIsRefused) {
@@ -291,6 +390,11 @@ TEST_F(SandboxHardeningTest, ARequestNamesThisServerInExactlyOneHost) {
         {"an absolute address of another port", port, "GET http://127.0.0.1:1" + page + " HTTP/1.1\r\nHost: " + own + "\r\n\r\n", 421},
         {"an absolute address with user info", port, "GET http://x@127.0.0.1:" + QByteArray::number(port) + page + " HTTP/1.1\r\nHost: " + own + "\r\n\r\n", 421},
         {"an absolute address of this server", port, "GET http://" + own + page + " HTTP/1.1\r\nHost: " + own + "\r\n\r\n", 200},
+        // Scheme and host are compared without regard to case.
+        {"an upper-case absolute address of another host", port, "GET HTTP://EVIL.COM" + page + " HTTP/1.1\r\nHost: " + own + "\r\n\r\n", 421},
+        {"a mixed-case absolute address of another host", port, "GET hTtPs://Evil.Example" + page + " HTTP/1.1\r\nHost: " + own + "\r\n\r\n", 421},
+        {"an upper-case absolute address of this server", port, "GET HTTP://LOCALHOST:" + QByteArray::number(port) + page + " HTTP/1.1\r\nHost: " + own + "\r\n\r\n", 200},
+        {"another scheme", port, "GET ftp://evil.example" + page + " HTTP/1.1\r\nHost: " + own + "\r\n\r\n", 400},
         {"a debug page without a Host", port, "GET /ks-api/debug/sms?mobile=13800000000 HTTP/1.0\r\n\r\n", 400},
         // The objects' own origin keeps its port.
         {"the objects' origin", objects, "GET /kestova/none.jpg HTTP/1.1\r\nHost: " + ownObjects + "\r\n\r\n", 404},

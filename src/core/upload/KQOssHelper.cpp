@@ -201,6 +201,8 @@ struct KQOssHelper::Client {
         req.setTransferTimeout(kRequestTimeoutMs);
         req.setRawHeader("version", platform::bundle::shortVersion().toUtf8());
         if (!accessToken.isEmpty()) req.setRawHeader("accessToken", accessToken.toUtf8());
+        // Signed out, the credential is the device's: the server keeps its uploads of a day in bounds.
+        else req.setRawHeader("kidfv", platform::bundle::vendorIdentifier().toUtf8());
         QNetworkReply* reply = n.get(req);
         const bool ok = waitFor(reply);
         const QByteArray body = reply->readAll();

@@ -39,6 +39,19 @@ public:
     static QString stringWithHealthDataDateString(const QString& dateText);
     // Asks the server for its date; the block runs on the main queue with (true, date text) or (false, {}).
     static void queryServiceDateWithCompletionBlock(std::function<void(bool success, const QString& date)> block);
+
+    // The server's clock, as "/home/sys/date" gives it: the difference to this device's clock is
+    // learned once per server address (the midpoint of one asking), and the server's time of a
+    // device instant is that instant plus the difference (the device's own time while unknown).
+    static qint64 serverTimeAtDeviceTime(qint64 deviceMilliseconds);
+    static bool isServerClockKnown();
+    // The latest time a row the server sends now may carry: the server's time now and a little
+    // more for the error of the learned difference.
+    static qint64 serverNowBound();
+    // Runs `then` on the main queue once the difference is known or its one asking has failed;
+    // at once when known. Askings of several callers share one request.
+    static void whenServerClockKnown(std::function<void()> then);
+    static void forgetServerClock();   // tests, and a server switch
 };
 
 // The calendar category on dates: day arithmetic in a calendar (time zone + first weekday).

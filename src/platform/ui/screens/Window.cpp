@@ -1,4 +1,5 @@
 #include "platform/ui/screens/Window.h"
+#include "platform/ui/views/Label.h"
 
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/Keyboard.h"
@@ -175,6 +176,7 @@ QList<ViewController*> Window::shownScreens() const {
 void Window::makeKeyAndVisible() {
     makeKey();
     KeyboardObserver::install();
+    installPlainTextLabels();
     if (m_widget->isVisible())
         return;
     m_widget->show();

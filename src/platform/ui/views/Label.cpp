@@ -1,6 +1,9 @@
 #include "platform/ui/views/Label.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <cmath>
@@ -19,7 +22,32 @@ QString elideWithMark(const QFontMetricsF& fm, const QString& line, double width
 }
 } // namespace
 
+namespace {
+class PlainTextLabels : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        // Only widgets are polished; no call is made on anything else that passes here.
+        if (e->type() != QEvent::Polish || !obj->isWidgetType())
+            return false;
+        if (auto* label = qobject_cast<QLabel*>(static_cast<QWidget*>(obj)); label && label->textFormat() == Qt::AutoText)
+            label->setTextFormat(Qt::PlainText);
+        return false;
+    }
+};
+} // namespace
+
+void installPlainTextLabels() {
+    static QPointer<QObject> installed;
+    if (installed || !qApp)
+        return;
+    auto* filter = new PlainTextLabels(qApp);
+    qApp->installEventFilter(filter);
+    installed = filter;
+}
+
 Label::Label(QWidget* parent) : QLabel(parent) {
+    installPlainTextLabels();
     QLabel::setFont(Font::system(17));
     QLabel::setTextFormat(Qt::PlainText);
 }

@@ -8,6 +8,12 @@ namespace platform {
 
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
+// Every QLabel of the program shows its text as plain text unless it was set to rich text on
+// purpose (setTextFormat(Qt::RichText), Label::setAttributedText): a QLabel's own default guesses
+// from the text, so a server's "<b>" or "<img src=file:...>" would be drawn (and a local file read).
+// Installed once, on the application, before the first window or label shows.
+void installPlainTextLabels();
+
 class Label : public QLabel {
     Q_OBJECT
 public:
