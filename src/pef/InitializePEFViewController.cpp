@@ -295,7 +295,8 @@ bool InitializePEFViewController::eventFilter(QObject* watched, QEvent* event) {
 void InitializePEFViewController::doneAction() {
     // The tap on the button ends editing too: the typed height is previewed before it is sent.
     if (QWidget* f = view()->focusWidget()) f->clearFocus();
-    if (!m_height || m_height->text().isEmpty()) {
+    // An empty field, or the "0" of a height never given, is no height: nothing is set up from it.
+    if (!m_height || m_height->text().trimmed().toLongLong() <= 0) {
         platform::AlertController::showAlert(QStringLiteral("请填写身高"), QString(), QString(), {QStringLiteral("确定")});
         return;
     }

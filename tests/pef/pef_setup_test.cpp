@@ -67,13 +67,17 @@ TEST_F(PefSetupTest, PushedFormIsUsableWithoutAPredictedValueAndLeadsToThePefScr
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     EXPECT_EQ(openSetUpScreens(), 1u);
 
-    // An empty height is refused before anything is sent.
+    // The unknown height ("0") and an empty one are refused before anything is sent.
+    auto* confirm = setup->view()->findChild<HealthBottomButtonView*>(QStringLiteral("confirmBar"));
+    ASSERT_NE(confirm, nullptr);
+    tap(confirm->doneButton());
+    KS_TRY_VERIFY(test::currentAlertTexts().shown);
+    EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("请填写身高"));
+    test::tapAlertButton(QStringLiteral("确定"));
     tap(setup->heightTextField());
     setup->heightTextField()->selectAll();
     QTest::keyClick(setup->heightTextField(), Qt::Key_Backspace);
     ASSERT_TRUE(setup->heightTextField()->text().isEmpty());
-    auto* confirm = setup->view()->findChild<HealthBottomButtonView*>(QStringLiteral("confirmBar"));
-    ASSERT_NE(confirm, nullptr);
     tap(confirm->doneButton());
     KS_TRY_VERIFY(test::currentAlertTexts().shown);
     EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("请填写身高"));
