@@ -18,11 +18,10 @@ QColor promptGrey() { return kqtheme::rgb(155, 155, 155); }
 QColor idleGrey() { return kqtheme::rgb(182, 182, 182); }
 QColor separatorGrey() { return kqtheme::rgb(228, 228, 228); }
 
-bool mobileFieldAcceptsChange(const QString& currentText, const QString& replacement, int replacedLength) {
+bool mobileFieldAcceptsChange(const QString& currentText, const QString& replacement) {
     if (replacement.isEmpty())
         return true;
-    const qsizetype kept = std::max<qsizetype>(0, KQUtils::trimString(currentText).size() - std::max(0, replacedLength));
-    return KQUtils::isPureInt(replacement) && kept <= 10;
+    return KQUtils::isPureInt(replacement) && KQUtils::trimString(currentText).size() <= 10;
 }
 
 int ageOnDate(const QDate& birth, const QDate& today) {

@@ -22,9 +22,9 @@ QColor idleGrey();         // 182,182,182
 QColor separatorGrey();    // 228,228,228
 
 // The mobile field's edit filter: deletions always pass; otherwise the replacement must read wholly
-// as an integer and the field's trimmed text, without the `replacedLength` characters the edit
-// replaces (a selection typed over), may have at most 10 characters.
-bool mobileFieldAcceptsChange(const QString& currentText, const QString& replacement, int replacedLength = 0);
+// as an integer and the field's current trimmed text may have at most 10 characters. Typing stops at
+// 11 digits; a full field takes no digit, not even over a selection, until something is deleted.
+bool mobileFieldAcceptsChange(const QString& currentText, const QString& replacement);
 
 // Full years reached on `today` by someone born on `birth` (never below 0). A birthday on 29 February
 // is reached on 1 March in other years.

@@ -51,8 +51,8 @@ public:
     platform::TextField* mobileField = nullptr;
     bool filterMobile = true;
     std::function<void(platform::TextField&, bool editing)> editingChanged;
-    bool shouldChangeCharactersInRange(platform::TextField& f, int, int length, const QString& replacement) override {
-        return &f != mobileField || !filterMobile || mobileFieldAcceptsChange(f.text(), replacement, length);
+    bool shouldChangeCharactersInRange(platform::TextField& f, int, int, const QString& replacement) override {
+        return &f != mobileField || !filterMobile || mobileFieldAcceptsChange(f.text(), replacement);
     }
     bool textFieldShouldReturn(platform::TextField& f) override {
         f.resignFirstResponder();

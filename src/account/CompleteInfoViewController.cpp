@@ -328,9 +328,9 @@ void CompleteInfoViewController::textFieldDidEndEditing(platform::TextField& f) 
     if (mobileCell() && &f == mobileCell()->infoTextField()) checkIsValidateMobile();
 }
 
-bool CompleteInfoViewController::shouldChangeCharactersInRange(platform::TextField& f, int, int length, const QString& replacement) {
+bool CompleteInfoViewController::shouldChangeCharactersInRange(platform::TextField& f, int, int, const QString& replacement) {
     if (!mobileCell() || &f != mobileCell()->infoTextField()) return true;
-    return account::mobileFieldAcceptsChange(f.text(), replacement, length);
+    return account::mobileFieldAcceptsChange(f.text(), replacement);
 }
 
 bool CompleteInfoViewController::textFieldShouldReturn(platform::TextField& f) {

@@ -11,6 +11,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
+#include "platform/ui/screens/Animation.h"
 #include "platform/foundation/Dispatch.h"
 #include "chat/ChatNotifications.h"
 #include "platform/foundation/Notify.h"
@@ -179,7 +180,7 @@ void ChatViewController::layoutChat() {
     const double H = view()->height();
     const double barHeight = std::max(kInputHeight, double(m_messageInputView->height()));
     double barTop;
-    if (m_inputOpen) barTop = H - m_inputViewPositionHeight - barHeight;
+    if (m_inputOpen) barTop = H - m_shownRaise - barHeight;
     else barTop = H + kInputHeight - barHeight;
     platform::View::setFrame(m_messageInputView, QRectF(0, barTop, W, barHeight));
     const double top = m_topViewHeight == 0 ? 64 : 0;
@@ -263,13 +264,28 @@ void ChatViewController::applyInputState() {
 void ChatViewController::inputViewPositionChanged(double h) {
     if (h == m_inputViewPositionHeight) return;
     m_inputViewPositionHeight = h;
-    layoutChat();
-    if (h != 0 && m_chatTableView) {
-        platform::TableView* table = m_chatTableView->tableView();
+    // The bar moves with the keyboard, then the screen is laid out again; the list shows its
+    // bottom at once and again once the bar has arrived.
+    auto showBottom = [](ChatViewController* s) {
+        if (!s->m_chatTableView || s->m_inputViewPositionHeight == 0) return;
+        platform::TableView* table = s->m_chatTableView->tableView();
         const double content = table->contentSize().height();
         const double height = table->height();
         table->setContentOffset(QPointF(0, content > height ? content - height : 0), false);
-    }
+    };
+    const double from = m_shownRaise;
+    const int move = ++m_raiseMove;
+    QPointer<ChatViewController> self(this);
+    showBottom(this);
+    platform::Animation::run(m_animationDuration > 0 ? m_animationDuration : 0.3, [self, from, h, move](double p) {
+        if (!self || self->m_raiseMove != move) return;
+        self->m_shownRaise = from + (h - from) * p;
+        self->layoutChat();
+    }, [self, move, showBottom] {
+        if (!self || self->m_raiseMove != move) return;
+        self->layoutChat();
+        showBottom(self);
+    }, this, QEasingCurve::InOutQuad);
 }
 
 void ChatViewController::contentViewTouched() {

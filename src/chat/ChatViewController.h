@@ -71,6 +71,9 @@ public:
     QString titleString() const { return m_titleString; }
     QString secretaryId() const { return m_secretaryId; }
     double inputViewPositionHeight() const { return m_inputViewPositionHeight; }
+    // How far the input bar stands raised now: it moves to inputViewPositionHeight() with the
+    // keyboard's animation (0.3 s when no keyboard has told its own).
+    double inputViewShownRaise() const { return m_shownRaise; }
     bool isMediaShown() const { return m_mediaShown; }
     bool isCountingDown() const;
     bool isInputOpen() const;
@@ -127,6 +130,8 @@ private:
     QPointer<QLabel> m_noStartView;
     qint64 m_followUpStatus = 0;
     double m_inputViewPositionHeight = 0;
+    double m_shownRaise = 0;
+    int m_raiseMove = 0;   // the latest move of the bar; older ones stop
     QPointer<platform::Timer> m_timer;
     qint64 m_surplusTime = 0;
     QString m_titleString;

@@ -1,11 +1,13 @@
 #include "chat/KQMessageInputView.h"
 
 #include "chat/ChatNotifications.h"
+#include "platform/ui/screens/Animation.h"
 #include "platform/foundation/Notify.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/util/KQViewHelpers.h"
 
+#include <QPointer>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -207,13 +209,21 @@ void KQMessageInputView::showVoiceButton(bool voice) {
     }
 }
 
+// The bar grows or shrinks to the height over 0.2 s, its bottom edge staying where it is, and the
+// screen lays itself out at every step.
 void KQMessageInputView::heightChanged(double h) {
-    const double height = std::max(h, kBarHeight);
-    const QRectF frame = platform::View::frame(this);
-    const double bottom = frame.bottom();
-    platform::View::setFrame(this, QRectF(frame.x(), bottom - height, kqtheme::screenWidth(), height));
-    layoutContent();
-    if (heightChangedHandler) heightChangedHandler(height);
+    const double target = std::max(h, kBarHeight);
+    const double from = platform::View::frame(this).height();
+    const int change = ++m_heightChange;
+    QPointer<KQMessageInputView> self(this);
+    platform::Animation::run(from == target ? 0 : 0.2, [self, from, target, change](double p) {
+        if (!self || self->m_heightChange != change) return;
+        const double height = from + (target - from) * p;
+        const QRectF frame = platform::View::frame(self);
+        platform::View::setFrame(self, QRectF(frame.x(), frame.bottom() - height, kqtheme::screenWidth(), height));
+        self->layoutContent();
+        if (self->heightChangedHandler) self->heightChangedHandler(height);
+    }, {}, this);
 }
 
 void KQMessageInputView::textChanged() {

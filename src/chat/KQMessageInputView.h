@@ -115,4 +115,5 @@ private:
     platform::Button* m_addButton = nullptr;
     int m_mediaState = 0;
     double m_currentHeight = kBarHeight;
+    int m_heightChange = 0;   // the latest change of the bar's height; older ones stop
 };

@@ -68,7 +68,8 @@ void DoctorEvaluateViewController::fetchPage(int page, Pages::Reply reply) {
     doctor::service::evaluationList(
         doctorId, page, m_pages.pageSize(),
         [reply, doctorId](const QList<DoctorEvalute>& rows) {
-            if (reply.page() == 1 && reply.isCurrent()) doctor::service::cacheEvaluations(KQUtils::currentUserId(), doctorId, rows);
+            // The cache holds the page loaded last: reopened, the list shows it.
+            if (reply.isCurrent()) doctor::service::cacheEvaluations(KQUtils::currentUserId(), doctorId, reply.page(), rows);
             reply(Pages::Page{rows, {}});
         },
         [reply](const QJsonValue&) { reply(std::nullopt); });   // the rows and the cache stay as they are

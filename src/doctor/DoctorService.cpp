@@ -182,13 +182,15 @@ std::shared_ptr<KQNetWorkApi> evaluationList(const QString& doctorId, int pageNo
                  failure);
 }
 
-void cacheEvaluations(const QString& userId, const QString& doctorId, QList<DoctorEvalute> rows) {
-    // The cache keeps page 1 of each doctor for the user: only this doctor's rows are replaced.
+void cacheEvaluations(const QString& userId, const QString& doctorId, int pageNo, QList<DoctorEvalute> rows) {
     for (DoctorEvalute& e : rows) {
         e.currentUserId = userId;
         e.doctorId = doctorId;
     }
-    model::Store::removeWhere<DoctorEvalute>(QStringLiteral("currentUserId = ? AND doctorId = ?"), {userId, doctorId});
+    if (pageNo <= 1)
+        model::Store::removeWhere<DoctorEvalute>(QStringLiteral("currentUserId = ?"), {userId});
+    else
+        model::Store::removeWhere<DoctorEvalute>(QStringLiteral("currentUserId = ? AND doctorId = ?"), {userId, doctorId});
     if (!userId.isEmpty()) model::Store::saveAll(rows);
 }
 

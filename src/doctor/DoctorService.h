@@ -63,8 +63,9 @@ std::shared_ptr<KQNetWorkApi> doctorProfile(const QString& doctorId, Block<std::
 // A reply that is no list fails.
 std::shared_ptr<KQNetWorkApi> evaluationList(const QString& doctorId, int pageNo, int pageSize,
                                              Block<QList<DoctorEvalute>> success, FailBlock failure);
-// Replaces the user's cached first page of the doctor's evaluations.
-void cacheEvaluations(const QString& userId, const QString& doctorId, QList<DoctorEvalute> rows);
+// Keeps the page of the doctor's evaluations loaded last for the user: a first page replaces all of
+// the user's cached evaluations, whatever their doctor; a later page replaces this doctor's rows.
+void cacheEvaluations(const QString& userId, const QString& doctorId, int pageNo, QList<DoctorEvalute> rows);
 
 // POST "/evaluation/comment/new", "创建评价".
 std::shared_ptr<KQNetWorkApi> createEvaluation(const QString& businessId, qint64 businessType, int evaluationLevel,

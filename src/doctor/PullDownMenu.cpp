@@ -1,6 +1,7 @@
 #include "doctor/PullDownMenu.h"
 
 #include "doctor/SingleSelectButtonView.h"
+#include "platform/ui/screens/Animation.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
@@ -21,31 +22,44 @@ constexpr double kRowHeight = 44;
 constexpr double kArrowGap = 8, kArrowWidth = 9;   // the arrow beside a column title
 QColor menuGrey(int v) { return kqtheme::rgb(v, v, v); }
 
-BlockButton* rowButton(QWidget* parent, const QString& title, const QRectF& frame, bool selected,
-                       std::function<void()> action) {
+// A province row is grey (white and barred when chosen); a city or sort row is plain on the white
+// list, the chosen one in green, with a separator line under it.
+enum class RowLook { Province, Plain };
+
+BlockButton* rowButton(QWidget* parent, const QString& title, const QRectF& frame, bool selected, RowLook look,
+                       double fontSize, std::function<void()> action) {
     auto* b = new BlockButton(parent);
     b->setTitle(title);
-    b->setTitleFont(ThemeFont::ThemeFont15());
+    b->setTitleFont(ThemeFont::fontWithSize(fontSize));
     b->setTitleColor(selected ? kqtheme::appGreen() : kqtheme::darkText());
-    b->setBackgroundColor(selected ? Qt::white : kqtheme::rgb(245, 245, 245));
+    if (look == RowLook::Province) b->setBackgroundColor(selected ? Qt::white : kqtheme::rgb(245, 245, 245));
     b->setContentHorizontalAlignment(Qt::AlignLeft);
     b->setContentEdgeInsets(platform::EdgeInsets{0, 15, 0, 0});
     b->setFrame(frame);
     b->setActionBlock([action](platform::Button*) { action(); });
+    if (look == RowLook::Plain) {
+        auto* line = new QWidget(b);
+        line->setObjectName(QStringLiteral("rowSeparator"));
+        platform::View::setBackgroundColor(line, platform::Color::separator());
+        line->setGeometry(15, int(frame.height()) - 1, int(frame.width()) - 15, 1);
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->show();
+    }
     b->show();
     return b;
 }
 
 // A list of rows in a scroll view of the given frame.
 platform::ScrollView* rowList(QWidget* parent, const QRectF& frame, const QStringList& rows, int selected,
-                              const std::function<void(int)>& action, bool arrows = false) {
+                              const std::function<void(int)>& action, RowLook look, double fontSize = 15) {
     auto* list = new platform::ScrollView(parent);
+    list->setObjectName(QStringLiteral("pullDownList"));
     list->setFrame(frame);
     list->setBackgroundColor(Qt::white);
     for (int i = 0; i < rows.size(); ++i) {
         BlockButton* row = rowButton(list->contentView(), rows.at(i), QRectF(0, i * kRowHeight, frame.width(), kRowHeight),
-                                     i == selected, [action, i] { action(i); });
-        if (arrows && i != selected) {
+                                     i == selected, look, fontSize, [action, i] { action(i); });
+        if (look == RowLook::Province && i != selected) {
             // An unselected province row points at its cities; the selected one carries a green bar.
             auto* arrow = new platform::ImageView(row);
             arrow->setObjectName(QStringLiteral("provinceArrow"));
@@ -54,7 +68,7 @@ platform::ScrollView* rowList(QWidget* parent, const QRectF& frame, const QStrin
             arrow->setFrame(QRectF(frame.width() - 29, 15, 9, 14));
             arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
             arrow->show();
-        } else if (arrows) {
+        } else if (look == RowLook::Province) {
             auto* bar = new QWidget(row);
             platform::View::setBackgroundColor(bar, kqtheme::appGreen());
             platform::View::setFrame(bar, QRectF(0, 0, 3, kRowHeight));
@@ -65,6 +79,21 @@ platform::ScrollView* rowList(QWidget* parent, const QRectF& frame, const QStrin
     list->setContentSize(QSizeF(frame.width(), rows.size() * kRowHeight));
     list->show();
     return list;
+}
+
+// The arrows' timing curve.
+QEasingCurve indicatorCurve() {
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(0.4, 0), QPointF(0.2, 1), QPointF(1, 1));
+    return c;
+}
+
+QColor groundColor(double alpha) { return kqtheme::rgb(0, 0, 0, alpha); }
+
+// Resizes the panel's lists (and the filter sheet) to the heights given, from the bar down.
+void setListHeights(const QList<QPair<QPointer<QWidget>, double>>& lists, double fraction) {
+    for (const auto& [w, h] : lists)
+        if (w) w->setGeometry(w->x(), w->y(), w->width(), int(std::lround(h * fraction)));
 }
 
 // The panel height of a list: all its rows when they fit in the room below the menu (a row cut in
@@ -121,13 +150,14 @@ protected:
             const QPointF c = m_menu->indicatorCenter(i);
             const bool open = m_menu->indicatorOpen(i);
             // A small chevron 9 wide and 4 high, turned half a circle while its panel is open.
+            const double angle = m_menu->indicatorAngle(i);
             QPainterPath path;
             path.moveTo(-4.5, -2);
             path.lineTo(-0.5, 2);
             path.lineTo(4.5, -2);
             p.save();
             p.translate(c);
-            if (open) p.rotate(180);
+            p.rotate(angle);
             p.setPen(QPen(open ? kqtheme::appGreen() : kqtheme::rgb(217, 217, 217), 1));
             p.setBrush(Qt::NoBrush);
             p.drawPath(path);
@@ -224,6 +254,31 @@ void PullDownMenu::updateColumnLook() {
 PullDownMenu::~PullDownMenu() {
     keepButtonGroups();
     if (m_panel) m_panel->deleteLater();
+    for (const QPointer<QWidget>& p : m_closingPanels)
+        if (p) p->deleteLater();
+}
+
+// Takes the button groups back from a panel that goes, unless an open panel has them already.
+void PullDownMenu::keepButtonGroupsFrom(QWidget* panel) {
+    for (SingleSelectButtonView* v : {m_levelView.data(), m_diseaseView.data()}) {
+        if (v && panel && panel->isAncestorOf(v)) {
+            v->hide();
+            v->setParent(this);
+        }
+    }
+}
+
+void PullDownMenu::turnIndicator(int column, bool open) {
+    if (column < 0 || column >= 3) return;
+    const double from = m_angles[column], to = open ? 180 : 0;
+    if (from == to) return;
+    const int turn = ++m_turns[column];
+    QPointer<PullDownMenu> self(this);
+    platform::Animation::run(kIndicatorSeconds, [self, column, from, to, turn](double p) {
+        if (!self || self->m_turns[column] != turn) return;
+        self->m_angles[column] = from + (to - from) * p;
+        if (self->m_decor) self->m_decor->update();
+    }, {}, this, indicatorCurve());
 }
 
 // The button groups live as long as the menu: out of a panel that goes away they come back here.
@@ -270,23 +325,44 @@ void PullDownMenu::buttonTap(int column) {
         closePanel();
         return;
     }
+    if (m_show && m_current != column) turnIndicator(m_current, false);
     m_current = column;
     openPanel();
 }
 
 void PullDownMenu::openPanel() {
     m_show = true;
-    buildPanel();
+    buildPanel(true);
+    turnIndicator(m_current, true);
     updateColumnLook();
 }
 
 void PullDownMenu::closePanel() {
     m_show = false;
     for (BlockButton* b : m_columns) b->setSelected(false);
-    keepButtonGroups();
-    if (m_panel) {
-        m_panel->hide();
-        m_panel->deleteLater();
+    turnIndicator(m_current, false);
+    if (QPointer<QWidget> panel = m_panel) {
+        m_panel = nullptr;
+        // It takes no more taps; its lists shrink to the bar while the ground clears, then it goes.
+        panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_closingPanels.append(panel);
+        QList<QPair<QPointer<QWidget>, double>> lists;
+        for (QWidget* w : panel->findChildren<QWidget*>(QStringLiteral("pullDownList"), Qt::FindDirectChildrenOnly))
+            lists.append({w, double(w->height())});
+        QPointer<PullDownMenu> self(this);
+        platform::Animation::run(kPanelSeconds, [panel, lists](double p) {
+            if (!panel) return;
+            setListHeights(lists, 1 - p);
+            platform::View::setBackgroundColor(panel, groundColor(0.3 * (1 - p)));
+        }, [self, panel] {
+            if (!panel) return;
+            if (self) {
+                self->keepButtonGroupsFrom(panel);
+                self->m_closingPanels.removeAll(panel);
+            }
+            panel->hide();
+            panel->deleteLater();
+        }, panel);
     }
     updateColumnLook();
 }
@@ -300,8 +376,10 @@ void PullDownMenu::tapBackGround() {
     if (m_current >= 0 && m_current < m_columns.size() && m_show) closePanel();
 }
 
-void PullDownMenu::buildPanel() {
+void PullDownMenu::buildPanel(bool animated) {
     keepButtonGroups();
+    // Switching columns or changing the province: the ground is dimmed already.
+    const bool fadeIn = animated && !m_panel;
     if (m_panel) m_panel->deleteLater();
     QWidget* host = parentWidget() ? parentWidget() : this;
     const double W = width();
@@ -309,21 +387,29 @@ void PullDownMenu::buildPanel() {
     QPointer<PullDownMenu> menu(this);
     auto* panel = new DimmingView(host, [menu] { if (menu) menu->tapBackGround(); });
     panel->setObjectName(QStringLiteral("pullDownPanel"));
-    platform::View::setBackgroundColor(panel, kqtheme::rgb(0, 0, 0, 0.3));
+    platform::View::setBackgroundColor(panel, groundColor(fadeIn ? 0 : 0.3));
     platform::View::setFrame(panel, QRectF(0, top, W, std::max(0.0, host->height() - top)));
     m_panel = panel;
     QPointer<PullDownMenu> self(this);
     if (m_current == 0) {
         const QStringList provinces = doctorsearch::provinceNames();
         const double h = listHeight(provinces.size(), panel->height());
-        rowList(panel, QRectF(0, 0, W / 3, h), provinces, m_province, [self](int i) { if (self) self->selectProvince(i); }, true);
-        rowList(panel, QRectF(W / 3, 0, 2 * W / 3, h), cityNames(), -1, [self](int i) { if (self) self->selectCity(i); });
+        rowList(panel, QRectF(0, 0, W / 3, h), provinces, m_province, [self](int i) { if (self) self->selectProvince(i); },
+                RowLook::Province);
+        rowList(panel, QRectF(W / 3, 0, 2 * W / 3, h), cityNames(), -1, [self](int i) { if (self) self->selectCity(i); },
+                RowLook::Plain, 14);
     } else if (m_current == 2) {
         const QStringList sorts = doctorsearch::sortTitles();
         const int selected = int(sorts.indexOf(m_titles.at(2)));
-        rowList(panel, QRectF(0, 0, W, listHeight(sorts.size(), panel->height())), sorts, selected, [self](int i) { if (self) self->selectSort(i); });
+        rowList(panel, QRectF(0, 0, W, listHeight(sorts.size(), panel->height())), sorts, selected,
+                [self](int i) { if (self) self->selectSort(i); }, RowLook::Plain);
     } else {
-        auto* box = new platform::ScrollView(panel);
+        // The filter groups and "确认" under them grow together as one sheet.
+        auto* sheet = new QWidget(panel);
+        sheet->setObjectName(QStringLiteral("pullDownList"));
+        platform::View::setFrame(sheet, QRectF(0, 0, W, panel->height()));
+        sheet->show();
+        auto* box = new platform::ScrollView(sheet);
         box->setBackgroundColor(Qt::white);
         double y = 0;
         auto header = [&](const QString& title) {
@@ -354,7 +440,7 @@ void PullDownMenu::buildPanel() {
         box->setFrame(QRectF(0, 0, W, h));
         box->setContentSize(QSizeF(W, y));
         box->show();
-        auto* save = new BlockButton(panel);
+        auto* save = new BlockButton(sheet);
         save->setObjectName(QStringLiteral("filterSaveButton"));
         save->setTitle(QStringLiteral("确认"));
         save->setTitleColor(Qt::white);
@@ -365,12 +451,23 @@ void PullDownMenu::buildPanel() {
     }
     panel->show();
     panel->raise();
+    if (!animated) return;
+    QList<QPair<QPointer<QWidget>, double>> lists;
+    for (QWidget* w : panel->findChildren<QWidget*>(QStringLiteral("pullDownList"), Qt::FindDirectChildrenOnly))
+        lists.append({w, double(w->height())});
+    setListHeights(lists, 0);
+    QPointer<QWidget> shown(panel);
+    platform::Animation::run(kPanelSeconds, [shown, lists, fadeIn](double p) {
+        if (!shown) return;
+        setListHeights(lists, p);
+        if (fadeIn) platform::View::setBackgroundColor(shown, groundColor(0.3 * p));
+    }, {}, panel);
 }
 
 void PullDownMenu::selectProvince(int index) {
     if (index < 0 || index >= doctorsearch::provinceNames().size()) return;
     m_province = index;
-    if (m_show && m_current == 0) buildPanel();
+    if (m_show && m_current == 0) buildPanel(false);
 }
 
 void PullDownMenu::selectCity(int row) {

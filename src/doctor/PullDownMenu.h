@@ -49,6 +49,11 @@ public:
     // The arrow of a column: where it sits (its centre, in the bar) and whether it points up (open).
     QPointF indicatorCenter(int column) const;
     bool indicatorOpen(int column) const { return m_show && column == m_current; }
+    // The arrow's turn in degrees: 0 closed, 180 open; it turns over 0.25 s.
+    double indicatorAngle(int column) const { return column >= 0 && column < 3 ? m_angles[column] : 0; }
+    // How long the arrow turns, and how long the dimmed ground fades and the lists grow or shrink.
+    static constexpr double kIndicatorSeconds = 0.25;
+    static constexpr double kPanelSeconds = 0.2;
     // The width the bar gives a column's title: its text at 14 points, at most 100 and a third less 25.
     double titleWidth(int column) const;
 
@@ -58,7 +63,10 @@ protected:
 private:
     void openPanel();
     void closePanel();
-    void buildPanel();
+    // animated: the ground fades in (unless a panel was open) and the lists grow from the bar.
+    void buildPanel(bool animated);
+    void turnIndicator(int column, bool open);
+    void keepButtonGroupsFrom(QWidget* panel);
     void report(const doctorsearch::MenuChoice& c);
     void clearFilterSelection();
     void keepButtonGroups();
@@ -78,5 +86,8 @@ private:
     QString m_diseaseString;    // confirmed (null: none)
     int m_diseaseType = -1;
     QPointer<QWidget> m_panel;
+    QList<QPointer<QWidget>> m_closingPanels;   // shrinking away after a close
+    double m_angles[3] = {0, 0, 0};
+    int m_turns[3] = {0, 0, 0};                 // the latest turn of each arrow; older ones stop
     std::function<void(const doctorsearch::MenuChoice&)> m_choice;
 };

@@ -12,11 +12,13 @@
 
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/Animation.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/navigation/KQNavigationBar.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQViewHelpers.h"
 
 #include <utility>
 
@@ -265,8 +267,15 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
     field->setFont(ThemeFont::ThemeFont14());
     field->setTextColor(Qt::white);
     field->setBackgroundColor(kqtheme::rgb(0, 0, 0, 0.1));
+    KQUtils::applyCornerAndBorderToView(field, Qt::transparent, 5);
     field->setReturnKeyType(platform::ReturnKeyType::Search);
     field->setClearButtonMode(platform::TextFieldViewMode::WhileEditing);
+    auto* icon = new platform::Button();
+    icon->setObjectName(QStringLiteral("searchIcon"));
+    icon->setImage(kqtheme::imageNamed(QStringLiteral("search_icon")));
+    icon->setFrame(QRectF(0, 0, 30, 30));
+    icon->setEnabled(false);
+    field->setLeftView(icon, platform::TextFieldViewMode::Always);
     field->setDelegate(this);
     platform::View::setFrame(field, QRectF(15, 7, W - 70, 30));
     field->show();

@@ -9,11 +9,14 @@
 #include "core/upload/KQOssHelper.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
 
 #include <QEvent>
+#include <cmath>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -203,18 +206,33 @@ void WechatAttentionDoctorsViewController::scrollToIndex(int i) {
     if (m_content) m_content->move(int(-i * (c + g)), 0);
 }
 
+// One card further (or back) in 0.3 s; a swipe while the cards move is let go.
+void WechatAttentionDoctorsViewController::pageTo(int i) {
+    if (m_paging || !m_content || i < 0 || i >= m_list.size()) return;
+    const double s = attentionScale(), W = kqtheme::screenWidth();
+    const double c = 250 * s, g = (W - c) / 2 - 16 * s;
+    const double from = m_content->x(), to = -i * (c + g);
+    m_paging = true;
+    QPointer<WechatAttentionDoctorsViewController> self(this);
+    QPointer<QWidget> content(m_content);
+    platform::Animation::run(0.3, [content, from, to](double p) {
+        if (content) content->move(int(std::lround(from + (to - from) * p)), 0);
+    }, [self, i] {
+        if (!self) return;
+        self->m_paging = false;
+        self->m_index = i;
+        self->setPageLabel();
+    }, this);
+}
+
 void WechatAttentionDoctorsViewController::leftSwipe() {
     if (m_index >= m_list.size() - 1) return;
-    ++m_index;
-    scrollToIndex(m_index);
-    setPageLabel();
+    pageTo(m_index + 1);
 }
 
 void WechatAttentionDoctorsViewController::rightSwipe() {
     if (m_index <= 0) return;
-    --m_index;
-    scrollToIndex(m_index);
-    setPageLabel();
+    pageTo(m_index - 1);
 }
 
 bool WechatAttentionDoctorsViewController::eventFilter(QObject* o, QEvent* e) {
@@ -228,26 +246,38 @@ bool WechatAttentionDoctorsViewController::eventFilter(QObject* o, QEvent* e) {
     return platform::ViewController::eventFilter(o, e);
 }
 
-void WechatAttentionDoctorsViewController::closeButtonAction() { dismissViewControllerAnimated(true); }
+void WechatAttentionDoctorsViewController::fadeOut(std::function<void()> then) {
+    QPointer<QWidget> v(view());
+    platform::Animation::run(0.1, [v](double p) { if (v) platform::View::setAlpha(v, 1 - p); }, std::move(then), this);
+}
+
+void WechatAttentionDoctorsViewController::closeButtonAction() {
+    QPointer<WechatAttentionDoctorsViewController> self(this);
+    fadeOut([self] { if (self) self->dismissViewControllerAnimated(true); });
+}
 
 void WechatAttentionDoctorsViewController::serviceAction(int card, int service) {
     if (card < 0 || card >= m_list.size()) return;
     const AttentionDoctorModel d = m_list[card];
-    dismissViewControllerAnimated(true, [d, service] {
-        platform::ViewController* screen = nullptr;
-        if (service == 0) {
-            screen = PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorId(d.doctorId, d.name, 0);
-        } else {
-            ServiceDetailRoute detail{service == 1 ? 2 : 0, d.doctorId};
-            if (service == 1) {
-                detail.webUrl = d.inquiryDescUrl;
-                detail.inquiryPrice = d.inquiryPrice;
+    QPointer<WechatAttentionDoctorsViewController> self(this);
+    fadeOut([self, d, service] {
+        if (!self) return;
+        self->dismissViewControllerAnimated(true, [d, service] {
+            platform::ViewController* screen = nullptr;
+            if (service == 0) {
+                screen = PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorId(d.doctorId, d.name, 0);
+            } else {
+                ServiceDetailRoute detail{service == 1 ? 2 : 0, d.doctorId};
+                if (service == 1) {
+                    detail.webUrl = d.inquiryDescUrl;
+                    detail.inquiryPrice = d.inquiryPrice;
+                }
+                screen = route::make(detail);
             }
-            screen = route::make(detail);
-        }
-        if (!screen) return;
-        screen->setHidesBottomBarWhenPushed(true);
-        if (auto* nav = KQUtils::displayedNavigationController()) nav->pushViewController(screen, true);
-        else screen->deleteLater();
+            if (!screen) return;
+            screen->setHidesBottomBarWhenPushed(true);
+            if (auto* nav = KQUtils::displayedNavigationController()) nav->pushViewController(screen, true);
+            else screen->deleteLater();
+        });
     });
 }

@@ -62,8 +62,11 @@ public:
     int index() const { return m_index; }
     QString pageText() const;
     const QList<AttentionDoctorView*>& cards() const { return m_cards; }
+    // A card's paging moves over 0.3 s; the index changes when it ends.
     void leftSwipe();
     void rightSwipe();
+    bool isPaging() const { return m_paging; }
+    // The view fades out over 0.1 s, then the prompt is dismissed.
     void closeButtonAction();
     // The service of the card `card`: 0 plan, 1 online inquiry, 2 outpatient care.
     void serviceAction(int card, int service);
@@ -76,6 +79,8 @@ protected:
 private:
     void setPageLabel();
     void scrollToIndex(int i);
+    void pageTo(int i);
+    void fadeOut(std::function<void()> then);
     QList<AttentionDoctorModel> m_list;
     int m_index = 0;
     QWidget* m_scrollView = nullptr;
@@ -84,4 +89,5 @@ private:
     QPushButton* m_closeButton = nullptr;
     QList<AttentionDoctorView*> m_cards;
     int m_pressX = 0;
+    bool m_paging = false;
 };

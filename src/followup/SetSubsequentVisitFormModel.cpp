@@ -193,15 +193,8 @@ bool SetSubsequentVisitFormModel::canSubmit() const {
         case SubsequentVisitSectionType::kPurpose: {
             if (cells.isEmpty()) break;
             auto* remark = dynamic_cast<SetSubsequentVisitRemarkModel*>(cells.first().get());
-            // A recorded voice stands in place of the text once it is stored.
-            SetSubsequentVisitRemarkCell* remarkCell = remark ? remark->cell() : nullptr;
-            const bool hasVoice = remarkCell && remarkCell->voiceButton()->voiceModel();
-            if (!remark || (remark->text().isEmpty() && !hasVoice)) {
+            if (!remark || remark->text().isEmpty()) {
                 KQUtils::showHudError(QStringLiteral("请填写问诊目的！"));
-                return false;
-            }
-            if (hasVoice && !remarkCell->voiceUploaded()) {
-                KQUtils::showHudError(QStringLiteral("请等待语音上传完成！"));
                 return false;
             }
             if (!tilesUploaded(remark->remarkImageViewList())) uploaded = false;

@@ -32,7 +32,6 @@ namespace {
 constexpr double kRemarkTile = 50;
 constexpr double kRemarkTopHeight = 120;
 constexpr double kRemarkStripHeight = 70;
-constexpr double kRemarkBottomRow = 36;   // the counter and the voice button under the text
 
 bool isPatientRemark(qint64 type) {
     return type == SetSubsequentVisitRemarkCell::PatientRemark || type == SetSubsequentVisitRemarkCell::ConsultationApply;
@@ -57,8 +56,7 @@ SetSubsequentVisitRemarkCell::SetSubsequentVisitRemarkCell(bool noSubmitButton, 
     KQUtils::addBottomAndTopLineForView(m_topView);
     m_textView = new platform::TextView(m_topView);
     m_textView->setObjectName(QStringLiteral("remarkTextView"));
-    // The text ends above the row of the counter and the voice button, so neither covers it.
-    m_textView->setFrame(QRectF(16, 10, W - 32, kRemarkTopHeight - 10 - kRemarkBottomRow));
+    m_textView->setFrame(QRectF(16, 10, W - 32, 109));
     m_textView->setFont(ThemeFont::ThemeFont14());
     m_textView->setTextColor(kqtheme::rgb(51, 51, 51));
     m_textView->setDelegate(this);
@@ -82,32 +80,6 @@ SetSubsequentVisitRemarkCell::SetSubsequentVisitRemarkCell(bool noSubmitButton, 
     m_voiceButton->setCanDelete(true);
     m_voiceButton->setDelegate(this);
     m_voiceButton->hide();
-
-    // Speaking instead of typing: the bottom right corner of the text area opens the recorder.
-    m_voiceEntryButton = new BlockButton(m_topView);
-    m_voiceEntryButton->setObjectName(QStringLiteral("remarkVoiceEntryButton"));
-    m_voiceEntryButton->setTitle(QStringLiteral("语音"));
-    m_voiceEntryButton->setTitleColor(kqtheme::appGreen());
-    m_voiceEntryButton->setTitleFont(ThemeFont::ThemeFont12());
-    m_voiceEntryButton->setBackgroundColor(Qt::white);
-    KQUtils::applyCornerAndBorderToView(m_voiceEntryButton, kqtheme::appGreen());
-    platform::View::setFrame(m_voiceEntryButton, QRectF(W - 16 - 52, kRemarkTopHeight - 8 - 26, 52, 26));
-    m_voiceEntryButton->setActionBlock([self](platform::Button*) {
-        if (!self) return;
-        self->endEditing();
-        self->showVoiceView();
-    });
-    m_voiceEntryButton->show();
-    m_voiceEntryButton->raise();
-
-    // How much of the limit the text takes.
-    m_counterLabel = new platform::Label(m_topView);
-    m_counterLabel->setObjectName(QStringLiteral("remarkCounter"));
-    m_counterLabel->setFont(ThemeFont::ThemeFont12());
-    platform::View::setFrame(m_counterLabel, QRectF(16, kRemarkTopHeight - 8 - 26, W - 32 - 52 - 8, 26));
-    m_counterLabel->show();
-    QObject::connect(m_textView, &QPlainTextEdit::textChanged, this, [this] { refreshCounter(); });
-    refreshCounter();
 
     if (m_hasSubmitButton) {
         auto* bar = new QWidget(contentView());
@@ -164,8 +136,7 @@ qint64 SetSubsequentVisitRemarkCell::voiceScene() const {
 }
 
 bool SetSubsequentVisitRemarkCell::haveInputItem() const {
-    return tileList().size() > 1 || !KQUtils::trimString(m_textView->text()).isEmpty()
-        || m_voiceButton->voiceModel() != nullptr;
+    return tileList().size() > 1 || !KQUtils::trimString(m_textView->text()).isEmpty();
 }
 
 bool SetSubsequentVisitRemarkCell::voiceUploaded() const {
@@ -180,15 +151,9 @@ bool SetSubsequentVisitRemarkCell::anyPictureUploading() const {
 }
 
 bool SetSubsequentVisitRemarkCell::canSend() const {
-    const bool hasVoice = m_voiceButton->voiceModel() != nullptr;
-    if (!hasVoice && KQUtils::trimString(m_textView->text()).isEmpty()) {
+    // While a voice is shown the text is hidden and empty: the purpose is asked for.
+    if (KQUtils::trimString(m_textView->text()).isEmpty()) {
         KQUtils::showHudError(QStringLiteral("咨询目的不能为空，请输入您的咨询目的！"));
-        return false;
-    }
-    if (hasVoice && !voiceUploaded()) {
-        const bool failed = m_voiceUpload && !m_voiceUpload->pending;
-        KQUtils::showHudError(failed ? QStringLiteral("语音上传失败，请删除后重新录音")
-                                     : QStringLiteral("请等待语音上传完成！"));
         return false;
     }
     if (anyPictureUploading()) {
@@ -205,10 +170,7 @@ QJsonObject SetSubsequentVisitRemarkCell::paramsWithTextKey(const QString& key) 
     for (AssayImageView* t : pictureTiles())
         if (t->uploadSuccess()) images.append(t->assayImageModel().image);
     if (!images.isEmpty()) params.insert(QStringLiteral("images"), images);
-    if (const RemarkVoiceModel* voice = m_voiceButton->voiceModel(); voice && voice->isServerVoice()) {
-        params.insert(QStringLiteral("audio"), voice->voiceFilePath);
-        params.insert(QStringLiteral("audioLen"), voice->voiceLength);
-    }
+    // A recorded voice is not part of the remark.
     return params;
 }
 
@@ -253,13 +215,6 @@ int SetSubsequentVisitRemarkCell::fittingLength(const QString& text, int room) {
     int cut = room;
     if (text.at(cut - 1).isHighSurrogate()) --cut;
     return cut;
-}
-
-void SetSubsequentVisitRemarkCell::refreshCounter() {
-    if (!m_counterLabel) return;
-    const int n = int(m_textView->text().size());
-    m_counterLabel->setText(QStringLiteral("%1/%2").arg(n).arg(kTextLimit));
-    m_counterLabel->setTextColor(n >= kTextLimit ? kqtheme::rgb(255, 76, 76) : kqtheme::rgb(155, 155, 155));
 }
 
 void SetSubsequentVisitRemarkCell::textViewDidChange(platform::TextView&) { changeSubmitButtonState(); }
@@ -337,8 +292,6 @@ void SetSubsequentVisitRemarkCell::setRecordedVoice(const RemarkVoiceModel& reco
     }
     m_textView->setText(QString());
     m_textView->hide();
-    m_voiceEntryButton->hide();
-    m_counterLabel->hide();
     m_voiceButton->show();
     changeSubmitButtonState();
 }
@@ -361,8 +314,6 @@ void SetSubsequentVisitRemarkCell::deleteVoice() {
     m_voiceButton->hide();
     m_textView->setText(QString());
     m_textView->show();
-    m_voiceEntryButton->show();
-    m_counterLabel->show();
     changeSubmitButtonState();
 }
 

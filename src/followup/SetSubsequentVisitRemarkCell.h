@@ -1,7 +1,7 @@
 #pragma once
 // The free-text entry of the forms: a text view limited to a little over 400 characters, a strip
 // of up to four photographs that upload themselves, and (when the owner starts it) a recorded
-// voice in place of the text. Patient-side owners (remark types 0 and 2) read it through
+// voice in place of the text, which is not sent. Patient-side owners (remark types 0 and 2) read it through
 // haveInputItem(), canSend() and generateRemarkParams() and send the result themselves; a doctor's
 // opinion (types 1 and 3) can carry its own submit button that sends it.
 #include "followup/AssayImageRowCell.h"
@@ -41,8 +41,6 @@ public:
     BlockButton* submitButton() const { return m_submitButton; }
     ImageTitleButton* quickReplyButton() const { return m_quickReplyButton; }
     RecordVoiceView* recordVoiceView() const { return m_recordVoiceView; }
-    // Opens the recording overlay; hidden while a voice stands in place of the text.
-    BlockButton* voiceEntryButton() const { return m_voiceEntryButton; }
     double cellHeight() const { return height(); }
 
     qint64 remarkType() const { return m_remarkType; }
@@ -58,11 +56,11 @@ public:
 
     // A picture tile (the add tile not counted) or text that is not blank.
     bool haveInputItem() const;
-    // False after showing why: neither text nor voice, a voice not stored yet, or a picture still
+    // False after showing why: no text (also while a voice stands in its place), or a picture still
     // uploading or failed.
     bool canSend() const;
-    // {"backup": the text, "images": [uploaded addresses], "audio": the uploaded voice's address,
-    // "audioLen": its seconds}; each key only when it has something, empty when none has.
+    // {"backup": the text, "images": [uploaded addresses]}; each key only when it has something,
+    // empty when none has. A recorded voice is in neither dictionary.
     QJsonObject generateRemarkParams() const;
     // The same with "content" in place of "backup".
     QJsonObject generateConclusionParams() const;
@@ -71,7 +69,8 @@ public:
     // Places the tiles in the strip, sets its content size and the submit button.
     void refreshRemarkImageView();
 
-    // Voice: the recording overlay; a finished recording replaces the text.
+    // Voice: the recording overlay (no control of the cell opens it); a finished recording replaces
+    // the text.
     void showVoiceView();
     void setRecordedVoice(const RemarkVoiceModel& voice);
     void deleteVoice() override;
@@ -88,8 +87,6 @@ public:
     // How much of `text` goes in where `room` characters are left: up to a word boundary near the
     // end of the room, never between the halves of a surrogate pair.
     static int fittingLength(const QString& text, int room);
-    // "n/400" under the text, red from the limit on.
-    platform::Label* counterLabel() const { return m_counterLabel; }
     void textViewDidChange(platform::TextView&) override;
 
 protected:
@@ -101,7 +98,6 @@ protected:
 
 private:
     void endEditing();
-    void refreshCounter();
     bool anyPictureUploading() const;
     void withdrawVoice();
     // The stored file of the recorded voice; shared with its upload, which may finish after the
@@ -113,8 +109,6 @@ private:
         QString address;
     };
     std::shared_ptr<VoiceUpload> m_voiceUpload;
-    BlockButton* m_voiceEntryButton = nullptr;
-    platform::Label* m_counterLabel = nullptr;
     QJsonObject paramsWithTextKey(const QString& key) const;
 
     bool m_hasSubmitButton = true;

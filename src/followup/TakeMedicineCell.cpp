@@ -18,6 +18,7 @@
 #include "ui/theme/ThemeFont.h"
 #include "ui/util/KQViewHelpers.h"
 
+#include <QFontMetricsF>
 #include <QBuffer>
 #include <QJsonArray>
 #include <QPointer>
@@ -128,6 +129,8 @@ void TakeMedicineCell::layoutSubviews() {
     const double half = (fieldW - 10) / 2;
     m_startTime->setFrame(QRectF(x, 10 + 3 * (kRowH + 8), half, kRowH));
     m_endTime->setFrame(QRectF(x + half + 10, 10 + 3 * (kRowH + 8), half, kRowH));
+    fitDateTitle(m_startTime);
+    fitDateTitle(m_endTime);
     platform::View::setFrame(m_takePhotoView, QRectF(x, 10 + 4 * (kRowH + 8), 50, 50));
     // The chooser sits on its placeholder, as large as it.
     platform::View::setFrame(m_photoView, m_takePhotoView->geometry());
@@ -175,13 +178,25 @@ void TakeMedicineCell::showDatePicker(bool start) {
 
 void TakeMedicineCell::chooseDate(bool start, const QDateTime& date) {
     if (!date.isValid()) return;
-    // The picker keeps the time of day it started with; the text sent carries it as well, the
-    // button shows the day alone.
+    // The picker keeps the time of day it started with; the button shows the whole text that is
+    // sent, time of day included.
     const QString text = KQDateHelper::stringFromDate(date);
     platform::Button* button = start ? m_startTime : m_endTime;
-    button->setTitle(SubsequentVisitMedicineModel::dayText(text));
+    button->setTitle(text);
     button->setTitleColor(Qt::black);
     (start ? m_startTimeString : m_endTimeString) = text;
+    fitDateTitle(button);
+}
+
+// A chosen date and time reads whole in its half of the row: its font steps down from 14 points
+// until the text fits.
+void TakeMedicineCell::fitDateTitle(platform::Button* button) {
+    const bool chosen = button == m_startTime ? !m_startTimeString.isNull() : !m_endTimeString.isNull();
+    double size = 14;
+    if (chosen && button->width() > 0)
+        while (size > 9 && QFontMetricsF(ThemeFont::fontWithSize(size)).horizontalAdvance(button->title()) > button->width() - 4)
+            size -= 0.5;
+    button->setTitleFont(ThemeFont::fontWithSize(size));
 }
 
 void TakeMedicineCell::photoChosen(const QString& cacheKey) {

@@ -68,6 +68,7 @@ public:
     void layoutSubviews() override;
 
 private:
+    void fitDateTitle(platform::Button* button);
     void showDatePicker(bool start);
     void sendCreateRequest();
 

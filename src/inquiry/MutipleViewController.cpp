@@ -134,10 +134,7 @@ QJsonObject MutipleViewController::generateParams() {
         for (const QPointer<FirstVisitSymptomPage>& page : m_pages) {
             if (!page) continue;
             const FirstVisitAnswer remark = page->remark();
-            const QJsonObject purpose = page->purposeParameters();
-            // A recorded voice stands in place of the text.
-            if ((remark && !remark->isEmpty()) || purpose.contains(QStringLiteral("audio")))
-                body.insert(QStringLiteral("purpose"), purpose);
+            if (remark && !remark->isEmpty()) body.insert(QStringLiteral("purpose"), page->purposeParameters());
         }
     }
     body.insert(QStringLiteral("inquiryType"), QStringLiteral("1"));

@@ -53,6 +53,13 @@ QString TemperatureActionSheetPicker::titleForRow(platform::PickerView&, int row
     return QStringLiteral(".%1").arg(row + m_decimalsMin);
 }
 
+bool TemperatureActionSheetPicker::titleStyleForComponent(platform::PickerView&, int component, QFont& font,
+                                                          Qt::Alignment& alignment) {
+    font = component == 0 ? ThemeFont::ThemeFont20() : ThemeFont::ThemeFont16();
+    alignment = component == 0 ? Qt::AlignRight : Qt::AlignLeft;
+    return true;
+}
+
 QWidget* TemperatureActionSheetPicker::configuredPickerView(double width) {
     // Built afresh for every showing, so each one starts from the presets.
     auto* holder = new QWidget;

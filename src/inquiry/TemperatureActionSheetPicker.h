@@ -39,6 +39,9 @@ public:
     int numberOfComponents(platform::PickerView&) override { return 2; }
     int numberOfRowsInComponent(platform::PickerView&, int component) override;
     QString titleForRow(platform::PickerView&, int row, int component) override;
+    // Whole degrees right-aligned in ThemeFont20, the tenths left-aligned in ThemeFont16: side by
+    // side they read as one number.
+    bool titleStyleForComponent(platform::PickerView&, int component, QFont& font, Qt::Alignment& alignment) override;
     double widthForComponent(platform::PickerView& p, int) override { return (p.width() - 30) / 4.0; }
     double rowHeightForComponent(platform::PickerView&, int) override { return 44; }
 

@@ -3,13 +3,16 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
+#include "core/util/KQValidation.h"
 #include "core/util/KQViewOwners.h"
 #include "core/route/DoctorRoutes.h"
 #include "pay/PayService.h"
 #include "pay/PurchaseRehabilitationViewController.h"
+#include "platform/foundation/CFormat.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
+#include "platform/ui/screens/ImageLabel.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -85,12 +88,22 @@ void AsthmaServiceDetailViewController::viewDidLoad() {
     auto* dashed = new platform::ImageView(mid);
     dashed->setImageNamed(QStringLiteral("common_dashedline"));
     platform::View::setFrame(dashed, QRectF(0, 28, sw - 20, 1));
-    m_track = new QWidget(mid);
-    platform::View::setBackgroundColor(m_track, QColor::fromRgbF(0.922, 0.969, 0.961));
+    m_track = new platform::RoundedView(mid);
+    m_track->setObjectName(QStringLiteral("serviceProgressTrack"));
+    m_track->setBackgroundColor(QColor::fromRgbF(0.922, 0.969, 0.961));
+    m_track->setCornerRadius(4.5);
     platform::View::setFrame(m_track, QRectF(15, sw * 65 / 375, sw - 50, 9));
     m_fill = new QWidget(m_track);
-    platform::View::setBackgroundColor(m_fill, QColor(67, 191, 173));
-    m_marker = serviceLabel(mid, 10, Qt::white, Qt::AlignHCenter);
+    m_fill->setObjectName(QStringLiteral("progressView"));
+    m_fill->setAttribute(Qt::WA_StyledBackground, true);
+    m_fill->setStyleSheet(QStringLiteral("#progressView{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,"
+                                         "stop:0 rgba(67,191,173,102),stop:1 rgba(67,191,173,255));border-radius:4.5px;}"));
+    // The marker stands out of the track (which does not clip): placed in the card at the track's offset.
+    m_actor = new platform::ImageLabel(QStringLiteral("home_fitpef_progressActor"), mid);
+    m_actor->setObjectName(QStringLiteral("proActorView"));
+    m_marker = serviceLabel(m_actor, 10, Qt::white, Qt::AlignHCenter);
+    m_marker->setObjectName(QStringLiteral("progressActorLabel"));
+    m_marker->setFrame(QRectF(0, 0, 50, 32));
     m_usage = new QWidget(c);
     platform::View::setBackgroundColor(m_usage, Qt::white);
     auto* heading = serviceLabel(m_usage, 14, kqtheme::appGreen());
@@ -164,8 +177,10 @@ void AsthmaServiceDetailViewController::refreshView() {
     }
     const auto [fill, x] = barGeometry(progress(), sw - 50);
     platform::View::setFrame(m_fill, QRectF(0, 0, fill, 9));
-    m_marker->setFrame(QRectF(15 + x - 25, sw * 65 / 375 - 32, 50, 28));
-    platform::View::setBackgroundColor(m_marker, QColor(67, 191, 173));
+    // Centred on the track at the day reached.
+    const QRectF track = platform::View::frame(m_track);
+    platform::View::setFrame(m_actor, QRectF(track.x() + x - 25, track.y() + 4.5 - 16, 50, 32));
+    m_actor->show();
 
     for (QWidget* item : m_items) item->deleteLater();
     m_items.clear();
@@ -180,12 +195,14 @@ void AsthmaServiceDetailViewController::refreshView() {
         auto* title = serviceLabel(item, 15, kqtheme::appGreen());
         title->setText(details.at(i).serviceName);
         title->setFrame(QRectF(0, 0, 80, 16));
-        auto* t = serviceLabel(item, 14, kqtheme::darkText());
-        t->setText(QStringLiteral("总共%1次").arg(total));
-        t->setFrame(QRectF(0, 22, 80, 16));
-        auto* u = serviceLabel(item, 14, kqtheme::darkText());
-        u->setText(QStringLiteral("已使用%1次").arg(used));
-        u->setFrame(QRectF(0, 44, 80, 16));
+        // The counts read in dark text with their number in the app's green.
+        auto countLabel = [&](const QString& text, qint64 n, double y) {
+            auto* l = serviceLabel(item, 14, kqtheme::darkText());
+            l->setAttributedText(KQUtils::setTextColor(kqtheme::appGreen(), QString::number(n), text).toHtml());
+            l->setFrame(QRectF(0, y, 80, 16));
+        };
+        countLabel(platform::cformat("总共%ld次", total), total, 22);
+        countLabel(platform::cformat("已使用%ld次", used), used, 44);
         item->show();
         m_items << item;
         bottom = iy + 60;

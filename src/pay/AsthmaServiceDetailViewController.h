@@ -10,7 +10,7 @@
 #include <optional>
 
 class HealthBottomButtonView;
-namespace platform { class ImageView; class Label; class ScrollView; }
+namespace platform { class ImageView; class Label; class RoundedView; class ScrollView; }
 
 class AsthmaServiceDetailViewController : public platform::ViewController {
     Q_OBJECT
@@ -31,6 +31,11 @@ public:
     // The fill width and the marker's centre for progress p on a track of width w.
     static std::pair<double, double> barGeometry(double p, double w);
     QList<QWidget*> serviceDetailViewList() const { return m_items; }
+    // The progress card's bar: the track, its gradient fill and the day marker ("第%ld天").
+    platform::RoundedView* progressTrack() const { return m_track; }
+    QWidget* progressView() const { return m_fill; }
+    QWidget* proActorView() const { return m_actor; }
+    platform::Label* progressActorLabel() const { return m_marker; }
     void queryData();
     void refreshView();
     void exchangeAction();
@@ -50,7 +55,8 @@ private:
     platform::ImageView* m_periodIcon = nullptr;
     platform::Label* m_remaining = nullptr;
     platform::Label* m_marker = nullptr;
-    QWidget* m_track = nullptr;
+    QWidget* m_actor = nullptr;
+    platform::RoundedView* m_track = nullptr;
     QWidget* m_fill = nullptr;
     QWidget* m_usage = nullptr;
     QList<QWidget*> m_items;

@@ -93,11 +93,13 @@ void InitializePEFViewController::viewDidLoad() {
     NimbUser::sharedInstance().queryNimbUserDetailWithCompletionBlock([self](bool) { if (self) self->queryData(); });
     navigationItem()->setTitle(QStringLiteral("初始化PEF"));
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
-    // There is always a way back: pushed, the back button pops the screen; as the root of a stack
-    // presented on its own (after a "-5011" answer), it closes that stack.
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self) self->goBack();
-    }, this, this));
+    // Pushed, the back button pops the screen; as the root of a stack presented on its own (after a
+    // "-5011" answer) it has none: the set-up closes that stack once it is done.
+    if (platform::NavigationController* nav = navigationController(); nav && nav->viewControllers().size() > 1) {
+        navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+            if (self) self->goBack();
+        }, this, this));
+    }
     m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
     m_table->setObjectName(QStringLiteral("initPEFTable"));
     m_table->setBackgroundColor(platform::Color::clear());
@@ -140,12 +142,7 @@ void InitializePEFViewController::loginSuccess() { queryData(); }
 
 void InitializePEFViewController::goBack() {
     platform::NavigationController* nav = navigationController();
-    if (!nav) return;
-    if (nav->viewControllers().size() > 1) {
-        nav->popViewControllerAnimated(true);
-    } else if (platform::ViewController* presenter = nav->presentingViewController()) {
-        presenter->dismissViewControllerAnimated(true);
-    }
+    if (nav && nav->viewControllers().size() > 1) nav->popViewControllerAnimated(true);
 }
 
 void InitializePEFViewController::showAlertView() {
@@ -182,13 +179,14 @@ void InitializePEFViewController::queryData() {
 
 void InitializePEFViewController::showPreview() {
     if (!m_height || !m_pef) return;
-    const QString height = m_height->text().trimmed();
-    if (height.isEmpty()) {
+    // No height known (a new user's is 0): no predicted value is made up from it.
+    const qint64 height = m_height->text().trimmed().toLongLong();
+    if (height <= 0) {
         m_pef->clear();
         m_tip->setText(tipText(QStringLiteral("-")));
         return;
     }
-    m_pef->setText(platform::cformat("%ld", calculatePEFMeasureDataWithHeight(height.toLongLong())));
+    m_pef->setText(platform::cformat("%ld", calculatePEFMeasureDataWithHeight(height)));
     m_tip->setText(tipText(m_pef->text()));
 }
 
@@ -225,12 +223,9 @@ void InitializePEFViewController::setupInterface() {
     m_height->setTextAlignment(Qt::AlignRight);
     m_height->setKeyboardType(platform::KeyboardType::NumberPad);
     m_height->setDelegate(this);
-    // No height known yet (a new user): the field stays empty for the user to fill.
-    m_height->setText(u.height() > 0 ? platform::cformat("%ld", u.height()) : QString());
+    m_height->setText(platform::cformat("%ld", u.height()));
     m_height->setFrame(QRectF(W - 15 - 25 - 3 - 100, 9, 100, 30));
-    // The preview follows the height as it is typed, not only when the editing ends; Return ends it.
-    QPointer<InitializePEFViewController> self(this);
-    m_height->setTextChangedHandler([self](platform::TextField* f) { if (self) self->textFieldDidEndEditing(*f); });
+    // The preview follows the end of the editing; Return ends it.
     connect(m_height, &QLineEdit::returnPressed, m_height, [f = m_height] { f->clearFocus(); });
 
     auto* pefCell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("pefCell"));
@@ -300,7 +295,8 @@ bool InitializePEFViewController::eventFilter(QObject* watched, QEvent* event) {
 void InitializePEFViewController::doneAction() {
     // The tap on the button ends editing too: the typed height is previewed before it is sent.
     if (QWidget* f = view()->focusWidget()) f->clearFocus();
-    if (!m_height || m_height->text().isEmpty()) {
+    // An empty field, or the "0" of a height never given, is no height: nothing is set up from it.
+    if (!m_height || m_height->text().trimmed().toLongLong() <= 0) {
         platform::AlertController::showAlert(QStringLiteral("请填写身高"), QString(), QString(), {QStringLiteral("确定")});
         return;
     }

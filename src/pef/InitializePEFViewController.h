@@ -30,7 +30,7 @@ public:
     static bool isShown();
     // Forgets which users set PEF up in this run.
     static void resetForTesting();
-    // Pops the screen, or closes the stack it was presented in as its root.
+    // Pops the screen when it was pushed.
     void goBack();
 
     QString recoveryPlanStreamFormId() const { return m_formId; }

@@ -196,10 +196,8 @@ void TodayPEFView::setDailyPEFList(const DailyPEFList& list) {
     const qint64 percent = pef::variabilityPercent(list.pefDailyVariationRate);
     setCircularProgressView(m_gauge2, variability);
     m_score2->setAttributedText(getAttributedTextWithScore(percent, QStringLiteral("%"), variability, true));
-    // The advice below both gauges takes the graver of their colours: a day that is not controlled
-    // never shows its advice ("偏低") in the all-clear green because the day varies little.
-    auto severity = [](const QColor& c) { return c == pef::red() ? 2 : c == pef::amber() ? 1 : 0; };
-    m_control->setTextColor(severity(level) > severity(variability) ? level : variability);
+    // The hint or tip below both gauges reads in the variability colour.
+    m_control->setTextColor(variability);
 
     // 0 / 0 is undefined (the gauge shows it empty); x / 0 is infinite (a full one).
     m_gauge->setProgress(double(list.lastData) / (0.8 * double(list.estimatePEF)));

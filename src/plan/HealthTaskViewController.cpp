@@ -29,9 +29,12 @@ TaskProgressView::TaskProgressView(QWidget* parent) : QWidget(parent) {
     m_title->setFont(ThemeFont::fontWithSize(15));
     m_title->setTextColor(QColor(102, 102, 102));
     m_title->setText(QStringLiteral("今日任务进度："));
-    m_track = new QWidget(this);
+    auto* track = new platform::RoundedView(this);
+    track->setObjectName(QStringLiteral("taskProgressTrack"));
+    track->setBackgroundColor(QColor(226, 226, 226));
+    track->setCornerRadius(5);
+    m_track = track;
     platform::View::setFrame(m_track, QRectF(W * 25 / 375, 40, W - W * 50 / 375, 10));
-    platform::View::setBackgroundColor(m_track, QColor(226, 226, 226));
     m_fill = new QWidget(m_track);
     platform::View::setFrame(m_fill, QRectF(0, 0, 0, 10));
     m_fill->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgba(67,191,173,0.4), "

@@ -23,6 +23,7 @@ public:
     double progress() const { return m_progress; }
     platform::Label* titleLabel() const { return m_title; }
     QWidget* fillView() const { return m_fill; }
+    QWidget* trackView() const { return m_track; }
 
 private:
     platform::Label* m_title = nullptr;

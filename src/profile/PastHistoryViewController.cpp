@@ -47,39 +47,12 @@ void PastHistoryViewController::viewDidLoad() {
     m_table->show();
 }
 
-void PastHistoryViewController::viewWillAppear(bool animated) {
-    platform::ViewController::viewWillAppear(animated);
-    queryStoredValues();
-}
-
-void PastHistoryViewController::queryStoredValues() {
-    const int scenes[] = {1, 2, 4};
-    QPointer<PastHistoryViewController> self(this);
-    for (int row = 0; row < 3; ++row) {
-        const int scene = scenes[row];
-        profile::service::queryUserHealth(scene, QString(), [self, row, scene](const UserHealthRecord& r) {
-            if (!self) return;
-            // Marital status and career come as the text itself; drinking inside its record.
-            QString value = r.text ? *r.text : r.value;
-            if (scene < 3 && !r.text) value.clear();
-            self->m_values[row] = value;
-            if (self->m_table) self->m_table->reloadData();
-        }, {});
-    }
-}
-
 void PastHistoryViewController::viewDidLayoutSubviews() { m_table->setFrame(QRectF(0, 0, view()->width(), view()->height())); }
 
 platform::TableViewCell* PastHistoryViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
     if (ip.section == 0) {
         const char* const texts[] = {"婚姻状况", "职业状况", "饮酒史"};
-        auto* cell = menuCell(table, QString::fromUtf8(texts[ip.row % 3]), QStringLiteral("health_edit"));
-        if (cell->detailTextLabel()) {
-            cell->detailTextLabel()->setFont(ThemeFont::fontWithSize(15));
-            cell->detailTextLabel()->setTextColor(QColor(153, 153, 153));
-            cell->detailTextLabel()->setText(m_values[ip.row % 3]);
-        }
-        return cell;
+        return menuCell(table, QString::fromUtf8(texts[ip.row % 3]), QStringLiteral("health_edit"));
     }
     if (ip.row == 0)
         return menuCell(table, ip.section == 1 ? QStringLiteral("疾病史") : QStringLiteral("手术史"), QStringLiteral("healthdocument_add"));

@@ -1,5 +1,6 @@
 #pragma once
-// The past-history menu ("过往历史").
+// The past-history menu ("过往历史"): it holds no state and sends no request; the screens it opens
+// read and write the fields.
 
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
@@ -20,18 +21,11 @@ public:
     double heightForHeader(platform::TableView&, int) override { return 15; }
     QWidget* viewForHeader(platform::TableView&, int) override { return new QWidget; }
     void didSelectRow(platform::TableView&, platform::IndexPath) override;
-    // The stored value shown beside a single-choice row (0 婚姻状况, 1 职业状况, 2 饮酒史).
-    QString storedValue(int row) const { return row >= 0 && row < 3 ? m_values[row] : QString(); }
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:
-    // Reads the stored single-choice values again (they change on the screens this menu opens).
-    void queryStoredValues();
-
     platform::TableView* m_table = nullptr;
-    QString m_values[3];
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/screens/Window.h"
 #include "ui/theme/KQTheme.h"
 
+#include <QTest>
 #include <QTimeZone>
 
 namespace {
@@ -184,6 +185,15 @@ TEST_F(CompletionForm, MobileRowsNeedACheckedCodeBeforeTheBaseInformation) {
     ASSERT_NE(tel, nullptr);
     test::typeText(tel, mobile + QStringLiteral("5"));
     EXPECT_EQ(tel->text(), mobile);   // the twelfth digit is refused
+    // A full number takes no digit in place of a selected one; once one is deleted, it takes one.
+    tel->setSelection(3, 1);
+    QTest::keyClicks(tel, QStringLiteral("0"));
+    EXPECT_EQ(tel->text(), mobile);
+    tel->setSelection(3, 1);
+    QTest::keyClick(tel, Qt::Key_Backspace);
+    QTest::keyClicks(tel, QStringLiteral("0"));
+    EXPECT_EQ(tel->text(), QStringLiteral("13903334444"));
+    tel->setText(mobile);
 
     // An invalid number: the idle button stays tappable and says what is wrong.
     tel->setText(QStringLiteral("139"));

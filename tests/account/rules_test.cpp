@@ -11,7 +11,7 @@
 namespace {
 
 TEST(AccountRules, MobileFieldFilter) {
-    struct Case { QString current, replacement; bool accepted; int replaced = 0; };
+    struct Case { QString current, replacement; bool accepted; };
     const Case cases[] = {
         {"", "13800000000", true},            // eleven digits pasted into an empty field
         {"1380000000", "1", true},            // the eleventh digit
@@ -20,12 +20,11 @@ TEST(AccountRules, MobileFieldFilter) {
         {"13800000000", "", true},            // deleting is always allowed
         {"  1380000000  ", "1", true},        // the length counts after trimming
         {"138", "12a", false},
-        {"13800000000", "1", true, 11},       // a full field, all selected, typed over
-        {"13800000000", "1", true, 1},        // one digit of a full field replaced
-        {"13800000000", "a", false, 11},
+        {"13800000000", "12", false},         // a full field takes no digit, over a selection neither
+        {"1380000000 ", "1", true},           // ten characters once trimmed
     };
     for (const Case& c : cases)
-        EXPECT_EQ(account::mobileFieldAcceptsChange(c.current, c.replacement, c.replaced), c.accepted)
+        EXPECT_EQ(account::mobileFieldAcceptsChange(c.current, c.replacement), c.accepted)
             << c.current.toStdString() << " + " << c.replacement.toStdString();
 }
 

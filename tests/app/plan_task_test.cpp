@@ -10,6 +10,7 @@
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 #include "ui/theme/KQTheme.h"
 
 namespace {
@@ -274,6 +275,11 @@ TEST_F(PlanTaskTest, ProgressTitleUsesCRoundingAndCapsTheBar) {
         EXPECT_EQ(v.titleLabel()->text(), QString::fromUtf8(c.title));
         EXPECT_DOUBLE_EQ(v.progress(), c.progress);
     }
+    // The track is rounded at 5 points, as its fill.
+    TaskProgressView bar;
+    auto* track = qobject_cast<platform::RoundedView*>(bar.trackView());
+    ASSERT_NE(track, nullptr);
+    EXPECT_DOUBLE_EQ(track->cornerRadius(), 5);
     HealthActionModel a;
     a.actionKsCorn = 5;
     EXPECT_EQ(HealthTaskViewController::rewardTextForAction(a), "恭喜您获得5个金币 ");

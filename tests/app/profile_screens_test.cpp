@@ -312,9 +312,11 @@ TEST_F(ProfileScreensTest, SingleChoiceSavesTheTurnedOption) {
     EXPECT_EQ(bodies(QStringLiteral("ModifyUserHealth")).at(0), (QJsonObject{{"scence", "1"}, {"maritalStatus", "已婚"}}));
 }
 
-TEST_F(ProfileScreensTest, PastHistoryMenuShowsTheChosenValue) {
+TEST_F(ProfileScreensTest, PastHistoryMenuHoldsNoStateAndSendsNothing) {
     auto* menu = new PastHistoryViewController;
     auto* nav = test::openInNavigation(menu);
+    test::processEvents();
+    EXPECT_TRUE(server().received(QStringLiteral("QueryUserHealth")).empty()) << "opening the menu asks nothing";
     menu->didSelectRow(*menu->tableView(), {0, 0});
     ASSERT_TRUE(waitUntil([&] { return dynamic_cast<UserHealthSinleHistoryAddViewController*>(top(nav)) != nullptr; }));
     auto* single = static_cast<UserHealthSinleHistoryAddViewController*>(top(nav));
@@ -322,12 +324,16 @@ TEST_F(ProfileScreensTest, PastHistoryMenuShowsTheChosenValue) {
     single->pickerDidSelectRow(1);
     single->rightBarButton()->buttonAction();
     ASSERT_TRUE(waitUntil([&] { return top(nav) == menu; }));
-    // Back on the menu, the row shows what was chosen; rows with nothing stored show nothing.
-    ASSERT_TRUE(waitUntil([&] { return menu->storedValue(0) == QStringLiteral("已婚"); }));
-    platform::TableViewCell* row = menu->cellForRow(*menu->tableView(), {0, 0});
-    ASSERT_NE(row->detailTextLabel(), nullptr);
-    EXPECT_EQ(row->detailTextLabel()->text(), QStringLiteral("已婚"));
-    EXPECT_TRUE(menu->cellForRow(*menu->tableView(), {0, 2})->detailTextLabel()->text().isEmpty());
+    // Back on the menu: nothing more is asked and the rows show their titles only.
+    const std::size_t queries = server().received(QStringLiteral("QueryUserHealth")).size();
+    test::processEvents();
+    EXPECT_EQ(server().received(QStringLiteral("QueryUserHealth")).size(), queries);
+    for (int row = 0; row < 3; ++row) {
+        platform::TableViewCell* cell = menu->cellForRow(*menu->tableView(), {0, row});
+        if (cell->detailTextLabel()) {
+            EXPECT_TRUE(cell->detailTextLabel()->text().isEmpty()) << row;
+        }
+    }
 }
 
 TEST_F(ProfileScreensTest, HubOpensTheMembersRecords) {

@@ -5,8 +5,10 @@
 #include "chat/KQMessageInputView.h"
 #include "chat/ChatNotifications.h"
 #include "platform/foundation/Notify.h"
+#include "platform/ui/screens/Animation.h"
 
 #include <QTest>
+#include <QVariantAnimation>
 #include <memory>
 #include <vector>
 
@@ -107,6 +109,22 @@ TEST_F(ChatInputBarTest, HeightGrowsWithTheTextUpToOneHundred) {
     EXPECT_FALSE(bar->pressRecordButton()->isHidden());
     bar->showVoiceButton(false);
     EXPECT_EQ(bar->height(), 100);
+}
+
+// As a user sees it: the bar grows to the text's height over 0.2 s, its bottom edge in place.
+TEST_F(ChatInputBarTest, HeightChangesAreAnimated) {
+    platform::Animation::setInstant(false);
+    const int bottom = bar->geometry().bottom();
+    bar->kqtextView()->setText(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
+    bar->textChanged();
+    EXPECT_EQ(bar->currentHeight(), 100);
+    EXPECT_LT(bar->height(), 100) << "it grows, it does not jump";
+    QList<int> runs;
+    for (auto* a : bar->findChildren<QVariantAnimation*>()) runs << a->duration();
+    EXPECT_TRUE(runs.contains(200)) << runs.size();
+    EXPECT_TRUE(waitUntil([&] { return bar->height() == 100; }));
+    EXPECT_EQ(bar->geometry().bottom(), bottom);
+    platform::Animation::setInstant(true);
 }
 
 TEST_F(ChatInputBarTest, ModesAndMediaToggleRaiseTheirEvents) {

@@ -6,6 +6,7 @@
 #include "chat/KQMessageInputView.h"
 #include "chat/voice/VoiceRecordDisplayView.h"
 #include "chat/ChatNotifications.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/PhotoPicker.h"
@@ -14,6 +15,8 @@
 #include "chat/KQMessageBubbleView.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/screens/AlertController.h"
+#include "platform/ui/screens/Animation.h"
+#include "platform/ui/screens/Keyboard.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Controls.h"
 #include "sandbox/handlers/chat_messages_state.h"
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QUrlQuery>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -76,6 +80,27 @@ TEST_F(ChatScreenTest, InputStatesAndLayout) {
     ASSERT_TRUE(waitUntil([&] { return embedded->isInputOpen(); }));
     EXPECT_EQ(embedded->contentView()->y(), 0);
     delete embedded;
+}
+
+// The bar moves with the keyboard, over the keyboard's own time, and the list ends on its top.
+TEST_F(ChatScreenTest, TheBarMovesWithTheKeyboard) {
+    ChatViewController* chat = openChat(QStringLiteral("inq-1"), 1);
+    ASSERT_TRUE(waitUntil([&] { return chat->isInputOpen(); }));
+    chat->contentViewTouched();
+    const int H = chat->view()->height();
+    platform::Animation::setInstant(false);
+    platform::NotificationCenter::defaultCenter().post(platform::kKeyboardWillShowNotification,
+                                                       QVariantMap{{"height", 216.0}, {"duration", 0.25}});
+    EXPECT_EQ(chat->inputViewPositionHeight(), 216);
+    EXPECT_LT(chat->inputViewShownRaise(), 216) << "it moves, it does not jump";
+    QList<int> runs;
+    for (auto* a : chat->findChildren<QVariantAnimation*>()) runs << a->duration();
+    EXPECT_TRUE(runs.contains(250)) << runs.size();
+    EXPECT_TRUE(waitUntil([&] { return chat->messageInputView()->geometry().bottom() + 1 == H - 216; }));
+    EXPECT_EQ(chat->contentView()->geometry().bottom() + 1, chat->messageInputView()->y());
+    platform::NotificationCenter::defaultCenter().post(platform::kKeyboardWillHideNotification, {});
+    EXPECT_TRUE(waitUntil([&] { return chat->messageInputView()->geometry().bottom() + 1 == H; }));
+    platform::Animation::setInstant(true);
 }
 
 TEST_F(ChatScreenTest, MediaPanelRaisesTheBarAndDraggingCloses) {

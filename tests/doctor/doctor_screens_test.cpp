@@ -253,11 +253,18 @@ TEST_F(DoctorScreensTest, EvaluationPagingKeepsThePageAfterAFailedLoadMore) {
     EXPECT_EQ(list->pageNo(), 2);
     EXPECT_FALSE(list->hasMoreData());   // 5 rows: the end
     EXPECT_EQ(list->evaluations().at(20).nameOrMobile, "用户20");
-    // The cache keeps page 1, not the page loaded last.
-    EXPECT_EQ(DoctorEvaluateViewController::cachedEvaluations("A").size(), 20);
+    // The cache holds the page loaded last: reopened while the server cannot answer, page 2 shows.
+    EXPECT_EQ(DoctorEvaluateViewController::cachedEvaluations("A").size(), 5);
+    test::resetUi();
+    server().script(kEvaluations, sandbox::Reply::fail("-500", "忙"));
+    auto* again = new DoctorEvaluateViewController(true, true);
+    again->setDoctorId("A");
+    test::openInNavigation(again);
+    ASSERT_EQ(again->evaluations().size(), 5);
+    EXPECT_EQ(again->evaluations().first().nameOrMobile, "用户20");
 }
 
-TEST_F(DoctorScreensTest, EvaluationCacheKeepsPageOneOfEachDoctor) {
+TEST_F(DoctorScreensTest, EvaluationCacheHoldsTheUsersLastFirstPageOnly) {
     const DemoUser user = logIn();
     server().script(kEvaluations, [](const sandbox::Request& r, sandbox::Context&) {
         const QString doctor = r.query.queryItemValue("doctorId");
@@ -270,8 +277,16 @@ TEST_F(DoctorScreensTest, EvaluationCacheKeepsPageOneOfEachDoctor) {
         ASSERT_TRUE(test::waitUntil([&] { return !list->evaluations().isEmpty(); }));
         test::resetUi();
     }
-    EXPECT_EQ(DoctorEvaluateViewController::cachedEvaluations("A").size(), 3);
+    // A first page replaces every cached evaluation of the user, whatever its doctor.
+    EXPECT_TRUE(DoctorEvaluateViewController::cachedEvaluations("A").isEmpty());
     EXPECT_EQ(DoctorEvaluateViewController::cachedEvaluations("B").size(), 2);
+    auto* first = new DoctorEvaluateViewController(true, true);
+    first->setDoctorId("A");
+    test::openInNavigation(first);
+    ASSERT_TRUE(test::waitUntil([&] { return server().received(kEvaluations).size() == 3; }));
+    ASSERT_TRUE(test::waitUntil([&] { return DoctorEvaluateViewController::cachedEvaluations("A").size() == 3; }));
+    EXPECT_TRUE(DoctorEvaluateViewController::cachedEvaluations("B").isEmpty());
+    test::resetUi();
 
     // Reopened while the server cannot answer, A's rows show from the cache; a reply that is not a
     // list leaves them in place.
@@ -280,7 +295,7 @@ TEST_F(DoctorScreensTest, EvaluationCacheKeepsPageOneOfEachDoctor) {
     list->setDoctorId("A");
     test::openInNavigation(list);
     EXPECT_EQ(list->evaluations().size(), 3);
-    ASSERT_TRUE(test::waitUntil([&] { return server().received(kEvaluations).size() == 3; }));
+    ASSERT_TRUE(test::waitUntil([&] { return server().received(kEvaluations).size() == 4; }));
     test::processEvents();
     EXPECT_EQ(list->evaluations().size(), 3);
     EXPECT_EQ(DoctorEvaluateViewController::cachedEvaluations("A").size(), 3);

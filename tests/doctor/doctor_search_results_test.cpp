@@ -10,6 +10,8 @@
 #include "doctor/DoctorListViewController.h"
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/PullDownMenu.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/screens/Animation.h"
 #include "doctor/SearchContentViewController.h"
 #include "ui/lists/SearchNoResultTableViewCell.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
@@ -23,6 +25,7 @@
 #include "ui/theme/KQTheme.h"
 
 #include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace {
@@ -226,6 +229,67 @@ TEST_F(DoctorSearchResultsTest, FilterMenuClosesOnTheDimmedGroundAndLabelsItsGro
     menu.filterSaved();
     menu.buttonTap(1);
     EXPECT_EQ(menu.selectedDisease(), 0);
+}
+
+// The sort and city rows are plain rows on the white list, each with its separator; the province
+// rows are grey. Opening drops the lists over 0.2 s while the ground dims and the arrow turns over
+// 0.25 s; closing runs the other way before the panel goes.
+TEST_F(DoctorSearchResultsTest, FilterMenuRowsAndItsAnimations) {
+    QWidget host;
+    host.resize(375, 600);
+    host.show();
+    PullDownMenu menu(QRectF(0, 0, 375, 38), QString(), false, &host);
+    menu.show();
+    menu.buttonTap(2);
+    ASSERT_TRUE(menu.isShown());
+    auto* sorts = menu.panel()->findChild<platform::ScrollView*>();
+    ASSERT_NE(sorts, nullptr);
+    QList<BlockButton*> rows = sorts->contentView()->findChildren<BlockButton*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(rows.size(), 7);
+    for (BlockButton* row : rows) {
+        SCOPED_TRACE(row->currentTitle().toStdString());
+        const QColor ground = row->backgroundColor();
+        EXPECT_TRUE(!ground.isValid() || ground.alpha() == 0) << "no grey rows: " << ground.name().toStdString();
+        EXPECT_NE(row->findChild<QWidget*>(QStringLiteral("rowSeparator")), nullptr);
+    }
+    const QImage shot = sorts->grab().toImage();
+    const double sx = double(shot.width()) / sorts->width();
+    EXPECT_EQ(shot.pixelColor(int(300 * sx), int(60 * sx)), QColor(Qt::white)) << "a row's ground is the list's white";
+    menu.buttonTap(2);
+    menu.buttonTap(0);
+    QList<platform::ScrollView*> lists = menu.panel()->findChildren<platform::ScrollView*>(QStringLiteral("pullDownList"));
+    ASSERT_EQ(lists.size(), 2);
+    int greyProvinces = 0;
+    for (BlockButton* row : lists.at(0)->contentView()->findChildren<BlockButton*>(Qt::FindDirectChildrenOnly))
+        if (row->findChild<QWidget*>(QStringLiteral("provinceArrow")))
+            greyProvinces += row->backgroundColor() == QColor(245, 245, 245);
+    EXPECT_GT(greyProvinces, 0);
+    for (BlockButton* row : lists.at(1)->contentView()->findChildren<BlockButton*>(Qt::FindDirectChildrenOnly))
+        EXPECT_NE(row->findChild<QWidget*>(QStringLiteral("rowSeparator")), nullptr);
+    menu.buttonTap(0);
+
+    // Now with the animations running as a user sees them.
+    platform::Animation::setInstant(false);
+    menu.buttonTap(2);
+    QPointer<QWidget> panel = menu.panel();
+    ASSERT_TRUE(panel);
+    auto* list = panel->findChild<platform::ScrollView*>();
+    EXPECT_LT(list->height(), 7 * 44) << "the list drops from the bar";
+    EXPECT_LT(platform::View::backgroundColor(panel).alphaF(), 0.3);
+    EXPECT_LT(menu.indicatorAngle(2), 180);
+    QList<int> panelRuns, arrowRuns;
+    for (auto* a : panel->findChildren<QVariantAnimation*>()) panelRuns << a->duration();
+    for (auto* a : menu.findChildren<QVariantAnimation*>()) arrowRuns << a->duration();
+    EXPECT_EQ(panelRuns, QList<int>{200});
+    EXPECT_EQ(arrowRuns, QList<int>{250});
+    EXPECT_TRUE(waitUntil([&] { return list->height() == 7 * 44 && menu.indicatorAngle(2) == 180; }));
+    EXPECT_NEAR(platform::View::backgroundColor(panel).alphaF(), 0.3, 0.01);
+
+    menu.buttonTap(2);
+    EXPECT_FALSE(menu.isShown());
+    EXPECT_TRUE(panel) << "it shrinks away first";
+    EXPECT_TRUE(waitUntil([&] { return !panel && menu.indicatorAngle(2) == 0; }));
+    platform::Animation::setInstant(true);
 }
 
 // Each column title and its arrow sit centred together in their third of the bar, the longest

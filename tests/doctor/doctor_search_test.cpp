@@ -11,6 +11,7 @@
 #include "doctor/MyConsultationDoctorViewController.h"
 #include "doctor/AttentionDoctorsViewController.h"
 #include "doctor/PullDownMenu.h"
+#include "ui/util/KQViewHelpers.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "doctor/SearchKeywordModel.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
@@ -292,6 +293,13 @@ TEST_F(DoctorSearchTest, SearchScreenFiltersAndKeepsTheFiltersForATypedKeyword) 
 
     screen->searchAction();
     EXPECT_TRUE(screen->searchShow());
+    // The keyword field: rounded at 5 points, its "search_icon" always shown at its left.
+    EXPECT_DOUBLE_EQ(KQUtils::borderOfView(screen->searchTextField()).cornerRadius, 5);
+    QWidget* icon = screen->searchTextField()->leftView();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->size(), QSize(30, 30));
+    EXPECT_FALSE(icon->isEnabled());
+    EXPECT_TRUE(icon->isVisibleTo(screen->searchTextField())) << "shown before any editing";
     screen->searchTextField()->setText(QStringLiteral("陈"));
     screen->textFieldShouldReturn(*screen->searchTextField());
     ASSERT_TRUE(test::waitUntil([&] { return doctors->doctors().size() == 1; }));

@@ -89,9 +89,9 @@ TEST_F(MedicineCellTest, DatePickersCarryTheTimeOfDayAndTheButtonShowsTheChoice)
     EXPECT_FALSE(ActionSheetDatePicker::current()->datePicker()->maximumDate().isValid()) << "no upper limit";
     cell.chooseDate(true, ActionSheetDatePicker::current()->datePicker()->date());
     EXPECT_EQ(cell.startTimeString(), "2026-05-04 10:20:30");
-    // The button shows the day alone, whole inside it: no seconds, nothing cut off.
+    // The button shows the whole text chosen, time of day included, and nothing of it is cut off.
     cell.layoutSubviews();
-    EXPECT_EQ(cell.startTime()->title(), "2026-05-04");
+    EXPECT_EQ(cell.startTime()->title(), "2026-05-04 10:20:30");
     EXPECT_LE(QFontMetricsF(cell.startTime()->titleFont()).horizontalAdvance(cell.startTime()->title()),
               cell.startTime()->width() - 4);
     EXPECT_TRUE(cell.endTimeString().isNull());

@@ -1,7 +1,7 @@
 // Media that a form uploads stay in the object storage however the form ends: a picture, medicine
 // photo or voice deleted, replaced, left behind when the form goes or sent with it (also when its
-// upload was still running); no removal is sent. The remark cell's voice: opened from the cell,
-// refused without a microphone, sent under "audio" and "audioLen" once stored. A removal touches
+// upload was still running); no removal is sent. The remark cell's voice: opened by its owner,
+// refused without a microphone, stored but never sent. A removal touches
 // nothing outside the user's own upload folder, and the storage refuses an unsigned removal.
 #include "photo_fixture.h"
 
@@ -134,15 +134,17 @@ TEST_F(MediaWithdrawalTest, APictureDeletedWhileUploadingStaysStoredOnceUploaded
     EXPECT_EQ(removals(), 0u);
 }
 
-TEST_F(MediaWithdrawalTest, TheRemarkVoiceIsSentWithTheRemarkAndStaysStoredWhenDropped) {
-    // The recorder opens from the cell; without a microphone it says so and stays ready.
+TEST_F(MediaWithdrawalTest, TheRemarkVoiceIsNotSentAndStaysStoredWhenDropped) {
+    // No control of the cell opens the recorder; its owner may (without a microphone it says so and
+    // stays ready).
     test::showPhoneWindow();
     testsupport::FakeRecorder recorder;
     recorder.input = testsupport::FakeRecorder::Input::NoMicrophone;
     SetSubsequentVisitRemarkCell cell(true);
     cell.setInquiryStreamFormId(QStringLiteral("f-1"));
-    ASSERT_NE(cell.voiceEntryButton(), nullptr);
-    cell.voiceEntryButton()->buttonAction(cell.voiceEntryButton());
+    for (platform::Button* b : cell.findChildren<platform::Button*>())
+        EXPECT_NE(b->currentTitle(), QStringLiteral("语音"));
+    cell.showVoiceView();
     ASSERT_NE(cell.recordVoiceView(), nullptr);
     EXPECT_TRUE(cell.recordVoiceView()->isVisible());
     cell.recordVoiceView()->recordAction();
@@ -150,31 +152,27 @@ TEST_F(MediaWithdrawalTest, TheRemarkVoiceIsSentWithTheRemarkAndStaysStoredWhenD
     EXPECT_EQ(cell.recordVoiceView()->recordState(), 0);
     EXPECT_EQ(cell.recordVoiceView()->recordVoiceButton()->title(), QStringLiteral("开始录音"));
 
-    // With one, a recording replaces the text and goes out with the remark once it is stored.
+    // With one, a recording replaces the text and is stored, but it is in neither dictionary and the
+    // remark cannot be sent while it is shown: the purpose is asked for.
     recorder.input = testsupport::FakeRecorder::Input::Microphone;
     recorder.seconds = 2;
     cell.recordVoiceView()->recordAction();
     cell.recordVoiceView()->recordAction();
     ASSERT_TRUE(waitUntil([&] { return cell.voiceButton()->voiceModel() != nullptr; }));
-    EXPECT_FALSE(cell.voiceEntryButton()->isVisibleTo(&cell));
-    EXPECT_TRUE(cell.haveInputItem());
-    if (!cell.voiceUploaded()) {
-        EXPECT_FALSE(cell.canSend());
-        EXPECT_TRUE(lastError(QStringLiteral("请等待语音上传完成！")));
-    }
+    EXPECT_FALSE(cell.textView()->isVisibleTo(&cell));
+    EXPECT_FALSE(cell.haveInputItem());
     ASSERT_TRUE(waitUntil([&] { return cell.voiceUploaded(); }));
-    EXPECT_TRUE(cell.canSend()) << "a stored voice stands in place of the text";
-    const QJsonObject params = cell.generateRemarkParams();
+    EXPECT_FALSE(cell.canSend());
+    EXPECT_TRUE(lastError(QStringLiteral("咨询目的不能为空，请输入您的咨询目的！")));
+    EXPECT_TRUE(cell.generateRemarkParams().isEmpty());
+    EXPECT_TRUE(cell.generateConclusionParams().isEmpty());
     const QString first = cell.voiceButton()->voiceModel()->voiceFilePath;
-    EXPECT_EQ(params.value("audio").toString(), first);
-    EXPECT_NEAR(params.value("audioLen").toDouble(), 2.0, 0.05);
-    EXPECT_FALSE(params.contains("backup"));
     EXPECT_TRUE(held(first));
 
     // Deleting it takes it off the remark and leaves it stored; a sent one and one left behind
     // when the cell goes stay stored too.
     cell.deleteVoice();
-    EXPECT_TRUE(cell.voiceEntryButton()->isVisibleTo(&cell));
+    EXPECT_TRUE(cell.textView()->isVisibleTo(&cell));
     EXPECT_TRUE(cell.generateRemarkParams().isEmpty());
 
     auto sent = std::make_unique<SetSubsequentVisitRemarkCell>(true);

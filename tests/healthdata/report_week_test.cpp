@@ -111,6 +111,7 @@ TEST_F(WeekReport, ExplanationLineIsShownWhole) {
     EXPECT_LE(prompt->sizeThatFits(QSizeF(prompt->width(), 0)).height(), prompt->height());
     EXPECT_GE(prompt->sizeThatFits(QSizeF(prompt->width(), 0)).height(), 2 * QFontMetricsF(prompt->font()).height() - 1);
     EXPECT_LE(prompt->geometry().bottom(), helper.tableHeaderView()->height());
+    EXPECT_EQ(helper.tableHeaderView()->geometry(), QRect(0, 0, int(kqtheme::screenWidth()), 233));
     EXPECT_EQ(helper.scoreLabel()->text(), QStringLiteral("部分控制"));
 }
 

@@ -7,11 +7,15 @@
 #include "core/session/NimbUser.h"
 #include "doctor/WechatAttentionDoctorsViewController.h"
 #include "home/NimbHomeRecommendDoctorView.h"
+#include "platform/ui/screens/Animation.h"
+#include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/Window.h"
 #include "ui/theme/KQTheme.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -63,6 +67,36 @@ TEST_F(FirstLoginTest, CardsPageWithinTheListAndShowTheirPage) {
     AttentionDoctorView* closed = prompt->cards()[1];
     for (QPushButton* b : {closed->rehabilitationButton(), closed->inquiryButton(), closed->outpatientButton()}) EXPECT_FALSE(b->isEnabled());
     EXPECT_EQ(prompt->cards()[2]->promptLabel()->text(), "“儿童哮喘通过有效管理可以康复”");
+}
+
+// As a user sees it: a card moves over in 0.3 s and its number changes when it has arrived; the
+// prompt fades out in 0.1 s before it goes.
+TEST_F(FirstLoginTest, CardsMoveAndThePromptFadesBeforeItGoes) {
+    auto* root = new platform::ViewController();
+    platform::NavigationController* nav = test::openInNavigation(root);
+    QPointer<WechatAttentionDoctorsViewController> prompt = new WechatAttentionDoctorsViewController();
+    prompt->setProperty("attentionList", QVariant::fromValue(QList<AttentionDoctorModel>{
+        doctor("1", 0, true, true, true), doctor("2", 0, false, false, false)}));
+    nav->presentViewController(prompt, false);
+    ASSERT_TRUE(waitUntil([&] { return prompt->isViewLoaded() && prompt->view()->isVisible(); }));
+    platform::Animation::setInstant(false);
+    prompt->leftSwipe();
+    EXPECT_TRUE(prompt->isPaging());
+    EXPECT_EQ(prompt->pageText(), "1/2") << "the number changes once the card has arrived";
+    QList<int> runs;
+    for (auto* a : prompt->findChildren<QVariantAnimation*>()) runs << a->duration();
+    EXPECT_EQ(runs, QList<int>{300});
+    prompt->leftSwipe();   // let go while the cards move
+    EXPECT_TRUE(waitUntil([&] { return !prompt->isPaging(); }));
+    EXPECT_EQ(prompt->pageText(), "2/2");
+
+    prompt->closeButtonAction();
+    EXPECT_EQ(nav->presentedViewController(), prompt.data()) << "it fades first";
+    runs.clear();
+    for (auto* a : prompt->findChildren<QVariantAnimation*>()) runs << a->duration();
+    EXPECT_EQ(runs, QList<int>{100});
+    EXPECT_TRUE(waitUntil([&] { return nav->presentedViewController() == nullptr; }));
+    platform::Animation::setInstant(true);
 }
 
 TEST_F(FirstLoginTest, PlanServiceFollowsTheUsersAgeGroup) {

@@ -97,6 +97,29 @@ TEST_F(FirstVisitPartsTest, TemperatureWheelsOfferUpTo40Point9AndAlwaysStartAtTh
     EXPECT_EQ(wheels->titleForRow(9, 1), ".9");
     EXPECT_EQ(wheels->selectedRow(0), 1);
     EXPECT_EQ(wheels->selectedRow(1), 0);
+    // Whole degrees right-aligned in ThemeFont20, the tenths left-aligned in ThemeFont16, so that
+    // "38" and ".0" meet at the line between the wheels.
+    QFont font;
+    Qt::Alignment alignment;
+    ASSERT_TRUE(picker->titleStyleForComponent(*wheels, 0, font, alignment));
+    EXPECT_EQ(font, ThemeFont::ThemeFont20());
+    EXPECT_EQ(alignment, Qt::AlignRight);
+    ASSERT_TRUE(picker->titleStyleForComponent(*wheels, 1, font, alignment));
+    EXPECT_EQ(font, ThemeFont::ThemeFont16());
+    EXPECT_EQ(alignment, Qt::AlignLeft);
+    auto inkColumns = [](QWidget* wheel) {   // the leftmost and rightmost columns drawn in the middle row
+        const QImage shot = wheel->grab().toImage();
+        const int y0 = shot.height() / 2 - shot.height() / 20, y1 = shot.height() / 2 + shot.height() / 20;
+        int left = shot.width(), right = -1;
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = y0; y <= y1; ++y)
+                if (qGray(shot.pixel(x, y)) < 160) { left = std::min(left, x); right = std::max(right, x); }
+        return std::pair{double(left) / shot.width(), double(right) / shot.width()};
+    };
+    const auto [wholeLeft, wholeRight] = inkColumns(wheels->wheelForComponent(0));
+    const auto [tenthsLeft, tenthsRight] = inkColumns(wheels->wheelForComponent(1));
+    EXPECT_GT(wholeLeft, 0.6) << "the whole degrees sit at the wheel's right";
+    EXPECT_LT(tenthsRight, 0.4) << "the tenths at its left";
     wheels->selectRow(3, 0);
     wheels->selectRow(9, 1);
     picker->doneAction();

@@ -4,6 +4,7 @@
 
 #include "core/files/KQFileHelper.h"
 #include "core/model/Store.h"
+#include "pay/AsthmaServiceDetailViewController.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "pay/gift/PresentedPayViewController.h"
 #include "pay/gift/PresentedRechargeViewController.h"
@@ -26,13 +27,16 @@
 #include "pay/wallet/RechargeViewController.h"
 #include "pay/wallet/TransactionRecordViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/ImageLabel.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/TextField.h"
 #include "platform/ui/views/View.h"
+#include "ui/buttons/KQBarButtons.h"
 #include "ui/route/CKDispatcherCenter.h"
+#include "ui/theme/KQTheme.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -254,6 +258,49 @@ TEST_F(GiftTest, AddressBookNumbersAndTheCheckedNumberIsTheOneGiven) {
 
 // ---- withdrawal ----
 
+TEST_F(PayScreensTest, ServiceDetailProgressCardDrawsTheBarMarkerAndGreenCounts) {
+    logIn();
+    server().script(QStringLiteral("GET /ks-api/user/order_detail"), sandbox::Reply::ok(QJsonObject{
+        {"day", 10}, {"totalDay", 40}, {"doctorName", "李明"}, {"startTime", "2026-12-01"}, {"endTime", "2027-01-10"},
+        {"useDetails", QJsonArray{QJsonObject{{"serviceName", "图文咨询"}, {"totalTimes", 12}, {"usedTimes", 3}}}}}));
+    auto* screen = new AsthmaServiceDetailViewController();
+    nav_ = test::openInNavigation(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->serviceDetail().has_value() && !screen->serviceDetailViewList().isEmpty(); }));
+    test::processEvents();
+
+    // The track: rounded 4.5; the marker: the bubble picture, 50 x 32, centred on the track at the day.
+    platform::RoundedView* track = screen->progressTrack();
+    ASSERT_NE(track, nullptr);
+    EXPECT_DOUBLE_EQ(track->cornerRadius(), 4.5);
+    QWidget* actor = screen->proActorView();
+    ASSERT_NE(dynamic_cast<platform::ImageLabel*>(actor), nullptr);
+    EXPECT_EQ(actor->size(), QSize(50, 32));
+    const QPoint trackCentre = track->mapTo(actor->parentWidget(), QPoint(0, 0)) + QPoint(0, 4);
+    EXPECT_NEAR(actor->geometry().center().y(), trackCentre.y(), 1.0);
+    EXPECT_EQ(screen->progressActorLabel()->text(), QStringLiteral("第10天"));
+    EXPECT_EQ(screen->progressActorLabel()->size(), QSize(50, 32));
+
+    // The fill runs from the green at 40 % to the full green.
+    QWidget* fill = screen->progressView();
+    ASSERT_GT(fill->width(), 40);
+    const QImage bar = fill->grab().toImage();
+    const double sx = double(bar.width()) / fill->width();
+    const QColor left = bar.pixelColor(int(6 * sx), bar.height() / 2), right = bar.pixelColor(int((fill->width() - 6) * sx), bar.height() / 2);
+    EXPECT_LT(right.red(), left.red()) << "the left end is the paler";
+    EXPECT_NEAR(right.red(), 67, 12);
+    EXPECT_NEAR(right.green(), 191, 12);
+    EXPECT_NEAR(right.blue(), 173, 12);
+
+    // "总共12次" / "已使用3次": the number in the app's green.
+    QStringList counts;
+    for (platform::Label* l : screen->serviceDetailViewList().first()->findChildren<platform::Label*>())
+        if (l->text().contains(QStringLiteral("次"))) counts << l->text();
+    ASSERT_EQ(counts.size(), 2);
+    const QString green = kqtheme::appGreen().name();
+    EXPECT_TRUE(counts.at(0).contains(QStringLiteral("总共")) && counts.at(0).contains(green, Qt::CaseInsensitive)) << counts.at(0).toStdString();
+    EXPECT_TRUE(counts.at(1).contains(QStringLiteral("已使用")) && counts.at(1).contains(green, Qt::CaseInsensitive)) << counts.at(1).toStdString();
+}
+
 class WithdrawTest : public PayScreensTest {
 protected:
     WithdrawViewController* open(const QJsonObject& entry) {
@@ -294,6 +341,27 @@ TEST_F(WithdrawTest, EntryFiguresAndChecks) {
     EXPECT_FALSE(w->rolloutButton()->isEnabled()) << "card number deleted";
 }
 
+TEST_F(WithdrawTest, AnyAmountOverTheWithdrawableIsRefused) {
+    logIn();
+    // Over the withdrawable 100 by any amount, a fraction of a cent too, is refused; 100 itself goes
+    // on to ask for the payment password.
+    struct Amount { const char* text; bool refused; };
+    for (const Amount& a : {Amount{"100.004", true}, Amount{"100.0001", true}, Amount{"100", false}, Amount{"99.999", false}}) {
+        SCOPED_TRACE(a.text);
+        WithdrawViewController* w = open({{"hasNoArrival", false}, {"extractedAmount", 100}, {"validCard", "Y"},
+                                          {"payeeAccountNo", "6222020200001234567"}, {"bankInfoId", "C1"}});
+        ASSERT_TRUE(waitUntil([&] { return w->moneyDetailTextField()->placeholder() == QStringLiteral("本次最多转出100.00元"); }));
+        w->moneyDetailTextField()->setText(QString::fromLatin1(a.text));
+        w->rollOutButton();
+        if (a.refused) {
+            EXPECT_EQ(test::hudText(), QStringLiteral("提现金额必须小于可提现金额"));
+        } else {
+            EXPECT_EQ(test::hudText(), QStringLiteral("加载中...")) << "on to the payment password";
+        }
+        test::resetUi();
+    }
+}
+
 TEST_F(WithdrawTest, StoredCardIdOnlyWithThatCardUnchanged) {
     logIn();
     WithdrawViewController* w = open({{"extractedAmount", 100}, {"validCard", "Y"}, {"payeeAccountNo", "6222020200001234567"},
@@ -310,6 +378,36 @@ TEST_F(WithdrawTest, StoredCardIdOnlyWithThatCardUnchanged) {
     p = w->applicationParams("123456");
     EXPECT_FALSE(p.contains("bankInfoId"));
     EXPECT_EQ(p.value("bankName").toString(), QStringLiteral("建设银行"));
+}
+
+TEST_F(WithdrawTest, BackFromTheResultSkipsTheFilledForm) {
+    logIn();
+    server().script(QStringLiteral("GET /ks-api/payment/withdrawals_no_arrival"),
+                    sandbox::Reply::ok(QJsonObject{{"hasNoArrival", false}, {"extractedAmount", 100}}));
+    auto swipe = [](platform::ViewController* top) {
+        QTest::mousePress(top->view(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 300));
+        QTest::mouseRelease(top->view(), Qt::LeftButton, Qt::NoModifier, QPoint(205, 310));
+    };
+    auto tapBack = [](platform::ViewController* top) {
+        auto* back = qobject_cast<KQBackBarButton*>(top->navigationItem()->leftBarButtonItem());
+        ASSERT_NE(back, nullptr);
+        test::tap(back->button());
+    };
+    for (bool bySwipe : {true, false}) {
+        SCOPED_TRACE(bySwipe ? "swipe" : "back button");
+        auto* wallet = new platform::ViewController();
+        platform::NavigationController* nav = test::openInNavigation(wallet);
+        nav->pushViewController(new WithdrawViewController(), false);
+        auto* result = new WithdrawResultViewController();
+        result->setWithdrawMoney(QStringLiteral("10"));
+        nav->pushViewController(result, false);
+        ASSERT_EQ(nav->viewControllers().size(), 3);
+        EXPECT_EQ(nav->interactivePopDelegate(), result);
+        if (bySwipe) swipe(result); else tapBack(result);
+        ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == wallet && !nav->isTransitioning(); }));
+        EXPECT_EQ(nav->viewControllers(), QList<platform::ViewController*>{wallet});
+        test::resetUi();
+    }
 }
 
 TEST_F(WithdrawTest, PendingWithdrawalAndTheWholeRoundTrip) {

@@ -126,7 +126,7 @@ TEST_F(PefScreensTest, GaugeClampsAndCardShowsFillColoursAndTexts) {
         EXPECT_EQ(card.circularProgressView()->progressTopGradientColor(), r.levelColour) << r.level;
         EXPECT_EQ(card.nameLabel()->textColor(), r.levelColour);
         EXPECT_EQ(card.circularProgressView2()->progressTopGradientColor(), r.rateColour) << r.rate;
-        EXPECT_EQ(card.controlLabel()->textColor(), r.rateColour);   // never milder than the level
+        EXPECT_EQ(card.controlLabel()->textColor(), r.rateColour);   // the variability's colour, whatever the level
         EXPECT_EQ(labelText(card.scoreLabel2()), QString::fromUtf8(r.percent));
         EXPECT_EQ(card.normalRangeLabel()->text(), QStringLiteral("正常范围：400以上"));
     }
@@ -139,13 +139,14 @@ TEST_F(PefScreensTest, GaugeClampsAndCardShowsFillColoursAndTexts) {
     card.setDailyPEFList(tipped);
     EXPECT_EQ(card.controlLabel()->text(), tipped.tip);
     EXPECT_GT(card.cardHeight(), before);
-    // An uncontrolled day that varies little: its advice in the level's red, not the rate's green.
+    // An uncontrolled day that varies little: the left gauge red, the tip in the variability's green.
     DailyPEFList low;
     low.controlLevel = QStringLiteral("未控制");
     low.tip = QStringLiteral("您今天的PEF值偏低，请注意按时用药，必要时及时就医。");
     card.setDailyPEFList(low);
+    EXPECT_EQ(card.circularProgressView()->progressTopGradientColor(), QColor(226, 85, 102));
     EXPECT_EQ(card.circularProgressView2()->progressTopGradientColor(), QColor(38, 177, 125));
-    EXPECT_EQ(card.controlLabel()->textColor(), QColor(226, 85, 102));
+    EXPECT_EQ(card.controlLabel()->textColor(), QColor(38, 177, 125));
     card.setDailyPEFList(tipped);
     // The next summary has no tip (the low reading was replaced or deleted): the hint returns and
     // the card is as high as before, never the old tip over the new figures.

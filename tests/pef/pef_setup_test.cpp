@@ -1,5 +1,6 @@
 // The initial PEF set-up for a user the server has not set up yet: its own requests answer "-5011",
-// and still the form can be filled, there is a way back, and no second copy is stacked over it.
+// and still the form can be filled, pushed it has a way back, presented on its own it has none and
+// closes once done, and no second copy is stacked over it.
 #include "pef_fixture.h"
 
 #include "pef/InitializePEFViewController.h"
@@ -29,12 +30,6 @@ protected:
         return u;
     }
     static void tap(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-    static void tapBackOf(platform::ViewController* screen) {
-        auto* back = qobject_cast<KQBackBarButton*>(screen->navigationItem()->leftBarButtonItem());
-        ASSERT_NE(back, nullptr) << "no back button";
-        ASSERT_NE(back->button(), nullptr);
-        tap(back->button());
-    }
     // Waits until the screen's form is built after its predicted-value request was answered.
     void waitForForm(InitializePEFViewController* s) {
         KS_TRY_VERIFY(!server().received("GET /ks-api/pef").empty());
@@ -58,10 +53,13 @@ TEST_F(PefSetupTest, PushedFormIsUsableWithoutAPredictedValueAndLeadsToThePefScr
     nav->pushViewController(setup, false);
     waitForForm(setup);
 
-    // The state the server gives ("-5011"): the rows are there, the height is asked for, and the tip
-    // never reads "预测值为，" with nothing in it.
-    EXPECT_TRUE(setup->heightTextField()->text().isEmpty());
+    // The state the server gives ("-5011"): the rows are there, the unknown height reads "0", no
+    // predicted value is made up from it, and the tip never reads "预测值为，" with nothing in it.
+    EXPECT_EQ(setup->heightTextField()->text(), QStringLiteral("0"));
+    EXPECT_TRUE(setup->pefTextField()->text().isEmpty());
     EXPECT_FALSE(setup->tipLabel()->text().contains(QStringLiteral("预测值为，")));
+    ASSERT_NE(qobject_cast<KQBackBarButton*>(setup->navigationItem()->leftBarButtonItem()), nullptr)
+        << "pushed, it has a way back";
 
     // While it is on show, neither a new copy nor the "-5011" presenter stacks another one over it.
     EXPECT_EQ(platform::ScreenRegistry::shared().create(QStringLiteral("InitializePEFViewController")), nullptr);
@@ -69,26 +67,34 @@ TEST_F(PefSetupTest, PushedFormIsUsableWithoutAPredictedValueAndLeadsToThePefScr
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     EXPECT_EQ(openSetUpScreens(), 1u);
 
-    // An empty height is refused before anything is sent.
+    // The unknown height ("0") and an empty one are refused before anything is sent.
     auto* confirm = setup->view()->findChild<HealthBottomButtonView*>(QStringLiteral("confirmBar"));
     ASSERT_NE(confirm, nullptr);
     tap(confirm->doneButton());
     KS_TRY_VERIFY(test::currentAlertTexts().shown);
     EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("请填写身高"));
     test::tapAlertButton(QStringLiteral("确定"));
+    tap(setup->heightTextField());
+    setup->heightTextField()->selectAll();
+    QTest::keyClick(setup->heightTextField(), Qt::Key_Backspace);
+    ASSERT_TRUE(setup->heightTextField()->text().isEmpty());
+    tap(confirm->doneButton());
+    KS_TRY_VERIFY(test::currentAlertTexts().shown);
+    EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("请填写身高"));
+    test::tapAlertButton(QStringLiteral("确定"));
     EXPECT_TRUE(server().received("POST /ks-api/pef/init").empty());
 
-    // Typing the height previews the predicted value as it is typed, before the editing ends;
-    // confirming sets the PEF up and leads on.
+    // The preview follows the end of the editing, not each keystroke; confirming sets the PEF up
+    // and leads on.
     tap(setup->heightTextField());
-    QTest::keyClicks(setup->heightTextField(), QStringLiteral("17"));
+    const QString before = setup->pefTextField()->text();
+    QTest::keyClicks(setup->heightTextField(), QStringLiteral("170"));
     EXPECT_TRUE(setup->heightTextField()->hasFocus());
-    EXPECT_EQ(setup->pefTextField()->text(), QString::number(InitializePEFViewController::calculatePEFMeasureDataWithHeight(17)));
-    QTest::keyClicks(setup->heightTextField(), QStringLiteral("0"));
-    EXPECT_EQ(setup->pefTextField()->text(), QStringLiteral("574"));
-    EXPECT_TRUE(setup->tipLabel()->text().contains(QStringLiteral("574L/min")));
+    EXPECT_EQ(setup->pefTextField()->text(), before) << "no preview while typing";
     QTest::keyClick(setup->heightTextField(), Qt::Key_Return);
     EXPECT_FALSE(setup->heightTextField()->hasFocus()) << "Return ends the editing";
+    EXPECT_EQ(setup->pefTextField()->text(), QStringLiteral("574"));
+    EXPECT_TRUE(setup->tipLabel()->text().contains(QStringLiteral("574L/min")));
     tap(confirm->doneButton());
     EXPECT_EQ(setup->pefTextField()->text(), QStringLiteral("574"));
     EXPECT_TRUE(setup->tipLabel()->text().contains(QStringLiteral("574L/min")));
@@ -103,7 +109,7 @@ TEST_F(PefSetupTest, PushedFormIsUsableWithoutAPredictedValueAndLeadsToThePefScr
     EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
 
-TEST_F(PefSetupTest, PresentedAfterMinus5011ItHasAWayBack) {
+TEST_F(PefSetupTest, PresentedAfterMinus5011ItHasNoWayBackAndClosesOnceSetUp) {
     newUser();
     auto* root = new platform::ViewController();
     auto* nav = test::openInNavigation(root);
@@ -119,9 +125,19 @@ TEST_F(PefSetupTest, PresentedAfterMinus5011ItHasAWayBack) {
     EXPECT_EQ(presented->presentedViewController(), nullptr);
     EXPECT_EQ(openSetUpScreens(), 1u);
 
-    tapBackOf(setup);
+    // The root of a presented stack: no back button; the set-up itself closes it.
+    EXPECT_EQ(setup->navigationItem()->leftBarButtonItem(), nullptr);
+    tap(setup->heightTextField());
+    setup->heightTextField()->selectAll();
+    QTest::keyClicks(setup->heightTextField(), QStringLiteral("160"));
+    QTest::keyClick(setup->heightTextField(), Qt::Key_Return);
+    auto* confirm = setup->view()->findChild<HealthBottomButtonView*>(QStringLiteral("confirmBar"));
+    ASSERT_NE(confirm, nullptr);
+    tap(confirm->doneButton());
+    KS_TRY_VERIFY(server().received("POST /ks-api/pef/init").size() == 1u);
+    EXPECT_EQ(server().received("POST /ks-api/pef/init").back().json().value("height").toInteger(), 160);
     KS_TRY_VERIFY(nav->presentedViewController() == nullptr);
-    EXPECT_TRUE(server().received("POST /ks-api/pef/init").empty());
+    EXPECT_EQ(nav->topViewController(), root);
 }
 
 } // namespace

@@ -279,12 +279,14 @@ protected:
         }
         return nullptr;
     }
-    // Clicks into the field and types the text as key presses.
+    // Clicks into the field, deletes what it holds and types the text as key presses (a full mobile
+    // field takes no digit over a selection).
     static bool typeInto(const QString& placeholder, const QString& text) {
         if (!test::waitUntil([&] { return field(placeholder) != nullptr; })) return false;
         QLineEdit* e = field(placeholder);
         QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, e->rect().center());
         e->selectAll();
+        if (e->hasSelectedText()) QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClicks(e, text);
         runEventLoop(0);
         return true;

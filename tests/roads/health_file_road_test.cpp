@@ -5,6 +5,10 @@
 // same in "今日任务" and on the plan's own list; the purpose of an inquiry shows its limit.
 #include "RoadFixture.h"
 
+#include <QTextDocumentFragment>
+
+#include "ui/theme/KQTheme.h"
+
 #include "core/session/KQUtilsUser.h"
 #include "discover/CommonWebViewController.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
@@ -16,6 +20,7 @@
 #include "platform/ui/views/Pickers.h"
 #include "platform/ui/views/TextField.h"
 #include "support/HttpClient.h"
+#include "ui/theme/KQTheme.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "sandbox/RecordKinds.h"
@@ -266,12 +271,16 @@ TEST_F(HealthFileRoad, TheServiceDetailIsTheUsersPurchase) {
     ASSERT_NE(line, nullptr);
     EXPECT_GE(line->width(), std::ceil(QFontMetricsF(line->font()).horizontalAdvance(period)));
     EXPECT_LE(line->mapTo(line->window(), QPoint(line->width(), 0)).x(), line->window()->width());
-    for (const QString& t : {QStringLiteral("李明"), QStringLiteral("第1天"), QStringLiteral("剩余：364天"), QStringLiteral("总共24次"),
-                             QStringLiteral("总共52次")})
+    for (const QString& t : {QStringLiteral("李明"), QStringLiteral("第1天"), QStringLiteral("剩余：364天")})
         EXPECT_TRUE(waitForText(t)) << t.toStdString();
-    int unused = 0;
-    for (const QString& t : test::visibleTexts(nullptr)) unused += t == QStringLiteral("已使用0次");
-    EXPECT_EQ(unused, 2);
+    // The counts read as words, their numbers in the app's green.
+    QStringList counts;
+    for (const QString& t : test::visibleTexts(nullptr))
+        if (t.contains(QStringLiteral("次"))) counts << QTextDocumentFragment::fromHtml(t).toPlainText();
+    EXPECT_EQ(counts.count(QStringLiteral("总共24次")), 1) << counts.join(u'|').toStdString();
+    EXPECT_EQ(counts.count(QStringLiteral("总共52次")), 1);
+    EXPECT_EQ(counts.count(QStringLiteral("已使用0次")), 2);
+    EXPECT_TRUE(showsTextContaining(QStringLiteral("<span style=\"color:%1\">24</span>").arg(kqtheme::appGreen().name())));
 
     ASSERT_TRUE(tapBack());
     ASSERT_TRUE(waitForScreen(QStringLiteral("NimbHomeViewController")));
@@ -322,10 +331,9 @@ TEST_F(HealthFileRoad, TodaysTasksAndThePlanListTellTheSameTruth) {
     bothAgree(true);
 }
 
-// A 5,000-character note pasted into the purpose of a first-visit inquiry: what fits goes in, the
-// user is told the rest did not, the counter shows the limit, and the voice button lies beside the
-// text, not over it.
-TEST_F(HealthFileRoad, ThePurposeShowsItsLimit) {
+// A 5,000-character note pasted into the purpose of a first-visit inquiry: what fits goes in and the
+// user is told the rest did not; the text area fills the box, with nothing over it.
+TEST_F(HealthFileRoad, ThePurposeKeepsItsLimit) {
     startSignedInAsDemo();
     passCoachMarks();
     ASSERT_TRUE(tapTab(QStringLiteral("问医")));
@@ -352,15 +360,11 @@ TEST_F(HealthFileRoad, ThePurposeShowsItsLimit) {
             if (c->isVisible()) cell = c;
         return cell != nullptr;
     }));
-    ASSERT_TRUE(waitForText(QStringLiteral("0/400")));
-
-    // The voice button and the counter lie under the text, never over it.
+    // The text area fills the remark box, 109 high, with no recorder button and no counter over it.
     platform::TextView* text = cell->textView();
-    const QRect textArea(text->mapTo(cell, QPoint(0, 0)), text->size());
-    for (QWidget* w : {static_cast<QWidget*>(cell->voiceEntryButton()), static_cast<QWidget*>(cell->counterLabel())}) {
-        ASSERT_TRUE(w->isVisible());
-        EXPECT_FALSE(QRect(w->mapTo(cell, QPoint(0, 0)), w->size()).intersects(textArea));
-    }
+    EXPECT_EQ(text->geometry(), QRect(16, 10, int(kqtheme::screenWidth()) - 32, 109));
+    EXPECT_EQ(shown(QStringLiteral("语音")), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("0/400")), nullptr);
 
     QString note;
     for (int i = 0; note.size() < 5000; ++i) note += QStringLiteral("第%1天夜里咳嗽加重，痰多。 ").arg(i);
@@ -374,7 +378,6 @@ TEST_F(HealthFileRoad, ThePurposeShowsItsLimit) {
     EXPECT_LE(kept.size(), SetSubsequentVisitRemarkCell::kTextLimit + 1);
     EXPECT_TRUE(note.startsWith(kept));
     EXPECT_TRUE(test::waitUntil([] { return test::hudText().contains(QStringLiteral("最多输入400字")); })) << test::hudText().toStdString();
-    EXPECT_TRUE(waitForText(QStringLiteral("%1/400").arg(kept.size())));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Roads of the media a patient attaches: a follow-up form's voice remark and photos reach the
+// Roads of the media a patient attaches: a follow-up form's written purpose and photos reach the
 // doctor's side, a deleted photo is not sent (and stays in the object storage, as do photos of a form
 // the user backs out of: the app removes nothing there); the follow-up history lists the records; a second user of the device does not see
 // the first user's cached inquiry.
@@ -91,7 +91,7 @@ protected:
     testsupport::FakePhotoPicker album_;
 };
 
-TEST_F(MediaRoad, AFollowUpFormSendsItsVoiceAndPhotosButNotADeletedPhoto) {
+TEST_F(MediaRoad, AFollowUpFormSendsItsPurposeAndPhotosButNotADeletedPhoto) {
     const AppTest::DemoUser u = startSignedInAsDemo();
     ASSERT_TRUE(openVisitTypes());
     ASSERT_TRUE(tapText(QStringLiteral("复诊")));
@@ -107,13 +107,12 @@ TEST_F(MediaRoad, AFollowUpFormSendsItsVoiceAndPhotosButNotADeletedPhoto) {
     SetSubsequentVisitRemarkCell* cell = remarkCell();
     ASSERT_NE(cell, nullptr);
 
-    // A voice remark: the recorder opens from the remark, records, and the voice stands in place of the text.
-    tapAt(cell->voiceEntryButton());
+    // The purpose is written: the remark offers no recorder.
+    EXPECT_EQ(shown(QStringLiteral("语音")), nullptr);
+    tapAt(cell->textView()->viewport());
+    QTest::keyClicks(cell->textView(), QStringLiteral("cough at night"));
     settle();
-    ASSERT_TRUE(tapText(QStringLiteral("开始录音")));
-    ASSERT_TRUE(tapText(QStringLiteral("停止录音")));
-    ASSERT_TRUE(test::waitUntil([&] { return cell->voiceButton()->isVisible(); }));
-    EXPECT_TRUE(waitForText(QString(18, QLatin1Char(' ')) + QStringLiteral("3″")));
+    EXPECT_EQ(cell->textView()->text(), QStringLiteral("cough at night"));
 
     // A photo added and deleted leaves the form (its stored copy stays); a second one goes to the doctor.
     AssayImageView* dropped = addPhoto(cell);
@@ -127,8 +126,6 @@ TEST_F(MediaRoad, AFollowUpFormSendsItsVoiceAndPhotosButNotADeletedPhoto) {
     AssayImageView* kept = addPhoto(cell);
     ASSERT_NE(kept, nullptr);
     const QString keptAddress = kept->assayImageModel().image;
-    ASSERT_TRUE(test::waitUntil([&] { return cell->voiceUploaded(); }));
-    const QString voiceAddress = cell->voiceButton()->voiceModel()->voiceFilePath;
 
     // Sent from the bar's button once the keyboard and any message have gone, as a user waits for them.
     settle(300);
@@ -141,21 +138,19 @@ TEST_F(MediaRoad, AFollowUpFormSendsItsVoiceAndPhotosButNotADeletedPhoto) {
     ASSERT_TRUE(test::waitUntil([&] { return receivedCount(QStringLiteral("POST /ks-api/inquiry/form/subsequent")) == 1; }));
     const QJsonObject sent = server().received(QStringLiteral("POST /ks-api/inquiry/form/subsequent")).back().json();
     const QJsonObject purpose = sent.value(QStringLiteral("purpose")).toObject();
-    EXPECT_EQ(purpose.value(QStringLiteral("audio")).toString(), voiceAddress);
-    EXPECT_NEAR(purpose.value(QStringLiteral("audioLen")).toDouble(), 3.0, 0.05);
+    EXPECT_EQ(purpose.value(QStringLiteral("backup")).toString(), QStringLiteral("cough at night"));
+    EXPECT_FALSE(purpose.contains(QStringLiteral("audio")));
     EXPECT_EQ(purpose.value(QStringLiteral("images")).toArray(), QJsonArray{keptAddress});
 
-    // The doctor's side: the form carries the remark's voice and picture, and both are stored.
+    // The doctor's side: the form carries the remark's text and picture, and the picture is stored.
     const QJsonObject form = ownForm(sent.value(QStringLiteral("inquiryStreamFormId")).toString());
     const QJsonObject info = form.value(QStringLiteral("additionalInfo")).toObject();
-    EXPECT_EQ(info.value(QStringLiteral("audio")).toString(), voiceAddress) << QJsonDocument(form).toJson().constData();
-    EXPECT_NEAR(info.value(QStringLiteral("audioLen")).toDouble(), 3.0, 0.05);
+    EXPECT_EQ(info.value(QStringLiteral("word")).toString(), QStringLiteral("cough at night")) << QJsonDocument(form).toJson().constData();
     ASSERT_EQ(info.value(QStringLiteral("picture")).toArray().size(), 1);
     EXPECT_EQ(info.value(QStringLiteral("picture")).toArray().first().toObject().value(QStringLiteral("originalUrl")).toString(), keptAddress);
     backToRoot();
     settle(100);
     EXPECT_TRUE(storesObject(keptAddress));
-    EXPECT_TRUE(storesObject(voiceAddress));
     EXPECT_TRUE(storesObject(droppedAddress));
     EXPECT_EQ(storageRemovals(), 0u);
     Q_UNUSED(u);

@@ -165,7 +165,7 @@ TEST_F(PefDetailsRoad, TodaysAdviceFollowsSavesAndDeletes) {
 
     addTodaysReading(200);   // 40 % of the predicted value: not controlled
     ASSERT_TRUE(test::waitUntil([&] { return adviceText() == low; })) << adviceText().toStdString();
-    EXPECT_EQ(adviceColour(), red) << "not controlled, though one reading does not vary";
+    EXPECT_EQ(adviceColour(), green) << "the tip takes the variability's colour: one reading does not vary";
 
     addTodaysReading(1000);   // the latest reading is fine; 200 and 1000 vary far too much
     ASSERT_TRUE(test::waitUntil([] { return adviceText() == TodayPEFView::hintText(); })) << adviceText().toStdString();
@@ -193,7 +193,7 @@ TEST_F(PefDetailsRoad, TodaysAdviceFollowsSavesAndDeletes) {
     };
     deleteReading(QStringLiteral("1000L/min  控制"));
     ASSERT_TRUE(test::waitUntil([&] { return adviceText() == low; })) << adviceText().toStdString();
-    EXPECT_EQ(adviceColour(), red);
+    EXPECT_EQ(adviceColour(), green);
 
     deleteReading(QStringLiteral("200L/min  未控制"));
     ASSERT_TRUE(test::waitUntil([] { return adviceText() == TodayPEFView::hintText(); })) << adviceText().toStdString();
@@ -318,7 +318,7 @@ TEST_F(SmallDetailsRoad, TaskBarMarkerPhotoRowAndAFullNumberTypedOver) {
     EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("选择图片源"));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("取消")));
 
-    // Logged out, the login screen: a full number selected and typed over.
+    // Logged out, the login screen: a full number takes no digit over a selection; deleted, it is typed anew.
     auto* details = qobject_cast<MyInfoDetailViewController*>(topScreen());
     ASSERT_NE(details, nullptr);
     ASSERT_TRUE(test::tap(details->logoutCell()->cellButton()));
@@ -330,6 +330,9 @@ TEST_F(SmallDetailsRoad, TaskBarMarkerPhotoRowAndAFullNumberTypedOver) {
     ASSERT_TRUE(typeInto(QStringLiteral("手机号"), QStringLiteral("13811112222")));
     QLineEdit* mobile = field(QStringLiteral("手机号"));
     QTest::keyClick(mobile, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(mobile, QStringLiteral("13800000000"));
+    EXPECT_EQ(mobile->text(), QStringLiteral("13811112222"));
+    QTest::keyClick(mobile, Qt::Key_Backspace);
     QTest::keyClicks(mobile, QStringLiteral("13800000000"));
     EXPECT_EQ(mobile->text(), QStringLiteral("13800000000"));
     QTest::keyClicks(mobile, QStringLiteral("1"));

@@ -11,11 +11,13 @@ struct VersionCase {
     bool offered;
 };
 
-TEST(VersionCheck, ComparesPartsNumericallyFromTheLeft) {
+TEST(VersionCheck, ComparesTheSharedPartsNumericallyFromTheLeft) {
     const VersionCase cases[] = {
         {"2.3.0", "2.3.1", true},
         {"2.3.1", "2.3", false},
-        {"2.3", "2.3.1", true},    // a missing part counts as 0
+        {"2.3", "2.3.1", false},   // only the parts both have are compared
+        {"2.3", "2.4.1", true},
+        {"2.3.1.9", "2.3.2", true},
         {"2.10", "2.9", false},    // numbers, not text
         {"2.9", "2.10", true},
         {"2.9.9", "3.0", true},

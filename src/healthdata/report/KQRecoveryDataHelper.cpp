@@ -361,10 +361,11 @@ void KQRecoveryDataHelper::setUpViews() {
     promptLabel_->sizeToFit();   // as many lines as the text needs at that width
 }
 
-// The header holds the ring and the whole explanation line under it.
+// The header is 233 high; only an explanation that wraps past it (a narrow screen) makes it taller,
+// so that the line is never cut.
 double KQRecoveryDataHelper::headerHeight() const {
     const double promptBottom = promptLabel_ ? promptLabel_->geometry().bottom() + 1 : 0;
-    return std::max(233.0, std::ceil(promptBottom) + 8);
+    return std::max(233.0, std::ceil(promptBottom));
 }
 
 void KQRecoveryDataHelper::reloadHealthDataHead() {

@@ -13,6 +13,9 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
 #include "ui/lists/UITableViewEmptyView.h"
+#include "pay/wallet/WithdrawViewController.h"
+#include "ui/buttons/KQBarButtons.h"
+#include "ui/util/KQNavigationHelpers.h"
 #include "ui/util/KQViewHelpers.h"
 
 #include <cmath>
@@ -23,6 +26,12 @@ WithdrawResultViewController::WithdrawResultViewController(QObject* parent) : pl
 
 void WithdrawResultViewController::viewDidLoad() {
     paywidgets::setUpScreen(this, QStringLiteral("提现结果"));
+    QPointer<WithdrawResultViewController> self(this);
+    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
+        if (!self || !self->navigationController()) return;
+        self->trimNavigationStack();
+        self->navigationController()->popViewControllerAnimated(true);
+    }, this, this));
     const double W = kqtheme::screenWidth();
     auto* title = paywidgets::label(view(), QStringLiteral("提现申请已提交"), 18, kqtheme::appGreen(), QStringLiteral("withdrawResultTitle"));
     title->setTextAlignment(Qt::AlignHCenter);
@@ -34,8 +43,21 @@ void WithdrawResultViewController::viewDidLoad() {
     detail->setFrame(QRectF(30, 140, W - 60, 70));
     auto* done = paywidgets::greenButton(view(), QStringLiteral("完成"), QStringLiteral("withdrawResultDone"));
     done->setFrame(QRectF(15, 240, W - 30, 45));
-    QPointer<WithdrawResultViewController> self(this);
     done->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) {
         if (self && self->navigationController()) self->navigationController()->popToRootViewControllerAnimated(true);
     });
+}
+
+void WithdrawResultViewController::trimNavigationStack() {
+    platform::NavigationController* nav = navigationController();
+    if (!nav) return;
+    const QList<platform::ViewController*> stack = nav->viewControllers();
+    const qsizetype at = stack.indexOf(this);
+    if (at >= 1 && qobject_cast<WithdrawViewController*>(stack.at(at - 1)))
+        KQUtils::skeletonPreviousNavigationController(nav);
+}
+
+bool WithdrawResultViewController::interactivePopShouldBegin(platform::NavigationController&) {
+    trimNavigationStack();
+    return true;
 }

@@ -2,6 +2,7 @@
 // A withdrawal's result.
 
 #include "pay/PayModels.h"
+#include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/TextField.h"
@@ -10,7 +11,8 @@
 #include <QVariantMap>
 #include <functional>
 
-class WithdrawResultViewController : public platform::ViewController {
+// Back, by the button or the edge swipe, leaves the withdrawal form out: the stack is trimmed first.
+class WithdrawResultViewController : public platform::ViewController, public platform::InteractivePopDelegate {
     Q_OBJECT
     Q_PROPERTY(QString bankCardName MEMBER m_bankCardName)
     Q_PROPERTY(QString bankCardNumber MEMBER m_bankCardNumber)
@@ -21,6 +23,9 @@ public:
     void setBankCardNumber(const QString& v) { m_bankCardNumber = v; }
     void setWithdrawMoney(const QString& v) { m_withdrawMoney = v; }
     void viewDidLoad() override;
+    bool interactivePopShouldBegin(platform::NavigationController& navigationController) override;
+    // Takes the withdrawal form just below this screen out of the stack.
+    void trimNavigationStack();
 private:
     QString m_bankCardName, m_bankCardNumber, m_withdrawMoney;
 };

@@ -180,7 +180,9 @@ void WithdrawViewController::rollOutButton() {
         platform::ProgressHUD::showError(QStringLiteral("提现金额必须大于0元"));
         return;
     }
-    if (payrules::cents(amount) > payrules::cents(m_balance)) {
+    // Any amount over what may be withdrawn is refused, a fraction of a cent included; the same
+    // text as the withdrawable amount passes.
+    if (amount > m_balance) {
         platform::ProgressHUD::showError(QStringLiteral("提现金额必须小于可提现金额"));
         return;
     }

@@ -8,10 +8,12 @@
 bool KQVersionCheck::isNewerVersion(const QString& serverVersion, const QString& installedVersion) {
     const QStringList server = serverVersion.trimmed().split(QLatin1Char('.'));
     const QStringList installed = installedVersion.trimmed().split(QLatin1Char('.'));
-    const qsizetype n = qMax(server.size(), installed.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const qint64 s = i < server.size() ? model::leadingInteger(server.at(i)) : 0;
-        const qint64 c = i < installed.size() ? model::leadingInteger(installed.at(i)) : 0;
+    // Only the positions both versions have are compared; the first that differs decides.
+    for (qsizetype i = 0; i < server.size(); ++i) {
+        if (i >= installed.size())
+            continue;
+        const qint64 s = model::leadingInteger(server.at(i));
+        const qint64 c = model::leadingInteger(installed.at(i));
         if (s < c)
             return false;
         if (s > c)

@@ -11,8 +11,9 @@ public:
         QString versionCode;        // the latest version, dotted
         QString versionDescription; // what changed
     };
-    // Whether the server's version is newer: the parts are compared as numbers from the left, a
-    // part that one side lacks counting as 0, so 2.3 -> 2.3.1 is newer and 2.3.1 -> 2.3 is not.
+    // Whether the server's version is newer: the parts both versions have are compared as numbers
+    // from the left and the first that differs decides; a part only one side has is never looked
+    // at, so 2.3.0 -> 2.3.1 is newer, while neither 2.3 -> 2.3.1 nor 2.3.1 -> 2.3 is.
     static bool isNewerVersion(const QString& serverVersion, const QString& installedVersion);
     // The latest version a reply's data names: nothing when the data has no "versionManagementDTO"
     // with a "versionCode".

@@ -41,6 +41,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const double rh = rowHeight(), cy = height() / 2.0;
+        QFont styledFont = m_picker->m_font;
+        Qt::Alignment alignment = Qt::AlignCenter;
+        const bool styled = m_picker->m_delegate
+            && m_picker->m_delegate->titleStyleForComponent(*m_picker, m_component, styledFont, alignment);
         const int first = std::max(0, int(std::floor(m_pos - cy / rh)) - 1);
         const int last = std::min(m_count - 1, int(std::ceil(m_pos + cy / rh)) + 1);
         for (int r = first; r <= last; ++r) {
@@ -49,11 +53,12 @@ protected:
             QColor c = m_picker->m_delegate ? m_picker->m_delegate->textColorForRow(*m_picker, r, m_component) : QColor();
             if (!c.isValid()) c = m_picker->m_textColor;
             c.setAlphaF(std::max(0.15, 1.0 - dist * 0.85));
-            QFont f = m_picker->m_font;
+            QFont f = styled ? styledFont : m_picker->m_font;
             if (r != qRound(m_pos)) f.setPixelSize(std::max(8, int(f.pixelSize() * 0.9)));
             p.setFont(f);
             p.setPen(c);
-            p.drawText(QRectF(2, y - rh / 2, width() - 4, rh), Qt::AlignCenter,
+            const QRectF box = styled ? QRectF(5, y - rh / 2, width() - 10, rh) : QRectF(2, y - rh / 2, width() - 4, rh);
+            p.drawText(box, styled ? (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter : Qt::AlignCenter,
                        m_picker->titleForRow(r, m_component));
         }
     }

@@ -26,6 +26,11 @@ public:
     virtual void didSelectRow(PickerView&, int row, int component) { Q_UNUSED(row); Q_UNUSED(component); }
     // The colour of a row's title; an invalid colour keeps the picker's text colour.
     virtual QColor textColorForRow(PickerView&, int row, int component) { Q_UNUSED(row); Q_UNUSED(component); return {}; }
+    // The font and horizontal alignment of a component's titles, drawn in a label 10 points
+    // narrower than the wheel; false keeps the picker's font, centred.
+    virtual bool titleStyleForComponent(PickerView&, int component, QFont& font, Qt::Alignment& alignment) {
+        Q_UNUSED(component); Q_UNUSED(font); Q_UNUSED(alignment); return false;
+    }
 };
 
 // The selected row of each component sits in the middle band; drag, wheel or tap a row to
