@@ -541,6 +541,17 @@ QStringList Db::recordDays(const QString& userId, const QString& kind, const QSt
     return out;
 }
 
+bool Db::recordWasRemoved(const QString& id) {
+    bool ok = false;
+    const qint64 rid = id.toLongLong(&ok);
+    if (!ok || rid <= 0)
+        return false;
+    if (scalar(QStringLiteral("SELECT 1 FROM records WHERE id = ?"), {rid}).isValid())
+        return false;
+    const QVariant last = scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'records'"));
+    return last.isValid() && rid <= last.toLongLong();
+}
+
 bool Db::deleteRecord(const QString& userId, const QString& kind, const QString& id) {
     bool ok = false;
     const qint64 rid = id.toLongLong(&ok);

@@ -86,6 +86,8 @@ public:
     // Both change only a record of this user and kind; false when there is none.
     bool updateRecord(const QString& userId, const QString& kind, const QString& id,
                       const QJsonObject& json, bool merge = true);
+    // The id was a record's once and is no one's now: a removal asked again finds it already gone.
+    bool recordWasRemoved(const QString& id);
     bool deleteRecord(const QString& userId, const QString& kind, const QString& id);
 
     // ---- records by the keys of their JSON ----

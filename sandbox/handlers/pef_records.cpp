@@ -174,7 +174,8 @@ Registration savePef("PUT", "/ks-api/pef", Auth::User, [](const Request& req, Co
 Registration deletePef("DELETE", "/ks-api/pef", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     QString pefId = param::text(p, "pefId");
-    if (pefId.isEmpty() || !ctx.db.deleteRecord(ctx.userId, kind::pef, pefId))
+    // A removal asked again (its first answer lost) finds the reading gone: that is its success.
+    if (pefId.isEmpty() || (!ctx.db.deleteRecord(ctx.userId, kind::pef, pefId) && !ctx.db.recordWasRemoved(pefId)))
         return Reply::fail(codes::kBadRequest, QStringLiteral("PEF记录不存在"));
     return Reply::ok();
 });

@@ -246,6 +246,9 @@ Registration saveSymptom("PUT", "/ks-api/asthma/symptom", Auth::User, [](const R
 Registration deleteSymptom("DELETE", "/ks-api/asthma/symptom", Auth::User, [](const Request& req, Context& ctx) {
     const QString id = param::text(req.json().value(QStringLiteral("symptomId")));
     const auto old = id.isEmpty() ? std::nullopt : symFind(ctx, kind::symptom, id);
+    // A removal asked again (its first answer lost) finds the record gone: that is its success.
+    if (!old && !id.isEmpty() && ctx.db.recordWasRemoved(id))
+        return Reply::ok();
     if (!old || !ctx.db.deleteRecord(ctx.userId, kind::symptom, id))
         return Reply::fail(codes::kBadRequest, QStringLiteral("症状记录不存在"));
     // The attack the symptom recorded goes with it, so the reports no longer count it.

@@ -158,4 +158,29 @@ TEST_F(CreateOnceTest, StalledWriteIsRepeatedWithinItsOneTime) {
     EXPECT_EQ(readings(), 1u);
 }
 
+// A removal whose every answer was lost, asked again by the user's next tap (a new request): the
+// reading is gone, and that is a success, not "PEF记录不存在".
+TEST_F(CreateOnceTest, RemovalAskedAgainAfterItsAnswerWasLostIsASuccess) {
+    auto saved = save(490);
+    ASSERT_EQ(saved->successes, 1);
+    const QString pefId = saved->data.toObject().value("pefId").toString();
+    ASSERT_FALSE(pefId.isEmpty());
+    auto remove = [&] {
+        auto api = KQNetWorkApi::create(QJsonObject{{"pefId", pefId}}, m_proxy->baseUrl() + QStringLiteral("/ks-api/pef"),
+                                        QStringLiteral("删除PEF"));
+        api->setRequestMethod(QRNRequestMethodDelete);
+        auto out = run(api);
+        EXPECT_TRUE(waitUntil([&] { return out->done(); }, 15000));
+        return out;
+    };
+    m_proxy->fault("DELETE", "/ks-api/pef", FaultProxy::Drop, FaultProxy::kEvery);
+    auto lost = remove();
+    EXPECT_TRUE(KQNetWorkApi::isAnswerLost(lost->reply));
+    EXPECT_EQ(readings(), 0u) << "the server removed it";
+    m_proxy->clearFaults();
+    auto again = remove();
+    EXPECT_EQ(again->successes, 1) << again->reply.toObject().value("message").toString().toStdString();
+    EXPECT_EQ(readings(), 0u);
+}
+
 } // namespace
