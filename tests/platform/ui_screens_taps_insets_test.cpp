@@ -201,3 +201,20 @@ TEST_F(TapsTest, AListPushedUnderTheBarThatThenHidesItStartsAtItsTop) {
 }
 
 } // namespace
+
+namespace {
+
+// A test's window is reset for the next one: an alert or sheet still standing over the screens
+// goes with them, so no test starts under what an earlier one left.
+TEST_F(TapsTest, AResetWindowKeepsNothingOverItsScreens) {
+    Window* window = Window::shared();
+    window->setRootViewController(new TapButtonScreen([](TapButtonScreen*) {}));
+    window->makeKeyAndVisible();
+    QPointer<QWidget> alert = new QWidget;
+    window->addOverlay(alert, 10, true);
+    ASSERT_EQ(alert->parentWidget(), window->widget());
+    window->reset();
+    EXPECT_TRUE(alert.isNull());
+}
+
+} // namespace
