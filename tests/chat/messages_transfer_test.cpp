@@ -67,7 +67,9 @@ TEST_F(MessagesTransferTest, AFinalOpinionAloneIsAnnouncedLaterAndAMessageWithou
     KS_TRY_VERIFY(!server().received(QStringLiteral("GET /ks-api/message_center/list")).empty());
     KS_TRY_VERIFY(KQMessage::existMessageWithId(QStringLiteral("f1")));
     // Stored at once, announced two seconds after it was stored (however slow the machine).
-    if (sinceReceived.elapsed() < 1500) EXPECT_EQ(intoDb->count, 0) << "the final opinion waits 2 seconds";
+    if (sinceReceived.elapsed() < 1500) {
+        EXPECT_EQ(intoDb->count, 0) << "the final opinion waits 2 seconds";
+    }
     KS_TRY_VERIFY(intoDb->count == 1);
     EXPECT_GE(sinceReceived.elapsed(), 1800) << "the final opinion waits 2 seconds (a coarse timer may fire 5% early)";
 }
