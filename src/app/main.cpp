@@ -3,8 +3,10 @@
 //   kestova [--home DIR] [--server URL] [--secure-server URL] [--size WxH] [--screenshot FILE]
 //           [--open URL] [--shortcut TYPE] [--push FILE] [--activity ID]
 //
-// A second start with the same home hands its --open / --shortcut / --push / --activity to the
-// running program over a local socket and exits.
+// One program runs on a home: it holds the home's lock. A second start with the same home hands its
+// --open / --shortcut / --push / --activity (a plain one: a request to bring the window forward)
+// to the running program over a local socket only this user can reach, and exits without opening
+// anything of the home; one that can neither take the lock nor hand over says so and exits 1.
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
@@ -15,6 +17,7 @@
 #include "shell/AppFeatures.h"
 #include "shell/SwitchServerIpViewController.h"
 #include "shell/app/AppDelegate.h"
+#include "shell/app/KQHomeLock.h"
 #include "shell/app/KQInstanceChannel.h"
 #include "ui/app/KQStartupIdle.h"
 
@@ -99,7 +102,6 @@ int main(int argc, char** argv) {
 
     parser.process(qapp);
 
-    const QString name = KQInstanceChannel::socketName(home);
     QString requestError;
     const QJsonObject request = KQInstanceChannel::makeRequest(parser.value("open"), parser.value("shortcut"),
                                                                parser.value("activity"), parser.value("push"),
@@ -109,20 +111,27 @@ int main(int argc, char** argv) {
         if (request.isEmpty())
             return 2;
     }
-    if (!request.isEmpty() && !parser.isSet("screenshot")) {
-        // A running program takes the request within a second whatever it is doing; one that holds
-        // the home and does not answer is not joined by a second program on the same home.
-        QString handOverError;
-        switch (KQInstanceChannel::handOver(name, request, KQInstanceChannel::kHandoverTimeoutMs, &handOverError)) {
-        case KQInstanceChannel::Handover::Taken:
-            return 0;
-        case KQInstanceChannel::Handover::NotTaken:
-            std::fprintf(stderr, "kestova: %s\n", qPrintable(handOverError));
-            return 1;
-        case KQInstanceChannel::Handover::NoneRunning:
-            break;
-        }
+    // The home's lock, or the hand-over to its holder, before anything of the home is opened. The
+    // lock is held until the program has ended (the system lets it go then), past the static
+    // destructors that close the database. A screenshot is taken of a program of its own.
+    static KQHomeLock* const homeLock = new KQHomeLock(home);
+    const QString socket = KQInstanceChannel::socketPath(home);
+    QString startError;
+    switch (KQInstanceChannel::settleStart(*homeLock, socket, request, !parser.isSet("screenshot"),
+                                           KQInstanceChannel::kStartWaitMs, &startError)) {
+    case KQInstanceChannel::Start::HandedOver:
+        return 0;
+    case KQInstanceChannel::Start::Refused:
+        std::fprintf(stderr, "kestova: %s\n", qPrintable(startError));
+        return 1;
+    case KQInstanceChannel::Start::Run:
+        break;
     }
+    // Later starts are answered from now on; what they hand over waits until the app has launched.
+    KQInstanceChannel::holdRequests(true);
+    QString listenError;
+    if (!KQInstanceChannel::listen(socket, &qapp, &listenError))
+        std::fprintf(stderr, "kestova: later starts cannot hand over to this one: %s\n", qPrintable(listenError));
 
     // Every feature's screens, links and services, before anything opens a screen.
     registerAppFeatures();
@@ -147,13 +156,15 @@ int main(int argc, char** argv) {
     // Payments are confirmed or cancelled by the user in the stand-in of the payment app.
     platform::PaymentStandIn::install();
 
-    if (!KQInstanceChannel::listen(name, &qapp))
-        std::fprintf(stderr, "kestova: cannot listen on %s\n", qPrintable(name));
     AppDelegate& app = AppDelegate::sharedInstance();
     app.applicationDidFinishLaunchingWithOptions({});
     app.applicationDidBecomeActive();
-    if (!request.isEmpty())
-        platform::dispatch::async_main([request] { KQInstanceChannel::handleRequest(request); });
+    // The start's own request first, then those later starts handed over meanwhile.
+    platform::dispatch::async_main([request] {
+        if (!request.isEmpty())
+            KQInstanceChannel::handleRequest(request);
+        KQInstanceChannel::holdRequests(false);
+    });
 
     if (parser.isSet("screenshot")) {
         // The picture is taken once the first screen is painted and its requests and animations

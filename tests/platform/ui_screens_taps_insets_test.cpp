@@ -157,6 +157,14 @@ TEST_F(TapsTest, ListsUnderATranslucentTabBarScrollTheirLastRowClearOfIt) {
     ASSERT_TRUE(test::waitUntil([&] { return placed->table && placed->table->isVisible(); }));
     EXPECT_EQ(placed->table->contentInset().bottom, 0);
     EXPECT_EQ(lastRowBottomAtEnd(placed), barTop);
+    // The screen later lets it reach the bottom (a list has children of its own beside the one
+    // that follows its size): the bar's room comes with it, and goes again when it ends above.
+    ASSERT_FALSE(placed->table->children().isEmpty());
+    placed->table->setGeometry(0, 0, placed->view()->width(), placed->view()->height());
+    EXPECT_EQ(placed->table->contentInset().bottom, platform::TabBar::kHeight);
+    EXPECT_EQ(lastRowBottomAtEnd(placed), barTop);
+    placed->table->setGeometry(0, 0, placed->view()->width(), placed->view()->height() - platform::TabBar::kHeight);
+    EXPECT_EQ(placed->table->contentInset().bottom, 0);
 
     // A screen pushed without the bar, and any list under an opaque bar, get none either.
     auto* pushed = new TabListScreen();
@@ -190,6 +198,23 @@ TEST_F(TapsTest, AListPushedUnderTheBarThatThenHidesItStartsAtItsTop) {
         EXPECT_EQ(first->mapTo(nav->view(), QPoint(0, 0)).y(), 0);
         nav->popViewControllerAnimated(false);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A test's window is reset for the next one: an alert or sheet still standing over the screens
+// goes with them, so no test starts under what an earlier one left.
+TEST_F(TapsTest, AResetWindowKeepsNothingOverItsScreens) {
+    Window* window = Window::shared();
+    window->setRootViewController(new TapButtonScreen([](TapButtonScreen*) {}));
+    window->makeKeyAndVisible();
+    QPointer<QWidget> alert = new QWidget;
+    window->addOverlay(alert, 10, true);
+    ASSERT_EQ(alert->parentWidget(), window->widget());
+    window->reset();
+    EXPECT_TRUE(alert.isNull());
 }
 
 } // namespace

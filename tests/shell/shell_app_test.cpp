@@ -48,6 +48,8 @@
 #include <QImage>
 #include <QBuffer>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -688,8 +690,8 @@ TEST_F(ShellApp, LaterStartsHandTheirRequestsToTheRunningProgram) {
     auto* nav = MainTabBarViewController::displayedNavigationController();
     ASSERT_TRUE(nav);
 
-    const QString name = KQInstanceChannel::socketName(home());
-    EXPECT_EQ(name, KQInstanceChannel::socketName(home() + "/."));   // one home, one name
+    const QString name = KQInstanceChannel::socketPath(home());
+    EXPECT_EQ(name, KQInstanceChannel::socketPath(home() + "/."));   // one home, one socket
     EXPECT_FALSE(KQInstanceChannel::sendToRunning(name, {{"open", "ksqxnimb://x"}}, 100));   // nobody listens yet
     QObject owner;
     ASSERT_TRUE(KQInstanceChannel::listen(name, &owner));
@@ -744,7 +746,7 @@ TEST_F(ShellApp, TheHandOverIsAnsweredWhileTheMainLoopIsBusy) {
     AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
     const QJsonObject custom{{"push", QJsonObject{{"type", "event"}}}};
 
-    const QString name = KQInstanceChannel::socketName(home());
+    const QString name = KQInstanceChannel::socketPath(home());
     QObject owner;
     ASSERT_TRUE(KQInstanceChannel::listen(name, &owner));
     std::atomic<int> outcome{-1};
@@ -759,14 +761,16 @@ TEST_F(ShellApp, TheHandOverIsAnsweredWhileTheMainLoopIsBusy) {
     KS_TRY_COMPARE(received, QStringList{"event"});
 
     // A listener that never answers, and nobody at all.
-    const QString silentName = KQInstanceChannel::socketName(home() + "/silent");
+    const QString silentName = KQInstanceChannel::socketPath(home() + "/silent");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(silentName).absolutePath()));
+    ASSERT_TRUE(QFile::setPermissions(QFileInfo(silentName).absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QLocalServer::removeServer(silentName);
     QLocalServer silent;
     ASSERT_TRUE(silent.listen(silentName));
     QString error;
     EXPECT_EQ(KQInstanceChannel::handOver(silentName, custom, 300, &error), KQInstanceChannel::Handover::NotTaken);
     EXPECT_TRUE(error.contains("did not answer")) << error.toStdString();
-    EXPECT_EQ(KQInstanceChannel::handOver(KQInstanceChannel::socketName(home() + "/nobody"), custom, 300),
+    EXPECT_EQ(KQInstanceChannel::handOver(KQInstanceChannel::socketPath(home() + "/nobody"), custom, 300),
               KQInstanceChannel::Handover::NoneRunning);
     runEventLoop(20);
     EXPECT_EQ(received, QStringList{"event"});

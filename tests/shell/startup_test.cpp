@@ -9,10 +9,13 @@
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/screens/Window.h"
+#include "shell/app/KQHomeLock.h"
 #include "shell/app/KQInstanceChannel.h"
 #include "ui/app/KQStartupIdle.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QDirIterator>
 #include <QImage>
 #include <QLocalSocket>
@@ -22,7 +25,11 @@
 #include <functional>
 #include <optional>
 
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -234,6 +241,10 @@ protected:
             *errors = process.readAllStandardError();
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
+    // The program's server switch pointed at this test's sandbox: a start never reaches elsewhere.
+    QStringList serverArgs() {
+        return {QStringLiteral("--server"), server().baseUrl(), QStringLiteral("--secure-server"), server().baseUrl()};
+    }
     QString program;
 };
 
@@ -255,10 +266,117 @@ TEST_F(Program, ScreenshotOfAFreshStartIsWrittenOnceStartUpSettles) {
     EXPECT_TRUE(varied);
 }
 
-// A second start with the same home hands its link to the running program and ends: it opens no
-// database, neither the home's nor the machine's default home (whose folder here is an empty one
-// of this test's).
-TEST_F(Program, ASecondStartHandsItsLinkOverAndOpensNoDatabase) {
+// Whether the process has the database of `home` open now.
+bool hasDatabaseOpen(qint64 pid, const QString& home) {
+    const QString database = QDir(home).absoluteFilePath(QStringLiteral("Library/Caches/database/kestova.db"));
+    for (QDirIterator it(QStringLiteral("/proc/%1/fd").arg(pid), QDir::System | QDir::Files | QDir::NoDotAndDotDot); it.hasNext();)
+        if (QFileInfo(it.next()).symLinkTarget().startsWith(database))
+            return true;
+    return false;
+}
+
+// The database files made in `home`.
+QStringList databaseFiles(const QString& home) {
+    QStringList found;
+    for (QDirIterator it(home, {QStringLiteral("kestova.db*")}, QDir::Files | QDir::System, QDirIterator::Subdirectories); it.hasNext();)
+        found << it.next();
+    return found;
+}
+
+// The files made in a folder.
+QStringList filesIn(const QString& folder) {
+    QStringList found;
+    for (QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();)
+        found << it.next();
+    return found;
+}
+
+// A listener at a hand-over socket that answers "ok" to every line and keeps the lines.
+class RecordingListener {
+public:
+    explicit RecordingListener(const QString& path, bool answer = true) {
+        QObject::connect(&m_server, &QLocalServer::newConnection, [this, answer] {
+            while (QLocalSocket* s = m_server.nextPendingConnection()) {
+                ++connections;
+                QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+                QObject::connect(s, &QLocalSocket::readyRead, s, [this, s, answer] {
+                    while (s->canReadLine()) {
+                        lines << QString::fromUtf8(s->readLine().trimmed());
+                        if (answer)
+                            s->write("ok\n");
+                    }
+                });
+            }
+        });
+        QLocalServer::removeServer(path);
+        listening = m_server.listen(path);
+    }
+    bool listening = false;
+    int connections = 0;
+    QStringList lines;
+
+private:
+    QLocalServer m_server;
+};
+
+bool answersAt(const QString& path) {
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    return probe.waitForConnected(50);
+}
+
+// A later start (plain, as a double-click on the icon, or with a link) finds the home held: it
+// hands its request to the holder (here this test, holding the home's lock and listening at its
+// socket) and ends at once, having made no database in the home nor in the machine's default home
+// (whose folder here is an empty one of this test's).
+TEST_F(Program, ALaterStartHandsOverToTheHomesHolderAndOpensNothingOfTheHome) {
+    const QString programHome = home() + QStringLiteral("/program");
+    KQHomeLock lock(programHome);
+    ASSERT_EQ(lock.tryTake(), KQHomeLock::Result::Taken);
+    const QString path = KQInstanceChannel::socketPath(programHome);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_TRUE(QFile::setPermissions(QFileInfo(path).absolutePath(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    RecordingListener holder(path);
+    ASSERT_TRUE(holder.listening);
+
+    const struct {
+        QStringList args;
+        QString handedOver;
+    } cases[] = {
+        {{}, QStringLiteral("{}")},
+        {{QStringLiteral("--open"), QStringLiteral("ksqxnimb://x")}, QStringLiteral(R"({"open":"ksqxnimb://x"})")},
+    };
+    QTemporaryDir dataFolder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataFolder.path());
+        QProcess later;
+        later.setProcessEnvironment(env);
+        later.start(program, QStringList{QStringLiteral("--home"), programHome} + serverArgs() + c.args);
+        ASSERT_TRUE(later.waitForStarted());
+        // Ended, or (the fault) running as a second program on the home.
+        EXPECT_TRUE(waitUntil([&] { return later.state() == QProcess::NotRunning || !databaseFiles(programHome).isEmpty(); }, 60000));
+        EXPECT_TRUE(databaseFiles(programHome).isEmpty()) << qPrintable(databaseFiles(programHome).join(u' '));
+        if (later.state() != QProcess::NotRunning) {
+            later.kill();
+            later.waitForFinished();
+            ADD_FAILURE() << "the later start runs a program of its own";
+            continue;
+        }
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+        EXPECT_EQ(holder.lines.value(holder.lines.size() - 1), c.handedOver);
+    }
+    EXPECT_EQ(holder.lines.size(), 2);
+    EXPECT_TRUE(filesIn(dataFolder.path()).isEmpty()) << qPrintable(filesIn(dataFolder.path()).join(u' '));
+}
+
+// The program itself as the holder: a plain second start, and one with a link, hand over and end
+// without ever holding the home's database open; the running program goes on.
+TEST_F(Program, ASecondStartOfTheRunningProgramHandsOverAndEnds) {
     const QString programHome = home() + QStringLiteral("/program");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -267,30 +385,119 @@ TEST_F(Program, ASecondStartHandsItsLinkOverAndOpensNoDatabase) {
     first.start(program, {QStringLiteral("--home"), programHome, QStringLiteral("--server"), server().baseUrl(),
                           QStringLiteral("--secure-server"), server().baseUrl()});
     ASSERT_TRUE(first.waitForStarted());
-    const QString name = KQInstanceChannel::socketName(programHome);
-    EXPECT_TRUE(waitUntil([&] {
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        return probe.waitForConnected(50);
-    }, 60000));
+    const QString path = KQInstanceChannel::socketPath(programHome);
+    EXPECT_TRUE(waitUntil([&] { return answersAt(path); }, 60000));
 
-    QTemporaryDir dataFolder;
-    QProcessEnvironment secondEnv = env;
-    secondEnv.insert(QStringLiteral("XDG_DATA_HOME"), dataFolder.path());
-    QProcess second;
-    second.setProcessEnvironment(secondEnv);
-    second.start(program, {QStringLiteral("--home"), programHome, QStringLiteral("--open"), QStringLiteral("ksqxnimb://x")});
-    ASSERT_TRUE(second.waitForStarted());
-    EXPECT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 30000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-    QStringList madeInDefaultHome;
-    for (QDirIterator it(dataFolder.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();)
-        madeInDefaultHome << it.next();
-    EXPECT_TRUE(madeInDefaultHome.isEmpty()) << qPrintable(madeInDefaultHome.join(u' '));
+    auto runSecond = [&](const QStringList& args) {
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(program, QStringList{QStringLiteral("--home"), programHome} + serverArgs() + args);
+        EXPECT_TRUE(second.waitForStarted());
+        bool openedDatabase = false;
+        EXPECT_TRUE(waitUntil([&] {
+            openedDatabase = openedDatabase || hasDatabaseOpen(second.processId(), programHome);
+            return second.state() == QProcess::NotRunning || openedDatabase;
+        }, 30000));
+        EXPECT_FALSE(openedDatabase) << "the second start opened the home's database";
+        if (second.state() != QProcess::NotRunning) {
+            second.kill();
+            second.waitForFinished();
+            return -1;
+        }
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        return second.exitCode();
+    };
+    EXPECT_EQ(runSecond({}), 0);
+    EXPECT_EQ(runSecond({QStringLiteral("--open"), QStringLiteral("ksqxnimb://x")}), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
 
     first.kill();
     first.waitForFinished();
+}
+
+// A start that finds the home held by a program that takes no hand-over (its socket bound without
+// listening, or a listener that never answers) runs no second program: it says so and exits 1.
+TEST_F(Program, AStartThatCanNeitherHoldTheHomeNorHandOverSaysSoAndEnds) {
+    const QString programHome = home() + QStringLiteral("/program");
+    KQHomeLock lock(programHome);
+    ASSERT_EQ(lock.tryTake(), KQHomeLock::Result::Taken);
+    const QString path = KQInstanceChannel::socketPath(programHome);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_TRUE(QFile::setPermissions(QFileInfo(path).absolutePath(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    for (const bool listening : {false, true}) {
+        SCOPED_TRACE(listening ? "a listener that never answers" : "a socket bound without listening");
+        std::optional<RecordingListener> silent;
+        int bound = -1;
+        if (listening) {
+            silent.emplace(path, false);
+            ASSERT_TRUE(silent->listening);
+        } else {
+            bound = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un addr {};
+            addr.sun_family = AF_UNIX;
+            const QByteArray native = QFile::encodeName(path);
+            std::memcpy(addr.sun_path, native.constData(), native.size());
+            ASSERT_EQ(::bind(bound, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess later;
+        later.setProcessEnvironment(env);
+        later.start(program, QStringList{QStringLiteral("--home"), programHome} + serverArgs());
+        ASSERT_TRUE(later.waitForStarted());
+        EXPECT_TRUE(waitUntil([&] { return later.state() == QProcess::NotRunning || !databaseFiles(programHome).isEmpty(); }, 60000));
+        EXPECT_TRUE(databaseFiles(programHome).isEmpty()) << qPrintable(databaseFiles(programHome).join(u' '));
+        if (later.state() != QProcess::NotRunning) {
+            later.kill();
+            later.waitForFinished();
+            ADD_FAILURE() << "the start runs a second program on the home";
+        } else {
+            EXPECT_EQ(later.exitCode(), 1);
+            const QByteArray errors = later.readAllStandardError();
+            EXPECT_TRUE(errors.contains("runs on this home")) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(QByteArray::number(QCoreApplication::applicationPid()))) << errors.toStdString();
+        }
+        if (bound >= 0)
+            ::close(bound);
+        QLocalServer::removeServer(path);
+    }
+}
+
+// The socket name older builds used, in the machine's shared temporary folder, is anyone's to bind:
+// a program there that takes every request is never handed one. The first start runs (it holds the
+// home) and a second one hands its link to it.
+TEST_F(Program, ASocketInTheSharedTemporaryFolderIsHandedNothing) {
+    const QString programHome = home() + QStringLiteral("/program");
+    const QByteArray hash = QCryptographicHash::hash(QDir(programHome).absolutePath().toUtf8(), QCryptographicHash::Sha256).toHex();
+    RecordingListener squatter(QStringLiteral("kestova-") + QString::fromLatin1(hash.left(24)));
+    ASSERT_TRUE(squatter.listening);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, QStringList{QStringLiteral("--home"), programHome, QStringLiteral("--open"), QStringLiteral("ksqxnimb://x")}
+                            + serverArgs());
+    ASSERT_TRUE(first.waitForStarted());
+    const QString path = KQInstanceChannel::socketPath(programHome);
+    EXPECT_TRUE(waitUntil([&] { return answersAt(path) || first.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(first.state(), QProcess::Running) << "the start handed its link away instead of running";
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, QStringList{QStringLiteral("--home"), programHome, QStringLiteral("--open"), QStringLiteral("ksqxnimb://y")}
+                             + serverArgs());
+    ASSERT_TRUE(second.waitForStarted());
+    EXPECT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    runEventLoop(20);
+    EXPECT_EQ(squatter.connections, 0) << qPrintable(squatter.lines.join(u' '));
+
+    first.kill();
+    first.waitForFinished();
+    second.kill();
+    second.waitForFinished();
 }
 
 TEST_F(Program, APushFifoEndsTheStartWithAMessage) {

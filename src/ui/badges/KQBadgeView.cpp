@@ -20,6 +20,7 @@ namespace {
 
 // The values a view carries for its badge, kept in a hidden child object.
 class BadgeState : public QObject {
+    Q_OBJECT
 public:
     explicit BadgeState(QWidget* owner) : QObject(owner) { setObjectName(name()); }
     static QString name() { return QStringLiteral("kq_badgeState"); }
@@ -355,3 +356,5 @@ void kq_showWithBadgeModel(platform::TabBar* bar, KQBadgeModelPtr model, int ind
 }
 
 } // namespace UITabBar
+
+#include "KQBadgeView.moc"

@@ -44,6 +44,7 @@ namespace navigationItem {
 namespace {
 // What an item keeps for its indicator (the item's "associated object").
 class IndicatorState : public QObject {
+    Q_OBJECT
 public:
     explicit IndicatorState(QObject* item) : QObject(item) { setObjectName(QStringLiteral("kq_indicatorState")); }
     ~IndicatorState() override {
@@ -148,3 +149,5 @@ void hideIndicatorView(platform::NavigationItem* item) {
 }
 
 } // namespace navigationItem
+
+#include "KQNavigationItemIndicator.moc"

@@ -573,6 +573,7 @@ void fitBottomInset(ScrollView* scroll, QWidget* screenView) {
 
 // Fits the bottom inset again whenever the scroll view or the screen's view changes size or place.
 class BottomInsetWatcher : public QObject {
+    Q_OBJECT
 public:
     BottomInsetWatcher(ScrollView* scroll, QWidget* screenView) : QObject(scroll), m_scroll(scroll), m_view(screenView) {
         scroll->installEventFilter(this);
@@ -906,3 +907,5 @@ void NavigationController::updateTabBar(bool animated) {
 }
 
 } // namespace platform
+
+#include "NavigationController.moc"

@@ -411,6 +411,14 @@ void Window::reset() {
         if (host && host->m_presented)
             dismissScreens(host, false, {});
     setRootViewController(nullptr);
+    // What was shown over every screen (an alert, a sheet, a guide) goes with them: an alert a
+    // screen raised as it went would otherwise stand over the next test's screens.
+    QList<QPointer<QWidget>> overlays;
+    for (QObject* o : m_widget->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->property(kOverlayLevelProperty).isValid())
+            overlays.append(w);
+    for (const QPointer<QWidget>& w : overlays)
+        delete w.data();
 }
 
 QPixmap Window::grab() const { return m_widget->grab(); }

@@ -61,7 +61,8 @@ public:
 
     QImage grabImage() const;
     QPixmap grab() const;
-    // Tests: ends transitions, takes every presented screen down without animation, drops the root.
+    // Tests: ends transitions, takes every presented screen down without animation, drops the root
+    // and removes every overlay left (alerts, sheets, guides).
     void reset();
 
 signals:

@@ -17,6 +17,7 @@ namespace {
 // One watcher per view feeds every recogniser of that view, so that a tap and a long press on
 // the same view both see each touch.
 class GestureHub : public QObject {
+    Q_OBJECT
 public:
     explicit GestureHub(QWidget* view) : QObject(view) {
         setObjectName(QStringLiteral("_kst_gesture_hub"));
@@ -370,3 +371,5 @@ PanGesture* addPanGesture(QWidget* view, std::function<void(PanGesture&)> handle
 }
 
 } // namespace platform
+
+#include "Gestures.moc"
