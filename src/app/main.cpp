@@ -150,10 +150,13 @@ int main(int argc, char** argv) {
     if (!KQInstanceChannel::listen(name, &qapp))
         std::fprintf(stderr, "kestova: cannot listen on %s\n", qPrintable(name));
     AppDelegate& app = AppDelegate::sharedInstance();
-    app.applicationDidFinishLaunchingWithOptions({});
+    // Started with a push: the user launched the program by tapping that notification.
+    QJsonObject handedOn = request;
+    const QVariantMap launchOptions = KQInstanceChannel::takeLaunchOptions(handedOn);
+    app.applicationDidFinishLaunchingWithOptions(launchOptions);
     app.applicationDidBecomeActive();
-    if (!request.isEmpty())
-        platform::dispatch::async_main([request] { KQInstanceChannel::handleRequest(request); });
+    if (!handedOn.isEmpty())
+        platform::dispatch::async_main([handedOn] { KQInstanceChannel::handleRequest(handedOn); });
 
     if (parser.isSet("screenshot")) {
         // The picture is taken once the first screen is painted and its requests and animations

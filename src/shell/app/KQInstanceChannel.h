@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 
 namespace KQInstanceChannel {
@@ -22,8 +23,14 @@ QString socketName(const QString& home);
 QJsonObject makeRequest(const QString& open, const QString& shortcut, const QString& activity,
                         const QString& pushFile, QString* error = nullptr);
 
+// The launch options of a first start with `request`: a push payload with "aps" is the notification
+// the user launched the program by tapping ("remoteNotification"); it is taken out of the request,
+// which keeps what is handed on after the launch.
+QVariantMap takeLaunchOptions(QJsonObject& request);
+
 // Hands the request to the application delegate: the URL, the shortcut, the search item; a push
-// payload with "aps" as a notification, any other as a custom message of the push service.
+// payload with "aps" as a notification arriving in front, any other as a custom message of the
+// push service.
 void handleRequest(const QJsonObject& request);
 
 // How a hand-over went: a running instance took the request, none runs, or one was reached but
