@@ -265,8 +265,14 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
     field->setFont(ThemeFont::ThemeFont14());
     field->setTextColor(Qt::white);
     field->setBackgroundColor(kqtheme::rgb(0, 0, 0, 0.1));
+    field->setCornerRadius(5);
     field->setReturnKeyType(platform::ReturnKeyType::Search);
     field->setClearButtonMode(platform::TextFieldViewMode::WhileEditing);
+    auto* icon = new platform::Button();
+    icon->setImage(kqtheme::imageNamed(QStringLiteral("search_icon")));
+    icon->setFrame(QRectF(0, 0, 30, 30));
+    icon->setEnabled(false);
+    field->setLeftView(icon, platform::TextFieldViewMode::Always);
     field->setDelegate(this);
     platform::View::setFrame(field, QRectF(15, 7, W - 70, 30));
     field->show();
