@@ -111,6 +111,24 @@ void seedUser(Context& ctx) {
                               {QStringLiteral("lastModifyTime"), now - 600 * 1000}};
     for (const QJsonObject& s : {followUp, assistant, notices})
         saveSession(db, u, s);
+    // The assistant's greeting is a message of its conversation, as its row shows it: the chat it
+    // opens holds it. It reaches the app with the pull, dated as the row is.
+    const qint64 greeted = assistant.value(QStringLiteral("lastModifyTime")).toInteger();
+    storeMessage(ctx, u,
+                 QJsonObject{{QStringLiteral("id"), newId("m")}, {QStringLiteral("recordId"), assistant.value(QStringLiteral("sessionId"))},
+                             {QStringLiteral("senderId"), assistant.value(QStringLiteral("senderId"))},
+                             {QStringLiteral("senderName"), assistant.value(QStringLiteral("senderName"))},
+                             {QStringLiteral("senderPhotoUrl"), QString()}, {QStringLiteral("receiverId"), u},
+                             {QStringLiteral("content"), assistant.value(QStringLiteral("content"))},
+                             {QStringLiteral("contentType"), 0}, {QStringLiteral("recordType"), 4},
+                             {QStringLiteral("messageType"), 0}, {QStringLiteral("sendDate"), greeted},
+                             {QStringLiteral("sendTime"), sendTimeText(ctx, greeted)}, {QStringLiteral("readFlag"), 0}},
+                 false);
+    // Stored, the greeting leaves the row where it was among the others.
+    if (auto s = session(db, u, assistant.value(QStringLiteral("sessionId")).toString())) {
+        s->insert(QStringLiteral("lastModifyTime"), greeted);
+        saveSession(db, u, *s);
+    }
     // Further conversations a seed file gives the user (records of kind "chatCentreSession"; their
     // "minutesAgo" dates the last change). An offline consultation's conversation brings the
     // consultation its row opens ("consultation": the user's own, under the conversation's id, its

@@ -5,6 +5,7 @@
 // with a doctor and the rehabilitation-plan order. Doctors are the shared "doctor" records of the
 // seed; per-user state lives in records of the kinds "attention", "teamAttention", "inquiry", "rehabilitation" and
 // "doctorNotice"; evaluations are shared records of the kind "evaluation".
+#include "sandbox/handlers/doctor_directory.h"
 #include "inquiry_common.h"
 
 #include "sandbox/Db.h"
@@ -114,8 +115,9 @@ QJsonObject doctorDetail(Context& ctx, const QJsonObject& seed, const QString& u
     qint64 plan = 0;
     if (!userId.isEmpty()) {
         followed = !recordsWith(ctx, userId, kind::attention, "id", id).empty();
+        // Only an inquiry that reached the doctor is running: one whose order waits to be paid is not.
         for (const QJsonObject& q : recordsWith(ctx, userId, kind::inquiry, "doctorId", id))
-            inquiring = inquiring || param::trimmedText(q, "state") == QStringLiteral("open");
+            inquiring = inquiring || inquiry_common::standingOf(ctx, q) == inquiry_common::Standing::Running;
         const auto plans = ctx.db.listRecords(userId, kind::rehabilitation, 0, 1, true);
         if (!plans.empty()) plan = param::trimmedText(plans.front(), "doctorId") == id ? 2 : 1;
     }
@@ -282,7 +284,7 @@ Registration queryAttention("QueryAttention", Auth::User, [](const Request& r, C
 // Doctors the platform recommends to everyone, at most ten, as full doctor records.
 Registration recommendDoctors("QueryRecommendDoctor", Auth::None, [](const Request&, Context& ctx) {
     QJsonArray list;
-    for (const QJsonObject& seed : ctx.db.listRecords(QString(), kind::doctor, 0, 10, false))
+    for (const QJsonObject& seed : listedDoctors(ctx.db, 10))
         list.append(doctorDetail(ctx, seed, ctx.userId, 0));
     return Reply::ok(list);
 });
@@ -337,7 +339,9 @@ Registration createEvaluation("POST", "/ks-api/evaluation/comment/new", Auth::Us
 });
 
 // ---- consultations with a doctor ---------------------------------------------------------------
-// status 1 created, 2 one is still open with this doctor, 3 a finished one waits for its evaluation.
+// status 1 created, 2 one is with this doctor, 3 a finished one waits for its evaluation, 4 one was
+// begun and not paid (no form yet, or its form's order still payable): the user goes on with it and
+// is led back to that order. One whose order lapsed is closed here, so a new one starts.
 // The reply names the inquiry as "id" (read by the app) and "inquiryId". A request that names
 // "inquiryStreamFormId" confirms a new inquiry: the named one, waiting for its evaluation, is closed.
 Registration createInquiry("POST", "/ks-api/inquiry", Auth::User, [](const Request& r, Context& ctx) {
@@ -355,8 +359,18 @@ Registration createInquiry("POST", "/ks-api/inquiry", Auth::User, [](const Reque
         ctx.db.updateRecord(ctx.userId, kind::inquiry, replaced,
                             QJsonObject{{QStringLiteral("state"), QStringLiteral("closed")}, {QStringLiteral("evaluated"), true}});
     }
+    using inquiry_common::Standing;
     for (const QJsonObject& q : recordsWith(ctx, ctx.userId, kind::inquiry, "doctorId", doctorId)) {
-        if (param::trimmedText(q, "state") == QStringLiteral("open")) return reply(2, param::trimmedText(q, "inquiryId"));
+        const QString qid = param::trimmedText(q, "inquiryId");
+        const Standing standing = inquiry_common::standingOf(ctx, q);
+        if (standing == Standing::Lapsed) {
+            ctx.db.updateRecord(ctx.userId, kind::inquiry, qid, QJsonObject{{QStringLiteral("state"), QStringLiteral("closed")}});
+            continue;
+        }
+        // An asthma consultation goes on through its own contact flow.
+        const bool asthma = q.value(QStringLiteral("asthma")).toBool();
+        if (!asthma && (standing == Standing::Draft || standing == Standing::Payable)) return reply(4, qid);
+        if (standing != Standing::Ended) return reply(2, qid);
         if (param::trimmedText(q, "state") == QStringLiteral("finished") && !q.value(QStringLiteral("evaluated")).toBool())
             return reply(3, param::trimmedText(q, "inquiryId"));
     }

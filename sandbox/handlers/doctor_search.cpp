@@ -4,6 +4,7 @@
 // Doctors are the shared "doctor" records of the seed (region: "area" the province, "city"); the
 // teams are fixed here. A team counts as consulted once the user ordered its plan ("rehabilitation"
 // records) and as followed while a "teamAttention" record names it.
+#include "sandbox/handlers/doctor_directory.h"
 #include "sandbox/Db.h"
 #include "sandbox/Params.h"
 #include "sandbox/RecordKinds.h"
@@ -103,7 +104,7 @@ QJsonArray pageOf(const QJsonArray& all, const QJsonObject& p) {
 
 const Registration consultHome("GET", "/ks-api/doctor/index", Auth::None, [](const Request&, Context& ctx) {
     QJsonArray doctors;
-    for (const QJsonObject& d : ctx.db.listRecords(QString(), kind::doctor, 0, -1, false)) {
+    for (const QJsonObject& d : listedDoctors(ctx.db)) {
         QJsonObject r = row(d);
         r.insert(QStringLiteral("name"), d.value(QStringLiteral("name")));
         r.insert(QStringLiteral("keyword"), d.value(QStringLiteral("keyWord")));   // the profile record's spelling
@@ -114,7 +115,7 @@ const Registration consultHome("GET", "/ks-api/doctor/index", Auth::None, [](con
                                " PRIMARY KEY (doctorId, day, userId))"));
     const QString day = ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd"));
     qint64 places = 0;
-    for (const QJsonObject& d : ctx.db.listRecords(QString(), kind::doctor, 0, -1, false)) {
+    for (const QJsonObject& d : listedDoctors(ctx.db)) {
         const QJsonValue offered = d.value(QStringLiteral("freeClinicPlaces"));
         const qint64 taken = ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM consult_free_places WHERE doctorId = ? AND day = ?"),
                                            {d.value(QStringLiteral("doctorId")).toVariant().toString(), day}).toLongLong();
@@ -142,7 +143,7 @@ const Registration search("GET", "/ks-api/search/list", Auth::None, [](const Req
     const int page = std::max(1, param::textInt(p, "pageNo", 1));
     const int size = std::clamp(param::textInt(p, "pageSize", 20), 1, 100);
     std::vector<QJsonObject> found;
-    for (const QJsonObject& d : ctx.db.listRecords(QString(), kind::doctor, 0, -1, false)) {
+    for (const QJsonObject& d : listedDoctors(ctx.db)) {
         const QString text = d.value(QStringLiteral("name")).toString() + d.value(QStringLiteral("hospitalName")).toString()
                              + d.value(QStringLiteral("goodAt")).toString();
         if (!keyword.isEmpty() && !text.contains(keyword)) continue;
@@ -258,7 +259,7 @@ const Registration teamDetail("GET", "/ks-api/doctor_team/get_doctor_team_info/u
         QJsonObject t = v.toObject();
         if (t.value(QStringLiteral("id")).toString() != id) continue;
         QJsonArray members;
-        for (const QJsonObject& d : ctx.db.listRecords(QString(), kind::doctor, 0, -1, false))
+        for (const QJsonObject& d : listedDoctors(ctx.db))
             if (childrens(d) == (t.value(QStringLiteral("doctorType")).toInt() == 1)) members.append(row(d));
         t.insert(QStringLiteral("members"), members);
         t.insert(QStringLiteral("attention"), followedTeamIds(ctx).contains(id));

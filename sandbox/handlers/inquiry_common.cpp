@@ -12,6 +12,7 @@ namespace sandbox {
 namespace pay_orders {
 QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int serviceClass, double price,
                               const QString& goodsName, const QString& businessDataId);
+std::optional<qint64> businessOrderStatus(Context& ctx, const QString& businessDataId);
 }
 namespace inquiry_common {
 
@@ -40,6 +41,17 @@ Reply acceptForm(Context& ctx, const QString& id, qint64 inquiryType, const QJso
     if (needPay) return Reply::ok(pay_orders::bookBusinessOrder(ctx, *doctor, 0, price, QStringLiteral("在线咨询"), id));
     openInquiryEvent(ctx, ctx.userId, id, *inquiry);
     return Reply::ok(QJsonObject{{QStringLiteral("needPay"), 0}});
+}
+
+Standing standingOf(Context& ctx, const QJsonObject& inquiry) {
+    if (param::text(inquiry, "state") != QStringLiteral("open")) return Standing::Ended;
+    if (!inquiry.value(QStringLiteral("formSent")).toBool()) return Standing::Draft;
+    // Seeded inquiries carry no "paid": they were opened paid.
+    if (inquiry.value(QStringLiteral("paid")).toBool(true)) return Standing::Running;
+    const auto status = pay_orders::businessOrderStatus(ctx, param::text(inquiry, "inquiryId"));
+    if (status && *status == 0) return Standing::Payable;
+    if (status && *status == 7) return Standing::Running;
+    return Standing::Lapsed;
 }
 
 void openInquiryEvent(Context& ctx, const QString& userId, const QString& id, const QJsonObject& inquiry) {

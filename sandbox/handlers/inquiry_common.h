@@ -16,6 +16,12 @@ Reply refuse(const QString& message);
 // inquiry and one whose form was already taken.
 Reply acceptForm(Context& ctx, const QString& id, qint64 inquiryType, const QJsonObject& form);
 
+// Where an inquiry of the user stands: begun without a form (Draft), its form sent and its order
+// still payable (Payable), paid or free and with the doctor (Running), its order lapsed or never
+// booked (Lapsed: nothing the user can go on with), or no longer open (Ended).
+enum class Standing { Draft, Payable, Running, Lapsed, Ended };
+Standing standingOf(Context& ctx, const QJsonObject& inquiry);
+
 // Opens the inquiry's conversation in the user's message centre, waiting for the doctor.
 void openInquiryEvent(Context& ctx, const QString& userId, const QString& id, const QJsonObject& inquiry);
 // Moves the inquiry's message-centre event to `status` (1 waiting for the doctor, 2 waiting for the

@@ -20,6 +20,7 @@
 // The detail answers the remaining whole minutes counted from endsAt and the conversation's
 // messages (records of kind "chatMessage" with the record id in "recordId", and those of the
 // message centre's conversation of that id).
+#include "sandbox/handlers/doctor_directory.h"
 #include "sandbox/Db.h"
 #include "sandbox/Params.h"
 #include "sandbox/RecordKinds.h"
@@ -78,7 +79,7 @@ Reply freeClinicList(const Request& r, Context& ctx) {
     ensureSchema(ctx.db);
     const QString day = today(ctx);
     std::vector<QJsonObject> rows;
-    for (const QJsonObject& d : ctx.db.listRecords(QString(), kind::doctor, 0, -1, false)) {
+    for (const QJsonObject& d : listedDoctors(ctx.db)) {
         const QString id = param::text(d, "doctorId");
         const QString department = d.value(QStringLiteral("departmentName")).toString();
         rows.push_back(QJsonObject{{QStringLiteral("doctorId"), id},

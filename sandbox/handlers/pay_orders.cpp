@@ -42,6 +42,7 @@ void orderSettled(Context& ctx, const QString& userId, const QString& businessDa
 namespace pay_orders {
 QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int serviceClass, double price,
                               const QString& goodsName, const QString& businessDataId);
+std::optional<qint64> businessOrderStatus(Context& ctx, const QString& businessDataId);
 namespace {
 
 constexpr qint64 kPayLimitSeconds = 15 * 60;
@@ -811,6 +812,20 @@ QJsonObject bookBusinessOrder(Context& ctx, const QJsonObject& doctor, int servi
                        {QStringLiteral("orderId"), o.line.value(QStringLiteral("orderId"))},
                        {QStringLiteral("orderNo"), o.serialNumber}, {QStringLiteral("price"), yuan(o.cents)},
                        {QStringLiteral("ksCoin"), 0}, {QStringLiteral("needPay"), o.status == 0 ? 1 : 0}};
+}
+
+// The status of the user's newest order for the business record `businessDataId` (0 payable,
+// 6 lapsed, 7 paid, ...), an unpaid one past its limit counted as lapsed; none when nothing was booked.
+std::optional<qint64> businessOrderStatus(Context& ctx, const QString& businessDataId) {
+    ensureSchema(ctx.db);
+    if (businessDataId.isEmpty()) return std::nullopt;
+    const auto row = ctx.db.queryOne(QStringLiteral("SELECT groupId FROM pay_orders WHERE userId = ?"
+                                                    " AND json_extract(line, '$.businessDataId') = ? ORDER BY createdAt DESC, rowid DESC LIMIT 1"),
+                                     {ctx.userId, businessDataId});
+    if (!row) return std::nullopt;
+    const auto o = orderOf(ctx, row->value(QStringLiteral("groupId")).toString());
+    if (!o) return std::nullopt;
+    return o->status;
 }
 
 // An unpaid order of a rehabilitation plan of a doctor or (with a team id) of a team, for the plan

@@ -120,7 +120,14 @@ Registration saveTarget("PUT", "/ks-api/recovery/target", Auth::User, [](const R
     const QJsonObject body = req.json();
     const QString form = body.value(QStringLiteral("recoveryPlanStreamFormId")).toString();
     if (form.isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("缺少计划编号"));
-    ctx.db.saveRecord(ctx.userId, kind::planHealthTarget, body);
+    // The plan's one target: a save replaces what was stored for it.
+    const bool saved = ctx.db.transaction([&] {
+        return ctx.db.exec(QStringLiteral("DELETE FROM records WHERE user_id = ? AND kind = ?"
+                                          " AND json_extract(json, '$.recoveryPlanStreamFormId') = ?"),
+                           {ctx.userId, kind::planHealthTarget, form})
+               && !ctx.db.saveRecord(ctx.userId, kind::planHealthTarget, body).isEmpty();
+    });
+    if (!saved) return Reply::fail(codes::kServerError, QStringLiteral("保存失败"));
     return Reply::ok();
 });
 

@@ -202,7 +202,8 @@ Registration checkIn("POST", "/ks-api/signed/sign", Auth::User, [](const Request
     int before = 0;
     for (const QJsonObject& r : ctx.db.listRecords(ctx.userId, kind::planCheckIn)) {
         const QString d = r.value(QStringLiteral("day")).toString();
-        if (d == day) return Reply::fail(QStringLiteral("-2"), QStringLiteral("今天已经签到过了"));
+        // Told with the platform's own code for it, which the app takes as information ("已签到").
+        if (d == day) return Reply::fail(QStringLiteral("-210"), QStringLiteral("今天已经签到过了"));
         if (d.left(7) == day.left(7)) ++before;
     }
     const int type = planRewardType(before);

@@ -1,4 +1,5 @@
 // Encyclopedia entries of the diseases the weather pages name, by "sickId".
+#include "sandbox/handlers/doctor_directory.h"
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
@@ -26,7 +27,7 @@ const Entry kEntries[] = {
 // The seed's first five doctors, as the entry's recommended doctors.
 QJsonArray recommendDoctors(Context& ctx) {
     QJsonArray out;
-    for (const QJsonObject& d : ctx.db.listRecords(QString(), kind::doctor, 0, 5, false))
+    for (const QJsonObject& d : listedDoctors(ctx.db, 5))
         out.append(QJsonObject{{QStringLiteral("doctorId"), d.value(QStringLiteral("doctorId"))},
                                {QStringLiteral("doctorName"), d.value(QStringLiteral("name"))},
                                {QStringLiteral("clinicLevel"), d.value(QStringLiteral("title"))},

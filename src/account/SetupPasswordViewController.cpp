@@ -31,10 +31,11 @@ void SetupPasswordViewController::viewDidLoad() {
     }, this, navigationItem()));
 
     const double w = kqtheme::screenWidth();
-    auto* prompt = account::makeLabel(v, QString(), ThemeFont::ThemeFont11(), account::promptGrey(), QRectF(15, 74, w - 30, 20));
+    // The two captions stand apart, the prompt above, the field's caption just over the fields.
+    auto* prompt = account::makeLabel(v, QString(), ThemeFont::ThemeFont11(), account::promptGrey(), QRectF(15, 72, w - 30, 18));
     prompt->setObjectName(QStringLiteral("promptLabel"));
     m_setupLabel = account::makeLabel(v, QStringLiteral("请设置密码"), ThemeFont::ThemeFont13(), account::promptGrey(),
-                                      QRectF(15, 96, w - 30, 20));
+                                      QRectF(15, 99, w - 30, 20));
     m_setupLabel->setObjectName(QStringLiteral("setupLabel"));
     m_password = account::makeField(v, QStringLiteral("passwordTextField"), QStringLiteral("请输入密码"),
                                     QRectF(50, 124, w - 65, 44), true);

@@ -157,12 +157,16 @@ int main(int argc, char** argv) {
     platform::PaymentStandIn::install();
 
     AppDelegate& app = AppDelegate::sharedInstance();
-    app.applicationDidFinishLaunchingWithOptions({});
+    // Started with a push: the user launched the program by tapping that notification.
+    QJsonObject handedOn = request;
+    const QVariantMap launchOptions = KQInstanceChannel::takeLaunchOptions(handedOn);
+    app.applicationDidFinishLaunchingWithOptions(launchOptions);
     app.applicationDidBecomeActive();
-    // The start's own request first, then those later starts handed over meanwhile.
-    platform::dispatch::async_main([request] {
-        if (!request.isEmpty())
-            KQInstanceChannel::handleRequest(request);
+    // The start's own request first (less what its launch options took), then those later starts
+    // handed over meanwhile.
+    platform::dispatch::async_main([handedOn] {
+        if (!handedOn.isEmpty())
+            KQInstanceChannel::handleRequest(handedOn);
         KQInstanceChannel::holdRequests(false);
     });
 

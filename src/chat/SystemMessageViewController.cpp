@@ -275,8 +275,10 @@ void SystemMessageViewController::refreshHeader() {
                     return;
                 }
                 QList<SystemMsgModel> list = *received;
-                std::stable_sort(list.begin(), list.end(),
-                                 [](const SystemMsgModel& a, const SystemMsgModel& b) { return a.sendTime > b.sendTime; });
+                // Newest first by the sent time's text; notices of the same second by their full time.
+                std::stable_sort(list.begin(), list.end(), [](const SystemMsgModel& a, const SystemMsgModel& b) {
+                    return a.sendTime != b.sendTime ? a.sendTime > b.sendTime : a.lastModifyTime > b.lastModifyTime;
+                });
                 KQUtils::executeGlobalQueue([self, generation, uid, list, finish]() mutable {
                     QJsonArray ids;
                     for (SystemMsgModel& m : list) {

@@ -59,7 +59,8 @@ QList<SystemMsgModel> SystemMsgModel::queryAllSystemMsgModel() {
     const QString uid = chatstore::currentUser();
     if (uid.isEmpty()) return {};
     chatstore::ensure<SystemMsgModel>(kSysMsgIdColumn);
-    return model::Store::search<SystemMsgModel>(QStringLiteral("currentUserId = ?"), {uid}, QStringLiteral("sendTime DESC"));
+    return model::Store::search<SystemMsgModel>(QStringLiteral("currentUserId = ?"), {uid},
+                                                  QStringLiteral("sendTime DESC, lastModifyTime DESC"));   // same second: the full time
 }
 
 std::optional<SystemMsgModel> SystemMsgModel::queryLastSystemMsgModel() {

@@ -36,7 +36,7 @@ struct SystemMsgModel {
     static QList<SystemMsgModel> fromServerJsonArray(const QJsonValue& value);
     // Insert-or-replace on (sysMsgId, currentUserId).
     static bool saveSystemMsg(const SystemMsgModel& message);
-    // The current user's messages, sendTime descending (as text).
+    // The current user's messages, sendTime descending (as text), then lastModifyTime descending.
     static QList<SystemMsgModel> queryAllSystemMsgModel();
     // The current user's message with the greatest lastModifyTime.
     static std::optional<SystemMsgModel> queryLastSystemMsgModel();

@@ -23,6 +23,7 @@
 #include "ui/util/KQViewHelpers.h"
 
 #include <QJsonArray>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -85,13 +86,19 @@ void BXIndexBannerSubiew::refreshMainView(double s, double) {
     const double w = pageWidth() - 95;
     m_mainView->setFrame(QRectF(0, 0, width(), height()));
     m_icon->setFrame(QRectF(width() - 65, 12, 50, 50));
+    // A one-line label as high as its font's line (a 15-point line in a 15-point box loses the tops
+    // of its strokes), centred where the box would be.
+    const auto oneLine = [](platform::Label* l, double x, double y, double width, double h) {
+        const double line = std::max(h, double(QFontMetricsF(l->font()).height()));
+        l->setFrame(QRectF(x, y + (h - line) / 2, width, line));
+    };
     m_name->setFont(lantinghei(15 * s));
-    m_name->setFrame(QRectF(15, 10, w, 15));
+    oneLine(m_name, 15, 10, w, 15);
     m_introduce->setFont(lantinghei(12));
     const double h = std::min(50.0, std::ceil(KQUtils::sizeForText(m_introduce->text(), w, m_introduce->font()).height()));
     m_introduce->setFrame(QRectF(15, 35 * s, w, h));
     m_service->setFont(lantinghei(14 * s));
-    m_service->setFrame(QRectF(15, 95 * s, w, 15));
+    oneLine(m_service, 15, 95 * s, w, 15);
 }
 
 void BXIndexBannerSubiew::mouseReleaseEvent(QMouseEvent* e) {

@@ -67,7 +67,14 @@ void DoctorListViewController::viewDidLoad() {
 
 void DoctorListViewController::setContent(const QString& keyword) {
     m_content = keyword;
+    m_scrollToTop = true;
     reload();
+}
+
+void DoctorListViewController::showNewResultsFromTop() {
+    if (!m_scrollToTop || !tableView()) return;
+    m_scrollToTop = false;
+    tableView()->setContentOffset(QPointF(0, 0));
 }
 
 void DoctorListViewController::setSickId(const QString& sickId) {
@@ -198,6 +205,7 @@ void DoctorListViewController::pageApplied(Pages::Outcome outcome) {
     setHasMoreData(m_pages.hasMore());
     if (tableView()) {
         tableView()->reloadData();
+        showNewResultsFromTop();
         // Nothing found is told by the no-result row with its own picture; a second, empty-list
         // picture under it would say it twice.
         UITableView::showEmptyView(tableView(), false);
@@ -216,6 +224,7 @@ void DoctorListViewController::allKindsArrived() {
     setHasMoreData(false);   // only the first page of three of each kind is ever shown
     if (tableView()) {
         tableView()->reloadData();
+        showNewResultsFromTop();
         UITableView::showEmptyView(tableView(), false);   // the no-result row says it (above)
     }
 }

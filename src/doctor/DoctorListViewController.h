@@ -86,6 +86,7 @@ private:
     void showList();
     void takeKindResults(const DoctorSearchPage& found);
     void allKindsArrived();
+    void showNewResultsFromTop();
     void showUserStrip();
     platform::TableViewCell* allKindsCell(platform::TableView& table, platform::IndexPath ip);
     bool hasAnyResult() const;
@@ -103,6 +104,8 @@ private:
     bool m_hasReply = false;
     bool m_hiddenByFailure = false;
     bool m_reloadPending = false;
+    // A new keyword was set: its results are shown from their top, not at the old list's offset.
+    bool m_scrollToTop = false;
     int m_searchType = 1;
     Pages m_pages;
     QList<Doctor>& m_rows = m_pages.rows();

@@ -267,7 +267,7 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
     field->setFont(ThemeFont::ThemeFont14());
     field->setTextColor(Qt::white);
     field->setBackgroundColor(kqtheme::rgb(0, 0, 0, 0.1));
-    KQUtils::applyCornerAndBorderToView(field, Qt::transparent, 5);
+    field->setCornerRadius(5);
     field->setReturnKeyType(platform::ReturnKeyType::Search);
     field->setClearButtonMode(platform::TextFieldViewMode::WhileEditing);
     auto* icon = new platform::Button();

@@ -15,6 +15,7 @@
 #include "ui/theme/ThemeFont.h"
 #include "ui/util/KQViewHelpers.h"
 
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -149,10 +150,16 @@ void SubsequentVisitTakeMedicineCell::setMedicineModel(const SubsequentVisitMedi
         name = QRectF(20, 10, W - 40, fitted(m.medicineName, W - 40, ThemeFont::ThemeFont14()).height());
     }
     m_name->setFrame(name);
+    // A one-line label as high as its font's line, centred on its 14-point box: a 14-point box
+    // cuts the descenders of a 14-point line.
+    const auto oneLine = [](platform::Label* l, const QRectF& box) {
+        const double line = std::max(box.height(), double(QFontMetricsF(l->font()).height()));
+        l->setFrame(QRectF(box.x(), box.center().y() - line / 2, box.width(), line));
+    };
     const QRectF secondLine(name.x(), name.bottom() + 10, W - 100, 14);
-    m_frequency->setFrame(secondLine);
+    oneLine(m_frequency, secondLine);
     const QRectF dateLine(name.x(), secondLine.bottom() + 10, name.width(), 14);
-    m_date->setFrame(dateLine);
+    oneLine(m_date, dateLine);
     platform::View::setFrame(this, QRectF(0, 0, W, dateLine.bottom() + 15));
 }
 

@@ -65,6 +65,12 @@ void DoctorFeedBackViewController::showWeekEvalutationWithRecodId(const QString&
 }
 
 void DoctorFeedBackViewController::viewDidLoad() {
+    // An assessment the user opens (from the message centre) is no news for the home's alert.
+    if (m_eventType != 17 && m_eventType != 18 && !m_recordId.isEmpty() && canPresentWeekEvalutationWithRecordId(m_recordId)) {
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.setValue(getWeekEvalutationKeywordWithRecordId(m_recordId), kWeekMarker);
+        defaults.synchronize();
+    }
     platform::View::setBackgroundColor(view(), kFeedbackPage);
     QPointer<DoctorFeedBackViewController> self(this);
     navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {

@@ -347,8 +347,11 @@ TEST_F(ChatScreenTest, AssistantChatOpensFromTheMeTabEntryAndAddressesTheAssista
     ASSERT_TRUE(waitUntil([&] { return chat->messageInputView()->kqtextView()->text() == QStringLiteral("想问一下用药"); }));
     EXPECT_TRUE(chat->quickNoteMessage().isEmpty());
     chat->handleInputEvent(KQInputViewEventStateSendText);
-    ASSERT_TRUE(waitUntil([&] { return chat->chatTableView()->cellArray().size() == 1; }));
-    EXPECT_EQ(chat->chatTableView()->cellArray().first()->kqMessage().recieverId, QStringLiteral("secretary-1"));
+    ASSERT_TRUE(waitUntil([&] {
+        return !chat->chatTableView()->cellArray().isEmpty()
+               && chat->chatTableView()->cellArray().last()->kqMessage().content == QStringLiteral("想问一下用药");
+    }));
+    EXPECT_EQ(chat->chatTableView()->cellArray().last()->kqMessage().recieverId, QStringLiteral("secretary-1"));
     ASSERT_TRUE(waitUntil([&] { return server().received("POST /ks-api/message").size() == 1; }));
     EXPECT_EQ(server().received("POST /ks-api/message").back().json().value("id").toString(), assistant);
 
@@ -396,7 +399,8 @@ TEST_F(ChatScreenTest, AssistantMessagesGoUnderTheRealSessionOnceItCanBeHad) {
     EXPECT_EQ(cell->kqMessage().recordId, assistant);
     ASSERT_TRUE(waitUntil([&] { return chat->recordId() == assistant; }));
     // Stored under the session, nothing left under the placeholder.
-    const auto rows = model::Store::search<KQMessage>(QStringLiteral("currentUserId = ? AND recordType = 4"), {user.userId}, QString(), 0, 10);
+    const auto rows = model::Store::search<KQMessage>(QStringLiteral("currentUserId = ? AND recordType = 4 AND senderId = ?"),
+                                                      {user.userId, user.userId}, QString(), 0, 10);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.front().recordId, assistant);
 

@@ -33,23 +33,26 @@ TEST_F(EventsPullTest, FirstPullAsksForAllThenForNewerAndConfirmsWithMessageIds)
     EXPECT_FALSE(first[0].query.hasQueryItem(QStringLiteral("lastModifyTime")));
     KS_TRY_VERIFY(received->count == 1);
 
-    // The seeded follow-up conversation came with the doctor's greeting.
+    // The seeded follow-up conversation came with the doctor's greeting, the assistant's with its own.
     const QString followUp = QStringLiteral("fu-") + u.userId;
+    const QString assistant = QStringLiteral("xms-") + u.userId;
     KS_TRY_VERIFY(KQMessage::queryUnreadMessagesCountWithRecordId(followUp) == 1);
+    KS_TRY_VERIFY(KQMessage::queryUnreadMessagesCountWithRecordId(assistant) == 1);
     KS_TRY_VERIFY(!server().received(QStringLiteral("PUT /ks-api/message_center")).empty());
     const QJsonArray receipts = bodyArrayOf(server().received(QStringLiteral("PUT /ks-api/message_center")).front());
     ASSERT_EQ(receipts.size(), 3);
     int withIds = 0;
     for (const QJsonValue& r : receipts) {
-        if (r.toObject().value(QStringLiteral("sessionId")).toString() == followUp) {
+        const QString session = r.toObject().value(QStringLiteral("sessionId")).toString();
+        if (session == followUp || session == assistant) {
             EXPECT_EQ(r.toObject().value(QStringLiteral("ids")).toArray().size(), 1);
-            EXPECT_EQ(r.toObject().value(QStringLiteral("type")).toInteger(), 3);
+            EXPECT_EQ(r.toObject().value(QStringLiteral("type")).toInteger(), session == followUp ? 3 : 6);
             ++withIds;
         } else {
             EXPECT_FALSE(r.toObject().contains(QStringLiteral("ids")));
         }
     }
-    EXPECT_EQ(withIds, 1);
+    EXPECT_EQ(withIds, 2);
     const QList<KQEventModel> list = KQEventModel::queryEventList();
     ASSERT_EQ(list.size(), 3);
     // Standing entries (types 5, 6) and open sessions share the first group, newest first.
@@ -62,7 +65,7 @@ TEST_F(EventsPullTest, FirstPullAsksForAllThenForNewerAndConfirmsWithMessageIds)
     Spy<qint64> unread;
     KQEventModel::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock(unread.callback());
     ASSERT_TRUE(unread.wait());
-    EXPECT_EQ(std::get<0>(unread.last()), 1);
+    EXPECT_EQ(std::get<0>(unread.last()), 2);
 
     // The next pull asks only for what is newer; nothing new confirms nothing.
     server().clearReceived();

@@ -3,6 +3,7 @@
 #include "core/request/KQNetWorkApi.h"
 
 #include "chat/ChatStore.h"
+#include "chat/KQEventModel.h"
 #include "core/model/Store.h"
 
 #include <QElapsedTimer>
@@ -180,6 +181,11 @@ TEST_F(MessagesTransferTest, MarkingTheAssistantsConversationReadTouchesOnlyUnre
     const DemoUser u = logIn();
     const QString me = u.userId;
     const QString session = QStringLiteral("xms-") + me;
+    // A pull brings the assistant's greeting first.
+    bool pulled = false;
+    KQEventModel::queryUnrecievedEventWithCompletionBlock([&](bool) { pulled = true; });
+    KS_TRY_VERIFY(pulled);
+    KS_TRY_VERIFY(KQMessage::queryUnreadMessagesCountWithRecordId(session) == 1);
     QList<KQMessage> stored;
     for (int i = 0; i < 6; ++i) {
         KQMessage m = message(QStringLiteral("old%1").arg(i), session, QStringLiteral("secretary-1"), me, 1000 + i, 1);
@@ -193,10 +199,24 @@ TEST_F(MessagesTransferTest, MarkingTheAssistantsConversationReadTouchesOnlyUnre
     stored << fresh << mine;
     ASSERT_TRUE(KQMessage::saveMessages(stored));
 
+    // Read receipts only: the login's pull confirms what it brought with a receipt of its own.
+    const auto readReceipts = [&] {
+        std::vector<QJsonObject> out;
+        for (const auto& r : server().received(QStringLiteral("PUT /ks-api/message")))
+            if (bodyOf(r).value(QStringLiteral("modifyType")).toString() == QStringLiteral("read")) out.push_back(bodyOf(r));
+        return out;
+    };
     KQMessage::markReadWithRecordType(4);
-    KS_TRY_VERIFY(server().received(QStringLiteral("PUT /ks-api/message")).size() == 1);
-    const QJsonObject receipt = bodyOf(server().received(QStringLiteral("PUT /ks-api/message")).front());
-    EXPECT_EQ(receipt.value(QStringLiteral("ids")).toArray(), QJsonArray{QStringLiteral("new1")});
+    KS_TRY_VERIFY(readReceipts().size() == 1);
+    const QJsonObject receipt = readReceipts().front();
+    // The unread ones: "new1" (and the assistant's greeting, when the login's pull stored it).
+    QStringList ids;
+    for (const QJsonValue& v : receipt.value(QStringLiteral("ids")).toArray()) ids << v.toString();
+    EXPECT_TRUE(ids.contains(QStringLiteral("new1"))) << qPrintable(ids.join(','));
+    for (const KQMessage& m : stored)
+        if (m.messageId != QStringLiteral("new1")) {
+            EXPECT_FALSE(ids.contains(m.messageId)) << qPrintable(m.messageId);
+        }
     EXPECT_EQ(receipt.value(QStringLiteral("modifyType")).toString(), QStringLiteral("read"));
     EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("new1"))->isRead, 1);
     EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("mine"))->isRead, 0);   // own messages are not the reader's
@@ -205,7 +225,7 @@ TEST_F(MessagesTransferTest, MarkingTheAssistantsConversationReadTouchesOnlyUnre
     server().clearReceived();
     KQMessage::markReadWithRecordType(4);
     runEventLoop(300);
-    EXPECT_TRUE(server().received(QStringLiteral("PUT /ks-api/message")).empty());
+    EXPECT_TRUE(readReceipts().empty());
 }
 
 // Own messages whose send ended without the server's copy on the device (its answer lost, or the

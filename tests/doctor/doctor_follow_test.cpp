@@ -40,6 +40,7 @@ protected:
                                      QStringLiteral("doctorId"));
         QStringList ids;
         for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false)) {
+            if (!d.value(QStringLiteral("listed")).toBool(true)) continue;   // not in the directory
             const QString id = d.value(QStringLiteral("doctorId")).toVariant().toString();
             server().db().saveRecord(u.userId, sandbox::kind::attention, QJsonObject{{"id", id}}, QStringLiteral("recordId"));
             ids.append(id);

@@ -522,6 +522,55 @@ TEST_F(DoctorTest, SearchStripCoversTheBarAndCancelKeepsTheKeywordAndTheLists) {
     EXPECT_EQ(doctors->doctors().size(), 1);
 }
 
+// The keyword field as it draws on the green bar: black at 10 % over the bar, the grey placeholder
+// "输入搜索内容" and the magnifier before it, white text once typed; rounded corners, where the bar
+// shows through.
+TEST_F(DoctorTest, SearchFieldDrawsDarkOnTheBarWithWhiteTextPlaceholderAndIcon) {
+    auto* screen = new SearchedDoctorAndTeamViewController();
+    screen->setCanSearch(true);
+    test::openInNavigation(screen);
+    screen->searchAction();
+    QWidget* strip = screen->searchView();
+    ASSERT_TRUE(test::waitUntil([&] { return strip->isVisible() && strip->x() == 0; }));
+    platform::TextField* field = screen->searchTextField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("输入搜索内容"));
+    field->clearFocus();   // drawn as after 取消 and on coming back: not being edited
+    test::processEvents();
+    const QImage bar = screen->navigationView()->grab().toImage();
+    const QRect at(field->mapTo(screen->navigationView(), QPoint(0, 0)), field->size());
+    const QColor green = bar.pixelColor(at.right() + 3, at.center().y());
+    const QColor fill = bar.pixelColor(at.right() - 4, at.center().y());
+    // Black at 10 % over the bar: each channel at 90 % of the bar's (a white field fails here).
+    for (auto [got, under] : {std::pair{fill.red(), green.red()}, std::pair{fill.green(), green.green()}, std::pair{fill.blue(), green.blue()}})
+        EXPECT_NEAR(got, under * 0.9, 3) << qPrintable(fill.name()) << " over " << qPrintable(green.name());
+    // The corner is the bar's.
+    EXPECT_EQ(bar.pixelColor(at.left(), at.top()), green);
+    auto countOf = [&](QRect r, auto pred) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) n += pred(bar.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto differs = [&](const QColor& c) { return std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) + std::abs(c.blue() - fill.blue()) > 60; };
+    // The magnifier in the first 30 points, the placeholder after it.
+    EXPECT_GT(countOf(QRect(at.left() + 2, at.top() + 4, 26, at.height() - 8), differs), 10) << "search_icon";
+    EXPECT_GT(countOf(QRect(at.left() + 32, at.top() + 4, 80, at.height() - 8), differs), 20) << "placeholder";
+
+    // Typed text is white on it, and stays so once editing ended.
+    field->setText(QStringLiteral("哮喘"));
+    field->clearFocus();
+    test::processEvents();
+    const QImage typed = screen->navigationView()->grab().toImage();
+    int white = 0;
+    for (int y = at.top() + 4; y < at.bottom() - 4; ++y)
+        for (int x = at.left() + 32; x < at.left() + 80; ++x) {
+            const QColor c = typed.pixelColor(x, y);
+            white += c.red() > 235 && c.green() > 235 && c.blue() > 235 ? 1 : 0;
+        }
+    EXPECT_GT(white, 10);
+}
+
 // ---- sandbox ----------------------------------------------------------------------------------------
 
 TEST_F(DoctorTest, RegionFilterMatchesProvinceOrCity) {

@@ -24,6 +24,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TextField.h"
 #include "ui/theme/BottomButtonView.h"
+#include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
 
 #include <QUrlQuery>
@@ -468,7 +469,7 @@ TEST_F(DoctorScreensTest, ProfileIsStoredForTheUserWhoFetchedIt) {
 }
 
 TEST_F(DoctorScreensTest, CreatingASecondInquiryExplainsTheOpenOne) {
-    logIn();
+    const DemoUser u = logIn();
     const QString id = seededDoctorId(QStringLiteral("李明"));
     platform::Button button;
     KQInquiryHelper::createInquiryWithDoctor(Doctor::initWithDoctorId(id, QStringLiteral("李明")), &button);
@@ -476,6 +477,11 @@ TEST_F(DoctorScreensTest, CreatingASecondInquiryExplainsTheOpenOne) {
     ASSERT_TRUE(test::waitUntil([&] { return button.isEnabled(); }));
     const auto sent = server().received(QStringLiteral("POST /ks-api/inquiry")).back().json();
     EXPECT_EQ(sent.value("doctorId").toString(), id);
+    // Its form sent and paid, the inquiry is with the doctor.
+    const std::vector<QJsonObject> open = server().db().listRecords(u.userId, sandbox::kind::inquiry);
+    ASSERT_EQ(open.size(), 1u);
+    ASSERT_TRUE(server().db().updateRecord(u.userId, sandbox::kind::inquiry, open.front().value("inquiryId").toString(),
+                                           QJsonObject{{"formSent", true}, {"paid", true}}));
     KQInquiryHelper::createInquiryWithDoctor(Doctor::initWithDoctorId(id, QStringLiteral("李明")), &button);
     ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().shown; }));
     EXPECT_TRUE(test::currentAlertTexts().message.contains("未回复"));

@@ -94,6 +94,26 @@ TEST_F(HomeToolsTest, RefusedAutomaticCheckInShowsNothing) {
     EXPECT_EQ(test::hudText(), QStringLiteral("今天已经签到过了"));
 }
 
+// A check-in the user asks for a second time the same day: the server says so with its code for
+// it, and the user is told "已签到" as information, not an error.
+TEST_F(HomeToolsTest, ASecondCheckInOfTheDayIsToldAsInformation) {
+    bool done = false;
+    CheckInViewController::checkInActionWithSuccessBlock([&](const QJsonValue&) { done = true; }, [&](const QJsonValue&) { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    KQUtils::clearHudHistory();
+    bool failed = false;
+    QString result;
+    CheckInViewController::checkInActionWithSuccessBlock(nullptr, [&](const QJsonValue& reply) {
+        result = reply.toObject().value(QStringLiteral("result")).toString();
+        failed = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return failed; }));
+    runEventLoop(20);
+    EXPECT_EQ(result, QStringLiteral("-210"));
+    EXPECT_TRUE(KQUtils::hudHistory().contains(QStringLiteral("info:已签到"))) << qPrintable(KQUtils::hudHistory().join('|'));
+    for (const QString& shown : KQUtils::hudHistory()) EXPECT_FALSE(shown.startsWith(QStringLiteral("error:"))) << qPrintable(shown);
+}
+
 // What the record and the assessment point at is served: the control test page with its bridge
 // call, the banners' pictures and pages, the quality-care description.
 TEST_F(HomeToolsTest, SandboxServesTheAssessmentPageBannersAndServiceDescription) {

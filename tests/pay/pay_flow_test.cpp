@@ -38,6 +38,9 @@ protected:
     void enterPassword(const QString& password) {
         ASSERT_TRUE(waitUntil([] { return test::findOnScreen<platform::TextField>(QStringLiteral("payPasswordField")) != nullptr; }));
         test::typeText(test::findOnScreen<platform::TextField>(QStringLiteral("payPasswordField")), password);
+        auto* pay = test::findOnScreen<platform::Button>(QStringLiteral("payPasswordPay"));
+        ASSERT_NE(pay, nullptr);
+        EXPECT_EQ(pay->title(), QStringLiteral("确认支付"));
         ASSERT_TRUE(test::tap(QStringLiteral("payPasswordPay")));
     }
     int ledgerRows() {

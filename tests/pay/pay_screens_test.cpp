@@ -430,6 +430,10 @@ TEST_F(WithdrawTest, PendingWithdrawalAndTheWholeRoundTrip) {
     w->rollOutButton();
     ASSERT_TRUE(waitUntil([] { return test::findOnScreen<platform::TextField>(QStringLiteral("payPasswordField")) != nullptr; }));
     test::typeText(test::findOnScreen<platform::TextField>(QStringLiteral("payPasswordField")), "123456");
+    // The sheet confirms a withdrawal, in its words.
+    auto* confirm = test::findOnScreen<platform::Button>(QStringLiteral("payPasswordPay"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->title(), QStringLiteral("确认提现"));
     ASSERT_TRUE(test::tap(QStringLiteral("payPasswordPay")));
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<WithdrawResultViewController*>(nav_->topViewController()) != nullptr; }));
     const auto sent = server().received(QStringLiteral("POST /ks-api/payment/wml")).back();

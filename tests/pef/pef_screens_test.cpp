@@ -111,6 +111,8 @@ TEST_F(PefScreensTest, GaugeClampsAndCardShowsFillColoursAndTexts) {
     rows[] = {
         {400, 500, 0.10, "控制", 1.0, QColor(38, 177, 125), QColor(38, 177, 125), "10%"},   // 80 % fills; 0.10 not too high
         {200, 500, 0.12, "部分控制", 0.5, QColor(245, 166, 35), QColor(226, 85, 102), "12%"},
+        // 10.4 %: too high (above 0.10) and written "%.0f" as 10%, red beside "正常范围：10%以下".
+        {400, 500, 0.104, "控制", 1.0, QColor(38, 177, 125), QColor(226, 85, 102), "10%"},
         {100, 0, 0.125, "未控制", 1.0, QColor(226, 85, 102), QColor(226, 85, 102), "12%"},   // x / 0 is full
         {1200, 1000, 0.0, "", 1.0, QColor(38, 177, 125), QColor(38, 177, 125), "0%"},
     };

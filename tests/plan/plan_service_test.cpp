@@ -56,8 +56,10 @@ TEST_F(PlanServiceTest, EachOperationHandsTheSandboxsRecords) {
          }, "coins:5+0 exp:10+0"},
         {"checkIn again the same day", [](Report r) {
              svc::checkIn(std::nullopt, false, [r](const CheckInReward&) { r(QStringLiteral("checked in")); },
-                          [r](const QJsonValue& reply) { r(reply.toObject().value("message").toString()); });
-         }, "今天已经签到过了"},
+                          [r](const QJsonValue& reply) {
+                              r(reply.toObject().value("result").toString() + ' ' + reply.toObject().value("message").toString());
+                          });
+         }, "-210 今天已经签到过了"},
         {"actHistory", [](Report r) {
              svc::actHistory(1, 20, [r](const QList<ACTHistoryModel>& rows) {
                  r(QStringLiteral("rows:%1").arg(rows.size()));

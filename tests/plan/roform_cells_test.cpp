@@ -13,6 +13,7 @@
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
@@ -65,8 +66,15 @@ TEST_F(RoFormCellsTest, MedicineRowLinesAndPhoto) {
         cell.setMedicineModel(m);
         EXPECT_EQ(cell.frequencyLabel()->text(), QString::fromUtf8(c.second)) << c.frequency << c.dose;
         EXPECT_EQ(cell.dateLabel()->text(), QString::fromUtf8(c.date)) << c.start << c.end;
-        EXPECT_DOUBLE_EQ(cell.frequencyLabel()->height(), 14) << "an empty line keeps its slot";
-        EXPECT_DOUBLE_EQ(cell.height(), cell.dateLabel()->y() + cell.dateLabel()->height() + 15);
+        // Each line is as high as its font's line (no descender cut), centred on its 14-point slot,
+        // which an empty line keeps.
+        for (platform::Label* line : {cell.frequencyLabel(), cell.dateLabel()})
+            EXPECT_GE(line->height() + 0.5, QFontMetricsF(line->font()).height()) << qPrintable(line->text());
+        const double freqCentre = cell.frequencyLabel()->y() + cell.frequencyLabel()->height() / 2.0;
+        const double nameBottom = cell.nameLabel()->y() + cell.nameLabel()->height();
+        EXPECT_NEAR(freqCentre, nameBottom + 10 + 7, 1.0) << "an empty line keeps its slot";
+        const double dateCentre = cell.dateLabel()->y() + cell.dateLabel()->height() / 2.0;
+        EXPECT_NEAR(cell.height(), dateCentre + 7 + 15, 1.0);
     }
 
     const double W = kqtheme::screenWidth();

@@ -144,9 +144,10 @@ protected:
     }
 
     // Starts the program as `kestova` does. A visitor's guide is skipped the way a user skips it.
-    void startApp() {
+    // `launchOptions`: what the launch was given (a tapped notification, as `kestova --push` gives it).
+    void startApp(const QVariantMap& launchOptions = {}) {
         AppDelegate& app = AppDelegate::sharedInstance();
-        app.applicationDidFinishLaunchingWithOptions({});
+        app.applicationDidFinishLaunchingWithOptions(launchOptions);
         app.applicationDidBecomeActive();
         runEventLoop(20);
         for (GuidanceView* g : platform::Window::shared()->widget()->findChildren<GuidanceView*>())

@@ -19,6 +19,7 @@
 #include "platform/services/outside/PushOutlet.h"
 #include "platform/ui/views/Label.h"
 #include "sandbox/Db.h"
+#include "sandbox/RecordKinds.h"
 #include "support/FakeRecorder.h"
 #include "ui/buttons/BlockButton.h"
 
@@ -106,8 +107,9 @@ TEST_F(AssistantChatRoad, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUse
             if (cell->kqMessage().sendStatus == KQMessage::StatusDone) return true;
         return false;
     })) << "the server took it";
-    EXPECT_EQ(server().db().scalar(QStringLiteral("SELECT count(*) FROM chat_messages WHERE user_id = ? AND session_id = ?"),
-                                   {demo, QStringLiteral("xms-") + demo}).toInt(), 1);
+    EXPECT_EQ(server().db().scalar(QStringLiteral("SELECT count(*) FROM chat_messages WHERE user_id = ? AND session_id = ?"
+                                                  " AND json_extract(json, '$.content') = ?"),
+                                   {demo, QStringLiteral("xms-") + demo, QStringLiteral("请问今天的药怎么吃")}).toInt(), 1);
     ASSERT_TRUE(tapBack());
 
     // Another user signs in on the same device.
@@ -148,12 +150,36 @@ TEST_F(AssistantChatRoad, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUse
     }
     EXPECT_GE(rows, 4);
     const QString refused = QStringLiteral("很抱歉，您发起的会诊申请，审核未能通过，请确认您填写的申请信息是否完整准确，如需帮助，请联系zezu，谢谢！");
-    EXPECT_EQ(rowContent(QStringLiteral("钱医生"), QStringLiteral("review-inquiry-closed")), QStringLiteral("问诊已结束，感谢您的信任"));
+    // The closed inquiry with 钱医生 is the user's inquiry record, the one his consulted doctors come from.
+    const std::vector<QJsonObject> inquiries = server().db().listRecords(second, sandbox::kind::inquiry);
+    ASSERT_EQ(inquiries.size(), 1u);
+    EXPECT_EQ(rowContent(QStringLiteral("钱医生"), inquiries.front().value(QStringLiteral("inquiryId")).toString()),
+              QStringLiteral("问诊已结束，感谢您的信任"));
     EXPECT_EQ(rowContent(QStringLiteral("孙医生"), QStringLiteral("review-assessment-waiting")), QStringLiteral("医生正在评估您的病情"));
     EXPECT_EQ(rowContent(QStringLiteral("赵医生"), QStringLiteral("review-consult-refused")), refused);
     EXPECT_EQ(rowContent(QStringLiteral("赵医生"), QStringLiteral("review-consult-waiting")), QStringLiteral("申请已提交，等待审核中"));
     // Stored rows belong to who signed in when they came.
     for (const KQEventModel& e : KQEventModel::queryEventList()) EXPECT_EQ(e.currentUserId, second) << qPrintable(e.eventId);
+}
+
+// The assistant's row in the message centre and the chat it opens show one conversation: its
+// greeting is in the chat, whether opened from the row or by the app's link.
+TEST_F(AssistantChatRoad, TheAssistantsChatHoldsTheGreetingItsRowShows) {
+    const AppTest::DemoUser u = startSignedInAsDemo();
+    ASSERT_TRUE(tapHomeMessageButton());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("NoticeCenterViewController")));
+    const QString greeting = QStringLiteral("您好，有问题随时问我");
+    ASSERT_TRUE(test::waitUntil([&] { return rowContent(QStringLiteral("zezu"), QStringLiteral("xms-") + u.userId) == greeting; }))
+        << qPrintable(rowContent(QStringLiteral("zezu"), QStringLiteral("xms-") + u.userId));
+    ASSERT_TRUE(tapText(greeting));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ChatViewController")));
+    EXPECT_TRUE(test::waitUntil([&] { return chatContents() == QStringList{greeting}; })) << qPrintable(chatContents().join('|'));
+    ASSERT_TRUE(tapBack());
+    while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}
+
+    ASSERT_TRUE(AppDelegate::sharedInstance().openURL(QStringLiteral("ksqxnimb://x?scene=secretary&action=ksSecretary")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ChatViewController"))) << qPrintable(topClass());
+    EXPECT_TRUE(test::waitUntil([&] { return chatContents().contains(greeting); })) << qPrintable(chatContents().join('|'));
 }
 
 TEST_F(AssistantChatRoad, HoldToTalkLeavesNoRecordingBehind) {

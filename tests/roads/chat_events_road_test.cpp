@@ -24,7 +24,9 @@
 #include "sandbox/handlers/inquiry_common.h"
 #include "support/HttpClient.h"
 
+#include <QDate>
 #include <QFontDatabase>
+#include <QTimeZone>
 #include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QJsonArray>
@@ -237,6 +239,40 @@ TEST_F(ChatEventsRoad, HelpRequestRaisesBothBadges) {
         if (cell->kqMessage().content == words) ++shownTimes;
     }
     EXPECT_EQ(shownTimes, 1) << "the doctor's words, once";
+}
+
+// Two notices within one minute: the newer heads the list and is what the message centre's row
+// previews; once the list was read, the row's dot is gone (and stays gone after the next pull).
+TEST_F(ChatEventsRoad, SystemMessagesOfOneMinuteShowTheNewestFirstAndTheDotGoesOnceRead) {
+    useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(10, 0, 5), QTimeZone("Asia/Shanghai")));
+    const AppTest::DemoUser u = startSignedInAsDemo();
+    ASSERT_TRUE(openMessageCentre());
+    const QString older = doctorDoes(QStringLiteral("doctor_appointment")).value(QStringLiteral("sysMsgContent")).toString();
+    advanceClock(0.3);   // within the same second: the texts of their times are the same
+    const QString newer = doctorDoes(QStringLiteral("doctor_gift")).value(QStringLiteral("sysMsgContent")).toString();
+    ASSERT_FALSE(older.isEmpty());
+    ASSERT_FALSE(newer.isEmpty());
+    const QString sys = QStringLiteral("sys-") + u.userId;
+    ASSERT_TRUE(test::waitUntil([&] { return rowFor(sys) && rowFor(sys)->contentLabel()->text() == newer; }))
+        << (rowFor(sys) ? qPrintable(rowFor(sys)->contentLabel()->text()) : "no row");
+    EXPECT_TRUE(test::waitUntil([&] { return rowFor(sys)->badgeValue() == 0; })) << "a dot for the unread notices";
+
+    ASSERT_TRUE(openRow(newer));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("SystemMessageViewController")));
+    ASSERT_TRUE(waitForText(newer));
+    ASSERT_TRUE(waitForText(older));
+    const auto topOf = [](const QString& text) { QWidget* w = shown(text); return w ? w->mapTo(w->window(), QPoint(0, 0)).y() : -1; };
+    EXPECT_LT(topOf(newer), topOf(older)) << "the newer notice first";
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("NoticeCenterViewController")));
+    EXPECT_TRUE(test::waitUntil([&] { return rowFor(sys) && rowFor(sys)->badgeValue() == -1; })) << rowFor(sys)->badgeValue();
+    // The next pull of the message centre brings no dot back.
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(openMessageCentre());
+    settle(200);
+    ASSERT_TRUE(test::waitUntil([&] { return rowFor(sys) != nullptr; }));
+    EXPECT_EQ(rowFor(sys)->contentLabel()->text(), newer);
+    EXPECT_EQ(rowFor(sys)->badgeValue(), -1);
 }
 
 // An add-on appointment arrives while the system messages are open: it shows there at once, in

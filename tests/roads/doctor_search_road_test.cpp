@@ -57,6 +57,27 @@ TEST_F(DoctorSearchRoad, KeywordSearchFromTheAskDoctorTabAndCancelKeepsTheKeywor
     ASSERT_TRUE(tapNamed(QStringLiteral("doctorSearchButton")));
     ASSERT_TRUE(test::waitUntil([&] { settle(10); return keyword->isVisible(); }));
     EXPECT_EQ(keyword->text(), QStringLiteral("陈"));
+    // What the user sees of it: "陈" in white on the field's darker green, the magnifier before it.
+    keyword->clearFocus();
+    settle();
+    {
+        QWidget* top = platform::Window::keyWindow()->widget();
+        const QImage shot = top->grab().toImage();
+        const QRect at(keyword->mapTo(top, QPoint(0, 0)), keyword->size());
+        const QColor bar = shot.pixelColor(at.right() + 3, at.center().y());
+        const QColor fill = shot.pixelColor(at.right() - 4, at.center().y());
+        EXPECT_NEAR(fill.green(), bar.green() * 0.9, 3) << qPrintable(fill.name()) << " on " << qPrintable(bar.name());
+        int white = 0, icon = 0;
+        for (int y = at.top() + 4; y < at.bottom() - 4; ++y) {
+            for (int x = at.left() + 32; x < at.left() + 60; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                white += c.red() > 235 && c.green() > 235 && c.blue() > 235 ? 1 : 0;
+            }
+            for (int x = at.left() + 2; x < at.left() + 28; ++x) icon += shot.pixelColor(x, y) != fill ? 1 : 0;
+        }
+        EXPECT_GT(white, 10) << "the keyword";
+        EXPECT_GT(icon, 10) << "search_icon";
+    }
 
     // Nothing found: the no-result row names the keyword.
     ASSERT_TRUE(searchFor(QStringLiteral("无此医生")));

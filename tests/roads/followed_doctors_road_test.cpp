@@ -32,6 +32,7 @@ protected:
                                      QStringLiteral("doctorId"));
         QStringList names;
         for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, -1, false)) {
+            if (!d.value(QStringLiteral("listed")).toBool(true)) continue;   // not in the directory
             server().db().saveRecord(u.userId, sandbox::kind::attention,
                                      QJsonObject{{"id", d.value(QStringLiteral("doctorId")).toVariant().toString()}},
                                      QStringLiteral("recordId"));

@@ -210,3 +210,72 @@ TEST_F(HomeSearchRoad, TheDoctorListLinkOpensTheDiseasesDoctorList) {
 }
 
 } // namespace
+
+namespace {
+
+// A new search after a long result was scrolled down starts at the top of its own result, and a
+// search that finds nothing says so where the user looks.
+class HomeSearchAgainRoad : public HomeSearchRoad {
+protected:
+    // The text is drawn inside the result list's shown area.
+    static bool inSight(const QString& text) {
+        platform::TableView* table = resultTable();
+        QWidget* w = shown(text);
+        if (!table || !w) return false;
+        const QRect inTable(w->mapTo(table, QPoint(0, 0)), w->size());
+        return inTable.intersects(table->rect()) && !w->visibleRegion().isEmpty();
+    }
+};
+
+TEST_F(HomeSearchAgainRoad, ANewSearchStartsAtTheTopAndNothingFoundIsSaid) {
+    startSignedInAsDemo();
+    ASSERT_TRUE(waitForScreen(QStringLiteral("NimbHomeViewController")));
+    ASSERT_TRUE(test::waitUntil([] { return field(kSearchField) != nullptr; }));
+    ASSERT_TRUE(searchFor(QStringLiteral("哮喘")));
+    ASSERT_TRUE(waitForText(QStringLiteral("相关医生")));
+    ASSERT_TRUE(scrollToText(QStringLiteral("相关资讯")));
+    ASSERT_GT(resultTable()->contentOffset().y(), 0);
+
+    // Cleared, then another keyword: its result from the top, its first section in sight.
+    QLineEdit* e = field(kSearchField);
+    QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, e->rect().center());
+    QTest::keyClick(e, Qt::Key_End);
+    while (!e->text().isEmpty()) QTest::keyClick(e, Qt::Key_Backspace);
+    settle();
+    std::size_t before = receivedCount(kGlobalSearch);
+    ASSERT_TRUE(searchFor(QStringLiteral("吸入")));
+    ASSERT_TRUE(test::waitUntil([&] { return receivedCount(kGlobalSearch) > before; }));
+    ASSERT_TRUE(test::waitUntil([] { return panel()->resultsShown() && resultTable()->contentOffset().y() == 0; }))
+        << resultTable()->contentOffset().y();
+    settle();
+    EXPECT_EQ(resultTable()->contentOffset().y(), 0);
+    EXPECT_FALSE(showsTextContaining(QStringLiteral("建议您搜索相似关键词")));
+    bool firstSectionInSight = false;
+    for (const char* header : {"相关医生", "相关视频", "相关问题", "相关百科", "相关资讯"})
+        if (shown(QString::fromUtf8(header))) {
+            firstSectionInSight = inSight(QString::fromUtf8(header));
+            break;
+        }
+    EXPECT_TRUE(firstSectionInSight);
+
+    // 人民医院 finds the doctors of the hospitals of that name, from the top, after a scrolled list.
+    ASSERT_TRUE(searchFor(QStringLiteral("哮喘")));
+    ASSERT_TRUE(scrollToText(QStringLiteral("相关资讯")));
+    ASSERT_GT(resultTable()->contentOffset().y(), 0);
+    before = receivedCount(kGlobalSearch);
+    ASSERT_TRUE(searchFor(QStringLiteral("人民医院")));
+    ASSERT_TRUE(test::waitUntil([&] { return receivedCount(kGlobalSearch) > before; }));
+    ASSERT_TRUE(waitForText(QStringLiteral("相关医生")));
+    EXPECT_TRUE(inSight(QStringLiteral("相关医生")));
+    EXPECT_TRUE(inSight(QStringLiteral("王芳")));
+
+    // Nothing found: the no-result row says so, in sight.
+    before = receivedCount(kGlobalSearch);
+    ASSERT_TRUE(searchFor(QStringLiteral("骨科手术")));
+    ASSERT_TRUE(test::waitUntil([&] { return receivedCount(kGlobalSearch) > before; }));
+    ASSERT_TRUE(waitForText(QStringLiteral("建议您搜索相似关键词")));
+    EXPECT_TRUE(inSight(QStringLiteral("建议您搜索相似关键词")));
+    EXPECT_TRUE(showsTextContaining(QStringLiteral("骨科手术")));
+}
+
+} // namespace

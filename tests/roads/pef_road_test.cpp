@@ -75,6 +75,17 @@ TEST_F(PefRoad, NewUserSetsUpPefAndRecordsATypedAndADraggedReading) {
     ASSERT_TRUE(typeInto(QStringLiteral("请输入验证码"), code));
     ASSERT_TRUE(tapText(QStringLiteral("下一步")));
     ASSERT_TRUE(expectScreen(QStringLiteral("SetupPasswordViewController")));
+    {
+        // The two captions do not touch (the prompt is the payment password's; its place is kept):
+        // the lines of text stand apart.
+        auto* prompt = topScreen()->view()->findChild<QLabel*>(QStringLiteral("promptLabel"));
+        auto* setup = topScreen()->view()->findChild<QLabel*>(QStringLiteral("setupLabel"));
+        ASSERT_TRUE(prompt && setup);
+        EXPECT_EQ(setup->text(), QStringLiteral("请设置您的登录密码"));
+        const auto inkTop = [](QLabel* l) { return l->y() + (l->height() - l->fontMetrics().height()) / 2; };
+        const int promptBottom = inkTop(prompt) + prompt->fontMetrics().height();
+        EXPECT_GE(inkTop(setup) - promptBottom, 10) << "prompt ends at " << promptBottom << ", caption starts at " << inkTop(setup);
+    }
     ASSERT_TRUE(typeInto(QStringLiteral("请输入密码"), QStringLiteral("pefroad123")));
     ASSERT_TRUE(typeInto(QStringLiteral("请再次输入密码"), QStringLiteral("pefroad123")));
     ASSERT_TRUE(tapText(QStringLiteral("完成")));

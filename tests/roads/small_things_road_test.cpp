@@ -1,5 +1,6 @@
 #include "RoadFixture.h"
 
+#include "doctor/ConsultDoctorViewController.h"
 #include "medicine/TakeMedicineRecordViewController.h"
 #include "platform/ui/views/Pickers.h"
 #include "ui/pickers/KQPickerView.h"
@@ -157,6 +158,27 @@ TEST_F(SmallThingsRoad, DosePickerOpensAtTheDoseAndTheEmergencyRowReadsApart) {
     EXPECT_EQ(row->timeLabel()->text(), QStringLiteral("10:00"));
     const double timeEnds = row->timeLabel()->x() + QFontMetricsF(row->timeLabel()->font()).horizontalAdvance(QStringLiteral("10:00"));
     EXPECT_LT(timeEnds + 3, row->nameLabel()->x());
+}
+
+// 问医: the team card's one-line texts are as high as their font's line, so no stroke is cut
+// (理 must not read as 埋).
+TEST_F(SmallThingsRoad, TheTeamCardsTitleIsDrawnWhole) {
+    startSignedInAsDemo();
+    ASSERT_TRUE(tapTab(QStringLiteral("问医")));
+    ASSERT_TRUE(waitForText(QStringLiteral("哮喘管理团队")));
+    BXIndexBannerSubiew* card = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (auto* c : platform::Window::shared()->widget()->findChildren<BXIndexBannerSubiew*>())
+            if (c->isVisible() && !c->nameLabel()->text().isEmpty()) card = c;
+        return card != nullptr;
+    }));
+    settle();
+    for (platform::Label* line : {card->nameLabel(), card->serviceLabel()}) {
+        EXPECT_GE(line->height() + 0.5, QFontMetricsF(line->font()).height()) << qPrintable(line->text());
+        EXPECT_TRUE(card->rect().contains(line->geometry())) << qPrintable(line->text());
+    }
+    // Where the Part puts the 15-point box: centred on 10 + 7.5.
+    EXPECT_NEAR(card->nameLabel()->geometry().center().y() + 0.5, 17.5, 1.0);
 }
 
 } // namespace

@@ -311,7 +311,7 @@ TEST_F(SandboxHardeningTest, CheckInIsCreditedOnTheServersDateOnly) {
     const QStringList before = days();
     EXPECT_EQ(checkIn("2026-01-01"), "1");
     for (const char* invented : {"2026-01-02", "2025-12-31", "2026-03-11", "", "garbage"})
-        EXPECT_EQ(checkIn(invented), "-2") << invented;
+        EXPECT_EQ(checkIn(invented), "-210") << invented;   // already checked in today
     const QStringList after = days();
     EXPECT_EQ(after.size(), before.size() + 1);
     EXPECT_TRUE(after.contains("2026-03-10")) << "the server's own day (Asia/Shanghai)";

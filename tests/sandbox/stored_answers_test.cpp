@@ -209,6 +209,111 @@ TEST_F(SandboxStoredAnswersTest, APricedFormSentAgainAfterACancelledPaymentGetsI
     EXPECT_EQ(refused.value("message").toString(), QStringLiteral("问诊表格已提交"));
 }
 
+// Every doctor a seed row names is a seeded doctor (whose page and lists can show him), and the
+// message centre of the second seed user names its doctors as the doctors' records do.
+TEST_F(SandboxStoredAnswersTest, EveryDoctorTheSeedNamesIsSeeded) {
+    const auto rows = server().db().queryMaps(QStringLiteral("SELECT user_id, kind, json FROM records WHERE kind != ?"),
+                                              {sandbox::kind::doctor});
+    ASSERT_FALSE(rows.empty());
+    int named = 0;
+    for (const QVariantMap& row : rows) {
+        const QJsonObject o = QJsonDocument::fromJson(row.value("json").toString().toUtf8()).object();
+        const QString kind = row.value("kind").toString();
+        QStringList keys{"doctorId", "invitedExpertId", "recommendDoctorId", "serviceDoctorId"};
+        if (kind == sandbox::kind::chatCentreSession) keys << "senderId";
+        for (const QString& key : keys) {
+            const QString id = o.value(key).toVariant().toString();
+            if (id.isEmpty()) continue;
+            ++named;
+            const auto doctor = server().db().record(QString(), sandbox::kind::doctor, id);
+            EXPECT_TRUE(doctor.has_value()) << qPrintable(kind) << ' ' << qPrintable(key) << " names " << qPrintable(id);
+            if (doctor && kind == sandbox::kind::chatCentreSession && key == QLatin1String("senderId")) {
+                EXPECT_EQ(o.value("senderName").toString(), doctor->value("name").toString()) << qPrintable(o.value("sessionId").toString());
+            }
+        }
+    }
+    EXPECT_GT(named, 5);
+
+    // The second user's closed inquiry is with 钱医生: the consulted doctors and his page show him.
+    const QString review = server().issueToken(server().db().userIdForMobile("13800000002"));
+    QStringList inCentre;
+    for (const QJsonValue& v : data("GET", "/ks-api/message_center/list", {{"all", "true"}}, review).toArray())
+        if (v.toObject().value("sessionType").toInt() == 1) inCentre << v.toObject().value("senderName").toString();
+    EXPECT_EQ(inCentre, QStringList{QStringLiteral("钱医生")});
+    const QByteArray body = "{}";
+    const auto reply = http("POST", server().baseUrl() + "/ks-api/api/", body, signedHeaders(body, "QueryUserDoctor", review));
+    const QJsonArray consulted = reply->json().value("data").toArray();
+    ASSERT_EQ(consulted.size(), 1);
+    EXPECT_EQ(consulted.at(0).toObject().value("name").toString(), QStringLiteral("钱医生"));
+    const QJsonObject page = data("GET", "/ks-api/doctor/detail", {{"doctorId", consulted.at(0).toObject().value("id").toString()}}, review).toObject();
+    EXPECT_EQ(page.value("doctorName").toString(), QStringLiteral("钱医生"));
+}
+
+// A plan's health target is one: each save replaces it, and the target read back is the last saved.
+TEST_F(SandboxStoredAnswersTest, SavingTheHealthTargetReplacesIt) {
+    const QString me = newUser("13900000109");
+    const QString uid = server().db().userIdForMobile("13900000109");
+    const auto chosen = [&](const char* list) {
+        const QJsonObject t = data("GET", "/ks-api/recovery/target", {{"recoveryPlanStreamFormId", "rp-7"}}, me).toObject();
+        for (const QJsonValue& v : t.value(QLatin1String(list)).toArray())
+            if (v.toObject().value("select").toBool()) return v.toObject().value("code").toString();
+        return QString();
+    };
+    for (const auto& [breath, sport] : {std::pair{"b1", "s3"}, std::pair{"b2", "s1"}, std::pair{"b3", "s2"}}) {
+        data("PUT", "/ks-api/recovery/target", {{"recoveryPlanStreamFormId", "rp-7"}, {"breathExerciseTarget", breath}, {"sportTarget", sport}}, me);
+        EXPECT_EQ(chosen("breathTargetOptionList"), QString::fromLatin1(breath));
+        EXPECT_EQ(chosen("sportTargetOptionList"), QString::fromLatin1(sport));
+    }
+    EXPECT_EQ(server().db().countRecords(uid, sandbox::kind::planHealthTarget), 1);
+    // Another plan's target is its own.
+    data("PUT", "/ks-api/recovery/target", {{"recoveryPlanStreamFormId", "rp-8"}, {"breathExerciseTarget", "b1"}, {"sportTarget", "s1"}}, me);
+    EXPECT_EQ(chosen("breathTargetOptionList"), QStringLiteral("b3"));
+    EXPECT_EQ(server().db().countRecords(uid, sandbox::kind::planHealthTarget), 2);
+}
+
+// Starting an inquiry again with the same doctor: one never paid leads back to itself (status 4)
+// while its order can be paid, and is closed once the order lapsed, so a new one starts; only a
+// paid one is "with the doctor" (status 2) and counts as running on the doctor's page.
+TEST_F(SandboxStoredAnswersTest, AnUnpaidInquiryLeadsBackToItsOrderAndALapsedOneMakesRoomForANewOne) {
+    useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(10, 0), QTimeZone("Asia/Shanghai")));
+    const QJsonObject doctor = pricedDoctor();
+    const QString doctorId = doctor.value("doctorId").toString();
+    const QString me = newUser("13900000108");
+    const auto start = [&] { return data("POST", "/ks-api/inquiry", {{"doctorId", doctorId}}, me).toObject(); };
+    const auto running = [&] {
+        return data("GET", "/ks-api/doctor/detail", {{"doctorId", doctorId}}, me).toObject().value("doingSingleInquiry").toBool();
+    };
+    const QJsonObject first = start();
+    EXPECT_EQ(first.value("status").toInt(), 1);
+    const QString id = first.value("id").toString();
+    ASSERT_FALSE(id.isEmpty());
+    // Begun, no form yet: the same inquiry goes on.
+    EXPECT_EQ(start().value("status").toInt(), 4);
+    EXPECT_EQ(start().value("id").toString(), id);
+    const QJsonObject order = data("POST", "/ks-api/inquiry/form/subsequent",
+                                   {{"inquiryStreamFormId", id}, {"inquiryType", 13}, {"purpose", QJsonObject{{"backup", "咳嗽"}}}}, me).toObject();
+    ASSERT_EQ(order.value("needPay").toInt(), 1);
+    // Its form sent and the payment cancelled: not running, and starting again leads back to it.
+    EXPECT_FALSE(running());
+    QJsonObject again = start();
+    EXPECT_EQ(again.value("status").toInt(), 4);
+    EXPECT_EQ(again.value("id").toString(), id);
+
+    // The order lapsed: that inquiry is closed and a new one starts.
+    advanceClock(16 * 60);
+    again = start();
+    EXPECT_EQ(again.value("status").toInt(), 1);
+    const QString renewed = again.value("id").toString();
+    EXPECT_NE(renewed, id);
+    const QString uid = server().db().userIdForMobile("13900000108");
+    EXPECT_EQ(server().db().record(uid, sandbox::kind::inquiry, id)->value("state").toString(), "closed");
+
+    // Paid, the new one is with the doctor.
+    ASSERT_TRUE(server().db().updateRecord(uid, sandbox::kind::inquiry, renewed, QJsonObject{{"formSent", true}, {"paid", true}}));
+    EXPECT_TRUE(running());
+    EXPECT_EQ(start().value("status").toInt(), 2);
+}
+
 TEST_F(SandboxStoredAnswersTest, ADoctorsWeeklyAssessmentOfAPlanMemberIsStoredToldAndAnsweredByItsId) {
     const QString member = server().issueToken(server().db().userIdForMobile("13800000003"));
     const QString demo = server().issueToken(server().db().userIdForMobile("13800000000"));

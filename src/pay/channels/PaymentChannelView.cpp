@@ -274,18 +274,20 @@ PayPasswordView::PayPasswordView(QWidget* parent) : QWidget(parent) {
 void PayPasswordView::setPayPasswordModel(const PayPasswordModel& m) {
     m_price->setText(platform::cformat("￥%.2f", m.payPrice));
     m_warning->setText(m.warning);
+    m_pay->setTitle(m.actionTitle.isEmpty() ? QStringLiteral("确认支付") : m.actionTitle);
 }
 
 void PayPasswordView::askForBalancePayment(QPointer<QObject> owner, double price,
-                                           std::function<void(const QString&)> done) {
+                                           std::function<void(const QString&)> done, const QString& actionTitle) {
     KQPayHelper::queryUserExistPaymentPasswordWithCompletionBlock(
-        [owner, price, done = std::move(done)](bool exists) {
+        [owner, price, done = std::move(done), actionTitle](bool exists) {
             if (!owner || !exists) return;
             platform::ProgressHUD::dismiss();
             auto* pop = new PayPasswordView();
             PayPasswordModel pm;
             pm.payPrice = price;
             pm.paymentChannel = PaymentChannel::kBalance;
+            pm.actionTitle = actionTitle;
             pop->setPayPasswordModel(pm);
             pop->setCompleteBlock(done);
             pop->showPopup();

@@ -84,6 +84,8 @@ struct PayPasswordModel {
     int paymentChannel = PaymentChannel::kBalance;
     BankCardModel bankCardModel;
     QString warning;
+    // What the button does with the password: "确认支付" unless named (a withdrawal's "确认提现").
+    QString actionTitle;
 };
 
 class PayPasswordView : public QWidget {
@@ -103,7 +105,8 @@ public:
     // A balance payment of `price`: once the user has a payment password (otherwise after the offer
     // to set one), the progress indicator goes and the view asks for it; `done` gets what was typed.
     // Nothing shows when `owner` has gone meanwhile.
-    static void askForBalancePayment(QPointer<QObject> owner, double price, std::function<void(const QString&)> done);
+    static void askForBalancePayment(QPointer<QObject> owner, double price, std::function<void(const QString&)> done,
+                                     const QString& actionTitle = QString());
 private:
     void closeView();
     std::function<void(const QString&)> m_complete;

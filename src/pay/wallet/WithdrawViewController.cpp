@@ -188,9 +188,10 @@ void WithdrawViewController::rollOutButton() {
     }
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
     QPointer<WithdrawViewController> self(this);
+    // The password confirms a withdrawal, not a payment.
     PayPasswordView::askForBalancePayment(this, amount, [self](const QString& password) {
         if (self) self->apply(password);
-    });
+    }, QStringLiteral("确认提现"));
 }
 
 QJsonObject WithdrawViewController::applicationParams(const QString& password) const {

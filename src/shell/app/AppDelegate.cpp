@@ -150,12 +150,12 @@ bool applicationFront() { return g_frontForTesting ? *g_frontForTesting : KQUtil
 
 void AppDelegate::setApplicationFrontForTesting(std::optional<bool> front) { g_frontForTesting = front; }
 
-void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload) {
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload, bool inFront) {
     // A notification tapped while the app was behind is the push client's; one that launched the
     // app goes to the message centre from the start-up configuration. In front, the message centre
     // offers what it offers there (a medication reminder's banner).
     platform::PushClient::shared().handleRemoteNotification(payload);
-    if (applicationFront())
+    if (inFront || applicationFront())
         KQMessageCenterManager::receiveApplicationNotifacationWhenActive(payload);
 }
 

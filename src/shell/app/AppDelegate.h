@@ -32,7 +32,9 @@ public:
     bool openURL(const QString& url);
     bool continueUserActivity(const QString& activityType, const QVariantMap& userInfo);
     void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token);
-    void didReceiveRemoteNotification(const QVariantMap& payload);
+    // `inFront`: the notification arrives while the program is in front whatever its window's state
+    // (one handed over by a second start).
+    void didReceiveRemoteNotification(const QVariantMap& payload, bool inFront = false);
     void applicationWillResignActive();
     void applicationDidBecomeActive();
 

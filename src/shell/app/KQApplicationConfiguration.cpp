@@ -13,6 +13,7 @@
 #include "core/tracking/KQNetWorkTracking.h"
 #include "core/tracking/KQTracking.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Dispatch.h"
 #include "core/session/SessionNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/UserDefaults.h"
@@ -130,8 +131,9 @@ void KQApplicationConfiguration::setupTrackingWithOptions(const QVariantMap& lau
     const QVariantMap payload = launchOptions.value(QStringLiteral("remoteNotification")).toMap();
     if (!payload.isEmpty()) {
         step(QStringLiteral("launchNotification"));
-        // Every kind, the medication reminder included, goes to the message centre's dispatch.
-        KQMessageCenterManager::receiveApplicationNotifacation(payload);
+        // Every kind, the medication reminder included, goes to the message centre's dispatch, on
+        // the main queue once the launch has put up the tab bar whose stacks it opens screens on.
+        platform::dispatch::async_main([payload] { KQMessageCenterManager::receiveApplicationNotifacation(payload); });
     }
 
     platform::AnalyticsClient& analytics = platform::AnalyticsClient::shared();

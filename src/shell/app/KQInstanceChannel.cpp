@@ -148,6 +148,13 @@ QJsonObject makeRequest(const QString& open, const QString& shortcut, const QStr
     return r;
 }
 
+QVariantMap takeLaunchOptions(QJsonObject& request) {
+    const QJsonObject push = request.value(QStringLiteral("push")).toObject();
+    if (!push.contains(QStringLiteral("aps"))) return {};
+    request.remove(QStringLiteral("push"));
+    return {{QStringLiteral("remoteNotification"), push.toVariantMap()}};
+}
+
 void handleRequest(const QJsonObject& r) {
     // (The offscreen platform has no window order to change.)
     if (platform::Window* window = platform::Window::shared();
@@ -170,7 +177,7 @@ void handleRequest(const QJsonObject& r) {
     if (r.value(QStringLiteral("push")).isObject()) {
         const QVariantMap payload = r.value(QStringLiteral("push")).toObject().toVariantMap();
         if (payload.contains(QStringLiteral("aps")))
-            app.didReceiveRemoteNotification(payload);
+            app.didReceiveRemoteNotification(payload, true);   // handed over: it arrives in front
         else if (auto* local = dynamic_cast<platform::LocalPushClient*>(&platform::PushClient::shared()))
             local->deliverCustomMessage(payload);
     }

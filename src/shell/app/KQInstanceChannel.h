@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 class KQHomeLock;
 
@@ -31,9 +32,14 @@ QString socketPath(const QString& home);
 QJsonObject makeRequest(const QString& open, const QString& shortcut, const QString& activity,
                         const QString& pushFile, QString* error = nullptr);
 
+// The launch options of a first start with `request`: a push payload with "aps" is the notification
+// the user launched the program by tapping ("remoteNotification"); it is taken out of the request,
+// which keeps what is handed on after the launch.
+QVariantMap takeLaunchOptions(QJsonObject& request);
+
 // Hands the request to the application delegate: the URL, the shortcut, the search item; a push
-// payload with "aps" as a notification, any other as a custom message of the push service. The
-// shown window is brought forward first (all a plain start asks).
+// payload with "aps" as a notification arriving in front, any other as a custom message of the
+// push service. The shown window is brought forward first (all a plain start asks).
 void handleRequest(const QJsonObject& request);
 
 // While held, requests that arrive wait and are handled when the hold ends (in the order they

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QTextBlock>
 #include <optional>
@@ -124,6 +125,34 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent) {
 }
 
 void TextField::setBorderStyleNone(bool none) { QLineEdit::setFrame(!none); }
+
+void TextField::setBackgroundColor(const QColor& c) {
+    m_fill = c;
+    View::setBackgroundColor(this, c);   // remembered as the view's colour
+    // The fill is painted once, here: neither the window colour nor the style's white panel under it.
+    setAutoFillBackground(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    setPalette(pal);
+    update();
+}
+
+void TextField::setCornerRadius(double r) {
+    m_cornerRadius = std::max(0.0, r);
+    update();
+}
+
+void TextField::paintEvent(QPaintEvent* e) {
+    if (m_fill && m_fill->isValid() && m_fill->alpha() > 0) {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, m_cornerRadius > 0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(*m_fill);
+        if (m_cornerRadius > 0) p.drawRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+        else p.fillRect(rect(), *m_fill);
+    }
+    QLineEdit::paintEvent(e);
+}
 
 void TextField::setPlaceholderColor(const QColor& c) {
     QPalette pal = palette();

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // A one-line text field whose delegate sees every edit before it happens (as the range of the
 // current text that would be replaced and the replacement text) and can refuse it.
 #include "platform/ui/views/View.h"
@@ -56,7 +57,11 @@ public:
     void setRightView(QWidget* v, TextFieldViewMode mode = TextFieldViewMode::Always);
     QWidget* rightView() const { return m_right; }
     void setBorderStyleNone(bool none);   // default: no border, like the phone's plain field
-    void setBackgroundColor(const QColor& c) { View::setBackgroundColor(this, c); }
+    // The field's own fill, drawn under its text (a clear colour: none, the views behind show
+    // through), with rounded corners when `setCornerRadius` gave a radius.
+    void setBackgroundColor(const QColor& c);
+    void setCornerRadius(double r);
+    double cornerRadius() const { return m_cornerRadius; }
     void setFrame(const QRectF& r) { View::setFrame(this, r); }
     bool isEditing() const { return hasFocus(); }
     bool becomeFirstResponder() { setFocus(Qt::OtherFocusReason); return hasFocus(); }
@@ -78,6 +83,7 @@ protected:
     void focusOutEvent(QFocusEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
 
 private:
     bool ask(int location, int length, const QString& replacement);
@@ -92,6 +98,8 @@ private:
     QWidget* m_right = nullptr;
     TextFieldViewMode m_leftMode = TextFieldViewMode::Always, m_rightMode = TextFieldViewMode::Always;
     ControlTargets<TextField> m_targets;
+    std::optional<QColor> m_fill;   // set by setBackgroundColor: painted here, not by the style
+    double m_cornerRadius = 0;
 };
 
 class TextViewDelegate {
