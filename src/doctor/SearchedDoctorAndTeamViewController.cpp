@@ -268,6 +268,7 @@ void SearchedDoctorAndTeamViewController::viewDidLoad() {
     field->setTextColor(Qt::white);
     field->setBackgroundColor(kqtheme::rgb(0, 0, 0, 0.1));
     field->setCornerRadius(5);
+    KQUtils::applyCornerAndBorderToView(field, Qt::transparent, 5);
     field->setReturnKeyType(platform::ReturnKeyType::Search);
     field->setClearButtonMode(platform::TextFieldViewMode::WhileEditing);
     auto* icon = new platform::Button();
