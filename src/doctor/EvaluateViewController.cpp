@@ -1,5 +1,7 @@
 #include "doctor/EvaluateViewController.h"
 
+#include "core/request/KQNetWorkApi.h"
+
 #include "doctor/DoctorService.h"
 #include "core/session/KQUtilsUser.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -125,8 +127,8 @@ void EvaluateViewController::evaAction(platform::Button* sender) {
             KQUtils::showHudSuccess(QStringLiteral("评价成功"));
             if (self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
         },
-        [button](const QJsonValue&) {
+        [button](const QJsonValue& reply) {
             if (button) platform::SaveGuard::failed(button);
-            KQUtils::showHudError(QStringLiteral("评论失败"));
-        });
+            KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("评论失败")));
+        }, m_entry);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // "评价医生": the user rates a finished consultation (good, medium, bad) with a free text.
 #include "platform/ui/screens/ViewController.h"
 
@@ -46,4 +47,7 @@ private:
     platform::Button* m_choices[3] = {nullptr, nullptr, nullptr};
     platform::Label* m_desLabel = nullptr;
     platform::Button* m_evaButton = nullptr;
+
+    // What the user is entering here: every send of it names one act, until the server answers.
+    kqrequest::Entry m_entry;
 };

@@ -3,6 +3,9 @@
 #include "medicine_fixture.h"
 
 #include "core/request/KQNetWorkApi.h"
+#include "medicine/DrugHistoryAddViewController.h"
+#include "medicine/MedicineNotifications.h"
+#include "platform/foundation/Notify.h"
 #include "medicine/FirstAddMedicineViewController.h"
 #include "medicine/HealthMedicineCell.h"
 #include "medicine/MedicineFormCells.h"
@@ -88,6 +91,50 @@ TEST_F(MedicineLostAnswerTest, SecondDoneAfterAnUnansweredSaveGivesOnePlan) {
     ASSERT_TRUE(waitUntil([&] { return planList(nav) != nullptr; }));
     EXPECT_TRUE(waitUntil([&] { return planList(nav)->medicinePlanModelList().size() == 1; }));
     EXPECT_EQ(stored(), 1u);
+}
+
+// A drug record with a photo whose every answer a gateway replaced with a 502 after the server
+// stored it: the user is told it may be saved, and the second 完成 sends the same record (its id, its
+// picture uploaded once), so the server keeps one.
+TEST_F(MedicineLostAnswerTest, SecondDoneAfterALostDrugRecordGivesOneRecordAndOneUpload) {
+    const auto records = [&] { return server().db().listRecords(m_userId, sandbox::kind::drugRecord).size(); };
+    const auto uploads = [&] {
+        int n = 0;
+        for (const auto& r : server().received())
+            if (r.method == QLatin1String("PUT") && r.path.startsWith(QLatin1String("/oss/"))) ++n;
+        return n;
+    };
+    const std::size_t before = records();
+    auto* form = new DrugHistoryAddViewController();
+    test::openInNavigation(form);
+    form->chooseTime(QDateTime(QDate(2024, 5, 1), QTime(8, 30), platform::Clock::timeZone()));
+    test::typeText(form->drugNametextField(), QStringLiteral("Budesonide"));
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    form->generateImageViewWithImage(photo);
+    KQUtils::clearHudHistory();
+    m_proxy->fault(QStringLiteral("POST"), QStringLiteral("/ks-api/api/"), FaultProxy::BadGateway, FaultProxy::kEvery);
+    form->saveAction();
+    ASSERT_TRUE(waitUntil([&] { return hudShowed(KQNetWorkApi::kAnswerLostMessage); }, 15000))
+        << KQUtils::hudHistory().join('|').toStdString();
+    EXPECT_EQ(records(), before + 1) << "the server has it";
+    EXPECT_EQ(uploads(), 1);
+
+    m_proxy->clearFaults();
+    KS_TRY_VERIFY(form->rightBarButton()->isEnabled());
+    const std::size_t sends = server().received(QStringLiteral("CreateMedicineInfo")).size();
+    int changes = 0;
+    QObject listener;
+    notify::observe<DrugHistoryChanged>(&listener, [&] { ++changes; });
+    form->saveAction();
+    ASSERT_TRUE(waitUntil([&] { return changes == 1; })) << "saved: the record list is told";
+    EXPECT_EQ(server().received(QStringLiteral("CreateMedicineInfo")).size(), sends + 1);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(uploads(), 1) << "the picture belongs to the entry";
+    const auto sent = server().received(QStringLiteral("CreateMedicineInfo"));
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent.front().json().value("inquiryId"), sent.back().json().value("inquiryId"));
+    EXPECT_EQ(sent.front().json().value("image"), sent.back().json().value("image"));
 }
 
 } // namespace

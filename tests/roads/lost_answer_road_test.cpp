@@ -4,6 +4,7 @@
 #include "RoadFixture.h"
 
 #include "core/request/KQNetWorkApi.h"
+#include "platform/foundation/ScreenRegistry.h"
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
 #include "support/FaultProxy.h"
@@ -14,7 +15,7 @@ namespace {
 
 using testsupport::FaultProxy;
 
-class LostAnswerRoad : public RoadTest {
+class LostAnswerRoadBase : public RoadTest {
 protected:
     void SetUp() override {
         RoadTest::SetUp();
@@ -46,7 +47,12 @@ protected:
     std::unique_ptr<FaultProxy> m_proxy;
 };
 
-TEST_F(LostAnswerRoad, ReadingWhoseAnswerIsLostIsStoredOnceAndShownOnce) {
+// Every answer lost: the server holds the connection open, or a gateway answers 502 with its page
+// after the server stored the reading.
+class LostRatingRoad : public LostAnswerRoadBase {};
+class LostAnswerRoad : public LostAnswerRoadBase, public ::testing::WithParamInterface<FaultProxy::Mode> {};
+
+TEST_P(LostAnswerRoad, ReadingWhoseAnswerIsLostIsStoredOnceAndShownOnce) {
     startSignedInAsDemo();
     ASSERT_TRUE(tapText(QStringLiteral("峰流速PEF")));
     ASSERT_TRUE(tapText(QStringLiteral("添加PEF值")));
@@ -57,7 +63,7 @@ TEST_F(LostAnswerRoad, ReadingWhoseAnswerIsLostIsStoredOnceAndShownOnce) {
 
     // The server acts on every send of the save and no answer comes back.
     KQNetWorkApi::setTimeoutIntervalForTesting(1.0);
-    m_proxy->fault(QStringLiteral("PUT"), QStringLiteral("/ks-api/pef"), FaultProxy::Stall, FaultProxy::kEvery);
+    m_proxy->fault(QStringLiteral("PUT"), QStringLiteral("/ks-api/pef"), GetParam(), FaultProxy::kEvery);
     ASSERT_TRUE(tapText(QStringLiteral("确认")));
     ASSERT_TRUE(test::waitUntil([] { return platform::ProgressHUD::currentText() == KQNetWorkApi::kAnswerLostMessage; }, 15000))
         << "shown: " << platform::ProgressHUD::currentText().toStdString();
@@ -86,6 +92,42 @@ TEST_F(LostAnswerRoad, ReadingWhoseAnswerIsLostIsStoredOnceAndShownOnce) {
     EXPECT_EQ(shownCount(QStringLiteral("450L/min  ")), 1);
     EXPECT_EQ(storedReadings(), std::vector<qint64>{450});
     EXPECT_EQ(m_proxy->forwarded(QStringLiteral("PUT"), QStringLiteral("/ks-api/pef")), sent + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LostAnswerRoad, ::testing::Values(FaultProxy::Stall, FaultProxy::BadGateway),
+                         [](const ::testing::TestParamInfo<FaultProxy::Mode>& info) {
+                             return std::string(info.param == FaultProxy::Stall ? "Stall" : "BadGateway");
+                         });
+
+// A rating whose answer was dropped after the server stored it: asked again under its identifier,
+// the server's first answer comes back, and the user is told "评价成功", not "该问诊已评价".
+TEST_F(LostRatingRoad, RatingWhoseAnswerWasDroppedIsToldAsSaved) {
+    QString doctorId;
+    for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, 1, false))
+        doctorId = d.value(QStringLiteral("doctorId")).toString();
+    const QString inquiryId = server().db().saveRecord(
+        m_userId, sandbox::kind::inquiry,
+        QJsonObject{{"doctorId", doctorId}, {"state", "finished"}, {"paid", true}, {"inquiryType", 14}}, QStringLiteral("inquiryId"));
+    const auto ratings = [&] { return server().db().listRecords(QString(), sandbox::kind::evaluation, 0, -1, false).size(); };
+    const std::size_t before = ratings();
+    startSignedInAsDemo();
+    platform::ViewController* rate = platform::ScreenRegistry::shared().create(QStringLiteral("EvaluateViewController"));
+    ASSERT_NE(rate, nullptr);
+    rate->setProperty("inquiryId", inquiryId);
+    rate->setProperty("inquiryType", qint64(14));
+    rate->setHidesBottomBarWhenPushed(true);
+    MainTabBarViewController::displayedNavigationController()->pushViewController(rate, false);
+    ASSERT_TRUE(waitForScreen(QStringLiteral("EvaluateViewController")));
+    ASSERT_TRUE(tapWhere(QStringLiteral("好评")));
+    KQUtils::clearHudHistory();
+    m_proxy->fault(QStringLiteral("POST"), QStringLiteral("/ks-api/evaluation/comment/new"), FaultProxy::Drop);
+    ASSERT_TRUE(tapText(QStringLiteral("提交评价")));
+    ASSERT_TRUE(test::waitUntil([] { return KQUtils::hudHistory().join(QLatin1Char('|')).contains(QStringLiteral("评价成功")); }))
+        << "shown: " << KQUtils::hudHistory().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(KQUtils::hudHistory().join(QLatin1Char('|')).contains(QStringLiteral("该问诊已评价")));
+    EXPECT_TRUE(test::waitUntil([] { return topClass() != QStringLiteral("EvaluateViewController"); }));
+    EXPECT_GE(m_proxy->forwarded(QStringLiteral("POST"), QStringLiteral("/ks-api/evaluation/comment/new")), 2);
+    EXPECT_EQ(ratings(), before + 1);
 }
 
 } // namespace
