@@ -963,15 +963,15 @@ std::optional<Server::Impl::KeptAnswer> Server::Impl::firstAnswer(const QString&
                       rows.front().value(QStringLiteral("body")).toByteArray()};
 }
 
-// Every answer of the API itself is kept, a refusal too: one answer per identifier. A failure of the
-// server (an answer that is no envelope, a handler that failed) is not: nothing was done.
+// The answer of a write that was done is kept: one answer per identifier. A refusal did nothing, so
+// it is not kept and a repeat is judged afresh (a chat message refused under one conversation goes
+// again, under its same id, under another); nor is a failure of the server.
 void Server::Impl::keepAnswer(const QString& principal, const QString& operation, const QString& createId,
                               const QByteArray& digest, const Reply& reply) {
     if (reply.status != 200 || reply.noAnswer || !reply.contentType.startsWith("application/json"))
         return;
     const QJsonObject envelope = QJsonDocument::fromJson(reply.body).object();
-    const QString result = envelope.value(QStringLiteral("result")).toString();
-    if (result.isEmpty() || result == QLatin1String(codes::kServerError))
+    if (envelope.value(QStringLiteral("result")).toString() != QLatin1String(codes::kOk))
         return;
     ensureWriteAnswers();
     const qint64 at = now().toSecsSinceEpoch();

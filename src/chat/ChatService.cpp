@@ -12,9 +12,9 @@
 namespace chat::service {
 
 void start(const QJsonValue& params, const QString& url, const QString& actionName, qint64 method,
-           DataBlock success, FailBlock failure) {
-    auto go = [params, url, actionName, method, success, failure] {
-        kqrequest::start(params, url, actionName, method, success, failure);
+           DataBlock success, FailBlock failure, const kqrequest::Entry& entry) {
+    auto go = [params, url, actionName, method, success, failure, entry] {
+        kqrequest::start(params, url, actionName, method, success, failure, entry);
     };
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
         go();
@@ -136,8 +136,9 @@ void sendMessage(const KQMessage& local, MessageBlock success, FailBlock failure
     if (!local.messageId.isEmpty()) body.insert(QStringLiteral("tempMessageId"), local.messageId);
     if (local.contentType == KQMessage::Voice)
         body.insert(QStringLiteral("voiceLength"), qint64(std::trunc(local.voiceLength)));
-    start(body, KQWebHost::sendIMMessageUrl(), QStringLiteral("发送消息"), QRNRequestMethodPost,
-          messageReader(std::move(success)), std::move(failure));
+    // The same id names the write itself: a resend, a repeat after a lost answer, a second try.
+    chat::service::start(body, KQWebHost::sendIMMessageUrl(), QStringLiteral("发送消息"), QRNRequestMethodPost,
+                         messageReader(std::move(success)), std::move(failure), kqrequest::Entry::named(local.messageId));
 }
 
 void lookUpMessage(const QString& tempMessageId, MessageBlock success, FailBlock failure) {

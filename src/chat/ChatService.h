@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // Server operations of the message centre and the conversations. Each may be called from any
 // thread: the request starts on the main thread and its blocks run there. A null block is allowed.
 #include "chat/ChatSessionRecords.h"
@@ -18,7 +19,7 @@ using DataBlock = std::function<void(const QJsonValue& data)>;
 using FailBlock = std::function<void(const QJsonValue& reply)>;
 
 void start(const QJsonValue& params, const QString& url, const QString& actionName, qint64 method,
-           DataBlock success = nullptr, FailBlock failure = nullptr);
+           DataBlock success = nullptr, FailBlock failure = nullptr, const kqrequest::Entry& entry = {});
 
 // A conversation's detail, read into its record; nullopt when the reply was not an object.
 template <class Record>

@@ -3,6 +3,7 @@
 #include "chat/ChatStore.h"
 #include "chat/KQEventModel.h"
 #include "chat/KQMessage.h"
+#include "core/request/KQNetWorkApi.h"
 #include "core/util/KQDateHelper.h"
 
 #include "core/endpoints/KQWebHost.h"
@@ -167,7 +168,41 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
                     });
                 });
             },
-            [local, fail](const QJsonValue&) { fail(local); });
+            [local, uid, fail, release, completionBlock](const QJsonValue& reply) {
+                if (!KQNetWorkApi::isAnswerLost(reply)) {
+                    fail(local);
+                    return;
+                }
+                // Not known whether the server has it: it stays "sending" (not failed) and is
+                // settled by its temporary id, as a message left by a kill is; a later settling
+                // asks again when this look gets no answer either.
+                chat::service::lookUpMessage(
+                    local.messageId,
+                    [local, uid, fail, release, completionBlock](const std::optional<KQMessage>& found) {
+                        if (!found) {
+                            fail(local);
+                            return;
+                        }
+                        const KQMessage m = sentMessage(local, *found, uid);
+                        const KQMessage server = *found;
+                        KQUtils::executeGlobalQueue([local, m, server, release, completionBlock] {
+                            replaceMessage(local.messageId, m);
+                            release();
+                            setEventStatusWithMessageList({server});
+                            KQUtils::executeMainQueue([m, completionBlock] {
+                                notify::post(MessageSent{m});
+                                if (completionBlock) completionBlock(true, m);
+                            });
+                        });
+                    },
+                    [local, release, completionBlock](const QJsonValue&) {
+                        KQUtils::executeGlobalQueue([local, release, completionBlock] {
+                            saveMessage(local);   // still StatusSending: the next settling asks
+                            release();
+                            KQUtils::executeMainQueue([completionBlock] { if (completionBlock) completionBlock(false, std::nullopt); });
+                        });
+                    });
+            });
     };
     // The assistant chat may have been opened before its session arrived (or under the
     // placeholder id): such a message goes, and goes again on a resend, under the real session.

@@ -243,31 +243,27 @@ TEST_F(MessagesTransferTest, UnfinishedSendsAreSettledByTheirTemporaryIdAndResen
         return m;
     };
 
-    // The server stores "lost-answer" but its answer never arrives: the send fails on the device.
+    // The server stores "lost-answer" but every answer is a gateway's 502: the send is not told as
+    // failed; it is settled by its temporary id, and the row becomes the server's copy.
     server().script(QStringLiteral("POST /ks-api/message"), [](const sandbox::Request& r, sandbox::Context& ctx) {
         builtInSend(r, ctx);
         return sandbox::Reply::raw("", 502);
     });
-    Spy<bool, std::optional<KQMessage>> failed;
+    Spy<bool, std::optional<KQMessage>> settledSend;
     KQMessage::sendMessageWithMessage(compose(QStringLiteral("lost-answer"), QStringLiteral("已经好多了"), KQMessage::StatusNew),
-                                      failed.callback());
-    ASSERT_TRUE(failed.wait());
-    EXPECT_FALSE(std::get<0>(failed.last()));
-    KS_TRY_VERIFY(KQMessage::queryMessageWithId(QStringLiteral("lost-answer"))->sendStatus == KQMessage::StatusFailed);
+                                      settledSend.callback());
+    ASSERT_TRUE(settledSend.wait());
+    ASSERT_TRUE(std::get<0>(settledSend.last()));
+    const QString serverId = std::get<1>(settledSend.last())->messageId;
     server().clearScripts();
-    ASSERT_EQ(serverCopies(me), 1);
-
-    // Its resend is answered with the stored copy: one message on the server, one row here.
-    Spy<bool, std::optional<KQMessage>> resent;
-    KQMessage::sendMessageWithMessage(*KQMessage::queryMessageWithId(QStringLiteral("lost-answer")), resent.callback());
-    ASSERT_TRUE(resent.wait());
-    ASSERT_TRUE(std::get<0>(resent.last()));
-    const QString serverId = std::get<1>(resent.last())->messageId;
     EXPECT_EQ(serverCopies(me), 1);
     KS_TRY_VERIFY(!KQMessage::queryMessageWithId(QStringLiteral("lost-answer")).has_value());
     EXPECT_EQ(KQMessage::queryMessageWithId(serverId)->content, QStringLiteral("已经好多了"));
-    // The 502s were asked again under the same temporary id, then the resend: one message.
-    EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/message")).size(), std::size_t(2 + KQNetWorkApi::kMaxRepeats));
+    EXPECT_EQ(KQMessage::queryMessageWithId(serverId)->sendStatus, KQMessage::StatusDone);
+    // Every send named the message's own id as its identifier.
+    for (const auto& r : server().received(QStringLiteral("POST /ks-api/message")))
+        EXPECT_EQ(r.header(QString::fromLatin1(KQNetWorkApi::kCreateIdentifierHeader)), QStringLiteral("lost-answer"));
+    EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/message")).size(), 1u) << "looked up once";
 
     // Left by an earlier run: one the server stored (the app was killed before it kept the copy,
     // so the row is still new), one that never reached it. Settling asks, sends nothing, and only
@@ -280,7 +276,7 @@ TEST_F(MessagesTransferTest, UnfinishedSendsAreSettledByTheirTemporaryIdAndResen
     KQMessage::sendMessageWithMessage(compose(QStringLiteral("killed"), QStringLiteral("药吃完了"), KQMessage::StatusNew),
                                       killed.callback());
     ASSERT_TRUE(killed.wait());
-    KS_TRY_VERIFY(KQMessage::queryMessageWithId(QStringLiteral("killed"))->sendStatus == KQMessage::StatusFailed);
+    // As the kill left it: the composed row, still new, of a message the server has.
     compose(QStringLiteral("killed"), QStringLiteral("药吃完了"), KQMessage::StatusNew);
     server().clearScripts();
     ASSERT_EQ(serverCopies(me), 2);

@@ -1,6 +1,7 @@
-// A chat message whose answer was lost: the server stored it, the device shows it as failed with
-// its resend button. After the next start the chat shows it once, sent, with no resend button, and
-// the server holds one copy.
+// A chat message whose every answer a gateway replaced with a 502: the server stored it, and the
+// device, not knowing, settles it by its temporary id: the chat shows it once, sent, with no resend
+// button (never "failed"). After the next start it is still shown once, sent, and the server holds
+// one copy.
 #include "RoadFixture.h"
 
 #include "chat/ChatTableView.h"
@@ -61,7 +62,10 @@ TEST_F(ChatUnsentRoad, AMessageTheServerStoredShowsSentOnceAfterTheNextStart) {
         return sandbox::Reply::raw("", 502);
     });
     typeAndSend(text);
-    ASSERT_TRUE(test::waitUntil([&] { return cellsShowing(text).size() == 1 && !cellsShowing(text).front()->sendFailureButton()->isHidden(); }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return cellsShowing(text).size() == 1 && cellsShowing(text).front()->kqMessage().sendStatus == KQMessage::StatusDone;
+    }));
+    EXPECT_TRUE(cellsShowing(text).front()->sendFailureButton()->isHidden()) << "never shown as failed";
     EXPECT_EQ(serverCopies(u.userId, text), 1);
     server().clearScripts();
     const std::size_t sends = server().received(QStringLiteral("POST /ks-api/message")).size();

@@ -1,5 +1,6 @@
 // A write that carries its entry's identifier is acted on once per user (or signed-out device),
-// operation and identifier: a repeat gets the first answer, a refusal too; another user's same
+// operation and identifier: a repeat of a done write gets its first answer, a refusal is judged
+// afresh; another user's same
 // identifier is that user's own record; the same identifier with another body is refused and stores
 // nothing; an identifier over 255 characters is refused; reads are never kept; kept answers last a
 // day.
@@ -57,27 +58,27 @@ TEST_F(SandboxCreateOnceTest, OneRecordPerUserAndIdentifier) {
     save(a.accessToken, QString());
     EXPECT_EQ(notes(a.userId), 3);
 
-    // A refusal is an answer too: its repeat gets it again and stores nothing.
-    const QJsonObject refusal = save(a.accessToken, QStringLiteral("entry-2"), {{"refuse", true}});
-    EXPECT_EQ(refusal.value("result").toString(), "-400");
-    EXPECT_EQ(save(a.accessToken, QStringLiteral("entry-2"), {{"refuse", true}}), refusal);
+    // A refusal did nothing and is not kept: the same entry, now acceptable, is stored.
+    EXPECT_EQ(save(a.accessToken, QStringLiteral("entry-2"), {{"refuse", true}}).value("result").toString(), "-400");
+    EXPECT_EQ(save(a.accessToken, QStringLiteral("entry-2")).value("result").toString(), "1");
+    EXPECT_EQ(notes(a.userId), 4);
 
     // The same identifier with another body: refused with the server's words, nothing stored.
     const QJsonObject changed = save(a.accessToken, QStringLiteral("entry-1"), {{"text", "y"}});
     EXPECT_EQ(changed.value("result").toString(), sandbox::codes::kIdentifierReused);
     EXPECT_FALSE(changed.value("message").toString().isEmpty());
-    EXPECT_EQ(notes(a.userId), 3);
+    EXPECT_EQ(notes(a.userId), 4);
 
     // An identifier longer than 255 characters is refused before anything is done.
     EXPECT_EQ(save(a.accessToken, QString(256, QLatin1Char('k'))).value("result").toString(), "-400");
     EXPECT_EQ(save(a.accessToken, QString(255, QLatin1Char('k'))).value("result").toString(), "1");
-    EXPECT_EQ(notes(a.userId), 4);
+    EXPECT_EQ(notes(a.userId), 5);
 
     // Kept answers last a day: after it, the identifier names a new act.
     server().setClock([] { return QDateTime::currentDateTimeUtc().addSecs(24 * 3600 + 60); });
     server().setCheckSignature(false);
     EXPECT_EQ(save(a.accessToken, QStringLiteral("entry-1")).value("result").toString(), "1");
-    EXPECT_EQ(notes(a.userId), 5);
+    EXPECT_EQ(notes(a.userId), 6);
 }
 
 // A read is never kept, whatever it carries; a signed-out device's write is kept per device.
