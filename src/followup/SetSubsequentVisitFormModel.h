@@ -1,4 +1,5 @@
 #pragma once
+#include "core/request/KQEntry.h"
 // The editable follow-up visit form: sections of rows built from a disease's description file.
 // Each row model keeps its answer as the row's cell leaves it; the form decides from them whether
 // it may be sent and builds the request parameters.
@@ -229,11 +230,14 @@ public:
     // The form is being sent (or was): its pictures and voice stay stored when the form goes;
     // false again after the sending failed.
     void markUploadsSent(bool sent = true);
+    // The form as one entry: its sends name one form until the server answers.
+    kqrequest::Entry& sendEntry() { return m_sendEntry; }
 
 private:
     QString m_diseaseName, m_inquiryStreamFormId;
     QList<SubsequentVisitSectionModelPtr> m_sections;
     int m_inquiryType = 0, m_remarkType = 0;
+    kqrequest::Entry m_sendEntry;
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<SetSubsequentVisitFormModel>)

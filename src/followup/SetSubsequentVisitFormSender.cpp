@@ -1,6 +1,7 @@
 #include "followup/SetSubsequentVisitFormSender.h"
 
 #include "core/endpoints/KQWebHost.h"
+#include "core/request/KQNetWorkApi.h"
 #include "core/model/Model.h"
 #include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
@@ -36,11 +37,13 @@ void send(const std::shared_ptr<SetSubsequentVisitFormModel>& form, const QStrin
                                                             promptMessage(), nullptr, stack);
             if (done) done(true);
         },
-        [done, sentForm](bool) {
+        [done, sentForm, entry = form->sendEntry()](bool) {
             if (const auto f = sentForm.lock()) f->markUploadsSent(false);
-            KQUtils::showHudError(QStringLiteral("发送失败"));
+            // An answer never had may mean the doctor has the form: say so, not that it failed.
+            KQUtils::showHudError(entry.isOpen() ? KQNetWorkApi::kAnswerLostMessage : QStringLiteral("发送失败"));
             if (done) done(false);
-        });
+        },
+        form->sendEntry());
 }
 
 } // namespace SetSubsequentVisitFormSender

@@ -1,5 +1,6 @@
 // Starting an inquiry from a doctor (the create statuses and the confirmation of a new inquiry),
 // routing the reply of a sent form (order, conversation, prompt), and the visit-type choice.
+#include "core/request/KQNetWorkApi.h"
 #include "support/ScreenFixture.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
@@ -236,6 +237,34 @@ TEST_F(InquiryRoutingTest, AFollowUpFormToAPricedDoctorWaitsForItsOrderAndIsTake
         KS_TRY_VERIFY(answered);
         EXPECT_FALSE(sent);
     }
+}
+
+// A form whose every answer a gateway lost: the user is told it may have reached the doctor, not
+// "发送失败", and each send named the form's one identifier.
+TEST_F(InquiryRoutingTest, AFollowUpFormWhoseAnswersAreLostIsToldAsNotKnown) {
+    platform::NavigationController* nav = openRoot();
+    const QString doctorId = seededDoctorId(QStringLiteral("李明"));
+    const QString inquiryId = server().db().saveRecord(user.userId, sandbox::kind::inquiry,
+        QJsonObject{{"doctorId", doctorId}, {"state", "open"}}, "inquiryId");
+    auto form = SetSubsequentVisitFormAgent::getSetSubsequentVisitFormModelWithDisease("慢阻肺");
+    ASSERT_TRUE(form);
+    form->setInquiryStreamFormId(inquiryId);
+    for (const auto& section : form->sectionModelList())
+        if (section->sectionType() == 4)
+            static_cast<SetSubsequentVisitRemarkModel*>(section->cellModelList().first().get())->setText("复查");
+    server().script("POST /ks-api/inquiry/form/subsequent", sandbox::Reply::raw("<html>502 Bad Gateway</html>", 502, "text/html"));
+    KQUtils::clearHudHistory();
+    bool answered = false, sent = true;
+    SetSubsequentVisitFormSender::send(form, "李明", nav, [&](bool ok) { answered = true; sent = ok; });
+    KS_TRY_VERIFY(answered);
+    EXPECT_FALSE(sent);
+    EXPECT_TRUE(hudShowed(QStringLiteral("error:") + KQNetWorkApi::kAnswerLostMessage));
+    EXPECT_FALSE(KQUtils::hudHistory().contains(QStringLiteral("error:发送失败")));
+    const auto posts = server().received("POST /ks-api/inquiry/form/subsequent");
+    ASSERT_GE(posts.size(), 2u);
+    for (const auto& r : posts)
+        EXPECT_EQ(r.header(QString::fromLatin1(KQNetWorkApi::kCreateIdentifierHeader)),
+                  posts.front().header(QString::fromLatin1(KQNetWorkApi::kCreateIdentifierHeader)));
 }
 
 // ---- the visit-type choice ----
