@@ -46,6 +46,20 @@ protected:
         test::waitUntil([&] { return (top = qobject_cast<T*>(nav->topViewController())) != nullptr; });
         return top;
     }
+    // A follow-up form for 慢阻肺 with a written purpose, of an open inquiry with 李明.
+    std::shared_ptr<SetSubsequentVisitFormModel> filledFollowUpForm(QString* inquiryIdOut = nullptr) {
+        const QString doctorId = seededDoctorId(QStringLiteral("李明"));
+        const QString inquiryId = server().db().saveRecord(user.userId, sandbox::kind::inquiry,
+            QJsonObject{{"doctorId", doctorId}, {"state", "open"}}, "inquiryId");
+        auto form = SetSubsequentVisitFormAgent::getSetSubsequentVisitFormModelWithDisease("慢阻肺");
+        if (!form) return nullptr;
+        form->setInquiryStreamFormId(inquiryId);
+        for (const auto& section : form->sectionModelList())
+            if (section->sectionType() == 4)
+                static_cast<SetSubsequentVisitRemarkModel*>(section->cellModelList().first().get())->setText("复查");
+        if (inquiryIdOut) *inquiryIdOut = inquiryId;
+        return form;
+    }
     platform::ViewController* root = nullptr;
 };
 
@@ -194,15 +208,9 @@ TEST_F(InquiryRoutingTest, AFreeFormWithoutAConversationPromptsThenReturnsToTheR
 
 TEST_F(InquiryRoutingTest, AFollowUpFormToAPricedDoctorWaitsForItsOrderAndIsTakenOnceItIsPaid) {
     platform::NavigationController* nav = openRoot();
-    const QString doctorId = seededDoctorId(QStringLiteral("李明"));
-    const QString inquiryId = server().db().saveRecord(user.userId, sandbox::kind::inquiry,
-        QJsonObject{{"doctorId", doctorId}, {"state", "open"}}, "inquiryId");
-    auto form = SetSubsequentVisitFormAgent::getSetSubsequentVisitFormModelWithDisease("慢阻肺");
+    QString inquiryId;
+    auto form = filledFollowUpForm(&inquiryId);
     ASSERT_TRUE(form);
-    form->setInquiryStreamFormId(inquiryId);
-    for (const auto& section : form->sectionModelList())
-        if (section->sectionType() == 4)
-            static_cast<SetSubsequentVisitRemarkModel*>(section->cellModelList().first().get())->setText("复查");
     ASSERT_TRUE(form->canSubmit());
 
     bool sent = false;
@@ -243,15 +251,8 @@ TEST_F(InquiryRoutingTest, AFollowUpFormToAPricedDoctorWaitsForItsOrderAndIsTake
 // "发送失败", and each send named the form's one identifier.
 TEST_F(InquiryRoutingTest, AFollowUpFormWhoseAnswersAreLostIsToldAsNotKnown) {
     platform::NavigationController* nav = openRoot();
-    const QString doctorId = seededDoctorId(QStringLiteral("李明"));
-    const QString inquiryId = server().db().saveRecord(user.userId, sandbox::kind::inquiry,
-        QJsonObject{{"doctorId", doctorId}, {"state", "open"}}, "inquiryId");
-    auto form = SetSubsequentVisitFormAgent::getSetSubsequentVisitFormModelWithDisease("慢阻肺");
+    auto form = filledFollowUpForm();
     ASSERT_TRUE(form);
-    form->setInquiryStreamFormId(inquiryId);
-    for (const auto& section : form->sectionModelList())
-        if (section->sectionType() == 4)
-            static_cast<SetSubsequentVisitRemarkModel*>(section->cellModelList().first().get())->setText("复查");
     server().script("POST /ks-api/inquiry/form/subsequent", sandbox::Reply::raw("<html>502 Bad Gateway</html>", 502, "text/html"));
     KQUtils::clearHudHistory();
     bool answered = false, sent = true;

@@ -49,6 +49,7 @@
 #include "shell/app/KQApplicationConfiguration.h"
 #include "shell/launch/GuidanceView.h"
 #include "shell/launch/LaunchAdView.h"
+#include "platform/foundation/ScreenRegistry.h"
 #include "shell/tabbar/MainTabBarViewController.h"
 
 #include <QAbstractButton>
@@ -168,6 +169,24 @@ protected:
 
     // The screen a user sees on top: the last presented screen, and inside a tab bar or a
     // navigation stack the screen on top of the shown one.
+    // A finished, paid inquiry of `userId` with the first seeded doctor, and its rating screen pushed
+    // as the end of an inquiry opens it; the inquiry's id, or empty when the screen did not show.
+    QString openRatingOfAFinishedInquiry(const QString& userId) {
+        QString doctorId;
+        for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, 1, false))
+            doctorId = d.value(QStringLiteral("doctorId")).toString();
+        const QString inquiryId = server().db().saveRecord(
+            userId, sandbox::kind::inquiry,
+            QJsonObject{{"doctorId", doctorId}, {"state", "finished"}, {"paid", true}, {"inquiryType", 14}}, QStringLiteral("inquiryId"));
+        startSignedInAsDemo();
+        platform::ViewController* rate = platform::ScreenRegistry::shared().create(QStringLiteral("EvaluateViewController"));
+        if (!rate) return QString();
+        rate->setProperty("inquiryId", inquiryId);
+        rate->setProperty("inquiryType", qint64(14));
+        rate->setHidesBottomBarWhenPushed(true);
+        MainTabBarViewController::displayedNavigationController()->pushViewController(rate, false);
+        return waitForScreen(QStringLiteral("EvaluateViewController")) ? inquiryId : QString();
+    }
     static platform::ViewController* topScreen() {
         platform::ViewController* v = platform::Window::shared()->topViewController();
         for (int depth = 0; v && depth < 8; ++depth) {

@@ -107,22 +107,8 @@ TEST_F(DoubleSaveRoad, MedicinePlanIsStoredOnce) {
 
 // 提交评价 of a finished inquiry: one rating sent.
 TEST_F(DoubleSaveRoad, RatingIsSentOnce) {
-    QString doctorId;
-    for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, 1, false))
-        doctorId = d.value(QStringLiteral("doctorId")).toString();
-    const QString inquiryId = server().db().saveRecord(
-        m_userId, sandbox::kind::inquiry,
-        QJsonObject{{"doctorId", doctorId}, {"state", "finished"}, {"paid", true}, {"inquiryType", 14}}, QStringLiteral("inquiryId"));
     const std::size_t ratingsBefore = server().db().listRecords(QString(), sandbox::kind::evaluation, 0, -1, false).size();
-    startSignedInAsDemo();
-    // The rating screen as the end of an inquiry opens it.
-    platform::ViewController* rate = platform::ScreenRegistry::shared().create(QStringLiteral("EvaluateViewController"));
-    ASSERT_NE(rate, nullptr);
-    rate->setProperty("inquiryId", inquiryId);
-    rate->setProperty("inquiryType", qint64(14));
-    rate->setHidesBottomBarWhenPushed(true);
-    MainTabBarViewController::displayedNavigationController()->pushViewController(rate, false);
-    ASSERT_TRUE(waitForScreen(QStringLiteral("EvaluateViewController")));
+    ASSERT_FALSE(openRatingOfAFinishedInquiry(m_userId).isEmpty());
     ASSERT_TRUE(tapWhere(QStringLiteral("好评")));
     ASSERT_TRUE(doubleClickSave(QStringLiteral("提交评价"), QStringLiteral("EvaluateViewController")));
     EXPECT_EQ(receivedCount(QStringLiteral("POST /ks-api/evaluation/comment/new")), 1u);

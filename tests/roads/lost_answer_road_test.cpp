@@ -102,22 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, LostAnswerRoad, ::testing::Values(FaultProxy::S
 // A rating whose answer was dropped after the server stored it: asked again under its identifier,
 // the server's first answer comes back, and the user is told "评价成功", not "该问诊已评价".
 TEST_F(LostRatingRoad, RatingWhoseAnswerWasDroppedIsToldAsSaved) {
-    QString doctorId;
-    for (const QJsonObject& d : server().db().listRecords(QString(), sandbox::kind::doctor, 0, 1, false))
-        doctorId = d.value(QStringLiteral("doctorId")).toString();
-    const QString inquiryId = server().db().saveRecord(
-        m_userId, sandbox::kind::inquiry,
-        QJsonObject{{"doctorId", doctorId}, {"state", "finished"}, {"paid", true}, {"inquiryType", 14}}, QStringLiteral("inquiryId"));
     const auto ratings = [&] { return server().db().listRecords(QString(), sandbox::kind::evaluation, 0, -1, false).size(); };
     const std::size_t before = ratings();
-    startSignedInAsDemo();
-    platform::ViewController* rate = platform::ScreenRegistry::shared().create(QStringLiteral("EvaluateViewController"));
-    ASSERT_NE(rate, nullptr);
-    rate->setProperty("inquiryId", inquiryId);
-    rate->setProperty("inquiryType", qint64(14));
-    rate->setHidesBottomBarWhenPushed(true);
-    MainTabBarViewController::displayedNavigationController()->pushViewController(rate, false);
-    ASSERT_TRUE(waitForScreen(QStringLiteral("EvaluateViewController")));
+    ASSERT_FALSE(openRatingOfAFinishedInquiry(m_userId).isEmpty());
     ASSERT_TRUE(tapWhere(QStringLiteral("好评")));
     KQUtils::clearHudHistory();
     m_proxy->fault(QStringLiteral("POST"), QStringLiteral("/ks-api/evaluation/comment/new"), FaultProxy::Drop);

@@ -119,11 +119,7 @@ void FaultProxy::handleRequest(Client* client, const QByteArray& head, const QBy
     client->busy = true;
 
     if (mode == Error500) {
-        const QByteArray page = "<html><body>500 Internal Server Error</body></html>";
-        client->socket->write("HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html\r\nContent-Length: "
-                              + QByteArray::number(page.size()) + "\r\n\r\n" + page);
-        client->busy = false;
-        readClient(client);
+        answerWithPage(client, "500 Internal Server Error");
         return;
     }
 
@@ -183,15 +179,19 @@ void FaultProxy::relay(Client* client, Mode mode, const QByteArray& response) {
         return;
     case Stall:
         return;   // held open, unanswered, until the client gives up or the proxy goes
-    case BadGateway: {
-        const QByteArray page = "<html><body><h1>502 Bad Gateway</h1></body></html>";
-        client->socket->write("HTTP/1.1 502 Bad Gateway\r\nContent-Type: text/html\r\nContent-Length: "
-                              + QByteArray::number(page.size()) + "\r\n\r\n" + page);
-        client->busy = false;
-        readClient(client);
+    case BadGateway:
+        answerWithPage(client, "502 Bad Gateway");
         return;
     }
-    }
+}
+
+// A gateway's own answer: the status and an HTML page saying it, then the next request.
+void FaultProxy::answerWithPage(Client* client, const QByteArray& status) {
+    const QByteArray page = "<html><body><h1>" + status + "</h1></body></html>";
+    client->socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: "
+                          + QByteArray::number(page.size()) + "\r\n\r\n" + page);
+    client->busy = false;
+    readClient(client);
 }
 
 void FaultProxy::closeClient(Client* client, bool reset) {

@@ -73,6 +73,7 @@ private:
     void relay(Client* client, Mode mode, const QByteArray& response);
     Mode takeMode(const QString& key);
     void closeClient(Client* client, bool reset);
+    void answerWithPage(Client* client, const QByteArray& status);
 
     quint16 m_upstream;
     QTcpServer m_server;
