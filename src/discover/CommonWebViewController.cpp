@@ -232,7 +232,14 @@ bool CommonWebViewController::isOpenedAddress(const QUrl& pageUrl) const {
     return false;
 }
 
+bool CommonWebViewController::hasPendingBridgeRequest() const {
+    return m_selfTestSubmitting
+           || (m_confirmAlert && platform::AlertController::visibleAlerts().contains(m_confirmAlert.data()));
+}
+
 bool CommonWebViewController::didReceiveBridgeMessage(const QString& name, const QJsonValue& body) {
+    // A second request while one is pending would put a new question over the one being read.
+    if (hasPendingBridgeRequest()) return false;
     if (name == QLatin1String("selfTestResult")) {
         // A self-test page hands its finished result over; the app posts it.
         if (!body.isObject() || body.toObject().isEmpty()) return false;
@@ -278,27 +285,46 @@ bool CommonWebViewController::confirmSelfTestResult(const QJsonObject& body) {
     for (const DiseaseTestAnswerModel& a : result.questionList)
         if (!a.mark.isEmpty() && !isWholeNumberText(a.mark)) return false;
     if (!isViewLoaded()) return false;
-    QString message = QStringLiteral("此页面请求为您保存以下自测结果：\n%1").arg(selfTestName(result.selfExamInfoId));
+    askToStoreSelfTestResult(result, selfTestName(result.selfExamInfoId));
+    return true;
+}
+
+// The question is fixed once shown, and a tap in its first moment is not taken as its answer.
+void CommonWebViewController::askToStoreSelfTestResult(const DiseaseTestResultModel& result, const QString& testName) {
+    QString message = QStringLiteral("此页面请求为您保存以下自测结果：\n%1").arg(testName);
     if (!result.examMark.isEmpty()) message += QStringLiteral("\n得分：%1").arg(result.examMark);
     if (!result.questionList.isEmpty()) message += QStringLiteral("\n答题：%1题").arg(result.questionList.size());
     message += QStringLiteral("\n确认后将保存到您的健康档案。");
     QPointer<CommonWebViewController> self(this);
-    platform::AlertController::showAlert(QStringLiteral("保存自测结果"), message, QStringLiteral("取消"),
-                                         {QStringLiteral("确认保存")}, [self, result](int index) {
-                                             if (index == 1 && self) self->submitSelfTestResult(result);
-                                         });
-    return true;
+    auto* alert = new platform::AlertController(QStringLiteral("保存自测结果"), message);
+    alert->addAction(QStringLiteral("取消"), platform::AlertController::ActionStyle::Cancel);
+    alert->addAction(QStringLiteral("确认保存"));
+    alert->setTapGuard(kConfirmTapGuardMs);
+    alert->setCompletion([self, result](int index) {
+        if (!self) return;
+        if (index == 1) self->submitSelfTestResult(result);
+        else self->tellPageSelfTestOutcome(false);
+    });
+    m_confirmAlert = alert;
+    alert->show();
 }
 
 // The result goes to the server, and the page hears the outcome once it is known (its
 // kestovaSelfTestOutcome(stored), when it has one): it says "submitted" only for a stored result.
 void CommonWebViewController::submitSelfTestResult(const DiseaseTestResultModel& result) {
     QPointer<CommonWebViewController> self(this);
+    m_selfTestSubmitting = true;
     DiseaseSelfTestViewController::submitExamResult(result, m_selfTestEntry, [self](bool stored) {
-        if (!self || !self->m_webView) return;
-        self->m_webView->evaluateJavaScript(
-            stored ? QStringLiteral("window.kestovaSelfTestOutcome && window.kestovaSelfTestOutcome(true)")
-                   : QStringLiteral("window.kestovaSelfTestOutcome && window.kestovaSelfTestOutcome(false)"),
-            nullptr);
+        if (!self) return;
+        self->m_selfTestSubmitting = false;
+        self->tellPageSelfTestOutcome(stored);
     });
+}
+
+void CommonWebViewController::tellPageSelfTestOutcome(bool stored) {
+    if (!m_webView) return;
+    m_webView->evaluateJavaScript(
+        stored ? QStringLiteral("window.kestovaSelfTestOutcome && window.kestovaSelfTestOutcome(true)")
+               : QStringLiteral("window.kestovaSelfTestOutcome && window.kestovaSelfTestOutcome(false)"),
+        nullptr);
 }
