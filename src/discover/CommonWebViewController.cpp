@@ -16,6 +16,7 @@
 #include "platform/ui/views/WebView.h"
 #include "profile/DiseaseSelfTestViewController.h"
 #include "profile/ProfileModels.h"
+#include "profile/ProfileService.h"
 #include "ui/route/KQSchemeRoute.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/photo/KQPhotoBroswerViewController.h"
@@ -30,6 +31,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -56,12 +58,15 @@ bool isWholeNumberText(const QString& text) {
     return number.match(text).hasMatch();
 }
 
-// A self-test's name as the self-test list last gave it; the id where the list has none.
-QString selfTestName(const QString& id) {
-    const QList<DiseaseSelfTestModel> found =
-        model::Store::search<DiseaseSelfTestModel>(QStringLiteral("selfExamInfoId = ?"), {id});
-    if (!found.isEmpty() && !found.first().examName.trimmed().isEmpty()) return found.first().examName.trimmed();
-    return QStringLiteral("自测（编号%1）").arg(id);
+// A self-test's name as the self-test list gave it, when the list names it.
+std::optional<QString> selfTestNameIn(const QList<DiseaseSelfTestModel>& list, const QString& id) {
+    for (const DiseaseSelfTestModel& m : list)
+        if (m.selfExamInfoId == id && !m.examName.trimmed().isEmpty()) return m.examName.trimmed();
+    return std::nullopt;
+}
+
+std::optional<QString> cachedSelfTestName(const QString& id) {
+    return selfTestNameIn(model::Store::search<DiseaseSelfTestModel>(QStringLiteral("selfExamInfoId = ?"), {id}), id);
 }
 
 } // namespace
@@ -233,7 +238,7 @@ bool CommonWebViewController::isOpenedAddress(const QUrl& pageUrl) const {
 }
 
 bool CommonWebViewController::hasPendingBridgeRequest() const {
-    return m_selfTestSubmitting
+    return m_selfTestSubmitting || m_selfTestNameQuery
            || (m_confirmAlert && platform::AlertController::visibleAlerts().contains(m_confirmAlert.data()));
 }
 
@@ -285,7 +290,36 @@ bool CommonWebViewController::confirmSelfTestResult(const QJsonObject& body) {
     for (const DiseaseTestAnswerModel& a : result.questionList)
         if (!a.mark.isEmpty() && !isWholeNumberText(a.mark)) return false;
     if (!isViewLoaded()) return false;
-    askToStoreSelfTestResult(result, selfTestName(result.selfExamInfoId));
+    if (const std::optional<QString> name = cachedSelfTestName(result.selfExamInfoId)) {
+        askToStoreSelfTestResult(result, *name);
+        return true;
+    }
+    // The user is told which test they would store: without the list, the server's list names it.
+    // A result of a test the list does not have is refused; the page hears that nothing was stored.
+    m_selfTestNameQuery = true;
+    QPointer<CommonWebViewController> self(this);
+    profile::service::queryDiseaseExamList(
+        [self, result](const std::optional<QList<DiseaseSelfTestModel>>& list) {
+            if (!self) return;
+            self->m_selfTestNameQuery = false;
+            if (list && !list->isEmpty()) {
+                // The list screen shows the same rows: they are kept as it keeps them.
+                model::Store::removeWhere<DiseaseSelfTestModel>();
+                model::Store::saveAll(*list);
+            }
+            const std::optional<QString> name = list ? selfTestNameIn(*list, result.selfExamInfoId) : std::nullopt;
+            if (name && self->isVisible()) self->askToStoreSelfTestResult(result, *name);
+            else self->tellPageSelfTestOutcome(false);
+        },
+        [self](const QJsonValue& reply) {
+            if (!self) return;
+            self->m_selfTestNameQuery = false;
+            // A refusal with its own message is shown by the central handling; anything else here.
+            const bool refusedWithMessage =
+                reply.isObject() && !reply.toObject().value(QStringLiteral("message")).toString().isEmpty();
+            if (!refusedWithMessage) KQUtils::showHudError(QStringLiteral("加载健康自测失败！"));
+            self->tellPageSelfTestOutcome(false);
+        });
     return true;
 }
 

@@ -111,6 +111,7 @@ private:
     kqrequest::Entry m_selfTestEntry;
     QPointer<platform::AlertController> m_confirmAlert;   // the question put to the user, while it is up
     bool m_selfTestSubmitting = false;
+    bool m_selfTestNameQuery = false;   // the self-test list is asked for the name to show
     void submitSelfTestResult(const DiseaseTestResultModel& result);
     QVariantMap m_shareModel;
     platform::WebView* m_webView = nullptr;

@@ -85,4 +85,39 @@ TEST_F(BridgeConfirmationTest, ASecondRequestCannotReplaceTheQuestionBeingRead) 
     EXPECT_EQ(posted(), 1u);
 }
 
+// Without a cached self-test list the question still names the test: the server's list is asked.
+TEST_F(BridgeConfirmationTest, TheQuestionNamesTheTestWithoutACachedList) {
+    const QString kList = QStringLiteral("GET /ks-api/disease_self_test/list");
+    ASSERT_EQ(model::Store::rowCount<DiseaseSelfTestModel>(), 0);
+    CommonWebViewController* page = openOutsidePage();
+
+    ASSERT_TRUE(page->didReceiveBridgeMessage("selfTestResult", result("25")));
+    EXPECT_FALSE(page->didReceiveBridgeMessage("selfTestResult", result("5"))) << "pending while the name is asked";
+    ASSERT_TRUE(waitUntil([] { return test::currentAlertTexts().shown; }));
+    const QString message = test::currentAlertTexts().message;
+    EXPECT_TRUE(message.contains(QStringLiteral("哮喘控制测试"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("编号"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("得分：25"))) << message.toStdString();
+    EXPECT_EQ(server().received(kList).size(), 1u);
+    EXPECT_GT(model::Store::rowCount<DiseaseSelfTestModel>(), 0) << "the list is kept for the list screen";
+    ASSERT_TRUE(test::tapAlertButton(QStringLiteral("取消")));
+    ASSERT_TRUE(waitUntil([&] { return !page->hasPendingBridgeRequest(); }));
+
+    // A test the server's list does not have is not put to the user at all.
+    model::Store::removeWhere<DiseaseSelfTestModel>();
+    ASSERT_TRUE(page->didReceiveBridgeMessage("selfTestResult", QJsonObject{{"selfExamInfoId", "999"}, {"examMark", "25"}}));
+    ASSERT_TRUE(waitUntil([&] { return server().received(kList).size() == 2u && !page->hasPendingBridgeRequest(); }));
+    test::processEvents();
+    EXPECT_FALSE(test::currentAlertTexts().shown);
+
+    // A list that cannot be had says so, and leaves the page free to ask again.
+    model::Store::removeWhere<DiseaseSelfTestModel>();
+    server().script(kList, sandbox::Reply::raw("", 503));
+    ASSERT_TRUE(page->didReceiveBridgeMessage("selfTestResult", result("25")));
+    ASSERT_TRUE(hudShowed(QStringLiteral("error:加载健康自测失败！")));
+    ASSERT_TRUE(waitUntil([&] { return !page->hasPendingBridgeRequest(); }));
+    EXPECT_FALSE(test::currentAlertTexts().shown);
+    EXPECT_EQ(posted(), 0u);
+}
+
 } // namespace
