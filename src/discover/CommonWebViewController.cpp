@@ -238,8 +238,8 @@ bool CommonWebViewController::isOpenedAddress(const QUrl& pageUrl) const {
 }
 
 bool CommonWebViewController::hasPendingBridgeRequest() const {
-    return m_selfTestSubmitting || m_selfTestNameQuery
-           || (m_confirmAlert && platform::AlertController::visibleAlerts().contains(m_confirmAlert.data()));
+    // The question counts until its answer is handled (through its closing), or it is gone unanswered.
+    return m_selfTestSubmitting || m_selfTestNameQuery || (m_awaitingAnswer && m_confirmAlert);
 }
 
 bool CommonWebViewController::didReceiveBridgeMessage(const QString& name, const QJsonValue& body) {
@@ -336,10 +336,12 @@ void CommonWebViewController::askToStoreSelfTestResult(const DiseaseTestResultMo
     alert->setTapGuard(kConfirmTapGuardMs);
     alert->setCompletion([self, result](int index) {
         if (!self) return;
+        self->m_awaitingAnswer = false;
         if (index == 1) self->submitSelfTestResult(result);
         else self->tellPageSelfTestOutcome(false);
     });
     m_confirmAlert = alert;
+    m_awaitingAnswer = true;
     alert->show();
 }
 

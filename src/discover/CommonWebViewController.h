@@ -26,7 +26,8 @@ class CommonWebViewController : public platform::ViewController {
     Q_PROPERTY(bool allowsBridge READ allowsBridge WRITE setAllowsBridge)
     Q_PROPERTY(bool scriptBridgeEnabled READ allowsBridge WRITE setAllowsBridge)
     Q_PROPERTY(bool stopCache READ stopCache WRITE setStopCache)
-    // Set when an app link, a scanned code or a push opened the page (not the app itself).
+    // Set when an address from outside the app opened the page: an app link, a scanned code, a push,
+    // a link in a chat message, a banner or launch advertisement of the server (not the app itself).
     Q_PROPERTY(bool openedFromOutside READ openedFromOutside WRITE setOpenedFromOutside)
     // The share model as a map of its fields ("shareTitle", "shareDescription", "shareMediaUrl",
     // "detailUrl"); an empty map shows no share button.
@@ -109,7 +110,8 @@ private:
     bool m_openedFromOutside = false;
     // The page's self-test result: one entry, so a second try after an unknown outcome stores it once.
     kqrequest::Entry m_selfTestEntry;
-    QPointer<platform::AlertController> m_confirmAlert;   // the question put to the user, while it is up
+    QPointer<platform::AlertController> m_confirmAlert;   // the question put to the user
+    bool m_awaitingAnswer = false;                        // ... until its answer is handled
     bool m_selfTestSubmitting = false;
     bool m_selfTestNameQuery = false;   // the self-test list is asked for the name to show
     void submitSelfTestResult(const DiseaseTestResultModel& result);
