@@ -16,6 +16,7 @@
 #include "platform/ui/views/WebView.h"
 #include "profile/DiseaseSelfTestViewController.h"
 #include "profile/ProfileModels.h"
+#include "profile/ProfileService.h"
 #include "ui/route/KQSchemeRoute.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/photo/KQPhotoBroswerViewController.h"
@@ -30,6 +31,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -56,12 +58,15 @@ bool isWholeNumberText(const QString& text) {
     return number.match(text).hasMatch();
 }
 
-// A self-test's name as the self-test list last gave it; the id where the list has none.
-QString selfTestName(const QString& id) {
-    const QList<DiseaseSelfTestModel> found =
-        model::Store::search<DiseaseSelfTestModel>(QStringLiteral("selfExamInfoId = ?"), {id});
-    if (!found.isEmpty() && !found.first().examName.trimmed().isEmpty()) return found.first().examName.trimmed();
-    return QStringLiteral("自测（编号%1）").arg(id);
+// A self-test's name as the self-test list gave it, when the list names it.
+std::optional<QString> selfTestNameIn(const QList<DiseaseSelfTestModel>& list, const QString& id) {
+    for (const DiseaseSelfTestModel& m : list)
+        if (m.selfExamInfoId == id && !m.examName.trimmed().isEmpty()) return m.examName.trimmed();
+    return std::nullopt;
+}
+
+std::optional<QString> cachedSelfTestName(const QString& id) {
+    return selfTestNameIn(model::Store::search<DiseaseSelfTestModel>(QStringLiteral("selfExamInfoId = ?"), {id}), id);
 }
 
 } // namespace
@@ -232,7 +237,14 @@ bool CommonWebViewController::isOpenedAddress(const QUrl& pageUrl) const {
     return false;
 }
 
+bool CommonWebViewController::hasPendingBridgeRequest() const {
+    // The question counts until its answer is handled (through its closing), or it is gone unanswered.
+    return m_selfTestSubmitting || m_selfTestNameQuery || (m_awaitingAnswer && m_confirmAlert);
+}
+
 bool CommonWebViewController::didReceiveBridgeMessage(const QString& name, const QJsonValue& body) {
+    // A second request while one is pending would put a new question over the one being read.
+    if (hasPendingBridgeRequest()) return false;
     if (name == QLatin1String("selfTestResult")) {
         // A self-test page hands its finished result over; the app posts it.
         if (!body.isObject() || body.toObject().isEmpty()) return false;
@@ -278,27 +290,77 @@ bool CommonWebViewController::confirmSelfTestResult(const QJsonObject& body) {
     for (const DiseaseTestAnswerModel& a : result.questionList)
         if (!a.mark.isEmpty() && !isWholeNumberText(a.mark)) return false;
     if (!isViewLoaded()) return false;
-    QString message = QStringLiteral("此页面请求为您保存以下自测结果：\n%1").arg(selfTestName(result.selfExamInfoId));
+    if (const std::optional<QString> name = cachedSelfTestName(result.selfExamInfoId)) {
+        askToStoreSelfTestResult(result, *name);
+        return true;
+    }
+    // The user is told which test they would store: without the list, the server's list names it.
+    // A result of a test the list does not have is refused; the page hears that nothing was stored.
+    m_selfTestNameQuery = true;
+    QPointer<CommonWebViewController> self(this);
+    profile::service::queryDiseaseExamList(
+        [self, result](const std::optional<QList<DiseaseSelfTestModel>>& list) {
+            if (!self) return;
+            self->m_selfTestNameQuery = false;
+            if (list && !list->isEmpty()) {
+                // The list screen shows the same rows: they are kept as it keeps them.
+                model::Store::removeWhere<DiseaseSelfTestModel>();
+                model::Store::saveAll(*list);
+            }
+            const std::optional<QString> name = list ? selfTestNameIn(*list, result.selfExamInfoId) : std::nullopt;
+            if (name && self->isVisible()) self->askToStoreSelfTestResult(result, *name);
+            else self->tellPageSelfTestOutcome(false);
+        },
+        [self](const QJsonValue& reply) {
+            if (!self) return;
+            self->m_selfTestNameQuery = false;
+            // A refusal with its own message is shown by the central handling; anything else here.
+            const bool refusedWithMessage =
+                reply.isObject() && !reply.toObject().value(QStringLiteral("message")).toString().isEmpty();
+            if (!refusedWithMessage) KQUtils::showHudError(QStringLiteral("加载健康自测失败！"));
+            self->tellPageSelfTestOutcome(false);
+        });
+    return true;
+}
+
+// The question is fixed once shown, and a tap in its first moment is not taken as its answer.
+void CommonWebViewController::askToStoreSelfTestResult(const DiseaseTestResultModel& result, const QString& testName) {
+    QString message = QStringLiteral("此页面请求为您保存以下自测结果：\n%1").arg(testName);
     if (!result.examMark.isEmpty()) message += QStringLiteral("\n得分：%1").arg(result.examMark);
     if (!result.questionList.isEmpty()) message += QStringLiteral("\n答题：%1题").arg(result.questionList.size());
     message += QStringLiteral("\n确认后将保存到您的健康档案。");
     QPointer<CommonWebViewController> self(this);
-    platform::AlertController::showAlert(QStringLiteral("保存自测结果"), message, QStringLiteral("取消"),
-                                         {QStringLiteral("确认保存")}, [self, result](int index) {
-                                             if (index == 1 && self) self->submitSelfTestResult(result);
-                                         });
-    return true;
+    auto* alert = new platform::AlertController(QStringLiteral("保存自测结果"), message);
+    alert->addAction(QStringLiteral("取消"), platform::AlertController::ActionStyle::Cancel);
+    alert->addAction(QStringLiteral("确认保存"));
+    alert->setTapGuard(kConfirmTapGuardMs);
+    alert->setCompletion([self, result](int index) {
+        if (!self) return;
+        self->m_awaitingAnswer = false;
+        if (index == 1) self->submitSelfTestResult(result);
+        else self->tellPageSelfTestOutcome(false);
+    });
+    m_confirmAlert = alert;
+    m_awaitingAnswer = true;
+    alert->show();
 }
 
 // The result goes to the server, and the page hears the outcome once it is known (its
 // kestovaSelfTestOutcome(stored), when it has one): it says "submitted" only for a stored result.
 void CommonWebViewController::submitSelfTestResult(const DiseaseTestResultModel& result) {
     QPointer<CommonWebViewController> self(this);
+    m_selfTestSubmitting = true;
     DiseaseSelfTestViewController::submitExamResult(result, m_selfTestEntry, [self](bool stored) {
-        if (!self || !self->m_webView) return;
-        self->m_webView->evaluateJavaScript(
-            stored ? QStringLiteral("window.kestovaSelfTestOutcome && window.kestovaSelfTestOutcome(true)")
-                   : QStringLiteral("window.kestovaSelfTestOutcome && window.kestovaSelfTestOutcome(false)"),
-            nullptr);
+        if (!self) return;
+        self->m_selfTestSubmitting = false;
+        self->tellPageSelfTestOutcome(stored);
     });
+}
+
+void CommonWebViewController::tellPageSelfTestOutcome(bool stored) {
+    if (!m_webView) return;
+    m_webView->evaluateJavaScript(
+        stored ? QStringLiteral("window.kestovaSelfTestOutcome && window.kestovaSelfTestOutcome(true)")
+               : QStringLiteral("window.kestovaSelfTestOutcome && window.kestovaSelfTestOutcome(false)"),
+        nullptr);
 }

@@ -10,9 +10,10 @@
 #include "platform/ui/screens/ViewController.h"
 
 #include <QJsonValue>
+#include <QPointer>
 #include <QVariantMap>
 
-namespace platform { class NavigationController; class WebView; }
+namespace platform { class AlertController; class NavigationController; class WebView; }
 
 struct DiseaseTestResultModel;
 
@@ -25,7 +26,8 @@ class CommonWebViewController : public platform::ViewController {
     Q_PROPERTY(bool allowsBridge READ allowsBridge WRITE setAllowsBridge)
     Q_PROPERTY(bool scriptBridgeEnabled READ allowsBridge WRITE setAllowsBridge)
     Q_PROPERTY(bool stopCache READ stopCache WRITE setStopCache)
-    // Set when an app link, a scanned code or a push opened the page (not the app itself).
+    // Set when an address from outside the app opened the page: an app link, a scanned code, a push,
+    // a link in a chat message, a banner or launch advertisement of the server (not the app itself).
     Q_PROPERTY(bool openedFromOutside READ openedFromOutside WRITE setOpenedFromOutside)
     // The share model as a map of its fields ("shareTitle", "shareDescription", "shareMediaUrl",
     // "detailUrl"); an empty map shows no share button.
@@ -84,7 +86,12 @@ public:
     // On a page opened from outside, a message that stores something for the user (today the
     // self-test result) is only checked here and put to the user first; it is carried out when the
     // user confirms. Messages that only show something (pictures, a doctor's page) are not asked about.
+    // One request of the page's is pending at a time: while the user is asked about one, or it is
+    // being stored, every further message is refused, so what the user reads is what is stored.
     virtual bool didReceiveBridgeMessage(const QString& name, const QJsonValue& body);
+    bool hasPendingBridgeRequest() const;
+    // How long the confirmation takes no tap after it appeared (ms).
+    static constexpr int kConfirmTapGuardMs = 500;
 
 protected:
     void viewDidLoad() override;
@@ -95,12 +102,18 @@ private:
     void shareAction();
     void restoreScrollOffset();
     bool confirmSelfTestResult(const QJsonObject& body);
+    void askToStoreSelfTestResult(const DiseaseTestResultModel& result, const QString& testName);
+    void tellPageSelfTestOutcome(bool stored);
     QString m_webUrl;
     bool m_allowsBridge = true;
     bool m_stopCache = false;
     bool m_openedFromOutside = false;
     // The page's self-test result: one entry, so a second try after an unknown outcome stores it once.
     kqrequest::Entry m_selfTestEntry;
+    QPointer<platform::AlertController> m_confirmAlert;   // the question put to the user
+    bool m_awaitingAnswer = false;                        // ... until its answer is handled
+    bool m_selfTestSubmitting = false;
+    bool m_selfTestNameQuery = false;   // the self-test list is asked for the name to show
     void submitSelfTestResult(const DiseaseTestResultModel& result);
     QVariantMap m_shareModel;
     platform::WebView* m_webView = nullptr;

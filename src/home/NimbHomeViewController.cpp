@@ -38,11 +38,13 @@
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "ui/app/KQAppFrame.h"
+#include "ui/theme/ThemeFont.h"
 #include "ui/tutorial/KQTutorialView.h"
 #include "ui/app/KQScreenHooks.h"
 #include "ui/alerts/KQCustomAlertView.h"
 #include "weather/KQLocationManager.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 void NimbHomeViewController::showTaskUpdateOnHomeTab(bool navigate) {
@@ -53,6 +55,7 @@ void NimbHomeViewController::showTaskUpdateOnHomeTab(bool navigate) {
 namespace {
 
 const QString kRecoveryPlanKey = QStringLiteral("recoveryPlanStreamFormId");
+const QString kLoadFailureText = QStringLiteral("首页加载失败，请下拉刷新重试");
 
 void selectHomeTabAtRoot() {
     platform::TabBarController* tabs = KQAppFrame::tabBar();
@@ -267,12 +270,40 @@ void NimbHomeViewController::loadRemoteDataWithCompletionBlock(std::function<voi
     QPointer<NimbHomeViewController> self(this);
     home::service::queryUserHome(cityCode, cityName, userId,
         [self, block](const std::optional<home::service::HomeUserReply>& reply) {
-            if (self && reply) self->applyReply(*reply);
+            if (self && reply) {
+                self->applyReply(*reply);
+                // A reply without a record is a failed load for a home that has nothing to show.
+                if (!reply->record) self->showLoadFailure();
+            }
             if (block) block(true);
         },
-        [block](const QJsonValue&) {
+        [self, block](const QJsonValue&) {
+            // Refused (too large, too many rows), unreadable or not answered: the cached home stays;
+            // a home with nothing to show says so.
+            if (self) self->showLoadFailure();
             if (block) block(false);
         });
+}
+
+void NimbHomeViewController::showLoadFailure() {
+    if (m_model || !m_tableView || m_loadFailureView) return;
+    auto* label = new QLabel(kLoadFailureText);
+    label->setObjectName(QStringLiteral("homeLoadFailure"));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFont(ThemeFont::ThemeFont16());
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor(178, 178, 178));
+    label->setPalette(pal);
+    label->resize(int(home::screenWidth()), 200);
+    m_loadFailureView = label;
+    // In the table, so the list's pull to refresh tries again from where the words are.
+    m_tableView->setTableHeaderView(label);
+}
+
+QString NimbHomeViewController::loadFailureText() const {
+    return m_loadFailureView ? kLoadFailureText : QString();
 }
 
 void NimbHomeViewController::applyReply(const home::service::HomeUserReply& reply) {
@@ -324,6 +355,8 @@ void NimbHomeViewController::refreshTableData() {
         m_toolCell->setHomeModel(*m_model);
         m_rows << m_toolCell;
     }
+    // Something to show: the word of a failed load goes.
+    if (m_model && m_loadFailureView && m_tableView) m_tableView->setTableHeaderView(nullptr);
     // Kept rows that are not shown stay with the screen.
     for (platform::TableViewCell* c : {static_cast<platform::TableViewCell*>(m_headerCell), static_cast<platform::TableViewCell*>(m_planInfoCell),
                                        static_cast<platform::TableViewCell*>(m_weatherCell), static_cast<platform::TableViewCell*>(m_taskCell),

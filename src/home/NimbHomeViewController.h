@@ -88,6 +88,8 @@ public:
     NimbHomeToolCell* toolCell() const { return m_toolCell; }
     QPushButton* emergencyButton() const { return m_emergencyButton; }
     bool isRefreshing() const;
+    // The words a home with nothing to show gives after a failed load (empty when none are shown).
+    QString loadFailureText() const;
     SearchContentViewController* searchContentVC() const { return m_searchContentVC; }
 
     // Search mode (the top bar's blocks).
@@ -102,6 +104,8 @@ public:
 private:
     void applyReply(const home::service::HomeUserReply& reply);
     void showCacheOf(const QString& userId);
+    void showLoadFailure();
+    QPointer<QWidget> m_loadFailureView;   // the table's header while a failed load left nothing to show
     platform::TableView* m_tableView = nullptr;
     QWidget* m_headerBgView = nullptr;
     NimbHomeNavigationBar* m_navigationBar = nullptr;

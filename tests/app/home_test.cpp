@@ -6,6 +6,7 @@
 #include "support/UiHelpers.h"
 
 #include "core/request/KQNetWorkApi.h"
+#include "core/request/QRNNetworkPrivate.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/session/KQUtilsUser.h"
 #include "home/NimbHomeCells.h"
@@ -32,6 +33,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimeZone>
 
 namespace {
@@ -255,6 +257,47 @@ TEST_F(HomeTest, CachedRecordShowsAtOnceThenTheReplyReplacesItWithItsRows) {
     screen->refreshHeader();
     KS_TRY_VERIFY(screen->healthCenterCellArray().size() == 5);
     EXPECT_EQ(screen->taskCell(), task);
+}
+
+// A home reply the app refuses (over the size bound, or of too many rows) leaves a fresh home with
+// nothing to show: it says so in the app's words, and the pull to refresh loads it.
+TEST_F(HomeTest, AFreshHomeWhoseReplyIsRefusedSaysSoAndThePullLoadsIt) {
+    testsupport::logInOnSession(demoUser());
+    const QByteArray head = R"({"result":"1","message":"","data":{"symptom":"大","padding":")";
+    const QByteArray oversized = head + QByteArray(QRNNetworkPrivate::maxReplyBytes() - head.size() + 1, 'x') + R"("}})";
+    const QByteArray manyRows = R"({"result":"1","message":"","data":{"promotionPageTopList":[)"
+                                + QByteArray("{},").repeated(49999) + R"({}]}})";
+    const struct { const char* name; QByteArray body; } cases[] = {{"over the size bound", oversized}, {"of 50,000 rows", manyRows}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::resetUi();
+        server().script(kHome, sandbox::Reply::raw(c.body, 200, "application/json"));
+        const std::size_t asked = server().received(kHome).size();
+        NimbHomeViewController* screen = openHome();
+        ASSERT_TRUE(test::waitUntil([&] { return server().received(kHome).size() > asked && !screen->isRefreshing(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return !screen->loadFailureText().isEmpty(); }));
+        EXPECT_FALSE(screen->nimbHomeModel().has_value());
+        EXPECT_EQ(screen->loadFailureText(), QStringLiteral("首页加载失败，请下拉刷新重试"));
+        auto* words = screen->tableView()->findChild<QLabel*>(QStringLiteral("homeLoadFailure"));
+        ASSERT_TRUE(words);
+        EXPECT_TRUE(words->isVisible());
+        EXPECT_EQ(words->text(), screen->loadFailureText());
+
+        // The user pulls the list down and lets go: the home loads.
+        server().script(kHome, sandbox::Reply::ok(homeData(false, QStringLiteral("最新"))));
+        platform::TableView* table = screen->tableView();
+        const QPoint start(100, 100);
+        QTest::mousePress(table, Qt::LeftButton, {}, start);
+        for (int dy = 10; dy <= 120; dy += 10) QTest::mouseMove(table, start + QPoint(0, dy));
+        QTest::mouseRelease(table, Qt::LeftButton, {}, start + QPoint(0, 120));
+        ASSERT_TRUE(test::waitUntil([&] { return screen->nimbHomeModel().has_value(); }));
+        EXPECT_EQ(screen->nimbHomeModel()->symptom, "最新");
+        EXPECT_EQ(screen->healthCenterCellArray().size(), 5);
+        ASSERT_TRUE(test::waitUntil([&] { return screen->loadFailureText().isEmpty(); }));
+        EXPECT_FALSE(screen->tableView()->findChild<QLabel*>(QStringLiteral("homeLoadFailure")) &&
+                     screen->tableView()->findChild<QLabel*>(QStringLiteral("homeLoadFailure"))->isVisible());
+        model::Store::removeWhere<NimbHomeModel>();   // the next case starts fresh again
+    }
 }
 
 // The breathing index shows whole in its 60-point-wide place: two digits in the large size, three

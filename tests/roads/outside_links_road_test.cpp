@@ -71,7 +71,7 @@ TEST_F(OutsideLinksRoad, ALinkedPageStoresOnlyWhatTheUserConfirms) {
     ASSERT_TRUE(waitForAlert());
     const test::AlertTexts asked = test::currentAlertTexts();
     EXPECT_EQ(asked.title, QStringLiteral("保存自测结果"));
-    EXPECT_TRUE(asked.message.contains(QStringLiteral("自测（编号1）"))) << asked.message.toStdString();   // no self-test list seen yet
+    EXPECT_TRUE(asked.message.contains(QStringLiteral("哮喘控制测试"))) << asked.message.toStdString();   // named by the server's list, none cached yet
     EXPECT_TRUE(asked.message.contains(QStringLiteral("得分：20"))) << asked.message.toStdString();
     EXPECT_EQ(asked.buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确认保存")}));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("取消")));

@@ -40,12 +40,14 @@
 #include "shell/contact/KQAddressBookHelper.h"
 #include "shell/launch/GuidanceView.h"
 #include "shell/launch/LaunchAdView.h"
+#include "discover/CommonWebViewController.h"
 #include "shell/patch/KQPatchCryptor.h"
 #include "shell/patch/KQPatchHelper.h"
 #include "ui/route/KQSchemeRoute.h"
 #include "shell/tabbar/MainTabBarViewController.h"
 
 #include <QImage>
+#include <QPushButton>
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -479,6 +481,29 @@ TEST_F(ShellApp, LaunchAdListIsCachedAndOnlyCachedPicturesShow) {
     EXPECT_EQ(server().received("GET /ks-api/splash/details").front().query.queryItemValue("md5Key"), "m3");
     runEventLoop(50);
     EXPECT_EQ(model::Store::rowCount<LaunchAdModel>(), 3);
+}
+
+// A launch advertisement's address comes from the server: its page asks before it stores anything.
+TEST_F(ShellApp, ALaunchAdOpensItsPageAsFromOutside) {
+    AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
+    MainTabBarViewController::sharedInstance();
+    platform::NavigationController* nav = MainTabBarViewController::displayedNavigationController();
+    ASSERT_TRUE(nav);
+    LaunchAdModel ad;
+    ad.imgUrl = QStringLiteral("http://127.0.0.1:1/a.png");
+    ad.htmlUrl = server().baseUrl() + QStringLiteral("/pages/bridge_demo.html");
+    ad.durationTime = 60;
+    auto* view = new LaunchAdView(ad, QRect(0, 0, 375, 667), platform::Window::shared()->widget());
+    view->show();
+    auto* action = view->findChild<QPushButton*>(QStringLiteral("launchAdAction"));
+    ASSERT_TRUE(action);
+    test::tap(action);
+    auto page = [&] { return qobject_cast<CommonWebViewController*>(nav->topViewController()); };
+    KS_TRY_VERIFY(page() != nullptr);
+    EXPECT_EQ(page()->webUrl(), ad.htmlUrl);
+    EXPECT_TRUE(page()->allowsBridge()) << "a platform page keeps its bridge";
+    EXPECT_TRUE(page()->openedFromOutside()) << "and asks before it stores";
+    nav->popToRootViewControllerAnimated(false);
 }
 
 TEST_F(ShellApp, ContactCardIsUpdatedNotDuplicated) {

@@ -8,6 +8,7 @@
 #include "platform/ui/screens/Window.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QPushButton>
 #include <QDeadlineTimer>
 #include <QGlyphRun>
@@ -115,8 +116,11 @@ AlertTexts currentAlertTexts() {
 }
 
 bool tapAlertButton(const QString& title) {
-    auto* alert = platform::AlertController::current();
+    QPointer<platform::AlertController> alert = platform::AlertController::current();
     if (!alert)
+        return false;
+    // A confirmation takes taps only once it has been up for a moment, as a reader's finger does.
+    if (!waitUntil([&] { return !alert || alert->takesTaps(); }) || !alert)
         return false;
     const int i = int(alert->buttonTitles().indexOf(title));
     QPushButton* b = i >= 0 ? alert->buttonAt(i) : nullptr;

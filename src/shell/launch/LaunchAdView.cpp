@@ -118,8 +118,8 @@ void LaunchAdView::paintEvent(QPaintEvent*) {
 void LaunchAdView::tapAd() {
     if (m_ad.htmlUrl.isEmpty())
         return;
-    // The app's own start-up page: opened by the app, not by a link from outside.
-    KQSchemeRoute::openWebPage(m_ad.htmlUrl, MainTabBarViewController::displayedNavigationController(), false);
+    // The advertisement's address is the server's, as a banner's is: its page asks before it stores.
+    KQSchemeRoute::openWebPage(m_ad.htmlUrl, MainTabBarViewController::displayedNavigationController(), true);
     hide();
     setParent(nullptr);
     deleteLater();

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -45,6 +47,8 @@ AlertController::~AlertController() {
 }
 
 int AlertController::addAction(const QString& title, ActionStyle style, Handler handler) {
+    if (m_tapGuardMs > 0 && m_shown)
+        return -1;
     m_actions.append({title, style, std::move(handler), true});
     if (m_card)
         buildButtons();
@@ -78,6 +82,8 @@ QLineEdit* AlertController::addTextField(const std::function<void(QLineEdit*)>& 
 QList<QLineEdit*> AlertController::textFields() const { return m_fields; }
 
 void AlertController::setMessage(const QString& message) {
+    if (m_tapGuardMs > 0 && m_shown)
+        return;
     m_message = message;
     if (m_messageLabel) {
         m_messageLabel->setText(message);
@@ -128,6 +134,8 @@ void AlertController::loadView() {
     lay->setSpacing(6);
     m_titleLabel = new QLabel(m_title, m_card);
     m_titleLabel->setObjectName(QStringLiteral("alertTitle"));
+    // An alert's texts often carry the server's words (a refusal's message, a record's name): never markup.
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setWordWrap(true);
     m_titleLabel->setFont(pixelFont(m_style == Style::Alert ? 17 : 13, m_style == Style::Alert));
@@ -135,6 +143,7 @@ void AlertController::loadView() {
     lay->addWidget(m_titleLabel);
     m_messageLabel = new QLabel(m_message, m_card);
     m_messageLabel->setObjectName(QStringLiteral("alertMessage"));
+    m_messageLabel->setTextFormat(Qt::PlainText);
     m_messageLabel->setAlignment(Qt::AlignCenter);
     m_messageLabel->setWordWrap(true);
     m_messageLabel->setFont(pixelFont(13));
@@ -251,7 +260,20 @@ bool AlertController::eventFilter(QObject* obj, QEvent* e) {
     return ViewController::eventFilter(obj, e);
 }
 
+void AlertController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    if (m_tapGuardMs <= 0 || m_armed)
+        return;
+    QPointer<AlertController> self(this);
+    QTimer::singleShot(m_tapGuardMs, this, [self] {
+        if (self)
+            self->m_armed = true;
+    });
+}
+
 void AlertController::choose(int index) {
+    if (!takesTaps())
+        return;
     if (m_chosen || index < 0 || index >= m_actions.size() || !m_actions[index].enabled)
         return;
     m_chosen = true;
@@ -278,7 +300,7 @@ bool AlertController::tapButton(const QString& title) {
 }
 
 bool AlertController::tapButtonAt(int index) {
-    if (m_chosen || index < 0 || index >= m_actions.size() || !m_actions[index].enabled)
+    if (!takesTaps() || m_chosen || index < 0 || index >= m_actions.size() || !m_actions[index].enabled)
         return false;
     choose(index);
     return true;
@@ -295,6 +317,7 @@ void AlertController::showFrom(ViewController* screen, bool animated) {
         return;
     screen->presentViewController(this, animated);
     if (presentingViewController()) {
+        m_shown = true;
         prune();
         visible().removeAll(this);
         visible().append(this);

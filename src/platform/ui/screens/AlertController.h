@@ -41,6 +41,12 @@ public:
     ActionStyle actionStyle(int index) const;
     // Called after any button's handler with the chosen index.
     void setCompletion(Handler completion) { m_completion = std::move(completion); }
+    // A confirmation that must be read before it is answered: a tap within `ms` of the alert's
+    // appearing is ignored (a finger already on its way, or an alert put up under it), and once
+    // shown its message and buttons stay as they are. Set before the alert is shown.
+    void setTapGuard(int ms) { m_tapGuardMs = ms; }
+    // Whether a tap on a button is taken now (always, for an alert without a tap guard).
+    bool takesTaps() const { return m_tapGuardMs <= 0 || m_armed; }
     // Action sheets: a tap on the dimmed area chooses the cancel action (when there is one).
     int cancelIndex() const;
 
@@ -69,6 +75,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
@@ -86,6 +93,9 @@ private:
     QList<Action> m_actions;
     Handler m_completion;
     bool m_chosen = false;
+    int m_tapGuardMs = 0;
+    bool m_shown = false;     // presented once: a guarded alert's content is fixed from then on
+    bool m_armed = false;     // the tap guard has passed since the alert appeared
     QWidget* m_dim = nullptr;
     QFrame* m_card = nullptr;
     QFrame* m_cancelCard = nullptr;
