@@ -94,7 +94,6 @@ TEST_F(WindowTapsRoad, HomeMessageBadgeShowsTheUnreadCountWhole) {
                 {QStringLiteral("content"), QStringLiteral("最近怎么样？")}};
     ASSERT_EQ(testsupport::debugPage(server(), QStringLiteral("doctor_write"), q)->result(), QStringLiteral("1"));
     ASSERT_TRUE(test::waitUntil([] { return MainTabBarViewController::sharedInstance()->homeBadge().toLongLong() >= 1; }));
-    const QString count = MainTabBarViewController::sharedInstance()->homeBadge();
     NimbHomeNavigationBar* bar = nullptr;
     for (auto* b : platform::Window::shared()->widget()->findChildren<NimbHomeNavigationBar*>())
         if (b->isVisible()) bar = b;
@@ -108,7 +107,9 @@ TEST_F(WindowTapsRoad, HomeMessageBadgeShowsTheUnreadCountWhole) {
         label = bubble ? bubble->findChild<platform::Label*>(QStringLiteral("kq_badgeLabel")) : nullptr;
         return label && label->text() == QString::number(bar->badgeCount()) && bar->badgeCount() >= 1;
     }));
-    EXPECT_EQ(label->text(), count) << "the home tab's badge and the bar's agree";
+    // (A later event may raise both counts meanwhile: they agree once it is in.)
+    EXPECT_TRUE(test::waitUntil([&] { return label->text() == MainTabBarViewController::sharedInstance()->homeBadge(); }))
+        << "the home tab's badge and the bar's agree";
     // Drawn whole: nothing of the badge is clipped away, and it lies inside the window.
     EXPECT_EQ(bubble->visibleRegion().boundingRect(), bubble->rect());
     EXPECT_GE(bubble->width(), 16);
