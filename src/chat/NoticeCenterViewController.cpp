@@ -306,7 +306,6 @@ void NoticeCenterViewController::viewDidLoad() {
     notify::observe<EventsReceived>(this, refresh);
     notify::observe<MessagesReceived>(this, refresh);
     notify::observe<MessageSent>(this, refresh);
-    notify::observe<EventListChanged>(this, refresh);
 
 }
 

@@ -224,7 +224,6 @@ void DiseaseSelfTestViewController::submitExamResult(const DiseaseTestResultMode
         [done](const SelfTestRewardRecord& reward) {
             const QString message = profile::selfTestRewardMessage(reward.coin, reward.exp);
             if (!message.isEmpty()) KQUtils::showTSMessageWithTitle(QStringLiteral("疾病自测任务奖励"), message, 0);
-            notify::post(SelfTestCompleted{});
             notify::post(HomeNeedsRefresh{});
             if (done) done(true);
         },

@@ -51,8 +51,7 @@ void RecordHistoryViewController::viewDidLoad() {
     m_table->show();
     m_header = new platform::RefreshHeader(m_table, [self] { if (self) self->refreshHeader(); });
     refreshTableView();
-    platform::NotificationCenter::defaultCenter().addObserver(this, refreshNotification(),
-        [self](const QString&, const QVariantMap&) { if (self) self->refreshTableView(); });
+    refreshNotification().observe(this, [self] { if (self) self->refreshTableView(); });
 }
 
 void RecordHistoryViewController::viewDidLayoutSubviews() {
