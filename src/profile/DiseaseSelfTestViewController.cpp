@@ -1,4 +1,5 @@
 #include "profile/DiseaseSelfTestViewController.h"
+#include "ui/buttons/KQBarButtons.h"
 
 #include "core/request/KQNetWorkApi.h"
 
@@ -108,7 +109,7 @@ DiseaseSelfTestViewController::DiseaseSelfTestViewController(bool header, bool f
 void DiseaseSelfTestViewController::viewDidLoad() {
     CommonTableViewController::viewDidLoad();
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
-    profile::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     tableView()->setObjectName(QStringLiteral("selfTestTable"));
     tableView()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     queryCachedData();

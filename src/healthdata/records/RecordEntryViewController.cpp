@@ -28,7 +28,7 @@ void RecordEntryViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), medicineui::pageGrey());
     setTitle(screenTitle());
     navigationItem()->setTitle(screenTitle());
-    medicineui::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     QPointer<RecordEntryViewController> self(this);
     m_right = new KQTitleBarButtonItem([self] { if (self) self->saveAction(); }, QStringLiteral("完成"), Qt::white, this);
     m_right->setEnabled(false);

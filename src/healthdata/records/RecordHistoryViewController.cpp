@@ -38,7 +38,7 @@ void RecordHistoryViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), medicineui::pageGrey());
     setTitle(screenTitle());
     navigationItem()->setTitle(screenTitle());
-    medicineui::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     QPointer<RecordHistoryViewController> self(this);
     navigationItem()->setRightBarButtonItem(
         new KQTitleBarButtonItem([self] { if (self) self->addAction(); }, QStringLiteral("添加"), Qt::white, this));
