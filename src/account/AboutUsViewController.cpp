@@ -22,7 +22,6 @@
 namespace {
 QColor aboutPageGrey() { return kqtheme::rgb(232, 236, 236); }
 
-using account::addBackButton;
 
 // A transparent button over a label: the label reacts to taps.
 platform::Button* makeTappable(platform::Label* label, std::function<void()> tapped) {
@@ -52,7 +51,7 @@ bool AboutUsViewController::showsBuildNumber() { return platform::bundle::flavou
 void AboutUsViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), aboutPageGrey());
     setTitle(QStringLiteral("关于我们"));
-    addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     setupInterface();
 }
 

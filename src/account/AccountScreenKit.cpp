@@ -76,13 +76,6 @@ platform::Label* makeNamedLabel(QWidget* parent, const QString& name, const QFon
     return l;
 }
 
-void addBackButton(platform::ViewController* screen) {
-    QPointer<platform::ViewController> self(screen);
-    screen->navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, screen, screen->navigationItem()));
-}
-
 void systemAlert(const QString& title) {
     platform::AlertController::showAlert(title, QString(), QStringLiteral("确定"), {});
 }

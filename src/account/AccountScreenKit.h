@@ -28,8 +28,6 @@ platform::Label* makeLabel(QWidget* parent, const QString& text, const QFont& fo
 // A label named `name` without text: the cells' value and name labels.
 platform::Label* makeNamedLabel(QWidget* parent, const QString& name, const QFont& font, const QColor& color,
                                 Qt::Alignment align = Qt::AlignLeft);
-// The house back button on the screen's navigation item: it pops the screen.
-void addBackButton(platform::ViewController* screen);
 // A system alert with the title alone and "确定".
 void systemAlert(const QString& title);
 // How birth dates are stored and sent.

@@ -22,7 +22,6 @@
 #include <QPointer>
 
 namespace {
-using account::addBackButton;
 } // namespace
 
 ManagePasswordViewController::ManagePasswordViewController(QObject* parent) : platform::ViewController(parent) {}
@@ -33,7 +32,7 @@ void ManagePasswordViewController::viewWillAppear(bool animated) {
 }
 
 void ManagePasswordViewController::viewDidLoad() {
-    addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     QWidget* v = view();
     platform::View::setBackgroundColor(v, account::pageBackground());
     m_table = new platform::TableView(v);

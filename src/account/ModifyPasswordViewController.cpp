@@ -20,7 +20,6 @@
 #include <QPointer>
 
 namespace {
-using account::addBackButton;
 
 QWidget* whiteBox(QWidget* parent, const QRectF& frame) {
     auto* box = new QWidget(parent);
@@ -84,7 +83,7 @@ void ModifyPasswordViewController::viewDidLoad() {
             });
         }
     }
-    addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     QPointer<ModifyPasswordViewController> self(this);
     navigationItem()->setRightBarButtonItem(
         new KQTitleBarButtonItem([self] { if (self) self->sureButton(); }, QStringLiteral("确定"), navigationItem()));

@@ -22,7 +22,6 @@
 namespace {
 QColor pageGrey() { return kqtheme::rgb(232, 236, 236); }
 
-using account::addBackButton;
 } // namespace
 
 // ---- menu row ----
@@ -58,7 +57,7 @@ MoreViewController::~MoreViewController() {
 
 void MoreViewController::viewDidLoad() {
     setTitle(QStringLiteral("更多"));
-    addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     platform::View::setBackgroundColor(view(), pageGrey());
     setupCells();
     m_table = new platform::TableView(platform::TableViewStyle::Plain, view());

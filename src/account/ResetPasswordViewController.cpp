@@ -20,7 +20,6 @@
 #include <QPointer>
 
 namespace {
-using account::addBackButton;
 } // namespace
 
 ResetPasswordViewController::ResetPasswordViewController(QObject* parent) : platform::ViewController(parent) {}
@@ -30,7 +29,7 @@ void ResetPasswordViewController::viewDidLoad() {
     const double w = kqtheme::screenWidth();
     setTitle(QStringLiteral("重设密码"));
     platform::View::setBackgroundColor(v, account::pageBackground());
-    addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     QPointer<ResetPasswordViewController> self(this);
     navigationItem()->setRightBarButtonItem(
         new KQTitleBarButtonItem([self] { if (self) self->submit(); }, QStringLiteral("完成"), navigationItem()));

@@ -31,10 +31,6 @@ struct EventsReceived {
     static constexpr const char* kName = "kNotificationTypeRecieveEvent";
     QList<KQEventModel> events;
 };
-// The list of conversations changed locally.
-struct EventListChanged {
-    static constexpr const char* kName = "kNotificationTypeRefreshEventList";
-};
 // The system messages changed (one was read or removed).
 struct SystemMessagesChanged {
     static constexpr const char* kName = "kNotificationRefreshSystemMessage";

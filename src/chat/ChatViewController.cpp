@@ -18,6 +18,7 @@
 #include "platform/foundation/Timer.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/Keyboard.h"
+#include "platform/ui/screens/KeyboardNotifications.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Gestures.h"
@@ -122,7 +123,6 @@ void ChatViewController::viewDidLoad() {
     layoutChat();
     refreshInputViewStatus();
 
-    auto& center = platform::NotificationCenter::defaultCenter();
     notify::observe<MessagesStored>(this, [self](const MessagesStored& n) {
         if (self) self->receiveNewMessage(n.messages);
     });
@@ -140,12 +140,12 @@ void ChatViewController::viewDidLoad() {
         if (self) self->recieveEventNotification(n.events);
     });
 
-    center.addObserver(this, platform::kKeyboardWillShowNotification, [self](const QString&, const QVariantMap& info) {
+    notify::observe<platform::KeyboardWillShow>(this, [self](const platform::KeyboardWillShow& keyboard) {
         if (!self) return;
-        self->m_animationDuration = info.value(QStringLiteral("duration")).toDouble();
-        self->inputViewPositionChanged(info.value(QStringLiteral("height"), 0.0).toDouble());
+        self->m_animationDuration = keyboard.duration;
+        self->inputViewPositionChanged(keyboard.height);
     });
-    center.addObserver(this, platform::kKeyboardWillHideNotification, [self](const QString&, const QVariantMap&) {
+    notify::observe<platform::KeyboardWillHide>(this, [self] {
         if (self) self->inputViewPositionChanged(0);
     });
 }

@@ -1,4 +1,5 @@
 #include "chat/KQMessageBubbleView.h"
+#include "ui/theme/KQTheme.h"
 
 #include "chat/voice/KQVoiceHelper.h"
 #include "core/storage/KQCacheHelper.h"
@@ -85,7 +86,7 @@ void KQMessageBubbleView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     if (m_bubbleImage.isNull()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(m_mine ? QColor(38, 177, 125) : QColor(255, 255, 255));
+        p.setBrush(m_mine ? kqtheme::appGreen() : QColor(255, 255, 255));
         p.drawRoundedRect(QRectF(rect()).adjusted(m_mine ? 0 : 6, 0, m_mine ? -6 : 0, 0), 6, 6);
         return;
     }

@@ -1,4 +1,5 @@
 #include "chat/NoticeCenterViewController.h"
+#include "ui/theme/KQTheme.h"
 
 #include "core/route/ChatRoutes.h"
 #include "chat/ChatStore.h"
@@ -207,7 +208,7 @@ void DoctorBacklogCell::markFinished(bool finished) {
     // A reused cell that shows the same look keeps its colours and border.
     if (m_look == int(finished)) return;
     m_look = int(finished);
-    static const QColor grey = rgb(204, 204, 204), green = rgb(38, 177, 125), dark = rgb(51, 51, 51), mid = rgb(153, 153, 153);
+    static const QColor grey = rgb(204, 204, 204), green = kqtheme::appGreen(), dark = rgb(51, 51, 51), mid = rgb(153, 153, 153);
     const QColor& tag = finished ? grey : green;
     setLabelColor(m_tag, tag);
     setLabelColor(m_title, finished ? grey : dark);
@@ -306,7 +307,6 @@ void NoticeCenterViewController::viewDidLoad() {
     notify::observe<EventsReceived>(this, refresh);
     notify::observe<MessagesReceived>(this, refresh);
     notify::observe<MessageSent>(this, refresh);
-    notify::observe<EventListChanged>(this, refresh);
 
 }
 

@@ -117,7 +117,7 @@ SystemMessageTableViewCell::SystemMessageTableViewCell(QWidget* parent)
         return b;
     };
     m_accept = makeButton("acceptButton", 0);
-    m_accept->setBackgroundColor(QColor(38, 177, 125));
+    m_accept->setBackgroundColor(kqtheme::appGreen());
     m_reject = makeButton("rejectButton", 1);
 }
 

@@ -6,7 +6,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQImageCache.h"
 #include "core/storage/KQImageLoader.h"
-#include "discover/DiscoverNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -100,7 +99,6 @@ QString KQShareModel::rewardText(qint64 coin, qint64 exp) {
 
 void KQShareModel::reportShare(platform::ShareClient::Platform target, const QString& link) {
     discover::service::share(channelName(target), link, [](const discover::service::ShareReward& reward) {
-            notify::post(ContentShared{reward.shareTimes});
             const QString text = rewardText(reward.ksCoin, reward.ksExp);
             if (!text.isEmpty()) KQShellUi::showSuccessMessage(QStringLiteral("分享奖励"), text);
         });

@@ -107,7 +107,9 @@ void DoctorDetailedViewController::viewWillDisappear(bool animated) {
 }
 
 void DoctorDetailedViewController::setupTopView() {
-    m_topView = new DoctorHeaderView(QColor(38, 177, 125), QColor(38, 177, 125, 204), view());
+    QColor translucentGreen = kqtheme::appGreen();
+    translucentGreen.setAlpha(204);
+    m_topView = new DoctorHeaderView(kqtheme::appGreen(), translucentGreen, view());
     QPointer<DoctorDetailedViewController> self(this);
     m_topView->backButton()->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->backAction(); });
     m_topView->shareButton()->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->shareAction(); });

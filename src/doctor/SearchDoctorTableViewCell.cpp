@@ -31,7 +31,7 @@ double fittedWidth(const QString& text, double within, const QFont& font) {
 }
 
 const QColor kBadgeOrange = QColor::fromRgbF(0.976f, 0.506f, 0.235f);
-const QColor kLevelColor = kqtheme::rgb(38, 177, 125);
+const QColor kLevelColor = kqtheme::appGreen();
 constexpr double kLevelTop = 95;
 constexpr double kLevelLeft = 85;
 } // namespace

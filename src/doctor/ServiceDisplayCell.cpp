@@ -26,7 +26,7 @@ struct TileSpec {
 
 const TileSpec kTiles[4] = {
     {2, "会员套餐", "serviceMemberGray", "serviceMember", "%.2f元起", QColor(255, 133, 1), QColor(255, 82, 2)},
-    {1, "问诊套餐", "serviceInquiryGray", "serviceInquiry", "%.2f元起", QColor(38, 177, 125), QColor(153, 153, 153)},
+    {1, "问诊套餐", "serviceInquiryGray", "serviceInquiry", "%.2f元起", kqtheme::appGreen(), QColor(153, 153, 153)},
     {4, "线下会诊", "serviceConsultationGray", "serviceConsultation", nullptr, QColor(64, 184, 245), QColor(153, 153, 153)},
     {5, "门诊加号", "serviceAddGray", "serviceAdd", "%.2f元", QColor(191, 109, 21), QColor(153, 153, 153)},
 };

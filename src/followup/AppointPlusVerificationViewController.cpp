@@ -37,7 +37,7 @@ void AppointPlusVerificationViewController::viewDidLoad() {
     up->setFont(ThemeFont::fontWithSize(24));
     up->setTextAlignment(Qt::AlignHCenter);
     up->setText(m_isSuccess ? QStringLiteral("验证成功!") : QStringLiteral("验证失败!"));
-    up->setTextColor(m_isSuccess ? kqtheme::rgb(38, 177, 125) : kqtheme::rgb(150, 128, 47));
+    up->setTextColor(m_isSuccess ? kqtheme::appGreen() : kqtheme::rgb(150, 128, 47));
     auto* down = new platform::Label(view());
     down->setObjectName(QStringLiteral("verificationDetail"));
     down->setFont(ThemeFont::fontWithSize(17));
@@ -50,7 +50,7 @@ void AppointPlusVerificationViewController::viewDidLoad() {
     sure->setObjectName(QStringLiteral("verificationButton"));
     sure->setBackgroundColor(Qt::white);
     sure->setTitleFont(ThemeFont::fontWithSize(17));
-    sure->setTitleColor(kqtheme::rgb(38, 177, 125));
+    sure->setTitleColor(kqtheme::appGreen());
     sure->setTitle(m_isSuccess ? QStringLiteral("完成") : QStringLiteral("确认"));
     QPointer<AppointPlusVerificationViewController> self(this);
     sure->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) {

@@ -38,7 +38,7 @@ platform::Label* historyLabel(QWidget* parent, const QColor& color, const QFont&
     return l;
 }
 
-QColor runningGreen() { return kqtheme::rgb(38, 177, 125); }
+QColor runningGreen() { return kqtheme::appGreen(); }
 QColor doneGrey() { return kqtheme::rgb(102, 102, 102); }
 } // namespace
 

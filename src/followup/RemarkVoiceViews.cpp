@@ -34,7 +34,7 @@ namespace {
 constexpr double kVoicePanelHeight = 235;
 constexpr int kVoiceWaveStepMs = 800 / 3;
 
-QColor voiceGreen() { return kqtheme::rgb(38, 177, 125); }
+QColor voiceGreen() { return kqtheme::appGreen(); }
 
 QByteArray cachedVoiceBytes(const QVariant& v) { return v.toByteArray(); }
 

@@ -53,7 +53,7 @@ void UseReadViewController::viewDidLoad() {
         auto* title = new platform::Label();
         title->setText(heading);
         title->setFont(ThemeFont::fontWithSize(15));
-        title->setTextColor(kqtheme::rgb(38, 177, 125));
+        title->setTextColor(kqtheme::appGreen());
         scroll->addSubview(title);
         title->setFrame(QRectF(40, headingY, 100, headingH));
         auto* box = new QWidget();

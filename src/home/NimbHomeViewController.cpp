@@ -88,7 +88,6 @@ void NimbHomeViewController::viewDidLoad() {
     notify::observe<HealthPlanPurchased>(this, [this] { purchaseHealthPlanSuccess(); });
     notify::observe<MessagesReceived>(this, [this] { refreshMessageBadgeView(); });
     notify::observe<EventsReceived>(this, [this] { refreshMessageBadgeView(); });
-    notify::observe<EventListChanged>(this, [this] { refreshMessageBadgeView(); });
     notify::observe<ApplicationBecameActive>(this, [this] { applicationDidBecomeActive(); });
 
     m_headerBgView = new QWidget(root);

@@ -16,6 +16,7 @@
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Keyboard.h"
+#include "platform/ui/screens/KeyboardNotifications.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
@@ -114,19 +115,18 @@ void InquiryFormViewController::viewWillAppear(bool animated) {
         platform::View::setFrame(view(), QRectF(f.x(), f.y(), f.width(), m_viewHeight));
     }
     queryUnreadMessageCount();
-    auto& center = platform::NotificationCenter::defaultCenter();
     QPointer<InquiryFormViewController> self(this);
-    center.addObserver(this, platform::kKeyboardWillShowNotification, [self](const QString&, const QVariantMap& info) {
-        if (self) self->keyboardWillShow(info);
+    notify::observe<platform::KeyboardWillShow>(this, [self](const platform::KeyboardWillShow& keyboard) {
+        if (self) self->keyboardWillShow(keyboard);
     });
-    center.addObserver(this, platform::kKeyboardDidShowNotification, [self](const QString&, const QVariantMap& info) {
-        if (self) self->keyboardDidShow(info);
+    notify::observe<platform::KeyboardDidShow>(this, [self](const platform::KeyboardDidShow& keyboard) {
+        if (self) self->keyboardDidShow(keyboard);
     });
-    center.addObserver(this, platform::kKeyboardWillHideNotification, [self](const QString&, const QVariantMap& info) {
-        if (self) self->keyboardWillHide(info);
+    notify::observe<platform::KeyboardWillHide>(this, [self](const platform::KeyboardWillHide& keyboard) {
+        if (self) self->keyboardWillHide(keyboard);
     });
-    center.addObserver(this, platform::kKeyboardDidHideNotification, [self](const QString&, const QVariantMap& info) {
-        if (self) self->keyboardDidHide(info);
+    notify::observe<platform::KeyboardDidHide>(this, [self](const platform::KeyboardDidHide& keyboard) {
+        if (self) self->keyboardDidHide(keyboard);
     });
 }
 
@@ -423,7 +423,7 @@ void InquiryFormViewController::moveSegmentView(double dy) {
     platform::View::setFrame(m_segmentView, QRectF(f.x(), f.y() + dy, f.width(), f.height() - dy));
 }
 
-void InquiryFormViewController::keyboardWillShow(const QVariantMap&) {
+void InquiryFormViewController::keyboardWillShow(const platform::KeyboardInfo&) {
     if (m_textViewEditing) return;
     m_textViewEditing = true;
     if (m_segmentView) m_segmentView->scrollView()->setScrollEnabled(false);
@@ -431,7 +431,7 @@ void InquiryFormViewController::keyboardWillShow(const QVariantMap&) {
     moveSegmentView(-44);
 }
 
-void InquiryFormViewController::keyboardDidShow(const QVariantMap&) {
+void InquiryFormViewController::keyboardDidShow(const platform::KeyboardInfo&) {
     if (m_table && m_textViewEditing && m_table->numberOfSections() > formSectionCount())
         m_table->scrollToRow({formSectionCount(), 0}, platform::TableViewScrollPosition::Top, false);
     m_canResign = true;
@@ -446,7 +446,7 @@ void InquiryFormViewController::keyboardDidShow(const QVariantMap&) {
     }
 }
 
-void InquiryFormViewController::keyboardWillHide(const QVariantMap&) {
+void InquiryFormViewController::keyboardWillHide(const platform::KeyboardInfo&) {
     if (!m_textViewEditing) return;
     m_textViewEditing = false;
     if (m_segmentView) {
@@ -461,7 +461,7 @@ void InquiryFormViewController::keyboardWillHide(const QVariantMap&) {
     moveSegmentView(44);
 }
 
-void InquiryFormViewController::keyboardDidHide(const QVariantMap&) { m_canResign = false; }
+void InquiryFormViewController::keyboardDidHide(const platform::KeyboardInfo&) { m_canResign = false; }
 
 void InquiryFormViewController::scrollViewDidScroll(platform::ScrollView& scroll) {
     if (&scroll != m_table || !m_textViewEditing || !m_canResign || !m_remarkCell) return;

@@ -7,6 +7,7 @@
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "followup/SubsequentVisitFormModel.h"
 #include "ui/navigation/KQSegmentView.h"
+#include "platform/ui/screens/KeyboardNotifications.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 
@@ -88,10 +89,10 @@ public:
     void setRemindView(QWidget* view, double gap);
 
     // Keyboard mode (the system's keyboard notifications).
-    void keyboardWillShow(const QVariantMap& userInfo);
-    void keyboardDidShow(const QVariantMap& userInfo);
-    void keyboardWillHide(const QVariantMap& userInfo);
-    void keyboardDidHide(const QVariantMap& userInfo);
+    void keyboardWillShow(const platform::KeyboardInfo& keyboard);
+    void keyboardDidShow(const platform::KeyboardInfo& keyboard);
+    void keyboardWillHide(const platform::KeyboardInfo& keyboard);
+    void keyboardDidHide(const platform::KeyboardInfo& keyboard);
 
     // ---- table ----
     int numberOfSections(platform::TableView&) override;

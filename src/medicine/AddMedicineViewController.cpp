@@ -1,4 +1,5 @@
 #include "medicine/AddMedicineViewController.h"
+#include "ui/buttons/KQBarButtons.h"
 
 #include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
@@ -68,7 +69,7 @@ void AddMedicineViewController::viewDidLoad() {
                                         : QStringLiteral("添加紧急用药");
     setTitle(title);
     navigationItem()->setTitle(title);
-    medicineui::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     setupInterface();
     m_table = formscaffold::addTable(view(), QStringLiteral("addMedicineTable"), this, this, 10);
     QPointer<AddMedicineViewController> self(this);

@@ -56,7 +56,7 @@ void DrugHistoryAddViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), medicineui::pageGrey());
     setTitle(QStringLiteral("添加服药情况"));
     navigationItem()->setTitle(QStringLiteral("添加服药情况"));
-    medicineui::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     QPointer<DrugHistoryAddViewController> self(this);
     if (m_canDelete) {
         m_selectDate = QDateTime::fromString(m_record.createTime, QStringLiteral("yyyy-MM-dd HH:mm"));

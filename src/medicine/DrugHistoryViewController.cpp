@@ -45,7 +45,7 @@ void DrugHistoryViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), medicineui::pageGrey());
     setTitle(QStringLiteral("服药情况"));
     navigationItem()->setTitle(QStringLiteral("服药情况"));
-    medicineui::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     QPointer<DrugHistoryViewController> self(this);
     navigationItem()->setRightBarButtonItem(
         new KQTitleBarButtonItem([self] { if (self) self->addAction(); }, QStringLiteral("添加"), Qt::white, this));

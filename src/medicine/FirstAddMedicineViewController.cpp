@@ -81,7 +81,7 @@ QList<HealthMedicinePlanCell*> FirstAddMedicineViewController::doseRows() const 
 
 void FirstAddMedicineViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), medicineui::pageGrey());
-    medicineui::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     QPointer<FirstAddMedicineViewController> self(this);
     if (!m_medicineId.isEmpty()) {
         navigationItem()->setRightBarButtonItem(

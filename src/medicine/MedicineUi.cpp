@@ -21,15 +21,6 @@
 
 namespace medicineui {
 
-void addBackButton(platform::ViewController* screen, bool toRoot) {
-    QPointer<platform::ViewController> self(screen);
-    screen->navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self, toRoot] {
-        if (!self || !self->navigationController()) return;
-        if (toRoot) self->navigationController()->popToRootViewControllerAnimated(true);
-        else self->navigationController()->popViewControllerAnimated(true);
-    }, screen, screen));
-}
-
 void popLater(platform::ViewController* screen, double seconds) {
     QPointer<platform::ViewController> self(screen);
     auto pop = [self] {

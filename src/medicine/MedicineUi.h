@@ -1,7 +1,8 @@
 #pragma once
-// Small pieces the medicine screens share: the house colours, the back button, popping a screen
-// and the form row lookup by its name text.
+// Small pieces the medicine screens share: the house colours, popping a screen and the form row
+// lookup by its name text.
 #include "platform/ui/screens/ViewController.h"
+#include "ui/theme/KQTheme.h"
 
 #include <QColor>
 #include <QList>
@@ -13,11 +14,9 @@ namespace platform { class TableViewCell; class Button; }
 
 namespace medicineui {
 
-inline QColor green() { return QColor(38, 177, 125); }
+inline QColor green() { return kqtheme::appGreen(); }
 inline QColor pageGrey() { return QColor(232, 236, 236); }
 
-// A back button that pops the screen (or, with toRoot, the whole stack to its root).
-void addBackButton(platform::ViewController* screen, bool toRoot = false);
 // Pops the screen from its stack, now or after a delay (nothing when it left meanwhile).
 void popLater(platform::ViewController* screen, double seconds = 0);
 // Ends editing in the view (closes the keyboard).

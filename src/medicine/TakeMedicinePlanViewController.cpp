@@ -1,4 +1,5 @@
 #include "medicine/TakeMedicinePlanViewController.h"
+#include "ui/buttons/KQBarButtons.h"
 
 #include "core/session/KQUtilsUser.h"
 #include "medicine/FirstAddMedicineViewController.h"
@@ -34,7 +35,7 @@ void TakeMedicinePlanViewController::viewDidLoad() {
     setTitle(QStringLiteral("用药设置"));
     navigationItem()->setTitle(QStringLiteral("用药设置"));
     platform::View::setBackgroundColor(view(), medicineui::pageGrey());
-    medicineui::addBackButton(this, m_fromHome);
+    KQBackBarButton::addBackButton(this, m_fromHome);
     m_table = formscaffold::addTable(view(), QStringLiteral("medicinePlanListTable"), this, this, 10);
     QPointer<TakeMedicinePlanViewController> self(this);
     m_bottom = formscaffold::addBottomBar(HealthBottomButtonView::withImageAndTitle(QStringLiteral("添加用药"), [self] { if (self) self->doneAction(); }, view()), QStringLiteral("addMedicineBar"));

@@ -1,4 +1,5 @@
 #include "medicine/TakeMedicineRecordViewController.h"
+#include "ui/buttons/KQBarButtons.h"
 
 #include "core/util/KQViewOwners.h"
 #include "medicine/AddMedicineViewController.h"
@@ -116,7 +117,7 @@ void TakeMedicineRecordViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), medicineui::pageGrey());
     QPointer<TakeMedicineRecordViewController> self(this);
     notify::observe<AccessTokenRenewed>(this, [self] { if (self) self->modifyAccessTokenSuccess(); });
-    medicineui::addBackButton(this, m_dailyId.isEmpty());
+    KQBackBarButton::addBackButton(this, m_dailyId.isEmpty());
     const QString title = m_dailyId.isEmpty() ? QStringLiteral("今日用药") : QStringLiteral("当日用药");
     setTitle(title);
     navigationItem()->setTitle(title);

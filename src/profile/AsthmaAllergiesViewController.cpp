@@ -48,7 +48,7 @@ QPointF AsthmaAllergiesViewController::chipOrigin(int i, double W) {
 void AsthmaAllergiesViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), kStepBackground);
     navigationItem()->setTitle(m_fromBasic ? QStringLiteral("过敏史") : QStringLiteral("过敏史(3/4)"));
-    profile::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     m_scroll = new platform::ScrollView(view());
     m_scroll->setObjectName(QStringLiteral("factorScroll"));
     QPointer<AsthmaAllergiesViewController> self(this);

@@ -42,7 +42,7 @@ platform::Button* AsthmaSmokeHistoryViewController::nextButton() const { return 
 void AsthmaSmokeHistoryViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), kStepBackground);
     navigationItem()->setTitle(m_fromBasic ? QStringLiteral("吸烟史") : QStringLiteral("吸烟史(2/4)"));
-    profile::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     QPointer<AsthmaSmokeHistoryViewController> self(this);
     auto makeSwitchRow = [&](const QString& title, int tag, platform::Switch*& sw) {
         auto* row = new profile::ProfileRow(title, view());

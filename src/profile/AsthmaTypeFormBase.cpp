@@ -1,4 +1,5 @@
 #include "profile/AsthmaTypeFormBase.h"
+#include "ui/buttons/KQBarButtons.h"
 
 #include "core/model/HealthActionModel.h"
 #include "core/session/KQUtilsUser.h"
@@ -38,7 +39,7 @@ void AsthmaTypeFormBase::setupInterface(const QStringList& questions, const QStr
                                         double extraBottom) {
     navigationItem()->setTitle(title);
     platform::View::setBackgroundColor(view(), kTypeBackground);
-    profile::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     m_extraBottom = extraBottom;
     m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
     m_table->setObjectName(QStringLiteral("questionTable"));

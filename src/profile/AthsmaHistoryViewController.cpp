@@ -54,7 +54,7 @@ void AthsmaHistoryViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), kStepBackground);
     navigationItem()->setTitle(m_fromBasic ? QStringLiteral("哮喘史") : QStringLiteral("哮喘史(1/4)"));
     if (m_fromBasic) {
-        profile::addBackButton(this);
+        KQBackBarButton::addBackButton(this);
     } else {
         // The wizard's first step is the root of a stack presented over the tabs: its back button
         // leaves the set-up (whatever was saved so far stays saved).

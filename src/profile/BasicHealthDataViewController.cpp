@@ -1,4 +1,5 @@
 #include "profile/BasicHealthDataViewController.h"
+#include "ui/buttons/KQBarButtons.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -66,7 +67,7 @@ void BasicHealthDataViewController::viewDidLoad() {
     CommonTableViewController::viewDidLoad();
     navigationItem()->setTitle(QStringLiteral("基本病史"));
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
-    profile::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     tableView()->setObjectName(QStringLiteral("basicHealthTable"));
     tableView()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     m_allergyCell = new platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("allergyCell"));

@@ -1,4 +1,5 @@
 #include "profile/ChildrenAsthmaResultViewController.h"
+#include "ui/buttons/KQBarButtons.h"
 
 #include "core/model/HealthActionModel.h"
 #include "core/session/KQUtilsUser.h"
@@ -39,7 +40,7 @@ ChildrenAsthmaResultViewController::ChildrenAsthmaResultViewController(QObject* 
 void ChildrenAsthmaResultViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), kTypeBackground);
     navigationItem()->setTitle(QStringLiteral("哮喘类型"));
-    profile::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     const QColor green(38, 177, 125);
     auto* line = typeLabel(view(), QStringLiteral("你孩子的哮喘类型是"), ThemeFont::fontWithSize(14), green, Qt::AlignHCenter);
     auto* circle = new platform::ImageView(view());

@@ -1,4 +1,5 @@
 #include "profile/DiseaseSelfTestViewController.h"
+#include "ui/buttons/KQBarButtons.h"
 
 #include "core/request/KQNetWorkApi.h"
 
@@ -108,7 +109,7 @@ DiseaseSelfTestViewController::DiseaseSelfTestViewController(bool header, bool f
 void DiseaseSelfTestViewController::viewDidLoad() {
     CommonTableViewController::viewDidLoad();
     platform::View::setBackgroundColor(view(), QColor(232, 236, 236));
-    profile::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     tableView()->setObjectName(QStringLiteral("selfTestTable"));
     tableView()->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     queryCachedData();
@@ -224,7 +225,6 @@ void DiseaseSelfTestViewController::submitExamResult(const DiseaseTestResultMode
         [done](const SelfTestRewardRecord& reward) {
             const QString message = profile::selfTestRewardMessage(reward.coin, reward.exp);
             if (!message.isEmpty()) KQUtils::showTSMessageWithTitle(QStringLiteral("疾病自测任务奖励"), message, 0);
-            notify::post(SelfTestCompleted{});
             notify::post(HomeNeedsRefresh{});
             if (done) done(true);
         },

@@ -1,4 +1,5 @@
 #include "profile/HealthProfileViewController.h"
+#include "ui/buttons/KQBarButtons.h"
 
 #include "core/route/AccountRoutes.h"
 #include "core/session/NimbUser.h"
@@ -98,7 +99,7 @@ platform::Button* HealthProfileViewController::addGridButton(const QString& titl
 
 void HealthProfileViewController::viewDidLoad() {
     navigationItem()->setTitle(QStringLiteral("我的档案"));
-    profile::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     m_scroll = new platform::ScrollView(view());
     m_scroll->setObjectName(QStringLiteral("hubScroll"));
     platform::View::setBackgroundColor(m_scroll, QColor(241, 243, 243));
@@ -126,7 +127,7 @@ void HealthProfileViewController::viewDidLoad() {
         auto* title = new platform::Label(m_scroll->contentView());
         title->setText(sections.at(s));
         title->setFont(ThemeFont::fontWithSize(15));
-        title->setTextColor(QColor(38, 177, 125));
+        title->setTextColor(kqtheme::appGreen());
         title->setFrame(QRectF(45, y + 12, W - 60, 44));
         title->show();
         y += 12 + 44;

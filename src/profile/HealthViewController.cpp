@@ -1,4 +1,5 @@
 #include "profile/HealthViewController.h"
+#include "ui/buttons/KQBarButtons.h"
 
 #include "core/route/AccountRoutes.h"
 #include "core/session/NimbUser.h"
@@ -35,7 +36,7 @@ HealthViewController::HealthViewController(QObject* parent) : platform::ViewCont
 
 void HealthViewController::viewDidLoad() {
     navigationItem()->setTitle(QStringLiteral("健康档案"));
-    profile::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     platform::View::setBackgroundColor(view(), kMenuBackground);
     m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
     m_table->setObjectName(QStringLiteral("healthMenuTable"));

@@ -1,4 +1,5 @@
 #include "profile/PastHistoryViewController.h"
+#include "ui/buttons/KQBarButtons.h"
 
 #include "core/route/AccountRoutes.h"
 #include "core/session/NimbUser.h"
@@ -36,7 +37,7 @@ PastHistoryViewController::PastHistoryViewController(QObject* parent) : platform
 
 void PastHistoryViewController::viewDidLoad() {
     navigationItem()->setTitle(QStringLiteral("过往历史"));
-    profile::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     platform::View::setBackgroundColor(view(), kMenuBackground);
     m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
     m_table->setObjectName(QStringLiteral("pastHistoryTable"));

@@ -4,7 +4,3 @@
 struct BasicHealthDataChanged {
     static constexpr const char* kName = "kNotificationRefreshBasicHealthData";
 };
-// A disease self-test was handed in.
-struct SelfTestCompleted {
-    static constexpr const char* kName = "kNotificationHealthCenterSelfTestComplete";
-};

@@ -16,11 +16,6 @@
 
 namespace profile {
 
-void addBackButton(platform::ViewController* screen) {
-    QPointer<platform::ViewController> self(screen);
-    screen->navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] { popScreen(self); }, screen, screen));
-}
-
 void popScreen(platform::ViewController* screen) {
     if (screen && screen->navigationController()) screen->navigationController()->popViewControllerAnimated(true);
 }

@@ -13,9 +13,7 @@
 
 namespace profile {
 
-
-// A back button that pops the screen.
-void addBackButton(platform::ViewController* screen);
+// Pops the screen from its stack.
 void popScreen(platform::ViewController* screen);
 
 // One white row, 40 high: the title at the left, a detail text or a number field at the right, and

@@ -74,7 +74,7 @@ UserHealthMultiHistoryAddViewController::UserHealthMultiHistoryAddViewController
 
 void UserHealthMultiHistoryAddViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), kHistoryBackground);
-    profile::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     const QString title = profile::sceneTitle(int(m_scence));
     if (!title.isEmpty()) navigationItem()->setTitle(title);
     QPointer<UserHealthMultiHistoryAddViewController> self(this);

@@ -29,7 +29,7 @@ UserHealthMultiHistoryViewController::UserHealthMultiHistoryViewController(QObje
 
 void UserHealthMultiHistoryViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), kHistoryBackground);
-    profile::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     const QString title = profile::sceneTitle(int(m_scence));
     if (!title.isEmpty()) navigationItem()->setTitle(title);
     QPointer<UserHealthMultiHistoryViewController> self(this);

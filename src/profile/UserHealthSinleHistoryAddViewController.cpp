@@ -31,7 +31,7 @@ UserHealthSinleHistoryAddViewController::UserHealthSinleHistoryAddViewController
 
 void UserHealthSinleHistoryAddViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), kHistoryBackground);
-    profile::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     const int scene = int(m_scence);
     const QString title = profile::singleChoiceTitle(scene);
     if (!title.isEmpty()) navigationItem()->setTitle(title);

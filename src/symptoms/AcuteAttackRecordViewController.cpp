@@ -43,7 +43,7 @@ void AcuteAttackRecordViewController::viewDidLoad() {
     QPointer<AcuteAttackRecordViewController> self(this);
     navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] { if (self) self->goBack(); }, this, this));
     m_strip = new QWidget(view());
-    platform::View::setBackgroundColor(m_strip, QColor(38, 177, 125));
+    platform::View::setBackgroundColor(m_strip, kqtheme::appGreen());
     loadSegmentControl();
     loadCachedData();
     queryData();
@@ -201,7 +201,7 @@ void AcuteAttackRecordViewController::setupCells() {
         button->setTitle(QStringLiteral("编辑"));
         button->setTitleColor(Qt::white);
         button->setTitleFont(ThemeFont::ThemeFont14());
-        button->setBackgroundColor(QColor(38, 177, 125));
+        button->setBackgroundColor(kqtheme::appGreen());
         KQUtils::applyCornerAndBorderToView(button, Qt::transparent);
         button->setFrame(QRectF(W - 15 - 60, (HealthMedicineCell::kHeight - 25) / 2, 60, 25));
         button->setActionBlock([self, r](platform::Button*) { if (self) self->editRecord(r); });

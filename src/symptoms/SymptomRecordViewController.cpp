@@ -1,10 +1,11 @@
 #include "symptoms/SymptomRecordViewController.h"
+#include "ui/theme/KQTheme.h"
 
 #include "symptoms/SymptomHistoryViewController.h"
 #include "symptoms/TodaySymptomViewController.h"
 
 SymptomRecordViewController::SymptomRecordViewController(QObject* parent)
-    : DayRecordContainerViewController({QStringLiteral("今日症状"), QStringLiteral("症状历史"), QColor(38, 177, 125),
+    : DayRecordContainerViewController({QStringLiteral("今日症状"), QStringLiteral("症状历史"), kqtheme::appGreen(),
                                         QColor(232, 236, 236), false, false, QStringLiteral("symptomSegment")},
                                        parent) {}
 

@@ -136,7 +136,7 @@ platform::TableViewCell* TodaySymptomViewController::editCell(const SymptomRecor
         b->setTitle(title);
         b->setTitleColor(Qt::white);
         b->setTitleFont(ThemeFont::ThemeFont12());
-        b->setBackgroundColor(QColor(38, 177, 125));
+        b->setBackgroundColor(kqtheme::appGreen());
         KQUtils::applyCornerAndBorderToView(b, Qt::transparent, 2.0f);
         b->setFrame(QRectF(W - rightInset - 45, 10, 45, 20));
         b->setActionBlock([action](platform::Button*) { action(); });

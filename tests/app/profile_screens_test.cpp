@@ -5,6 +5,7 @@
 #include "profile/profile_fixture.h"
 
 #include "core/model/HealthActionNotifications.h"
+#include "core/model/RecordNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "profile/ProfileNotifications.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -580,12 +581,12 @@ TEST_F(ProfileScreensTest, SelfTestPagesGetTheBridgeOnlyOnPlatformHosts) {
 // A result is stored once and its outcome is told only once it is known: an answer that is not the
 // API's is asked again under the same identifier while the write's time lasts, then the user is told
 // in the app's words and the caller hears "not stored"; the next try of the same entry names the
-// same result, and a success announces the reward and posts its notification.
+// same result, and a success announces the reward and asks the home to refresh.
 TEST_F(ProfileScreensTest, ResultIsStoredOnceAndItsOutcomeToldWhenKnown) {
     KQNetWorkApi::setTimeoutIntervalForTesting(1.0);
     int completions = 0;
     QObject observer;
-    notify::observe<SelfTestCompleted>(&observer, [&] { ++completions; });
+    notify::observe<HomeNeedsRefresh>(&observer, [&] { ++completions; });
     server().script(kResultPost, sandbox::Reply::raw("<html>busy</html>"));
     DiseaseTestResultModel result;
     result.selfExamInfoId = QStringLiteral("3");

@@ -6,6 +6,7 @@
 #include "chat/KQMessageInputView.h"
 #include "chat/voice/VoiceRecordDisplayView.h"
 #include "chat/ChatNotifications.h"
+#include "platform/ui/screens/KeyboardNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/Paths.h"
@@ -89,8 +90,7 @@ TEST_F(ChatScreenTest, TheBarMovesWithTheKeyboard) {
     chat->contentViewTouched();
     const int H = chat->view()->height();
     platform::Animation::setInstant(false);
-    platform::NotificationCenter::defaultCenter().post(platform::kKeyboardWillShowNotification,
-                                                       QVariantMap{{"height", 216.0}, {"duration", 0.25}});
+    notify::post(platform::KeyboardWillShow{{216.0, 0.25, QRectF(0, H - 216, 375, 216)}});
     EXPECT_EQ(chat->inputViewPositionHeight(), 216);
     EXPECT_LT(chat->inputViewShownRaise(), 216) << "it moves, it does not jump";
     QList<int> runs;
@@ -98,7 +98,7 @@ TEST_F(ChatScreenTest, TheBarMovesWithTheKeyboard) {
     EXPECT_TRUE(runs.contains(250)) << runs.size();
     EXPECT_TRUE(waitUntil([&] { return chat->messageInputView()->geometry().bottom() + 1 == H - 216; }));
     EXPECT_EQ(chat->contentView()->geometry().bottom() + 1, chat->messageInputView()->y());
-    platform::NotificationCenter::defaultCenter().post(platform::kKeyboardWillHideNotification, {});
+    notify::post(platform::KeyboardWillHide{});
     EXPECT_TRUE(waitUntil([&] { return chat->messageInputView()->geometry().bottom() + 1 == H; }));
     platform::Animation::setInstant(true);
 }

@@ -1,5 +1,7 @@
 // Push deliveries: each kind's effect, the vibration throttle, malformed payloads, and the local
 // push client's outlet end to end.
+#include "platform/foundation/Notify.h"
+#include "platform/services/ServiceNotifications.h"
 #include "messages_fixture.h"
 
 #include "chat/KQMessageCenterManager.h"
@@ -85,9 +87,8 @@ TEST_F(EventsPushTest, TheLocalPushClientPollsTheOutletAndADoctorsMessageArrives
     ASSERT_TRUE(pulled.wait());
 
     QObject receiver;
-    platform::NotificationCenter::defaultCenter().addObserver(
-        &receiver, QString::fromLatin1(platform::kPushDidReceiveMessage),
-        [](const QString&, const QVariantMap& m) { KQMessageCenterManager::receiveSocketMessage(m); });
+    notify::observe<platform::PushMessageReceived>(
+        &receiver, [](const platform::PushMessageReceived& n) { KQMessageCenterManager::receiveSocketMessage(n.message); });
     EXPECT_FALSE(platform::PushOutlet::shared().start(QStringLiteral("http://192.0.2.1/ks-api/push/outlet"), &client))
         << "only this machine's server is polled";
     ASSERT_TRUE(platform::PushOutlet::shared().start(server().baseUrl() + QStringLiteral("/ks-api/push/outlet"), &client, 0.2));

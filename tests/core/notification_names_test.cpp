@@ -1,6 +1,6 @@
 // Notifications are declared once, typed, in a *Notifications.h header of the layer that owns them;
-// every poster and observer names the declaration, never the text. Nothing is called or subscribed
-// by a method's name.
+// every poster and observer names the declaration, never the text, and no name is kept in a
+// constant of its own. Nothing is called or subscribed by a method's name.
 #include "support/SourceTree.h"
 #include "platform/foundation/Paths.h"
 
@@ -80,14 +80,83 @@ TEST(NotificationNames, EachIsDeclaredOnceAndNamedNowhereElse) {
         }
     }
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+
+    // A name kept in a constant of its own ("inline constexpr const char* kFooNotification = ...",
+    // "static constexpr ... k...", "inline const QString k... = QStringLiteral(...)") outside the
+    // declaring headers: a notification spelled as a plain string.
+    static const QRegularExpression kConstant(QStringLiteral(
+        R"re(\b(?:constexpr|const)\b[^;={}()]*?\b(k\w+)\s*=\s*(?:QStringLiteral\s*\(\s*|QLatin1String\s*\(\s*)?"([^"\\\n]*)")re"));
+    QStringList constants;
+    for (const SourceFile& f : files) {
+        if (isDeclaringHeader(f.path) || f.path == kThisFile) continue;
+        for (auto m = kConstant.globalMatch(f.text); m.hasNext();) {
+            const auto match = m.next();
+            const QString name = match.captured(1), value = match.captured(2);
+            if (name.contains(QLatin1String("Notification")) || value.endsWith(QLatin1String("Notification")) ||
+                names.contains(value))
+                constants << f.path + QStringLiteral(": ") + name + QStringLiteral(" = \"") + value + QLatin1Char('"');
+        }
+    }
+    EXPECT_TRUE(constants.isEmpty()) << constants.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(NotificationNames, PostedAndObservedOnlyThroughTheirDeclarations) {
+    // The program posts and observes through notify::post / notify::observe, which name the
+    // declaration; the notification centre itself is used directly only to stop observing.
+    const QList<SourceFile> files = sources({QStringLiteral("src")});
+    ASSERT_GT(files.size(), 100) << "the source tree was not found at " << sourceDir().toStdString();
+    static const QRegularExpression kDirect(QStringLiteral(R"re(defaultCenter\s*\(\s*\)(?!\s*\.\s*removeObserver\s*\())re"));
+    QStringList found;
+    for (const SourceFile& f : files) {
+        if (f.path.startsWith(QLatin1String("src/platform/foundation/NotificationCenter.")) ||
+            f.path == QLatin1String("src/platform/foundation/Notify.h"))
+            continue;
+        for (auto m = kDirect.globalMatch(f.text); m.hasNext();) {
+            const auto match = m.next();
+            const qsizetype line = f.text.left(match.capturedStart()).count(QLatin1Char('\n')) + 1;
+            found << QStringLiteral("%1:%2").arg(f.path).arg(line);
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << "posted or observed by a plain name:\n" << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(NotificationNames, EachIsPostedAndObservedByTheProgram) {
+    // A notification nobody posts leaves its observers waiting for nothing; one nobody observes is
+    // sent for nothing. Either is removed, not kept.
+    const QList<SourceFile> files = sources({QStringLiteral("src")});
+    ASSERT_GT(files.size(), 100) << "the source tree was not found at " << sourceDir().toStdString();
+    static const QRegularExpression kStruct(QStringLiteral(
+        R"re(struct\s+(\w+)\s*(?::[^{]*)?\{\s*static\s+constexpr\s+const\s+char\s*\*\s*kName\b)re"));
+    QStringList declared;
+    QString code;
+    for (const SourceFile& f : files) {
+        if (isDeclaringHeader(f.path)) {
+            for (auto m = kStruct.globalMatch(f.text); m.hasNext();) declared << m.next().captured(1);
+        } else {
+            code += f.text;
+        }
+    }
+    ASSERT_GT(declared.size(), 20);
+    QStringList unposted, unobserved;
+    for (const QString& name : declared) {
+        const QString n = QRegularExpression::escape(name), scope = QStringLiteral(R"re((?:\w+::)*)re");
+        // notify::post(Name{...}), or a handle that posts and observes it (HistoryChangedNotification::of<Name>).
+        const QRegularExpression posted(QStringLiteral(R"re(\bpost\s*\(\s*%1%2\s*\{|\bof\s*<\s*%1%2\s*>)re").arg(scope, n));
+        const QRegularExpression observed(QStringLiteral(R"re(\b(?:observe|of)\s*<\s*%1%2\s*>)re").arg(scope, n));
+        if (!posted.match(code).hasMatch()) unposted << name;
+        if (!observed.match(code).hasMatch()) unobserved << name;
+    }
+    EXPECT_TRUE(unposted.isEmpty()) << "posted by nothing: " << unposted.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(unobserved.isEmpty()) << "observed by nothing: " << unobserved.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST(NotificationNames, NothingIsCalledOrSubscribedByAMethodsName) {
     const QList<SourceFile> files = sources({QStringLiteral("src")});
     ASSERT_GT(files.size(), 100) << "the source tree was not found at " << sourceDir().toStdString();
-    // invokeMethod(object, "name", ...), the string-based connect, and looking a method up by name.
+    // invokeMethod(object, "name", ...), the string-based connect, and looking a method up by name
+    // (by its index, or by walking the methods of a meta-object and calling the one of that name).
     static const QRegularExpression kByName(QStringLiteral(
-        R"re(invokeMethod\s*\([^,;()]*(?:\([^()]*\))?[^,;()]*,\s*"|\bSIGNAL\s*\(|\bSLOT\s*\(|metaObject\(\)\s*->\s*indexOf(?:Method|Signal|Slot)\s*\()re"));
+        R"re(invokeMethod\s*\([^,;()]*(?:\([^()]*\))?[^,;()]*,\s*"|\bSIGNAL\s*\(|\bSLOT\s*\(|metaObject\(\)\s*->\s*indexOf(?:Method|Signal|Slot)\s*\(|\bQMetaMethod\b|\bmethodCount\s*\()re"));
     QStringList found;
     for (const SourceFile& f : files) {
         for (auto m = kByName.globalMatch(f.text); m.hasNext();) {

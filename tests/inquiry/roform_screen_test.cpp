@@ -11,6 +11,7 @@
 #include "inquiry/InquiryFormViewController.h"
 #include "inquiry/InquiryResultViewController.h"
 #include "inquiry/InquiryStatusBanner.h"
+#include "platform/ui/screens/KeyboardNotifications.h"
 #include "platform/ui/views/Label.h"
 #include "chat/ChatNotifications.h"
 #include "platform/foundation/Notify.h"
@@ -235,28 +236,27 @@ TEST_F(RoFormScreenTest, KeyboardModeAddsOneSpacerSectionAndTakesItAway) {
     screen->setSegmentView(pager);
     const QRectF before = platform::View::frame(pager);
 
-    auto& center = platform::NotificationCenter::defaultCenter();
-    const QVariantMap info{{"UIKeyboardAnimationDurationUserInfoKey", 0.25}};
-    center.post(platform::kKeyboardWillShowNotification, info);
-    center.post(platform::kKeyboardWillShowNotification, info);
+    const platform::KeyboardInfo info{0, 0.25, {}};
+    notify::post(platform::KeyboardWillShow{info});
+    notify::post(platform::KeyboardWillShow{info});
     EXPECT_EQ(table->numberOfSections(), sections + 1) << "two will-shows, one spacer";
     EXPECT_EQ(table->numberOfRowsInSection(sections), 1);
     EXPECT_DOUBLE_EQ(table->rectForRow({sections, 0}).height(), InquiryFormViewController::spacerRowHeight());
     EXPECT_FALSE(pager->scrollView()->isScrollEnabled());
     EXPECT_EQ(platform::View::frame(pager), before.adjusted(0, -44, 0, 0));
 
-    center.post(platform::kKeyboardDidShowNotification, info);
+    notify::post(platform::KeyboardDidShow{info});
     EXPECT_TRUE(screen->canResignFirstResponsder());
     EXPECT_EQ(screen->remarkCell(), nullptr) << "the read-only form has no remark row to close";
     screen->scrollViewDidScroll(*table);   // nothing to resign, nothing happens
 
-    center.post(platform::kKeyboardWillHideNotification, info);
-    center.post(platform::kKeyboardWillHideNotification, info);
+    notify::post(platform::KeyboardWillHide{info});
+    notify::post(platform::KeyboardWillHide{info});
     EXPECT_EQ(table->numberOfSections(), sections);
     EXPECT_EQ(table->contentInset(), platform::EdgeInsets());
     EXPECT_TRUE(pager->scrollView()->isScrollEnabled());
     EXPECT_EQ(platform::View::frame(pager), before) << "a second will-hide changes nothing";
-    center.post(platform::kKeyboardDidHideNotification, info);
+    notify::post(platform::KeyboardDidHide{info});
     EXPECT_FALSE(screen->canResignFirstResponsder());
     delete container;
 }
@@ -303,11 +303,10 @@ TEST_F(RoFormScreenTest, EmbeddedFormReportsTheStateAndRetitlesItsContainer) {
     KS_TRY_VERIFY(container->chatVc()->isChatFinished()) << "an ended inquiry closes the conversation's input";
 
     // The keyboard's will-hide names the container after the doctor again.
-    auto& center = platform::NotificationCenter::defaultCenter();
     container->setTitle(QString());
-    center.post(platform::kKeyboardWillShowNotification, {});
+    notify::post(platform::KeyboardWillShow{});
     EXPECT_TRUE(form->textViewEditing());
-    center.post(platform::kKeyboardWillHideNotification, {});
+    notify::post(platform::KeyboardWillHide{});
     EXPECT_EQ(container->title(), "王医生 咨询");
 }
 

@@ -54,6 +54,18 @@ TEST(FoundationCFormat, RoundsAndFormatsLikeC) {
     EXPECT_EQ(cformat("%s and %d", "x"), "x and ");   // a missing argument prints nothing
     EXPECT_EQ(cformat("%n%d", 1, 2), "2");             // %n writes nothing anywhere
     EXPECT_EQ(cformat("100%"), "100%");
+
+    // Where printf libraries differ from C, C's text.
+    const struct { const char* fmt; platform::CArg arg; const char* want; } edges[] = {
+        {"[%.0d]", 0, "[]"},           {"[%3.0d]", 0, "[   ]"},      {"[%+.0d]", 0, "[+]"},
+        {"[%#.0o]", 0u, "[0]"},        {"[%-3.0x]", 0u, "[   ]"},    {"[%.0d]", 5, "[5]"},
+        {"[%+u]", 7u, "[7]"},          {"[% x]", 255u, "[ff]"},      {"[%#x]", 255u, "[0xff]"},
+        {"[%6s]", "张三", "[张三]"},    {"[%8@]", "张三", "[  张三]"}, {"[%-4.2s]", "abc", "[ab  ]"},
+        {"[%3c]", 65, "[  A]"},        {"[%-2c]", "xy", "[x ]"},     {"[%5.1f]", -0.05, "[ -0.1]"},
+        {"[%e]", 1234.5, "[1.234500e+03]"},                          {"[%g]", 1e-5, "[1e-05]"},
+    };
+    for (const auto& c : edges)
+        EXPECT_EQ(platform::cformatArgs(c.fmt, {c.arg}), QString::fromUtf8(c.want)) << c.fmt;
 }
 
 TEST(FoundationCFormat, DecimalPointIgnoresTheProcessLocale) {
@@ -61,7 +73,10 @@ TEST(FoundationCFormat, DecimalPointIgnoresTheProcessLocale) {
     const std::string saved = before ? before : "C";
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
         GTEST_SKIP() << "no comma locale installed";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
     EXPECT_EQ(cformat("%.1f", 2.25), "2.2");
+    EXPECT_EQ(cformat("%.2f元 %g", 1234.5, 0.5), QString::fromUtf8("1234.50元 0.5"));
+    EXPECT_EQ(cformat("%@", 2.5), "2.5");   // a number where text is asked for
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 

@@ -1,3 +1,5 @@
+#include "platform/foundation/Notify.h"
+#include "platform/services/ServiceNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/Reachability.h"
@@ -125,9 +127,7 @@ TEST(FoundationReachability, ForcedChangesArePostedOnce) {
     auto& reach = Reachability::shared();
     QObject owner;
     QList<int> posted;
-    platform::NotificationCenter::defaultCenter().addObserver(
-        &owner, platform::kReachabilityDidChangeNotification,
-        [&](const QString&, const QVariantMap& info) { posted << info.value("status", -9).toInt(); });
+    notify::observe<platform::ReachabilityChanged>(&owner, [&](const platform::ReachabilityChanged& n) { posted << n.status; });
     QSignalSpy spy(&reach, &Reachability::statusChanged);
 
     reach.setStatusForTesting(Reachability::ReachableViaWiFi);

@@ -2,6 +2,8 @@
 // the animation switch.
 #include "support/UiHelpers.h"
 
+#include "platform/foundation/Notify.h"
+#include "platform/ui/screens/KeyboardNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/Animation.h"
@@ -225,46 +227,50 @@ TEST_F(FeedbackTest, KeyboardNotificationsFollowTextFocus) {
     ASSERT_TRUE(test::waitUntil([button] { return button->hasFocus(); }));
 
     QStringList posted;
-    QVariantMap lastInfo;
+    platform::KeyboardInfo lastInfo;
     QObject owner;
-    for (const QString& name : {platform::kKeyboardWillShowNotification, platform::kKeyboardDidShowNotification,
-                                platform::kKeyboardWillHideNotification, platform::kKeyboardDidHideNotification})
-        platform::NotificationCenter::defaultCenter().addObserver(&owner, name, [&](const QString& n, const QVariantMap& info) {
-            posted.append(n);
+    auto record = [&](const char* name) {
+        return [&posted, &lastInfo, name](const platform::KeyboardInfo& info) {
+            posted.append(QString::fromLatin1(name));
             lastInfo = info;
-        });
+        };
+    };
+    notify::observe<platform::KeyboardWillShow>(&owner, record("willShow"));
+    notify::observe<platform::KeyboardDidShow>(&owner, record("didShow"));
+    notify::observe<platform::KeyboardWillHide>(&owner, record("willHide"));
+    notify::observe<platform::KeyboardDidHide>(&owner, record("didHide"));
 
     // This machine shows no on-screen keyboard: editing begins, and nothing of the window is covered.
     first->setFocus(Qt::MouseFocusReason);
-    EXPECT_TRUE(test::waitUntil([&] { return posted.contains(platform::kKeyboardDidShowNotification); }));
-    EXPECT_EQ(posted, (QStringList{platform::kKeyboardWillShowNotification, platform::kKeyboardDidShowNotification}));
-    EXPECT_DOUBLE_EQ(lastInfo.value("height").toDouble(), 0.0);
-    EXPECT_DOUBLE_EQ(lastInfo.value("duration").toDouble(), 0.25);
-    EXPECT_EQ(lastInfo.value("UIKeyboardFrameEndUserInfoKey").toRectF(), QRectF(0, 667, 375, 0));
+    EXPECT_TRUE(test::waitUntil([&] { return posted.contains("didShow"); }));
+    EXPECT_EQ(posted, (QStringList{"willShow", "didShow"}));
+    EXPECT_DOUBLE_EQ(lastInfo.height, 0.0);
+    EXPECT_DOUBLE_EQ(lastInfo.duration, 0.25);
+    EXPECT_EQ(lastInfo.frameEnd, QRectF(0, 667, 375, 0));
     EXPECT_TRUE(platform::KeyboardObserver::isVisible());
     EXPECT_DOUBLE_EQ(platform::KeyboardObserver::height(), 0.0);
 
     // Where a keyboard shows on the screen, the notifications tell what it covers.
     platform::KeyboardObserver::setSimulatedHeight(216);
     button->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(test::waitUntil([&] { return posted.contains(platform::kKeyboardDidHideNotification); }));
+    ASSERT_TRUE(test::waitUntil([&] { return posted.contains("didHide"); }));
     posted.clear();
     first->setFocus(Qt::MouseFocusReason);
-    EXPECT_TRUE(test::waitUntil([&] { return posted.contains(platform::kKeyboardDidShowNotification); }));
+    EXPECT_TRUE(test::waitUntil([&] { return posted.contains("didShow"); }));
     platform::KeyboardObserver::setSimulatedHeight(-1);
-    EXPECT_DOUBLE_EQ(lastInfo.value("height").toDouble(), 216.0);
-    EXPECT_EQ(lastInfo.value("UIKeyboardFrameEndUserInfoKey").toRectF(), QRectF(0, 667 - 216, 375, 216));
+    EXPECT_DOUBLE_EQ(lastInfo.height, 216.0);
+    EXPECT_EQ(lastInfo.frameEnd, QRectF(0, 667 - 216, 375, 216));
 
     // Moving between text fields keeps the keyboard up.
     posted.clear();
     second->setFocus(Qt::TabFocusReason);
     test::processEvents();
-    EXPECT_FALSE(posted.contains(platform::kKeyboardWillHideNotification));
+    EXPECT_FALSE(posted.contains("willHide"));
 
     posted.clear();
     platform::endEditing(screen->view());
-    EXPECT_TRUE(test::waitUntil([&] { return posted.contains(platform::kKeyboardDidHideNotification); }));
-    EXPECT_EQ(posted, (QStringList{platform::kKeyboardWillHideNotification, platform::kKeyboardDidHideNotification}));
+    EXPECT_TRUE(test::waitUntil([&] { return posted.contains("didHide"); }));
+    EXPECT_EQ(posted, (QStringList{"willHide", "didHide"}));
     EXPECT_FALSE(platform::KeyboardObserver::isVisible());
 
     // Focus on something that is not a text input shows no keyboard.

@@ -28,14 +28,11 @@ public:
     int m_count = 0;
     DispatchTestDoctor* m_doctor = nullptr;
     QString m_calls;
-    QPointF m_point{5, 5};
 
     Q_INVOKABLE void loadPage(int page, double scale, bool flag, const QString& text) {
         m_calls += QStringLiteral("load:%1,%2,%3,%4;").arg(page).arg(scale).arg(flag).arg(text);
     }
-    Q_INVOKABLE void moveTo(QPointF p, int n) { m_point = p; m_calls += QStringLiteral("move:%1;").arg(n); }
     Q_INVOKABLE void deleteEverything() { m_calls += QStringLiteral("deleted;"); }
-    Q_INVOKABLE int twice(int n) const { return 2 * n; }
 };
 
 class DispatchTestOther : public platform::ViewController {
@@ -52,7 +49,6 @@ protected:
         platform::ScreenRegistry::shared().registerScreen("DispatchTestOther", [] { return new DispatchTestOther; });
         CKDispatcherCenter::ScreenEntry entry;
         entry.properties = {"doctorId", "count", "doctor", "missingGetter"};
-        entry.methods = {"loadPage", "moveTo", "twice"};
         entry.classMethods.insert("screenWithId", [](const QJsonArray& args) -> QObject* {
             auto* s = new DispatchTestScreen;
             s->m_doctorId = args.at(0).toString();
@@ -95,7 +91,7 @@ TEST_F(Dispatcher, TextAndObjectDescriptionsBuildTheSameScreen) {
     for (DispatchTestScreen* s : {a, b}) {
         EXPECT_EQ(s->m_doctorId, "D42");
         EXPECT_EQ(s->m_count, 7);
-        EXPECT_EQ(s->m_calls, "load:3,1.5,1,hi;");
+        EXPECT_EQ(s->m_calls, "") << "a method of the screen is not called by its name";
     }
     EXPECT_EQ(CKDispatcherCenter::ckProperty(a).value("propertyName").toString(), "count");
 }
@@ -118,7 +114,7 @@ TEST_F(Dispatcher, OnlyTheAllowListIsReachable) {
     EXPECT_TRUE(s->m_internalToken.isEmpty());
     EXPECT_TRUE(s->objectName().isEmpty());
     EXPECT_EQ(s->m_doctorId, "D1");
-    EXPECT_EQ(s->m_calls, "");   // not in the screen's methods
+    EXPECT_EQ(s->m_calls, "");
     EXPECT_FALSE(s->property("missingGetter").isValid());
 
     // Methods of QObject itself are not reachable either.
@@ -167,16 +163,7 @@ TEST_F(Dispatcher, ClassMethodsGiveAScreenOrNothing) {
               nullptr);
 }
 
-TEST_F(Dispatcher, ArgumentsConvertByKind) {
-    DispatchTestScreen screen;
-    // A struct argument stays zero; the others convert from plain values (text read as a number).
-    CKDispatcherCenter::invoke(&screen, "moveTo", QJsonArray{QJsonObject{{"x", 3}}, "12abc"});
-    EXPECT_EQ(screen.m_point, QPointF(0, 0));
-    EXPECT_EQ(screen.m_calls, "move:12;");
-    EXPECT_EQ(CKDispatcherCenter::invoke(&screen, "twice", QJsonArray{21}).toInt(), 42);
-    // Missing arguments are zero; unknown methods give nothing.
-    EXPECT_EQ(CKDispatcherCenter::invoke(&screen, "twice", QJsonArray{}).toInt(), 0);
-    EXPECT_FALSE(CKDispatcherCenter::invoke(&screen, "nothingLikeThis", QJsonArray{}).isValid());
+TEST_F(Dispatcher, KindsOfTypes) {
     EXPECT_EQ(CKDispatcherCenter::kindForType(QMetaType::fromType<QRectF>()), CKDispatcherCenter::KindRect);
     EXPECT_EQ(CKDispatcherCenter::kindForType(QMetaType::fromType<qint64>()), CKDispatcherCenter::KindLong);
     EXPECT_EQ(CKDispatcherCenter::kindForType(QMetaType::fromType<void>()), CKDispatcherCenter::KindVoid);

@@ -1,5 +1,7 @@
 // One program per home and the hand-over of later starts: the home's lock decides who runs, the
 // socket lies in a folder only the user enters, and both ends refuse a peer that is another user.
+#include "platform/foundation/Notify.h"
+#include "platform/services/ServiceNotifications.h"
 #include "support/AppFixture.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -93,9 +95,8 @@ class InstanceChannel : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        platform::NotificationCenter::defaultCenter().addObserver(
-            &m_observer, QString::fromLatin1(platform::kPushDidReceiveMessage),
-            [this](const QString&, const QVariantMap& m) { received << m.value("type").toString(); });
+        notify::observe<platform::PushMessageReceived>(
+            &m_observer, [this](const platform::PushMessageReceived& n) { received << n.message.value("type").toString(); });
     }
     void TearDown() override {
         KQInstanceChannel::holdRequests(false);

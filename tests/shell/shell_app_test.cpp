@@ -1,3 +1,4 @@
+#include "platform/services/ServiceNotifications.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "support/AppFixture.h"
 
@@ -706,8 +707,8 @@ TEST_F(ShellApp, LaterStartsHandTheirRequestsToTheRunningProgram) {
     // What reaches the message centre: the push client's custom messages the configuration hands on.
     QStringList received;
     QObject listener;
-    platform::NotificationCenter::defaultCenter().addObserver(&listener, QString::fromLatin1(platform::kPushDidReceiveMessage),
-                                                              [&](const QString&, const QVariantMap& m) { received << m.value("type").toString(); });
+    notify::observe<platform::PushMessageReceived>(
+        &listener, [&](const platform::PushMessageReceived& n) { received << n.message.value("type").toString(); });
     AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
     for (GuidanceView* g : guides())
         g->skipAction();
@@ -766,8 +767,8 @@ TEST_F(ShellApp, LaterStartsHandTheirRequestsToTheRunningProgram) {
 TEST_F(ShellApp, TheHandOverIsAnsweredWhileTheMainLoopIsBusy) {
     QStringList received;
     QObject observer;
-    platform::NotificationCenter::defaultCenter().addObserver(&observer, QString::fromLatin1(platform::kPushDidReceiveMessage),
-                                                              [&](const QString&, const QVariantMap& m) { received << m.value("type").toString(); });
+    notify::observe<platform::PushMessageReceived>(
+        &observer, [&](const platform::PushMessageReceived& n) { received << n.message.value("type").toString(); });
     AppDelegate::sharedInstance().applicationDidFinishLaunchingWithOptions({});
     const QJsonObject custom{{"push", QJsonObject{{"type", "event"}}}};
 

@@ -304,9 +304,17 @@ TEST_F(ControlsTest, SmallLabelsAndCells) {
     EXPECT_TRUE(test::tap(&theme));
     EXPECT_EQ(taps, 1);
 
-    EXPECT_EQ(KQSingletonLabel::sharedInstance(), KQSingletonLabel::sharedInstance());
-    EXPECT_GT(KQSingletonLabel::sizeOfText("a b c d e f g h", platform::Font::system(14), 20).height(),
-              KQSingletonLabel::sizeOfText("a", platform::Font::system(14), 20).height());
+    // The one measuring label: a text wraps within the width, a larger font measures larger, and a
+    // measurement does not depend on what was measured before it.
+    const QFont small = platform::Font::system(14), large = platform::Font::system(30);
+    const QSizeF one = KQSingletonLabel::sizeOfText("a", small, 20);
+    const QSizeF wrapped = KQSingletonLabel::sizeOfText("a b c d e f g h", small, 20);
+    EXPECT_GE(wrapped.height(), 3 * one.height());
+    EXPECT_LE(wrapped.width(), 20);
+    EXPECT_GT(KQSingletonLabel::sizeOfText("a", large, 20).height(), 1.5 * one.height());
+    KQSingletonLabel::sizeOfText("a b c d e f g h i j k l", large, 300);
+    EXPECT_EQ(KQSingletonLabel::sizeOfText("a", small, 20), one);
+    EXPECT_FALSE(KQSingletonLabel::sharedInstance()->isVisible());
 
     std::unique_ptr<platform::TextField> field(KQUIFactory::mobileTextField());
     EXPECT_EQ(field->keyboardType(), platform::KeyboardType::PhonePad);

@@ -144,13 +144,6 @@ TEST_F(AlertWidgets, BaseCellDrawsWhiteTopAndGreyBottomLines) {
 // ---- KQAlertView ----------------------------------------------------------------------------------
 
 TEST_F(AlertWidgets, StackedAlertsHideTheOneBelowAndBringItBack) {
-    QStringList shown;
-    QObject owner;
-    platform::NotificationCenter::defaultCenter().addObserver(
-        &owner, KQAlertView::kWillShowNotification, [&](const QString&, const QVariantMap& info) {
-            auto* a = qobject_cast<KQAlertView*>(info.value("object").value<QObject*>());
-            shown << (a ? a->title() : QString("?"));
-        });
     platform::Window* appWindow = platform::Window::keyWindow();
     int aTaps = 0, bTaps = 0;
     KQAlertView* a = KQAlertView::showOneButtonWithTitle("A", "first", 0, "知道了", [&] { ++aTaps; });
@@ -169,7 +162,7 @@ TEST_F(AlertWidgets, StackedAlertsHideTheOneBelowAndBringItBack) {
     EXPECT_EQ(b->alertButtons().at(0)->titleColor(), kqtheme::midText());
     EXPECT_EQ(b->alertButtons().at(1)->titleColor(), kqtheme::rgb(235, 97, 0));
 
-    // The null placeholder only closes; A comes back and is announced again.
+    // The null placeholder only closes; A comes back.
     ASSERT_TRUE(test::tap(b->alertButtons().at(0)));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(b.isNull());
@@ -177,7 +170,6 @@ TEST_F(AlertWidgets, StackedAlertsHideTheOneBelowAndBringItBack) {
     EXPECT_EQ(single.alertStack(), QList<KQAlertView*>{a});
     EXPECT_NE(a->vc(), nullptr);
     EXPECT_TRUE(a->isAlertReady());
-    EXPECT_EQ(shown, (QStringList{"A", "B", "A"}));
 
     // Cover taps do nothing on alerts made by the class methods.
     ASSERT_TRUE(test::tap(a->vc()->coverView()));

@@ -4,7 +4,6 @@
 #include "core/upload/KQOssHelper.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -318,11 +317,9 @@ KQHospitalManager& KQHospitalManager::sharedInstance() {
 }
 
 KQHospitalManager::KQHospitalManager() {
-    platform::NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kMemoryWarningNotification),
-                                                              [this](const QString&, const QVariantMap&) { handleMemoryWarning(); });
     platform::dispatch::async_background([this] { loaded(); });
 }
-KQHospitalManager::~KQHospitalManager() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+KQHospitalManager::~KQHospitalManager() = default;
 
 bool KQHospitalManager::isLoaded() const {
     std::lock_guard<std::mutex> g(m_lock);

@@ -7,8 +7,6 @@
 #include <mutex>
 #include <optional>
 
-inline constexpr const char* kMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
-
 // The cached hospital list: provinces, their cities and the hospitals of a city. Queries run on a
 // background thread and call their block there; nullopt stands for "nil".
 class KQHospitalManager : public QObject {
@@ -20,6 +18,8 @@ public:
     void cityList(const QString& province, std::function<void(std::optional<QStringList>)> block);
     void hospitalList(const QString& city, std::function<void(std::optional<QList<HospitalModel>>)> block);
     qint64 hospitalVersion();
+    // Drops the cached list (the next query reads the file again). Nothing on this platform warns of
+    // low memory, so nothing calls it on its own.
     void handleMemoryWarning();
     bool isLoaded() const;
 

@@ -147,11 +147,5 @@ void HealthActionModel::queryAsthmaIndex() {
                                     KQWebHost::queryUserHomePartialDataUrl(), QStringLiteral("获取哮喘指数"));
     api->setRequestMethod(QRNRequestMethodGet);
     api->requestWithSuccessBlock(
-        [](const QJsonValue& data) {
-            const QJsonValue index = data.toObject().value(QStringLiteral("asthmaIndex"));
-            if (index.isUndefined() || index.isNull()) return;
-            notify::post(AsthmaIndexQueried{index});
-
-        },
-        [](const QJsonValue&) {});
+        [](const QJsonValue&) {}, [](const QJsonValue&) {});
 }

@@ -59,7 +59,8 @@ struct HealthActionModel {
     // Sends a ready body (success first, at once).
     static void uploadSubmitAction(const QJsonObject& body, SuccessBlock success, FailureBlock failure,
                                    AcceptedBlock accepted = nullptr, FinishedBlock finished = nullptr);
-    // Asks the server for the user's asthma index again (posted as AsthmaIndexQueried).
+    // Asks the server for the user's asthma index again after an action; no screen shows that
+    // answer, so nothing is posted.
     static void queryAsthmaIndex();
 };
 Q_DECLARE_METATYPE(HealthActionModel)

@@ -1,13 +1,7 @@
 #pragma once
 #include "core/model/HealthActionModel.h"
 
-#include <QJsonValue>
 
-// The server answered the user's asthma index again.
-struct AsthmaIndexQueried {
-    static constexpr const char* kName = "kNotificationQueryAsthmaIndexSuccess";
-    QJsonValue asthmaIndex;
-};
 // A screen reported a task action itself.
 struct HealthActionExecuted {
     static constexpr const char* kName = "kNotificationHealthCenterActionDidExecute";

@@ -4,4 +4,4 @@
 
 BloodPressureViewController::BloodPressureViewController(QObject* parent)
     : VitalSignHistoryViewController({healthrecords::BloodPressure, QStringLiteral("血压"),
-        QString::fromLatin1(healthrecords::kRefreshBloodPressureHistory), [] { return new BloodPressAddViewController(); }}, parent) {}
+        HistoryChangedNotification::of<BloodPressureHistoryChanged>(), [] { return new BloodPressAddViewController(); }}, parent) {}

@@ -4,4 +4,4 @@
 
 BreathingViewController::BreathingViewController(QObject* parent)
     : VitalSignHistoryViewController({healthrecords::Breathing, QStringLiteral("呼吸次数"),
-        QString::fromLatin1(healthrecords::kRefreshBreathingHistory), [] { return new BreathingAddViewController(); }}, parent) {}
+        HistoryChangedNotification::of<BreathingHistoryChanged>(), [] { return new BreathingAddViewController(); }}, parent) {}

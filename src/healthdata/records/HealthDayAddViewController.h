@@ -39,7 +39,7 @@ public:
 protected:
     qint64 saveCode() const override { return m_scence; }
     QString screenTitle() const override;
-    QString refreshNotification() const override { return QString::fromLatin1(healthrecords::kRefreshFoodHistory); }
+    HistoryChangedNotification refreshNotification() const override { return HistoryChangedNotification::of<FoodHistoryChanged>(); }
     void prepareSave() override;
 
 private:

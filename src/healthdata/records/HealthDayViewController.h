@@ -13,7 +13,7 @@ public:
 
 protected:
     QString screenTitle() const override;
-    QString refreshNotification() const override { return QString::fromLatin1(healthrecords::kRefreshFoodHistory); }
+    HistoryChangedNotification refreshNotification() const override { return HistoryChangedNotification::of<FoodHistoryChanged>(); }
     platform::TableViewCell* recordCell(platform::TableView& table, const std::shared_ptr<ViewNode>& node) override;
     double recordHeight(const ViewNode* node) const override;
     platform::ViewController* entryScreen(const UserHealthModel* record) const override;

@@ -4,4 +4,4 @@
 
 HeartRateViewController::HeartRateViewController(QObject* parent)
     : VitalSignHistoryViewController({healthrecords::HeartRate, QStringLiteral("心率"),
-        QString::fromLatin1(healthrecords::kRefreshHeartRateHistory), [] { return new HeartRateAddViewController(); }}, parent) {}
+        HistoryChangedNotification::of<HeartRateHistoryChanged>(), [] { return new HeartRateAddViewController(); }}, parent) {}

@@ -6,7 +6,7 @@
 #include "healthdata/HealthdataService.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "healthdata/HealthdataNotifications.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
@@ -28,7 +28,7 @@ void RecordEntryViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), medicineui::pageGrey());
     setTitle(screenTitle());
     navigationItem()->setTitle(screenTitle());
-    medicineui::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     QPointer<RecordEntryViewController> self(this);
     m_right = new KQTitleBarButtonItem([self] { if (self) self->saveAction(); }, QStringLiteral("完成"), Qt::white, this);
     m_right->setEnabled(false);
@@ -110,11 +110,11 @@ void RecordEntryViewController::send(bool remove) {
     setSending(true);
     const QJsonObject params = healthrecords::changeParams(m_record, saveCode(), remove, m_selectDate, m_memberId);
     QPointer<RecordEntryViewController> self(this);
-    const QString name = refreshNotification();
+    const HistoryChangedNotification changed = refreshNotification();
     healthdata::service::modifyUserHealth(params,
-        [self, name]() {
+        [self, changed]() {
             if (self) medicineui::popLater(self);
-            platform::NotificationCenter::defaultCenter().post(name);
+            if (changed.post) changed.post();
         },
         [self](const QJsonValue& reply) {
             // A lost answer is said as it is: the record may be stored, and sending it again is safe.

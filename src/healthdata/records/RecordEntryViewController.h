@@ -1,4 +1,5 @@
 #pragma once
+#include "healthdata/HealthdataNotifications.h"
 #include "core/request/KQEntry.h"
 // What the record entry screens share: the record being entered or changed, its time row and date
 // sheet, "完成" (enabled when complete, or after the first change of an existing record),
@@ -54,7 +55,7 @@ protected:
     // The kind's save code, the screen's title, the notification of its history.
     virtual qint64 saveCode() const = 0;
     virtual QString screenTitle() const = 0;
-    virtual QString refreshNotification() const = 0;
+    virtual HistoryChangedNotification refreshNotification() const = 0;
     virtual QFont deleteButtonFont() const;
     // Copies what is typed into the record before a save.
     virtual void prepareSave() {}

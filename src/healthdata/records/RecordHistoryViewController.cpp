@@ -38,7 +38,7 @@ void RecordHistoryViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), medicineui::pageGrey());
     setTitle(screenTitle());
     navigationItem()->setTitle(screenTitle());
-    medicineui::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     QPointer<RecordHistoryViewController> self(this);
     navigationItem()->setRightBarButtonItem(
         new KQTitleBarButtonItem([self] { if (self) self->addAction(); }, QStringLiteral("添加"), Qt::white, this));
@@ -51,8 +51,7 @@ void RecordHistoryViewController::viewDidLoad() {
     m_table->show();
     m_header = new platform::RefreshHeader(m_table, [self] { if (self) self->refreshHeader(); });
     refreshTableView();
-    platform::NotificationCenter::defaultCenter().addObserver(this, refreshNotification(),
-        [self](const QString&, const QVariantMap&) { if (self) self->refreshTableView(); });
+    refreshNotification().observe(this, [self] { if (self) self->refreshTableView(); });
 }
 
 void RecordHistoryViewController::viewDidLayoutSubviews() {

@@ -2,6 +2,7 @@
 // The record histories' common screen: one query of the kind's records, the year > day > record
 // tree shown fully expanded, pull to refresh, an "添加" button, a record row that opens the kind's
 // entry screen, and a refresh when the entry screen posts the kind's notification.
+#include "healthdata/HealthdataNotifications.h"
 #include "healthdata/records/UserHealthModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/RefreshControls.h"
@@ -66,7 +67,7 @@ protected:
     void viewDidLayoutSubviews() override;
 
     virtual QString screenTitle() const = 0;
-    virtual QString refreshNotification() const = 0;
+    virtual HistoryChangedNotification refreshNotification() const = 0;
     // The record row of a node (reuse "level2cell") and its height.
     virtual platform::TableViewCell* recordCell(platform::TableView& table, const std::shared_ptr<ViewNode>& node) = 0;
     virtual double recordHeight(const ViewNode* node) const = 0;

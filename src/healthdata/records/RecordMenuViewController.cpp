@@ -1,4 +1,5 @@
 #include "healthdata/records/RecordMenuViewController.h"
+#include "ui/buttons/KQBarButtons.h"
 
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -16,7 +17,7 @@ void RecordMenuViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), medicineui::pageGrey());
     setTitle(m_title);
     navigationItem()->setTitle(m_title);
-    medicineui::addBackButton(this);
+    KQBackBarButton::addBackButton(this);
     m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
     m_table->setObjectName(QStringLiteral("recordMenuTable"));
     m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);

@@ -9,7 +9,7 @@
 #include "healthdata/HealthdataService.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "healthdata/HealthdataNotifications.h"
 #include "platform/services/PhotoPicker.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -326,7 +326,7 @@ void UserHealthImageAddViewController::setSending(bool sending) {
 
 void UserHealthImageAddViewController::backAction() {
     if (navigationController()) navigationController()->popViewControllerAnimated(true);
-    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(healthrecords::kRefreshHealthImageHistory));
+    notify::post(HealthImageHistoryChanged{});
 }
 
 void UserHealthImageAddViewController::finishAction() {

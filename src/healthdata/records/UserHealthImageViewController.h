@@ -43,7 +43,7 @@ public:
 
 protected:
     QString screenTitle() const override { return titleForType(m_type); }
-    QString refreshNotification() const override { return QString::fromLatin1(healthrecords::kRefreshHealthImageHistory); }
+    HistoryChangedNotification refreshNotification() const override { return HistoryChangedNotification::of<HealthImageHistoryChanged>(); }
     platform::TableViewCell* recordCell(platform::TableView& table, const std::shared_ptr<ViewNode>& node) override;
     double recordHeight(const ViewNode* node) const override;
     platform::ViewController* entryScreen(const UserHealthModel* record) const override;

@@ -83,13 +83,6 @@ inline constexpr qint64 imageQueryCode(qint64 imageKind) { return ImageBase + im
 // The code as the server takes it: decimal text.
 QString scenceText(qint64 code);
 
-// Notifications of the entry screens.
-inline constexpr const char* kRefreshBloodPressureHistory = "RefreshBloodPressureHistory";
-inline constexpr const char* kRefreshHeartRateHistory = "RefreshHeartRateHistory";
-inline constexpr const char* kRefreshBreathingHistory = "RefreshBreathingHistory";
-inline constexpr const char* kRefreshFoodHistory = "RefreshFoodHistory";
-inline constexpr const char* kRefreshHealthImageHistory = "RefreshHealthImageHistory";
-
 inline constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm";
 
 // Sets year, date and time from createTime; false when createTime is empty or unreadable.

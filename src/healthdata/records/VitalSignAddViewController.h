@@ -22,7 +22,7 @@ public:
         qint64 scence = 0;
         QString title;
         QList<ValueRow> rows;
-        QString notification;
+        HistoryChangedNotification notification;
         bool systemFontDelete = false;
     };
 
@@ -42,7 +42,7 @@ public:
 protected:
     qint64 saveCode() const override { return m_kind.scence; }
     QString screenTitle() const override { return m_kind.title; }
-    QString refreshNotification() const override { return m_kind.notification; }
+    HistoryChangedNotification refreshNotification() const override { return m_kind.notification; }
     QFont deleteButtonFont() const override;
     // A reading has been taken: the sheet offers no moment (and so no year) after now.
     QDateTime latestDate() const override;

@@ -81,7 +81,7 @@ public:
     struct Kind {
         qint64 scence = 0;
         QString title;
-        QString notification;
+        HistoryChangedNotification notification;
         std::function<VitalSignAddViewController*()> makeEntry;
     };
     VitalSignHistoryViewController(Kind kind, QObject* parent);
@@ -89,7 +89,7 @@ public:
 
 protected:
     QString screenTitle() const override { return m_kind.title; }
-    QString refreshNotification() const override { return m_kind.notification; }
+    HistoryChangedNotification refreshNotification() const override { return m_kind.notification; }
     platform::TableViewCell* recordCell(platform::TableView& table, const std::shared_ptr<ViewNode>& node) override;
     double recordHeight(const ViewNode*) const override { return 80; }
     platform::ViewController* entryScreen(const UserHealthModel* record) const override;

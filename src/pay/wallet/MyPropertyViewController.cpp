@@ -1,4 +1,5 @@
 #include "pay/wallet/MyPropertyViewController.h"
+#include "ui/theme/KQTheme.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
@@ -43,7 +44,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, kqtheme::rgb(38, 177, 125));
+        g.setColorAt(0, kqtheme::appGreen());
         g.setColorAt(1, QColor::fromRgbF(0.545f, 0.906f, 0.843f));
         p.fillRect(rect(), g);
     }

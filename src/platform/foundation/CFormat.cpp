@@ -1,11 +1,11 @@
 #include "platform/foundation/CFormat.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
+#include <fmt/printf.h>
 #include <limits>
-#include <locale.h>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -47,11 +47,7 @@ QByteArray CArg::asText() const {
     switch (m_kind) {
     case Kind::Signed: return QByteArray::number(m_signed);
     case Kind::Unsigned: return QByteArray::number(m_unsigned);
-    case Kind::Floating: {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%g", m_double);
-        return QByteArray(buf);
-    }
+    case Kind::Floating: return QByteArray::fromStdString(fmt::sprintf("%g", m_double));
     case Kind::Text: return m_text;
     }
     return {};
@@ -59,38 +55,28 @@ QByteArray CArg::asText() const {
 
 namespace {
 
-// snprintf under the "C" numeric locale, whatever the process set (a QCoreApplication sets the
-// user's locale, which may write "0,5").
-class CNumericLocale {
-public:
-    CNumericLocale() {
-        static locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-        if (c)
-            m_old = uselocale(c);
-    }
-    ~CNumericLocale() {
-        if (m_old)
-            uselocale(m_old);
-    }
-    CNumericLocale(const CNumericLocale&) = delete;
-    CNumericLocale& operator=(const CNumericLocale&) = delete;
-private:
-    locale_t m_old = static_cast<locale_t>(nullptr);
-};
+// The numbers are written by fmt's printf, which rounds as the C library does and always writes
+// '.', whatever the process locale. Where C and fmt part ways, the C behaviour is kept here:
+// - a zero with precision 0 has no digits ("%.0d" -> "", "%#.0o" -> "0");
+// - '+' and ' ' do nothing for unsigned conversions;
+// - "%5s" pads and "%.2s" cuts by bytes, as C does, not by display width.
+void appendPadded(QByteArray& out, const QByteArray& text, int width, bool leftAlign) {
+    const qsizetype fill = width > text.size() ? width - text.size() : 0;
+    if (!leftAlign)
+        out.append(fill, ' ');
+    out.append(text);
+    if (leftAlign)
+        out.append(fill, ' ');
+}
 
 template <typename T>
 void appendFormatted(QByteArray& out, const QByteArray& spec, T value) {
-    char buf[512];
-    int n = std::snprintf(buf, sizeof buf, spec.constData(), value);
-    if (n < 0)
-        return;
-    if (static_cast<size_t>(n) < sizeof buf) {
-        out.append(buf, n);
-        return;
+    try {
+        const std::string text = fmt::sprintf(std::string_view(spec.constData(), spec.size()), value);
+        out.append(text.data(), static_cast<qsizetype>(text.size()));
+    } catch (const std::exception&) {
+        out.append(spec);   // a spec fmt refuses is written as it was given
     }
-    std::vector<char> big(static_cast<size_t>(n) + 1);
-    std::snprintf(big.data(), big.size(), spec.constData(), value);
-    out.append(big.data(), n);
 }
 
 bool isFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\''; }
@@ -108,7 +94,6 @@ QString cformatArgs(const char* fmt, std::initializer_list<CArg> argList) {
     size_t next = 0;
     auto take = [&]() -> const CArg* { return next < args.size() ? &args[next++] : nullptr; };
 
-    CNumericLocale cLocale;
     QByteArray out;
     const char* p = fmt;
     while (*p) {
@@ -168,6 +153,7 @@ QString cformatArgs(const char* fmt, std::initializer_list<CArg> argList) {
         }
         ++p;
 
+        const bool leftAlign = flags.contains('-');
         QByteArray spec = "%" + flags;
         if (width >= 0)
             spec += QByteArray::number(width);
@@ -178,8 +164,13 @@ QString cformatArgs(const char* fmt, std::initializer_list<CArg> argList) {
         case 'd':
         case 'i': {
             const CArg* a = take();
-            if (a)
-                appendFormatted(out, spec + "lld", a->asSigned());
+            if (!a)
+                break;
+            const long long v = a->asSigned();
+            if (v == 0 && precision == 0)
+                appendPadded(out, flags.contains('+') ? "+" : flags.contains(' ') ? " " : "", width, leftAlign);
+            else
+                appendFormatted(out, spec + "d", v);
             break;
         }
         case 'u':
@@ -187,8 +178,19 @@ QString cformatArgs(const char* fmt, std::initializer_list<CArg> argList) {
         case 'X':
         case 'o': {
             const CArg* a = take();
-            if (a)
-                appendFormatted(out, spec + "ll" + conv, a->asUnsigned());
+            if (!a)
+                break;
+            const unsigned long long v = a->asUnsigned();
+            if (v == 0 && precision == 0) {
+                appendPadded(out, conv == 'o' && flags.contains('#') ? "0" : "", width, leftAlign);
+            } else {
+                QByteArray unsignedSpec = "%" + QByteArray(flags).replace('+', "").replace(' ', "");
+                if (width >= 0)
+                    unsignedSpec += QByteArray::number(width);
+                if (precision >= 0)
+                    unsignedSpec += "." + QByteArray::number(precision);
+                appendFormatted(out, unsignedSpec + conv, v);
+            }
             break;
         }
         case 'f':
@@ -207,10 +209,10 @@ QString cformatArgs(const char* fmt, std::initializer_list<CArg> argList) {
         case 'c': {
             const CArg* a = take();
             if (a) {
-                if (a->kind() == CArg::Kind::Text)
-                    appendFormatted(out, spec + "s", a->asText().left(1).constData());
-                else
-                    appendFormatted(out, spec + "c", static_cast<int>(a->asSigned()));
+                const QByteArray c = a->kind() == CArg::Kind::Text
+                                         ? a->asText().left(1)
+                                         : QByteArray(1, static_cast<char>(a->asSigned()));
+                appendPadded(out, c, width, leftAlign);
             }
             break;
         }
@@ -218,15 +220,20 @@ QString cformatArgs(const char* fmt, std::initializer_list<CArg> argList) {
         case '@': {
             const CArg* a = take();
             if (a) {
-                const QByteArray text = a->asText();
-                appendFormatted(out, spec + "s", text.constData());
+                QByteArray text = a->asText();
+                const qsizetype nul = text.indexOf('\0');   // C stops at the first NUL
+                if (nul >= 0)
+                    text.truncate(nul);
+                if (precision >= 0)
+                    text.truncate(precision);
+                appendPadded(out, text, width, leftAlign);
             }
             break;
         }
         case 'p': {
             const CArg* a = take();
             if (a)
-                appendFormatted(out, "%#llx", a->asUnsigned());
+                appendFormatted(out, "%#x", a->asUnsigned());
             break;
         }
         case 'n':

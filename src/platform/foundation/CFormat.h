@@ -10,7 +10,8 @@ namespace platform {
 // Formatting with C printf semantics, for texts given as printf formats ("%.0f", "%.1f", "%ld").
 // Numbers round as the C library does (half to even on the binary value: 0.125 -> "0.12",
 // 2.5 -> "2"), which Qt's own number formatting does not. The decimal point is always '.',
-// whatever the process locale.
+// whatever the process locale. The numbers are written by fmt's printf; its one departure from
+// C that is left as it is: "%#.Ng" writes one zero more after an integral value ("37.0", not "37.").
 //
 // The format is read conversion by conversion and every argument is converted to what its
 // conversion asks for, so a mismatch ("%ld" with an int, "%.1f" with an integer) still prints

@@ -1,7 +1,8 @@
 #include "platform/services/Reachability.h"
 
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
+#include "platform/services/ServiceNotifications.h"
 
 #include <QCoreApplication>
 #include <QNetworkInformation>
@@ -99,8 +100,7 @@ void Reachability::apply(Status s) {
         return;
     m_status = s;
     emit statusChanged(int(s));
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(kReachabilityDidChangeNotification),
-                                             {{QStringLiteral("status"), int(s)}});
+    notify::post(ReachabilityChanged{int(s)});
 }
 
 } // namespace platform

@@ -32,6 +32,4 @@ private:
     bool m_forced = false;
 };
 
-inline constexpr const char* kReachabilityDidChangeNotification = "com.kestova.networking.reachability.change";
-
 } // namespace platform

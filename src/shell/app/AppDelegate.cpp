@@ -11,7 +11,6 @@
 #include "home/NimbHomeNavigationBar.h"
 #include "home/NimbHomeViewController.h"
 #include "platform/foundation/Dispatch.h"
-#include "discover/DiscoverNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "ui/app/AppNotifications.h"
 #include "platform/foundation/UserDefaults.h"
@@ -187,8 +186,6 @@ void AppDelegate::didReceiveWeiboResponse(int statusCode) {
         return;
     }
     discover::service::share(QStringLiteral("sinaMicroblog"), m_wbShareUrl, [](const discover::service::ShareReward& reward) {
-        const qint64 times = reward.shareTimes;
-        notify::post(ContentShared{times});
         const qint64 coin = reward.ksCoin;
         const qint64 exp = reward.ksExp;
         if (coin > 0 || exp > 0) {

@@ -16,6 +16,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "core/session/SessionNotifications.h"
 #include "platform/foundation/Notify.h"
+#include "platform/services/ServiceNotifications.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/outside/OutsideClients.h"
@@ -149,22 +150,16 @@ void KQApplicationConfiguration::setupTrackingWithOptions(const QVariantMap& lau
 void KQApplicationConfiguration::setupNoticationCenterWithOptions(const QVariantMap&) {
     if (!m_observing) {
         m_observing = true;
-        auto& center = platform::NotificationCenter::defaultCenter();
-        center.addObserver(this, QString::fromLatin1(platform::kPushDidReceiveMessage),
-                           [this](const QString&, const QVariantMap& info) { networkDidReceiveMessage(info); });
-        center.addObserver(this, QString::fromLatin1(platform::kPushDidLogin),
-                           [this](const QString&, const QVariantMap&) { networkDidLogin(); });
-        center.addObserver(this, QString::fromLatin1(platform::kPushServiceError),
-                           [this](const QString&, const QVariantMap&) { serviceErrorNotification(); });
+        notify::observe<platform::PushMessageReceived>(
+            this, [this](const platform::PushMessageReceived& n) { networkDidReceiveMessage(n.message); });
+        notify::observe<platform::PushLoggedIn>(this, [this] { networkDidLogin(); });
         // The push registration follows the user: a login after the start reports it (the start
         // dropped it while nobody was logged in), a logout forgets it.
         notify::observe<LoggedIn>(this, [this] { userDidLogin(); });
         notify::observe<LoggedOut>(this, [this] { userDidLogout(); });
 
-        center.addObserver(this, QString::fromLatin1(platform::kReachabilityDidChangeNotification),
-                           [this](const QString&, const QVariantMap& info) {
-                               networkDidChanged(info.value(QStringLiteral("status"), -1).toInt());
-                           });
+        notify::observe<platform::ReachabilityChanged>(
+            this, [this](const platform::ReachabilityChanged& n) { networkDidChanged(n.status); });
     }
     step(QStringLiteral("observers"));
 }

@@ -24,7 +24,6 @@ public:
     void userDidLogin();
     // The user logged out: the stored push registration id is removed.
     void userDidLogout();
-    void serviceErrorNotification() {}
     void networkDidChanged(int status);
 
     // The steps in the order they ran (diagnostics and tests).

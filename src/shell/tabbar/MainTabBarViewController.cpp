@@ -92,7 +92,6 @@ void MainTabBarViewController::viewDidLoad() {
     notify::observe<LoggedOut>(this, [this] { refreshBadgeView(); });
     notify::observe<EventsReceived>(this, [this] { refreshBadgeView(); });
     notify::observe<MessagesStored>(this, [this] { refreshBadgeView(); });
-    notify::observe<EventListChanged>(this, [this] { refreshBadgeView(); });
 
     tabBar()->setTintColor(kqtheme::appGreen());
     tabBar()->setTitleFont(ThemeFont::fontWithSize(10));

@@ -4,7 +4,6 @@
 #include <QPainterPath>
 #include <QPainter>
 
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/Window.h"
 #include "platform/ui/views/Button.h"
@@ -170,8 +169,6 @@ void KQAlertView::show() {
 }
 
 void KQAlertView::showAlert() {
-    platform::NotificationCenter::defaultCenter().post(
-        QString::fromLatin1(kWillShowNotification), {{QStringLiteral("object"), QVariant::fromValue<QObject*>(this)}});
     const QList<KQAlertView*> stack = qJSingleTon::shareSingleTon().alertStack();
     const qsizetype mine = stack.indexOf(this);
     if (stack.size() >= 2 && mine >= 1) {

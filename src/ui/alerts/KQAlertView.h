@@ -44,7 +44,6 @@ class KQAlertView : public QWidget, public QJViewControllerDelegate {
 public:
     using Click = std::function<void()>;                 // an empty block is the null placeholder
     using ClickWithIndex = std::function<void(qint64 index)>;
-    static constexpr const char* kWillShowNotification = "QJAlertViewWillShowNotification";
 
     static KQAlertView* showOneButtonWithTitle(const QString& title, const QString& message, qint64 buttonType,
                                               const QString& buttonTitle, Click click);

@@ -8,6 +8,17 @@
 using platform::Button;
 using platform::ControlEvent;
 
+KQBackBarButton* KQBackBarButton::addBackButton(platform::ViewController* screen, bool toRoot) {
+    QPointer<platform::ViewController> self(screen);
+    auto* button = new KQBackBarButton([self, toRoot] {
+        if (!self || !self->navigationController()) return;
+        if (toRoot) self->navigationController()->popToRootViewControllerAnimated(true);
+        else self->navigationController()->popViewControllerAnimated(true);
+    }, screen, screen);
+    screen->navigationItem()->setLeftBarButtonItem(button);
+    return button;
+}
+
 KQBackBarButton::KQBackBarButton(TouchBlock touchBlock, platform::ViewController* target, QObject* parent)
     : platform::BarButtonItem(static_cast<QWidget*>(nullptr), parent), touchBlock_(std::move(touchBlock)) {
     button_ = new Button(Button::ButtonType::Custom);

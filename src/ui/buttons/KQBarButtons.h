@@ -19,6 +19,10 @@ public:
     void navigationBackButtonAction(platform::Button* sender);
     platform::Button* button() const { return button_; }
 
+    // Puts a back button on the screen's bar that pops the screen (with toRoot, its whole stack to
+    // the root); a tap after the screen left its stack does nothing.
+    static KQBackBarButton* addBackButton(platform::ViewController* screen, bool toRoot = false);
+
 private:
     TouchBlock touchBlock_;
     platform::Button* button_;

@@ -1,4 +1,5 @@
 #include "ui/controls/HealthFactorView.h"
+#include "ui/theme/KQTheme.h"
 
 #include "ui/buttons/BlockButton.h"
 #include "ui/theme/ThemeFont.h"
@@ -13,7 +14,7 @@ HealthFactorView::HealthFactorView(QWidget* parent) : QWidget(parent) {
 
     m_backView = new platform::RoundedView(this);
     m_backView->setObjectName(QStringLiteral("backView"));
-    m_roundViewColor = platform::Color::rgb(38, 177, 125);
+    m_roundViewColor = kqtheme::appGreen();
     m_backView->setBackgroundColor(m_roundViewColor);
     KQUtils::applyCornerAndBorderToView(m_backView, platform::Color::clear(), 25);
 

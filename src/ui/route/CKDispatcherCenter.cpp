@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QMargins>
-#include <QMetaMethod>
 #include <QMetaObject>
 #include <QMetaProperty>
 #include <QMutex>
@@ -32,7 +31,7 @@ Table& table() {
     static Table t;
     static const bool seeded = [] {
         for (const external::Screen& s : external::screens())
-            if (s.dispatchable) t.screens.insert(s.className, CKDispatcherCenter::ScreenEntry{s.values, {}, {}});
+            if (s.dispatchable) t.screens.insert(s.className, CKDispatcherCenter::ScreenEntry{s.values, {}});
         return true;
     }();
     (void)seeded;
@@ -86,69 +85,6 @@ double numberOf(const QJsonValue& v) {
     if (v.isString())
         return model::leadingDouble(v.toString());
     return 0;
-}
-
-// The argument for one parameter: a default (zero) value of the parameter's type, set from the
-// plain value as the kind says.
-QVariant argumentFor(QMetaType type, const QJsonValue& value) {
-    QVariant arg(type);
-    const double n = numberOf(value);
-    switch (CKDispatcherCenter::kindForType(type)) {
-    case CKDispatcherCenter::KindChar:
-    case CKDispatcherCenter::KindUChar:
-    case CKDispatcherCenter::KindInt:
-    case CKDispatcherCenter::KindUInt:
-    case CKDispatcherCenter::KindShort:
-    case CKDispatcherCenter::KindUShort:
-    case CKDispatcherCenter::KindLong:
-    case CKDispatcherCenter::KindULong:
-    case CKDispatcherCenter::KindLongLong:
-    case CKDispatcherCenter::KindULongLong: {
-        QVariant v = (value.isString() ? QVariant(model::leadingInteger(value.toString())) : QVariant(model::clampToInt64(n)));
-        if (v.convert(type))
-            arg = v;
-        break;
-    }
-    case CKDispatcherCenter::KindFloat:
-    case CKDispatcherCenter::KindDouble: {
-        QVariant v(n);
-        if (v.convert(type))
-            arg = v;
-        break;
-    }
-    case CKDispatcherCenter::KindBool:
-        arg = QVariant(n != 0);
-        break;
-    case CKDispatcherCenter::KindCString:
-        if (value.isString())
-            arg = QVariant(value.toString().toUtf8());
-        break;
-    case CKDispatcherCenter::KindObject: {
-        if (type == QMetaType::fromType<QJsonValue>()) {
-            arg = QVariant::fromValue(value);
-        } else {
-            QVariant v = value.toVariant();
-            if (v.isValid() && v.canConvert(type) && v.convert(type))
-                arg = v;
-        }
-        break;
-    }
-    default:
-        break;   // structs, classes, unknown kinds: left zero
-    }
-    return arg;
-}
-
-QVariant resultFrom(const QVariant& value) {
-    switch (CKDispatcherCenter::kindForType(value.metaType())) {
-    case CKDispatcherCenter::KindVoid:
-    case CKDispatcherCenter::KindUnknown:
-        return {};
-    case CKDispatcherCenter::KindCString:
-        return QString::fromUtf8(value.toByteArray());
-    default:
-        return value;
-    }
 }
 
 } // namespace
@@ -303,8 +239,6 @@ platform::ViewController* CKDispatcherCenter::performAction(const std::optional<
         return nullptr;
     for (const CKDispatcherProperty& p : propertyList)
         setCkProperty(screen, entry->properties, p);
-    if (action && action->methodType == 1 && entry->methods.contains(action->methodName))
-        invoke(screen, action->methodName, action->argumentList);
     return screen;
 }
 
@@ -390,43 +324,4 @@ CKDispatcherCenter::Kind CKDispatcherCenter::kindForType(QMetaType type) {
     if (type.flags() & QMetaType::PointerToQObject)
         return KindObject;
     return KindUnknown;
-}
-
-QVariant CKDispatcherCenter::invoke(QObject* target, const QString& methodName, const QJsonArray& arguments) {
-    if (!target || methodName.isEmpty())
-        return {};
-    const QMetaObject* mo = target->metaObject();
-    const QByteArray name = methodName.toUtf8();
-    QMetaMethod chosen;
-    for (int i = 0; i < mo->methodCount(); ++i) {
-        const QMetaMethod m = mo->method(i);
-        if (m.name() != name || m.access() != QMetaMethod::Public)
-            continue;
-        if (m.methodType() != QMetaMethod::Method && m.methodType() != QMetaMethod::Slot)
-            continue;
-        if (!chosen.isValid() || m.parameterCount() == arguments.size())
-            chosen = m;
-        if (m.parameterCount() == arguments.size())
-            break;
-    }
-    if (!chosen.isValid() || chosen.parameterCount() > 10)
-        return {};
-
-    QVariant args[10];
-    QGenericArgument generic[10];
-    for (int i = 0; i < chosen.parameterCount(); ++i) {
-        args[i] = argumentFor(chosen.parameterMetaType(i), i < arguments.size() ? arguments.at(i) : QJsonValue());
-        generic[i] = QGenericArgument(chosen.parameterMetaType(i).name(), args[i].data());
-    }
-    const QMetaType returnType = chosen.returnMetaType();
-    QVariant result;
-    QGenericReturnArgument ret;
-    if (returnType.isValid() && returnType.id() != QMetaType::Void) {
-        result = QVariant(returnType);
-        ret = QGenericReturnArgument(returnType.name(), result.data());
-    }
-    if (!chosen.invoke(target, Qt::DirectConnection, ret, generic[0], generic[1], generic[2], generic[3],
-                       generic[4], generic[5], generic[6], generic[7], generic[8], generic[9]))
-        return {};
-    return resultFrom(result);
 }

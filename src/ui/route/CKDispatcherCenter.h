@@ -28,7 +28,9 @@ struct CKDispatcherProperty {
     QJsonObject toJson() const;
 };
 
-// A method to call: type 1 on the created screen, type 2 on the target class (its result is the screen).
+// A method to call: type 2 calls a class method that the target registered (its result is the
+// screen). Type 1, a method of the created screen called by its name, is not carried out: no
+// method of a screen is reachable by its name.
 struct CKDispatcherMethod {
     QString methodName;
     qint64 methodType = 0;
@@ -52,7 +54,6 @@ public:
     using ClassMethod = std::function<QObject*(const QJsonArray& arguments)>;
     struct ScreenEntry {
         QStringList properties;                      // Q_PROPERTY names settable from a link
-        QStringList methods;                         // Q_INVOKABLE names callable from a link (type 1)
         QHash<QString, ClassMethod> classMethods;    // class methods (type 2); a screen result is pushed
     };
     // Objects that a property description may create (propertyClassName) for a property of type
@@ -83,9 +84,6 @@ public:
     static void setCkProperty(QObject* object, const QStringList& allowedProperties, const CKDispatcherProperty& property);
     static QJsonObject ckProperty(const QObject* object);
 
-    // Calls an invokable method by name with arguments converted by kind; the result converted
-    // back (invalid for void or unknown kinds). Unknown methods give an invalid result.
-    static QVariant invoke(QObject* target, const QString& methodName, const QJsonArray& arguments);
     static Kind kindForType(QMetaType type);
 
     // Where the messages of bad descriptions go (the console by default).

@@ -2,7 +2,8 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
+#include "platform/services/ServiceNotifications.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QCryptographicHash>
@@ -82,7 +83,7 @@ void LocalPushClient::setupWithOption(const QVariantMap& launchOptions, const QS
         }
         m_registrationId = id;
     }
-    dispatch::async_main([] { NotificationCenter::defaultCenter().post(QString::fromLatin1(kPushDidLogin)); });
+    dispatch::async_main([] { notify::post(PushLoggedIn{}); });
 }
 
 void LocalPushClient::registerDeviceToken(const QByteArray& token) {
@@ -100,7 +101,7 @@ void LocalPushClient::setBadge(int badge) {
 
 void LocalPushClient::deliverCustomMessage(const QVariantMap& message) {
     record(QStringLiteral("deliverCustomMessage"));
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(kPushDidReceiveMessage), message);
+    notify::post(PushMessageReceived{message});
 }
 
 // ---- analytics, crashes ----

@@ -30,11 +30,7 @@ private:
 };
 
 // ---- push service ----------------------------------------------------------------------------
-// Notifications it posts on the NotificationCenter:
-//   kPushDidReceiveMessage (user info: the custom message), kPushDidLogin, kPushServiceError.
-inline constexpr const char* kPushDidReceiveMessage = "kPushClientDidReceiveMessageNotification";
-inline constexpr const char* kPushDidLogin = "kPushClientDidLoginNotification";
-inline constexpr const char* kPushServiceError = "kPushClientServiceErrorNotification";
+// It posts PushMessageReceived and PushLoggedIn (platform/services/ServiceNotifications.h).
 
 class PushClient : public RecordingClient {
 public:

@@ -1,6 +1,7 @@
 #include "platform/ui/screens/Keyboard.h"
 
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notify.h"
+#include "platform/ui/screens/KeyboardNotifications.h"
 #include "platform/ui/screens/Animation.h"
 
 #include <QAbstractSpinBox>
@@ -33,16 +34,11 @@ double coveredHeight(double h) {
     return std::clamp(h - r.top(), 0.0, h);
 }
 
-QVariantMap info(QWidget* input) {
+KeyboardInfo info(QWidget* input) {
     QWidget* win = input ? input->window() : nullptr;
     const double w = win ? win->width() : 375, h = win ? win->height() : 667;
     const double covered = coveredHeight(h);
-    QVariantMap m;
-    m.insert(QStringLiteral("height"), covered);
-    m.insert(QStringLiteral("duration"), KeyboardObserver::kDuration);
-    m.insert(QStringLiteral("UIKeyboardFrameEndUserInfoKey"), QRectF(0, h - covered, w, covered));
-    m.insert(QStringLiteral("UIKeyboardAnimationDurationUserInfoKey"), KeyboardObserver::kDuration);
-    return m;
+    return KeyboardInfo{covered, KeyboardObserver::kDuration, QRectF(0, h - covered, w, covered)};
 }
 QPointer<QWidget> g_lastInput;
 } // namespace
@@ -112,12 +108,12 @@ void KeyboardObserver::show(QWidget* input) {
     const bool wasVisible = g_visible;
     g_visible = true;
     g_lastInput = input;
-    const QVariantMap m = info(input);
-    NotificationCenter::defaultCenter().post(kKeyboardWillShowNotification, m);
+    const KeyboardInfo m = info(input);
+    notify::post(KeyboardWillShow{m});
     Q_UNUSED(wasVisible);
     Animation::run(kDuration, {}, [gen, m] {
         if (gen == g_generation && g_visible)
-            NotificationCenter::defaultCenter().post(kKeyboardDidShowNotification, m);
+            notify::post(KeyboardDidShow{m});
     }, this);
 }
 
@@ -126,11 +122,11 @@ void KeyboardObserver::hide() {
         return;
     const int gen = ++g_generation;
     g_visible = false;
-    const QVariantMap m = info(g_lastInput);
-    NotificationCenter::defaultCenter().post(kKeyboardWillHideNotification, m);
+    const KeyboardInfo m = info(g_lastInput);
+    notify::post(KeyboardWillHide{m});
     Animation::run(kDuration, {}, [gen, m] {
         if (gen == g_generation && !g_visible)
-            NotificationCenter::defaultCenter().post(kKeyboardDidHideNotification, m);
+            notify::post(KeyboardDidHide{m});
     }, this);
 }
 

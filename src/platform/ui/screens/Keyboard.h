@@ -6,17 +6,10 @@ class QWidget;
 
 namespace platform {
 
-inline const QString kKeyboardWillShowNotification = QStringLiteral("UIKeyboardWillShowNotification");
-inline const QString kKeyboardDidShowNotification = QStringLiteral("UIKeyboardDidShowNotification");
-inline const QString kKeyboardWillHideNotification = QStringLiteral("UIKeyboardWillHideNotification");
-inline const QString kKeyboardDidHideNotification = QStringLiteral("UIKeyboardDidHideNotification");
-// User-info keys: "height" and "duration" (doubles, points and seconds), plus the phone's own
-// "UIKeyboardFrameEndUserInfoKey" (QRectF in window coordinates) and
-// "UIKeyboardAnimationDurationUserInfoKey".
-
 // The phone's keyboard notifications: when an editable text input (line edit, text edit, plain text
 // edit, spin box) gains focus the keyboard "shows" (will-show, then did-show after the animation);
-// when focus leaves text inputs it "hides". Notifications go through platform::NotificationCenter.
+// when focus leaves text inputs it "hides" (KeyboardWillShow ... KeyboardDidHide of
+// platform/ui/screens/KeyboardNotifications.h).
 // Their "height" and frame are what an on-screen keyboard really covers of the window: the input
 // method's keyboard where the system shows one, otherwise nothing (a desktop types on its own
 // keyboard, and a screen keeps its layout while editing).
