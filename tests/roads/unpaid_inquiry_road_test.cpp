@@ -96,20 +96,8 @@ namespace {
 // The same patient comes back another way: from the doctor's page, as a user does after he left the
 // form. While its order can be paid, 发起问诊 leads through the form to that same order; once it
 // lapsed, the old inquiry no longer blocks him and a new order is booked.
-class UnpaidInquiryFromDoctorPageRoad : public RoadTest {
+class UnpaidInquiryFromDoctorPageRoad : public UnpaidInquiryRoad {
 protected:
-    void SetUp() override {
-        RoadTest::SetUp();
-        usePaymentApp();
-    }
-    static QString labelText(const char* objectName) {
-        for (QWidget* w : topScreen()->view()->findChildren<QWidget*>(QString::fromLatin1(objectName)))
-            if (w->isVisible()) return test::widgetText(w);
-        return {};
-    }
-    static bool cancelInThePaymentApp() {
-        return openThePaymentApp() && tapAlertButton(QStringLiteral("取消")) && test::waitUntil([] { return test::hudText() == QStringLiteral("支付失败"); });
-    }
     // From the 问医 tab to 王芳's simple inquiry form, sent: gives the order number on screen.
     static QString sendASimpleInquiryToWangFang(const QString& text) {
         while (MainTabBarViewController::displayedNavigationController()->viewControllers().size() > 1 && tapBack()) {}

@@ -328,15 +328,23 @@ bool answersAt(const QString& path) {
 // A later start (plain, as a double-click on the icon, or with a link) finds the home held: it
 // hands its request to the holder (here this test, holding the home's lock and listening at its
 // socket) and ends at once, having made no database in the home nor in the machine's default home
+// The hand-over socket's place for `programHome`, its folder made and kept to this user alone, as the
+// program holding the home keeps it; empty when it cannot be made.
+QString ownSocketPlace(const QString& programHome) {
+    const QString path = KQInstanceChannel::socketPath(programHome);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) return QString();
+    if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) return QString();
+    return path;
+}
+
 // (whose folder here is an empty one of this test's).
 TEST_F(Program, ALaterStartHandsOverToTheHomesHolderAndOpensNothingOfTheHome) {
     const QString programHome = home() + QStringLiteral("/program");
     KQHomeLock lock(programHome);
     ASSERT_EQ(lock.tryTake(), KQHomeLock::Result::Taken);
-    const QString path = KQInstanceChannel::socketPath(programHome);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    ASSERT_TRUE(QFile::setPermissions(QFileInfo(path).absolutePath(),
-                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString path = ownSocketPlace(programHome);
+    ASSERT_FALSE(path.isEmpty());
     RecordingListener holder(path);
     ASSERT_TRUE(holder.listening);
 
@@ -421,10 +429,8 @@ TEST_F(Program, AStartThatCanNeitherHoldTheHomeNorHandOverSaysSoAndEnds) {
     const QString programHome = home() + QStringLiteral("/program");
     KQHomeLock lock(programHome);
     ASSERT_EQ(lock.tryTake(), KQHomeLock::Result::Taken);
-    const QString path = KQInstanceChannel::socketPath(programHome);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    ASSERT_TRUE(QFile::setPermissions(QFileInfo(path).absolutePath(),
-                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString path = ownSocketPlace(programHome);
+    ASSERT_FALSE(path.isEmpty());
     for (const bool listening : {false, true}) {
         SCOPED_TRACE(listening ? "a listener that never answers" : "a socket bound without listening");
         std::optional<RecordingListener> silent;
