@@ -314,7 +314,8 @@ TEST_F(OfflineFlowTest, DetailSectionsFollowTheStatusAndTheOpenersText) {
         }
         test::resetUi();
     }
-    EXPECT_EQ(server().received("ConfirmMessageReceive").size(), 4u);
+    // Each screen's receipt goes on its own: the last may still be on its way.
+    KS_TRY_COMPARE(server().received("ConfirmMessageReceive").size(), 4u);
 
     // A reply that maps to no consultation closes the screen, as a failed request does.
     for (const sandbox::Reply& reply : {sandbox::Reply::ok(QJsonObject{}), sandbox::Reply::ok(QJsonArray{1}),
