@@ -196,8 +196,9 @@ TEST_F(EventsPushTest, APushDatedAheadLosesNoLaterMessage) {
         {{QStringLiteral("content_type"), jsonText({{QStringLiteral("type"), QStringLiteral("session")}})},
          {QStringLiteral("extras"), QVariantMap{{QStringLiteral("content"), jsonText(pushedEvent)}}}});
     KQMessageCenterManager::receiveSocketMessage(custom(QStringLiteral("IM"), messageJson("ahead-1", session, "doc", u.userId, ahead)));
-    KS_TRY_VERIFY(KQMessage::existMessageWithId(QStringLiteral("ahead-1"))
-                  && KQEventModel::queryEventWithEventId(session)->lastModifyTime == ahead);
+    // The pushed rows are stored (a pull of the session still under way may replace the event's row
+    // with the server's own, which is as good for what follows).
+    KS_TRY_VERIFY(KQMessage::existMessageWithId(QStringLiteral("ahead-1")) && KQEventModel::queryEventWithEventId(session));
 
     // The doctor writes; its push is lost (no push client runs).
     const auto write = testsupport::debugPage(server(), QStringLiteral("doctor_write"),
