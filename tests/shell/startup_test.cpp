@@ -215,6 +215,8 @@ TEST_F(StartupIdle, LaterWorkRunsInOrderAfterStartUpAndItsWatchers) {
 }
 
 // The program itself, started with a fresh home against this test's sandbox.
+QStringList databaseFiles(const QString& home);
+
 class Program : public AppTest {
 protected:
     void SetUp() override {
@@ -222,6 +224,21 @@ protected:
         program = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/kestova");
         if (!QFileInfo(program).isExecutable())
             GTEST_SKIP() << "the program is not built: " << program.toStdString();
+    }
+    // Starts the program on `programHome` as a later start and waits until it ended or (the fault)
+    // made the home's database; true when it ended without one. One that runs on is killed.
+    bool laterStartEndsWithoutTheDatabase(QProcess& later, const QString& programHome, const QStringList& args,
+                                          QProcessEnvironment env = QProcessEnvironment::systemEnvironment()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        later.setProcessEnvironment(env);
+        later.start(program, QStringList{QStringLiteral("--home"), programHome} + serverArgs() + args);
+        if (!later.waitForStarted()) return false;
+        EXPECT_TRUE(waitUntil([&] { return later.state() == QProcess::NotRunning || !databaseFiles(programHome).isEmpty(); }, 60000));
+        EXPECT_TRUE(databaseFiles(programHome).isEmpty()) << qPrintable(databaseFiles(programHome).join(u' '));
+        if (later.state() == QProcess::NotRunning) return databaseFiles(programHome).isEmpty();
+        later.kill();
+        later.waitForFinished();
+        return false;
     }
     // Runs the program to its end while this test's event loop (and so the sandbox) keeps running.
     int run(const QStringList& args, QByteArray* errors = nullptr) {
@@ -359,18 +376,10 @@ TEST_F(Program, ALaterStartHandsOverToTheHomesHolderAndOpensNothingOfTheHome) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataFolder.path());
         QProcess later;
-        later.setProcessEnvironment(env);
-        later.start(program, QStringList{QStringLiteral("--home"), programHome} + serverArgs() + c.args);
-        ASSERT_TRUE(later.waitForStarted());
         // Ended, or (the fault) running as a second program on the home.
-        EXPECT_TRUE(waitUntil([&] { return later.state() == QProcess::NotRunning || !databaseFiles(programHome).isEmpty(); }, 60000));
-        EXPECT_TRUE(databaseFiles(programHome).isEmpty()) << qPrintable(databaseFiles(programHome).join(u' '));
-        if (later.state() != QProcess::NotRunning) {
-            later.kill();
-            later.waitForFinished();
+        if (!laterStartEndsWithoutTheDatabase(later, programHome, c.args, env)) {
             ADD_FAILURE() << "the later start runs a program of its own";
             continue;
         }
@@ -446,17 +455,8 @@ TEST_F(Program, AStartThatCanNeitherHoldTheHomeNorHandOverSaysSoAndEnds) {
             std::memcpy(addr.sun_path, native.constData(), native.size());
             ASSERT_EQ(::bind(bound, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess later;
-        later.setProcessEnvironment(env);
-        later.start(program, QStringList{QStringLiteral("--home"), programHome} + serverArgs());
-        ASSERT_TRUE(later.waitForStarted());
-        EXPECT_TRUE(waitUntil([&] { return later.state() == QProcess::NotRunning || !databaseFiles(programHome).isEmpty(); }, 60000));
-        EXPECT_TRUE(databaseFiles(programHome).isEmpty()) << qPrintable(databaseFiles(programHome).join(u' '));
-        if (later.state() != QProcess::NotRunning) {
-            later.kill();
-            later.waitForFinished();
+        if (!laterStartEndsWithoutTheDatabase(later, programHome, {})) {
             ADD_FAILURE() << "the start runs a second program on the home";
         } else {
             EXPECT_EQ(later.exitCode(), 1);

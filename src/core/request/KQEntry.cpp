@@ -16,12 +16,6 @@ Entry Entry::named(const QString& identifier) {
 QString Entry::identifier() const { return d->identifier; }
 bool Entry::isOpen() const { return d->open; }
 
-void Entry::renew() {
-    if (d->fixed) return;
-    d->identifier.clear();
-    d->open = false;
-}
-
 QString Entry::identifierForSend() {
     if (d->identifier.isEmpty()) d->identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
     return d->identifier;

@@ -29,9 +29,6 @@ public:
     QString identifier() const;
     // A send went out and its answer never came: the server may have acted on it.
     bool isOpen() const;
-    // Forget the open identifier: what the user enters next is a new entry (a record deleted, the
-    // form cleared).
-    void renew();
 
 private:
     friend class ::KQNetWorkApi;

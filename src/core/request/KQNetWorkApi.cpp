@@ -138,9 +138,9 @@ void KQNetWorkApi::requestWithSuccessBlock(SuccessBlock success, FaliureBlock fa
     static const char* const verbs[] = {"GET", "POST", "HEAD", "PUT", "DELETE", "PATCH"};
     const qint64 method = requestMethod();
     const QString verb = QLatin1String(method >= 0 && method <= 5 ? verbs[method] : "?");
-    m_operation = kqoperations::find(verb, m_requestUrl, m_actionName);
-    if (m_operation) {
-        m_isWrite = kqoperations::isWrite(m_operation->kind);
+    const kqoperations::Operation* operation = kqoperations::find(verb, m_requestUrl, m_actionName);
+    if (operation) {
+        m_isWrite = kqoperations::isWrite(operation->kind);
     } else {
         // Not declared: sent as a write, so that a resend cannot act twice; tests fail on it.
         const bool action = kqoperations::isActionUrl(m_requestUrl);
@@ -149,7 +149,6 @@ void KQNetWorkApi::requestWithSuccessBlock(SuccessBlock success, FaliureBlock fa
         m_isWrite = method != QRNRequestMethodGet && method != QRNRequestMethodHead;
     }
     if (m_isWrite) {
-        if (!m_hasEntry) setEntry(kqrequest::Entry());
         m_createIdentifier = m_entry.identifierForSend();
         m_repeats = 0;
         m_deadline = steadySeconds() + g_timeout.load();

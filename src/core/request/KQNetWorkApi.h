@@ -96,9 +96,8 @@ public:
     static constexpr int kMaxRepeats = 3;
     static const QString kAnswerLostMessage;
     // The entry this request belongs to (before it starts).
-    void setEntry(const kqrequest::Entry& entry) { m_entry = entry; m_hasEntry = true; }
-    bool isWrite() const { return m_isWrite; }
-    const kqoperations::Operation* operation() const { return m_operation; }
+    // Without one, a write is an entry of its own.
+    void setEntry(const kqrequest::Entry& entry) { m_entry = entry; }
     QString createIdentifier() const { return m_createIdentifier; }   // set when a write starts
     static bool isAnswerLost(const QJsonValue& reply);
     // What to tell the user about a failed write: the lost answer's text, or `failed`.
@@ -129,10 +128,8 @@ private:
     qint64 m_requestMethod = -1;
     bool m_showsFailure = true;
     bool m_isWrite = false;
-    bool m_hasEntry = false;
     int m_repeats = 0;
     double m_deadline = 0;        // a write's: when its time runs out, on the steady clock
-    const kqoperations::Operation* m_operation = nullptr;
     kqrequest::Entry m_entry;
     QString m_createIdentifier;
     QString m_actionName;
