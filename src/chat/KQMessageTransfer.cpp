@@ -143,32 +143,34 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
                 KQUtils::executeMainQueue([completionBlock] { if (completionBlock) completionBlock(false, std::nullopt); });
             });
         };
-        chat::service::sendMessage(
-            local,
-            [local, uid, fail, release, completionBlock](const std::optional<KQMessage>& reply) {
-                if (!reply) {
-                    fail(local);
-                    return;
+        // The server's copy of the message (its answer, or found by the temporary id) replaces the
+        // composed row.
+        auto sent = [local, uid, fail, release, completionBlock](const std::optional<KQMessage>& reply) {
+            if (!reply) {
+                fail(local);
+                return;
+            }
+            const KQMessage server = *reply;
+            const QString temporaryId = local.messageId;
+            const KQMessage m = sentMessage(local, server, uid);
+            KQUtils::executeGlobalQueue([m, temporaryId, server, release, completionBlock] {
+                // The message is on the server whatever happens here: a copy that cannot be
+                // kept leaves the composed row (found again by its id) and the user is told.
+                if (!replaceMessage(temporaryId, m)) {
+                    qWarning("chat: the sent message %s could not be stored on this device", qPrintable(m.messageId));
+                    KQUtils::executeMainQueue([] { KQUtils::showHudInfo(notKeptText()); });
                 }
-                const KQMessage server = *reply;
-                const QString temporaryId = local.messageId;
-                const KQMessage m = sentMessage(local, server, uid);
-                KQUtils::executeGlobalQueue([m, temporaryId, server, release, completionBlock] {
-                    // The message is on the server whatever happens here: a copy that cannot be
-                    // kept leaves the composed row (found again by its id) and the user is told.
-                    if (!replaceMessage(temporaryId, m)) {
-                        qWarning("chat: the sent message %s could not be stored on this device", qPrintable(m.messageId));
-                        KQUtils::executeMainQueue([] { KQUtils::showHudInfo(notKeptText()); });
-                    }
-                    release();
-                    setEventStatusWithMessageList({server});
-                    KQUtils::executeMainQueue([m, completionBlock] {
-                        notify::post(MessageSent{m});
-                        if (completionBlock) completionBlock(true, m);
-                    });
+                release();
+                setEventStatusWithMessageList({server});
+                KQUtils::executeMainQueue([m, completionBlock] {
+                    notify::post(MessageSent{m});
+                    if (completionBlock) completionBlock(true, m);
                 });
-            },
-            [local, uid, fail, release, completionBlock](const QJsonValue& reply) {
+            });
+        };
+        chat::service::sendMessage(
+            local, sent,
+            [local, fail, sent, release, completionBlock](const QJsonValue& reply) {
                 if (!KQNetWorkApi::isAnswerLost(reply)) {
                     fail(local);
                     return;
@@ -177,24 +179,7 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
                 // settled by its temporary id, as a message left by a kill is; a later settling
                 // asks again when this look gets no answer either.
                 chat::service::lookUpMessage(
-                    local.messageId,
-                    [local, uid, fail, release, completionBlock](const std::optional<KQMessage>& found) {
-                        if (!found) {
-                            fail(local);
-                            return;
-                        }
-                        const KQMessage m = sentMessage(local, *found, uid);
-                        const KQMessage server = *found;
-                        KQUtils::executeGlobalQueue([local, m, server, release, completionBlock] {
-                            replaceMessage(local.messageId, m);
-                            release();
-                            setEventStatusWithMessageList({server});
-                            KQUtils::executeMainQueue([m, completionBlock] {
-                                notify::post(MessageSent{m});
-                                if (completionBlock) completionBlock(true, m);
-                            });
-                        });
-                    },
+                    local.messageId, sent,
                     [local, release, completionBlock](const QJsonValue&) {
                         KQUtils::executeGlobalQueue([local, release, completionBlock] {
                             saveMessage(local);   // still StatusSending: the next settling asks
