@@ -16,6 +16,10 @@ set(_features alpha beta
 set(_uses_alpha beta)
 set(_uses_beta gamma)
 set(_uses_gamma)
+set(_face_alpha alpha.h)
+set(_face_beta beta.h
+    BetaService.h)
+set(_face_gamma gamma.h)
 LISTS
   for d in platform core ui alpha beta gamma; do echo '#include <QString>' >"$root/src/$d/$d.h"; done
   mkdir -p "$root/src/shell"
@@ -26,6 +30,10 @@ LISTS
 # case name | check | file | include line | expected exit (0 passes, 1 fails) [| other file=its lines, \n between]
 cases=(
   "a feature includes one it names and that lies below|check-features|alpha/a.cpp|#include \"beta/beta.h\"|0"
+  "a feature includes a header of one below that its face names on a later line|check-features|alpha/a.cpp|#include \"beta/BetaService.h\"|0|beta/BetaService.h=#pragma once"
+  "a feature includes a screen of one below that its face does not name|check-features|alpha/a.cpp|#include \"beta/BetaScreen.h\"|1|beta/BetaScreen.h=#pragma once"
+  "a feature includes a header in a folder of one below|check-features|alpha/a.h|#include <beta/cells/beta.h>|1|beta/cells/beta.h=#pragma once"
+  "a feature includes a header of one below it that has no face|check-features|beta/b.cpp|#include \"gamma/GammaCell.h\"|1|gamma/GammaCell.h=#pragma once"
   "a feature includes one above it|check-features|beta/b.cpp|#include \"alpha/alpha.h\"|1"
   "a feature includes one below it that it does not name|check-features|alpha/a.cpp|#include \"gamma/gamma.h\"|1"
   "a feature with no uses includes one|check-features|gamma/g.cpp|#include \"beta/beta.h\"|1"
@@ -51,7 +59,7 @@ for c in "${cases[@]}"; do
   IFS='|' read -r name check file line want other <<<"$c"
   root=$(tree case)
   echo "$line" >"$root/src/$file"
-  [ -n "$other" ] && printf '%b\n' "${other#*=}" >"$root/src/${other%%=*}"
+  [ -n "$other" ] && mkdir -p "$(dirname "$root/src/${other%%=*}")" && printf '%b\n' "${other#*=}" >"$root/src/${other%%=*}"
   out=$("$scripts/$check" "$root" 2>&1); got=$?
   [ "$got" -ne 0 ] && got=1
   if [ "$got" = "$want" ]; then passed=$((passed + 1)); else
