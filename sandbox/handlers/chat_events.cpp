@@ -27,7 +27,7 @@ QJsonObject withMessages(Db& db, const QString& userId, const QString& device, Q
 
 bool truthy(const QString& v) { return v == QLatin1String("true") || v == QLatin1String("1"); }
 
-Reply eventList(const Request& r, Context& ctx) {
+Reply listEvents(const Request& r, Context& ctx) {
     notePushId(r, ctx);
     seedUser(ctx);
     deliverDueReplies(ctx, ctx.userId);
@@ -44,7 +44,7 @@ Reply eventList(const Request& r, Context& ctx) {
     return Reply::ok(out);
 }
 
-Reply oneEvent(const Request& r, Context& ctx) {
+Reply findEvent(const Request& r, Context& ctx) {
     notePushId(r, ctx);
     seedUser(ctx);
     const auto s = session(ctx.db, ctx.userId, r.query.queryItemValue(QStringLiteral("sessionId")));
@@ -73,7 +73,7 @@ Reply eventReceipt(const Request& r, Context& ctx) {
     return Reply::ok();
 }
 
-Reply deleteEvent(const Request& r, Context& ctx) {
+Reply removeEvent(const Request& r, Context& ctx) {
     notePushId(r, ctx);
     auto s = session(ctx.db, ctx.userId, r.query.queryItemValue(QStringLiteral("sessionId")));
     if (!s) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("会话不存在"));
@@ -85,7 +85,7 @@ Reply deleteEvent(const Request& r, Context& ctx) {
 
 // ---- system messages ----
 
-Reply systemMessages(const Request& r, Context& ctx) {
+Reply listSystemMessages(const Request& r, Context& ctx) {
     notePushId(r, ctx);
     seedUser(ctx);
     bool ok = false;
@@ -100,7 +100,7 @@ Reply systemMessages(const Request& r, Context& ctx) {
     return Reply::ok(out);
 }
 
-Reply systemMessageReceipt(const Request& r, Context& ctx) {
+Reply markSystemMessage(const Request& r, Context& ctx) {
     notePushId(r, ctx);
     if (!r.json().value(QStringLiteral("msgIds")).isArray())
         return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("msgIds 无效"));
@@ -130,12 +130,12 @@ Reply systemMessageAnswer(const Request& r, Context& ctx) {
     return Reply::ok();
 }
 
-Registration list("GET", "/ks-api/message_center/list", Auth::User, eventList);
-Registration one("GET", "/ks-api/message_center", Auth::User, oneEvent);
+Registration eventList("GET", "/ks-api/message_center/list", Auth::User, listEvents);
+Registration oneEvent("GET", "/ks-api/message_center", Auth::User, findEvent);
 Registration receipt("PUT", "/ks-api/message_center", Auth::User, eventReceipt);
-Registration remove("DELETE", "/ks-api/message_center", Auth::User, deleteEvent);
-Registration sysList("GET", "/ks-api/sys_msg/list", Auth::User, systemMessages);
-Registration sysReceipt("PUT", "/ks-api/sys_msg/info", Auth::User, systemMessageReceipt);
+Registration deleteEvent("DELETE", "/ks-api/message_center", Auth::User, removeEvent);
+Registration systemMessages("GET", "/ks-api/sys_msg/list", Auth::User, listSystemMessages);
+Registration systemMessageReceipt("PUT", "/ks-api/sys_msg/info", Auth::User, markSystemMessage);
 Registration sysAnswer("POST", "/ks-api/sys_msg/business_operation", Auth::User, systemMessageAnswer);
 
 } // namespace

@@ -411,7 +411,7 @@ std::optional<QJsonObject> messageOfTempId(Db& db, const QString& userId, const 
     return parse(row->value(QStringLiteral("json")));
 }
 
-Reply sendMessage(const Request& r, Context& ctx) {
+Reply takeMessage(const Request& r, Context& ctx) {
     notePushId(r, ctx);
     seedUser(ctx);
     const QJsonObject body = r.json();
@@ -455,7 +455,7 @@ Reply sendMessage(const Request& r, Context& ctx) {
     return Reply::ok(m);
 }
 
-Reply messageReceipt(const Request& r, Context& ctx) {
+Reply markMessageReceipt(const Request& r, Context& ctx) {
     notePushId(r, ctx);
     const QJsonObject body = r.json();
     const QString kind = body.value(QStringLiteral("modifyType")).toString();
@@ -520,16 +520,16 @@ Reply debugDoctorWrites(const Request& r, Context& ctx) {
 }
 
 // Whether the user's send under a device id was stored: the stored message, or null.
-Reply lookUpMessage(const Request& r, Context& ctx) {
+Reply findMessage(const Request& r, Context& ctx) {
     const QString tempId = tempIdOf(r.json());
     if (tempId.isEmpty()) return Reply::fail(QString::fromLatin1(codes::kBadRequest), QStringLiteral("tempMessageId 无效"));
     const auto stored = messageOfTempId(ctx.db, ctx.userId, tempId);
     return Reply::ok(stored ? QJsonValue(*stored) : QJsonValue(QJsonValue::Null));
 }
 
-Registration send("POST", "/ks-api/message", Auth::User, sendMessage);
-Registration lookUp("GET", "/ks-api/message", Auth::User, lookUpMessage);
-Registration receipt("PUT", "/ks-api/message", Auth::User, messageReceipt);
+Registration sendMessage("POST", "/ks-api/message", Auth::User, takeMessage);
+Registration lookUpMessage("GET", "/ks-api/message", Auth::User, findMessage);
+Registration messageReceipt("PUT", "/ks-api/message", Auth::User, markMessageReceipt);
 DebugPage outlet("/ks-api/push/outlet", pushOutlet);
 DebugAction doctorWrite("/ks-api/debug/doctor_write", debugDoctorWrites);
 

@@ -191,7 +191,7 @@ Registration remind("POST", "/ks-api/event/notice/inquiry", Auth::User, [](const
 // The final opinion on an inquiry: only the inquiry's own doctor (an account acting for a doctor
 // record, profile "doctorId") gives it, once, while the inquiry runs. The patient's inquiry detail
 // then carries it as "conclusion" (text under "backup", with its pictures under "images").
-Registration conclusion("POST", "/ks-api/inquiry/form/conclusion", Auth::User, [](const Request& r, Context& ctx) {
+Registration inquiryConclusion("POST", "/ks-api/inquiry/form/conclusion", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();
     const QString id = param::trimmedText(p, "inquiryStreamFormId");
     const auto owner = id.isEmpty() ? std::vector<QVariantMap>()

@@ -151,13 +151,13 @@ QString typeName(int type) {
     }
 }
 
-Registration initInfo("GET", "/ks-api/asthma/initInfo", Auth::User, [](const Request&, Context& ctx) {
+Registration queryAsthmaInitInfo("GET", "/ks-api/asthma/initInfo", Auth::User, [](const Request&, Context& ctx) {
     QJsonObject data = asthmaFileOf(ctx);
     data.insert(QStringLiteral("moreSymptomSeasonList"), seasonList());
     return Reply::ok(data);
 });
 
-Registration initInfoSave("PUT", "/ks-api/asthma/initInfo", Auth::User, [](const Request& req, Context& ctx) {
+Registration saveAsthmaInitInfo("PUT", "/ks-api/asthma/initInfo", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     QJsonObject file = asthmaFileOf(ctx);
     const qint64 saveType = p.value(QStringLiteral("saveType")).toInteger(-1);
@@ -230,7 +230,7 @@ Registration initInfoSave("PUT", "/ks-api/asthma/initInfo", Auth::User, [](const
     return Reply::ok(reply);
 });
 
-Registration basicDoc("GET", "/ks-api/asthma/basicDoc", Auth::User, [](const Request& req, Context& ctx) {
+Registration queryAsthmaBasicDoc("GET", "/ks-api/asthma/basicDoc", Auth::User, [](const Request& req, Context& ctx) {
     // Only the caller's own file is summarised here.
     if (!personOf(req.json(), ctx).isEmpty()) return Reply::fail(codes::kBadRequest, QStringLiteral("无权查看该档案"));
     QJsonObject data = asthmaFileOf(ctx);
@@ -308,7 +308,7 @@ std::optional<QJsonArray> checkedAnswers(const QJsonValue& list) {
     return out;
 }
 
-Registration selfTests("GET", "/ks-api/disease_self_test/list", Auth::None, [](const Request&, Context& ctx) {
+Registration queryDiseaseExamList("GET", "/ks-api/disease_self_test/list", Auth::None, [](const Request&, Context& ctx) {
     QJsonArray out;
     int i = 0;
     for (const SelfTest& t : kSelfTests) {
@@ -330,7 +330,7 @@ Registration selfTests("GET", "/ks-api/disease_self_test/list", Auth::None, [](c
 
 // A result is stored only for a test the platform offers, with a score in that test's range (or a
 // declined assessment, which has none); the reply names a reward only when it was credited.
-Registration selfTestResult("POST", "/ks-api/disease_self_test/user", Auth::User, [](const Request& req, Context& ctx) {
+Registration submitDiseaseExamResult("POST", "/ks-api/disease_self_test/user", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const Reply refused = Reply::fail(codes::kBadRequest, QStringLiteral("参数有误"));
     const QJsonValue idValue = p.value(QStringLiteral("selfExamInfoId"));
@@ -373,7 +373,7 @@ Registration selfTestResult("POST", "/ks-api/disease_self_test/user", Auth::User
                                  {QStringLiteral("exp"), credited ? kSelfTestExp : 0}});
 });
 
-Registration videos("GET", "/ks-api/advertorial/patient_education_videos", Auth::None, [](const Request& req, Context& ctx) {
+Registration queryVideoTutorials("GET", "/ks-api/advertorial/patient_education_videos", Auth::None, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const qint64 page = qMax<qint64>(1, param::text(p.value(QStringLiteral("pageNo"))).toLongLong());
     const qint64 size = qBound(qint64(1), param::text(p.value(QStringLiteral("pageSize"))).toLongLong(), qint64(50));

@@ -257,7 +257,7 @@ Registration deleteSymptom("DELETE", "/ks-api/asthma/symptom", Auth::User, [](co
     return Reply::ok();
 });
 
-Registration querySymptomDetail("GET", "/ks-api/asthma/symptom/detail", Auth::User, [](const Request& req, Context& ctx) {
+Registration symptomDetail("GET", "/ks-api/asthma/symptom/detail", Auth::User, [](const Request& req, Context& ctx) {
     const QJsonObject p = req.json();
     const QString id = param::text(p.value(QStringLiteral("symptomId")));
     if (id.isEmpty()) {

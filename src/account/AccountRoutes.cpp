@@ -19,6 +19,9 @@ void registerAccountRoutes() {
         return screen;
     });
     route::add<MyInfoRoute>([](const MyInfoRoute&) { return new MyInfoViewController; });
+    route::addOpener<MyInfoTaskListRoute>([](const MyInfoTaskListRoute&, platform::NavigationController* stack) {
+        MyInfoViewController::openTaskListView(stack);
+    });
     route::add<MyInfoDetailRoute>([](const MyInfoDetailRoute& r) {
         auto* s = new MyInfoDetailViewController;
         s->setShowLogout(r.showLogout);

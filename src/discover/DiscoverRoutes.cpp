@@ -6,8 +6,10 @@
 #include "discover/CommonQuestionListViewController.h"
 #include "discover/CommonQuestionsViewController.h"
 #include "discover/InformationListViewController.h"
+#include "discover/KnowledgeViewController.h"
 
 void registerDiscoverRoutes() {
+    route::add<KnowledgeRoute>([](const KnowledgeRoute&) { return new KnowledgeViewController; });
     route::add<WebPageRoute>([](const WebPageRoute& r) {
         auto* web = new CommonWebViewController;
         web->setWebUrl(r.url);

@@ -334,16 +334,52 @@ TEST_F(ShellApp, WaysInGoToTheirOwners) {
     EXPECT_TRUE(app.continueUserActivity(platform::SearchIndex::kActivityType,
                                          {{platform::SearchIndex::kIdentifierKey, "77"}}));
     KS_TRY_COMPARE(nav->viewControllers().size(), 2);
+}
 
-    // Shortcuts call their owners with the displayed stack; other types do nothing.
+// Each shortcut opens its owner's screen on the displayed stack, and asks for a login first when
+// nobody is signed in; another type does nothing.
+TEST_F(ShellApp, ShortcutsOpenTheirOwnersScreensAfterALogin) {
+    AppDelegate& app = AppDelegate::sharedInstance();
+    app.applicationDidFinishLaunchingWithOptions({});
+    for (GuidanceView* g : guides())
+        g->skipAction();
+    MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
+    auto* nav = MainTabBarViewController::displayedNavigationController();
+    ASSERT_TRUE(nav);
+    platform::UserDefaults::standard().setValue("recoveryPlanStreamFormId", "F1");
+    const std::pair<QString, QString> cases[] = {
+        {"shortcuts.scan", "TwoDimensionCodeViewController"},
+        {"shortcuts.secretary", "ChatViewController"},
+        {"shortcuts.task", "TodayTaskViewController"},
+        {"shortcuts.plandata", "HealthPlanDatasViewController"},
+    };
+    auto presentedRoot = [tabs] {
+        auto* shown = qobject_cast<platform::NavigationController*>(tabs->presentedViewController());
+        return shown && shown->rootViewController() ? shown->rootViewController()->className() : QString();
+    };
+    for (const auto& [type, screen] : cases) {
+        app.performActionForShortcutItem(type);
+        KS_TRY_COMPARE(presentedRoot(), QStringLiteral("LoginViewController"));
+        EXPECT_EQ(nav->viewControllers().size(), 1) << qPrintable(type);
+        tabs->dismissViewControllerAnimated(false);
+        KS_TRY_VERIFY(tabs->presentedViewController() == nullptr);
+    }
+
     testsupport::logInOnSession(demoUser());
-    const qsizetype depth = nav->viewControllers().size();
     app.performActionForShortcutItem("shortcuts.unknown");
     runEventLoop(50);
-    EXPECT_EQ(nav->viewControllers().size(), depth);
-    app.performActionForShortcutItem("shortcuts.scan");   // the home's scan action: the scanner on that stack
-    KS_TRY_COMPARE(nav->viewControllers().size(), depth + 1);
-    EXPECT_STREQ(nav->topViewController()->metaObject()->className(), "TwoDimensionCodeViewController");
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    EXPECT_EQ(tabs->presentedViewController(), nullptr);
+    for (const auto& [type, screen] : cases) {
+        app.performActionForShortcutItem(type);
+        KS_TRY_COMPARE(nav->viewControllers().size(), 2);
+        EXPECT_EQ(nav->topViewController()->className(), screen) << qPrintable(type);
+        EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed()) << qPrintable(type);
+        if (type == "shortcuts.plandata")
+            EXPECT_EQ(nav->topViewController()->property("recoveryPlanStreamFormId").toString(), "F1");
+        nav->popToRootViewControllerAnimated(false);
+        KS_TRY_COMPARE(nav->viewControllers().size(), 1);
+    }
 }
 
 TEST_F(ShellApp, ScreenHooksFollowEveryScreen) {

@@ -18,6 +18,10 @@ struct CompleteInfoRoute {
 // The Me tab's screen.
 struct MyInfoRoute {};
 
+// Today's task list as the Me tab opens it from outside the tab: once a user is logged in, the
+// login screen otherwise. An opener (the home-screen shortcut "shortcuts.task").
+struct MyInfoTaskListRoute {};
+
 // The user's details; showLogout when the page offers to log out.
 struct MyInfoDetailRoute {
     bool showLogout = false;

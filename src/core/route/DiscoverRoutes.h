@@ -1,10 +1,13 @@
 #pragma once
-// The knowledge pages other features open: a web page, a disease's encyclopedia entry and the
-// question and news lists.
+// The knowledge pages other features open: the Discover tab's screen, a web page, a disease's
+// encyclopedia entry and the question and news lists.
 #include "core/route/Routes.h"
 
 #include <QString>
 #include <QVariantMap>
+
+// The Discover tab's screen.
+struct KnowledgeRoute {};
 
 // A page in the web page screen. Whatever allowsBridge says, the screen gives its script bridge
 // to the platform's own pages only; a caller that opens an outside address may turn it off.

@@ -22,10 +22,10 @@
 #include <QStringList>
 
 #define KESTOVA_ROUTES(X) \
-    X(LoginRoute) X(RegistrationRoute) X(CompleteInfoRoute) X(MyInfoRoute) X(MyInfoDetailRoute) \
+    X(LoginRoute) X(RegistrationRoute) X(CompleteInfoRoute) X(MyInfoRoute) X(MyInfoTaskListRoute) X(MyInfoDetailRoute) \
     X(SetupPasswordRoute) \
     X(ChatRoute) X(SecretaryChatRoute) X(NoticeCenterRoute) \
-    X(WebPageRoute) X(DiseaseDetailRoute) X(CommonQuestionsRoute) X(CommonQuestionListRoute) \
+    X(KnowledgeRoute) X(WebPageRoute) X(DiseaseDetailRoute) X(CommonQuestionsRoute) X(CommonQuestionListRoute) \
     X(InformationListRoute) \
     X(DoctorDetailRoute) X(DoctorProfileRoute) X(DoctorTeamDetailRoute) X(EvaluateRoute) \
     X(FollowedDoctorsRoute) X(MyDoctorListRoute) X(ConsultDoctorRoute) X(SearchedDoctorAndTeamRoute) \
@@ -34,7 +34,7 @@
     X(ApplyConsultationRoute) X(SelectSubsequentVisitRoute) \
     X(HealthPlanDatasRoute) X(MainSignRoute) X(ImageHistoryRoute) X(BloodPressureRoute) X(HeartRateRoute) \
     X(BreathingRoute) X(HealthDayRoute) X(UserHealthImageRoute) \
-    X(HomeRoute) \
+    X(HomeRoute) X(HomeScanRoute) X(HomeHealthDataRoute) \
     X(InquiryAdviceRoute) X(InquiryFormRoute) X(SelectVisitTypeRoute) X(HealthAskForHelpRoute) \
     X(AsthmaInquiryRoute) X(StartAsthmaInquiryRoute) X(CreateFreeClinicRoute) X(ConsultRecordListRoute) \
     X(TodayFreeInquiryRoute) \

@@ -2,14 +2,10 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
-#include "account/MyInfoViewController.h"
-#include "chat/ChatViewController.h"
 #include "chat/KQEventModel.h"
 #include "chat/KQMessage.h"
 #include "chat/KQMessageCenterManager.h"
 #include "core/files/KQFileHelper.h"
-#include "home/NimbHomeNavigationBar.h"
-#include "home/NimbHomeViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Notify.h"
 #include "ui/app/AppNotifications.h"
@@ -24,6 +20,7 @@
 #include "ui/app/KQShellUi.h"
 #include "shell/launch/GuidanceView.h"
 #include "shell/launch/LaunchAdView.h"
+#include "ui/route/ExternalScreens.h"
 #include "ui/route/KQSchemeRoute.h"
 #include "shell/tabbar/MainTabBarViewController.h"
 
@@ -87,14 +84,9 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap& la
 }
 
 void AppDelegate::createItemsWithIcons() {
-    QList<ShortcutItem> items{
-        {QStringLiteral("shortcuts.scan"), QStringLiteral("扫一扫"), QStringLiteral("扫一扫快速添加医生"), QStringLiteral("touch_two")},
-        {QStringLiteral("shortcuts.secretary"), QStringLiteral("zezu"), QStringLiteral("咨询您的zezu"), QStringLiteral("touch_sectery")},
-        {QStringLiteral("shortcuts.task"), QStringLiteral("今日任务"), QStringLiteral("快速查看您的今日任务列表"), QStringLiteral("touch_taskList")},
-    };
-    if (platform::UserDefaults::standard().value(QStringLiteral("recoveryPlanStreamFormId")).isValid())
-        items.append({QStringLiteral("shortcuts.plandata"), QStringLiteral("健康数据"), QStringLiteral("快速查看您的哮喘管理数据"),
-                      QStringLiteral("touch_healthPlan")});
+    QList<ShortcutItem> items;
+    for (const external::Shortcut& s : external::installedShortcuts())
+        items.append({s.type, s.title, s.subtitle, s.icon});
     m_shortcuts = items;
 }
 
@@ -104,15 +96,8 @@ QList<AppDelegate::ShortcutItem> AppDelegate::shortcutItems() {
 }
 
 void AppDelegate::performActionForShortcutItem(const QString& type) {
-    platform::NavigationController* nav = MainTabBarViewController::displayedNavigationController();
-    if (type == QLatin1String("shortcuts.scan"))
-        NimbHomeNavigationBar::openTwoDimensionCodeAction(nav);
-    else if (type == QLatin1String("shortcuts.secretary"))
-        ChatViewController::openSecretaryWithContent(QString(), nav);
-    else if (type == QLatin1String("shortcuts.task"))
-        MyInfoViewController::openTaskListView(nav);
-    else if (type == QLatin1String("shortcuts.plandata"))
-        NimbHomeViewController::openHealthDatasView(nav);
+    // The shortcut's type is looked up in the table of names from outside; another type does nothing.
+    external::openShortcut(type, MainTabBarViewController::displayedNavigationController());
 }
 
 bool AppDelegate::openURL(const QString& url) {

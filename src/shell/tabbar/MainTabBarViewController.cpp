@@ -4,7 +4,7 @@
 #include "core/route/AccountRoutes.h"
 #include "chat/KQEventModel.h"
 #include "core/session/KQUtilsUser.h"
-#include "discover/KnowledgeViewController.h"
+#include "core/route/DiscoverRoutes.h"
 #include "core/route/DoctorRoutes.h"
 #include "core/route/HomeRoutes.h"
 #include "platform/foundation/Bundle.h"
@@ -54,7 +54,7 @@ const MainTabBarViewController::Tab MainTabBarViewController::kTabs[4] = {
     {"问医", "tabbar_consult_normal", "tabbar_consult_select", "ConsultDoctorViewController",
      [] { return route::make(ConsultDoctorRoute{}); }},
     {"发现", "tabbar_discovery_normal", "tabbar_discovery_select", "KnowledgeViewController",
-     []() -> platform::ViewController* { return new KnowledgeViewController; }},
+     [] { return route::make(KnowledgeRoute{}); }},
     {"我的", "tabbar_me_normal", "tabbar_me_select", "MyInfoViewController", [] { return route::make(MyInfoRoute{}); }},
 };
 

@@ -9,8 +9,8 @@ class NavigationController;
 }
 
 // The app's frame: four tabs (Home, Ask doctor, Discover, Me), each in its own navigation stack.
-// The root screens are opened by their features' routes (or, without one, made by class name); a
-// tab whose screen is not built into the program shows a plain screen titled as the tab.
+// The root screens are made by their features' routes (HomeRoute, ConsultDoctorRoute, KnowledgeRoute,
+// MyInfoRoute); a tab whose screen is not built into the program shows a plain screen titled as the tab.
 class MainTabBarViewController : public platform::TabBarController {
     Q_OBJECT
 public:

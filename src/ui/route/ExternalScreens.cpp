@@ -1,7 +1,11 @@
 #include "ui/route/ExternalScreens.h"
 
 #include "platform/foundation/ScreenRegistry.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/ViewController.h"
+#include "core/route/AccountRoutes.h"
+#include "core/route/ChatRoutes.h"
+#include "core/route/HomeRoutes.h"
 #include "core/route/Routes.h"
 
 #include <QtDebug>
@@ -61,6 +65,43 @@ platform::ViewController* openLink(const QString& link, platform::NavigationCont
     for (const Screen& s : screens())
         if (!link.isEmpty() && s.link == link) return route::push(nav, make(s.className, values));
     return nullptr;
+}
+
+const QList<Shortcut>& shortcuts() {
+    // Each opens its owner's route, which asks for a login first when nobody is signed in.
+    static const QList<Shortcut> table{
+        {QStringLiteral("shortcuts.scan"), QStringLiteral("扫一扫"), QStringLiteral("扫一扫快速添加医生"),
+         QStringLiteral("touch_two"), false,
+         [](platform::NavigationController* nav) { route::open(nav, HomeScanRoute{}); }},
+        {QStringLiteral("shortcuts.secretary"), QStringLiteral("zezu"), QStringLiteral("咨询您的zezu"),
+         QStringLiteral("touch_sectery"), false,
+         [](platform::NavigationController* nav) { route::open(nav, SecretaryChatRoute{}); }},
+        {QStringLiteral("shortcuts.task"), QStringLiteral("今日任务"), QStringLiteral("快速查看您的今日任务列表"),
+         QStringLiteral("touch_taskList"), false,
+         [](platform::NavigationController* nav) { route::open(nav, MyInfoTaskListRoute{}); }},
+        {QStringLiteral("shortcuts.plandata"), QStringLiteral("健康数据"), QStringLiteral("快速查看您的哮喘管理数据"),
+         QStringLiteral("touch_healthPlan"), true,
+         [](platform::NavigationController* nav) { route::open(nav, HomeHealthDataRoute{}); }},
+    };
+    return table;
+}
+
+QList<Shortcut> installedShortcuts() {
+    const bool plan = platform::UserDefaults::standard().value(QStringLiteral("recoveryPlanStreamFormId")).isValid();
+    QList<Shortcut> items;
+    for (const Shortcut& s : shortcuts())
+        if (!s.needsPlan || plan) items.append(s);
+    return items;
+}
+
+bool openShortcut(const QString& type, platform::NavigationController* nav) {
+    for (const Shortcut& s : shortcuts()) {
+        if (s.type == type) {
+            s.open(nav);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace external

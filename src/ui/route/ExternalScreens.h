@@ -1,10 +1,12 @@
 #pragma once
-// The one table of screens that the program opens by a name. Such a name comes from outside the
-// program: the dispatch descriptions that app links carry ("dynamicDispatch": a class name and
-// the values to set), and the app's own links, whose routes sit below the features and so name
-// their screens too (KQSchemeRoute). Every other screen is opened by its typed route, declared in
-// its feature's routes header (<feature>/<Feature>Routes.h). Push payloads name no screen: they
-// carry a kind and an id, and the message centre opens that kind's screen by its route.
+// The one table of names that come from outside the program: the dispatch descriptions that app
+// links carry ("dynamicDispatch": a class name and the values to set; CKDispatcherCenter), the app's
+// own links (KQSchemeRoute's route table: a "scene/action" opens the screen this table names for
+// it, or a typed route where its screen has one), and the home-screen shortcuts (a type, opened by
+// its owner's route). Every screen the program opens itself comes by its typed route, declared in
+// core/route/<Feature>Routes.h and given by the owning feature (<feature>/<Feature>Routes.cpp).
+// Push payloads name no screen: they carry a kind and an id (a page's address for a page), and the
+// message centre opens what that kind opens.
 //
 // tests/shell/screen_values_test.cpp checks that every name here is a screen of the program and
 // every value a declared, writable property of it.
@@ -29,6 +31,25 @@ struct Screen {
 
 const QList<Screen>& screens();
 const Screen* find(const QString& className);
+
+// A home-screen shortcut: the type the system hands back when the user picks it, what its item
+// shows, and the route it opens on the displayed stack.
+struct Shortcut {
+    QString type;
+    QString title;
+    QString subtitle;
+    QString icon;
+    bool needsPlan;           // installed only while the user defaults hold a plan form id
+    void (*open)(platform::NavigationController* nav);
+};
+
+const QList<Shortcut>& shortcuts();
+// The shortcuts to install now, in their order: the plan's only while the user defaults hold a
+// value under "recoveryPlanStreamFormId".
+QList<Shortcut> installedShortcuts();
+// Runs the shortcut of that type with `nav` (the displayed stack); false, and nothing happens, for
+// a type not in the table.
+bool openShortcut(const QString& type, platform::NavigationController* nav);
 
 // The named screen with its values set, not shown; nullptr when the name is not in the table or
 // its feature is not in the program. A value the table does not list for the screen is dropped.
