@@ -7,7 +7,6 @@
 #include "core/util/KQQueueHelpers.h"
 #include "followup/SubsequentVisitMedicineModel.h"
 #include "medicine/MedicineService.h"
-#include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
 #include "medicine/MedicineNotifications.h"
 #include "platform/foundation/Notify.h"
@@ -25,6 +24,7 @@
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQNavigationHelpers.h"
 
 #include <QBuffer>
 #include <QUuid>
@@ -53,7 +53,7 @@ QString DrugHistoryAddViewController::shownDate(const QString& held) {
 }
 
 void DrugHistoryAddViewController::viewDidLoad() {
-    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
+    platform::View::setBackgroundColor(view(), kqtheme::pageGrey());
     setTitle(QStringLiteral("添加服药情况"));
     navigationItem()->setTitle(QStringLiteral("添加服药情况"));
     KQBackBarButton::addBackButton(this);
@@ -317,7 +317,7 @@ void DrugHistoryAddViewController::send(QJsonObject body) {
                 self->m_entryInquiryId.clear();
                 self->m_uploadedPhotoKey.clear();
                 self->m_uploadedPhotoUrl.clear();
-                medicineui::popLater(self);
+                KQUtils::popLater(self);
             }
             KQUtils::executeMainQueue([] {
                 notify::post(DrugHistoryChanged{});
@@ -338,7 +338,7 @@ void DrugHistoryAddViewController::deleteAction() {
     QPointer<DrugHistoryAddViewController> self(this);
     medicine::service::deleteHealthFiles(m_record.modifyId,
         [self]() {
-            if (self) medicineui::popLater(self);
+            if (self) KQUtils::popLater(self);
             notify::post(DrugHistoryChanged{});
         },
         [](const QJsonValue&) {});

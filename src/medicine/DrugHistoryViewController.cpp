@@ -2,7 +2,6 @@
 
 #include "medicine/DrugHistoryAddViewController.h"
 #include "medicine/MedicineService.h"
-#include "medicine/MedicineUi.h"
 #include "medicine/MedicineNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -42,7 +41,7 @@ DrugHistoryViewController::~DrugHistoryViewController() { platform::Notification
 void DrugHistoryViewController::viewDidLoad() {
     // Below the opaque bar: under it the list's idle pull-down header would show.
     setExtendedLayoutIncludesOpaqueBars(false);
-    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
+    platform::View::setBackgroundColor(view(), kqtheme::pageGrey());
     setTitle(QStringLiteral("服药情况"));
     navigationItem()->setTitle(QStringLiteral("服药情况"));
     KQBackBarButton::addBackButton(this);

@@ -1,7 +1,7 @@
 #pragma once
 // "服药情况": the medicines of a member's health file, grouped by year and day into a fully
 // expanded tree; a record opens read-only in the record editor, "添加" opens it empty.
-#include "medicine/DrugHistoryCell.h"
+#include "ui/lists/DrugHistoryCell.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/RefreshControls.h"
 #include "platform/ui/views/TableView.h"

@@ -1,7 +1,6 @@
 #include "healthdata/records/RecordHistoryViewController.h"
 
 #include "healthdata/HealthdataService.h"
-#include "medicine/MedicineUi.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
@@ -35,7 +34,7 @@ RecordHistoryViewController::~RecordHistoryViewController() {
 
 void RecordHistoryViewController::viewDidLoad() {
     setExtendedLayoutIncludesOpaqueBars(false);
-    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
+    platform::View::setBackgroundColor(view(), kqtheme::pageGrey());
     setTitle(screenTitle());
     navigationItem()->setTitle(screenTitle());
     KQBackBarButton::addBackButton(this);

@@ -7,7 +7,6 @@
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "healthdata/HealthdataService.h"
-#include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
 #include "healthdata/HealthdataNotifications.h"
 #include "platform/services/PhotoPicker.h"
@@ -153,7 +152,7 @@ QString UserHealthImageAddViewController::titleForType(qint64 type) {
 
 void UserHealthImageAddViewController::viewDidLoad() {
     setExtendedLayoutIncludesOpaqueBars(false);
-    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
+    platform::View::setBackgroundColor(view(), kqtheme::pageGrey());
     setTitle(titleForType(m_type));
     navigationItem()->setTitle(titleForType(m_type));
     QPointer<UserHealthImageAddViewController> self(this);
