@@ -7,7 +7,7 @@
 #include "core/util/KQDateHelper.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "medicine/CommonUseMedicineViewController.h"
-#include "medicine/HealthMedicineCell.h"
+#include "ui/lists/HealthMedicineCell.h"
 #include "medicine/MedicineModels.h"
 #include "medicine/MedicineService.h"
 #include "medicine/MedicineUi.h"
@@ -26,6 +26,7 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQNavigationHelpers.h"
 #include "ui/util/KQViewHelpers.h"
 
 namespace {
@@ -64,7 +65,7 @@ HealthMedicineCell* AddMedicineViewController::getMedicineCellWithName(const QSt
 }
 
 void AddMedicineViewController::viewDidLoad() {
-    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
+    platform::View::setBackgroundColor(view(), kqtheme::pageGrey());
     const QString title = m_fromHistory ? (m_record ? QStringLiteral("编辑历史用药") : QStringLiteral("添加历史用药"))
                                         : QStringLiteral("添加紧急用药");
     setTitle(title);
@@ -223,7 +224,7 @@ void AddMedicineViewController::doneAction() {
 void AddMedicineViewController::finish(const QString& text) {
     KQUtils::showHudSuccess(text);
     if (m_bottom) platform::SaveGuard::done(m_bottom->doneButton());
-    medicineui::popLater(this, 1.0);
+    KQUtils::popLater(this, 1.0);
     if (m_completion) m_completion();
 }
 
@@ -247,7 +248,7 @@ void AddMedicineViewController::saveNew() {
                 self->showAdvice(extraId);
             } else {
                 KQUtils::showHudSuccess(QStringLiteral("添加成功"));
-                medicineui::popLater(self, 1.0);
+                KQUtils::popLater(self, 1.0);
             }
         },
         [self](const QJsonValue& reply) {

@@ -5,7 +5,7 @@
 // ("编辑历史用药": moves its time, changes the reason of an extra medicine, sets a plan dose's
 // taken state, or deletes an extra medicine).
 #include "core/session/KQUtilsUser.h"
-#include "medicine/MedicineDetailModel.h"
+#include "core/model/MedicineDetailModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

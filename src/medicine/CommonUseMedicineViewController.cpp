@@ -77,7 +77,7 @@ CommonUseMedicineViewController::CommonUseMedicineViewController(QObject* parent
 
 void CommonUseMedicineViewController::viewDidLoad() {
     setBackGestureEnabled(false);
-    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
+    platform::View::setBackgroundColor(view(), kqtheme::pageGrey());
     const double W = kqtheme::screenWidth();
     m_navigationView = new KQNavigationBar(QRectF(0, 0, W, 64), view());
     QPointer<CommonUseMedicineViewController> self(this);

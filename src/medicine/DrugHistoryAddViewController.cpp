@@ -7,12 +7,9 @@
 #include "core/util/KQQueueHelpers.h"
 #include "followup/SubsequentVisitMedicineModel.h"
 #include "medicine/MedicineService.h"
-#include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
 #include "medicine/MedicineNotifications.h"
 #include "platform/foundation/Notify.h"
-#include "platform/services/PhotoPicker.h"
-#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -21,28 +18,17 @@
 #include "ui/alerts/TableViewCell.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/photo/KQPhotoSource.h"
 #include "ui/photo/PZPhotoBrowser.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
-
-#include <QBuffer>
-#include <QUuid>
+#include "ui/util/KQNavigationHelpers.h"
 
 namespace {
 const QString kShownDay = QStringLiteral("yyyy年MM月dd日");
 const QColor kValueGrey(115, 115, 115);
 const QColor kPlaceholderGrey(192, 192, 192);
-
-QString newUniqueText() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
-
-QByteArray jpegOf(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 100);
-    return bytes;
-}
 } // namespace
 
 DrugHistoryAddViewController::DrugHistoryAddViewController(QObject* parent) : platform::ViewController(parent) {}
@@ -53,7 +39,7 @@ QString DrugHistoryAddViewController::shownDate(const QString& held) {
 }
 
 void DrugHistoryAddViewController::viewDidLoad() {
-    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
+    platform::View::setBackgroundColor(view(), kqtheme::pageGrey());
     setTitle(QStringLiteral("添加服药情况"));
     navigationItem()->setTitle(QStringLiteral("添加服药情况"));
     KQBackBarButton::addBackButton(this);
@@ -195,20 +181,12 @@ void DrugHistoryAddViewController::addImageAction() {
         return;
     }
     QPointer<DrugHistoryAddViewController> self(this);
-    platform::AlertController::showActionSheet(QStringLiteral("选择照片源"), QStringLiteral("取消"), QString(),
-        {QStringLiteral("相机"), QStringLiteral("相册")}, [self](int index) {
-            if (!self || (index != 0 && index != 1)) return;
-            const auto source = index == 0 ? platform::PhotoPicker::SourceType::Camera : platform::PhotoPicker::SourceType::PhotoLibrary;
-            platform::PhotoPicker::shared().pick(source, self->view(), [self](std::optional<QImage> image) {
-                if (self && image && !image->isNull()) self->generateImageViewWithImage(*image);
-            });
-        });
+    KQPhotoSource::choose(view(), [self](const QImage& image) { if (self) self->generateImageViewWithImage(image); });
 }
 
 void DrugHistoryAddViewController::generateImageViewWithImage(const QImage& image) {
     if (image.isNull()) return;
-    const QString key = newUniqueText() + QStringLiteral(".jpg");
-    KQImageCache::sharedImageCache().storeImage(image, jpegOf(image), key);
+    const QString key = KQPhotoSource::storeInCache(image);
     m_record.medPicOriginalAddress = key;
     m_record.medPicThumbnailAddress = key;
     if (m_addImage) m_addImage->setImage(QPixmap::fromImage(image));
@@ -271,7 +249,7 @@ void DrugHistoryAddViewController::saveAction() {
     entry.scence = 2;
     // The record's own id and its uploaded picture belong to the entry: a second 完成 after a lost
     // answer sends the same record, so the server knows it again.
-    if (m_entryInquiryId.isEmpty()) m_entryInquiryId = newUniqueText();
+    if (m_entryInquiryId.isEmpty()) m_entryInquiryId = KQPhotoSource::newKey();
     entry.inquiryId = m_entryInquiryId;
     entry.createTime = m_selectDate.toTimeZone(platform::Clock::timeZone()).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 
@@ -288,7 +266,7 @@ void DrugHistoryAddViewController::saveAction() {
         send(entry.keyValues());
         return;
     }
-    KQOssHelper::sharedInstance().uploadData(jpegOf(image), KQOssHelper::Image,
+    KQOssHelper::sharedInstance().uploadData(KQPhotoSource::jpegData(image), KQOssHelper::Image,
         [self, entry, key](const QString& url) mutable {
             // The server gets the uploaded picture's addresses, never the local key.
             entry.setMedPicOriginalAddress(url);
@@ -317,7 +295,7 @@ void DrugHistoryAddViewController::send(QJsonObject body) {
                 self->m_entryInquiryId.clear();
                 self->m_uploadedPhotoKey.clear();
                 self->m_uploadedPhotoUrl.clear();
-                medicineui::popLater(self);
+                KQUtils::popLater(self);
             }
             KQUtils::executeMainQueue([] {
                 notify::post(DrugHistoryChanged{});
@@ -338,7 +316,7 @@ void DrugHistoryAddViewController::deleteAction() {
     QPointer<DrugHistoryAddViewController> self(this);
     medicine::service::deleteHealthFiles(m_record.modifyId,
         [self]() {
-            if (self) medicineui::popLater(self);
+            if (self) KQUtils::popLater(self);
             notify::post(DrugHistoryChanged{});
         },
         [](const QJsonValue&) {});

@@ -3,7 +3,7 @@
 // "添加服药情况": adds one medication record to a member's health file (time of taking, drug name
 // or photo, free-text frequency and dose, an optional period of use), or shows a stored record
 // read-only with deletion as its only action.
-#include "medicine/DrugHistoryCell.h"
+#include "ui/lists/DrugHistoryCell.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

@@ -4,7 +4,7 @@
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "medicine/CommonUseMedicineViewController.h"
-#include "medicine/HealthMedicineCell.h"
+#include "ui/lists/HealthMedicineCell.h"
 #include "medicine/MedicineFormCells.h"
 #include "medicine/MedicineService.h"
 #include "medicine/MedicineUi.h"
@@ -27,6 +27,7 @@
 #include "ui/theme/BottomButtonView.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQNavigationHelpers.h"
 #include "ui/util/KQViewHelpers.h"
 
 namespace {
@@ -80,7 +81,7 @@ QList<HealthMedicinePlanCell*> FirstAddMedicineViewController::doseRows() const 
 }
 
 void FirstAddMedicineViewController::viewDidLoad() {
-    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
+    platform::View::setBackgroundColor(view(), kqtheme::pageGrey());
     KQBackBarButton::addBackButton(this);
     QPointer<FirstAddMedicineViewController> self(this);
     if (!m_medicineId.isEmpty()) {
@@ -476,7 +477,7 @@ void FirstAddMedicineViewController::doneAction() {
                 if (self->navigationController()) self->navigationController()->pushViewController(list, true);
                 else list->deleteLater();
             } else {
-                medicineui::popLater(self);
+                KQUtils::popLater(self);
             }
         },
         [self](const QJsonValue& reply) {
@@ -495,7 +496,7 @@ void FirstAddMedicineViewController::deleteAction() {
                 KQUtils::showHudSuccess(QStringLiteral("删除成功"));
                 if (!self) return;
                 if (self->m_completion) self->m_completion();
-                medicineui::popLater(self, 1.0);
+                KQUtils::popLater(self, 1.0);
             },
             [](const QJsonValue&) { KQUtils::showHudError(QStringLiteral("删除用药失败！请稍后重试")); });
     });

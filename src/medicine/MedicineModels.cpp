@@ -1,7 +1,6 @@
 #include "medicine/MedicineModels.h"
 
-#include "medicine/MedicineAmountField.h"
-#include "platform/foundation/CFormat.h"
+#include "core/model/MedicineAmountField.h"
 
 #include <algorithm>
 
@@ -9,14 +8,6 @@ using model::field;
 using model::local;
 
 namespace medicine {
-
-QString amountText(double value) {
-    // "%f" first: a value with more than six decimals is cut to six, as the amount is shown.
-    const QString sixDecimals = platform::cformat("%f", value);
-    bool ok = false;
-    const double back = sixDecimals.toDouble(&ok);
-    return model::describeNumber(ok ? back : value);
-}
 
 QStringList frequencyTitles() {
     return {QStringLiteral("每天"), QStringLiteral("隔X天"), QStringLiteral("吃X停X")};

@@ -3,7 +3,8 @@
 // day's dose groups, the history days and the common-medicine catalogue. Each maps from the
 // server's JSON by its field table; the cached ones are stored in "<Class>Table".
 #include "core/model/Model.h"
-#include "medicine/MedicineDetailModel.h"
+#include "core/model/MedicineAmountField.h"
+#include "core/model/MedicineDetailModel.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -11,10 +12,6 @@
 #include <QStringList>
 
 namespace medicine {
-
-// The display text of an amount: the value written with six decimals, read back and written as the
-// shortest number (0.25 -> "0.25", 1 -> "1", 100 -> "100", 0.1234567 -> "0.123457").
-QString amountText(double value);
 
 // Frequency types of a plan.
 enum FrequencyType : qint64 { EveryDay = 1, EveryOtherDays = 2, OnAndOff = 3 };

@@ -17,7 +17,7 @@
 
 MedicineRecordViewController::MedicineRecordViewController(QObject* parent)
     : DayRecordContainerViewController({QStringLiteral("今日用药"), QStringLiteral("用药历史"), medicineui::green(),
-                                        medicineui::pageGrey(), false, true, QString()},
+                                        kqtheme::pageGrey(), false, true, QString()},
                                        parent) {}
 
 void MedicineRecordViewController::queryDataWithPlanDailyDataId(const QString& dailyId, medicine::service::RecordBlock<std::optional<QList<DailyTokenMedicineModel>>> success,

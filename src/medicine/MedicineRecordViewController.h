@@ -4,7 +4,7 @@
 // and reloaded on every later one. Also the entry of the medication reminder push.
 #include "medicine/MedicineModels.h"
 #include "medicine/MedicineService.h"
-#include "medicine/DayRecordContainerViewController.h"
+#include "ui/lists/DayRecordContainerViewController.h"
 
 #include <QVariantMap>
 

@@ -1,6 +1,7 @@
 #include "core/route/MedicineRoutes.h"
 #include "medicine/MedicineFeature.h"
 
+#include "medicine/AddMedicineViewController.h"
 #include "medicine/DrugHistoryAddViewController.h"
 #include "medicine/DrugHistoryViewController.h"
 #include "medicine/FirstAddMedicineViewController.h"
@@ -12,6 +13,14 @@ void registerMedicineRoutes() {
         s->setRecoveryPlanStreamFormId(r.recoveryPlanStreamFormId);
         s->setAsthmaPlanDailyDataId(r.asthmaPlanDailyDataId);
         if (r.selectDate.isValid()) s->setSelectDate(r.selectDate);
+        return s;
+    });
+    route::add<AddMedicineRoute>([](const AddMedicineRoute& r) {
+        auto* s = new AddMedicineViewController;
+        s->setMedicineDetailModelJson(model::toJson(r.medicineDetailModel));
+        s->setRecoveryPlanStreamFormId(r.recoveryPlanStreamFormId);
+        s->setFromMedicineHistory(r.fromMedicineHistory);
+        if (r.completion) s->setCompletionBlock(r.completion);
         return s;
     });
     route::add<FirstAddMedicineRoute>([](const FirstAddMedicineRoute& r) {

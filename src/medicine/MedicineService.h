@@ -6,7 +6,7 @@
 #include "core/model/DayHistoryPage.h"
 #include "core/model/SaveResultRecords.h"
 #include "core/request/ReplyBlocks.h"
-#include "medicine/DrugHistoryCell.h"
+#include "ui/lists/DrugHistoryCell.h"
 #include "medicine/MedicineModels.h"
 
 #include <QJsonObject>

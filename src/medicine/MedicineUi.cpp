@@ -4,7 +4,7 @@
 
 #include "core/util/KQQueueHelpers.h"
 #include "medicine/CommonUseMedicineViewController.h"
-#include "medicine/HealthMedicineCell.h"
+#include "ui/lists/HealthMedicineCell.h"
 #include "medicine/MedicineModels.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -20,22 +20,6 @@
 #include <QApplication>
 
 namespace medicineui {
-
-void popLater(platform::ViewController* screen, double seconds) {
-    QPointer<platform::ViewController> self(screen);
-    auto pop = [self] {
-        if (!self || !self->navigationController()) return;
-        auto* nav = self->navigationController();
-        if (nav->topViewController() == self) nav->popViewControllerAnimated(true);
-        else {
-            QList<platform::ViewController*> list = nav->viewControllers();
-            list.removeAll(self.data());
-            nav->setViewControllers(list);
-        }
-    };
-    if (seconds > 0) KQUtils::executeMainQueue(pop, seconds);
-    else pop();
-}
 
 void endEditing(QWidget* view) {
     QWidget* focus = QApplication::focusWidget();

@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces the medicine screens share: the house colours, popping a screen and the form row
-// lookup by its name text.
+// Small pieces the medicine screens share: the house green, the form row lookup by its name text,
+// the confirmation, the common-medicine button and the amount picker.
 #include "platform/ui/screens/ViewController.h"
 #include "ui/theme/KQTheme.h"
 
@@ -15,10 +15,7 @@ namespace platform { class TableViewCell; class Button; }
 namespace medicineui {
 
 inline QColor green() { return kqtheme::appGreen(); }
-inline QColor pageGrey() { return QColor(232, 236, 236); }
 
-// Pops the screen from its stack, now or after a delay (nothing when it left meanwhile).
-void popLater(platform::ViewController* screen, double seconds = 0);
 // Ends editing in the view (closes the keyboard).
 void endEditing(QWidget* view);
 // The first form row whose name label shows the text.

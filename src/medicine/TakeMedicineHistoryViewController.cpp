@@ -1,7 +1,7 @@
 #include "medicine/TakeMedicineHistoryViewController.h"
 
 #include "medicine/AddMedicineViewController.h"
-#include "medicine/HistoryTableViewCell.h"
+#include "ui/lists/HistoryTableViewCell.h"
 #include "medicine/MedicineCache.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/CFormat.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The medication history ("用药记录"): the user's medicine records day by day on the timeline,
 // from a chosen day backwards, paged by day. The first page of the last reload is cached per user.
-#include "medicine/DayHistoryScreen.h"
+#include "ui/lists/DayHistoryScreen.h"
 #include "medicine/MedicineModels.h"
 #include "medicine/MedicineService.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "medicine/FirstAddMedicineViewController.h"
-#include "medicine/HealthMedicineCell.h"
+#include "ui/lists/HealthMedicineCell.h"
 #include "medicine/MedicineCache.h"
 #include "medicine/MedicineUi.h"
 #include "platform/foundation/CFormat.h"
@@ -34,7 +34,7 @@ void TakeMedicinePlanViewController::queryDataWithRecordId(const QString& formId
 void TakeMedicinePlanViewController::viewDidLoad() {
     setTitle(QStringLiteral("用药设置"));
     navigationItem()->setTitle(QStringLiteral("用药设置"));
-    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
+    platform::View::setBackgroundColor(view(), kqtheme::pageGrey());
     KQBackBarButton::addBackButton(this, m_fromHome);
     m_table = formscaffold::addTable(view(), QStringLiteral("medicinePlanListTable"), this, this, 10);
     QPointer<TakeMedicinePlanViewController> self(this);

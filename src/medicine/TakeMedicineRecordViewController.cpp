@@ -114,7 +114,7 @@ void TakeMedicineRecordViewController::queryDataWithPlanDailyDataId(const QStrin
 }
 
 void TakeMedicineRecordViewController::viewDidLoad() {
-    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
+    platform::View::setBackgroundColor(view(), kqtheme::pageGrey());
     QPointer<TakeMedicineRecordViewController> self(this);
     notify::observe<AccessTokenRenewed>(this, [self] { if (self) self->modifyAccessTokenSuccess(); });
     KQBackBarButton::addBackButton(this, m_dailyId.isEmpty());
@@ -241,7 +241,7 @@ QWidget* TakeMedicineRecordViewController::viewForHeader(platform::TableView&, i
     const double W = kqtheme::screenWidth();
     auto* header = new QWidget;
     platform::View::setFrame(header, QRectF(0, 0, W, 40));
-    platform::View::setBackgroundColor(header, medicineui::pageGrey());
+    platform::View::setBackgroundColor(header, kqtheme::pageGrey());
     auto* band = new QWidget(header);
     platform::View::setBackgroundColor(band, Qt::white);
     platform::View::setFrame(band, QRectF(0, 5, W, 30));

@@ -1,7 +1,7 @@
 #include "pef/PEFHistoryViewController.h"
 
 #include "core/util/PEFRules.h"
-#include "medicine/HistoryTableViewCell.h"
+#include "ui/lists/HistoryTableViewCell.h"
 #include "pef/AddPEFViewController.h"
 #include "pef/PEFCache.h"
 #include "platform/foundation/CFormat.h"

@@ -2,7 +2,7 @@
 // The PEF history: the user's readings grouped by day on the timeline, newest day first, from a
 // chosen day backwards, paged by day. The first page of the last reload is cached per user.
 #include "core/model/PEFModels.h"
-#include "medicine/DayHistoryScreen.h"
+#include "ui/lists/DayHistoryScreen.h"
 #include "pef/PefService.h"
 
 class PEFHistoryViewController : public DayHistoryScreen<PEFHistoryModel> {

@@ -3,7 +3,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "core/util/PEFRules.h"
-#include "medicine/HealthMedicineCell.h"
+#include "ui/lists/HealthMedicineCell.h"
 #include "pef/AddPEFViewController.h"
 #include "pef/PEFCache.h"
 #include "platform/foundation/CFormat.h"

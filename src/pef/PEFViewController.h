@@ -1,7 +1,7 @@
 #pragma once
 // The PEF screen: today's PEF and the history side by side in a paged area under a green top bar
 // with a back button, the guide button and either the two page titles or one plan day's date.
-#include "medicine/DayRecordContainerViewController.h"
+#include "ui/lists/DayRecordContainerViewController.h"
 
 class TodayPEFViewController;
 class PEFHistoryViewController;

@@ -3,7 +3,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewOwners.h"
 #include "core/util/PEFRules.h"
-#include "medicine/HistoryTableViewCell.h"
+#include "ui/lists/HistoryTableViewCell.h"
 #include "pef/AddPEFViewController.h"
 #include "pef/PEFCache.h"
 #include "pef/TodayPEFView.h"

@@ -2,7 +2,7 @@
 
 #include "core/model/SymptomReplyRecords.h"
 #include "core/session/KQUtilsUser.h"
-#include "medicine/HealthMedicineCell.h"
+#include "ui/lists/HealthMedicineCell.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"

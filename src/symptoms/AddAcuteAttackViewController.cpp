@@ -3,7 +3,7 @@
 #include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/util/KQQueueHelpers.h"
-#include "medicine/HealthMedicineCell.h"
+#include "ui/lists/HealthMedicineCell.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ScreenRegistry.h"

@@ -2,7 +2,7 @@
 // The symptom history: the user's records day by day, newest first, from a chosen day backwards,
 // paged by day. The first page of the last reload is cached per user.
 #include "core/model/SymptomModels.h"
-#include "medicine/DayHistoryScreen.h"
+#include "ui/lists/DayHistoryScreen.h"
 #include "symptoms/SymptomsService.h"
 
 class SymptomHistoryViewController : public DayHistoryScreen<SymptomHistoryModel> {

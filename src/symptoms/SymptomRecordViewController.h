@@ -1,7 +1,7 @@
 #pragma once
 // The symptom container: under a green header it pages between today's records and the history;
 // opened for a past plan day it shows that day's page alone under the date.
-#include "medicine/DayRecordContainerViewController.h"
+#include "ui/lists/DayRecordContainerViewController.h"
 
 class SymptomHistoryViewController;
 class TodaySymptomViewController;

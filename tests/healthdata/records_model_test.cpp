@@ -109,9 +109,9 @@ TEST(HealthRecordTree, GroupsInOrderOfFirstAppearance) {
         EXPECT_EQ(n->nodeLevel, n->type);
     }
     // Flipping a day hides its records; a record row flips nothing.
-    EXPECT_EQ(healthrecords::toggleAt(tree, 1).size(), display.size() - 2);
-    EXPECT_EQ(healthrecords::toggleAt(tree, 1).size(), display.size());
-    EXPECT_EQ(healthrecords::toggleAt(tree, 2).size(), display.size());
+    EXPECT_EQ(ViewNode::toggleAt(tree, 1).size(), display.size() - 2);
+    EXPECT_EQ(ViewNode::toggleAt(tree, 1).size(), display.size());
+    EXPECT_EQ(ViewNode::toggleAt(tree, 2).size(), display.size());
 }
 
 TEST(HealthRecordImages, AddressesAreToldApartByScheme) {

@@ -14,7 +14,7 @@
 #include "healthdata/records/HeartRateViewController.h"
 #include "healthdata/records/ImageHistoryViewController.h"
 #include "healthdata/records/MainSignViewController.h"
-#include "medicine/DrugHistoryCell.h"
+#include "ui/lists/DrugHistoryCell.h"
 #include "healthdata/records/RecordMenuViewController.h"
 #include "healthdata/records/UserHealthImageAddViewController.h"
 #include "healthdata/records/UserHealthImageViewController.h"

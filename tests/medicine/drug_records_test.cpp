@@ -5,7 +5,7 @@
 #include "core/storage/KQImageCache.h"
 #include "core/upload/KQOssHelper.h"
 #include "medicine/DrugHistoryAddViewController.h"
-#include "medicine/DrugHistoryCell.h"
+#include "ui/lists/DrugHistoryCell.h"
 #include "medicine/DrugHistoryViewController.h"
 #include "medicine/MedicineService.h"
 #include "medicine/MedicineNotifications.h"

@@ -7,7 +7,7 @@
 #include "medicine/MedicineNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "medicine/FirstAddMedicineViewController.h"
-#include "medicine/HealthMedicineCell.h"
+#include "ui/lists/HealthMedicineCell.h"
 #include "medicine/MedicineFormCells.h"
 #include "medicine/TakeMedicinePlanViewController.h"
 #include "platform/ui/screens/NavigationController.h"

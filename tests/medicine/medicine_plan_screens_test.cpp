@@ -3,7 +3,7 @@
 #include "medicine_fixture.h"
 
 #include "medicine/FirstAddMedicineViewController.h"
-#include "medicine/HealthMedicineCell.h"
+#include "ui/lists/HealthMedicineCell.h"
 #include "medicine/MedicineCache.h"
 #include "medicine/MedicineFormCells.h"
 #include "medicine/TakeMedicinePlanViewController.h"

@@ -5,8 +5,8 @@
 #include "core/util/KQViewOwners.h"
 #include "medicine/AddMedicineViewController.h"
 #include "medicine/CommonUseMedicineViewController.h"
-#include "medicine/HealthMedicineCell.h"
-#include "medicine/HistoryTableViewCell.h"
+#include "ui/lists/HealthMedicineCell.h"
+#include "ui/lists/HistoryTableViewCell.h"
 #include "medicine/MedicineCache.h"
 #include "medicine/MedicineModels.h"
 #include "medicine/MedicineRecordViewController.h"
@@ -352,6 +352,19 @@ TEST_F(MedicineRecordScreensTest, HistoryPagesByDayAndCachesTheFirstPage) {
     EXPECT_TRUE(history->loadMoreFooter()->isFooterHidden());
     // Only the first page is cached.
     KS_TRY_VERIFY(medicinecache::history(u.userId).size() == 2);
+
+    // A record's edit button opens the medicine entry on that record, as one of the history.
+    cell = qobject_cast<HistoryTableViewCell*>(history->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(cell, nullptr);
+    platform::NavigationController* nav = history->navigationController();
+    ASSERT_TRUE(test::tap(cell->editButton()));
+    KS_TRY_VERIFY(qobject_cast<AddMedicineViewController*>(nav->topViewController()) != nullptr);
+    auto* entry = qobject_cast<AddMedicineViewController*>(nav->topViewController());
+    ASSERT_TRUE(entry->medicineDetailModel().has_value());
+    EXPECT_EQ(entry->medicineDetailModel()->planId, QStringLiteral("a"));
+    EXPECT_EQ(entry->medicineDetailModel()->medicineNumString, QStringLiteral("0.5"));
+    EXPECT_TRUE(entry->fromMedicineHistory());
+    EXPECT_EQ(entry->recoveryPlanStreamFormId(), QStringLiteral("form-1"));
 }
 
 TEST_F(MedicineRecordScreensTest, CatalogueIsReplacedOnlyByAnotherVersion) {

@@ -3,7 +3,7 @@
 #include "pef_fixture.h"
 
 #include "core/model/Store.h"
-#include "medicine/HealthMedicineCell.h"
+#include "ui/lists/HealthMedicineCell.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "pef/AddPEFViewController.h"
 #include "pef/HealthDataEstimatePEFTableViewCell.h"

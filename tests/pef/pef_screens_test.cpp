@@ -4,7 +4,7 @@
 
 #include "core/model/Store.h"
 #include "core/util/PEFRules.h"
-#include "medicine/HistoryTableViewCell.h"
+#include "ui/lists/HistoryTableViewCell.h"
 #include "pef/AddPEFView.h"
 #include "pef/AddPEFViewController.h"
 #include "pef/PEFCache.h"

@@ -4,7 +4,7 @@
 
 #include "core/model/Store.h"
 #include "followup/ServiceDetailViewController.h"
-#include "medicine/HealthMedicineCell.h"
+#include "ui/lists/HealthMedicineCell.h"
 #include "core/model/RecordNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"

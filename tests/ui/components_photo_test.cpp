@@ -1,5 +1,5 @@
 // The photo browser (fitting, opening, paging, closing, long press), the image pager's window of
-// three and its counter, saving to the album, and the photo source sheet with an injected picker.
+// three and its counter, saving to the album, and the photo source sheets with an injected picker.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,6 +18,7 @@
 #include "ui/photo/KQImgShowView.h"
 #include "ui/photo/KQPhotoBroswerViewController.h"
 #include "ui/photo/MRZoomScrollView.h"
+#include "ui/photo/KQPhotoSource.h"
 #include "ui/photo/PZPhotoBrowser.h"
 #include "ui/photo/SelectPhotoView.h"
 #include "ui/util/KQViewHelpers.h"
@@ -263,6 +264,52 @@ TEST_F(PhotoTest, PhotoSourceSheetPicksCachesAndHandsOverTheKey) {
     testsupport::runEventLoop(50);
     EXPECT_EQ(keys.size(), 2);
     EXPECT_EQ(picker.asked.size(), 3u);
+}
+
+TEST_F(PhotoTest, RecordPhotoSheetHandsOverThePictureWhileItsScreenLives) {
+    testsupport::FakePhotoPicker picker(fixturePicture("qr_code.png"));
+    ASSERT_FALSE(picker.picture->isNull());
+    auto* screen = new platform::ViewController;
+    test::openInNavigation(screen);
+    QList<QImage> picked;
+    auto choose = [&] { KQPhotoSource::choose(screen->view(), [&](const QImage& image) { picked << image; }); };
+
+    choose();
+    ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().shown; }));
+    EXPECT_EQ(test::currentAlertTexts().title, QStringLiteral("选择照片源"));
+    EXPECT_EQ(test::currentAlertTexts().buttons, (QStringList{"相机", "相册", "取消"}));
+    ASSERT_TRUE(test::tapAlertButton("相册"));
+    ASSERT_TRUE(test::waitUntil([&] { return picked.size() == 1; }));
+    EXPECT_EQ(picked[0].size(), fixturePicture("qr_code.png").size());
+
+    // The sheet's cancel and a cancelled picker hand over nothing.
+    choose();
+    ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().shown; }));
+    ASSERT_TRUE(test::tapAlertButton("取消"));
+    picker.picture = std::nullopt;
+    choose();
+    ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().shown; }));
+    ASSERT_TRUE(test::tapAlertButton("相机"));
+    testsupport::runEventLoop(50);
+    EXPECT_EQ(picked.size(), 1);
+    EXPECT_EQ(picker.asked, (std::vector<platform::PhotoPicker::SourceType>{platform::PhotoPicker::SourceType::PhotoLibrary,
+                                                                             platform::PhotoPicker::SourceType::Camera}));
+
+    // A host gone before the answer opens no picker.
+    auto* host = new QWidget(screen->view());
+    KQPhotoSource::choose(host, [&](const QImage& image) { picked << image; });
+    ASSERT_TRUE(test::waitUntil([] { return test::currentAlertTexts().shown; }));
+    delete host;
+    ASSERT_TRUE(test::tapAlertButton("相册"));
+    testsupport::runEventLoop(50);
+    EXPECT_EQ(picker.asked.size(), 2u);
+
+    // A picture kept for upload is found again under its own key.
+    const QString a = KQPhotoSource::storeInCache(picked[0]);
+    const QString b = KQPhotoSource::storeInCache(picked[0]);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a.endsWith(QStringLiteral(".jpg")));
+    EXPECT_EQ(KQImageCache::sharedImageCache().imageFromCache(a).size(), picked[0].size());
 }
 
 TEST(MRZoomTest, StartsScaledToTheWidthAndZoomsByHalfAgain) {

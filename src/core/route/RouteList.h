@@ -38,7 +38,7 @@
     X(InquiryAdviceRoute) X(InquiryFormRoute) X(SelectVisitTypeRoute) X(HealthAskForHelpRoute) \
     X(AsthmaInquiryRoute) X(StartAsthmaInquiryRoute) X(CreateFreeClinicRoute) X(ConsultRecordListRoute) \
     X(TodayFreeInquiryRoute) \
-    X(MedicineRecordRoute) X(FirstAddMedicineRoute) X(DrugHistoryAddRoute) X(DrugHistoryRoute) \
+    X(MedicineRecordRoute) X(AddMedicineRoute) X(FirstAddMedicineRoute) X(DrugHistoryAddRoute) X(DrugHistoryRoute) \
     X(AsthmaServiceDetailRoute) X(PurchaseRehabilitationRoute) X(ConfirmOrderRoute) X(PurchaseResultRoute) \
     X(CreateOrderRoute) X(DoctorGiftRoute) X(MyPropertyRoute) X(OrderListRoute) \
     X(AddPEFRoute) X(PEFRoute) X(InitializePEFRoute) \

@@ -2,8 +2,7 @@
 
 #include "core/util/KQDateHelper.h"
 #include "healthdata/records/HealthDayAddViewController.h"
-#include "medicine/DrugHistoryCell.h"
-#include "medicine/MedicineUi.h"
+#include "ui/lists/DrugHistoryCell.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/views/Label.h"

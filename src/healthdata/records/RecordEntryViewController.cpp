@@ -4,7 +4,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQDateHelper.h"
 #include "healthdata/HealthdataService.h"
-#include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
 #include "healthdata/HealthdataNotifications.h"
 #include "ui/buttons/BlockButton.h"
@@ -12,6 +11,7 @@
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
+#include "ui/util/KQNavigationHelpers.h"
 
 namespace {
 const QColor kEntryTitleGrey(139, 141, 143);
@@ -25,7 +25,7 @@ QFont RecordEntryViewController::deleteButtonFont() const { return ThemeFont::Th
 
 void RecordEntryViewController::viewDidLoad() {
     setExtendedLayoutIncludesOpaqueBars(false);
-    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
+    platform::View::setBackgroundColor(view(), kqtheme::pageGrey());
     setTitle(screenTitle());
     navigationItem()->setTitle(screenTitle());
     KQBackBarButton::addBackButton(this);
@@ -113,7 +113,7 @@ void RecordEntryViewController::send(bool remove) {
     const HistoryChangedNotification changed = refreshNotification();
     healthdata::service::modifyUserHealth(params,
         [self, changed]() {
-            if (self) medicineui::popLater(self);
+            if (self) KQUtils::popLater(self);
             if (changed.post) changed.post();
         },
         [self](const QJsonValue& reply) {

@@ -1,78 +1,25 @@
 #include "healthdata/records/RecordHistoryViewController.h"
 
 #include "healthdata/HealthdataService.h"
-#include "medicine/MedicineUi.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/screens/NavigationController.h"
-#include "platform/ui/views/ImageView.h"
-#include "platform/ui/views/Label.h"
-#include "ui/buttons/KQBarButtons.h"
-#include "ui/theme/KQTheme.h"
-#include "ui/theme/ThemeFont.h"
 
-LEVEL1_Cell::LEVEL1_Cell(platform::TableViewCellStyle style, const QString& reuseIdentifier, QWidget* parent)
-    : platform::TableViewCell(style, reuseIdentifier, parent) {
-    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    setBackgroundColor(platform::Color::clear());
-    m_icon = new platform::ImageView(contentView());
-    m_icon->setObjectName(QStringLiteral("iconImageView"));
-    m_icon->setImage(kqtheme::imageNamed(QStringLiteral("bloodPressDate")));
-    platform::View::setFrame(m_icon, QRectF(15, 15, 14, 14));
-    m_title = new platform::Label(contentView());
-    m_title->setObjectName(QStringLiteral("titleLabel"));
-    m_title->setFont(ThemeFont::ThemeFont13());
-    m_title->setTextColor(QColor(102, 102, 102));
-    m_title->setFrame(QRectF(33, 15, 120, 14));
-    m_icon->show();
-    m_title->show();
-}
+#include <QPointer>
 
-RecordHistoryViewController::RecordHistoryViewController(QObject* parent) : platform::ViewController(parent) {}
+RecordHistoryViewController::RecordHistoryViewController(QObject* parent) : RecordTreeViewController(parent) {}
 
-RecordHistoryViewController::~RecordHistoryViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
-}
-
-void RecordHistoryViewController::viewDidLoad() {
-    setExtendedLayoutIncludesOpaqueBars(false);
-    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
-    setTitle(screenTitle());
-    navigationItem()->setTitle(screenTitle());
-    KQBackBarButton::addBackButton(this);
+void RecordHistoryViewController::queryRecords(std::function<void()> ended) {
     QPointer<RecordHistoryViewController> self(this);
-    navigationItem()->setRightBarButtonItem(
-        new KQTitleBarButtonItem([self] { if (self) self->addAction(); }, QStringLiteral("添加"), Qt::white, this));
-    m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("recordHistoryTable"));
-    m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    m_table->setBackgroundColor(QColor(241, 243, 243));
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->show();
-    m_header = new platform::RefreshHeader(m_table, [self] { if (self) self->refreshHeader(); });
-    refreshTableView();
-    refreshNotification().observe(this, [self] { if (self) self->refreshTableView(); });
-}
-
-void RecordHistoryViewController::viewDidLayoutSubviews() {
-    if (m_table) m_table->setFrame(QRectF(0, 0, view()->width(), view()->height()));
-}
-
-void RecordHistoryViewController::refreshTableView() {
-    if (!m_header) return;
-    if (m_header->isRefreshing()) refreshHeader();
-    else m_header->beginRefreshing();
-}
-
-void RecordHistoryViewController::refreshHeader() {
-    QPointer<RecordHistoryViewController> self(this);
-    healthdata::service::queryUserHealth(queryScence(), m_memberId,
-        [self](const std::optional<QList<UserHealthModel>>& records) {
+    healthdata::service::queryUserHealth(queryScence(), memberId(),
+        [self, ended](const std::optional<QList<UserHealthModel>>& records) {
             if (!self) return;
             self->applyReply(records);
-            if (self->m_header) self->m_header->endRefreshing();
+            ended();
         },
-        [self](const QJsonValue&) { if (self && self->m_header) self->m_header->endRefreshing(); });
+        [ended](const QJsonValue&) { ended(); });
+}
+
+void RecordHistoryViewController::observeChanges() {
+    QPointer<RecordHistoryViewController> self(this);
+    refreshNotification().observe(this, [self] { if (self) self->refreshTableView(); });
 }
 
 QList<UserHealthModel> RecordHistoryViewController::recordsOf(const std::optional<QList<UserHealthModel>>& records) {
@@ -84,67 +31,7 @@ void RecordHistoryViewController::applyReply(const std::optional<QList<UserHealt
     addTestData();
 }
 
-void RecordHistoryViewController::addTestData() {
-    m_tree = healthrecords::buildTree(treeRecords());
-    reloadDataForDisplayArray();
-}
-
-void RecordHistoryViewController::reloadDataForDisplayArray() {
-    m_display = ViewNode::flatten(m_tree);
-    if (m_table) m_table->reloadData();
-}
-
-void RecordHistoryViewController::reloadDataForDisplayArrayChangeAt(qint64 row) {
-    m_display = healthrecords::toggleAt(m_tree, row);
-    if (m_table) m_table->reloadData();
-}
-
-platform::TableViewCell* RecordHistoryViewController::cellForRow(platform::TableView& table, platform::IndexPath ip) {
-    if (ip.row < 0 || ip.row >= int(m_display.size())) return nullptr;
-    const std::shared_ptr<ViewNode>& node = m_display[size_t(ip.row)];
-    if (node->type == 0) {
-        auto* cell = qobject_cast<LEVEL0_Cell*>(table.dequeueReusableCell(LEVEL0_Cell::identifier()));
-        if (!cell) cell = new LEVEL0_Cell();
-        cell->setNode(node);
-        cell->setBackgroundColor(QColor(223, 223, 223));
-        cell->textLabel()->setTextColor(Qt::white);
-        cell->textLabel()->setFont(ThemeFont::ThemeFont14());
-        cell->textLabel()->setText(healthrecords::nodeTitle(node.get()));
-        return cell;
-    }
-    if (node->type == 1) {
-        auto* cell = qobject_cast<LEVEL1_Cell*>(table.dequeueReusableCell(QStringLiteral("level1cell")));
-        if (!cell) cell = new LEVEL1_Cell();
-        cell->setNode(node);
-        cell->titleLabel()->setText(healthrecords::nodeTitle(node.get()));
-        return cell;
-    }
-    return recordCell(table, node);
-}
-
-double RecordHistoryViewController::heightForRow(platform::TableView&, platform::IndexPath ip) {
-    if (ip.row < 0 || ip.row >= int(m_display.size())) return 0;
-    const ViewNode* node = m_display[size_t(ip.row)].get();
-    if (node->type == 0) return 23;
-    if (node->type == 1) return 30;
-    return recordHeight(node);
-}
-
-void RecordHistoryViewController::didSelectRow(platform::TableView& table, platform::IndexPath ip) {
-    table.deselectRow(ip, true);
-    if (ip.row < 0 || ip.row >= int(m_display.size())) return;
-    const ViewNode* node = m_display[size_t(ip.row)].get();
-    if (node->type != 2) return;
+platform::ViewController* RecordHistoryViewController::recordScreen(const ViewNode* node) {
     const UserHealthModel record = healthrecords::recordOfNode(node);
-    platform::ViewController* screen = entryScreen(&record);
-    if (!screen) return;
-    if (navigationController()) navigationController()->pushViewController(screen, true);
-    else screen->deleteLater();
-}
-
-void RecordHistoryViewController::addAction() {
-    platform::ViewController* screen = entryScreen(nullptr);
-    if (!screen) return;
-    if (navigationController()) navigationController()->pushViewController(screen, true);
-    else screen->deleteLater();
+    return entryScreen(&record);
 }

@@ -1,7 +1,6 @@
 #include "healthdata/records/RecordMenuViewController.h"
 #include "ui/buttons/KQBarButtons.h"
 
-#include "medicine/MedicineUi.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
@@ -14,14 +13,14 @@ RecordMenuViewController::RecordMenuViewController(QString title, QList<Section>
 
 void RecordMenuViewController::viewDidLoad() {
     setExtendedLayoutIncludesOpaqueBars(false);
-    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
+    platform::View::setBackgroundColor(view(), kqtheme::pageGrey());
     setTitle(m_title);
     navigationItem()->setTitle(m_title);
     KQBackBarButton::addBackButton(this);
     m_table = new platform::TableView(platform::TableViewStyle::Plain, view());
     m_table->setObjectName(QStringLiteral("recordMenuTable"));
     m_table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    m_table->setBackgroundColor(medicineui::pageGrey());
+    m_table->setBackgroundColor(kqtheme::pageGrey());
     m_table->setDataSource(this);
     m_table->setDelegate(this);
     m_table->show();

@@ -7,40 +7,26 @@
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "healthdata/HealthdataService.h"
-#include "medicine/MedicineUi.h"
 #include "platform/foundation/Clock.h"
 #include "healthdata/HealthdataNotifications.h"
-#include "platform/services/PhotoPicker.h"
-#include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Controls.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/KQBarButtons.h"
+#include "ui/photo/KQPhotoSource.h"
 #include "ui/photo/PZPhotoBrowser.h"
 #include "ui/pickers/ActionSheetDateStringPickers.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/util/KQViewHelpers.h"
 
-#include <QBuffer>
 #include <algorithm>
 #include <QUrl>
-#include <QUuid>
 #include <cmath>
 
 namespace {
-QString newImageKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
-
-QByteArray jpegBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 100);
-    return bytes;
-}
-
 constexpr double kTileSide = 90;
 constexpr double kRowHeight = 120;
 } // namespace
@@ -115,7 +101,7 @@ void HealthImageTileView::uploadImage() {
         KQUtils::executeMainQueue([self] { if (self) self->finishUpload(false, QString()); });
         return;
     }
-    KQOssHelper::sharedInstance().uploadData(jpegBytes(picture), KQOssHelper::Image,
+    KQOssHelper::sharedInstance().uploadData(KQPhotoSource::jpegData(picture), KQOssHelper::Image,
         [self](const QString& address) {
             KQUtils::executeMainQueue([self, address] { if (self) self->finishUpload(true, address); });
         },
@@ -153,7 +139,7 @@ QString UserHealthImageAddViewController::titleForType(qint64 type) {
 
 void UserHealthImageAddViewController::viewDidLoad() {
     setExtendedLayoutIncludesOpaqueBars(false);
-    platform::View::setBackgroundColor(view(), medicineui::pageGrey());
+    platform::View::setBackgroundColor(view(), kqtheme::pageGrey());
     setTitle(titleForType(m_type));
     navigationItem()->setTitle(titleForType(m_type));
     QPointer<UserHealthImageAddViewController> self(this);
@@ -275,24 +261,16 @@ void UserHealthImageAddViewController::choosePhotoSource() {
     if (m_canDelete || m_sending) return;
     if (m_tiles.size() >= 10) return;   // nine photos and the add tile
     QPointer<UserHealthImageAddViewController> self(this);
-    platform::AlertController::showActionSheet(QStringLiteral("选择照片源"), QStringLiteral("取消"), QString(),
-        {QStringLiteral("相机"), QStringLiteral("相册")}, [self](int index) {
-            if (!self || (index != 0 && index != 1)) return;
-            const auto source = index == 0 ? platform::PhotoPicker::SourceType::Camera : platform::PhotoPicker::SourceType::PhotoLibrary;
-            platform::PhotoPicker::shared().pick(source, self->view(), [self](std::optional<QImage> image) {
-                if (self && image && !image->isNull()) self->generateImageViewWithImage(*image);
-            });
-        });
+    KQPhotoSource::choose(view(), [self](const QImage& image) { if (self) self->generateImageViewWithImage(image); });
 }
 
 void UserHealthImageAddViewController::generateImageViewWithImage(const QImage& image) {
     if (image.isNull() || m_canDelete) return;
-    const QString key = newImageKey() + QStringLiteral(".jpg");
-    KQImageCache::sharedImageCache().storeImage(image, jpegBytes(image), key);
+    const QString key = KQPhotoSource::storeInCache(image);
     HealthImageTileModel m;
     m.imageType = 0;
     m.scence = 9;
-    m.inquiryId = newImageKey();
+    m.inquiryId = KQPhotoSource::newKey();
     m.formPhotoType = m_type;
     m.createTime = KQDateHelper::stringWithDate(m_selectDate, QString::fromLatin1(healthrecords::kTimeFormat));
     m.originalUrl = key;

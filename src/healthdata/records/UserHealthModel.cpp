@@ -186,16 +186,4 @@ QString nodeTitle(const ViewNode* node) {
     return recordOfNode(node).time;
 }
 
-std::vector<std::shared_ptr<ViewNode>> toggleAt(const std::vector<std::shared_ptr<ViewNode>>& tree, qint64 row) {
-    qint64 count = 0;
-    std::function<void(const std::shared_ptr<ViewNode>&)> walk = [&](const std::shared_ptr<ViewNode>& n) {
-        if (!n) return;
-        if (count++ == row && n->type != 2) n->isExpanded = !n->isExpanded;
-        if (n->isExpanded && n->sonNodes)
-            for (const auto& c : *n->sonNodes) walk(c);
-    };
-    for (const auto& y : tree) walk(y);
-    return ViewNode::flatten(tree);
-}
-
 } // namespace healthrecords

@@ -107,7 +107,5 @@ LEVEL1_Model dayOfNode(const ViewNode* node);
 UserHealthModel recordOfNode(const ViewNode* node);
 // The text of the node shown in a row (the year name, the day, or the record's time).
 QString nodeTitle(const ViewNode* node);
-// Flips the expansion of the year or day node at a running display index, then flattens again.
-std::vector<std::shared_ptr<ViewNode>> toggleAt(const std::vector<std::shared_ptr<ViewNode>>& tree, qint64 row);
 
 } // namespace healthrecords

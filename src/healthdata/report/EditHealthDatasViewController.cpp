@@ -5,7 +5,7 @@
 #include "healthdata/report/HealthDataEditTableViewCell.h"
 #include "healthdata/HealthdataService.h"
 #include "core/route/MedicineRoutes.h"
-#include "pef/PEFViewController.h"
+#include "core/route/PefRoutes.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -145,11 +145,7 @@ void EditHealthDatasViewController::openRecordScreen(int i) {
     const QString key = models_[i].key;
     platform::ViewController* screen = nullptr;
     if (key == QLatin1String("pef")) {
-        auto* pef = new PEFViewController;
-        pef->setRecoveryPlanStreamFormId(formId_);
-        pef->setAsthmaPlanDailyDataId(dailyId_);
-        pef->setSelectDate(selectDate_);
-        screen = pef;
+        screen = route::make(PEFRoute{formId_, dailyId_, selectDate_});
     } else if (key == QLatin1String("accidentSummary")) {
         // The attack screen reports the day's count when the user leaves it.
         QPointer<EditHealthDatasViewController> self(this);

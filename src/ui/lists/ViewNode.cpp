@@ -28,6 +28,18 @@ std::vector<std::shared_ptr<ViewNode>> ViewNode::flatten(const std::vector<std::
     return out;
 }
 
+std::vector<std::shared_ptr<ViewNode>> ViewNode::toggleAt(const std::vector<std::shared_ptr<ViewNode>>& roots, qint64 row) {
+    qint64 count = 0;
+    std::function<void(const std::shared_ptr<ViewNode>&)> walk = [&](const std::shared_ptr<ViewNode>& n) {
+        if (!n) return;
+        if (count++ == row && n->type != 2) n->isExpanded = !n->isExpanded;
+        if (n->isExpanded && n->sonNodes)
+            for (const auto& c : *n->sonNodes) walk(c);
+    };
+    for (const auto& r : roots) walk(r);
+    return flatten(roots);
+}
+
 LEVEL0_Cell::LEVEL0_Cell(platform::TableViewCellStyle style, const QString& reuseIdentifier, QWidget* parent)
     : platform::TableViewCell(style, reuseIdentifier, parent) {
     setSelectionStyle(platform::TableViewCellSelectionStyle::None);

@@ -24,6 +24,9 @@ public:
 
     // The display array of a tree: each root, and below every expanded node its children.
     static std::vector<std::shared_ptr<ViewNode>> flatten(const std::vector<std::shared_ptr<ViewNode>>& roots);
+    // Opens or closes the year or day at that row of the display array (a record row changes
+    // nothing) and gives the new display array.
+    static std::vector<std::shared_ptr<ViewNode>> toggleAt(const std::vector<std::shared_ptr<ViewNode>>& roots, qint64 row);
 };
 
 struct LEVEL0_Model {

@@ -18,6 +18,7 @@ inline QColor appGreen() { return rgb(38, 177, 125); }      // the application g
 inline QColor tabGrey() { return rgb(153, 153, 153); }      // unselected tab titles, grey 153
 inline QColor lineGrey() { return rgb(218, 218, 218); }     // hairlines
 inline QColor panelGrey() { return rgb(247, 247, 247); }    // sheet panels
+inline QColor pageGrey() { return rgb(232, 236, 236); }     // the record screens' pages
 inline QColor darkText() { return rgb(51, 51, 51); }
 inline QColor midText() { return rgb(102, 102, 102); }
 inline QColor messageGrey() { return rgb(119, 119, 119); }

@@ -1,9 +1,12 @@
 #include "ui/util/KQNavigationHelpers.h"
 
+#include "core/util/KQQueueHelpers.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/screens/Window.h"
+
+#include <QPointer>
 
 namespace KQUtils {
 
@@ -144,6 +147,22 @@ platform::ViewController* getCurrentViewController() {
     // One window level here: the key window's first subview is its root screen's view.
     platform::Window* w = platform::Window::keyWindow();
     return w ? w->rootViewController() : nullptr;
+}
+
+void popLater(platform::ViewController* screen, double seconds) {
+    QPointer<platform::ViewController> self(screen);
+    auto pop = [self] {
+        if (!self || !self->navigationController()) return;
+        auto* nav = self->navigationController();
+        if (nav->topViewController() == self) nav->popViewControllerAnimated(true);
+        else {
+            QList<platform::ViewController*> list = nav->viewControllers();
+            list.removeAll(self.data());
+            nav->setViewControllers(list);
+        }
+    };
+    if (seconds > 0) KQUtils::executeMainQueue(pop, seconds);
+    else pop();
 }
 
 } // namespace KQUtils

@@ -39,6 +39,10 @@ void skeletonPreviousNavigationController(platform::NavigationController* nav);
 void deleteLastViewControllerWithClass(const QString& className, platform::NavigationController* nav);
 void deleteLastViewControllerWithClass(const QMetaObject& cls, platform::NavigationController* nav);
 
+// Pops the screen from its stack, now or after a delay in seconds: animated when it is the top
+// screen, else taken out of the stack. Nothing when it left its stack meanwhile.
+void popLater(platform::ViewController* screen, double seconds = 0);
+
 // Tab bar -> its selected screen, stack -> its visible screen, presenter -> the presented screen,
 // followed until none applies.
 platform::ViewController* topViewControllerWithRootViewController(platform::ViewController* root);

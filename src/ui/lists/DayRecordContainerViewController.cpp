@@ -1,7 +1,7 @@
-#include "medicine/DayRecordContainerViewController.h"
+#include "ui/lists/DayRecordContainerViewController.h"
 
 #include "core/util/KQQueueHelpers.h"
-#include "medicine/DayHistoryViewController.h"
+#include "ui/lists/DayHistoryViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ScrollView.h"

@@ -1,7 +1,6 @@
-#include "medicine/MedicineDetailModel.h"
+#include "core/model/MedicineDetailModel.h"
 
-#include "medicine/MedicineAmountField.h"
-#include "medicine/MedicineModels.h"
+#include "core/model/MedicineAmountField.h"
 
 void MedicineDetailModel::setMedicineNum(double num) {
     medicineNum = num;

@@ -1,46 +1,18 @@
 #pragma once
-// The medication records of a member's health file: one record, the record row of the timeline
-// tree (also drawn by the other health-data record lists), and how a reply becomes the tree.
-#include "core/model/Model.h"
+// The record row of the medication records' timeline tree (also drawn by the other health-data
+// record lists), and how the records become the tree and the row's texts.
+#include "core/model/DrugHistoryRecord.h"
 #include "platform/ui/views/TableView.h"
 #include "ui/lists/ViewNode.h"
 
-#include <QMetaType>
 #include <QString>
 #include <memory>
 #include <vector>
 
 namespace platform { class ImageView; class Label; }
 
-// One medication record as the list holds it.
-struct DrugHistoryRecord {
-    QString medicineName;
-    QString frequency;               // the "用药次数" text
-    QString dose;                    // the "用药量" text
-    QString medPicOriginalAddress;   // photo address; empty when none
-    QString medPicThumbnailAddress;
-    QString modifyId;                // the record's id on the server ("id")
-    QString medStartTime;            // "yyyy.M.d" when the reply held a positive millisecond count, else as sent
-    QString medEndTime;
-    QString createTime;              // "yyyy-MM-dd HH:mm"
-    QString year;                    // "yyyy"
-    QString date;                    // "M月d日"
-    QString time;                    // "HH:mm"
-    static const model::ModelTable<DrugHistoryRecord>& table();
-
-    QVariantMap toVariantMap() const;
-    static DrugHistoryRecord fromVariantMap(const QVariantMap& m);
-};
-Q_DECLARE_METATYPE(DrugHistoryRecord)
-
 namespace drughistory {
 
-// A start or end text of the reply: a positive millisecond count becomes "yyyy.M.d" (local time,
-// whole seconds); anything else stays as sent.
-QString useDateText(const QString& sent);
-bool beginsWithPositiveNumber(const QString& text);
-// The records of a reply in reply order; rows without a readable "createTime" are dropped.
-QList<DrugHistoryRecord> recordsFromReply(const QJsonValue& data);
 // The expanded year > day > record tree (no sorting: the reply's order decides).
 std::vector<std::shared_ptr<ViewNode>> buildTree(const QList<DrugHistoryRecord>& records);
 // The record of a record node (payload {"userHealthModel": record}); empty for other nodes.

@@ -1,8 +1,8 @@
-#include "medicine/DayHistoryViewController.h"
+#include "ui/lists/DayHistoryViewController.h"
 
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewOwners.h"
-#include "medicine/HistoryTableViewCell.h"
+#include "ui/lists/HistoryTableViewCell.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/KQBarButtons.h"

@@ -5,6 +5,10 @@
 
 namespace medicine {
 
+// The display text of an amount: the value written with six decimals, read back and written as the
+// shortest number (0.25 -> "0.25", 1 -> "1", 100 -> "100", 0.1234567 -> "0.123457").
+QString amountText(double value);
+
 template <typename T> struct AmountOps final : model::detail::FieldOps<T> {
     bool fromJson(T& m, const QJsonValue& v) const override {
         double d = 0;

@@ -1,9 +1,9 @@
-#include "medicine/HistoryTableViewCell.h"
+#include "ui/lists/HistoryTableViewCell.h"
 
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQViewOwners.h"
 #include "core/util/PEFRules.h"
-#include "medicine/AddMedicineViewController.h"
+#include "core/route/MedicineRoutes.h"
 #include "core/route/PefRoutes.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -153,12 +153,9 @@ void HistoryTableViewCell::editAction() {
         editor = route::make(pef);
         if (!editor) return;
     } else if (m_historyType == 3) {
-        auto* medicine = new AddMedicineViewController;
-        medicine->setMedicineDetailModelJson(model::toJson(m_medicine));
-        medicine->setRecoveryPlanStreamFormId(m_formId);
-        medicine->setFromMedicineHistory(true);
-        medicine->setCompletionBlock(completion);
-        editor = medicine;
+        // The medicine entry belongs to the medicine subsystem; without it nothing opens.
+        editor = route::make(AddMedicineRoute{m_medicine, m_formId, true, completion});
+        if (!editor) return;
     } else {
         return;
     }

@@ -1,4 +1,4 @@
-#include "medicine/HealthMedicineCell.h"
+#include "ui/lists/HealthMedicineCell.h"
 
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"

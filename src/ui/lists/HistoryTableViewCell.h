@@ -4,7 +4,7 @@
 // reading of the history (kind 1), a PEF reading of a plan day (kind 2) or a medicine record (kind 3);
 // its edit button opens that record's editor and runs editCompleteBlock after a successful edit.
 #include "core/model/PEFModels.h"
-#include "medicine/MedicineDetailModel.h"
+#include "core/model/MedicineDetailModel.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QDateTime>

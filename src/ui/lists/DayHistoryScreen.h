@@ -1,5 +1,5 @@
 #pragma once
-#include "medicine/DayHistoryViewController.h"
+#include "ui/lists/DayHistoryViewController.h"
 
 // The screen over the days of one record kind: `Day` reads itself from a reply's day (fromJson)
 // and holds the day's records.
