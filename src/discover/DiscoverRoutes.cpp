@@ -1,12 +1,13 @@
 #include "core/route/DiscoverRoutes.h"
 #include "discover/DiscoverFeature.h"
 
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "discover/DiseasesDetailViewController.h"
 #include "discover/CommonQuestionListViewController.h"
 #include "discover/CommonQuestionsViewController.h"
 #include "discover/InformationListViewController.h"
 #include "discover/KnowledgeViewController.h"
+#include "discover/SelectDiseaseViewController.h"
 
 void registerDiscoverRoutes() {
     route::add<KnowledgeRoute>([](const KnowledgeRoute&) { return new KnowledgeViewController; });
@@ -16,7 +17,7 @@ void registerDiscoverRoutes() {
         web->setAllowsBridge(r.allowsBridge);
         web->setStopCache(r.stopCache);
         web->setOpenedFromOutside(r.openedFromOutside);
-        if (!r.shareModel.isEmpty()) web->setShareModel(r.shareModel);
+        if (r.shareModel) web->setShareModel(r.shareModel->toMap());
         if (!r.title.isEmpty()) web->setTitle(r.title);
         return web;
     });
@@ -25,6 +26,13 @@ void registerDiscoverRoutes() {
         entry->setSickId(r.sickId);
         if (!r.title.isEmpty()) entry->setTitle(r.title);
         return entry;
+    });
+    route::add<SelectDiseaseRoute>([](const SelectDiseaseRoute& r) {
+        auto* grid = new SelectDiseaseViewController;
+        grid->setDiseaseArray(r.diseases);
+        grid->setIsDiseaseConsult(r.diseaseConsult);
+        grid->setDiseaseType(r.diseaseType);
+        return grid;
     });
     route::add<CommonQuestionsRoute>([](const CommonQuestionsRoute&) { return new CommonQuestionsViewController; });
     route::add<CommonQuestionListRoute>([](const CommonQuestionListRoute& r) {

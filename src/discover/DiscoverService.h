@@ -2,7 +2,7 @@
 // The server operations of Discover: the recommendations (kept as the cached banners and videos),
 // the knowledge lists and their search, a disease's encyclopedia entry and the report of a share.
 #include "core/model/RecommendDoctorModel.h"
-#include "discover/KnowledgeModels.h"
+#include "core/model/KnowledgeModels.h"
 #include "discover/KnowledgeRecommendModel.h"
 
 #include <QJsonValue>

@@ -2,7 +2,7 @@
 // The encyclopedia entry of one disease: asks the server for the entry of `sickId` and shows its
 // name, summary and text, and below them the doctors the entry recommends (at most five, side by
 // side). The opener may set the title; without one the entry's name is shown.
-#include "discover/KnowledgeModels.h"
+#include "core/model/KnowledgeModels.h"
 #include "discover/DiseaseRecommendDoctorView.h"
 #include "platform/ui/screens/ViewController.h"
 

@@ -6,7 +6,7 @@
 #include "discover/DiscoverService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/route/DiscoverRoutes.h"
-#include "discover/KnowledgeCells.h"
+#include "ui/lists/KnowledgeCells.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/View.h"
@@ -19,7 +19,7 @@
 namespace discover {
 
 platform::ViewController* openWebPage(platform::ViewController* from, const QString& url, const QString& title,
-                                      const QVariantMap& share) {
+                                      const std::optional<SharePage>& share) {
     if (!from || url.trimmed().isEmpty() || !from->navigationController()) return nullptr;
     WebPageRoute page{url.trimmed(), title};
     page.shareModel = share;
@@ -133,12 +133,10 @@ void KnowledgeListViewController::openRow(int row) {
     if (m_kind == Kind::Questions) {
         const auto q = model::fromJson<CommonQuestionsModel>(o);
         discover::openWebPage(this, q.detailUrl, QStringLiteral("常见问题"),
-                              {{QStringLiteral("shareTitle"), q.title}, {QStringLiteral("shareDescription"), q.summary},
-                               {QStringLiteral("detailUrl"), q.detailUrl}});
+                              SharePage{.shareTitle = q.title, .shareDescription = q.summary, .detailUrl = q.detailUrl});
     } else {
         const auto info = model::fromJson<InformationModel>(o);
         discover::openWebPage(this, info.detailUrl, QStringLiteral("健康资讯"),
-                              {{QStringLiteral("shareTitle"), info.title}, {QStringLiteral("shareDescription"), info.shareDescription},
-                               {QStringLiteral("shareMediaUrl"), info.mediaUrl}, {QStringLiteral("detailUrl"), info.detailUrl}});
+                              SharePage{info.title, info.shareDescription, info.mediaUrl, info.detailUrl});
     }
 }

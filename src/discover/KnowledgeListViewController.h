@@ -2,19 +2,21 @@
 // The knowledge list: common questions or news items, either the plain lists of the Discover tab
 // or the search results for a keyword. Twenty rows a page; a row opens its page in the web page
 // screen (with the item as its share model).
-#include "discover/KnowledgeModels.h"
+#include "core/model/KnowledgeModels.h"
+#include "core/model/SharePage.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"
 
 #include <QJsonObject>
+#include <optional>
 
 namespace platform { class ViewController; }
 
 namespace discover {
 // Opens `url` in the web page screen over `from` (nothing for an empty address). The bridge is
-// the screen's to allow (by host); `share` may be empty.
+// the screen's to allow (by host); with `share` the page shows a share button.
 platform::ViewController* openWebPage(platform::ViewController* from, const QString& url, const QString& title,
-                                      const QVariantMap& share = {});
+                                      const std::optional<SharePage>& share = std::nullopt);
 } // namespace discover
 
 class KnowledgeListViewController : public CommonTableViewController {

@@ -1,7 +1,7 @@
 #pragma once
-#include "discover/BannerModel.h"
-#include "discover/KnowledgeModels.h"
-#include "profile/ProfileModels.h"
+#include "core/model/BannerModel.h"
+#include "core/model/KnowledgeModels.h"
+#include "core/model/ProfileModels.h"
 
 // The Discover tab's recommendation reply: banners, articles, encyclopedia diseases, videos and
 // common questions.

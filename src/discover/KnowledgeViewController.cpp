@@ -6,7 +6,7 @@
 #include "discover/DiscoverService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQImageLoader.h"
-#include "discover/KnowledgeCells.h"
+#include "ui/lists/KnowledgeCells.h"
 #include "core/route/DiscoverRoutes.h"
 #include "discover/KnowledgeListViewController.h"
 #include "discover/InformationListViewController.h"
@@ -155,8 +155,7 @@ platform::TableViewCell* KnowledgeViewController::cellForRow(platform::TableView
         QPointer<KnowledgeViewController> self(this);
         cell->setSelectVideoBlock([self](const VideoTutorialModel& v) {
             if (self) discover::openWebPage(self, v.detailUrl, QStringLiteral("视频教程"),
-                                            {{QStringLiteral("shareTitle"), v.title}, {QStringLiteral("shareDescription"), v.shareDescription},
-                                             {QStringLiteral("shareMediaUrl"), v.mediaUrl}, {QStringLiteral("detailUrl"), v.detailUrl}});
+                                            SharePage{v.title, v.shareDescription, v.mediaUrl, v.detailUrl});
         });
         cell->setObjectName(QStringLiteral("knowledgeVideos"));
         return cell;
@@ -190,16 +189,14 @@ void KnowledgeViewController::didSelectRow(platform::TableView& table, platform:
     if (ip.section == InformationSection && ip.row < m_recommend.infoList.size()) {
         const InformationModel& info = m_recommend.infoList.at(ip.row);
         discover::openWebPage(this, info.detailUrl, QStringLiteral("健康资讯"),
-                              {{QStringLiteral("shareTitle"), info.title}, {QStringLiteral("shareDescription"), info.shareDescription},
-                               {QStringLiteral("shareMediaUrl"), info.mediaUrl}, {QStringLiteral("detailUrl"), info.detailUrl}});
+                              SharePage{info.title, info.shareDescription, info.mediaUrl, info.detailUrl});
     } else if (ip.section == EncyclopediaSection && ip.row < m_recommend.encyclopediaList.size()) {
         const DiseaseEncyclopediaModel& d = m_recommend.encyclopediaList.at(ip.row);
         if (navigationController()) route::open(this, DiseaseDetailRoute{d.sickId, d.sick});
     } else if (ip.section == QuestionSection && ip.row < m_recommend.faqList.size()) {
         const CommonQuestionsModel& q = m_recommend.faqList.at(ip.row);
         discover::openWebPage(this, q.detailUrl, QStringLiteral("常见问题"),
-                              {{QStringLiteral("shareTitle"), q.title}, {QStringLiteral("shareDescription"), q.summary},
-                               {QStringLiteral("detailUrl"), q.detailUrl}});
+                              SharePage{.shareTitle = q.title, .shareDescription = q.summary, .detailUrl = q.detailUrl});
     }
 }
 

@@ -37,10 +37,9 @@ void SelectDiseaseViewController::setDiseaseArrayMaps(const QVariantList& maps) 
     setDiseaseArray(list);
 }
 
-QJsonObject SelectDiseaseViewController::searchParamsForDisease(const SelectDiseaseModel& disease) const {
+DoctorSearchParams SelectDiseaseViewController::searchParamsForDisease(const SelectDiseaseModel& disease) const {
     const bool typed = m_type >= 0;
-    return {{QStringLiteral("drType"), typed ? QString::number(m_type) : QString()},
-            {QStringLiteral("doctorLabel"), typed ? disease.sick : QString()}};
+    return {typed ? QString::number(m_type) : QString(), typed ? disease.sick : QString()};
 }
 
 void SelectDiseaseViewController::viewDidLoad() {

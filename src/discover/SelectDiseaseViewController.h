@@ -2,7 +2,8 @@
 // The disease grid: a button per disease, three to a row. In consultation mode a tap opens the
 // doctor search for the disease (titled "相关医生", the keyword field shown, preset "drType" and
 // "doctorLabel"); in its default mode a tap opens the disease's encyclopedia page.
-#include "discover/KnowledgeModels.h"
+#include "core/model/DoctorRecords.h"
+#include "core/model/KnowledgeModels.h"
 #include "platform/ui/screens/ViewController.h"
 
 #include <QJsonObject>
@@ -34,7 +35,7 @@ public:
 
     // The doctor search's preset for a disease: "drType" (the type as a decimal string) and
     // "doctorLabel" (the name), both empty when the type is negative.
-    QJsonObject searchParamsForDisease(const SelectDiseaseModel& disease) const;
+    DoctorSearchParams searchParamsForDisease(const SelectDiseaseModel& disease) const;
     QList<platform::Button*> buttons() const { return m_buttons; }
     void selectDiseaseAt(int index);
 

@@ -6,14 +6,14 @@
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQSearchableDoctors.h"
-#include "discover/KQShareModel.h"
+#include "ui/share/KQShareModel.h"
 #include "doctor/AnnouncementViewController.h"
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorHeaderView.h"
 #include "doctor/DoctorInquiryServiceView.h"
 #include "followup/ServiceDetailViewController.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "pay/PurchaseRehabilitationViewController.h"
+#include "core/route/PayRoutes.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -276,8 +276,7 @@ void DoctorDetailedViewController::purchaseRehabilitationActionWithServiceClass(
     QPointer<DoctorDetailedViewController> self(this);
     auto buy = [self, serviceClass] {
         if (!self) return;
-        PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoctorId(
-            self->m_doctorId, QString(), serviceClass, nullptr, self->navigationController());
+        route::open(self.data(), RehabilitationOrderRoute{.doctorId = self->m_doctorId, .serviceClass = serviceClass});
     };
     const qint64 doing = m_doctor ? m_doctor->doingRehabilitationServiceType : 0;
     if (doing == 0) {
@@ -322,10 +321,8 @@ void DoctorDetailedViewController::serviceSelected(int tag) {
             KQUtils::showLoginViewController();
             return;
         }
-        auto* purchase = PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorId(
-            m_doctorId, m_doctor->doctorName, m_doctor->doingRehabilitationServiceType);
-        purchase->setHidesBottomBarWhenPushed(true);
-        nav->pushViewController(purchase, true);
+        route::open(nav, PurchaseRehabilitationRoute{.doctorId = m_doctorId, .name = m_doctor->doctorName,
+                                                     .serviceType = m_doctor->doingRehabilitationServiceType});
     } else if (tag == 1) {
         const auto entry = doctorservice::serviceWithClass(DoctorServiceClass::kInquiry, m_doctor->doctorMainServicePrices);
         double price = 0;

@@ -5,7 +5,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQValidation.h"
-#include "discover/KQShareModel.h"
+#include "ui/share/KQShareModel.h"
 #include "core/model/Doctor.h"
 #include "doctor/DoctorIntrudutionViewController.h"
 #include "inquiry/KQInquiryHelper.h"

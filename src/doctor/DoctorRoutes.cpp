@@ -15,10 +15,10 @@ namespace {
 // The values a search opens with; left as the screen has them where the route leaves them out.
 template <class Screen>
 void applySearch(Screen* s, const QString& title, bool canSearch,
-                 const QJsonObject& params) {
+                 const DoctorSearchParams& params) {
     if (!title.isEmpty()) s->setTitle(title);
     if (canSearch) s->setCanSearch(true);
-    if (!params.isEmpty()) s->setSearchParmas(params);
+    if (!params.isEmpty()) s->setSearchParmas(params.toJson());
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 // What a doctor's or a doctor team's share hands to the share client. These members of KQShareModel
 // live beside the doctor records, so the share sheet itself knows no doctor.
-#include "discover/KQShareModel.h"
+#include "ui/share/KQShareModel.h"
 
 #include "core/model/Doctor.h"
 #include "core/upload/KQOssHelper.h"

@@ -6,12 +6,12 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/upload/KQOssHelper.h"
-#include "discover/KQShareModel.h"
+#include "ui/share/KQShareModel.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorIntrudutionViewController.h"
 #include "doctor/SearchResultDoctorTableViewCell.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "pay/PurchaseRehabilitationViewController.h"
+#include "core/route/PayRoutes.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -336,8 +336,7 @@ void DoctorTeamDetailViewController::purchaseRehabilitationAction() {
     const int serviceClass = int(m_rehabilitationParams.value(QStringLiteral("selectServiceClass")).toVariant().toLongLong());
     auto buy = [self, serviceClass] {
         if (!self) return;
-        PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoctorId(
-            QString(), self->m_teamId, serviceClass, nullptr, self->navigationController());
+        route::open(self.data(), RehabilitationOrderRoute{.doctorTeamId = self->m_teamId, .serviceClass = serviceClass});
     };
     const qint64 doing = m_team->doingRehabilitationServiceType;
     if (doing == 0) {
@@ -461,10 +460,9 @@ QWidget* DoctorTeamDetailViewController::viewForHeader(platform::TableView&, int
             KQUtils::showLoginViewController();
             return;
         }
-        auto* purchase = PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorTeamId(
-            self->m_teamId, self->m_team->name, self->m_team->doingRehabilitationServiceType);
-        purchase->setHidesBottomBarWhenPushed(true);
-        self->navigationController()->pushViewController(purchase, true);
+        route::open(self->navigationController(),
+                    PurchaseRehabilitationRoute{.doctorTeamId = self->m_teamId, .name = self->m_team->name,
+                                                .serviceType = self->m_team->doingRehabilitationServiceType});
     });
     service->show();
     m_serviceView = service;

@@ -3,7 +3,7 @@
 #include "doctor/DoctorSearchLists.h"
 #include "doctor/DoctorService.h"
 #include "core/session/NimbUser.h"
-#include "discover/KnowledgeCells.h"
+#include "ui/lists/KnowledgeCells.h"
 #include "doctor/DoctorSearchFilter.h"
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "ui/lists/SearchNoResultTableViewCell.h"

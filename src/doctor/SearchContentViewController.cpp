@@ -3,7 +3,6 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/route/DiscoverRoutes.h"
 #include "core/route/ProfileRoutes.h"
-#include "discover/DiseasesDetailViewController.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorSearchFilter.h"
 #include "doctor/SearchedDoctorListViewController.h"
@@ -240,9 +239,7 @@ void SearchContentViewController::installDefaultBlocks() {
         const QJsonValue sick = item.value(QStringLiteral("sickId"));
         const QString sickId = sick.isDouble() ? QString::number(sick.toInteger()) : sick.toString();
         if (sickId.isEmpty()) return;
-        auto* page = new DiseasesDetailViewController();
-        page->setSickId(sickId);
-        self->pushScreen(page);
+        self->pushScreen(route::make(DiseaseDetailRoute{sickId}));
     };
     auto openPage = [self](const QJsonObject& item) {
         if (!self) return;

@@ -4,7 +4,7 @@
 #include "doctor/DoctorService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
-#include "discover/KQShareModel.h"
+#include "ui/share/KQShareModel.h"
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorHeaderView.h"
 #include "inquiry/KQInquiryHelper.h"

@@ -7,7 +7,7 @@
 #include "core/session/NimbUser.h"
 #include "core/storage/KQImageLoader.h"
 #include "core/upload/KQOssHelper.h"
-#include "pay/PurchaseRehabilitationViewController.h"
+#include "core/route/PayRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/Animation.h"
 #include "platform/ui/screens/ImageNamed.h"
@@ -265,7 +265,7 @@ void WechatAttentionDoctorsViewController::serviceAction(int card, int service) 
         self->dismissViewControllerAnimated(true, [d, service] {
             platform::ViewController* screen = nullptr;
             if (service == 0) {
-                screen = PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorId(d.doctorId, d.name, 0);
+                screen = route::make(PurchaseRehabilitationRoute{.doctorId = d.doctorId, .name = d.name});
             } else {
                 ServiceDetailRoute detail{service == 1 ? 2 : 0, d.doctorId};
                 if (service == 1) {

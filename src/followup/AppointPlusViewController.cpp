@@ -4,8 +4,8 @@
 #include "core/endpoints/KQWebHost.h"
 #include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
-#include "pay/PayModels.h"
-#include "pay/orders/ConfirmOrderViewController.h"
+#include "core/model/PayModels.h"
+#include "core/route/PayRoutes.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -225,13 +225,9 @@ void AppointPlusViewController::createOrder(const AppointmentOutpatientModel& sl
             platform::ProgressHUD::dismiss();
             order.inquiryId = self->m_doctorServicePriceId;
             order.orderDate = date;
-            auto* confirm = new ConfirmOrderViewController();
-            confirm->setFromType(OrderFromType::kAddOnAppointment);
-            confirm->setDoctorName(self->m_doctorName);
-            confirm->setConfirmOrderModel(order);
-            confirm->setHidesBottomBarWhenPushed(true);
-            if (platform::NavigationController* nav = self->navigationController()) nav->pushViewController(confirm, true);
-            else delete confirm;
+            if (platform::NavigationController* nav = self->navigationController())
+                route::open(nav, ConfirmOrderRoute{.order = order, .doctorName = self->m_doctorName,
+                                                   .fromType = OrderFromType::kAddOnAppointment});
         },
         [fail](bool) { fail(); }, m_entry);
 }

@@ -12,7 +12,7 @@
 #include "followup/KQZServiceStrategy.h"
 #include "core/model/DoctorConsultationRecordDetailModel.h"
 #include "followup/ServicePriceModels.h"
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

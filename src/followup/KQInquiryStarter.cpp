@@ -8,8 +8,8 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/route/InquiryRoutes.h"
-#include "pay/PayModels.h"
-#include "pay/orders/ConfirmOrderViewController.h"
+#include "core/model/PayModels.h"
+#include "core/route/PayRoutes.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -130,22 +130,15 @@ void KQInquiryStarter::submitInquiryFormWithRecordId(const QString& recordId, co
         platform::ProgressHUD::dismiss();
         ConfirmOrderModel order = orderModel.getConfirmOrderModel();
         order.businessDatas = ConfirmOrderModel::createBusinessDatasWithBusinessDataId(recordId, QString());
-        auto* confirm = new ConfirmOrderViewController();
-        confirm->setFromType(OrderFromType::kInquiryForm);
-        confirm->setServiceName(serviceName);
-        confirm->setDoctorName(doctorName);
-        confirm->setConfirmOrderModel(order);
+        ConfirmOrderRoute confirm{.order = order, .serviceName = serviceName, .doctorName = doctorName,
+                                  .fromType = OrderFromType::kInquiryForm};
         // Paid: "完成" opens the inquiry's conversation.
-        confirm->setFinishBlock([recordId, promptMessgae](platform::NavigationController* stack) {
+        confirm.finish = [recordId, promptMessgae](platform::NavigationController* stack) {
             platform::ProgressHUD::show(QStringLiteral("加载中..."));
             openSentInquiry(recordId, stack, promptMessgae);
-        });
+        };
         platform::NavigationController* target = nav ? nav : KQUtils::displayedNavigationController();
-        if (!target) {
-            delete confirm;
-            return;
-        }
-        target->pushViewController(confirm, true);
+        if (target) route::open(target, confirm);
         return;
     }
     platform::ProgressHUD::show(QStringLiteral("加载中..."));

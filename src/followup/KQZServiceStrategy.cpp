@@ -7,8 +7,8 @@
 #include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "followup/KQInquiryStarter.h"
-#include "pay/PayModels.h"
-#include "pay/orders/ConfirmOrderViewController.h"
+#include "core/model/PayModels.h"
+#include "core/route/PayRoutes.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -173,12 +173,8 @@ void KQZServiceStrategyOffline::apply() {
                     ConfirmOrderModel::createBusinessDatasWithBusinessDataId(applied.outpatientStreamFormId, QString());
                 platform::NavigationController* nav = KQUtils::displayedNavigationController();
                 if (!nav) return;
-                auto* screen = new ConfirmOrderViewController();
-                screen->setConfirmOrderModel(confirm);
-                screen->setServiceName(QStringLiteral("优质就医"));
-                screen->setFromType(OrderFromType::kOutpatient);
-                screen->setHidesBottomBarWhenPushed(true);
-                nav->pushViewController(screen, true);
+                route::open(nav, ConfirmOrderRoute{.order = confirm, .serviceName = QStringLiteral("优质就医"),
+                                                   .fromType = OrderFromType::kOutpatient});
                 return;
             }
             platform::AlertController::showAlert(QStringLiteral("您已经成功完成优质就医的预约，zezu将会在第一时间联系您。"), QString(),

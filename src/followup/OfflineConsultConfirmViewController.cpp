@@ -8,8 +8,8 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "followup/ServicePriceModels.h"
-#include "pay/PayModels.h"
-#include "pay/orders/ConfirmOrderViewController.h"
+#include "core/model/PayModels.h"
+#include "core/route/PayRoutes.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -237,11 +237,8 @@ void OfflineConsultConfirmViewController::createOrder(const QString& priceId) {
             self->chainEnded();
             platform::ProgressHUD::dismiss();
             if (!self->navigationController()) return;
-            auto* confirm = new ConfirmOrderViewController();
-            confirm->setServiceName(QStringLiteral("线下会诊"));
-            confirm->setDoctorName(self->m_doctorName);
-            confirm->setConfirmOrderModel(order);
-            self->navigationController()->pushViewController(confirm, true);
+            route::open(self->navigationController(), ConfirmOrderRoute{.order = order, .serviceName = QStringLiteral("线下会诊"),
+                                                                       .doctorName = self->m_doctorName});
         },
         [self](bool unreadable) {
             if (unreadable && !self) return;

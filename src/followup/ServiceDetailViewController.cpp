@@ -1,6 +1,6 @@
 #include "followup/ServiceDetailViewController.h"
 
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/View.h"

@@ -7,7 +7,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "followup/KQInquiryStarter.h"
 #include "followup/SetSubsequentVisitFormModel.h"
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 

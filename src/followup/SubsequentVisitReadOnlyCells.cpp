@@ -227,7 +227,7 @@ QString SubsequentVisitACTEvaluationCell::verdictForScore(qint64 score) {
 void SubsequentVisitACTEvaluationCell::actDetailAction() {
     platform::NavigationController* nav = KQUtils::navigationControllerForView(this);
     if (!nav) return;
-    route::push(nav, route::make(ACTEvaluationRoute{m_dict}));
+    route::push(nav, route::make(ACTEvaluationRoute{ACTAnswersRecord::fromJson(m_dict)}));
 }
 
 // ---- plain text -------------------------------------------------------------------------------

@@ -19,8 +19,8 @@
 #include "core/route/PefRoutes.h"
 #include "plan/HealthTaskViewController.h"
 #include "core/route/PlanRoutes.h"
-#include "profile/DiseaseSelfTestViewController.h"
-#include "profile/ProfileModels.h"
+#include "profile/ProfileService.h"
+#include "core/model/ProfileModels.h"
 #include "core/route/SymptomsRoutes.h"
 #include "weather/WeatherCells.h"
 #include "weather/WeatherGraphViewTableViewCell.h"
@@ -623,7 +623,7 @@ void NimbHomePlanInfoCell::submitDeclinedAssessment() {
     // "-1" stands for a declined basic assessment.
     DiseaseTestResultModel declined;
     declined.selfExamInfoId = QStringLiteral("-1");
-    DiseaseSelfTestViewController::submitExamResult(declined);
+    profile::service::submitExamResult(declined);
 }
 
 void NimbHomePlanInfoCell::startActTestWithNavigationController(platform::NavigationController* nav, QPushButton* b) {

@@ -2,7 +2,7 @@
 // The home record the server computes per user, its weekly control points and banners, the
 // per-user cache of the record, and the pure rules the home rows show it by.
 #include "core/model/Model.h"
-#include "discover/BannerModel.h"
+#include "core/model/BannerModel.h"
 #include "weather/WeatherModels.h"
 
 #include <QColor>

@@ -12,7 +12,7 @@
 #include "home/NimbHomeCells.h"
 #include "home/NimbHomeNavigationBar.h"
 #include "home/NimbHomeNoticeRows.h"
-#include "pay/PurchaseRehabilitationViewController.h"
+#include "core/route/PayRoutes.h"
 #include "plan/CheckInViewController.h"
 #include "plan/DoctorFeedBackViewController.h"
 #include "plan/HealthPlanModel.h"
@@ -453,12 +453,8 @@ void NimbHomeViewController::checkRenewHealthPlan() {
                                          QStringLiteral("取消"), {QStringLiteral("续订")}, [self, doctorId, doctorName](int index) {
         if (index != 1 || !self) return;
         // Renewal: the plan purchase for the last order's doctor.
-        platform::ViewController* purchase =
-            PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorId(doctorId, doctorName, 0);
-        if (!purchase) return;
-        purchase->setHidesBottomBarWhenPushed(true);
-        if (auto* nav = self->navigationController()) nav->pushViewController(purchase, true);
-        else purchase->deleteLater();
+        if (auto* nav = self->navigationController())
+            route::open(nav, PurchaseRehabilitationRoute{.doctorId = doctorId, .name = doctorName});
     });
 }
 

@@ -6,7 +6,7 @@
 #include "home/HomeUserFlags.h"
 #include "home/NimbHomeModel.h"
 #include "doctor/SearchContentViewController.h"
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 #include "ui/app/KQSessionObservers.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/model/DoctorProfileModel.h"
 #include "core/model/DoctorTeamModel.h"
-#include "discover/KnowledgeModels.h"
+#include "core/model/KnowledgeModels.h"
 #include <QJsonObject>
 #include <QList>
 

@@ -3,7 +3,6 @@
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewOwners.h"
 #include "core/route/DiscoverRoutes.h"
-#include "discover/SelectDiseaseViewController.h"
 #include "core/route/DoctorRoutes.h"
 #include "inquiry/TodayFreeInquiryViewController.h"
 #include "core/route/ProfileRoutes.h"
@@ -246,9 +245,7 @@ void ConsultDoctorTopView::freeInquiryButtonAction() { push(new TodayFreeInquiry
 void ConsultDoctorTopView::selfTestAction() { push(route::make(DiseaseSelfTestRoute{})); }
 
 void ConsultDoctorTopView::moreDiseaseButtonAction() {
-    auto* grid = new SelectDiseaseViewController();
-    grid->setDiseaseArray(m_model ? m_model->diseaseList : QList<SelectDiseaseModel>());
-    push(grid);
+    push(route::make(SelectDiseaseRoute{m_model ? m_model->diseaseList : QList<SelectDiseaseModel>()}));
 }
 
 void ConsultDoctorTopView::push(platform::ViewController* next) { pushFromView(this, next); }

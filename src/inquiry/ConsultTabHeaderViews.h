@@ -4,7 +4,7 @@
 // disease buttons) and the service cell (find a doctor, the free-inquiry entry with its countdown).
 #include "core/model/DoctorProfileModel.h"
 #include "core/model/DoctorTeamModel.h"
-#include "discover/KnowledgeModels.h"
+#include "core/model/KnowledgeModels.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/views/TableView.h"
 

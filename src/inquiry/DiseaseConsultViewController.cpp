@@ -1,7 +1,7 @@
 #include "inquiry/DiseaseConsultViewController.h"
 
-#include "discover/KnowledgeModels.h"
-#include "discover/SelectDiseaseViewController.h"
+#include "core/model/KnowledgeModels.h"
+#include "core/route/DiscoverRoutes.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/View.h"
 #include "ui/navigation/KQSegmentView.h"
@@ -46,17 +46,15 @@ void DiseaseConsultViewController::setUpsegmentControl() {
     m_segmentControl->show();
 }
 
-SelectDiseaseViewController* DiseaseConsultViewController::makePage(const QStringList& diseases, qint64 doctorType, double x) {
-    auto* page = new SelectDiseaseViewController();
+platform::ViewController* DiseaseConsultViewController::makePage(const QStringList& diseases, qint64 doctorType, double x) {
     QList<SelectDiseaseModel> list;
     for (const QString& name : diseases) {
         SelectDiseaseModel m;
         m.sick = name;
         list << m;
     }
-    page->setDiseaseArray(list);
-    page->setIsDiseaseConsult(true);
-    page->setDiseaseType(doctorType);
+    platform::ViewController* page = route::make(SelectDiseaseRoute{list, true, doctorType});
+    if (!page) return nullptr;
     addChildViewController(page);
     QWidget* v = page->view();
     v->setParent(m_segmentControl->scrollView()->contentView());

@@ -7,7 +7,6 @@
 #include <QStringList>
 
 class SegmentView;
-#include "discover/SelectDiseaseViewController.h"
 
 class DiseaseConsultViewController : public platform::ViewController {
     Q_OBJECT
@@ -18,18 +17,19 @@ public:
     static QStringList childDiseases();
 
     SegmentView* segmentControl() const { return m_segmentControl; }
-    SelectDiseaseViewController* adultSelectDiseaseViewController() const { return m_adult; }
-    SelectDiseaseViewController* childSelectDiseaseViewController() const { return m_child; }
+    // The two disease grids (the knowledge feature's), embedded as pages.
+    platform::ViewController* adultSelectDiseaseViewController() const { return m_adult; }
+    platform::ViewController* childSelectDiseaseViewController() const { return m_child; }
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
     void setUpsegmentControl();
 
 private:
-    SelectDiseaseViewController* makePage(const QStringList& diseases, qint64 doctorType, double x);
+    platform::ViewController* makePage(const QStringList& diseases, qint64 doctorType, double x);
 
     QWidget* m_statusStrip = nullptr;
     SegmentView* m_segmentControl = nullptr;
-    QPointer<SelectDiseaseViewController> m_adult;
-    QPointer<SelectDiseaseViewController> m_child;
+    QPointer<platform::ViewController> m_adult;
+    QPointer<platform::ViewController> m_child;
 };

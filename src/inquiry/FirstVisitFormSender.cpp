@@ -6,7 +6,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "followup/SetSubsequentVisitFormSender.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"

@@ -8,7 +8,7 @@
 #include "followup/KQInquiryDetailModel.h"
 #include "followup/ServicePriceModels.h"
 #include "inquiry/InquiryAdviceModel.h"
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

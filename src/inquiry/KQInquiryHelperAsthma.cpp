@@ -148,7 +148,7 @@ void KQInquiryHelper::healthPlanContactDoctor(const QString& recoveryPlanStreamF
                         route::push(stack, route::make(SearchedDoctorAndTeamRoute{
                             .title = QStringLiteral("选择医生"),
                             .canSearch = true,
-                            .searchParams = QJsonObject{{QStringLiteral("doctorLabel"), QStringLiteral("哮喘")}}}));
+                            .searchParams = DoctorSearchParams{.doctorLabel = QStringLiteral("哮喘")}}));
                     }
                     if (successBlock) successBlock();
                 });

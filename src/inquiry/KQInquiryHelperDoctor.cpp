@@ -9,7 +9,7 @@
 #include "core/session/SessionNotifications.h"
 #include "inquiry/InquiryNotifications.h"
 #include "platform/foundation/Notify.h"
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "ui/util/KQViewHelpers.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "core/util/KQViewOwners.h"
 #include "core/route/FollowupRoutes.h"
 #include "followup/ServicePriceModels.h"
-#include "pay/PayModels.h"
-#include "pay/orders/ConfirmOrderViewController.h"
+#include "core/model/PayModels.h"
+#include "core/route/PayRoutes.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
@@ -34,13 +34,8 @@ void bookHelpOrder(const InquiryServiceModel& service, const QString& recordId, 
             }
             platform::NavigationController* nav = KQUtils::displayedNavigationController();
             if (!nav) return;
-            auto* confirm = new ConfirmOrderViewController();
-            confirm->setFromType(fromPlanAction ? 5 : 4);
-            confirm->setServiceName(QStringLiteral("问诊咨询"));
-            confirm->setDoctorName(doctorName);
-            confirm->setConfirmOrderModel(*order);
-            confirm->setHidesBottomBarWhenPushed(true);
-            nav->pushViewController(confirm, true);
+            route::open(nav, ConfirmOrderRoute{.order = *order, .serviceName = QStringLiteral("问诊咨询"),
+                                               .doctorName = doctorName, .fromType = fromPlanAction ? 5 : 4});
         },
         [](const QJsonValue& reply) { KQUtils::showHudError(KQNetWorkApi::failureText(reply, QStringLiteral("创建订单失败"))); });
 }

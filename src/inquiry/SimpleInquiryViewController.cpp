@@ -8,7 +8,7 @@
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/KQInquiryDetailDoctor.h"
 #include "inquiry/KQInquiryHelper.h"
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"

@@ -9,8 +9,8 @@
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQValidation.h"
 #include "core/route/DoctorRoutes.h"
-#include "pay/PayModels.h"
-#include "pay/orders/ConfirmOrderViewController.h"
+#include "core/model/PayModels.h"
+#include "core/route/PayRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -285,22 +285,18 @@ void TodayFreeInquiryViewController::createFreeClinicWithDoctorId(const QString&
                     if (order.needPay != 0) {
                         ConfirmOrderModel confirmModel = order.getConfirmOrderModel();
                         confirmModel.businessDatas = ConfirmOrderModel::createBusinessDatasWithBusinessDataId(recordId, QString());
-                        auto* confirm = new ConfirmOrderViewController();
-                        confirm->setConfirmOrderModel(confirmModel);
-                        confirm->setServiceName(QStringLiteral("义诊"));
-                        confirm->setDoctorName(doctorName);
-                        confirm->setFromType(2);
+                        ConfirmOrderRoute confirm{.order = confirmModel, .serviceName = QStringLiteral("义诊"),
+                                                  .doctorName = doctorName, .fromType = 2};
                         // Paid: "完成" leaves the confirmation and the result for the conversation.
-                        confirm->setFinishBlock([recordId, doctorName](platform::NavigationController* nav) {
+                        confirm.finish = [recordId, doctorName](platform::NavigationController* nav) {
                             QList<platform::ViewController*> screens = nav->viewControllers();
                             if (screens.size() > 2) {
                                 screens.resize(screens.size() - 2);
                                 nav->setViewControllers(screens, false);
                             }
                             openFreeClinicChat(recordId, doctorName, nav);
-                        });
-                        if (stack) stack->pushViewController(confirm, true);
-                        else confirm->deleteLater();
+                        };
+                        if (stack) route::open(stack.data(), confirm);
                         return;
                     }
                     openFreeClinicChat(recordId, doctorName, stack);

@@ -1,7 +1,7 @@
 #pragma once
 // The bought asthma-management service: doctor, period, progress and the uses of each item.
 
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "core/model/Model.h"
 #include "core/model/PayRecords.h"
 #include "platform/ui/screens/ViewController.h"

@@ -13,19 +13,22 @@
 void registerPayRoutes() {
     route::add<AsthmaServiceDetailRoute>([](const AsthmaServiceDetailRoute&) { return new AsthmaServiceDetailViewController; });
     route::add<PurchaseRehabilitationRoute>([](const PurchaseRehabilitationRoute& r) -> platform::ViewController* {
-        if (!r.doctorId.isEmpty())
-            return PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorId(r.doctorId, r.name,
-                                                                                              int(r.serviceType));
-        if (!r.doctorTeamId.isEmpty())
+        if (r.doctorId.isEmpty() && !r.doctorTeamId.isEmpty())
             return PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorTeamId(r.doctorTeamId, r.name,
-                                                                                                  int(r.serviceType));
-        return new PurchaseRehabilitationViewController;
+                                                                                                  r.serviceType);
+        return PurchaseRehabilitationViewController::purchaseRehabilitationVcWithDoctorId(r.doctorId, r.name, r.serviceType);
+    });
+    route::addOpener<RehabilitationOrderRoute>([](const RehabilitationOrderRoute& r, platform::NavigationController* stack) {
+        PurchaseRehabilitationViewController::purchaseRehabilitationServiceWithDoctorId(r.doctorId, r.doctorTeamId,
+                                                                                        int(r.serviceClass), nullptr, stack);
     });
     route::add<ConfirmOrderRoute>([](const ConfirmOrderRoute& r) {
         auto* confirm = new ConfirmOrderViewController;
         confirm->setServiceName(r.serviceName);
         confirm->setDoctorName(r.doctorName);
-        if (!r.orderData.isEmpty()) confirm->setOrderData(r.orderData);
+        confirm->setFromType(r.fromType);
+        confirm->setConfirmOrderModel(r.order);
+        if (r.finish) confirm->setFinishBlock(r.finish);
         return confirm;
     });
     route::add<PurchaseResultRoute>([](const PurchaseResultRoute& r) {
@@ -38,7 +41,7 @@ void registerPayRoutes() {
         auto* order = new CreateOrderViewController;
         order->setDoctorId(r.doctorId);
         order->setDoctorTeamId(r.doctorTeamId);
-        if (!r.prepaidCard.isEmpty()) order->setProperty("healthAsthmaPrepaidCardModel", r.prepaidCard);
+        if (!r.prepaidCard.isEmpty()) order->setPrepaidCard(r.prepaidCard);
         return order;
     });
     route::add<DoctorGiftRoute>([](const DoctorGiftRoute& r) {

@@ -5,7 +5,7 @@
 // server sent it (for the error texts). Orders and payments are creates: they carry their entry's
 // identifier and ask again when the answer is lost. Blocks may be empty.
 #include "core/model/PayRecords.h"
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

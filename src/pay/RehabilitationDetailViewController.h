@@ -1,7 +1,7 @@
 #pragma once
 // The rehabilitation offer's page with its purchase button.
 
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "core/model/Model.h"
 #include "core/model/PayRecords.h"
 #include "platform/ui/screens/ViewController.h"

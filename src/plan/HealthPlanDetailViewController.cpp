@@ -6,7 +6,7 @@
 #include "core/model/Store.h"
 #include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"
-#include "discover/KQShareModel.h"
+#include "ui/share/KQShareModel.h"
 #include "core/route/PayRoutes.h"
 #include "pay/PayNotifications.h"
 #include "platform/foundation/Notify.h"
@@ -205,7 +205,8 @@ void HealthPlanDetailViewController::createTrailAsthmaOrderWithDoctorId(const QS
             const QString service = QStringLiteral("哮喘管理服务");
             platform::ViewController* next = nullptr;
             if (r.needPay) {
-                next = route::make(ConfirmOrderRoute{r.createOrder, service, self->m_doctorName});   // the order to pay
+                next = route::make(ConfirmOrderRoute{ConfirmOrderModel::fromOrderData(QJsonObject::fromVariantMap(r.createOrder)),
+                                                     service, self->m_doctorName});   // the order to pay
             } else {
                 next = route::make(PurchaseResultRoute{service, self->m_doctorName});
                 notify::post(HealthPlanPurchased{});
@@ -224,7 +225,7 @@ void HealthPlanDetailViewController::chargeButtonAction() {
     CreateOrderRoute order;
     if (m_doctorTeamId.isEmpty()) order.doctorId = m_doctorId;   // a team's order names the team alone
     else order.doctorTeamId = m_doctorTeamId;
-    order.prepaidCard = m_prepaidCard;
+    order.prepaidCard = PrepaidCardRecord::fromJson(QJsonObject::fromVariantMap(m_prepaidCard));
     if (navigationController()) route::open(this, order);
 }
 

@@ -3,11 +3,11 @@
 // The asthma management service page: the server's description page over a purchase bar with
 // "申请免费体验" (a trial order, paid with coins when the service asks for them; without a chosen
 // doctor the user first picks a followed doctor or the platform's) and "购买收费版".
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 
 #include "core/model/AsthmaGuarderIntroModel.h"
 #include "core/model/AttentionDoctorModel.h"
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 
 #include <QVariantMap>
 #include <optional>

@@ -381,7 +381,7 @@ void HealthTaskCell::performGroup(int groupIndex) {
     case 12:
         break;
     case 116: {
-        pushScreen(route::make(ChildrenAsthmaTypeRoute{model::toJson(a), a.recoveryPlanStreamFormId}));
+        pushScreen(route::make(ChildrenAsthmaTypeRoute{a, a.recoveryPlanStreamFormId}));
         break;
     }
     case 117: {

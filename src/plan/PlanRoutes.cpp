@@ -10,7 +10,7 @@
 void registerPlanRoutes() {
     route::add<ACTEvaluationRoute>([](const ACTEvaluationRoute& r) {
         auto* s = new ACTEvaluationViewController;
-        s->setActDictionary(r.actDictionary);
+        s->setActDictionary(r.answers.toJson());
         return s;
     });
     route::add<HealthPlanDetailRoute>([](const HealthPlanDetailRoute& r) {
@@ -18,7 +18,7 @@ void registerPlanRoutes() {
         s->setPlanType(r.planType);
         s->setDoctorId(r.doctorId);
         s->setDoctorName(r.doctorName);
-        if (!r.prepaidCard.isEmpty()) s->setHealthAsthmaPrepaidCardModel(r.prepaidCard);
+        if (!r.prepaidCard.isEmpty()) s->setHealthAsthmaPrepaidCardModel(r.prepaidCard.source.toVariantMap());
         return s;
     });
     route::add<HealthTaskRoute>([](const HealthTaskRoute&) { return new HealthTaskViewController; });

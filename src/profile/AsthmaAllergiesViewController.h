@@ -4,7 +4,7 @@
 // from the basic health data screen with fromBasicHealthData, as an editor ("保存", refresh and pop).
 
 #include "platform/ui/screens/ViewController.h"
-#include "profile/ProfileModels.h"
+#include "profile/ProfileRules.h"
 
 #include <QList>
 #include <QPointer>

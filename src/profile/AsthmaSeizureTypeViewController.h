@@ -3,7 +3,7 @@
 
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
-#include "profile/ProfileModels.h"
+#include "profile/ProfileRules.h"
 #include "profile/AsthmaTypeFormBase.h"
 
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
-#include "profile/ProfileModels.h"
+#include "profile/ProfileRules.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -13,7 +13,7 @@
 #include "profile/AsthmaSmokeHistoryViewController.h"
 #include "profile/AthsmaHistoryViewController.h"
 #include "profile/AsthmaSeizureTypeViewController.h"
-#include "profile/ProfileModels.h"
+#include "profile/ProfileRules.h"
 #include "profile/ProfileService.h"
 #include "profile/ProfileSupport.h"
 #include "ui/buttons/BlockButton.h"

@@ -203,10 +203,7 @@ void DiseaseSelfTestViewController::openRow(int row) {
         const NimbUser& u = NimbUser::sharedInstance();
         page.url = profile::selfTestPageUrl(m.selfExamUrl, u.isLoggedIn(), u.healthPlanStatus());
         page.stopCache = true;
-        page.shareModel = QVariantMap{{QStringLiteral("shareTitle"), m.shareTitle},
-                                      {QStringLiteral("shareDescription"), m.shareDescription},
-                                      {QStringLiteral("shareMediaUrl"), m.shareMediaUrl},
-                                      {QStringLiteral("detailUrl"), m.shareDetailUrl}};
+        page.shareModel = SharePage{m.shareTitle, m.shareDescription, m.shareMediaUrl, m.shareDetailUrl};
     } else {
         page.url = model::fromJson<VideoTutorialModel>(o).detailUrl;
     }

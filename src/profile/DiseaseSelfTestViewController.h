@@ -4,7 +4,7 @@
 // cached rows first, then the server's. A finished test's result is posted by submitExamResult.
 #include "platform/ui/views/TableView.h"
 #include "core/model/ProfileRecords.h"
-#include "profile/ProfileModels.h"
+#include "profile/ProfileRules.h"
 #include "ui/lists/CommonTableViewController.h"
 
 #include <functional>

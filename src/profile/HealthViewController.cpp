@@ -11,7 +11,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
-#include "profile/ProfileModels.h"
+#include "profile/ProfileRules.h"
 #include "profile/ProfileService.h"
 #include "profile/ProfileSupport.h"
 #include "ui/theme/KQTheme.h"

@@ -13,6 +13,7 @@
 #include "profile/HealthProfileViewController.h"
 #include "profile/HealthViewController.h"
 #include "profile/PastHistoryViewController.h"
+#include "profile/ProfileHooks.h"
 #include "core/route/ProfileRoutes.h"
 #include "profile/CommonDiseaseViewController.h"
 #include "profile/UserHealthMultiHistoryAddViewController.h"
@@ -38,4 +39,5 @@ void registerProfileFeature() {
     screens.add<UserHealthMultiHistoryViewController>();
     screens.add<UserHealthSinleHistoryAddViewController>();
     registerProfileRoutes();
+    installProfileHooks();
 }

@@ -2,9 +2,11 @@
 #include "profile/ProfileFeature.h"
 
 #include "profile/AthsmaHistoryViewController.h"
+#include "core/model/HealthActionModel.h"
 #include "profile/ChildrenAsthmaTypeViewController.h"
 #include "profile/BasicHealthDataViewController.h"
 #include "profile/DiseaseSelfTestViewController.h"
+#include "profile/HealthProfileViewController.h"
 #include "profile/HealthViewController.h"
 
 void registerProfileRoutes() {
@@ -24,10 +26,23 @@ void registerProfileRoutes() {
     });
     route::add<ChildrenAsthmaTypeRoute>([](const ChildrenAsthmaTypeRoute& r) {
         auto* test = new ChildrenAsthmaTypeViewController;
-        test->setActionModelJson(r.actionModel);
+        test->setActionModel(std::make_shared<HealthActionModel>(r.actionModel));
         test->setRecoveryPlanStreamFormId(r.recoveryPlanStreamFormId);
         return test;
     });
     route::add<InitialBasicInfoRoute>([](const InitialBasicInfoRoute&) { return new AthsmaHistoryViewController; });
+    route::add<HealthProfileRoute>([](const HealthProfileRoute& r) {
+        MemberModel member;
+        member.userId = r.userId;
+        member.name = r.name;
+        member.sex = r.sex;
+        member.headUrl = r.headUrl;
+        member.height = r.height;
+        member.weight = r.weight;
+        member.age = r.age;
+        auto* profile = new HealthProfileViewController;
+        profile->setMember(member);
+        return profile;
+    });
     route::add<HealthFileRoute>([](const HealthFileRoute&) { return new HealthViewController; });
 }

@@ -3,7 +3,8 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/request/KQRequestStart.h"
-#include "profile/ProfileModels.h"
+#include "profile/DiseaseSelfTestViewController.h"
+#include "profile/ProfileRules.h"
 
 namespace profile::service {
 
@@ -122,6 +123,10 @@ Api submitDiseaseExamResult(const QJsonObject& body, Block<SelfTestRewardRecord>
     return kqrequest::start(body, KQWebHost::modifyDiseaseExamResultUrl(), QStringLiteral("添加用户疾病自测信息"), kPost,
                  [success](const QJsonValue& data) { if (success) success(SelfTestRewardRecord::fromJson(data)); },
                  std::move(failure), entry);
+}
+
+void submitExamResult(const DiseaseTestResultModel& result, const kqrequest::Entry& entry, std::function<void(bool stored)> done) {
+    DiseaseSelfTestViewController::submitExamResult(result, entry, std::move(done));
 }
 
 } // namespace profile::service

@@ -4,7 +4,7 @@
 // request and hands the screen the records read from the reply; a failing reply goes to the
 // failure block as the server sent it. Blocks may be empty.
 #include "core/model/ProfileRecords.h"
-#include "profile/ProfileModels.h"
+#include "profile/ProfileRules.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -51,5 +51,10 @@ Api queryVideoTutorials(qint64 pageNo, PageBlock<VideoTutorialModel> success, Fa
 // The videos of the reply's "pevSearchs".
 Api searchVideos(const QString& keyword, qint64 pageNo, PageBlock<VideoTutorialModel> success, FailBlock failure);
 Api submitDiseaseExamResult(const QJsonObject& body, Block<SelfTestRewardRecord> success, FailBlock failure, const kqrequest::Entry& entry = {});
+// Posts a finished self-test's result as the self-test list does, the user told of the reward or
+// the failure (DiseaseSelfTestViewController::submitExamResult); `done` hears the outcome once it
+// is known: stored or not.
+void submitExamResult(const DiseaseTestResultModel& result, const kqrequest::Entry& entry = {},
+                      std::function<void(bool stored)> done = {});
 
 } // namespace profile::service

@@ -8,7 +8,7 @@
 #include "platform/ui/views/Pickers.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
-#include "profile/ProfileModels.h"
+#include "profile/ProfileRules.h"
 #include "profile/ProfileService.h"
 #include "profile/ProfileSupport.h"
 #include "ui/buttons/KQBarButtons.h"

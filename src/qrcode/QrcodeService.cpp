@@ -25,7 +25,7 @@ ScanTarget targetForReply(const QJsonValue& data) {
         const QJsonValue card = o.value(QStringLiteral("asthmaPrepaidCardVO"));
         if (!card.isObject() || card.toObject().isEmpty()) return t;
         t.kind = ScanTarget::PrepaidCard;
-        t.card = card.toObject().toVariantMap();
+        t.card = PrepaidCardRecord::fromJson(card.toObject());
     } else if (type == QLatin1String("doctor")) {
         const QJsonValue id = o.value(QStringLiteral("doctorId"));
         if (!id.isString() || id.toString().trimmed().isEmpty()) return t;

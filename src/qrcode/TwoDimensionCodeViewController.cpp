@@ -66,8 +66,8 @@ bool TwoDimensionCodeViewController::openTarget(const ScanTarget& target, platfo
     platform::ViewController* next = nullptr;
     switch (target.kind) {
     case ScanTarget::PrepaidCard:
-        next = route::make(HealthPlanDetailRoute{.doctorId = target.card.value(QStringLiteral("doctorId")).toString(),
-                                                 .doctorName = target.card.value(QStringLiteral("doctorName")).toString(),
+        next = route::make(HealthPlanDetailRoute{.doctorId = target.card.doctorId,
+                                                 .doctorName = target.card.doctorName,
                                                  .prepaidCard = target.card});
         if (!next) return false;
         break;

@@ -2,7 +2,7 @@
 // Rows of the weather screen: the prone-disease tags, the air and weather details, and the strip
 // of related articles. Each row sets its own frame height when built or filled; the screen uses
 // that height, so a row of height 0 disappears.
-#include "discover/KnowledgeModels.h"
+#include "core/model/KnowledgeModels.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/TableView.h"
 

@@ -3,7 +3,7 @@
 // selected city), the weather of one city with its breathing index, one day of the index trend,
 // and the band rule that turns the server's band word into one of six colours.
 #include "core/model/Model.h"
-#include "discover/KnowledgeModels.h"
+#include "core/model/KnowledgeModels.h"
 
 #include <QColor>
 #include <QJsonValue>

@@ -4,7 +4,7 @@
 #include "support/UiHelpers.h"
 
 #include "chat/KQMessageBubbleView.h"
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "home/NimbHomeCells.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"

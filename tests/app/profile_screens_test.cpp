@@ -1,7 +1,7 @@
 // The health profile screens against the sandbox: the asthma file set-up in order with its checks,
 // editors that start from the stored file, the allergy step's save, a family member's history,
 // the self-test pages and the result upload.
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "profile/profile_fixture.h"
 
 #include "core/model/HealthActionNotifications.h"

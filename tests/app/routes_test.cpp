@@ -54,6 +54,8 @@ TEST(Routes, TheSessionsScreensAndThePlanPurchaseAreRoutes) {
     EXPECT_TRUE(route::has<StartAsthmaInquiryRoute>());
     EXPECT_TRUE(route::has<CreateFreeClinicRoute>());
     EXPECT_TRUE(route::has<SecretaryChatRoute>());
+    EXPECT_EQ(route::make(RehabilitationOrderRoute{.doctorId = "D1"}), nullptr);
+    EXPECT_TRUE(route::has<RehabilitationOrderRoute>());
 }
 
 } // namespace

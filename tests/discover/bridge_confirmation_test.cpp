@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/model/Store.h"
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "platform/ui/screens/AlertController.h"
-#include "profile/ProfileModels.h"
+#include "core/model/ProfileModels.h"
 #include "support/ScreenFixture.h"
 
 #include <QJsonObject>

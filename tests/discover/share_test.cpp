@@ -2,7 +2,7 @@
 // after a successful share (none after a failed one).
 #include <gtest/gtest.h>
 
-#include "discover/KQShareModel.h"
+#include "ui/share/KQShareModel.h"
 #include "platform/services/outside/OutsideClients.h"
 #include "platform/ui/screens/MessageBar.h"
 #include "support/ScreenFixture.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/upload/KQOssHelper.h"
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/WebView.h"
 #include "sandbox/Db.h"

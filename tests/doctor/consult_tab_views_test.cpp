@@ -3,6 +3,7 @@
 #include "support/AppFixture.h"
 
 #include "discover/DiseasesDetailViewController.h"
+#include "discover/SelectDiseaseViewController.h"
 #include "doctor/SearchedDoctorListViewController.h"
 #include "inquiry/ConsultTabHeaderViews.h"
 #include "inquiry/DiseaseConsultViewController.h"
@@ -123,8 +124,8 @@ TEST_F(ConsultTabViewsTest, DiseaseButtonsAndEntriesOpenTheirScreens) {
 TEST_F(ConsultTabViewsTest, DiseaseChoiceBuildsBothTabsAndSearchesByAgeGroup) {
     auto* screen = new DiseaseConsultViewController();
     platform::NavigationController* nav = test::openInNavigation(screen);
-    SelectDiseaseViewController* adult = screen->adultSelectDiseaseViewController();
-    SelectDiseaseViewController* child = screen->childSelectDiseaseViewController();
+    auto* adult = qobject_cast<SelectDiseaseViewController*>(screen->adultSelectDiseaseViewController());
+    auto* child = qobject_cast<SelectDiseaseViewController*>(screen->childSelectDiseaseViewController());
     ASSERT_TRUE(adult && child);
     EXPECT_EQ(adult->buttons().size(), 11);
     EXPECT_EQ(child->buttons().size(), 6) << "built before its tab shows";
@@ -133,9 +134,9 @@ TEST_F(ConsultTabViewsTest, DiseaseChoiceBuildsBothTabsAndSearchesByAgeGroup) {
     const int childPneumonia = DiseaseConsultViewController::childDiseases().indexOf("肺炎");
     ASSERT_GE(adultPneumonia, 0);
     ASSERT_GE(childPneumonia, 0);
-    EXPECT_EQ(adult->searchParamsForDisease(adult->diseaseArray().at(adultPneumonia)),
+    EXPECT_EQ(adult->searchParamsForDisease(adult->diseaseArray().at(adultPneumonia)).toJson(),
               (QJsonObject{{"drType", "0"}, {"doctorLabel", "肺炎"}}));
-    EXPECT_EQ(child->searchParamsForDisease(child->diseaseArray().at(childPneumonia)),
+    EXPECT_EQ(child->searchParamsForDisease(child->diseaseArray().at(childPneumonia)).toJson(),
               (QJsonObject{{"drType", "1"}, {"doctorLabel", "肺炎"}}));
     child->selectDiseaseAt(childPneumonia);
     ASSERT_TRUE(waitUntil([&] { return nav->topViewController() != screen; }));

@@ -3,7 +3,7 @@
 // introduction screen's text.
 #include "doctor_fixture.h"
 
-#include "discover/KQShareModel.h"
+#include "ui/share/KQShareModel.h"
 #include "discover/DiseaseRecommendDoctorView.h"
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorDetailedViewController.h"

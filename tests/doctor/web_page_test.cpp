@@ -3,7 +3,7 @@
 // sandbox (and refused on a page of another origin or with arguments of the wrong shape).
 #include <gtest/gtest.h>
 
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/NavigationController.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
 #include "profile/DiseaseSelfTestViewController.h"
-#include "profile/ProfileModels.h"
+#include "core/model/ProfileModels.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -14,7 +14,7 @@
 #include "followup/SetSubsequentVisitFormSender.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "inquiry/SelectVisitTypeViewController.h"
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "followup/FollowupNotifications.h"

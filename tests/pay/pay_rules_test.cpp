@@ -1,7 +1,7 @@
 // The payment rules that need no server: the payment client's result, the order-info string, the
 // order status texts, the request parameters of an order, money in cents and the stand-in's reading
 // of an order string.
-#include "pay/PayModels.h"
+#include "pay/PayRules.h"
 #include "platform/services/outside/PaymentStandIn.h"
 
 #include <QJsonArray>

@@ -4,6 +4,7 @@
 
 #include "core/model/Store.h"
 #include "pay/PayService.h"
+#include "pay/PayRules.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 // The rules the profile screens share: the asthma-type rule, the history list encoding, the
 // allergy save body, the self-test page address and reward text.
-#include "profile/ProfileModels.h"
+#include "profile/ProfileRules.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@ protected:
             code,
             [&](const ScanTarget& t, const QJsonValue&) {
                 switch (t.kind) {
-                case ScanTarget::PrepaidCard: got = "card|" + t.card.value("doctorName").toString(); break;
+                case ScanTarget::PrepaidCard: got = "card|" + t.card.doctorName; break;
                 case ScanTarget::Doctor: got = "doctor|" + t.doctorId; break;
                 case ScanTarget::WebPage: got = "page|" + t.url; break;
                 case ScanTarget::Unknown: got = "unknown"; break;

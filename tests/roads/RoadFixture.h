@@ -21,7 +21,7 @@
 #include "account/MyInfoDetailViewController.h"
 #include "chat/ChatViewController.h"
 #include "chat/KQMessageInputView.h"
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "home/NimbHomeViewController.h"
 #include "ui/alerts/HealthAlertViewController.h"
 #include "ui/buttons/BlockButton.h"

@@ -3,7 +3,7 @@
 // verdict of each, and nothing else.
 #include "RoadFixture.h"
 
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "plan/ACTHistoryViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/views/TableView.h"

@@ -10,7 +10,7 @@
 #include "ui/theme/KQTheme.h"
 
 #include "core/session/KQUtilsUser.h"
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "pay/AsthmaServiceDetailViewController.h"

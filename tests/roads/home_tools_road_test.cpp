@@ -1,6 +1,6 @@
 #include "RoadFixture.h"
 
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "followup/ServiceDetailViewController.h"
 #include "home/NimbHomeViewController.h"
 #include "platform/ui/views/BannerCarousel.h"

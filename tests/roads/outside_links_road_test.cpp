@@ -5,7 +5,7 @@
 
 #include "chat/KQMessageCenterManager.h"
 #include "core/request/QRNNetworkAgent.h"
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "core/route/DiscoverRoutes.h"
 #include "platform/ui/views/WebView.h"
 #include "qrcode/TwoDimensionCodeViewController.h"

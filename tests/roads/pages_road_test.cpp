@@ -3,7 +3,7 @@
 // to try again and a way back.
 #include "RoadFixture.h"
 
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "followup/ServiceDetailViewController.h"
 #include "home/NimbHomeViewController.h"
 #include "platform/ui/views/TableView.h"

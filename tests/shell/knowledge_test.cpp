@@ -7,7 +7,7 @@
 #include "core/model/Store.h"
 #include "core/request/KQNetWorkApi.h"
 #include "discover/DiseasesDetailViewController.h"
-#include "discover/KnowledgeCells.h"
+#include "ui/lists/KnowledgeCells.h"
 #include "discover/KnowledgeListViewController.h"
 #include "discover/InformationListViewController.h"
 #include "discover/CommonQuestionListViewController.h"
@@ -175,9 +175,9 @@ TEST_F(KnowledgeTest, DiseaseGridOpensTheDoctorSearchOrTheEncyclopedia) {
     SelectDiseaseModel asthma{QStringLiteral("哮喘"), QStringLiteral("1001")};
     SelectDiseaseViewController probe;
     probe.setDiseaseType(1);
-    EXPECT_EQ(probe.searchParamsForDisease(asthma), (QJsonObject{{"drType", "1"}, {"doctorLabel", "哮喘"}}));
+    EXPECT_EQ(probe.searchParamsForDisease(asthma).toJson(), (QJsonObject{{"drType", "1"}, {"doctorLabel", "哮喘"}}));
     probe.setDiseaseType(-1);
-    EXPECT_EQ(probe.searchParamsForDisease(asthma), (QJsonObject{{"drType", ""}, {"doctorLabel", ""}}));
+    EXPECT_EQ(probe.searchParamsForDisease(asthma).toJson(), (QJsonObject{{"drType", ""}, {"doctorLabel", ""}}));
 
     auto* grid = new SelectDiseaseViewController;
     grid->setDiseaseArray({asthma, {QStringLiteral("感冒"), QStringLiteral("1005")}, {QStringLiteral("支气管炎"), QStringLiteral("1004")},

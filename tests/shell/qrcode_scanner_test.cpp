@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <qrencode.h>
 
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"

@@ -19,6 +19,9 @@
 #include "core/route/PayRoutes.h"
 #include "core/route/ProfileRoutes.h"
 #include "core/route/QrcodeRoutes.h"
+#include "pay/orders/ConfirmOrderViewController.h"
+#include "pay/orders/CreateOrderViewController.h"
+#include "profile/HealthProfileViewController.h"
 
 #include <QMetaObject>
 #include <QMetaProperty>
@@ -93,10 +96,12 @@ TEST_F(ScreenValuesTest, TheRoutesOfTheLowerFeaturesBuildTheirScreens) {
         {madeClass(CommonQuestionsRoute{}), "CommonQuestionsViewController"},
         {madeClass(CommonQuestionListRoute{}), "CommonQuestionListViewController"},
         {madeClass(InformationListRoute{}), "InformationListViewController"},
+        {madeClass(SelectDiseaseRoute{}), "SelectDiseaseViewController"},
         {madeClass(DiseaseSelfTestRoute{}), "DiseaseSelfTestViewController"},
         {madeClass(BasicHealthDataRoute{}), "BasicHealthDataViewController"},
         {madeClass(ChildrenAsthmaTypeRoute{}), "ChildrenAsthmaTypeViewController"},
         {madeClass(HealthFileRoute{}), "HealthViewController"},
+        {madeClass(HealthProfileRoute{}), "HealthProfileViewController"},
         {madeClass(CodeScannerRoute{}), "TwoDimensionCodeViewController"},
         {madeClass(ChatRoute{}), "ChatViewController"},
         {madeClass(NoticeCenterRoute{}), "NoticeCenterViewController"},
@@ -138,6 +143,52 @@ TEST_F(ScreenValuesTest, TheRoutesOfTheLowerFeaturesBuildTheirScreens) {
     EXPECT_FALSE(web->property("allowsBridge").toBool());
     EXPECT_TRUE(web->property("stopCache").toBool());
     EXPECT_EQ(web->title(), "标题");
+    EXPECT_TRUE(web->property("shareModel").toMap().isEmpty()) << "no share, no share button";
+    page.shareModel = SharePage{.shareTitle = "T", .detailUrl = "https://example.invalid/a"};
+    std::unique_ptr<platform::ViewController> shared(route::make(page));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->property("shareModel").toMap().value("shareTitle").toString(), "T");
+    EXPECT_EQ(shared->property("shareModel").toMap().value("detailUrl").toString(), page.url);
+
+    // Records arrive whole: the order's payment request with what "完成" does after it, a scanned
+    // card, a person's file, a disease grid.
+    ConfirmOrderModel order;
+    order.orderGroupId = "G1";
+    order.price = 12.5;
+    bool finished = false;
+    std::unique_ptr<platform::ViewController> confirmMade(route::make(ConfirmOrderRoute{
+        order, "义诊", "王医生", 2, [&finished](platform::NavigationController*) { finished = true; }}));
+    auto* confirm = qobject_cast<ConfirmOrderViewController*>(confirmMade.get());
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->confirmOrderModel().orderGroupId, "G1");
+    EXPECT_DOUBLE_EQ(confirm->confirmOrderModel().price, 12.5);
+    EXPECT_EQ(confirm->fromType(), 2);
+    EXPECT_EQ(confirm->serviceName(), "义诊");
+    ASSERT_TRUE(confirm->finishBlock());
+    confirm->finishBlock()(nullptr);
+    EXPECT_TRUE(finished);
+    const PrepaidCardRecord card = PrepaidCardRecord::fromJson(
+        QJsonObject{{"prepaidCardId", "C7"}, {"cardName", "年卡"}, {"doctorId", "D1"}, {"asthmaPrepaidCardId", "88"}});
+    std::unique_ptr<platform::ViewController> orderMade(route::make(CreateOrderRoute{.doctorId = "D1", .prepaidCard = card}));
+    auto* created = qobject_cast<CreateOrderViewController*>(orderMade.get());
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->prepaidCard().prepaidCardId, "C7");
+    EXPECT_EQ(created->prepaidCard().cardName, "年卡");
+    EXPECT_EQ(created->healthAsthmaPrepaidCardModel().value("asthmaPrepaidCardId").toString(), "88");
+    std::unique_ptr<platform::ViewController> fileMade(
+        route::make(HealthProfileRoute{.userId = "U2", .name = "李四", .age = "7"}));
+    auto* file = qobject_cast<HealthProfileViewController*>(fileMade.get());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->member().userId, "U2");
+    EXPECT_EQ(file->member().name, "李四");
+    EXPECT_EQ(file->member().age, "7");
+    SelectDiseaseModel asthma;
+    asthma.sick = "哮喘";
+    std::unique_ptr<platform::ViewController> grid(route::make(SelectDiseaseRoute{{asthma}, true, 1}));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->property("isDiseaseConsult").toBool());
+    EXPECT_EQ(grid->property("diseaseType").toLongLong(), 1);
+    EXPECT_EQ(grid->property("diseaseArray").toList().size(), 1);
 }
 
 } // namespace

@@ -41,7 +41,7 @@
 #include "shell/contact/KQAddressBookHelper.h"
 #include "shell/launch/GuidanceView.h"
 #include "shell/launch/LaunchAdView.h"
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 #include "shell/patch/KQPatchCryptor.h"
 #include "shell/patch/KQPatchHelper.h"
 #include "ui/route/KQSchemeRoute.h"

@@ -10,6 +10,22 @@
 #include <QString>
 #include <QVariantMap>
 #include <array>
+#include <optional>
+
+// The filter a doctor search opens with: the doctor type ("drType", the type as a decimal text) and
+// the disease label ("doctorLabel"); each goes in the search only when given.
+struct DoctorSearchParams {
+    std::optional<QString> drType{};
+    std::optional<QString> doctorLabel{};
+
+    bool isEmpty() const { return !drType && !doctorLabel; }
+    QJsonObject toJson() const {
+        QJsonObject o;
+        if (drType) o.insert(QStringLiteral("drType"), *drType);
+        if (doctorLabel) o.insert(QStringLiteral("doctorLabel"), *doctorLabel);
+        return o;
+    }
+};
 
 // The notice a doctor shows on his page: its text and when it was given. `fields` keeps what the
 // server sent (without empty values), as the screen stores it between starts.

@@ -1,6 +1,6 @@
 #pragma once
 // Records the payment and wallet operations read their replies into (besides the order and wallet
-// models of the payment feature).
+// models, core/model/PayModels.h).
 #include "core/model/Model.h"
 
 #include <QJsonArray>
@@ -93,6 +93,26 @@ struct AsthmaServiceDetail {
             out << u;
         }
         return out;
+    }
+};
+
+// A prepaid card of the asthma-management service ("asthmaPrepaidCardVO" of a scanned code): its
+// doctor, and the card's id and name as an order names them ("prepaidCardId", "cardName"). `source`
+// is the card as the server wrote it, for a screen that keeps it as a whole.
+struct PrepaidCardRecord {
+    QString prepaidCardId, cardName, doctorId, doctorName;
+    QJsonObject source;
+
+    bool isEmpty() const { return source.isEmpty(); }
+    static PrepaidCardRecord fromJson(const QJsonObject& card) {
+        PrepaidCardRecord c;
+        c.source = card;
+        const auto text = [&card](const char* key) { return card.value(QLatin1String(key)).toVariant().toString(); };
+        c.prepaidCardId = text("prepaidCardId");
+        c.cardName = text("cardName");
+        c.doctorId = text("doctorId");
+        c.doctorName = text("doctorName");
+        return c;
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the plan operations read a reply into when no stored model holds it.
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -15,6 +16,36 @@ struct CheckInReward {
     QJsonObject toJson() const {
         return QJsonObject{{QStringLiteral("ksCoin"), ksCoin}, {QStringLiteral("ksCoinRandom"), ksCoinRandom},
                            {QStringLiteral("ksExp"), ksExp}, {QStringLiteral("ksExpRandom"), ksExpRandom}};
+    }
+};
+
+// The answers of one asthma control test as a consultation form carries them: each question's key
+// ("dayActivity", "breathTrouble", ...) with its answer as text (a number as "%g" writes it; empty
+// for anything else), in the keys' order, and the total ("pointSum") apart.
+struct ACTAnswersRecord {
+    struct Answer {
+        QString key;
+        QString text;
+    };
+    QList<Answer> answers;
+    QString pointSum;
+
+    static ACTAnswersRecord fromJson(const QJsonObject& act) {
+        ACTAnswersRecord r;
+        for (auto it = act.begin(); it != act.end(); ++it) {
+            QString text;
+            if (it.value().isString()) text = it.value().toString();
+            else if (it.value().isDouble()) text = QString::number(it.value().toDouble());
+            if (it.key() == QLatin1String("pointSum")) r.pointSum = text;
+            else r.answers.append({it.key(), text});
+        }
+        return r;
+    }
+    QJsonObject toJson() const {
+        QJsonObject o;
+        for (const Answer& a : answers) o.insert(a.key, a.text);
+        if (!pointSum.isEmpty()) o.insert(QStringLiteral("pointSum"), pointSum);
+        return o;
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // Records the health file and self-test operations read their replies into (besides the asthma
-// file and self-test models of the profile feature).
+// file and self-test models, core/model/ProfileModels.h).
 #include "core/model/Model.h"
 
 #include <QJsonArray>

@@ -1,11 +1,12 @@
 #pragma once
 // What a scanned code names, as the platform's code look-up answers it.
+#include "core/model/PayRecords.h"
+
 #include <QString>
-#include <QVariantMap>
 
 struct ScanTarget {
     enum Kind { Unknown, PrepaidCard, Doctor, WebPage } kind = Unknown;
     QString doctorId;
     QString url;
-    QVariantMap card;   // the prepaid card ("asthmaPrepaidCardVO")
+    PrepaidCardRecord card;   // the prepaid card ("asthmaPrepaidCardVO")
 };

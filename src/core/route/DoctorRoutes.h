@@ -1,11 +1,10 @@
 #pragma once
 // The doctor screens other features open: each a plain struct of the values it opens with.
 #include "core/model/AttentionDoctorModel.h"
+#include "core/model/DoctorRecords.h"
 #include "core/route/Routes.h"
 
 #include <QList>
-
-#include <QJsonObject>
 #include <QString>
 
 class QObject;
@@ -53,7 +52,7 @@ struct SearchedDoctorAndTeamRoute {
     bool canSearch = false;
     bool fromHealthPlan = false;
     bool forRehabilitation = false;
-    QJsonObject searchParams{};
+    DoctorSearchParams searchParams{};
     qint64 rehabilitationServiceClass = 0;
     qint64 rehabilitationTeamServiceClass = 0;
     QObject* selectionReceiver = nullptr;
@@ -63,5 +62,5 @@ struct SearchedDoctorAndTeamRoute {
 struct SearchedDoctorListRoute {
     QString title{};
     bool canSearch = false;
-    QJsonObject searchParams{};
+    DoctorSearchParams searchParams{};
 };

@@ -1,9 +1,11 @@
 #pragma once
 // The purchase, order and wallet screens other features open.
+#include "core/model/PayModels.h"
+#include "core/model/PayRecords.h"
 #include "core/route/Routes.h"
 
 #include <QString>
-#include <QVariantMap>
+#include <functional>
 
 // The asthma management service of the user's doctor.
 struct AsthmaServiceDetailRoute {};
@@ -17,11 +19,25 @@ struct PurchaseRehabilitationRoute {
     qint64 serviceType = 0;
 };
 
-// An order to pay (the created order as the server sent it), and the result of one that needed no pay.
+// Orders the rehabilitation plan of a doctor (doctorId) or of a team (doctorTeamId) in a service
+// class ("serviceClass" sent only above 0): an order waiting for payment opens its confirmation,
+// otherwise the stack returns to its root.
+struct RehabilitationOrderRoute {
+    QString doctorId{};
+    QString doctorTeamId{};
+    qint64 serviceClass = 0;
+};
+
+// An order to pay (what the order's payment request sends; fromType as the screen reads it), and the
+// result of one that needed no pay. finish, when given, is what "完成" on the purchase result does
+// after the order was paid (it is handed the stack that shows the result); without it the stack
+// returns to its root.
 struct ConfirmOrderRoute {
-    QVariantMap orderData{};
+    ConfirmOrderModel order{};
     QString serviceName{};
     QString doctorName{};
+    qint64 fromType = 0;
+    std::function<void(platform::NavigationController*)> finish{};
 };
 struct PurchaseResultRoute {
     QString serviceName{};
@@ -32,7 +48,7 @@ struct PurchaseResultRoute {
 struct CreateOrderRoute {
     QString doctorId{};
     QString doctorTeamId{};
-    QVariantMap prepaidCard{};
+    PrepaidCardRecord prepaidCard{};
 };
 
 // A gift to a doctor.

@@ -1,14 +1,14 @@
 #pragma once
 // The plan screens other features open: each a plain struct of the values it opens with.
+#include "core/model/PayRecords.h"
+#include "core/model/PlanRecords.h"
 #include "core/route/Routes.h"
 
-#include <QJsonObject>
 #include <QString>
-#include <QVariantMap>
 
 // The answers of one asthma control test.
 struct ACTEvaluationRoute {
-    QJsonObject actDictionary{};
+    ACTAnswersRecord answers{};
 };
 
 // A health plan's page: planType 1 the trial plan, 2 the full one; a prepaid card scanned opens
@@ -17,7 +17,7 @@ struct HealthPlanDetailRoute {
     qint64 planType = 0;
     QString doctorId{};
     QString doctorName{};
-    QVariantMap prepaidCard{};
+    PrepaidCardRecord prepaidCard{};
 };
 
 // The day's tasks of the running plan.

@@ -1,8 +1,8 @@
 #pragma once
 // The health file screens other features open.
+#include "core/model/HealthActionModel.h"
 #include "core/route/Routes.h"
 
-#include <QJsonObject>
 #include <QString>
 
 // The self-tests (viewType 0, with pull-to-refresh and load-more) or the video tutorials (1; 2 for
@@ -19,10 +19,22 @@ struct BasicHealthDataRoute {
     QString userName{};
 };
 
-// The children's asthma type test of a plan's task (the task's action as its JSON).
+// The children's asthma type test of a plan's task (the task's action).
 struct ChildrenAsthmaTypeRoute {
-    QJsonObject actionModel{};
+    HealthActionModel actionModel{};
     QString recoveryPlanStreamFormId{};
+};
+
+// The health file hub of one person (the file of a family member or a patient when userId is not
+// the signed-in user's), shown with the person's name, sex, picture, height, weight and age.
+struct HealthProfileRoute {
+    QString userId{};
+    QString name{};
+    QString sex{};
+    QString headUrl{};
+    QString height{};
+    QString weight{};
+    QString age{};
 };
 
 // The first basic-information step of a new user, which the session presents over the root.

@@ -27,6 +27,7 @@
     X(ChatRoute) X(SecretaryChatRoute) X(NoticeCenterRoute) \
     X(KnowledgeRoute) X(WebPageRoute) X(DiseaseDetailRoute) X(CommonQuestionsRoute) X(CommonQuestionListRoute) \
     X(InformationListRoute) \
+    X(SelectDiseaseRoute) \
     X(DoctorDetailRoute) X(DoctorProfileRoute) X(DoctorTeamDetailRoute) X(EvaluateRoute) \
     X(FollowedDoctorsRoute) X(MyDoctorListRoute) X(ConsultDoctorRoute) X(SearchedDoctorAndTeamRoute) \
     X(SearchedDoctorListRoute) \
@@ -41,11 +42,12 @@
     X(MedicineRecordRoute) X(AddMedicineRoute) X(FirstAddMedicineRoute) X(DrugHistoryAddRoute) X(DrugHistoryRoute) \
     X(AsthmaServiceDetailRoute) X(PurchaseRehabilitationRoute) X(ConfirmOrderRoute) X(PurchaseResultRoute) \
     X(CreateOrderRoute) X(DoctorGiftRoute) X(MyPropertyRoute) X(OrderListRoute) \
+    X(RehabilitationOrderRoute) \
     X(AddPEFRoute) X(PEFRoute) X(InitializePEFRoute) \
     X(ACTEvaluationRoute) X(HealthPlanDetailRoute) X(HealthTaskRoute) X(TodayTaskRoute) \
     X(DoctorFeedBackRoute) \
     X(DiseaseSelfTestRoute) X(BasicHealthDataRoute) X(ChildrenAsthmaTypeRoute) X(InitialBasicInfoRoute) \
-    X(HealthFileRoute) \
+    X(HealthFileRoute) X(HealthProfileRoute) \
     X(CodeScannerRoute) \
     X(AddSymptomRoute) X(AsthmaTriggersRoute) X(SymptomRecordRoute) X(AcuteAttackRecordRoute)
 

@@ -5,6 +5,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/util/KQViewOwners.h"
 #include "pay/PayService.h"
+#include "pay/PayRules.h"
 #include "core/session/KQUtilsUser.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/services/outside/OutsideClients.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The payment-channel chooser under an order summary, the payment helper that hands a server-built
 // order string to the payment client, and the six-digit payment password pop-up.
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QJsonValue>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "platform/services/AddressBook.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"

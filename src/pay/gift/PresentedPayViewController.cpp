@@ -5,6 +5,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "pay/PayService.h"
+#include "pay/PayRules.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
 #include "platform/foundation/CFormat.h"

@@ -2,7 +2,7 @@
 #include "core/request/KQEntry.h"
 // The gift payment from the giver's balance.
 
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "platform/services/AddressBook.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The recharge of the shortfall before a gift is paid.
 
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "platform/services/AddressBook.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"

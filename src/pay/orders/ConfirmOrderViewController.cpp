@@ -8,7 +8,7 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
 #include "core/route/DoctorRoutes.h"
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "pay/PayService.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
@@ -40,10 +40,7 @@ ConfirmOrderViewController::ConfirmOrderViewController(QObject* parent) : platfo
 
 void ConfirmOrderViewController::setOrderData(const QVariantMap& data) {
     m_orderData = data;
-    const QJsonObject o = QJsonObject::fromVariantMap(data);
-    ConfirmOrderModel m = model::fromJson<CreateOrderModel>(o).getConfirmOrderModel();
-    model::assignFromJson(m, o);
-    setConfirmOrderModel(m);
+    setConfirmOrderModel(ConfirmOrderModel::fromOrderData(QJsonObject::fromVariantMap(data)));
 }
 
 void ConfirmOrderViewController::setConfirmOrderModel(const ConfirmOrderModel& m) {

@@ -2,7 +2,7 @@
 #include "core/request/KQEntry.h"
 // Order confirmation and payment.
 
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "ui/app/DoctorChoiceReceiver.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"

@@ -8,7 +8,7 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
 #include "core/route/DoctorRoutes.h"
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "pay/PayService.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"
@@ -37,7 +37,7 @@ void CreateOrderViewController::viewDidLoad() {
     auto* box = paywidgets::whiteSection(view(), QRectF(0, 79, W, 132));
     paywidgets::label(box, QStringLiteral("购买服务"), 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(15, 12, 80, 18));
     paywidgets::label(box, QStringLiteral("哮喘管理服务"), 15, kqtheme::darkText(), QStringLiteral("planOrderService"))->setFrame(QRectF(100, 12, W - 115, 18));
-    const QString card = m_prepaidCard.value(QStringLiteral("cardName")).toString();
+    const QString card = m_prepaidCard.cardName;
     paywidgets::label(box, QStringLiteral("服务卡"), 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(15, 56, 80, 18));
     paywidgets::label(box, card.isEmpty() ? QStringLiteral("无") : card, 15, kqtheme::darkText())->setFrame(QRectF(100, 56, W - 115, 18));
     paywidgets::label(box, QStringLiteral("服务医生"), 15, kqtheme::rgb(153, 153, 153))->setFrame(QRectF(15, 100, 80, 18));
@@ -91,7 +91,7 @@ void CreateOrderViewController::chooseDoctorAction() {
 }
 
 void CreateOrderViewController::submitAction() {
-    const QString cardId = m_prepaidCard.value(QStringLiteral("prepaidCardId")).toString();
+    const QString cardId = m_prepaidCard.prepaidCardId;
     paywidgets::setButtonActive(m_submit, false);
     platform::ProgressHUD::show(QStringLiteral("加载中..."));
     QPointer<CreateOrderViewController> self(this);

@@ -1,7 +1,8 @@
 #pragma once
 #include "core/request/KQEntry.h"
 
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
+#include "core/model/PayRecords.h"
 #include "ui/app/DoctorChoiceReceiver.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"
@@ -17,11 +18,18 @@ class CreateOrderViewController : public platform::ViewController, public Doctor
     Q_OBJECT
     Q_PROPERTY(QString doctorId MEMBER m_doctorId)
     Q_PROPERTY(QString doctorTeamId MEMBER m_doctorTeamId)
-    Q_PROPERTY(QVariantMap healthAsthmaPrepaidCardModel MEMBER m_prepaidCard)
+    Q_PROPERTY(QVariantMap healthAsthmaPrepaidCardModel READ healthAsthmaPrepaidCardModel WRITE setHealthAsthmaPrepaidCardModel)
 public:
     explicit CreateOrderViewController(QObject* parent = nullptr);
     void setDoctorId(const QString& v) { m_doctorId = v; }
     void setDoctorTeamId(const QString& v) { m_doctorTeamId = v; }
+    // The scanned prepaid card the order uses (its name shown, its id sent); none by default.
+    void setPrepaidCard(const PrepaidCardRecord& card) { m_prepaidCard = card; }
+    const PrepaidCardRecord& prepaidCard() const { return m_prepaidCard; }
+    QVariantMap healthAsthmaPrepaidCardModel() const { return m_prepaidCard.source.toVariantMap(); }
+    void setHealthAsthmaPrepaidCardModel(const QVariantMap& card) {
+        m_prepaidCard = PrepaidCardRecord::fromJson(QJsonObject::fromVariantMap(card));
+    }
     // Who serves: a doctor clears the team and the other way round. The doctor search this screen
     // opens hands its choice back through these.
     void setSelectedDoctor(const QString& doctorId, const QString& name) override;
@@ -36,7 +44,7 @@ public:
 private:
     void showServer();
     QString m_doctorId, m_doctorTeamId, m_serverName;
-    QVariantMap m_prepaidCard;
+    PrepaidCardRecord m_prepaidCard;
     platform::Button* m_submit = nullptr;
     platform::Button* m_chooseDoctor = nullptr;
 

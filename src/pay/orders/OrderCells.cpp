@@ -3,6 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "pay/PayService.h"
+#include "pay/PayRules.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/route/ChatRoutes.h"
 #include "core/route/DiscoverRoutes.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The row of one order line and the body of the order detail.
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
 

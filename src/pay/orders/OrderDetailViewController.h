@@ -1,7 +1,7 @@
 #pragma once
 // The detail of one order.
 
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "ui/app/DoctorChoiceReceiver.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "ui/app/DoctorChoiceReceiver.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"

@@ -8,7 +8,7 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
 #include "core/route/DoctorRoutes.h"
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "pay/PayService.h"
 #include "pay/PayWidgets.h"
 #include "pay/channels/PaymentChannelView.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The coin rules.
 
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "ui/app/KQSessionObservers.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The supported banks.
 
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/TextField.h"

@@ -4,6 +4,7 @@
 #include "core/model/Store.h"
 #include "core/request/KQNetWorkApi.h"
 #include "pay/PayService.h"
+#include "pay/PayRules.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQValidation.h"

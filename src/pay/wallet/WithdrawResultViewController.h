@@ -1,7 +1,7 @@
 #pragma once
 // A withdrawal's result.
 
-#include "pay/PayModels.h"
+#include "core/model/PayModels.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"

@@ -1,11 +1,11 @@
-#include "discover/CommonWebViewController.h"
+#include "ui/web/CommonWebViewController.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQViewOwners.h"
-#include "discover/KQShareModel.h"
+#include "ui/share/KQShareModel.h"
 #include "core/route/DoctorRoutes.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -14,9 +14,8 @@
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/WebView.h"
-#include "profile/DiseaseSelfTestViewController.h"
-#include "profile/ProfileModels.h"
-#include "profile/ProfileService.h"
+#include "core/model/ProfileModels.h"
+#include "ui/app/KQUiHooks.h"
 #include "ui/route/KQSchemeRoute.h"
 #include "ui/buttons/KQBarButtons.h"
 #include "ui/photo/KQPhotoBroswerViewController.h"
@@ -296,9 +295,11 @@ bool CommonWebViewController::confirmSelfTestResult(const QJsonObject& body) {
     }
     // The user is told which test they would store: without the list, the server's list names it.
     // A result of a test the list does not have is refused; the page hears that nothing was stored.
+    const auto& querySelfTests = KQUiHooks::shared().querySelfTests;
+    if (!querySelfTests) return false;
     m_selfTestNameQuery = true;
     QPointer<CommonWebViewController> self(this);
-    profile::service::queryDiseaseExamList(
+    querySelfTests(
         [self, result](const std::optional<QList<DiseaseSelfTestModel>>& list) {
             if (!self) return;
             self->m_selfTestNameQuery = false;
@@ -348,9 +349,14 @@ void CommonWebViewController::askToStoreSelfTestResult(const DiseaseTestResultMo
 // The result goes to the server, and the page hears the outcome once it is known (its
 // kestovaSelfTestOutcome(stored), when it has one): it says "submitted" only for a stored result.
 void CommonWebViewController::submitSelfTestResult(const DiseaseTestResultModel& result) {
+    const auto& submit = KQUiHooks::shared().submitSelfTestResult;
+    if (!submit) {
+        tellPageSelfTestOutcome(false);
+        return;
+    }
     QPointer<CommonWebViewController> self(this);
     m_selfTestSubmitting = true;
-    DiseaseSelfTestViewController::submitExamResult(result, m_selfTestEntry, [self](bool stored) {
+    submit(result, m_selfTestEntry, [self](bool stored) {
         if (!self) return;
         self->m_selfTestSubmitting = false;
         self->tellPageSelfTestOutcome(stored);

@@ -1,9 +1,9 @@
 #pragma once
 // The knowledge rows of the lists and the all-kinds search: a row of up to two videos, a row of a
 // common question or a news item, and a row of an encyclopedia entry.
-#include "discover/KnowledgeModels.h"
+#include "core/model/KnowledgeModels.h"
 #include "platform/ui/views/TableView.h"
-#include "profile/ProfileModels.h"
+#include "core/model/ProfileModels.h"
 
 #include <QList>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "discover/BannerModel.h"
+#include "core/model/BannerModel.h"
 
 using model::field;
 using model::local;

@@ -1,4 +1,4 @@
-#include "discover/KnowledgeCells.h"
+#include "ui/lists/KnowledgeCells.h"
 
 #include "platform/ui/views/Gestures.h"
 #include "platform/ui/views/ImageView.h"

@@ -1,8 +1,6 @@
-#include "discover/KQShareModel.h"
+#include "ui/share/KQShareModel.h"
 
 #include "core/endpoints/KQWebHost.h"
-#include "core/request/KQNetWorkApi.h"
-#include "discover/DiscoverService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQImageCache.h"
 #include "core/storage/KQImageLoader.h"
@@ -11,6 +9,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/ImageView.h"
 #include "ui/app/KQShellUi.h"
+#include "ui/app/KQUiHooks.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -58,6 +57,15 @@ KQShareModel KQShareModel::fromMap(const QVariantMap& map) {
     return m;
 }
 
+KQShareModel KQShareModel::fromPage(const SharePage& page) {
+    KQShareModel m;
+    m.shareTitle = page.shareTitle;
+    m.shareDescription = page.shareDescription;
+    m.shareMediaUrl = page.shareMediaUrl;
+    m.setDetailUrl(page.detailUrl);
+    return m;
+}
+
 QString KQShareModel::homePageUrl() { return KQWebHost::getMainUrl() + QLatin1Char('/'); }
 
 QString KQShareModel::shareLink() const { return m_detailUrl.trimmed().isEmpty() ? homePageUrl() : m_detailUrl; }
@@ -98,10 +106,12 @@ QString KQShareModel::rewardText(qint64 coin, qint64 exp) {
 }
 
 void KQShareModel::reportShare(platform::ShareClient::Platform target, const QString& link) {
-    discover::service::share(channelName(target), link, [](const discover::service::ShareReward& reward) {
-            const QString text = rewardText(reward.ksCoin, reward.ksExp);
-            if (!text.isEmpty()) KQShellUi::showSuccessMessage(QStringLiteral("分享奖励"), text);
-        });
+    const auto& report = KQUiHooks::shared().reportShare;
+    if (!report) return;
+    report(channelName(target), link, [](qint64 coin, qint64 exp) {
+        const QString text = rewardText(coin, exp);
+        if (!text.isEmpty()) KQShellUi::showSuccessMessage(QStringLiteral("分享奖励"), text);
+    });
 }
 
 void KQShareModel::shareToPlatform(const KQShareModel& model, platform::ShareClient::Platform target) {

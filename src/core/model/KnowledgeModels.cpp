@@ -1,5 +1,4 @@
-#include "discover/KnowledgeModels.h"
-#include "discover/KnowledgeRecommendModel.h"
+#include "core/model/KnowledgeModels.h"
 
 using model::field;
 
@@ -49,17 +48,6 @@ const model::ModelTable<SelectDiseaseModel>& SelectDiseaseModel::table() {
     static const model::ModelTable<SelectDiseaseModel> t{"SelectDiseaseModelTable", "", {
         field("sick", &SelectDiseaseModel::sick),
         field("sickId", &SelectDiseaseModel::sickId),
-    }};
-    return t;
-}
-
-const model::ModelTable<KnowledgeRecommendModel>& KnowledgeRecommendModel::table() {
-    static const model::ModelTable<KnowledgeRecommendModel> t{"KnowledgeRecommendModelTable", "", {
-        field("bannerList", &KnowledgeRecommendModel::bannerList),
-        field("infoList", &KnowledgeRecommendModel::infoList),
-        field("encyclopediaList", &KnowledgeRecommendModel::encyclopediaList),
-        field("videoList", &KnowledgeRecommendModel::videoList),
-        field("faqList", &KnowledgeRecommendModel::faqList),
     }};
     return t;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What to share and how: a page (title, text, picture, link) through the social share client's
 // sheet, and a doctor or a doctor team as a recommendation. A successful share is reported to the
-// server, whose reward (coins, experience) is shown.
+// server (KQUiHooks::reportShare), whose reward (coins, experience) is shown.
+#include "core/model/SharePage.h"
 #include "platform/services/outside/OutsideClients.h"
 
 #include <QImage>
@@ -26,6 +27,7 @@ public:
     QString detailUrl() const { return m_detailUrl; }
     // The model from a map of its fields ("shareTitle", "shareDescription", "shareMediaUrl", "detailUrl").
     static KQShareModel fromMap(const QVariantMap& map);
+    static KQShareModel fromPage(const SharePage& page);
 
     // The link that is shared: detailUrl, or the maker's home page when it is empty.
     QString shareLink() const;
