@@ -1,9 +1,9 @@
 #include "followup/RemarkVoiceViews.h"
 
-#include "chat/voice/AmrConverter.h"
-#include "chat/voice/KQVoiceHelper.h"
-#include "chat/voice/RecordAudio.h"
-#include "chat/voice/VoiceRecorder.h"
+#include "ui/voice/AmrConverter.h"
+#include "ui/voice/KQVoiceHelper.h"
+#include "ui/voice/RecordAudio.h"
+#include "ui/voice/VoiceRecorder.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "followup/FollowupService.h"

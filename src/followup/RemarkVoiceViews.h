@@ -2,7 +2,7 @@
 // Voice remarks: the record of one voice, the recording overlay (a bottom panel with a round record
 // button over a dimmed screen), the compact play button of a remark, and the player with a progress
 // bar that also registers its voice with the server.
-#include "chat/voice/VoiceRecorder.h"
+#include "ui/voice/VoiceRecorder.h"
 
 #include <QPointer>
 #include <QRectF>

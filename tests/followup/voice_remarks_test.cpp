@@ -3,7 +3,7 @@
 // server voices, and the progress player's registration and zero-length voices.
 #include "photo_fixture.h"
 
-#include "chat/voice/KQVoiceHelper.h"
+#include "ui/voice/KQVoiceHelper.h"
 #include "core/storage/KQCacheHelper.h"
 #include "followup/RemarkVoiceViews.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"

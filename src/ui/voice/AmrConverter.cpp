@@ -1,4 +1,4 @@
-#include "chat/voice/AmrConverter.h"
+#include "ui/voice/AmrConverter.h"
 
 #include "platform/services/AudioFile.h"
 

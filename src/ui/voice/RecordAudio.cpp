@@ -1,6 +1,6 @@
-#include "chat/voice/RecordAudio.h"
+#include "ui/voice/RecordAudio.h"
 
-#include "chat/voice/AmrConverter.h"
+#include "ui/voice/AmrConverter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/services/AudioFile.h"

@@ -1,7 +1,6 @@
-#include "chat/voice/KQVoiceHelper.h"
+#include "ui/voice/KQVoiceHelper.h"
 
-#include "chat/KQMessage.h"
-#include "chat/voice/AmrConverter.h"
+#include "ui/voice/AmrConverter.h"
 #include "core/request/QRNNetworkPrivate.h"
 #include "core/request/QRNRequest.h"
 #include "core/storage/KQCacheHelper.h"

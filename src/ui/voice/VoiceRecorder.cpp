@@ -1,6 +1,6 @@
-#include "chat/voice/VoiceRecorder.h"
+#include "ui/voice/VoiceRecorder.h"
 
-#include "chat/voice/RecordAudio.h"
+#include "ui/voice/RecordAudio.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Timer.h"
 #include "platform/services/AudioEngine.h"
