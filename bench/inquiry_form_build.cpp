@@ -3,7 +3,7 @@
 // same record sits beside it so both are measured in one run.
 #include "bench_home.h"
 #include "followup/SubsequentVisitFormModel.h"
-#include "followup/KQInquiryDetailModel.h"
+#include "core/model/KQInquiryDetailModel.h"
 #include "shell/AppFeatures.h"
 
 #include <QApplication>

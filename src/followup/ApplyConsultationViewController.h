@@ -4,7 +4,7 @@
 // consultation needs (text, voice and photos in a remark cell). Also the editable application cell.
 #include "core/model/Doctor.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
-#include "followup/ConsultModels.h"
+#include "core/model/ConsultModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

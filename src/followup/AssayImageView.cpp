@@ -26,11 +26,6 @@ QByteArray AssayImageView::jpegData(const QImage& image) {
     return bytes;
 }
 
-bool AssayImageView::isServerAddress(const QString& address) {
-    return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        || address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
-
 AssayImageView::AssayImageView(const AssayImageModel& model, bool upload, QWidget* parent)
     : QWidget(parent), m_model(model) {
     setObjectName(QStringLiteral("assayImageView"));

@@ -4,7 +4,7 @@
 // by the tile itself, with a spinner, a retry badge after a failure and a delete badge). The owner
 // gives it a tap block and a delete block, lays it out, and reads uploadSuccess() and the model's
 // `image` when it builds its request.
-#include "followup/AssayImageModel.h"
+#include "core/model/AssayImageModel.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -41,7 +41,7 @@ public:
     // Full-quality JPEG bytes of a picture.
     static QByteArray jpegData(const QImage& image);
     // A picture on the server is told by its scheme: http or https.
-    static bool isServerAddress(const QString& address);
+    static bool isServerAddress(const QString& address) { return AssayImageModel::isServerAddress(address); }
 
     Kind kind() const { return m_kind; }
     bool uploadSuccess() const { return m_uploadSuccess; }

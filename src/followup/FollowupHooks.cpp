@@ -2,7 +2,7 @@
 
 #include "core/session/KQSessionHooks.h"
 #include "followup/FollowupRecordModels.h"
-#include "followup/KQInquiryDetailModel.h"
+#include "core/model/KQInquiryDetailModel.h"
 
 void installFollowupHooks() {
     // A user's follow-up records and cached inquiries go with their logout.

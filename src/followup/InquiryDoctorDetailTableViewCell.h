@@ -1,7 +1,7 @@
 #pragma once
 // The doctor card of an inquiry form: photograph, name, clinical title and hospital; a tap opens the
 // doctor's profile.
-#include "followup/KQInquiryDetailModel.h"
+#include "core/model/KQInquiryDetailModel.h"
 #include "platform/ui/views/TableView.h"
 
 namespace platform { class Button; class ImageView; class Label; }

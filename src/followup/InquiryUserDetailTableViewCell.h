@@ -1,7 +1,7 @@
 #pragma once
 // The patient card of an inquiry: photograph, name, sex, age and weight; a tap opens the patient's
 // health file.
-#include "followup/KQInquiryDetailModel.h"
+#include "core/model/KQInquiryDetailModel.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QList>

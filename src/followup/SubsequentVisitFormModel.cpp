@@ -285,6 +285,6 @@ std::unique_ptr<SubsequentVisitFormModel> SubsequentVisitFormModel::getFormModel
 
     appendRemark(*form, detail.conclusion, QStringLiteral("问诊最终意见"));
 
-    KQMessage::receiveMessages(detail.recordDetailDTOList, true);
+    KQMessage::receiveMessages(KQMessage::fromServerJsonArray(detail.recordDetailDTOList), true);
     return form;
 }

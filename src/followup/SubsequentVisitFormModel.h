@@ -6,7 +6,7 @@
 //
 // Cells and headers: a list that shows them adopts them (parents them into its content); a row or
 // section deletes only what no list adopted, so an adopted cell lives as long as its list.
-#include "followup/KQInquiryDetailModel.h"
+#include "core/model/KQInquiryDetailModel.h"
 #include "followup/AssayImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"

@@ -2,7 +2,7 @@
 // Rows of the read-only inquiry form: a question with its answer, a medicine, the asthma control
 // test's total with its verdict, and a plain text. Each row is made for one form row, lays itself
 // out when it is filled and sets its own frame height, which the list takes as the row height.
-#include "followup/SubsequentVisitMedicineModel.h"
+#include "core/model/SubsequentVisitMedicineModel.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QJsonObject>

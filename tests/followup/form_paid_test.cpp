@@ -6,7 +6,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "followup/SubsequentVisitFormModel.h"
-#include "followup/KQInquiryDetailModel.h"
+#include "core/model/KQInquiryDetailModel.h"
 #include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/account_common.h"
 #include "sandbox/handlers/chat_messages_state.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/views/TableView.h"
 #include "followup/AssayImageView.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
-#include "followup/KQInquiryDetailModel.h"
+#include "core/model/KQInquiryDetailModel.h"
 #include "support/FakePhotoPicker.h"
 #include "support/FakeRecorder.h"
 #include "support/HttpClient.h"

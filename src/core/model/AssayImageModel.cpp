@@ -1,7 +1,6 @@
-#include "followup/AssayImageModel.h"
+#include "core/model/AssayImageModel.h"
 
 #include "core/upload/KQOssHelper.h"
-#include "followup/AssayImageView.h"
 
 const model::ModelTable<AssayImageModel>& AssayImageModel::table() {
     static const model::ModelTable<AssayImageModel> t{"AssayImageModelTable", "", {
@@ -21,7 +20,12 @@ const model::ModelTable<AssayImageModel>& AssayImageModel::table() {
 
 void AssayImageModel::setOriginalUrl(const QString& url) {
     originalUrl = url;
-    thumbnailUrl = AssayImageView::isServerAddress(url) ? KQOssHelper::getThumbnilUrl(url) : url;
+    thumbnailUrl = isServerAddress(url) ? KQOssHelper::getThumbnilUrl(url) : url;
+}
+
+bool AssayImageModel::isServerAddress(const QString& address) {
+    return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 AssayImageModel AssayImageModel::fromJson(const QJsonObject& o) {

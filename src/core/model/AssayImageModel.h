@@ -18,6 +18,8 @@ struct AssayImageModel {
     // Also sets thumbnailUrl to the thumbnail address of it (a cache key stays itself).
     void setOriginalUrl(const QString& url);
     bool isAddTile() const { return imageType == 1; }
+    // An address on a server (http or https), not a local picture's cache key.
+    static bool isServerAddress(const QString& address);
 
     // From a server object: a missing "thumbnailUrl" is derived from "originalUrl".
     static AssayImageModel fromJson(const QJsonObject& o);

@@ -1,4 +1,4 @@
-#include "followup/ConsultModels.h"
+#include "core/model/ConsultModels.h"
 
 #include <QChar>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "followup/KQInquiryDetailModel.h"
+#include "core/model/KQInquiryDetailModel.h"
 
 #include "core/model/Store.h"
 #include "core/db/Database.h"
@@ -137,8 +137,8 @@ QString KQInquiryDetailModel::statusText(qint64 status) {
 std::optional<KQInquiryDetailModel> KQInquiryDetailModel::fromReply(const QJsonValue& data) {
     if (!data.isObject()) return std::nullopt;
     KQInquiryDetailModel m = model::fromJson<KQInquiryDetailModel>(data.toObject());
-    // Messages are read with the message store's own mapping (ids, dates).
-    m.recordDetailDTOList = KQMessage::fromServerJsonArray(data.toObject().value(QStringLiteral("recordDetailDTOList")));
+    // The messages stay in their server form: the message store reads them with its own mapping.
+    m.recordDetailDTOList = data.toObject().value(QStringLiteral("recordDetailDTOList")).toArray();
     return m;
 }
 

@@ -5,12 +5,12 @@
 //
 // The record is kept in "KQInquiryDetailModelTable", one row per user and inquiry (a shared device
 // keeps each user's copy apart; a user's rows go at their logout); the messages never go into the
-// row: they belong to the message store.
-#include "chat/KQMessage.h"
+// row: they belong to the message store, which reads them with its own mapping.
 #include "core/model/Model.h"
-#include "followup/AssayImageView.h"
-#include "followup/SubsequentVisitMedicineModel.h"
+#include "core/model/AssayImageModel.h"
+#include "core/model/SubsequentVisitMedicineModel.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -64,7 +64,7 @@ struct KQInquiryDetailModel {
     KQInquiryDoctorDTOModel doctorDTO;
     QJsonObject additionalInfo;            // remark dictionary: "word", "audio", "audioLen", "picture"
     QJsonObject conclusion;                // remark dictionary
-    QList<KQMessage> recordDetailDTOList;  // never stored with the row
+    QJsonArray recordDetailDTOList;        // messages in their server form; never stored with the row
     QList<KQInquiryDetailMedicine> medicineInfos;
     QList<QJsonObject> laboratorySheets;   // lab photo entries: "pictureId", "name", "originalUrl", ...
 

@@ -1,4 +1,4 @@
-#include "followup/ServicePriceModels.h"
+#include "core/model/ServicePriceModels.h"
 
 #include <QJsonArray>
 

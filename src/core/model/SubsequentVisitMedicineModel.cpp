@@ -1,4 +1,4 @@
-#include "followup/SubsequentVisitMedicineModel.h"
+#include "core/model/SubsequentVisitMedicineModel.h"
 
 #include "core/model/Model.h"
 #include "core/upload/KQOssHelper.h"

@@ -1,4 +1,4 @@
-#include "followup/SubsequentVisitRemarkModel.h"
+#include "core/model/SubsequentVisitRemarkModel.h"
 
 #include <QJsonArray>
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-#include "followup/AssayImageModel.h"
+#include "core/model/AssayImageModel.h"
 #include <QJsonObject>
 #include <QList>
 #include <QString>

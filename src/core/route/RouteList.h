@@ -35,7 +35,7 @@
     X(HealthPlanDatasRoute) X(MainSignRoute) X(ImageHistoryRoute) X(BloodPressureRoute) X(HeartRateRoute) \
     X(BreathingRoute) X(HealthDayRoute) X(UserHealthImageRoute) \
     X(HomeRoute) \
-    X(InquiryAdviceRoute) X(InquiryFormRoute) X(SelectVisitTypeRoute) X(HealthAskForHelpRoute) \
+    X(InquiryAdviceRoute) X(InquiryFormRoute) X(SelectVisitTypeRoute) X(FirstVisitRoute) X(HealthAskForHelpRoute) \
     X(AsthmaInquiryRoute) X(StartAsthmaInquiryRoute) X(CreateFreeClinicRoute) X(ConsultRecordListRoute) \
     X(TodayFreeInquiryRoute) \
     X(MedicineRecordRoute) X(FirstAddMedicineRoute) X(DrugHistoryAddRoute) X(DrugHistoryRoute) \
