@@ -3,7 +3,7 @@
 // decoding the result back to WAV. "audio_seconds" counts seconds of sound handled per second of
 // wall time: above 60 the work is faster than real time.
 #include "ui/voice/AmrConverter.h"
-#include "followup/RemarkVoiceViews.h"
+#include "ui/forms/RemarkVoiceViews.h"
 #include "platform/services/AudioFile.h"
 
 #include <QtEndian>

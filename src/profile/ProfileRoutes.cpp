@@ -5,6 +5,7 @@
 #include "profile/ChildrenAsthmaTypeViewController.h"
 #include "profile/BasicHealthDataViewController.h"
 #include "profile/DiseaseSelfTestViewController.h"
+#include "profile/HealthProfileViewController.h"
 #include "profile/HealthViewController.h"
 
 void registerProfileRoutes() {
@@ -29,5 +30,18 @@ void registerProfileRoutes() {
         return test;
     });
     route::add<InitialBasicInfoRoute>([](const InitialBasicInfoRoute&) { return new AthsmaHistoryViewController; });
+    route::add<HealthProfileRoute>([](const HealthProfileRoute& r) {
+        MemberModel member;
+        member.userId = r.userId;
+        member.name = r.name;
+        member.sex = r.sex;
+        member.headUrl = r.headUrl;
+        member.height = r.height;
+        member.weight = r.weight;
+        member.age = r.age;
+        auto* profile = new HealthProfileViewController;
+        profile->setMember(member);
+        return profile;
+    });
     route::add<HealthFileRoute>([](const HealthFileRoute&) { return new HealthViewController; });
 }

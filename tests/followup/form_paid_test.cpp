@@ -5,7 +5,7 @@
 #include "chat/KQEventModel.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
-#include "followup/SubsequentVisitFormModel.h"
+#include "ui/forms/SubsequentVisitFormModel.h"
 #include "core/model/KQInquiryDetailModel.h"
 #include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/account_common.h"

@@ -5,8 +5,8 @@
 
 #include "ui/voice/KQVoiceHelper.h"
 #include "core/storage/KQCacheHelper.h"
-#include "followup/RemarkVoiceViews.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/RemarkVoiceViews.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/services/AudioFile.h"
 #include "platform/ui/views/Label.h"

@@ -5,6 +5,7 @@
 // to build here.
 #include "chat/KQMessageCenterHooks.h"
 #include "core/session/KQSessionHooks.h"
+#include "ui/forms/KQRemarkHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ constexpr bool namesEveryField() {
 }
 static_assert(namesEveryField<KQSessionHooks>(), "KQSessionHooks::kEntryNames must name each entry");
 static_assert(namesEveryField<KQMessageCenterHooks>(), "KQMessageCenterHooks::kEntryNames must name each entry");
+static_assert(namesEveryField<KQRemarkHooks>(), "KQRemarkHooks::kEntryNames must name each entry");
 
 template <std::size_t N>
 QStringList names(const std::array<const char*, N>& entries) {
@@ -50,6 +52,7 @@ QList<Interface> installedInterfaces() {
     return {
         {"KQSessionHooks", KQSessionHooks::shared().unsetEntries()},
         {"KQMessageCenterHooks", KQMessageCenterHooks::shared().unsetEntries()},
+        {"KQRemarkHooks", KQRemarkHooks::shared().unsetEntries()},
     };
 }
 
@@ -63,6 +66,7 @@ TEST(HookInterfaces, EveryEntryIsInstalled) {
 TEST(HookInterfaces, AnEmptyInterfaceNamesEveryEntry) {
     EXPECT_EQ(KQSessionHooks{}.unsetEntries(), names(KQSessionHooks::kEntryNames));
     EXPECT_EQ(KQMessageCenterHooks{}.unsetEntries(), names(KQMessageCenterHooks::kEntryNames));
+    EXPECT_EQ(KQRemarkHooks{}.unsetEntries(), names(KQRemarkHooks::kEntryNames));
     EXPECT_FALSE(KQSessionHooks::kEntryNames.empty());
 }
 

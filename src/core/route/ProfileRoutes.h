@@ -25,6 +25,18 @@ struct ChildrenAsthmaTypeRoute {
     QString recoveryPlanStreamFormId{};
 };
 
+// The health file hub of one person (the file of a family member or a patient when userId is not
+// the signed-in user's), shown with the person's name, sex, picture, height, weight and age.
+struct HealthProfileRoute {
+    QString userId{};
+    QString name{};
+    QString sex{};
+    QString headUrl{};
+    QString height{};
+    QString weight{};
+    QString age{};
+};
+
 // The first basic-information step of a new user, which the session presents over the root.
 struct InitialBasicInfoRoute {};
 

@@ -45,7 +45,7 @@
     X(ACTEvaluationRoute) X(HealthPlanDetailRoute) X(HealthTaskRoute) X(TodayTaskRoute) \
     X(DoctorFeedBackRoute) \
     X(DiseaseSelfTestRoute) X(BasicHealthDataRoute) X(ChildrenAsthmaTypeRoute) X(InitialBasicInfoRoute) \
-    X(HealthFileRoute) \
+    X(HealthFileRoute) X(HealthProfileRoute) \
     X(CodeScannerRoute) \
     X(AddSymptomRoute) X(AsthmaTriggersRoute) X(SymptomRecordRoute) X(AcuteAttackRecordRoute)
 

@@ -1,8 +1,8 @@
-#include "followup/SubsequentVisitRemarkCells.h"
+#include "ui/forms/SubsequentVisitRemarkCells.h"
 
 #include "core/util/KQUtils.h"
-#include "followup/RemarkVoiceViews.h"
-#include "followup/SubsequentVisitReadOnlyCells.h"
+#include "ui/forms/RemarkVoiceViews.h"
+#include "ui/forms/SubsequentVisitReadOnlyCells.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/categories/KQLabels.h"

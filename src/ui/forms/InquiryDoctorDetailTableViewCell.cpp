@@ -1,10 +1,10 @@
-#include "followup/InquiryDoctorDetailTableViewCell.h"
+#include "ui/forms/InquiryDoctorDetailTableViewCell.h"
 
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQUtils.h"
 #include "core/util/KQViewOwners.h"
 #include "core/route/DoctorRoutes.h"
-#include "followup/SubsequentVisitReadOnlyCells.h"
+#include "ui/forms/SubsequentVisitReadOnlyCells.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/Button.h"

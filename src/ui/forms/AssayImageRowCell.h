@@ -4,7 +4,7 @@
 // uploads itself at once, a tap on a picture opens the photo browser, and a tile's delete badge
 // removes it. The row decides where its tiles go (layoutTiles) and what a new picture's record
 // holds (newPictureModel).
-#include "followup/AssayImageView.h"
+#include "ui/forms/AssayImageView.h"
 #include "platform/ui/views/TableView.h"
 #include "ui/photo/PZPhotoBrowser.h"
 

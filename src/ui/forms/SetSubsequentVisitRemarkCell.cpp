@@ -1,16 +1,13 @@
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/util/KQViewOwners.h"
-#include "followup/FollowupService.h"
 #include "core/request/QRNBaseRequest.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
-#include "followup/RemarkVoiceViews.h"
-#include "followup/FollowupNotifications.h"
-#include "platform/foundation/Notify.h"
+#include "ui/forms/RemarkVoiceViews.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
@@ -19,6 +16,7 @@
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
 #include "ui/buttons/ImageTitleButton.h"
+#include "ui/forms/KQRemarkHooks.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/util/KQViewHelpers.h"
@@ -181,7 +179,7 @@ void SetSubsequentVisitRemarkCell::cancelAllUploadImage() {
     QJsonArray ids;
     for (AssayImageView* t : tileList())
         if (t && !t->assayImageModel().pictureId.isEmpty()) ids.append(t->assayImageModel().pictureId);
-    followup::service::remove(ids, m_uploadScence, m_remarkType);
+    KQRemarkHooks::runRemoveFiles(ids, m_uploadScence, m_remarkType);
 }
 
 // ---- text --------------------------------------------------------------------------------------
@@ -342,7 +340,6 @@ void SetSubsequentVisitRemarkCell::submitAction() {
             const QJsonObject opinion = self->generateConclusionParams();
             auto sent = [self] {
                 KQUtils::showHudSuccess(QStringLiteral("提交成功"));
-                notify::post(ConsultRecordsChanged{});
                 if (!self) return;
                 if (auto* nav = KQUtils::navigationControllerForView(self)) nav->popViewControllerAnimated(true);
             };
@@ -350,7 +347,6 @@ void SetSubsequentVisitRemarkCell::submitAction() {
                 if (self) self->markUploadsSent(false);
                 KQUtils::showHudError(QStringLiteral("提交问诊意见失败，请重试"));
             };
-            if (inquiry) followup::service::inquiryConclusion(self->m_inquiryStreamFormId, opinion, sent, failed);
-            else followup::service::conclusion(self->m_inquiryStreamFormId, opinion, sent, failed);
+            KQRemarkHooks::runSendOpinion(inquiry, self->m_inquiryStreamFormId, opinion, sent, failed);
         });
 }

@@ -1,8 +1,7 @@
-#include "followup/AssayImageView.h"
+#include "ui/forms/AssayImageView.h"
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
-#include "followup/FollowupService.h"
 #include "core/storage/KQImageCache.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQQueueHelpers.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/View.h"
 #include "ui/buttons/BlockButton.h"
+#include "ui/forms/KQRemarkHooks.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/util/KQViewHelpers.h"
 
@@ -172,5 +172,5 @@ void AssayImageView::undoUploadImage() {
         uploadImageApi->stop();
         return;
     }
-    followup::service::remove(QJsonArray{m_model.pictureId}, m_model.scence, m_model.formPhotoType);
+    KQRemarkHooks::runRemoveFiles(QJsonArray{m_model.pictureId}, m_model.scence, m_model.formPhotoType);
 }

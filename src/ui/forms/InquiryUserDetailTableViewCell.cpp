@@ -1,14 +1,13 @@
-#include "followup/InquiryUserDetailTableViewCell.h"
+#include "ui/forms/InquiryUserDetailTableViewCell.h"
 
 #include "core/util/KQUtils.h"
 #include "core/util/KQViewOwners.h"
-#include "followup/SubsequentVisitReadOnlyCells.h"
+#include "ui/forms/SubsequentVisitReadOnlyCells.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/Gestures.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
-#include "profile/HealthProfileViewController.h"
 #include "core/route/ProfileRoutes.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
@@ -125,15 +124,7 @@ void InquiryUserDetailTableViewCell::didSelectAction() {
         route::open(nav, BasicHealthDataRoute{m_user.userId, m_user.realName});
         return;
     }
-    MemberModel member;
-    member.userId = m_user.userId;
-    member.name = m_user.realName;
-    member.sex = m_user.sex;
-    member.headUrl = m_user.photoUrl;
-    member.height = m_user.height;
-    member.weight = m_user.weight;
-    member.age = m_user.age;
-    auto* profile = new HealthProfileViewController();
-    profile->setMember(member);
-    nav->pushViewController(profile, true);
+    route::open(nav, HealthProfileRoute{.userId = m_user.userId, .name = m_user.realName, .sex = m_user.sex,
+                                        .headUrl = m_user.photoUrl, .height = m_user.height, .weight = m_user.weight,
+                                        .age = m_user.age});
 }

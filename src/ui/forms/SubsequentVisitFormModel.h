@@ -1,13 +1,13 @@
 #pragma once
 // The read-only form of one submitted inquiry: ordered sections, each with an optional title header
 // and ordered rows; every row model owns its one finished cell, whose frame height is the row's
-// height. Built from the inquiry's detail record; building also hands the record's messages to the
-// message store.
+// height. Built from the inquiry's detail record (its messages are the message store's: the screen
+// that loaded the record hands them over).
 //
 // Cells and headers: a list that shows them adopts them (parents them into its content); a row or
 // section deletes only what no list adopted, so an adopted cell lives as long as its list.
 #include "core/model/KQInquiryDetailModel.h"
-#include "followup/AssayImageView.h"
+#include "ui/forms/AssayImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
 
@@ -160,8 +160,7 @@ public:
     KQInquiryDetailModel inquiryDetailModel;
     QString backup;
 
-    // The form of a detail record; hands the record's messages to the message store (with the
-    // receipt confirmed to the server). A record without any of the shown data has no sections.
+    // The form of a detail record. A record without any of the shown data has no sections.
     static std::unique_ptr<SubsequentVisitFormModel> getFormModelInquiryDetailModel(const KQInquiryDetailModel& detail);
     static std::optional<QString> getDiseaseNameForInquiryType(qint64 inquiryType);
     static void packageSymptomForFormModel(SubsequentVisitFormModel& form, const KQInquiryDetailModel& detail);

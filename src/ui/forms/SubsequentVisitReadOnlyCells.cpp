@@ -1,4 +1,4 @@
-#include "followup/SubsequentVisitReadOnlyCells.h"
+#include "ui/forms/SubsequentVisitReadOnlyCells.h"
 
 #include "core/util/KQUtils.h"
 #include "core/util/KQViewOwners.h"

@@ -4,8 +4,8 @@
 // voice in place of the text, which is not sent. Patient-side owners (remark types 0 and 2) read it through
 // haveInputItem(), canSend() and generateRemarkParams() and send the result themselves; a doctor's
 // opinion (types 1 and 3) can carry its own submit button that sends it.
-#include "followup/AssayImageRowCell.h"
-#include "followup/RemarkVoiceViews.h"
+#include "ui/forms/AssayImageRowCell.h"
+#include "ui/forms/RemarkVoiceViews.h"
 #include "platform/ui/views/TextField.h"
 
 #include <QJsonObject>

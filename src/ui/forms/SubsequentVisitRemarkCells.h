@@ -1,7 +1,7 @@
 #pragma once
 // The read-only rows with pictures: a remark (text, voice and photos) and one named group of
 // laboratory-sheet photos.
-#include "followup/AssayImageView.h"
+#include "ui/forms/AssayImageView.h"
 #include "core/model/SubsequentVisitRemarkModel.h"
 #include "platform/ui/views/TableView.h"
 #include "ui/photo/PZPhotoBrowser.h"

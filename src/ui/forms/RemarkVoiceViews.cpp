@@ -1,4 +1,4 @@
-#include "followup/RemarkVoiceViews.h"
+#include "ui/forms/RemarkVoiceViews.h"
 
 #include "ui/voice/AmrConverter.h"
 #include "ui/voice/KQVoiceHelper.h"
@@ -6,7 +6,6 @@
 #include "ui/voice/VoiceRecorder.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
-#include "followup/FollowupService.h"
 #include "core/request/QRNBaseRequest.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQCacheHelper.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/views/View.h"
 #include "ui/alerts/KQPopupViewManager.h"
 #include "ui/buttons/BlockButton.h"
+#include "ui/forms/KQRemarkHooks.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/util/KQViewHelpers.h"
@@ -572,7 +572,7 @@ void PlayVoiceButton::uploadVoiceAction() {
                     RemarkVoiceModel& m = *self->m_voiceModel;
                     m.voiceFilePath = address;
                     if (m.inquiryId.isEmpty()) return;
-                    self->m_uploadVoiceApi = followup::service::uploadVoice(m.inquiryId, address, m.voiceLength, m.scene,
+                    self->m_uploadVoiceApi = KQRemarkHooks::runUploadVoice(m.inquiryId, address, m.voiceLength, m.scene,
                         [self](const QString& recordId) {
                             if (!self || !self->m_voiceModel) return;
                             self->m_recordId = recordId;
@@ -595,6 +595,6 @@ void PlayVoiceButton::undoUploadVoiceAction() {
         return;
     }
     QPointer<PlayVoiceButton> self(this);
-    followup::service::remove(QJsonArray{m_recordId}, m_voiceModel->scene, 0,
-                              [self] { if (self && self->m_voiceModel) self->m_voiceModel->uploaded = false; });
+    KQRemarkHooks::runRemoveFiles(QJsonArray{m_recordId}, m_voiceModel->scene, 0,
+                                  [self] { if (self && self->m_voiceModel) self->m_voiceModel->uploaded = false; });
 }

@@ -1,13 +1,12 @@
-#include "followup/SubsequentVisitFormModel.h"
+#include "ui/forms/SubsequentVisitFormModel.h"
 
-#include "chat/KQMessage.h"
 #include "core/util/KQUtils.h"
-#include "followup/SetSubsequentVisitFormAgent.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
-#include "followup/SubsequentVisitReadOnlyCells.h"
-#include "followup/SubsequentVisitRemarkCells.h"
-#include "followup/InquiryDoctorDetailTableViewCell.h"
-#include "followup/InquiryUserDetailTableViewCell.h"
+#include "core/model/FormQuestions.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SubsequentVisitReadOnlyCells.h"
+#include "ui/forms/SubsequentVisitRemarkCells.h"
+#include "ui/forms/InquiryDoctorDetailTableViewCell.h"
+#include "ui/forms/InquiryUserDetailTableViewCell.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
@@ -181,7 +180,7 @@ std::unique_ptr<SubsequentVisitSectionModel> SubsequentVisitFormModel::getSympto
     auto s = std::make_unique<SubsequentVisitSectionModel>();
     for (auto it = answers.begin(); it != answers.end(); ++it) {
         auto row = std::make_unique<SubsequentVisitSymptomCellModel>();
-        row->setCellTitle(SetSubsequentVisitFormAgent::getQuestionWithKeyword(it.key(), 1).value_or(QString()));
+        row->setCellTitle(formquestions::questionWithKeyword(it.key(), 1).value_or(QString()));
         row->setCellContent(roform::answerText(it.value()));
         s->cellModelList.push_back(std::move(row));
     }
@@ -285,6 +284,5 @@ std::unique_ptr<SubsequentVisitFormModel> SubsequentVisitFormModel::getFormModel
 
     appendRemark(*form, detail.conclusion, QStringLiteral("问诊最终意见"));
 
-    KQMessage::receiveMessages(KQMessage::fromServerJsonArray(detail.recordDetailDTOList), true);
     return form;
 }

@@ -1,5 +1,5 @@
-#include "followup/AssayImageRowCell.h"
-#include "followup/SetSubsequentVisitCells.h"
+#include "ui/forms/AssayImageRowCell.h"
+#include "ui/forms/FormRowIdentifier.h"
 
 #include "core/storage/KQImageCache.h"
 #include "core/util/KQQueueHelpers.h"
