@@ -2,8 +2,8 @@
 // 40 lab photos): mapping the reply's data to the record alone here; building the form from the
 // same record sits beside it so both are measured in one run.
 #include "bench_home.h"
-#include "followup/SubsequentVisitFormModel.h"
-#include "followup/KQInquiryDetailModel.h"
+#include "ui/forms/SubsequentVisitFormModel.h"
+#include "core/model/KQInquiryDetailModel.h"
 #include "shell/AppFeatures.h"
 
 #include <QApplication>

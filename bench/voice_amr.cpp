@@ -2,8 +2,8 @@
 // voice and as a remark voice is sent, against copying the same PCM once in the same run, and
 // decoding the result back to WAV. "audio_seconds" counts seconds of sound handled per second of
 // wall time: above 60 the work is faster than real time.
-#include "chat/voice/AmrConverter.h"
-#include "followup/RemarkVoiceViews.h"
+#include "ui/voice/AmrConverter.h"
+#include "ui/forms/RemarkVoiceViews.h"
 #include "platform/services/AudioFile.h"
 
 #include <QtEndian>

@@ -6,7 +6,7 @@
 #include "chat/KQMessage.h"
 #include "chat/NoticeCenterViewController.h"
 #include "chat/SystemMessageViewController.h"
-#include "chat/voice/AmrConverter.h"
+#include "ui/voice/AmrConverter.h"
 #include "core/db/Database.h"
 #include "platform/foundation/ScreenRegistry.h"
 

@@ -1,7 +1,7 @@
 #include "chat/KQMessageBubbleView.h"
 #include "ui/theme/KQTheme.h"
 
-#include "chat/voice/KQVoiceHelper.h"
+#include "ui/voice/KQVoiceHelper.h"
 #include "core/storage/KQCacheHelper.h"
 #include "core/storage/KQImageCache.h"
 #include "core/storage/KQImageLoader.h"

@@ -1,6 +1,7 @@
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorService.h"
 
+#include "core/route/FollowupRoutes.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
@@ -11,7 +12,6 @@
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorHeaderView.h"
 #include "doctor/DoctorInquiryServiceView.h"
-#include "followup/ServiceDetailViewController.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "core/route/PayRoutes.h"
 #include "platform/ui/screens/AlertController.h"
@@ -331,11 +331,13 @@ void DoctorDetailedViewController::serviceSelected(int tag) {
             model::doubleFromJson(entry->value(QStringLiteral("discountPrice")), price);
             model::stringFromJson(entry->value(QStringLiteral("descUrl")), descUrl);
         }
-        auto* page = ServiceDetailViewController::inquiryServiceDetailViewControllerWithDoctorId(m_doctorId, descUrl, price);
+        platform::ViewController* page = route::make(ServiceDetailRoute{2, m_doctorId, descUrl, price});
+        if (!page) return;
         page->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(page, true);
     } else if (tag == 2) {
-        auto* page = ServiceDetailViewController::offlineServiceDetailViewControllerWithDoctorId(m_doctorId, 0);
+        platform::ViewController* page = route::make(ServiceDetailRoute{0, m_doctorId, {}, 0});
+        if (!page) return;
         page->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(page, true);
     }

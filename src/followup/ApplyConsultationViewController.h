@@ -3,8 +3,8 @@
 // an invited doctor: expected date and place, a recommended doctor found by invite code, and the
 // consultation needs (text, voice and photos in a remark cell). Also the editable application cell.
 #include "core/model/Doctor.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
-#include "followup/ConsultModels.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
+#include "core/model/ConsultModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

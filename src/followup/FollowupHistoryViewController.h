@@ -2,7 +2,7 @@
 // "咨询记录": the user's consultation records, 20 a page. Layout 1 lists all inquiries or all
 // follow-ups under month headings as a time line; layout 0 lists one doctor's inquiry ("历史问诊")
 // or follow-up ("历史随访") history as plain rows with the doctor's picture.
-#include "followup/ConsultModels.h"
+#include "core/model/ConsultModels.h"
 #include "ui/app/KQSessionObservers.h"
 #include "ui/lists/CommonTableViewController.h"
 

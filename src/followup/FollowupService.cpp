@@ -6,6 +6,8 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/request/KQRequestStart.h"
 #include "core/session/KQUtilsUser.h"
+#include "followup/KQInquiryStarter.h"
+#include "followup/SetSubsequentVisitFormSender.h"
 
 #include <cmath>
 
@@ -343,5 +345,19 @@ std::shared_ptr<KQNetWorkApi> createMedicineInfo(const QJsonObject& medicine,
         },
         [](const QJsonValue&) {});
 }
+
+void createInquiryWithDoctor(const Doctor& doctor, platform::Button* button) {
+    KQInquiryStarter::createInquiryWithDoctor(doctor, button);
+}
+
+void submitInquiryFormWithRecordId(const QString& recordId, const CreateOrderModel& orderModel, int orderFromType,
+                                   const QString& serviceName, const QString& doctorName,
+                                   const QString& promptMessgae, platform::Button* button,
+                                   platform::NavigationController* nav) {
+    KQInquiryStarter::submitInquiryFormWithRecordId(recordId, orderModel, orderFromType, serviceName, doctorName,
+                                                    promptMessgae, button, nav);
+}
+
+QString sentFormPromptMessage() { return SetSubsequentVisitFormSender::promptMessage(); }
 
 } // namespace followup::service

@@ -8,10 +8,10 @@
 #include "core/model/Doctor.h"
 #include "core/model/FollowupRecords.h"
 #include "followup/AppointPlusModels.h"
-#include "followup/ConsultModels.h"
+#include "core/model/ConsultModels.h"
 #include "followup/KQZServiceStrategy.h"
 #include "core/model/DoctorConsultationRecordDetailModel.h"
-#include "followup/ServicePriceModels.h"
+#include "core/model/ServicePriceModels.h"
 #include "core/model/PayModels.h"
 
 #include <QJsonArray>
@@ -23,6 +23,10 @@
 #include <optional>
 
 class KQNetWorkApi;
+namespace platform {
+class Button;
+class NavigationController;
+}
 
 namespace followup::service {
 
@@ -147,5 +151,19 @@ std::shared_ptr<KQNetWorkApi> uploadVoice(const QString& inquiryId, const QStrin
 // "CreateMedicineInfo": a medicine of the follow-up form; hands its stored id.
 std::shared_ptr<KQNetWorkApi> createMedicineInfo(const QJsonObject& medicine,
                                                  std::function<void(const QString& medicineInfoId)> success);
+
+// ---- starting an inquiry ----
+
+// Creates an online inquiry with the doctor and opens what its state asks for (the visit-type
+// choice, or an explanation of the inquiry still open); the button is disabled while it runs.
+void createInquiryWithDoctor(const Doctor& doctor, platform::Button* button);
+// Routes the reply of a sent inquiry form: the order to pay, or the record's conversation, or
+// (without one) an alert titled `promptMessgae` that returns the stack to its root.
+void submitInquiryFormWithRecordId(const QString& recordId, const CreateOrderModel& orderModel, int orderFromType,
+                                   const QString& serviceName, const QString& doctorName,
+                                   const QString& promptMessgae, platform::Button* button,
+                                   platform::NavigationController* nav);
+// The prompt shown when no conversation can be opened after a sent form.
+QString sentFormPromptMessage();
 
 } // namespace followup::service

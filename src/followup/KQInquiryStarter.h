@@ -1,7 +1,7 @@
 #pragma once
 // Starting an online inquiry with a doctor and routing the reply of a sent inquiry form. The
-// follow-up forms and strategies call these directly; KQInquiryHelper's entry points of the same
-// names forward here.
+// follow-up forms and strategies call these directly; other features reach them through the
+// follow-up service (KQInquiryHelper's entry points of the same names).
 #include <QString>
 
 namespace platform {

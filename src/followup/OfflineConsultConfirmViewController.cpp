@@ -7,7 +7,7 @@
 #include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
-#include "followup/ServicePriceModels.h"
+#include "core/model/ServicePriceModels.h"
 #include "core/model/PayModels.h"
 #include "core/route/PayRoutes.h"
 #include "platform/foundation/CFormat.h"

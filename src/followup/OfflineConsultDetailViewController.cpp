@@ -7,7 +7,7 @@
 #include "core/util/KQValidation.h"
 #include "core/route/ChatRoutes.h"
 #include "followup/AcceptOfflineConsultViewController.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"

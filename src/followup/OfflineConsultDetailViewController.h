@@ -2,7 +2,7 @@
 // One offline consultation (event type 4): its state, the application and the consultation
 // purpose. With event type 8 or 9 the same screen shows a doctor consultation record: purpose,
 // the doctor's opinion and a notice, and takes the record's chat messages into the message store.
-#include "followup/ConsultModels.h"
+#include "core/model/ConsultModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

@@ -4,8 +4,7 @@
 #include "followup/SetSubsequentVisitFormAgent.h"
 #include "followup/SetSubsequentVisitFormViewController.h"
 #include "followup/SetSubsequentVisitFormModel.h"
-#include "followup/FollowupNotifications.h"
-#include "platform/foundation/Notify.h"
+#include "core/route/InquiryRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -104,9 +103,11 @@ void SelectSubsequentVisitViewController::tileTapped(platform::Button* tile) {
     m_selectView = tile;
     m_selectDisease = tile->title();
     if (m_selectDisease == QString::fromUtf8(kBackToFirstVisit)) {
+        // The first-visit choice of the same inquiry takes this screen's place.
         platform::NavigationController* nav = navigationController();
-        if (nav) nav->popViewControllerAnimated(false);
-        notify::post(FirstVisitRequested{});
+        if (!nav) return;
+        nav->popViewControllerAnimated(false);
+        route::open(nav, FirstVisitRoute{m_inquiryStreamFormId, m_doctorId, m_doctorName}, false);
         return;
     }
     selectDiseaseNamed(m_selectDisease);

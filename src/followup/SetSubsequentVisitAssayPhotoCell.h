@@ -2,7 +2,7 @@
 // The follow-up form's row of lab-sheet photographs: a title bar and one row of 65-point tiles
 // ending in the add tile. Each new picture uploads itself at once; a tap on a picture opens the
 // photo browser; the form reads the tiles when it is sent.
-#include "followup/AssayImageRowCell.h"
+#include "ui/forms/AssayImageRowCell.h"
 
 namespace platform { class Label; }
 

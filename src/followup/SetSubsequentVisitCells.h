@@ -2,6 +2,7 @@
 // Rows of the follow-up form: the choice row (single choice, multiple choice or a date) and the
 // add-medicine row. A choice row reports every new answer to its row model.
 #include "platform/ui/views/TableView.h"
+#include "ui/forms/FormRowIdentifier.h"
 #include "ui/pickers/SingleSelectionActionView.h"
 
 #include <QStringList>
@@ -13,10 +14,6 @@ class Label;
 }
 class BlockButton;
 
-// The reuse identifier of the cells the form's row models own. The table keeps such a cell in its
-// pool when it leaves the screen instead of deleting it (a cell without an identifier is deleted),
-// so the row model's cell and what it holds live as long as the row. Nothing dequeues by it.
-inline constexpr const char* kSubsequentVisitRowCellIdentifier = "SetSubsequentVisitRowCell";
 
 class SetSubsequentVisitSingleSelectCell : public platform::TableViewCell, public SingleSelectionActionViewDelegate {
     Q_OBJECT

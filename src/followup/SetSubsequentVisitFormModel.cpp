@@ -1,10 +1,10 @@
 #include "followup/SetSubsequentVisitFormModel.h"
 
 #include "core/session/KQUtilsUser.h"
-#include "followup/AssayImageView.h"
+#include "ui/forms/AssayImageView.h"
 #include "followup/SetSubsequentVisitAssayPhotoCell.h"
 #include "followup/SetSubsequentVisitCells.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "followup/SetSubsequentVisitFormAgent.h"
 #include "followup/TakeMedicineCell.h"
 #include "ui/util/KQViewHelpers.h"

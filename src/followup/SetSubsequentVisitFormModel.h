@@ -3,7 +3,7 @@
 // The editable follow-up visit form: sections of rows built from a disease's description file.
 // Each row model keeps its answer as the row's cell leaves it; the form decides from them whether
 // it may be sent and builds the request parameters.
-#include "followup/SubsequentVisitMedicineModel.h"
+#include "core/model/SubsequentVisitMedicineModel.h"
 #include "followup/TakeMedicineCell.h"
 
 #include <QJsonObject>

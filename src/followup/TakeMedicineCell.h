@@ -2,7 +2,7 @@
 // One medicine the patient takes, entered on the follow-up form: name, dose, frequency, start and
 // end date and a photograph, which is uploaded as soon as it is chosen. The form reads the entry
 // with getMedicineParams() and waits for uploadSuccess() before sending.
-#include "followup/SubsequentVisitMedicineModel.h"
+#include "core/model/SubsequentVisitMedicineModel.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QDateTime>

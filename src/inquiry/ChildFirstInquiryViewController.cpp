@@ -1,7 +1,7 @@
 #include "inquiry/ChildFirstInquiryViewController.h"
 
 #include "core/util/KQDateHelper.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/FirstVisitAnswer.h"
 #include "inquiry/FirstVisitPurposeRow.h"
 #include "inquiry/TemperatureActionSheetPicker.h"

@@ -11,7 +11,7 @@
 #include <QJsonObject>
 #include <QPointer>
 
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/FirstVisitPurposeRow.h"
 
 class ChildFirstInquiryViewController : public platform::ViewController,

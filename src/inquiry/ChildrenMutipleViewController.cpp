@@ -1,6 +1,6 @@
 #include "inquiry/ChildrenMutipleViewController.h"
 
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/ChildFirstInquiryViewController.h"
 #include "inquiry/FirstVisitFormSender.h"
 #include "inquiry/FirstVisitRemarkViewController.h"

@@ -2,7 +2,7 @@
 // "咨询记录": the user's consultation records of every kind, 20 a page, filtered by record type
 // from a drop-down in the title bar. Each filter keeps its own rows and page number; loaded pages
 // are cached per user and filter.
-#include "followup/ConsultModels.h"
+#include "core/model/ConsultModels.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/pickers/DQDropdownView.h"
 

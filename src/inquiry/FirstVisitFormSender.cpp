@@ -4,7 +4,7 @@
 #include "core/model/Model.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
-#include "followup/SetSubsequentVisitFormSender.h"
+#include "followup/FollowupService.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "core/model/PayModels.h"
 #include "platform/ui/screens/AlertController.h"
@@ -38,7 +38,7 @@ void confirmAndSend(const QJsonObject& params, const QString& actionName, const 
                     }
                     platform::ProgressHUD::dismiss();
                     KQInquiryHelper::submitInquiryFormWithRecordId(recordId, *order, 1, QStringLiteral("问诊咨询"),
-                                                                   doctorName, SetSubsequentVisitFormSender::promptMessage(),
+                                                                   doctorName, followup::service::sentFormPromptMessage(),
                                                                    nullptr, stack);
                     if (done) done(true);
                 },

@@ -1,6 +1,6 @@
 #include "inquiry/FirstVisitPurposeRow.h"
 
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "platform/ui/views/View.h"
 
 FirstVisitPurposeRow::FirstVisitPurposeRow(platform::TableView* table)

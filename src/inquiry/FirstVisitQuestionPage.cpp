@@ -1,7 +1,7 @@
 #include "inquiry/FirstVisitQuestionPage.h"
 
 #include "core/util/KQViewOwners.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/FirstVisitPurposeRow.h"
 #include "inquiry/TitileDetailCell.h"
 #include "platform/ui/screens/Keyboard.h"

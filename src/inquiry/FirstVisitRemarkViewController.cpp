@@ -1,6 +1,6 @@
 #include "inquiry/FirstVisitRemarkViewController.h"
 
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/FirstVisitFormSender.h"
 #include "inquiry/FirstVisitPurposeRow.h"
 #include "platform/ui/screens/NavigationController.h"

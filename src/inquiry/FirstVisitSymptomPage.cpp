@@ -1,6 +1,6 @@
 #include "inquiry/FirstVisitSymptomPage.h"
 
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 
 FirstVisitAnswer FirstVisitSymptomPage::purposeText() const {
     if (SetSubsequentVisitRemarkCell* cell = remarkCell()) return cell->textView()->text();

@@ -7,8 +7,8 @@
 #include "core/util/KQUtils.h"
 #include "core/model/Doctor.h"
 #include "core/util/KQViewOwners.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
-#include "followup/SubsequentVisitReadOnlyCells.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SubsequentVisitReadOnlyCells.h"
 #include "inquiry/InquiryResultViewController.h"
 #include "inquiry/InquiryStatusBanner.h"
 #include "inquiry/KQInquiryHelper.h"
@@ -189,6 +189,8 @@ void InquiryFormViewController::queryFormData() {
                 record->save();
                 self->m_detail = *record;
                 std::unique_ptr<SubsequentVisitFormModel> form = SubsequentVisitFormModel::getFormModelInquiryDetailModel(*record);
+                // The record's messages go to the message store, their receipt confirmed to the server.
+                KQMessage::receiveMessages(KQMessage::fromServerJsonArray(record->recordDetailDTOList), true);
                 platform::ProgressHUD::dismiss();
                 self->showForm(std::move(form));
             },

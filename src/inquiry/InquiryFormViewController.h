@@ -4,8 +4,8 @@
 // current record, asking only for messages it does not hold yet. An ended inquiry gets a bar that
 // opens the conversation and starts a new inquiry with the record's doctor. While the keyboard is
 // up a blank spacer section lets the last rows scroll above it.
-#include "followup/SetSubsequentVisitRemarkCell.h"
-#include "followup/SubsequentVisitFormModel.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SubsequentVisitFormModel.h"
 #include "ui/navigation/KQSegmentView.h"
 #include "platform/ui/screens/KeyboardNotifications.h"
 #include "platform/ui/screens/ViewController.h"

@@ -1,6 +1,6 @@
 #pragma once
 // One medicine of an inquiry: its photograph, name, frequency and dose.
-#include "followup/SubsequentVisitMedicineModel.h"
+#include "core/model/SubsequentVisitMedicineModel.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QPointer>

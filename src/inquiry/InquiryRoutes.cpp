@@ -3,6 +3,7 @@
 
 #include "inquiry/AsthmaInquiryViewController.h"
 #include "inquiry/ConsultRecordListViewController.h"
+#include "inquiry/FirstVisitViewController.h"
 #include "inquiry/HealthAskForHelpViewController.h"
 #include "inquiry/InquiryAdviceViewController.h"
 #include "inquiry/InquiryFormViewController.h"
@@ -38,6 +39,13 @@ void registerInquiryRoutes() {
     });
     route::add<SelectVisitTypeRoute>([](const SelectVisitTypeRoute& r) {
         auto* choice = new SelectVisitTypeViewController;
+        choice->setInquiryStreamFormId(r.inquiryStreamFormId);
+        choice->setDoctorId(r.doctorId);
+        choice->setDoctorName(r.doctorName);
+        return choice;
+    });
+    route::add<FirstVisitRoute>([](const FirstVisitRoute& r) {
+        auto* choice = new FirstVisitViewController;
         choice->setInquiryStreamFormId(r.inquiryStreamFormId);
         choice->setDoctorId(r.doctorId);
         choice->setDoctorName(r.doctorName);

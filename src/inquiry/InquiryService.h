@@ -4,9 +4,9 @@
 // hands its caller the records read from the reply; failure hands the failing reply (for the error
 // texts). Blocks run on the main queue; either may be empty.
 #include "core/model/InquiryRecords.h"
-#include "followup/ConsultModels.h"
-#include "followup/KQInquiryDetailModel.h"
-#include "followup/ServicePriceModels.h"
+#include "core/model/ConsultModels.h"
+#include "core/model/KQInquiryDetailModel.h"
+#include "core/model/ServicePriceModels.h"
 #include "inquiry/InquiryAdviceModel.h"
 #include "core/model/PayModels.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
-#include "followup/KQInquiryDetailModel.h"
+#include "core/model/KQInquiryDetailModel.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/screens/NavigationController.h"

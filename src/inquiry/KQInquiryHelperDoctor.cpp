@@ -5,7 +5,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/util/KQQueueHelpers.h"
-#include "followup/KQInquiryStarter.h"
+#include "followup/FollowupService.h"
 #include "core/session/SessionNotifications.h"
 #include "inquiry/InquiryNotifications.h"
 #include "platform/foundation/Notify.h"
@@ -39,13 +39,13 @@ void KQInquiryHelper::attentionDoctorWithId(const QString& doctorId, const QStri
 
 // Starting an inquiry and routing a sent form are shared with the follow-up forms.
 void KQInquiryHelper::createInquiryWithDoctor(const Doctor& doctor, platform::Button* button) {
-    KQInquiryStarter::createInquiryWithDoctor(doctor, button);
+    followup::service::createInquiryWithDoctor(doctor, button);
 }
 
 void KQInquiryHelper::submitInquiryFormWithRecordId(const QString& recordId, const CreateOrderModel& orderModel,
                                                     int orderFromType, const QString& serviceName,
                                                     const QString& doctorName, const QString& promptMessgae,
                                                     platform::Button* button, platform::NavigationController* nav) {
-    KQInquiryStarter::submitInquiryFormWithRecordId(recordId, orderModel, orderFromType, serviceName, doctorName,
-                                                    promptMessgae, button, nav);
+    followup::service::submitInquiryFormWithRecordId(recordId, orderModel, orderFromType, serviceName, doctorName,
+                                                     promptMessgae, button, nav);
 }

@@ -9,7 +9,7 @@
 #include "core/model/Doctor.h"
 #include "core/util/KQViewOwners.h"
 #include "core/route/FollowupRoutes.h"
-#include "followup/ServicePriceModels.h"
+#include "core/model/ServicePriceModels.h"
 #include "core/model/PayModels.h"
 #include "core/route/PayRoutes.h"
 #include "platform/ui/screens/NavigationController.h"

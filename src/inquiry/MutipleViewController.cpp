@@ -1,7 +1,7 @@
 #include "inquiry/MutipleViewController.h"
 
 #include "inquiry/FirstVisitFormSender.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/ChestPainViewController.h"
 #include "inquiry/CoughViewController.h"
 #include "inquiry/DyspneaViewController.h"

@@ -4,8 +4,6 @@
 #include "inquiry/FirstVisitViewController.h"
 #include "inquiry/SimpleInquiryViewController.h"
 
-#include "followup/FollowupNotifications.h"
-#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
@@ -36,9 +34,7 @@ SelectVisitTypeViewController::SelectVisitTypeViewController(QObject* parent) : 
     setPrefersNavigationBarHidden(true);
 }
 
-SelectVisitTypeViewController::~SelectVisitTypeViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
-}
+SelectVisitTypeViewController::~SelectVisitTypeViewController() = default;
 
 void SelectVisitTypeViewController::viewDidLoad() {
     platform::View::setBackgroundColor(view(), kqtheme::rgb(232, 236, 236));
@@ -93,9 +89,6 @@ void SelectVisitTypeViewController::viewDidLoad() {
     m_taps[0]->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->firstVisitAction(); });
     m_taps[1]->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->subsequentVisitAction(); });
     m_taps[2]->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->simpleVisitAction(); });
-
-    notify::observe<FirstVisitRequested>(this, [self] { if (self) self->goToFirst(); });
-
 }
 
 void SelectVisitTypeViewController::viewDidLayoutSubviews() {
@@ -152,8 +145,4 @@ void SelectVisitTypeViewController::subsequentVisitAction() {
 void SelectVisitTypeViewController::simpleVisitAction() {
     m_cards[2]->setSelected(true);
     openNext(ofInquiry(new SimpleInquiryViewController, m_inquiryStreamFormId, m_doctorId, m_doctorName), true);
-}
-
-void SelectVisitTypeViewController::goToFirst() {
-    openNext(ofInquiry(new FirstVisitViewController, m_inquiryStreamFormId, m_doctorId, m_doctorName), false);
 }

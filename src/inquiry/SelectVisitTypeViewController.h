@@ -1,7 +1,6 @@
 #pragma once
 // The choice of visit kind once an inquiry is open: first visit, follow-up visit or simple inquiry.
 // Every path carries the inquiry stream-form id and the doctor on to the form it ends in.
-#include "followup/SelectSubsequentVisitViewController.h"
 #include "platform/ui/screens/ViewController.h"
 
 #include <QString>
@@ -38,7 +37,6 @@ public:
     void firstVisitAction();
     void subsequentVisitAction();
     void simpleVisitAction();
-    void goToFirst();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -1,7 +1,7 @@
 #pragma once
 // Rows that show one entry of a doctor's price list with a check box so the user can pick one: a
 // compact service row and a package row with the list price struck through.
-#include "followup/ServicePriceModels.h"
+#include "core/model/ServicePriceModels.h"
 #include "platform/ui/views/TableView.h"
 
 #include <functional>

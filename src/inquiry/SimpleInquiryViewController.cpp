@@ -5,7 +5,7 @@
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/KQInquiryDetailDoctor.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "core/model/PayModels.h"

@@ -4,7 +4,7 @@
 // inquiry (type 13) and, opened by the asthma entry point, the asthma consultation (type 14) with
 // a text the server proposes.
 #include "platform/ui/screens/ViewController.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "platform/ui/views/TableView.h"
 #include "ui/buttons/KQBarButtons.h"
 

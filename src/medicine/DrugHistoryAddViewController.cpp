@@ -5,7 +5,7 @@
 #include "core/storage/KQImageLoader.h"
 #include "core/upload/KQOssHelper.h"
 #include "core/util/KQQueueHelpers.h"
-#include "followup/SubsequentVisitMedicineModel.h"
+#include "core/model/SubsequentVisitMedicineModel.h"
 #include "medicine/MedicineService.h"
 #include "platform/foundation/Clock.h"
 #include "medicine/MedicineNotifications.h"

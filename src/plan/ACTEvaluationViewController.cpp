@@ -1,6 +1,6 @@
 #include "plan/ACTEvaluationViewController.h"
 
-#include "followup/SubsequentVisitReadOnlyCells.h"
+#include "ui/forms/SubsequentVisitReadOnlyCells.h"
 #include "core/route/HealthdataRoutes.h"
 #include "plan/HealthPlanDetailViewController.h"
 #include "core/route/PlanRoutes.h"

@@ -2,6 +2,7 @@
 
 #include "plan/HealthPlanFeedBackTableViewCell.h"
 
+#include "core/route/FollowupRoutes.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
 #include "core/util/KQViewOwners.h"
@@ -10,7 +11,6 @@
 #include "core/session/NimbUser.h"
 #include "chat/KQEventModel.h"
 #include "chat/NoticeCenterViewController.h"
-#include "followup/ServiceDetailViewController.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/AlertController.h"
@@ -152,7 +152,7 @@ void DoctorFeedBackViewController::refreshBottomView() {
             if (!self) return;
             auto* nav = self->navigationController();
             if (!nav) return;
-            auto* screen = ServiceDetailViewController::offlineServiceDetailViewControllerWithDoctorId(QString(), 1);
+            platform::ViewController* screen = route::make(ServiceDetailRoute{1, QString(), {}, 0});
             if (screen) nav->pushViewController(screen, true);
         });
         viewDidLayoutSubviews();

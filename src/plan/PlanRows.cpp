@@ -1,6 +1,6 @@
 #include "plan/PlanRows.h"
 
-#include "followup/SubsequentVisitReadOnlyCells.h"
+#include "ui/forms/SubsequentVisitReadOnlyCells.h"
 
 #include "core/route/HealthdataRoutes.h"
 #include "plan/HealthPlanDetailViewController.h"

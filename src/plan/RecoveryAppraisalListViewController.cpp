@@ -1,7 +1,7 @@
 #include "plan/RecoveryAppraisalListViewController.h"
 
 #include "plan/PlanRows.h"
-#include "followup/SubsequentVisitReadOnlyCells.h"
+#include "ui/forms/SubsequentVisitReadOnlyCells.h"
 #include "core/route/HealthdataRoutes.h"
 #include "plan/HealthPlanDetailViewController.h"
 #include "core/route/PlanRoutes.h"

@@ -1,5 +1,6 @@
 #include "symptoms/AddSymptomViewController.h"
 
+#include "core/route/FollowupRoutes.h"
 #include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"
@@ -7,7 +8,6 @@
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
-#include "followup/ServiceDetailViewController.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/Clock.h"
 #include "core/model/RecordNotifications.h"
@@ -452,7 +452,8 @@ void AddSymptomViewController::resultStep(const QString& level, const QString& s
                                                                            QString(), seizureId, QString(), QString(), nullptr,
                                                                            nullptr, false, b, pageNav);
             } else if (index == 2) {
-                platform::ViewController* service = ServiceDetailViewController::offlineServiceDetailViewControllerWithDoctorId(QString(), 1);
+                platform::ViewController* service = route::make(ServiceDetailRoute{1, QString(), {}, 0});
+                if (!service) return;
                 service->setHidesBottomBarWhenPushed(true);
                 if (pageNav) pageNav->pushViewController(service, true);
                 else service->deleteLater();

@@ -2,8 +2,8 @@
 // either card opens.
 #include "support/UiFixture.h"
 
-#include "followup/InquiryDoctorDetailTableViewCell.h"
-#include "followup/InquiryUserDetailTableViewCell.h"
+#include "ui/forms/InquiryDoctorDetailTableViewCell.h"
+#include "ui/forms/InquiryUserDetailTableViewCell.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"

@@ -9,7 +9,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "inquiry/InquiryAdviceInfoView.h"
-#include "followup/KQInquiryDetailModel.h"
+#include "core/model/KQInquiryDetailModel.h"
 #include "inquiry/InquiryAdviceViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"

@@ -5,7 +5,7 @@
 #include "core/storage/KQImageCache.h"
 #include "core/upload/KQOssHelper.h"
 #include "followup/SetSubsequentVisitFormModel.h"
-#include "followup/SubsequentVisitMedicineModel.h"
+#include "core/model/SubsequentVisitMedicineModel.h"
 #include "followup/TakeMedicineCell.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/TextField.h"

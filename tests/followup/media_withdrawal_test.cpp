@@ -7,8 +7,8 @@
 
 #include "core/storage/KQCacheHelper.h"
 #include "core/upload/KQOssHelper.h"
-#include "followup/RemarkVoiceViews.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/RemarkVoiceViews.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "followup/TakeMedicineCell.h"
 #include "platform/services/AudioFile.h"
 #include "sandbox/Oss.h"

@@ -8,7 +8,7 @@
 #include "followup/DoctorConsultationModel.h"
 #include "followup/OfflineConsultConfirmViewController.h"
 #include "followup/OfflineConsultDetailViewController.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "pay/orders/ConfirmOrderViewController.h"
 #include "sandbox/RecordKinds.h"
 #include "sandbox/handlers/account_common.h"

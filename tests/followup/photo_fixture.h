@@ -8,7 +8,7 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQImageCache.h"
-#include "followup/AssayImageView.h"
+#include "ui/forms/AssayImageView.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -3,7 +3,7 @@
 // strip, a recorded voice in place of the text, and a doctor's opinion sent from the cell.
 #include "photo_fixture.h"
 
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "followup/FollowupNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Notify.h"

@@ -3,10 +3,10 @@
 // server voices, and the progress player's registration and zero-length voices.
 #include "photo_fixture.h"
 
-#include "chat/voice/KQVoiceHelper.h"
+#include "ui/voice/KQVoiceHelper.h"
 #include "core/storage/KQCacheHelper.h"
-#include "followup/RemarkVoiceViews.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/RemarkVoiceViews.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "platform/services/AudioEngine.h"
 #include "platform/services/AudioFile.h"
 #include "platform/ui/views/Label.h"

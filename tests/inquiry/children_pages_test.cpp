@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 
 #include "core/session/KQUtilsUser.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/ChildFirstInquiryViewController.h"
 #include "inquiry/ChildrenMutipleViewController.h"
 #include "inquiry/TemperatureActionSheetPicker.h"

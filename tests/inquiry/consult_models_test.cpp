@@ -3,7 +3,7 @@
 #include "support/AppFixture.h"
 
 #include "core/model/Store.h"
-#include "followup/ConsultModels.h"
+#include "core/model/ConsultModels.h"
 
 #include <QJsonObject>
 

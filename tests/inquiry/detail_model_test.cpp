@@ -2,11 +2,12 @@
 // row read back holds.
 #include "support/AppFixture.h"
 
+#include "chat/KQMessage.h"
 #include "core/model/Store.h"
 #include "core/db/Database.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
-#include "followup/KQInquiryDetailModel.h"
+#include "core/model/KQInquiryDetailModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,9 +58,11 @@ TEST_F(InquiryDetailModelTest, MapsNestedValuesByTheirKeys) {
     ASSERT_EQ(m->laboratorySheetModels().size(), 1);
     EXPECT_EQ(m->laboratorySheetModels()[0].name, "血常规");
     EXPECT_EQ(m->laboratorySheetModels()[0].originalUrl, "http://x/a.png");
-    ASSERT_EQ(m->recordDetailDTOList.size(), 1);
-    EXPECT_EQ(m->recordDetailDTOList[0].messageId, "m1");
-    EXPECT_EQ(m->recordDetailDTOList[0].sendDate, 1700000000000);
+    // The messages come in their server form, as the message store reads them.
+    const QList<KQMessage> messages = KQMessage::fromServerJsonArray(m->recordDetailDTOList);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].messageId, "m1");
+    EXPECT_EQ(messages[0].sendDate, 1700000000000);
 }
 
 TEST_F(InquiryDetailModelTest, ReplyThatIsNoObjectYieldsNoRecordAndKeepsTheRow) {

@@ -3,7 +3,7 @@
 #include "detail_fixture.h"
 
 #include "core/session/KQUtilsUser.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "inquiry/SimpleInquiryViewController.h"
 #include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/foundation/Dispatch.h"

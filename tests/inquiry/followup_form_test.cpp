@@ -13,7 +13,7 @@
 
 #include <QApplication>
 #include <QDate>
-#include "followup/AssayImageView.h"
+#include "ui/forms/AssayImageView.h"
 #include "followup/SetSubsequentVisitFormModel.h"
 
 #include <QJsonArray>

@@ -17,7 +17,6 @@
 #include "core/model/PayModels.h"
 #include "pay/orders/ConfirmOrderViewController.h"
 #include "platform/foundation/Dispatch.h"
-#include "followup/FollowupNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -304,10 +303,6 @@ TEST_F(InquiryRoutingTest, VisitTypeCardsCarryTheInquiryOnAndLookPlainAgainOnRet
         KS_TRY_VERIFY(nav->topViewController() == choice);
         EXPECT_FALSE(cards[i]->isSelected()) << "the plain choice again";
     }
-    // "返回初诊" from the disease choice lands on the first-visit choice of the same inquiry.
-    notify::post(FirstVisitRequested{});
-    KS_TRY_VERIFY(nav->viewControllers().size() == 2);
-    EXPECT_EQ(nav->topViewController()->property("inquiryStreamFormId").toString(), "form-8");
     EXPECT_TRUE(server().received().empty()) << "the choice asks the server nothing";
 }
 
@@ -371,15 +366,20 @@ TEST_F(InquiryRoutingTest, BackToFirstVisitLeavesForTheFirstVisitChoiceOfTheSame
     standIn("FirstVisitViewController");
     auto* visitType = new SelectVisitTypeViewController();
     visitType->setInquiryStreamFormId("form-4");
+    visitType->setDoctorId("doc-4");
+    visitType->setDoctorName("李明");
     platform::NavigationController* nav = test::openInNavigation(visitType);
-    auto* diseases = new SelectSubsequentVisitViewController();
-    diseases->setInquiryStreamFormId("form-4");
-    nav->pushViewController(diseases, false);
-    KS_TRY_VERIFY(nav->topViewController() == diseases);
+    ASSERT_TRUE(test::tap(visitType->subsequentVisitButton()));
+    KS_TRY_VERIFY(nav->viewControllers().size() == 2);
+    auto* diseases = qobject_cast<SelectSubsequentVisitViewController*>(nav->topViewController());
+    ASSERT_TRUE(diseases);
     ASSERT_TRUE(test::tap(diseases->tiles().last()));
     KS_TRY_VERIFY(nav->viewControllers().size() == 2 && nav->topViewController()->objectName() == "FirstVisitViewController");
     EXPECT_EQ(nav->viewControllers().front(), visitType);
-    EXPECT_EQ(nav->topViewController()->property("inquiryStreamFormId").toString(), "form-4");
+    platform::ViewController* first = nav->topViewController();
+    EXPECT_EQ(first->property("inquiryStreamFormId").toString(), "form-4");
+    EXPECT_EQ(first->property("doctorId").toString(), "doc-4");
+    EXPECT_EQ(first->property("doctorName").toString(), "李明");
 }
 
 } // namespace

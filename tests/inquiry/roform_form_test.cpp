@@ -2,10 +2,10 @@
 // rows; lab photos grouped by name; the remark rows' layout.
 #include "support/UiFixture.h"
 
-#include "followup/SubsequentVisitFormModel.h"
-#include "followup/SubsequentVisitReadOnlyCells.h"
-#include "followup/SubsequentVisitRemarkCells.h"
-#include "followup/InquiryDoctorDetailTableViewCell.h"
+#include "ui/forms/SubsequentVisitFormModel.h"
+#include "ui/forms/SubsequentVisitReadOnlyCells.h"
+#include "ui/forms/SubsequentVisitRemarkCells.h"
+#include "ui/forms/InquiryDoctorDetailTableViewCell.h"
 #include "platform/ui/views/Label.h"
 #include "ui/categories/KQLabels.h"
 #include "ui/theme/KQTheme.h"

@@ -7,7 +7,7 @@
 #include "chat/KQMessage.h"
 #include "chat/NoticeCenterViewController.h"
 #include "core/session/NimbUser.h"
-#include "followup/SubsequentVisitFormModel.h"
+#include "ui/forms/SubsequentVisitFormModel.h"
 #include "inquiry/InquiryFormViewController.h"
 #include "inquiry/InquiryResultViewController.h"
 #include "inquiry/InquiryStatusBanner.h"

@@ -2,7 +2,7 @@
 // test's verdicts and the answers screen it opens.
 #include "support/UiFixture.h"
 
-#include "followup/SubsequentVisitReadOnlyCells.h"
+#include "ui/forms/SubsequentVisitReadOnlyCells.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"

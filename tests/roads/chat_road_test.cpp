@@ -18,7 +18,7 @@
 #include "chat/KQMessageBubbleView.h"
 #include "chat/KQMessageInputView.h"
 #include "chat/NoticeCenterViewController.h"
-#include "chat/voice/VoiceRecorder.h"
+#include "ui/voice/VoiceRecorder.h"
 #include "core/session/KQUtilsUser.h"
 #include "home/NimbHomeNavigationBar.h"
 #include "platform/services/outside/PushOutlet.h"

@@ -11,7 +11,7 @@
 
 #include "core/session/KQUtilsUser.h"
 #include "ui/web/CommonWebViewController.h"
-#include "followup/SetSubsequentVisitRemarkCell.h"
+#include "ui/forms/SetSubsequentVisitRemarkCell.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "pay/AsthmaServiceDetailViewController.h"
 #include "plan/HealthTaskCell.h"

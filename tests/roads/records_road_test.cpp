@@ -1,6 +1,6 @@
 #include "RoadFixture.h"
 
-#include "followup/InquiryUserDetailTableViewCell.h"
+#include "ui/forms/InquiryUserDetailTableViewCell.h"
 #include "healthdata/HealthdataService.h"
 #include "healthdata/records/UserHealthModel.h"
 #include "healthdata/records/HeartRateAddViewController.h"

@@ -6,6 +6,7 @@
 #include "chat/KQMessageCenterHooks.h"
 #include "core/session/KQSessionHooks.h"
 #include "ui/app/KQUiHooks.h"
+#include "ui/forms/KQRemarkHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ constexpr bool namesEveryField() {
 static_assert(namesEveryField<KQSessionHooks>(), "KQSessionHooks::kEntryNames must name each entry");
 static_assert(namesEveryField<KQMessageCenterHooks>(), "KQMessageCenterHooks::kEntryNames must name each entry");
 static_assert(namesEveryField<KQUiHooks>(), "KQUiHooks::kEntryNames must name each entry");
+static_assert(namesEveryField<KQRemarkHooks>(), "KQRemarkHooks::kEntryNames must name each entry");
 
 template <std::size_t N>
 QStringList names(const std::array<const char*, N>& entries) {
@@ -53,6 +55,7 @@ QList<Interface> installedInterfaces() {
         {"KQSessionHooks", KQSessionHooks::shared().unsetEntries()},
         {"KQMessageCenterHooks", KQMessageCenterHooks::shared().unsetEntries()},
         {"KQUiHooks", KQUiHooks::shared().unsetEntries()},
+        {"KQRemarkHooks", KQRemarkHooks::shared().unsetEntries()},
     };
 }
 
@@ -67,6 +70,7 @@ TEST(HookInterfaces, AnEmptyInterfaceNamesEveryEntry) {
     EXPECT_EQ(KQSessionHooks{}.unsetEntries(), names(KQSessionHooks::kEntryNames));
     EXPECT_EQ(KQMessageCenterHooks{}.unsetEntries(), names(KQMessageCenterHooks::kEntryNames));
     EXPECT_EQ(KQUiHooks{}.unsetEntries(), names(KQUiHooks::kEntryNames));
+    EXPECT_EQ(KQRemarkHooks{}.unsetEntries(), names(KQRemarkHooks::kEntryNames));
     EXPECT_FALSE(KQSessionHooks::kEntryNames.empty());
 }
 

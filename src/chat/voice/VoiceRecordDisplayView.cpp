@@ -1,6 +1,6 @@
 #include "chat/voice/VoiceRecordDisplayView.h"
 
-#include "chat/voice/VoiceRecorder.h"
+#include "ui/voice/VoiceRecorder.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/storage/KQCacheHelper.h"
 #include "platform/foundation/Dispatch.h"

@@ -3,7 +3,7 @@
 // slide up to cancel, or the cancel look. It records through its own VoiceRecorder and turns a
 // finished recording into an unsent voice message.
 #include "chat/KQMessage.h"
-#include "chat/voice/VoiceRecorder.h"
+#include "ui/voice/VoiceRecorder.h"
 
 #include <QPointer>
 #include <QSizeF>

@@ -27,6 +27,13 @@ struct SelectVisitTypeRoute {
     QString doctorName{};
 };
 
+// The first-visit symptom choice of a new inquiry.
+struct FirstVisitRoute {
+    QString inquiryStreamFormId{};
+    QString doctorId{};
+    QString doctorName{};
+};
+
 // A request for help (the message centre's event, its kind and state).
 struct HealthAskForHelpRoute {
     QString recordId{};

@@ -36,7 +36,7 @@
     X(HealthPlanDatasRoute) X(MainSignRoute) X(ImageHistoryRoute) X(BloodPressureRoute) X(HeartRateRoute) \
     X(BreathingRoute) X(HealthDayRoute) X(UserHealthImageRoute) \
     X(HomeRoute) X(HomeScanRoute) X(HomeHealthDataRoute) \
-    X(InquiryAdviceRoute) X(InquiryFormRoute) X(SelectVisitTypeRoute) X(HealthAskForHelpRoute) \
+    X(InquiryAdviceRoute) X(InquiryFormRoute) X(SelectVisitTypeRoute) X(FirstVisitRoute) X(HealthAskForHelpRoute) \
     X(AsthmaInquiryRoute) X(StartAsthmaInquiryRoute) X(CreateFreeClinicRoute) X(ConsultRecordListRoute) \
     X(TodayFreeInquiryRoute) \
     X(MedicineRecordRoute) X(AddMedicineRoute) X(FirstAddMedicineRoute) X(DrugHistoryAddRoute) X(DrugHistoryRoute) \
