@@ -3,8 +3,8 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "account/MyInfoViewController.h"
-#include "chat/ChatViewController.h"
 #include "chat/KQEventModel.h"
+#include "core/route/ChatRoutes.h"
 #include "chat/KQMessage.h"
 #include "chat/KQMessageCenterManager.h"
 #include "core/files/KQFileHelper.h"
@@ -108,7 +108,7 @@ void AppDelegate::performActionForShortcutItem(const QString& type) {
     if (type == QLatin1String("shortcuts.scan"))
         NimbHomeNavigationBar::openTwoDimensionCodeAction(nav);
     else if (type == QLatin1String("shortcuts.secretary"))
-        ChatViewController::openSecretaryWithContent(QString(), nav);
+        route::open(nav, SecretaryChatRoute{});
     else if (type == QLatin1String("shortcuts.task"))
         MyInfoViewController::openTaskListView(nav);
     else if (type == QLatin1String("shortcuts.plandata"))
