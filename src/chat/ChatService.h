@@ -13,6 +13,11 @@
 #include <functional>
 #include <optional>
 
+namespace platform {
+class NavigationController;
+class ViewController;
+}
+
 namespace chat::service {
 
 using DataBlock = std::function<void(const QJsonValue& data)>;
@@ -76,5 +81,16 @@ void systemMessages(const std::optional<qint64>& lastSyncTime,
                     FailBlock failure = nullptr);
 // PUT "/sys_msg/info" ("确认收到系统消息") for the messages received.
 void systemMessageReceipt(const QJsonArray& msgIds);
+
+// ---- the conversations' screens, for the screens of other features (defined with the routes) ----
+
+// Pushes the screen of a message-centre conversation on nav (nothing without a stack): the
+// conversation is looked up by its id first; the login screen when nobody is signed in.
+void navigationWithEventId(const QString& eventId, platform::NavigationController* nav);
+// The same for a conversation at hand (its unread count cleared and stored).
+void navigationWithEventModel(const KQEventModel& event, platform::NavigationController* nav);
+// Closes (finished) or opens again the input of a conversation a screen embeds, the screen of
+// route::make(ChatRoute{...}); any other screen is left as it is.
+void setChatFinished(platform::ViewController* chat, bool finished);
 
 } // namespace chat::service

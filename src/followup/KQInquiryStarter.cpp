@@ -1,7 +1,7 @@
 #include "followup/KQInquiryStarter.h"
 
 #include "chat/KQEventModel.h"
-#include "chat/NoticeCenterViewController.h"
+#include "chat/ChatService.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Doctor.h"
 #include "followup/FollowupService.h"
@@ -108,7 +108,7 @@ void openSentInquiry(const QString& recordId, platform::NavigationController* na
     KQEventModel::queryEventWithId(recordId, [stack, promptMessgae](std::optional<KQEventModel> event) {
         platform::ProgressHUD::dismiss();
         if (event) {
-            NoticeCenterViewController::navigationWithEventModel(*event, stack);
+            chat::service::navigationWithEventModel(*event, stack);
             if (stack) KQUtils::skeletonNavigationController(stack);
             return;
         }

@@ -1,9 +1,8 @@
 #include "followup/OfflineConsultConfirmViewController.h"
 
-#include "chat/ChatViewController.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Model.h"
-#include "core/util/KQViewOwners.h"
+#include "core/route/ChatRoutes.h"
 #include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
@@ -87,7 +86,7 @@ void OfflineConsultConfirmCell::setConsultInfo(const OfflinePriceForm& info) {
 }
 
 void OfflineConsultConfirmCell::serverAction() {
-    ChatViewController::openSecretaryWithContent(QString(), KQUtils::navigationControllerForView(this));
+    route::open(this, SecretaryChatRoute{});
 }
 
 void OfflineConsultConfirmCell::layoutSubviews() {

@@ -2,7 +2,7 @@
 
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/HealthActionModel.h"
-#include "chat/NoticeCenterViewController.h"
+#include "chat/ChatService.h"
 #include "core/util/KQViewOwners.h"
 #include "core/route/DiscoverRoutes.h"
 #include "core/route/DoctorRoutes.h"
@@ -257,7 +257,7 @@ void NimbHomePlanCenterCell::leftButtonAction() {
 void NimbHomePlanCenterCell::contentButtonAction() {
     if (m_card.doctorId.isEmpty() || m_formId.isEmpty()) return;
     // The plan's doctor conversation carries the plan's form id as its event id.
-    NoticeCenterViewController::navigationWithEventId(m_formId, KQUtils::navigationControllerForView(this));
+    chat::service::navigationWithEventId(m_formId, KQUtils::navigationControllerForView(this));
 }
 
 void NimbHomePlanCenterCell::rightButtonAction() {

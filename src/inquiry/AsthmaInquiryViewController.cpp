@@ -1,27 +1,18 @@
 #include "inquiry/AsthmaInquiryViewController.h"
-#include "inquiry/InquiryService.h"
 
-#include "chat/KQMessage.h"
-#include "chat/KQMessageBubbleCell.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/route/HealthdataRoutes.h"
 #include "inquiry/InquiryAdviceInfoView.h"
-#include "core/route/ProfileRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
-#include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
-#include "ui/buttons/KQBarButtons.h"
-#include "ui/navigation/KQNavigationItemIndicator.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/util/KQViewHelpers.h"
-
-#include <QJsonArray>
 
 namespace {
 constexpr double kAsthmaPanelTop = 64;
@@ -30,27 +21,19 @@ constexpr qint64 kAsthmaChatType = 9;
 constexpr qint64 kAsthmaWaiting = 10000;
 } // namespace
 
-AsthmaInquiryViewController::AsthmaInquiryViewController(QObject* parent) : platform::ViewController(parent) {
-    setHidesBottomBarWhenPushed(true);
-}
+AsthmaInquiryViewController::AsthmaInquiryViewController(QObject* parent) : ConsultConversationViewController(parent) {}
 
-AsthmaInquiryViewController::~AsthmaInquiryViewController() { stopTimer(); }
+AsthmaInquiryViewController::~AsthmaInquiryViewController() = default;
 
 QString AsthmaInquiryViewController::counterText(qint64 minutes) {
     return minutes > 0 ? consultcountdown::remainingText(minutes) : QStringLiteral("已结束");
 }
 
 void AsthmaInquiryViewController::viewDidLoad() {
-    platform::ViewController::viewDidLoad();
+    ConsultConversationViewController::viewDidLoad();
     setTitle(m_doctorName);
     navigationItem()->setTitle(m_doctorName);
     platform::View::setBackgroundColor(view(), Qt::white);
-    QPointer<AsthmaInquiryViewController> self(this);
-    navigationItem()->setLeftBarButtonItem(new KQBackBarButton([self] {
-        if (!self) return;
-        if (self->m_chat && self->m_chat->isViewLoaded()) self->m_chat->view()->setFocus();
-        if (self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
-    }, this, this));
     setupInterface();
     queryData();
 }
@@ -84,122 +67,59 @@ void AsthmaInquiryViewController::setupInterface() {
         w->show();
     m_topView->show();
 
-    m_chat = new ChatViewController();
-    m_chat->setRecordId(m_recordId);
-    m_chat->setRecordType(kAsthmaChatType);
-    m_chat->setIsChatFinished(m_isChatFinished);
-    m_chat->setTopViewHeight(viewHeight());
-    addChildViewController(m_chat);
-    QWidget* chatView = m_chat->view();
-    chatView->setParent(view());
-    chatView->stackUnder(m_topView);
-    chatView->show();
     // A tap on the stored tip opens the basic health file.
-    m_chat->cellSelectBlock = [self](KQMessageBubbleCell* cell) {
-        if (!self || !cell || cell->kqMessage().contentType != KQMessage::Tip) return;
-        const NimbUser& user = NimbUser::sharedInstance();
-        route::open(self.data(), BasicHealthDataRoute{user.userId(), user.realName()});
-    };
+    if (QWidget* chatView = embedChat(ChatRoute{.recordId = recordId(),
+                                                .recordType = kAsthmaChatType,
+                                                .finished = m_isChatFinished,
+                                                .topViewHeight = viewHeight(),
+                                                .tipOpensHealthFile = true},
+                                      kAsthmaChatTop)) {
+        chatView->stackUnder(m_topView);
+        chatView->show();
+    }
     viewDidLayoutSubviews();
 }
 
-void AsthmaInquiryViewController::viewDidLayoutSubviews() {
-    platform::ViewController::viewDidLayoutSubviews();
-    if (m_chat && m_chat->isViewLoaded())
-        platform::View::setFrame(m_chat->view(), QRectF(0, kAsthmaChatTop, view()->width(), std::max(0.0, view()->height() - kAsthmaChatTop)));
-}
-
 void AsthmaInquiryViewController::viewWillAppear(bool animated) {
-    platform::ViewController::viewWillAppear(animated);
-    KQMessage::markReadWithRecordId(m_recordId);
+    ConsultConversationViewController::viewWillAppear(animated);
     // Back from a covering screen: the count goes on with the time that passed meanwhile.
-    if (m_counting && !m_timer) {
+    if (m_counting && !timer()) {
         schedulTimer();
         if (m_counting) startTimer();
     }
-}
-
-void AsthmaInquiryViewController::viewWillDisappear(bool animated) {
-    platform::ViewController::viewWillDisappear(animated);
-    platform::ProgressHUD::dismiss();
 }
 
 void AsthmaInquiryViewController::viewDidDisappear(bool animated) {
-    platform::ViewController::viewDidDisappear(animated);
+    ConsultConversationViewController::viewDidDisappear(animated);
     stopTimer();
 }
 
-void AsthmaInquiryViewController::queryData() {
-    if (m_chat) m_chat->setRecordType(kAsthmaChatType);
-    QPointer<AsthmaInquiryViewController> self(this);
-    KQMessage::querySyncParameters(m_recordId, QStringLiteral("sessionId"), [self](const QJsonObject& params) {
-        if (self) self->sendQuery(params);
-    });
-}
-
-void AsthmaInquiryViewController::sendQuery(const QJsonObject& params) {
-    navigationItem::showIndicatorViewWithStatus(navigationItem(), QStringLiteral("加载中..."));
-    QPointer<AsthmaInquiryViewController> self(this);
-    inquiry::service::queryHelpDetail(
-        params, [self](const inquiry::service::HelpDetail& detail) { if (self) self->replyArrived(detail.state); },
-        [self](const QJsonValue&) {
-            if (!self) return;
-            navigationItem::hideIndicatorView(self->navigationItem());
-            KQUtils::showHudError(QStringLiteral("加载哮喘问诊失败"));
-        });
-}
-
-void AsthmaInquiryViewController::replyArrived(const HelpRequestState& reply) {
-    navigationItem::hideIndicatorView(navigationItem());
-    KQMessage::receiveMessages(KQMessage::fromServerJsonArray(reply.messages), true);
+void AsthmaInquiryViewController::detailArrived(const inquiry::service::HelpDetail& detail) {
+    const HelpRequestState& reply = detail.state;
+    receiveServerMessages(reply.messages);
     if (!reply.state) return;
     const qint64 state = *reply.state;
     if (state == -1) {
-        m_statusText = QStringLiteral("已结束");
-        m_statusLabel->setText(m_statusText);
-        if (m_chat) m_chat->setIsChatFinished(true);
+        setStatusText(QStringLiteral("已结束"));
+        setChatFinished(true);
     } else if (state == kAsthmaWaiting) {
-        m_statusText = QStringLiteral("等待回复");
-        m_statusLabel->setText(m_statusText);
-        if (m_chat) m_chat->setIsChatFinished(false);
+        setStatusText(QStringLiteral("等待回复"));
+        setChatFinished(false);
     } else if (state >= 0) {
-        if (m_chat) m_chat->setIsChatFinished(false);
+        setChatFinished(false);
         stopTimer();
-        m_count.start(reply.minutesLeft);
         m_counting = true;
-        schedulTimer();
-        if (m_counting) startTimer();
+        startCountdown(reply.minutesLeft);
     }
-}
-
-void AsthmaInquiryViewController::schedulTimer() {
-    m_surplusTime = m_count.now();
-    refreshCounter(m_surplusTime);
 }
 
 void AsthmaInquiryViewController::refreshCounter(qint64 count) {
-    m_statusText = counterText(count);
     if (count > 0) {
-        m_statusLabel->setAttributedText(consultcountdown::remainingHtml(count, kqtheme::darkText()));
+        showRemaining(count, kqtheme::darkText());
         return;
     }
-    m_statusLabel->setText(m_statusText);
+    setStatusText(counterText(count));
     m_counting = false;
-    stopTimer();
-}
-
-void AsthmaInquiryViewController::startTimer() {
-    if (m_timer) return;
-    QPointer<AsthmaInquiryViewController> self(this);
-    m_timer = new platform::Timer(60, true, [self] { if (self) self->schedulTimer(); }, this);
-    m_timer->start();
-}
-
-void AsthmaInquiryViewController::stopTimer() {
-    if (!m_timer) return;
-    m_timer->invalidate();
-    m_timer->deleteLater();
-    m_timer = nullptr;
 }
 
 void AsthmaInquiryViewController::checkAsthmaDocButton() {
@@ -209,5 +129,5 @@ void AsthmaInquiryViewController::checkAsthmaDocButton() {
 }
 
 void AsthmaInquiryViewController::evaluateButton(platform::Button*) {
-    InquiryAdviceInfoView::finishInquiryWithInquiryId(m_recordId, navigationController());
+    InquiryAdviceInfoView::finishInquiryWithInquiryId(recordId(), navigationController());
 }

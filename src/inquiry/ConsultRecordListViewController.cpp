@@ -1,7 +1,7 @@
 #include "inquiry/ConsultRecordListViewController.h"
 #include "inquiry/InquiryService.h"
 
-#include "chat/NoticeCenterViewController.h"
+#include "chat/ChatService.h"
 #include "core/db/Database.h"
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
@@ -395,5 +395,5 @@ void ConsultRecordListViewController::didSelectRow(platform::TableView& table, p
     table.deselectRow(ip, true);
     const QList<CaseModel>& rows = retainArray();
     if (ip.section < 0 || ip.section >= rows.size()) return;
-    NoticeCenterViewController::navigationWithEventId(rows.at(ip.section).formId, navigationController());
+    chat::service::navigationWithEventId(rows.at(ip.section).formId, navigationController());
 }

@@ -1,9 +1,8 @@
 #include "inquiry/InquiryAdviceViewController.h"
 #include "inquiry/InquiryService.h"
 
-#include "chat/ChatViewController.h"
 #include "chat/KQMessage.h"
-#include "chat/KQMessageInputView.h"
+#include "core/route/ChatRoutes.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
 #include "inquiry/InquiryAdviceInfoView.h"
@@ -12,6 +11,7 @@
 #include "chat/ChatNotifications.h"
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
+#include "platform/ui/screens/Keyboard.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/View.h"
@@ -60,17 +60,17 @@ void InquiryAdviceViewController::viewDidLoad() {
         if (self) self->openForm();
     });
 
-    m_chat = new ChatViewController();
-    m_chat->setRecordId(m_recordId);
-    m_chat->setTitle(doctor.doctorName);
-    m_chat->setIsInPreviewMode(false);
-    m_chat->setIsChatFinished(m_isChatFinished);
-    m_chat->setTopViewHeight(InquiryAdviceInfoView::viewHeight());
-    if (const qint64 type = chatRecordTypeForServiceType(m_serviceType)) m_chat->setRecordType(type);
-    // The chat's appearance follows this screen's.
-    addChildViewController(m_chat);
-    platform::View::addSubview(view(), m_chat->view());
-    m_chat->view()->lower();
+    m_chat = route::make(ChatRoute{.recordId = m_recordId,
+                                   .recordType = chatRecordTypeForServiceType(m_serviceType),
+                                   .finished = m_isChatFinished,
+                                   .title = doctor.doctorName,
+                                   .topViewHeight = InquiryAdviceInfoView::viewHeight()});
+    if (m_chat) {
+        // The chat's appearance follows this screen's.
+        addChildViewController(m_chat);
+        platform::View::addSubview(view(), m_chat->view());
+        m_chat->view()->lower();
+    }
     viewDidLayoutSubviews();
 
     load();
@@ -115,7 +115,7 @@ void InquiryAdviceViewController::viewWillDisappear(bool animated) {
 }
 
 void InquiryAdviceViewController::endChatEditing() {
-    if (m_chat && m_chat->messageInputView()) m_chat->messageInputView()->kqtextView()->resignFirstResponder();
+    if (m_chat) platform::endEditing(m_chat->viewIfLoaded());
 }
 
 void InquiryAdviceViewController::openForm() {

@@ -3,7 +3,6 @@
 // conversation with the doctor. The inquiry's state is loaded once, asking only for messages newer
 // than the newest one the device holds; the messages go to the message store, from which the
 // embedded chat shows them.
-#include "chat/ChatViewController.h"
 #include "chat/KQMessage.h"
 #include "inquiry/InquiryAdviceInfoView.h"
 #include "inquiry/InquiryAdviceModel.h"
@@ -45,7 +44,8 @@ public:
     void setIsChatFinished(bool f) { m_isChatFinished = f; }
 
     InquiryAdviceInfoView* adviceView() const { return m_adviceView; }
-    ChatViewController* chatTableView() const { return m_chat; }
+    // The embedded conversation (chat's screen of the inquiry), nullptr without one.
+    platform::ViewController* chatTableView() const { return m_chat; }
     const std::optional<InquiryAdviceModel>& inquiryModel() const { return m_inquiryModel; }
 
     // The chat's record type for a service type (0: the chat's default).
@@ -75,7 +75,7 @@ private:
     KQInquiryScreenDoctor m_doctor;
     bool m_isChatFinished = false;
     QPointer<InquiryAdviceInfoView> m_adviceView;
-    QPointer<ChatViewController> m_chat;
+    QPointer<platform::ViewController> m_chat;
     std::optional<InquiryAdviceModel> m_inquiryModel;
     bool m_loading = false;
     bool m_loadAgain = false;

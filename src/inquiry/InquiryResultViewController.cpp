@@ -1,6 +1,8 @@
 #include "inquiry/InquiryResultViewController.h"
 
+#include "chat/ChatService.h"
 #include "chat/KQMessage.h"
+#include "core/route/ChatRoutes.h"
 #include "inquiry/InquiryFormViewController.h"
 #include "inquiry/KQInquiryDetailDoctor.h"
 #include "chat/ChatNotifications.h"
@@ -77,14 +79,15 @@ void InquiryResultViewController::viewDidLoad() {
     });
 
     // Page 1: the conversation.
-    m_chatVc = new ChatViewController();
-    m_chatVc->setRecordId(m_inquiryStreamFormId);
-    m_chatVc->setRecordType(1);
-    m_chatVc->setTopViewHeight(kSegmentBarHeight);
-    m_chatVc->setTitle(doctor.doctorName);
-    addChildViewController(m_chatVc);
-    platform::View::addSubview(m_segmentView->scrollView(), m_chatVc->view());
-    platform::View::setFrame(m_chatVc->view(), QRectF(w, 0, w, pageH));
+    m_chatVc = route::make(ChatRoute{.recordId = m_inquiryStreamFormId,
+                                     .recordType = 1,
+                                     .title = doctor.doctorName,
+                                     .topViewHeight = kSegmentBarHeight});
+    if (m_chatVc) {
+        addChildViewController(m_chatVc);
+        platform::View::addSubview(m_segmentView->scrollView(), m_chatVc->view());
+        platform::View::setFrame(m_chatVc->view(), QRectF(w, 0, w, pageH));
+    }
 
     platform::View::addSubview(view(), m_segmentView);
     if (m_segmentView->titleLabelArray().size() > 1) m_chatTitleLabel = m_segmentView->titleLabelArray().at(1);
@@ -107,14 +110,14 @@ void InquiryResultViewController::formLoaded(qint64 status) {
     case 1:
     case 4:
     case 5:
-        if (m_chatVc) m_chatVc->setIsChatFinished(false);
+        chat::service::setChatFinished(m_chatVc, false);
         navigationItem()->setRightBarButtonItem(nullptr);
         break;
     case 2:
-        if (m_chatVc) m_chatVc->setIsChatFinished(false);
+        chat::service::setChatFinished(m_chatVc, false);
         break;
     case 3:
-        if (m_chatVc) m_chatVc->setIsChatFinished(true);
+        chat::service::setChatFinished(m_chatVc, true);
         navigationItem()->setRightBarButtonItem(nullptr);
         break;
     default:

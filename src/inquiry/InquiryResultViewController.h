@@ -3,7 +3,6 @@
 // conversation ("会话"). Opens on the conversation when it holds unread messages, marks the
 // "会话" tab when a new unread message of the inquiry arrives while the form is shown, and closes
 // the conversation's input when the form reports the inquiry ended.
-#include "chat/ChatViewController.h"
 #include "platform/ui/screens/ViewController.h"
 #include "ui/navigation/KQSegmentView.h"
 
@@ -14,6 +13,7 @@
 #include <functional>
 
 namespace platform { class Label; }
+struct KQMessage;
 
 // What the form page calls once it has loaded the inquiry: its state (KQInquiryDetailModel
 // status). The container hands it to the form screen as the property "formLoadedBlock".
@@ -35,7 +35,8 @@ public:
 
     KQSegmentView* segmentView() const { return m_segmentView; }
     platform::ViewController* inquiryFormVc() const { return m_inquiryFormVc; }
-    ChatViewController* chatVc() const { return m_chatVc; }
+    // The conversation page (chat's screen of the inquiry), nullptr without one.
+    platform::ViewController* chatVc() const { return m_chatVc; }
     platform::Label* chatTitleLabel() const { return m_chatTitleLabel; }
     bool hasChatBadge() const;
 
@@ -51,6 +52,6 @@ private:
     QVariant m_doctor;
     QPointer<KQSegmentView> m_segmentView;
     QPointer<platform::ViewController> m_inquiryFormVc;
-    QPointer<ChatViewController> m_chatVc;
+    QPointer<platform::ViewController> m_chatVc;
     QPointer<platform::Label> m_chatTitleLabel;
 };

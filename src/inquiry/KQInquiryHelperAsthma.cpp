@@ -2,7 +2,7 @@
 #include "inquiry/InquiryService.h"
 
 #include "chat/KQEventModel.h"
-#include "chat/NoticeCenterViewController.h"
+#include "chat/ChatService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/route/DoctorRoutes.h"
@@ -27,7 +27,7 @@ namespace {
 // not the message centre's list.
 void openConversation(platform::NavigationController* nav, const QString& eventId) {
     if (eventId.isEmpty()) return;
-    NoticeCenterViewController::navigationWithEventId(eventId, nav);
+    chat::service::navigationWithEventId(eventId, nav);
 }
 
 void putText(QJsonObject& o, const char* key, const QString& value) {

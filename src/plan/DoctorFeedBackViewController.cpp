@@ -10,7 +10,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "chat/KQEventModel.h"
-#include "chat/NoticeCenterViewController.h"
+#include "chat/ChatService.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/AlertController.h"
@@ -60,7 +60,7 @@ void DoctorFeedBackViewController::showWeekEvalutationWithRecodId(const QString&
     platform::AlertController::showAlert(title, QString(), QStringLiteral("取消"), {QStringLiteral("查看")},
         [recordId](int index) {
             if (index != 1) return;
-            NoticeCenterViewController::navigationWithEventId(recordId, KQUtils::displayedNavigationController());
+            chat::service::navigationWithEventId(recordId, KQUtils::displayedNavigationController());
         });
 }
 

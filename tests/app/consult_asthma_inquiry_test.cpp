@@ -3,6 +3,7 @@
 // centre's way in (with the help request's).
 #include "support/ScreenFixture.h"
 
+#include "chat/ChatViewController.h"
 #include "chat/KQEventModel.h"
 #include "chat/KQMessage.h"
 #include "chat/KQMessageBubbleCell.h"
@@ -17,6 +18,9 @@
 #include <QTimeZone>
 
 namespace {
+
+// The conversation the screen embeds.
+ChatViewController* conversation(platform::ViewController* chat) { return qobject_cast<ChatViewController*>(chat); }
 
 const QString kAsthmaDetail = QStringLiteral("GET /ks-api/recovery/inquiry/user/detail");
 
@@ -53,7 +57,7 @@ TEST_F(AsthmaConsultTest, StatesAndCountdownByTheClock) {
     open();
     ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "剩余时间：0小时30分"; }));
     EXPECT_EQ(screen->title(), "李明");
-    EXPECT_EQ(screen->chatTableView()->recordType(), 9);
+    EXPECT_EQ(conversation(screen->chatTableView())->recordType(), 9);
     ASSERT_TRUE(screen->timer());
     advanceClock(60);
     screen->timer()->fire();
@@ -69,7 +73,7 @@ TEST_F(AsthmaConsultTest, StatesAndCountdownByTheClock) {
         ASSERT_TRUE(answered());
         ASSERT_TRUE(waitUntil([&] { return screen->statusText() == QString::fromUtf8(c.text); }));
         EXPECT_FALSE(screen->timer());
-        EXPECT_EQ(screen->chatTableView()->isChatFinished(), c.state == -1);
+        EXPECT_EQ(conversation(screen->chatTableView())->isChatFinished(), c.state == -1);
         test::resetUi();
         server().clearReceived();
     }
@@ -112,13 +116,13 @@ TEST_F(AsthmaConsultTest, TipOpensTheHealthFileAndFailureStays) {
     KQMessage other;
     other.contentType = KQMessage::Text;
     KQMessageBubbleCell textCell(other);
-    screen->chatTableView()->cellSelectBlock(&textCell);
+    conversation(screen->chatTableView())->cellSelectBlock(&textCell);
     test::processEvents();
     EXPECT_EQ(nav->topViewController(), screen);
     KQMessage tip;
     tip.contentType = KQMessage::Tip;
     KQMessageBubbleCell tipCell(tip);
-    screen->chatTableView()->cellSelectBlock(&tipCell);
+    conversation(screen->chatTableView())->cellSelectBlock(&tipCell);
     ASSERT_TRUE(waitUntil([&] { return nav->topViewController() != screen; }));
     EXPECT_EQ(nav->topViewController()->property("userId").toString(), user.userId);
 }

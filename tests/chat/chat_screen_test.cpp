@@ -2,6 +2,7 @@
 // arrivals, and the follow-up, free clinic and assistant sessions against the sandbox.
 #include "chat_fixture.h"
 
+#include "chat/ChatService.h"
 #include "chat/KQEventModel.h"
 #include "chat/KQMessageInputView.h"
 #include "chat/voice/VoiceRecordDisplayView.h"
@@ -68,11 +69,12 @@ TEST_F(ChatScreenTest, InputStatesAndLayout) {
     EXPECT_EQ(chat->noStartView()->text(), QStringLiteral("患者未向您发起求助咨询"));
     EXPECT_EQ(chat->noStartView()->geometry(), QRect(60, 5, 375 - 120, 20));
 
-    // Embedded under a host's header: the list starts at the top of the screen's view.
-    auto* embedded = new ChatViewController;
-    embedded->setRecordType(7);
-    embedded->setRecordId(QStringLiteral("help-1"));
-    embedded->setTopViewHeight(96);
+    // Embedded under a host's header (as a host makes it, by its route): the list starts at the top
+    // of the screen's view, and the host closes and opens the input through the service.
+    platform::ViewController* made = route::make(ChatRoute{.recordId = QStringLiteral("help-1"), .recordType = 7, .topViewHeight = 96});
+    auto* embedded = qobject_cast<ChatViewController*>(made);
+    ASSERT_NE(embedded, nullptr);
+    EXPECT_FALSE(embedded->cellSelectBlock) << "a tap on a cell opens nothing unless the host asks for the tip's health file";
     auto host = std::make_unique<QWidget>();
     host->resize(375, 667);
     embedded->view()->setParent(host.get());
@@ -80,6 +82,13 @@ TEST_F(ChatScreenTest, InputStatesAndLayout) {
     host->show();
     ASSERT_TRUE(waitUntil([&] { return embedded->isInputOpen(); }));
     EXPECT_EQ(embedded->contentView()->y(), 0);
+    chat::service::setChatFinished(made, true);
+    ASSERT_TRUE(waitUntil([&] { return !embedded->isInputOpen(); }));
+    chat::service::setChatFinished(made, false);
+    ASSERT_TRUE(waitUntil([&] { return embedded->isInputOpen(); }));
+    platform::ViewController other;
+    chat::service::setChatFinished(&other, true);   // no conversation: left alone
+    chat::service::setChatFinished(nullptr, true);
     delete embedded;
 }
 

@@ -2,6 +2,7 @@
 // incremental load of the inquiry's state into the stores.
 #include "inquiry/detail_fixture.h"
 
+#include "chat/ChatViewController.h"
 #include "chat/KQMessage.h"
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
@@ -30,6 +31,9 @@
 #include <QJsonObject>
 
 namespace {
+
+// The conversation the screen embeds.
+ChatViewController* conversation(platform::ViewController* chat) { return qobject_cast<ChatViewController*>(chat); }
 
 const QString kFinish = QStringLiteral("PUT /ks-api/inquiry/finish");
 const QString kAdviceDetail = QStringLiteral("GET /ks-api/inquiry/detail");
@@ -224,7 +228,7 @@ TEST_F(InquiryDetailTest, FirstVisitAsksForAllThenLaterVisitsForNewerMessagesOnl
     EXPECT_EQ(first.query.queryItemValue("all"), "1");
     EXPECT_FALSE(first.query.hasQueryItem("lastModifyTime"));
     EXPECT_TRUE(screen->adviceView()->counterLabel()->text().contains(QStringLiteral("1小时30分")));
-    EXPECT_EQ(screen->chatTableView()->recordType(), 1);
+    EXPECT_EQ(conversation(screen->chatTableView())->recordType(), 1);
     // The reply's messages reach the message store.
     ASSERT_TRUE(test::waitUntil([&] { return KQMessage::queryMessageWithId("m-7").has_value(); }));
 

@@ -2,6 +2,7 @@
 // stored request shown first, the incremental load, and replies that keep the stored request.
 #include "support/ScreenFixture.h"
 
+#include "chat/ChatViewController.h"
 #include "chat/KQMessage.h"
 #include "core/model/Store.h"
 #include "inquiry/HealthAskForHelpViewController.h"
@@ -14,6 +15,9 @@
 #include <QTimeZone>
 
 namespace {
+
+// The conversation the screen embeds.
+ChatViewController* conversation(platform::ViewController* chat) { return qobject_cast<ChatViewController*>(chat); }
 
 const QString kHelpDetail = QStringLiteral("GET /ks-api/recovery/inquiry/user/detail");
 
@@ -54,7 +58,7 @@ TEST_F(HelpRequestTest, RunningRequestShowsTheServersMinutesCountsDownAndEnds) {
     advanceClock(60);
     screen->timer()->fire();
     EXPECT_EQ(screen->statusText(), "剩余时间：1小时29分");
-    EXPECT_FALSE(screen->chatTableView()->isChatFinished());
+    EXPECT_FALSE(conversation(screen->chatTableView())->isChatFinished());
     // Stored for the user with the reply's values.
     const auto stored = HealthAskForHelpViewController::cachedRequest("h1");
     ASSERT_TRUE(stored);
@@ -72,12 +76,12 @@ TEST_F(HelpRequestTest, RunningRequestShowsTheServersMinutesCountsDownAndEnds) {
     open();
     ASSERT_TRUE(waitUntil([&] { return server().received(kHelpDetail).size() == 2 && screen->statusText() == "剩余时间：0小时1分"; }));
     ASSERT_TRUE(screen->timer());
-    EXPECT_FALSE(screen->chatTableView()->isChatFinished());
+    EXPECT_FALSE(conversation(screen->chatTableView())->isChatFinished());
     advanceClock(60);
     screen->timer()->fire();
     EXPECT_EQ(screen->statusText(), "已结束") << "the last minute ends the request instead of staying at 0小时0分";
     EXPECT_FALSE(screen->timer()) << "no lasting timer once ended";
-    EXPECT_TRUE(screen->chatTableView()->isChatFinished()) << "the input closes with the count, not later with the server";
+    EXPECT_TRUE(conversation(screen->chatTableView())->isChatFinished()) << "the input closes with the count, not later with the server";
     for (qint64 none : {qint64(0), qint64(-5)}) {
         test::resetUi();
         server().db().exec("DELETE FROM records WHERE kind = ?", {sandbox::kind::askForHelp});
@@ -85,7 +89,7 @@ TEST_F(HelpRequestTest, RunningRequestShowsTheServersMinutesCountsDownAndEnds) {
         open();
         ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "已结束"; })) << none;
         EXPECT_FALSE(screen->timer());
-        EXPECT_TRUE(screen->chatTableView()->isChatFinished()) << none;
+        EXPECT_TRUE(conversation(screen->chatTableView())->isChatFinished()) << none;
     }
 }
 
@@ -101,8 +105,8 @@ TEST_F(HelpRequestTest, WaitingPausedAndEndedStates) {
         addRequest({{"surplusTimes", c.state}, {"surplusTime", 30}});
         open(c.eventType);
         ASSERT_TRUE(waitUntil([&] { return screen->statusText() == QString::fromUtf8(c.text); }));
-        EXPECT_EQ(screen->chatTableView()->isChatFinished(), c.finished);
-        EXPECT_EQ(screen->chatTableView()->recordType(), c.eventType == 12 ? 7 : 1);
+        EXPECT_EQ(conversation(screen->chatTableView())->isChatFinished(), c.finished);
+        EXPECT_EQ(conversation(screen->chatTableView())->recordType(), c.eventType == 12 ? 7 : 1);
         EXPECT_FALSE(screen->timer());
         test::resetUi();
     }

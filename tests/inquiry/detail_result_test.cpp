@@ -2,6 +2,7 @@
 // and the conversation's input following the form's reports.
 #include "detail_fixture.h"
 
+#include "chat/ChatViewController.h"
 #include "chat/KQMessage.h"
 #include "inquiry/InquiryResultViewController.h"
 #include "platform/foundation/Dispatch.h"
@@ -13,6 +14,9 @@
 #include "platform/ui/screens/Window.h"
 
 namespace {
+
+// The conversation the screen embeds.
+ChatViewController* conversation(platform::ViewController* chat) { return qobject_cast<ChatViewController*>(chat); }
 
 class InquiryResultTest : public InquiryScreenTest {
 protected:
@@ -48,8 +52,8 @@ TEST_F(InquiryResultTest, OpensOnTheFormWithoutUnreadMessagesAndMarksNewOnesOfTh
     InquiryResultViewController* screen = open();
     EXPECT_EQ(screen->title(), "李明 咨询");
     EXPECT_EQ(screen->segmentView()->selectedSegmentIndex(), 0);
-    EXPECT_EQ(screen->chatVc()->recordId(), "inq-1");
-    EXPECT_EQ(screen->chatVc()->recordType(), 1);
+    EXPECT_EQ(conversation(screen->chatVc())->recordId(), "inq-1");
+    EXPECT_EQ(conversation(screen->chatVc())->recordType(), 1);
 
     post({message("x1", "other", 0), message("x2", "inq-1", 1)});
     EXPECT_FALSE(screen->hasChatBadge());
@@ -79,7 +83,7 @@ TEST_F(InquiryResultTest, FormReportsOpenAndCloseTheConversation) {
     for (const Step& s : {Step{3, true}, Step{4, false}, Step{3, true}, Step{6, true}, Step{2, false},
                           Step{1, false}, Step{5, false}}) {
         screen->formLoaded(s.status);
-        EXPECT_EQ(screen->chatVc()->isChatFinished(), s.finished) << s.status;
+        EXPECT_EQ(conversation(screen->chatVc())->isChatFinished(), s.finished) << s.status;
     }
 }
 

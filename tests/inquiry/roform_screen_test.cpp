@@ -3,6 +3,7 @@
 // badge, and keyboard mode's spacer section.
 #include "support/ScreenFixture.h"
 
+#include "chat/ChatViewController.h"
 #include "chat/KQEventModel.h"
 #include "chat/KQMessage.h"
 #include "chat/NoticeCenterViewController.h"
@@ -32,6 +33,9 @@
 #include <QJsonObject>
 
 namespace {
+
+// The conversation the screen embeds.
+ChatViewController* conversation(platform::ViewController* chat) { return qobject_cast<ChatViewController*>(chat); }
 
 const QString kPath = QStringLiteral("GET /ks-api/inquiry/form");
 
@@ -300,7 +304,7 @@ TEST_F(RoFormScreenTest, EmbeddedFormReportsTheStateAndRetitlesItsContainer) {
     EXPECT_EQ(form->segmentView(), container->segmentView());
     KS_TRY_VERIFY(form->formModel() != nullptr);
     ASSERT_NE(container->chatVc(), nullptr);
-    KS_TRY_VERIFY(container->chatVc()->isChatFinished()) << "an ended inquiry closes the conversation's input";
+    KS_TRY_VERIFY(conversation(container->chatVc())->isChatFinished()) << "an ended inquiry closes the conversation's input";
 
     // The keyboard's will-hide names the container after the doctor again.
     container->setTitle(QString());

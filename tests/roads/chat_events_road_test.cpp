@@ -124,7 +124,7 @@ TEST_F(ChatEventsRoad, InquiryHeaderFollowsTheDoctorsAnswer) {
     EXPECT_EQ(shown(QStringLiteral("结束问诊")), nullptr) << "nothing to end before the doctor answers";
 
     // A click into the text field: the bar stays where it is, and the list above it keeps its height.
-    ChatViewController* chat = screen->chatTableView();
+    auto* chat = qobject_cast<ChatViewController*>(screen->chatTableView());
     ASSERT_NE(chat, nullptr);
     QWidget* window = platform::Window::shared()->widget();
     KQMessageInputView* bar = chat->messageInputView();

@@ -130,12 +130,13 @@ TEST_F(ScreenValuesTest, TheRoutesOfTheLowerFeaturesBuildTheirScreens) {
     for (const auto& [made, expected] : cases) EXPECT_EQ(made, expected);
 
     // The values arrive through the screens' own setters.
-    std::unique_ptr<platform::ViewController> chat(route::make(ChatRoute{"R9", 3, true, "王医生"}));
+    std::unique_ptr<platform::ViewController> chat(route::make(ChatRoute{"R9", 3, true, "王医生", 44}));
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->property("recordId").toString(), "R9");
     EXPECT_EQ(chat->property("recordType").toLongLong(), 3);
     EXPECT_TRUE(chat->property("isChatFinished").toBool());
     EXPECT_EQ(chat->title(), "王医生");
+    EXPECT_EQ(chat->property("topViewHeight").toDouble(), 44);
     WebPageRoute page{"https://example.invalid/a", "标题", false, true};
     std::unique_ptr<platform::ViewController> web(route::make(page));
     ASSERT_NE(web, nullptr);

@@ -3,6 +3,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "chat/KQEventModel.h"
+#include "core/route/ChatRoutes.h"
 #include "chat/KQMessage.h"
 #include "chat/KQMessageCenterManager.h"
 #include "core/files/KQFileHelper.h"
