@@ -375,8 +375,9 @@ TEST_F(ShellApp, ShortcutsOpenTheirOwnersScreensAfterALogin) {
         KS_TRY_COMPARE(nav->viewControllers().size(), 2);
         EXPECT_EQ(nav->topViewController()->className(), screen) << qPrintable(type);
         EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed()) << qPrintable(type);
-        if (type == "shortcuts.plandata")
+        if (type == "shortcuts.plandata") {
             EXPECT_EQ(nav->topViewController()->property("recoveryPlanStreamFormId").toString(), "F1");
+        }
         nav->popToRootViewControllerAnimated(false);
         KS_TRY_COMPARE(nav->viewControllers().size(), 1);
     }
