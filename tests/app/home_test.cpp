@@ -192,8 +192,7 @@ TEST(HomeRules, ColoursProgressRewardsAddressesKeysAndCarousel) {
     EXPECT_EQ(home::taskProgress(7, 5), 1);
 
     auto reward = [](int c, int cr, int e, int er) {
-        return home::checkInRewardText(QJsonObject{{QStringLiteral("ksCoin"), c}, {QStringLiteral("ksCoinRandom"), cr},
-                                                   {QStringLiteral("ksExp"), e}, {QStringLiteral("ksExpRandom"), QString::number(er)}});
+        return home::checkInRewardText(CheckInReward{.ksCoin = c, .ksCoinRandom = cr, .ksExp = e, .ksExpRandom = er});
     };
     EXPECT_EQ(reward(5, 0, 2, 1), "恭喜获得5金币和3经验值");
     EXPECT_EQ(reward(0, 0, 3, 0), "恭喜获得和3经验值");

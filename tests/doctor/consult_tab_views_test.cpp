@@ -4,7 +4,7 @@
 
 #include "discover/DiseasesDetailViewController.h"
 #include "doctor/SearchedDoctorListViewController.h"
-#include "inquiry/ConsultTabHeaderViews.h"
+#include "doctor/ConsultTabHeaderViews.h"
 #include "inquiry/DiseaseConsultViewController.h"
 #include "inquiry/TodayFreeInquiryViewController.h"
 #include "platform/foundation/ScreenRegistry.h"

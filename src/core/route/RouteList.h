@@ -29,7 +29,7 @@
     X(InformationListRoute) \
     X(DoctorDetailRoute) X(DoctorProfileRoute) X(DoctorTeamDetailRoute) X(EvaluateRoute) \
     X(FollowedDoctorsRoute) X(MyDoctorListRoute) X(ConsultDoctorRoute) X(SearchedDoctorAndTeamRoute) \
-    X(SearchedDoctorListRoute) \
+    X(SearchedDoctorListRoute) X(SearchContentRoute) \
     X(OfflineConsultConfirmRoute) X(OfflineConsultDetailRoute) X(ServiceDetailRoute) X(AppointPlusRoute) \
     X(ApplyConsultationRoute) X(SelectSubsequentVisitRoute) \
     X(HealthPlanDatasRoute) X(MainSignRoute) X(ImageHistoryRoute) X(BloodPressureRoute) X(HeartRateRoute) \
@@ -43,7 +43,7 @@
     X(CreateOrderRoute) X(DoctorGiftRoute) X(MyPropertyRoute) X(OrderListRoute) \
     X(AddPEFRoute) X(PEFRoute) X(InitializePEFRoute) \
     X(ACTEvaluationRoute) X(HealthPlanDetailRoute) X(HealthTaskRoute) X(TodayTaskRoute) \
-    X(DoctorFeedBackRoute) \
+    X(DoctorFeedBackRoute) X(WeekEvaluationRoute) \
     X(DiseaseSelfTestRoute) X(BasicHealthDataRoute) X(ChildrenAsthmaTypeRoute) X(InitialBasicInfoRoute) \
     X(HealthFileRoute) \
     X(CodeScannerRoute) \

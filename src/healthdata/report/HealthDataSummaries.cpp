@@ -16,7 +16,7 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
-#include "plan/RecoveryModel.h"
+#include "core/model/RecoveryModel.h"
 #include "platform/ui/screens/TabBarController.h"
 #include "ui/app/KQAppFrame.h"
 #include "ui/buttons/KQBarButtons.h"

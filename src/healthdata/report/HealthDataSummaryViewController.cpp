@@ -10,7 +10,7 @@
 #include "healthdata/report/HealthDataWeekSummaryViewController.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "core/route/PlanRoutes.h"
-#include "plan/RecoveryModel.h"
+#include "core/model/RecoveryModel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/outside/OutsideClients.h"

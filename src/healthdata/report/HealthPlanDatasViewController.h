@@ -2,7 +2,7 @@
 // "健康管理数据": a plan period's day page ("日") and week page ("周") side by side. Other
 // features open it by its route (HealthPlanDatasRoute, healthdata/HealthdataRoutes.h).
 #include "healthdata/report/DayHealthDataViewController.h"
-#include "plan/RecoveryModel.h"
+#include "core/model/RecoveryModel.h"
 #include "platform/ui/screens/ViewController.h"
 
 #include <QDateTime>

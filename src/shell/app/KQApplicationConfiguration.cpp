@@ -31,7 +31,7 @@
 #include "shell/patch/KQPatchHelper.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
-#include "weather/KQLocationManager.h"
+#include "weather/WeatherService.h"
 
 #include <kestova/BuildConfig.h>
 
@@ -185,7 +185,7 @@ void KQApplicationConfiguration::setupAppearance() {
         if (g_shared)
             g_shared->step(QStringLiteral("contactCard"));
     });
-    KQLocationManager::sharedInstance().loadAllCityFromFile();
+    weather::service::loadAllCityFromFile();
     step(QStringLiteral("cities"));
 }
 
