@@ -1,8 +1,15 @@
 #include "core/route/HomeRoutes.h"
 #include "home/HomeFeature.h"
 
+#include "home/NimbHomeRecommendDoctorView.h"
 #include "home/NimbHomeViewController.h"
 
 void registerHomeRoutes() {
     route::add<HomeRoute>([](const HomeRoute&) { return new NimbHomeViewController; });
+    route::addOpener<RecommendDoctorCardRoute>([](const RecommendDoctorCardRoute&, platform::NavigationController*) {
+        NimbHomeRecommendDoctorView::showInPopupManager();
+    });
+    route::addOpener<TaskUpdateRoute>([](const TaskUpdateRoute& r, platform::NavigationController*) {
+        NimbHomeViewController::showTaskUpdateOnHomeTab(r.navigate);
+    });
 }

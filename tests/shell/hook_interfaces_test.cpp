@@ -3,7 +3,6 @@
 // fail silently. Each interface names its entries (kEntryNames), and the test names the ones left
 // empty; the names are held to the interface's own fields, so an entry added without its name fails
 // to build here.
-#include "chat/KQMessageCenterHooks.h"
 #include "core/session/KQSessionHooks.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +30,6 @@ constexpr bool namesEveryField() {
     return fieldCount<Interface>() == Interface::kEntryNames.size();
 }
 static_assert(namesEveryField<KQSessionHooks>(), "KQSessionHooks::kEntryNames must name each entry");
-static_assert(namesEveryField<KQMessageCenterHooks>(), "KQMessageCenterHooks::kEntryNames must name each entry");
 
 template <std::size_t N>
 QStringList names(const std::array<const char*, N>& entries) {
@@ -49,7 +47,6 @@ struct Interface {
 QList<Interface> installedInterfaces() {
     return {
         {"KQSessionHooks", KQSessionHooks::shared().unsetEntries()},
-        {"KQMessageCenterHooks", KQMessageCenterHooks::shared().unsetEntries()},
     };
 }
 
@@ -62,7 +59,6 @@ TEST(HookInterfaces, EveryEntryIsInstalled) {
 // An interface nobody installed names each of its entries, by the names it declares.
 TEST(HookInterfaces, AnEmptyInterfaceNamesEveryEntry) {
     EXPECT_EQ(KQSessionHooks{}.unsetEntries(), names(KQSessionHooks::kEntryNames));
-    EXPECT_EQ(KQMessageCenterHooks{}.unsetEntries(), names(KQMessageCenterHooks::kEntryNames));
     EXPECT_FALSE(KQSessionHooks::kEntryNames.empty());
 }
 

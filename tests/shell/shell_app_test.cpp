@@ -4,6 +4,7 @@
 
 #include "chat/KQEventModel.h"
 #include "chat/KQMessage.h"
+#include "chat/KQMessageCenterManager.h"
 #include "core/files/KQFileHelper.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/tracking/KQTracking.h"
@@ -267,6 +268,21 @@ TEST_F(ShellApp, ATappedNotificationInTheBackgroundOpensNothing) {
     KS_TRY_VERIFY(platform::MessageBar::current() != nullptr);
     EXPECT_EQ(tabs->selectedIndex(), 3);
     EXPECT_EQ(nav->viewControllers().size(), depth);
+}
+
+// The evening's tasks that launched the app (the message centre's "nightTask") land on the home
+// tab, from whichever tab was shown, and the home reloads.
+TEST_F(ShellApp, ANightTaskNotificationThatLaunchedTheAppSelectsTheHomeTab) {
+    AppDelegate& app = AppDelegate::sharedInstance();
+    app.applicationDidFinishLaunchingWithOptions({});
+    logIn("U1");
+    MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
+    tabs->setSelectedIndex(3);
+    const auto before = server().received(QStringLiteral("GET /ks-api/home/user")).size();
+    KQMessageCenterManager::receiveApplicationNotifacation(
+        {{"type", QString::fromUtf8(QJsonDocument(QJsonObject{{"type", "nightTask"}}).toJson(QJsonDocument::Compact))}});
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    KS_TRY_VERIFY(server().received(QStringLiteral("GET /ks-api/home/user")).size() > before);
 }
 
 TEST_F(ShellApp, GuideButtonsLeaveAndTheCarouselWraps) {

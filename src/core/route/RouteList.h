@@ -34,7 +34,7 @@
     X(ApplyConsultationRoute) X(SelectSubsequentVisitRoute) \
     X(HealthPlanDatasRoute) X(MainSignRoute) X(ImageHistoryRoute) X(BloodPressureRoute) X(HeartRateRoute) \
     X(BreathingRoute) X(HealthDayRoute) X(UserHealthImageRoute) \
-    X(HomeRoute) \
+    X(HomeRoute) X(RecommendDoctorCardRoute) X(TaskUpdateRoute) \
     X(InquiryAdviceRoute) X(InquiryFormRoute) X(SelectVisitTypeRoute) X(HealthAskForHelpRoute) \
     X(AsthmaInquiryRoute) X(StartAsthmaInquiryRoute) X(CreateFreeClinicRoute) X(ConsultRecordListRoute) \
     X(TodayFreeInquiryRoute) \
