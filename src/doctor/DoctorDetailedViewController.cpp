@@ -12,7 +12,6 @@
 #include "doctor/DoctorHeaderView.h"
 #include "doctor/DoctorInquiryServiceView.h"
 #include "followup/ServiceDetailViewController.h"
-#include "inquiry/KQInquiryHelper.h"
 #include "pay/PurchaseRehabilitationViewController.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"

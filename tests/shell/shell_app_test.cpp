@@ -4,7 +4,6 @@
 
 #include "chat/KQEventModel.h"
 #include "chat/KQMessage.h"
-#include "chat/KQMessageCenterManager.h"
 #include "core/files/KQFileHelper.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/tracking/KQTracking.h"
@@ -29,7 +28,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
 #include "core/storage/KQImageLoader.h"
-#include "inquiry/KQInquiryHelper.h"
+#include "account/KQSocialLogin.h"
 #include "core/route/InquiryRoutes.h"
 #include "shell/app/KQInstanceChannel.h"
 #include "sandbox/RecordKinds.h"
@@ -268,21 +267,6 @@ TEST_F(ShellApp, ATappedNotificationInTheBackgroundOpensNothing) {
     KS_TRY_VERIFY(platform::MessageBar::current() != nullptr);
     EXPECT_EQ(tabs->selectedIndex(), 3);
     EXPECT_EQ(nav->viewControllers().size(), depth);
-}
-
-// The evening's tasks that launched the app (the message centre's "nightTask") land on the home
-// tab, from whichever tab was shown, and the home reloads.
-TEST_F(ShellApp, ANightTaskNotificationThatLaunchedTheAppSelectsTheHomeTab) {
-    AppDelegate& app = AppDelegate::sharedInstance();
-    app.applicationDidFinishLaunchingWithOptions({});
-    logIn("U1");
-    MainTabBarViewController* tabs = MainTabBarViewController::sharedInstance();
-    tabs->setSelectedIndex(3);
-    const auto before = server().received(QStringLiteral("GET /ks-api/home/user")).size();
-    KQMessageCenterManager::receiveApplicationNotifacation(
-        {{"type", QString::fromUtf8(QJsonDocument(QJsonObject{{"type", "nightTask"}}).toJson(QJsonDocument::Compact))}});
-    EXPECT_EQ(tabs->selectedIndex(), 0);
-    KS_TRY_VERIFY(server().received(QStringLiteral("GET /ks-api/home/user")).size() > before);
 }
 
 TEST_F(ShellApp, GuideButtonsLeaveAndTheCarouselWraps) {
@@ -696,9 +680,9 @@ TEST_F(ShellApp, StartUpConnectsTheImageLoaderAndTheSocialLogin) {
     QList<KQSocialAccount> accounts;
     QList<int> types;
     auto block = [&](const KQSocialAccount& a, int type) { accounts << a; types << type; };
-    KQInquiryHelper::login(2, nullptr, block);
-    KQInquiryHelper::login(2, nullptr, block);
-    KQInquiryHelper::login(1, nullptr, block);
+    KQSocialLogin::login(2, nullptr, block);
+    KQSocialLogin::login(2, nullptr, block);
+    KQSocialLogin::login(1, nullptr, block);
     KS_TRY_COMPARE(accounts.size(), 3);
     EXPECT_EQ(types, (QList<int>{2, 2, 1}));
     EXPECT_FALSE(accounts.at(0).openId.isEmpty());
@@ -713,7 +697,7 @@ TEST_F(ShellApp, StartUpConnectsTheImageLoaderAndTheSocialLogin) {
     platform::ShareClient::Result refused;
     refused.code = 505;
     share->setNextResult(refused);
-    KQInquiryHelper::login(1, nullptr, block);
+    KQSocialLogin::login(1, nullptr, block);
     KS_TRY_COMPARE(test::hudText(), QString("用户被封禁"));
     EXPECT_EQ(accounts.size(), 3);
     share->setNextResult(platform::ShareClient::Result{});

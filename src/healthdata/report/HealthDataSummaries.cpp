@@ -6,7 +6,6 @@
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewOwners.h"
-#include "inquiry/KQInquiryHelper.h"
 #include "core/route/PlanRoutes.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"

@@ -8,7 +8,6 @@
 #include "core/util/KQViewOwners.h"
 #include "healthdata/report/HealthDataSummaries.h"
 #include "healthdata/report/HealthDataWeekSummaryViewController.h"
-#include "inquiry/KQInquiryHelper.h"
 #include "core/route/PlanRoutes.h"
 #include "core/model/RecoveryModel.h"
 #include "platform/foundation/Clock.h"
