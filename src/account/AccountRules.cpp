@@ -4,7 +4,7 @@
 
 #include "core/model/Model.h"
 #include "core/util/KQValidation.h"
-#include "inquiry/KQInquiryHelper.h"
+#include "account/KQSocialLogin.h"
 #include "platform/foundation/CFormat.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Timer.h"

@@ -167,7 +167,7 @@ void startSocialLogin(platform::ViewController* screen, int tag) {
     if (tag < 0 || tag > 2)
         return;
     QPointer<platform::ViewController> guard(screen);
-    KQInquiryHelper::login(tag, screen, [guard](const KQSocialAccount& account, int type) {
+    KQSocialLogin::login(tag, screen, [guard](const KQSocialAccount& account, int type) {
         if (guard)
             sendSocialLogin(guard, type, account);
     });

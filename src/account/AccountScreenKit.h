@@ -2,7 +2,7 @@
 // Building blocks of the account screens: styled fields and buttons, the social-login row, the
 // mobile-field delegate, and the social login request shared by the login and registration screens.
 #include "account/AccountRules.h"
-#include "inquiry/KQInquiryHelper.h"
+#include "account/KQSocialLogin.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TextField.h"

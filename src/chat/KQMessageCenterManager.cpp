@@ -1,12 +1,12 @@
 #include "chat/KQMessageCenterManager.h"
 
-#include "chat/KQMessageCenterHooks.h"
 #include "chat/ChatStore.h"
 #include "chat/NoticeCenterViewController.h"
 #include "core/util/KQQueueHelpers.h"
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewOwners.h"
 #include "core/route/DiscoverRoutes.h"
+#include "core/route/HomeRoutes.h"
 #include "core/route/MedicineRoutes.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -116,7 +116,7 @@ void KQMessageCenterManager::receiveApplicationNotifacation(const QVariantMap& n
     } else if (type == QLatin1String("tokenMedicine")) {
         navigateTokenMedicineWithRecordId(sessionId);
     } else if (type == QLatin1String("nightTask")) {
-        if (auto& show = KQMessageCenterHooks::shared().showTaskUpdateNavigateToHome) show(true);
+        route::open(KQUtils::displayedNavigationController(), TaskUpdateRoute{.navigate = true});
     }
 }
 

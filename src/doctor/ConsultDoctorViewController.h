@@ -3,9 +3,9 @@
 // and the recommended doctors. From here the user opens a team, a doctor or the doctor search. The
 // reply's free-clinic figures are not shown here (no service row).
 #include "doctor/DoctorProfileViewController.h"
-#include "doctor/DoctorTeamModel.h"
+#include "core/model/DoctorTeamModel.h"
 #include "doctor/PagedFlowView.h"
-#include "inquiry/ConsultTabHeaderViews.h"
+#include "doctor/ConsultTabHeaderViews.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

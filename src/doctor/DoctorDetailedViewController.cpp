@@ -12,7 +12,6 @@
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorHeaderView.h"
 #include "doctor/DoctorInquiryServiceView.h"
-#include "inquiry/KQInquiryHelper.h"
 #include "core/route/PayRoutes.h"
 #include "platform/ui/screens/AlertController.h"
 #include "platform/ui/screens/NavigationController.h"

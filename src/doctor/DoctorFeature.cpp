@@ -2,6 +2,7 @@
 
 #include "doctor/AnnouncementViewController.h"
 #include "doctor/ConsultDoctorViewController.h"
+#include "doctor/ConsultTabHeaderViews.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "doctor/DoctorEvaluateViewController.h"
 #include "doctor/DoctorHooks.h"
@@ -34,6 +35,8 @@ void registerDoctorFeature() {
     screens.add<SearchedDoctorListViewController>();
     screens.add<SelectDoctorDetailViewController>();
     screens.add<WechatAttentionDoctorsViewController>();
+    // Plain screens that show one view each of the consult tab's head.
+    registerConsultTabViewHosts(screens);
     installDoctorHooks();
     registerDoctorRoutes();
 }

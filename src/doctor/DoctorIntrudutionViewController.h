@@ -2,7 +2,7 @@
 // The full introduction of a doctor ("医生简介": introduction, expertise, the badges as tags under
 // "个人成就") or of a team ("团队简介"). It shows only what it is given.
 #include "core/model/Doctor.h"
-#include "doctor/DoctorTeamModel.h"
+#include "core/model/DoctorTeamModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

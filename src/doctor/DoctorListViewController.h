@@ -5,7 +5,7 @@
 // videos, common questions, encyclopedia entries, news), each kind its own section with a "查看更多"
 // row when a full three came.
 #include "core/model/DoctorRecords.h"
-#include "doctor/DoctorTeamModel.h"
+#include "core/model/DoctorTeamModel.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"
 #include <QJsonArray>

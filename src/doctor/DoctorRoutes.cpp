@@ -7,6 +7,7 @@
 #include "doctor/DoctorTeamDetailViewController.h"
 #include "doctor/EvaluateViewController.h"
 #include "doctor/MyDoctorListViewController.h"
+#include "doctor/SearchContentViewController.h"
 #include "doctor/SearchedDoctorAndTeamViewController.h"
 #include "doctor/SearchedDoctorListViewController.h"
 #include "doctor/WechatAttentionDoctorsViewController.h"
@@ -23,6 +24,13 @@ void applySearch(Screen* s, const QString& title, bool canSearch,
 } // namespace
 
 void registerDoctorRoutes() {
+    route::add<SearchContentRoute>([](const SearchContentRoute& r) {
+        auto* screen = new SearchContentViewController;
+        screen->setSearchType(int(r.searchType));
+        if (r.willSelect) screen->setWillSelectBlock(r.willSelect);
+        if (r.selectHistory) screen->setSelectHistoryBlock(r.selectHistory);
+        return screen;
+    });
     route::add<FollowedDoctorsRoute>([](const FollowedDoctorsRoute& r) {
         auto* screen = new WechatAttentionDoctorsViewController;
         screen->setAttentionListValue(QVariant::fromValue(r.list));

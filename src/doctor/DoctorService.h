@@ -8,7 +8,7 @@
 #include "core/model/DoctorRecords.h"
 #include "core/model/DoctorTeamModel.h"
 #include "core/model/AttentionDoctorModel.h"
-#include "inquiry/ConsultDoctorModel.h"
+#include "doctor/ConsultDoctorModel.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -4,7 +4,7 @@
 
 #include "core/model/Doctor.h"
 #include "core/upload/KQOssHelper.h"
-#include "doctor/DoctorTeamModel.h"
+#include "core/model/DoctorTeamModel.h"
 
 #include <QUrl>
 

@@ -5,7 +5,7 @@
 // rehabilitation plan. Opened from the plan-purchase picker (origin 1) it carries a bottom bar that
 // buys the team's service instead.
 #include "core/model/DoctorRecords.h"
-#include "doctor/DoctorTeamModel.h"
+#include "doctor/DoctorTeamViews.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The doctor team search result list: teams found for a keyword (the user's own teams above them),
 // 20 rows a page.
-#include "doctor/DoctorTeamModel.h"
+#include "core/model/DoctorTeamModel.h"
 #include "ui/lists/CommonTableViewController.h"
 #include "ui/lists/PagedList.h"
 #include <QJsonArray>

@@ -6,6 +6,7 @@
 // choice goes to the host through a select block; a host that sets none gets the home screen's
 // usual pages (doctor page, disease entry, web page, the doctor results for "查看更多医生").
 #include "core/model/Doctor.h"
+#include "core/route/DoctorRoutes.h"
 #include "doctor/DoctorListViewController.h"
 #include "doctor/SearchKeywordModel.h"
 #include "platform/ui/screens/ViewController.h"
@@ -47,7 +48,8 @@ private:
 class SearchContentViewController : public platform::ViewController,
                                     public platform::TableViewDataSource,
                                     public platform::TableViewDelegate,
-                                    public SearchHistoryTableViewCellDelegate {
+                                    public SearchHistoryTableViewCellDelegate,
+                                    public SearchContentPanel {
     Q_OBJECT
     Q_PROPERTY(QString searchContent READ searchContent WRITE setSearchContent)
     Q_PROPERTY(int searchType READ searchType WRITE setSearchType)
@@ -62,7 +64,7 @@ public:
 
     QString searchContent() const { return m_searchContent; }
     // A non-empty text is searched (results shown); an empty text uncovers the history.
-    void setSearchContent(const QString& content);
+    void setSearchContent(const QString& content) override;
     int searchType() const { return m_searchType; }
     void setSearchType(int type);
 

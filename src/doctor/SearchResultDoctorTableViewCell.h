@@ -4,7 +4,7 @@
 // introduction and services. The row is 116 high with a keyword (and for a team), else 100.
 #include "core/model/AttentionDoctorModel.h"
 #include "doctor/DoctorProfileViewController.h"
-#include "doctor/DoctorTeamModel.h"
+#include "core/model/DoctorTeamModel.h"
 #include "platform/ui/views/TableView.h"
 #include "ui/util/KQViewHelpers.h"
 

@@ -3,7 +3,7 @@
 // menu over the doctor page, and an optional keyword strip. In health-plan mode the opened doctor or
 // team page offers the rehabilitation purchase.
 #include "doctor/DoctorSearchFilter.h"
-#include "doctor/DoctorTeamModel.h"
+#include "core/model/DoctorTeamModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/TextField.h"

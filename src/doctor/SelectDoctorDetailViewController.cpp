@@ -7,7 +7,6 @@
 #include "ui/share/KQShareModel.h"
 #include "doctor/DoctorCells.h"
 #include "doctor/DoctorHeaderView.h"
-#include "inquiry/KQInquiryHelper.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/views/Button.h"

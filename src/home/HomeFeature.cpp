@@ -1,6 +1,5 @@
 #include "home/HomeFeature.h"
 
-#include "home/HomeHooks.h"
 #include "core/route/HomeRoutes.h"
 #include "home/NimbHomeViewController.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -8,6 +7,5 @@
 void registerHomeFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
     screens.add<NimbHomeViewController>();
-    installHomeHooks();
     registerHomeRoutes();
 }

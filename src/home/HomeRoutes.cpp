@@ -2,6 +2,7 @@
 #include "home/HomeFeature.h"
 
 #include "home/NimbHomeNavigationBar.h"
+#include "home/NimbHomeRecommendDoctorView.h"
 #include "home/NimbHomeViewController.h"
 
 void registerHomeRoutes() {
@@ -11,5 +12,11 @@ void registerHomeRoutes() {
     });
     route::addOpener<HomeHealthDataRoute>([](const HomeHealthDataRoute&, platform::NavigationController* stack) {
         NimbHomeViewController::openHealthDatasView(stack);
+    });
+    route::addOpener<RecommendDoctorCardRoute>([](const RecommendDoctorCardRoute&, platform::NavigationController*) {
+        NimbHomeRecommendDoctorView::showInPopupManager();
+    });
+    route::addOpener<TaskUpdateRoute>([](const TaskUpdateRoute& r, platform::NavigationController*) {
+        NimbHomeViewController::showTaskUpdateOnHomeTab(r.navigate);
     });
 }

@@ -15,15 +15,11 @@
 #include "core/route/ProfileRoutes.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "core/route/MedicineRoutes.h"
-#include "pef/InitializePEFViewController.h"
 #include "core/route/PefRoutes.h"
-#include "plan/HealthTaskViewController.h"
 #include "core/route/PlanRoutes.h"
 #include "profile/ProfileService.h"
 #include "core/model/ProfileModels.h"
 #include "core/route/SymptomsRoutes.h"
-#include "weather/WeatherCells.h"
-#include "weather/WeatherGraphViewTableViewCell.h"
 #include "weather/WeatherViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
@@ -775,12 +771,8 @@ void NimbHomeFitPefInfoCell::setProgress(double p) {
 
 void NimbHomeFitPefInfoCell::buttonAction() {
     KQUIActionRecordHelper::tapActionWithTargetName(QStringLiteral("任务模块-进入"), QStringLiteral("首页"));
-    platform::ViewController* screen = route::make(HealthTaskRoute{});
-    if (!screen) return;
     QPointer<NimbHomeFitPefInfoCell> self(this);
-    if (auto* tasks = qobject_cast<HealthTaskViewController*>(screen))
-        tasks->setProgressChangedBlock([self](double p) { if (self) self->setProgress(p); });
-    route::push(this, screen);
+    route::open(this, HealthTaskRoute{.progressChanged = [self](double p) { if (self) self->setProgress(p); }});
 }
 
 // ---- banner row ------------------------------------------------------------------------------

@@ -166,14 +166,9 @@ QString progressText(double share) {
     return QString::asprintf("%.0f%%", qMin(share, 1.0) * 100);
 }
 
-QString checkInRewardText(const QJsonObject& reply) {
-    auto integer = [&](const char* key) {
-        qint64 v = 0;
-        model::int64FromJson(reply.value(QLatin1String(key)), v);
-        return v;
-    };
-    const qint64 coins = integer("ksCoin") + integer("ksCoinRandom");
-    const qint64 exp = integer("ksExp") + integer("ksExpRandom");
+QString checkInRewardText(const CheckInReward& reward) {
+    const qint64 coins = reward.ksCoin + reward.ksCoinRandom;
+    const qint64 exp = reward.ksExp + reward.ksExpRandom;
     QString text = QStringLiteral("恭喜获得");
     if (coins > 0) text = QStringLiteral("%1%2金币").arg(text).arg(coins);
     if (exp > 0) text = QStringLiteral("%1和%2经验值").arg(text).arg(exp);

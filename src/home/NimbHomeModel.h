@@ -3,6 +3,7 @@
 // per-user cache of the record, and the pure rules the home rows show it by.
 #include "core/model/Model.h"
 #include "core/model/BannerModel.h"
+#include "core/model/PlanRecords.h"
 #include "weather/WeatherModels.h"
 
 #include <QColor>
@@ -85,8 +86,8 @@ QColor pefLevelColor(const QString& level);
 double taskProgress(qint64 finished, qint64 planned);
 QString progressText(double share);
 
-// Check-in reward text from the check-in reply.
-QString checkInRewardText(const QJsonObject& reply);
+// Check-in reward text: the coins and the experience, each with its extra.
+QString checkInRewardText(const CheckInReward& reward);
 
 // The address of the control test with the plan flag joined to its query.
 QString actTestUrl(const QString& address, bool loggedIn, bool planUser);

@@ -2,7 +2,7 @@
 // Two ready home rows for plan users: the plan doctor's latest message card with its "问医生"
 // button (plan centre row), and the one-line notice strip that slides the next notice up every
 // 5 seconds (flash notice row).
-#include "plan/HealthPlanModel.h"
+#include "core/model/HealthPlanModel.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QList>

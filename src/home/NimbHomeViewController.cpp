@@ -7,15 +7,16 @@
 #include "core/util/KQDateHelper.h"
 #include "core/util/KQViewOwners.h"
 #include "core/route/FollowupRoutes.h"
+#include "core/route/DoctorRoutes.h"
 #include "core/route/HealthdataRoutes.h"
 #include "home/HomeService.h"
 #include "home/NimbHomeCells.h"
 #include "home/NimbHomeNavigationBar.h"
 #include "home/NimbHomeNoticeRows.h"
 #include "core/route/PayRoutes.h"
-#include "plan/CheckInViewController.h"
-#include "plan/DoctorFeedBackViewController.h"
-#include "plan/HealthPlanModel.h"
+#include "plan/PlanService.h"
+#include "core/route/PlanRoutes.h"
+#include "core/model/HealthPlanModel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "chat/ChatNotifications.h"
@@ -42,7 +43,7 @@
 #include "ui/tutorial/KQTutorialView.h"
 #include "ui/app/KQScreenHooks.h"
 #include "ui/alerts/KQCustomAlertView.h"
-#include "weather/KQLocationManager.h"
+#include "weather/WeatherService.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -113,7 +114,7 @@ void NimbHomeViewController::viewDidLoad() {
     m_navigationBar->setTextFieldBeginEditingBlock([self] { if (self) self->beginSearch(); });
     m_navigationBar->setCancelActionBlock([self] { if (self) self->endSearch(); });
     m_navigationBar->setStartSearchBlock([self](const QString& text) {
-        if (self && self->m_searchContentVC) self->m_searchContentVC->setSearchContent(text.trimmed());
+        if (self) self->setSearchContent(text.trimmed());
     });
 
     m_emergencyButton = new QPushButton(root);
@@ -167,24 +168,23 @@ void NimbHomeViewController::ensureSearchContent() {
     // Built on first use: the panel and its result list cost nothing until the user searches. Its
     // results open their own screens (doctor page, disease entry, web page, the full lists of a
     // kind) on this screen's stack; every choice first takes the keyboard from the search field.
-    auto* search = new SearchContentViewController();
-    search->setSearchType(0);
+    QPointer<NimbHomeViewController> self(this);
+    platform::ViewController* search = route::make(SearchContentRoute{
+        .searchType = 0,
+        .willSelect = [self] { if (self) self->m_navigationBar->searchTextField()->resignFirstResponder(); },
+        .selectHistory = [self](const QString& keyword) { if (self) self->m_navigationBar->searchTextField()->setText(keyword); },
+    });
+    if (!search) return;
     addChildViewController(search);
     search->view()->setParent(view());
     search->view()->hide();
-    QPointer<NimbHomeViewController> self(this);
-    search->setWillSelectBlock([self] {
-        if (self) self->m_navigationBar->searchTextField()->resignFirstResponder();
-    });
-    search->setSelectHistoryBlock([self](const QString& keyword) {
-        if (self) self->m_navigationBar->searchTextField()->setText(keyword);
-    });
     m_searchContentVC = search;
     viewDidLayoutSubviews();
 }
 
 void NimbHomeViewController::beginSearch() {
     ensureSearchContent();
+    if (!m_searchContentVC) return;
     setTabBarHiddenForSearch(true);
     m_searchContentVC->view()->show();
     m_searchContentVC->view()->raise();
@@ -194,8 +194,12 @@ void NimbHomeViewController::beginSearch() {
         m_searchContentVC->beginAppearanceTransition(true, false);
         m_searchContentVC->endAppearanceTransition();
     }
-    m_searchContentVC->setSearchContent(QString());
+    setSearchContent(QString());
     viewDidLayoutSubviews();
+}
+
+void NimbHomeViewController::setSearchContent(const QString& text) {
+    if (auto* panel = dynamic_cast<SearchContentPanel*>(m_searchContentVC.data())) panel->setSearchContent(text);
 }
 
 void NimbHomeViewController::endSearch() {
@@ -207,7 +211,7 @@ void NimbHomeViewController::endSearch() {
         m_searchContentVC->endAppearanceTransition();
     }
     m_searchContentVC->view()->hide();
-    m_searchContentVC->setSearchContent(QString());
+    setSearchContent(QString());
 }
 
 // ---- tutorial and coach mark -----------------------------------------------------------------
@@ -261,7 +265,7 @@ void NimbHomeViewController::refreshHeader() {
 
 void NimbHomeViewController::loadRemoteDataWithCompletionBlock(std::function<void(bool)> block) {
     QString cityCode, cityName;
-    if (auto city = KQLocationManager::getSelectedCity()) {
+    if (auto city = weather::service::getSelectedCity()) {
         cityCode = city->cityId;
         cityName = city->name;
     }
@@ -312,7 +316,7 @@ void NimbHomeViewController::applyReply(const home::service::HomeUserReply& repl
     std::optional<NimbHomeModel> record = reply.record;
     m_refreshDate = platform::Clock::now();
     m_model = std::move(record);
-    KQLocationManager::setSelectedCity(m_model->weatherDigestInfo.cityName);
+    weather::service::setSelectedCity(m_model->weatherDigestInfo.cityName);
     const QString formId = m_model->planString("recoveryPlanStreamFormId");
     auto& defaults = platform::UserDefaults::standard();
     if (formId.isEmpty()) defaults.remove(kRecoveryPlanKey);
@@ -434,9 +438,10 @@ void NimbHomeViewController::canCheckIn(const HomeUserFlags& flags) {
     if (!flags.currentDaySign || KQUtils::currentUserId().isEmpty()) return;
     if (*flags.currentDaySign) return;
     platform::dispatch::after(1.0, [] {
-        CheckInViewController::checkInActionWithSuccessBlock([](const QJsonObject& reply) {
-            KQUtils::showTSMessageWithTitle(QStringLiteral("签到奖励"), home::checkInRewardText(reply), 3);
-        }, nullptr, false);   // nobody asked for it: a refusal ("already checked in") shows nothing
+        // Nobody asked for it: a refusal ("already checked in") shows nothing.
+        plan::service::checkIn(std::nullopt, false, [](const CheckInReward& reward) {
+            KQUtils::showTSMessageWithTitle(QStringLiteral("签到奖励"), home::checkInRewardText(reward), 3);
+        }, nullptr);
     }, this);
 }
 
@@ -482,8 +487,9 @@ void NimbHomeViewController::checkShowWeekEvaluation() {
     if (!m_model || KQUtils::currentUserId().isEmpty()) return;
     const QString recordId = m_model->planString("planControlInfoId");
     if (recordId.isEmpty()) return;
-    DoctorFeedBackViewController::showWeekEvalutationWithRecodId(recordId, m_model->planString("planControlInfoDoctorName"),
-                                                                 m_model->planInteger("planControlInfoType") == 0);
+    route::open(this, WeekEvaluationRoute{.recordId = recordId,
+                                          .doctorName = m_model->planString("planControlInfoDoctorName"),
+                                          .systemEva = m_model->planInteger("planControlInfoType") == 0});
 }
 
 void NimbHomeViewController::uploadYestodayStepCount() {

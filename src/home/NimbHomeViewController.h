@@ -5,7 +5,6 @@
 // load (check-in, renewal, basic assessment, weekly assessment, step upload, server-side logout).
 #include "home/HomeUserFlags.h"
 #include "home/NimbHomeModel.h"
-#include "doctor/SearchContentViewController.h"
 #include "core/model/PayModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
@@ -90,7 +89,8 @@ public:
     bool isRefreshing() const;
     // The words a home with nothing to show gives after a failed load (empty when none are shown).
     QString loadFailureText() const;
-    SearchContentViewController* searchContentVC() const { return m_searchContentVC; }
+    // The search panel laid over the screen while searching (built on first use).
+    platform::ViewController* searchContentVC() const { return m_searchContentVC; }
 
     // Search mode (the top bar's blocks).
     void beginSearch();
@@ -113,7 +113,8 @@ private:
     QPushButton* m_emergencyButton = nullptr;
     void ensureSearchContent();
     void setTabBarHiddenForSearch(bool hidden);
-    QPointer<SearchContentViewController> m_searchContentVC;
+    void setSearchContent(const QString& text);
+    QPointer<platform::ViewController> m_searchContentVC;
     QPointer<KQTutorialView> m_tutorialView;
     bool m_showTutorialView = false;
     bool m_stepQueryRunning = false;   // yesterday's steps are being read

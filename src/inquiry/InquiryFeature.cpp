@@ -6,7 +6,6 @@
 #include "inquiry/ChildFirstInquiryViewController.h"
 #include "inquiry/ChildrenMutipleViewController.h"
 #include "inquiry/ConsultRecordListViewController.h"
-#include "inquiry/ConsultTabHeaderViews.h"
 #include "inquiry/CoughViewController.h"
 #include "inquiry/DiseaseConsultViewController.h"
 #include "inquiry/DyspneaViewController.h"
@@ -51,7 +50,6 @@ void registerInquiryFeature() {
     screens.add<SimpleInquiryViewController>();
     screens.add<TodayFreeInquiryViewController>();
     // Plain screens that show one view each (no screen of the app places those views yet).
-    registerConsultTabViewHosts(screens);
     registerFreeInquiryNumberHost(screens);
     registerInquiryRoutes();
 }

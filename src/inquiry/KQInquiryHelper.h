@@ -1,7 +1,7 @@
 #pragma once
-// Entry points of the inquiries subsystem that other subsystems call: the social-platform login of
-// the login and registration screens, the asthma consultation of the advice screens and the plan's
-// contact-doctor of the plan task screens.
+// Entry points of the inquiries subsystem that other subsystems call: the asthma consultation of the
+// advice screens, the plan's contact-doctor of the plan task screens and the inquiry actions of the
+// doctor pages.
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -17,38 +17,8 @@ struct CreateOrderModel;
 struct HealthActionModel;
 
 
-// The platform's account record as the social login client hands it back.
-struct KQSocialAccount {
-    QString usid;
-    QString openId;
-    QString unionId;
-    QString userName;
-    QString iconURL;
-};
-
 class KQInquiryHelper {
 public:
-    using ResBlock = std::function<void(const KQSocialAccount& account, int type)>;
-
-    // type: 0 Sina Weibo, 1 QQ, 2 WeChat (any other value does nothing). Runs the social login
-    // client's login from `vc`; on response code 200 calls `resBlock` with the account record and the
-    // type; in every case then shows the response code (showResponseCode).
-    static void login(int type, platform::ViewController* vc, ResBlock resBlock);
-    // Information message of a social login response code: 200 "授权成功", 505 "用户被封禁", ...;
-    // any other code shows nothing.
-    static void showResponseCode(int code);
-    // The message of a code ("" when the code has none).
-    static QString responseCodeMessage(int code);
-
-    // The social login client the helper asks: platform name ("sinaweibo", "qq", "weixin"), whether
-    // the authorisation is presented in the app, the presenting screen, and the answer (response
-    // code, account record). Set by the application's start-up; tests set a scripted one. Without a
-    // client a login answers 5050 ("网络错误").
-    using Answer = std::function<void(int responseCode, const KQSocialAccount& account)>;
-    using Client = std::function<void(const QString& platformName, bool inAppPresentation,
-                                      platform::ViewController* vc, Answer answer)>;
-    static void setSocialLoginClient(Client client);
-
     // Starts the asthma consultation for the plan form with the named doctor, optionally tied to a
     // medicine, an attack or a PEF reading (the event id and both blocks are not used). With a plan
     // doctor (or fromDoctorDetail) it asks the contact-doctor status: 5 or 6 opens the

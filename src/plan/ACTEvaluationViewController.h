@@ -1,6 +1,6 @@
 #pragma once
-#include "plan/HealthPlanModel.h"
-#include "plan/RecoveryModel.h"
+#include "core/model/HealthPlanModel.h"
+#include "core/model/RecoveryModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 #include <QJsonObject>

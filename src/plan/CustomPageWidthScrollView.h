@@ -4,7 +4,7 @@
 // asks for the platform's doctor), with doctor teams (a tap on a card picks its team) or with
 // pictures. A touch on a peeking neighbour reaches that card; a swipe anywhere moves the pages.
 #include "core/model/AttentionDoctorModel.h"
-#include "doctor/DoctorTeamModel.h"
+#include "core/model/DoctorTeamModel.h"
 
 #include <QWidget>
 #include <functional>

@@ -21,7 +21,11 @@ void registerPlanRoutes() {
         if (!r.prepaidCard.isEmpty()) s->setHealthAsthmaPrepaidCardModel(r.prepaidCard.source.toVariantMap());
         return s;
     });
-    route::add<HealthTaskRoute>([](const HealthTaskRoute&) { return new HealthTaskViewController; });
+    route::add<HealthTaskRoute>([](const HealthTaskRoute& r) {
+        auto* s = new HealthTaskViewController;
+        if (r.progressChanged) s->setProgressChangedBlock(r.progressChanged);
+        return s;
+    });
     route::add<TodayTaskRoute>([](const TodayTaskRoute&) { return new TodayTaskViewController; });
     route::add<DoctorFeedBackRoute>([](const DoctorFeedBackRoute& r) {
         auto* s = new DoctorFeedBackViewController;
@@ -32,5 +36,8 @@ void registerPlanRoutes() {
         s->setLastModifyTime(r.lastModifyTime);
         s->setFromRecordList(r.fromRecordList);
         return s;
+    });
+    route::addOpener<WeekEvaluationRoute>([](const WeekEvaluationRoute& r, platform::NavigationController*) {
+        DoctorFeedBackViewController::showWeekEvalutationWithRecodId(r.recordId, r.doctorName, r.systemEva);
     });
 }

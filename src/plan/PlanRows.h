@@ -1,7 +1,7 @@
 #pragma once
 // Plan rows: the running plan's summary row, the plan list cell and the assessment report row.
-#include "plan/HealthPlanModel.h"
-#include "plan/RecoveryModel.h"
+#include "core/model/HealthPlanModel.h"
+#include "core/model/RecoveryModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

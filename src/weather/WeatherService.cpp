@@ -3,6 +3,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/request/KQRequestStart.h"
+#include "weather/KQLocationManager.h"
 
 namespace weather::service {
 
@@ -21,5 +22,11 @@ Api weatherDetail(const QString& cityCode, const QString& cityName, std::functio
                             },
                             failure);
 }
+
+void loadAllCityFromFile() { KQLocationManager::sharedInstance().loadAllCityFromFile(); }
+
+std::optional<KQWeatherCityModel> getSelectedCity() { return KQLocationManager::getSelectedCity(); }
+
+bool setSelectedCity(const QString& name) { return KQLocationManager::setSelectedCity(name); }
 
 } // namespace weather::service

@@ -1,5 +1,6 @@
 #pragma once
-// The server operation of the weather page: the detail of a city's weather.
+// The server operation of the weather page (the detail of a city's weather), and the weather
+// cities other features reach: the city list loaded at start-up and the selected city.
 #include "weather/WeatherModels.h"
 
 #include <QJsonObject>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class KQNetWorkApi;
 
@@ -29,5 +31,14 @@ private:
 // not an object fails with an empty reply.
 Api weatherDetail(const QString& cityCode, const QString& cityName, std::function<void(const WeatherDetail&)> success,
                   Fail failure);
+
+// Loads the bundled city list once per installation (on a background thread), then starts one
+// locating run of the device (KQLocationManager::loadAllCityFromFile).
+void loadAllCityFromFile();
+// The city whose weather is shown, if one was selected.
+std::optional<KQWeatherCityModel> getSelectedCity();
+// Selects the list city of that name ("市" left out); a name no list city has leaves the selection
+// as it was and answers false.
+bool setSelectedCity(const QString& name);
 
 } // namespace weather::service

@@ -3,6 +3,8 @@
 // the index, the band badge, a help button and the day's advice, over a table of prone diseases,
 // weather details, the index trend and related articles. Opened from the home weather row with
 // its record and a completion that gets each refreshed record.
+#include "weather/WeatherCells.h"
+#include "weather/WeatherGraphViewTableViewCell.h"
 #include "weather/WeatherModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
@@ -13,9 +15,6 @@
 
 class ImageTitleButton;
 class KQNavigationBar;
-class WeatherDiseaseTableViewCell;
-class WeatherGraphViewTableViewCell;
-class WeatherInformationTableViewCell;
 namespace platform { class Button; class Label; }
 
 class WeatherViewController : public platform::ViewController,

@@ -4,7 +4,7 @@
 #include "account/LoginViewController.h"
 #include "account/RegiestViewController.h"
 #include "account/SetupPasswordViewController.h"
-#include "inquiry/KQInquiryHelper.h"
+#include "account/KQSocialLogin.h"
 #include "platform/ui/screens/AlertController.h"
 #include "core/util/KQValidation.h"
 
@@ -15,7 +15,7 @@ namespace {
 class LoginScreen : public AccountScreenTest {
 protected:
     void TearDown() override {
-        KQInquiryHelper::setSocialLoginClient(nullptr);
+        KQSocialLogin::setSocialLoginClient(nullptr);
         AccountScreenTest::TearDown();
     }
     LoginViewController* openLogin() {
@@ -108,7 +108,7 @@ TEST_F(LoginScreen, MobileFieldFilterOnTyping) {
 }
 
 TEST_F(LoginScreen, SocialLoginSendsTheProvidersFieldsAndLogsIn) {
-    KQInquiryHelper::setSocialLoginClient([](const QString&, bool, platform::ViewController*, KQInquiryHelper::Answer a) {
+    KQSocialLogin::setSocialLoginClient([](const QString&, bool, platform::ViewController*, KQSocialLogin::Answer a) {
         a(200, KQSocialAccount{QStringLiteral("wx-usid"), QStringLiteral("wx-open"), QStringLiteral("wx-union"),
                                QStringLiteral("微信名"), QStringLiteral("http://127.0.0.1/h.png")});
     });
@@ -126,7 +126,7 @@ TEST_F(LoginScreen, SocialLoginSendsTheProvidersFieldsAndLogsIn) {
 
 TEST_F(LoginScreen, SocialLoginReplyWithoutDataIsAFailure) {
     server().script(QStringLiteral("GET /ks-api/login/other"), sandbox::Reply::ok());
-    KQInquiryHelper::setSocialLoginClient([](const QString&, bool, platform::ViewController*, KQInquiryHelper::Answer a) {
+    KQSocialLogin::setSocialLoginClient([](const QString&, bool, platform::ViewController*, KQSocialLogin::Answer a) {
         a(200, KQSocialAccount{QStringLiteral("q"), QStringLiteral("q-open"), {}, {}, {}});
     });
     auto* login = openLogin();

@@ -1,7 +1,7 @@
 // Input rules, the age rule, reward texts, social login parameters and the code countdown.
 #include "account/AccountRules.h"
 #include "core/util/KQValidation.h"
-#include "inquiry/KQInquiryHelper.h"
+#include "account/KQSocialLogin.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "support/AppFixture.h"
@@ -149,7 +149,7 @@ TEST_F(CountdownTest, RealTimerTicksOncePerSecond) {
 class SocialHelperTest : public AppTest {
 protected:
     void TearDown() override {
-        KQInquiryHelper::setSocialLoginClient(nullptr);
+        KQSocialLogin::setSocialLoginClient(nullptr);
         platform::ProgressHUD::resetForTests();
         AppTest::TearDown();
     }
@@ -167,15 +167,15 @@ TEST_F(SocialHelperTest, HandsBackTheAccountOnlyOnCode200) {
         platform::ProgressHUD::resetForTests();
         QString asked;
         bool inApp = false;
-        KQInquiryHelper::setSocialLoginClient([&](const QString& name, bool presentInApp, platform::ViewController*,
-                                                  KQInquiryHelper::Answer answer) {
+        KQSocialLogin::setSocialLoginClient([&](const QString& name, bool presentInApp, platform::ViewController*,
+                                                  KQSocialLogin::Answer answer) {
             asked = name;
             inApp = presentInApp;
             answer(c.code, KQSocialAccount{QStringLiteral("u1"), {}, {}, {}, {}});
         });
         int calls = 0;
         int gotType = -1;
-        KQInquiryHelper::login(c.type, nullptr, [&](const KQSocialAccount& a, int type) {
+        KQSocialLogin::login(c.type, nullptr, [&](const KQSocialAccount& a, int type) {
             ++calls;
             gotType = type;
             EXPECT_EQ(a.usid, "u1");
@@ -192,8 +192,8 @@ TEST_F(SocialHelperTest, HandsBackTheAccountOnlyOnCode200) {
 
 TEST_F(SocialHelperTest, OtherTypesDoNothing) {
     bool asked = false;
-    KQInquiryHelper::setSocialLoginClient([&](const QString&, bool, platform::ViewController*, KQInquiryHelper::Answer) { asked = true; });
-    KQInquiryHelper::login(3, nullptr, [](const KQSocialAccount&, int) { ADD_FAILURE(); });
+    KQSocialLogin::setSocialLoginClient([&](const QString&, bool, platform::ViewController*, KQSocialLogin::Answer) { asked = true; });
+    KQSocialLogin::login(3, nullptr, [](const KQSocialAccount&, int) { ADD_FAILURE(); });
     EXPECT_FALSE(asked);
     EXPECT_FALSE(platform::ProgressHUD::isVisible());
 }

@@ -5,6 +5,7 @@
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
+#include "chat/KQMessageCenterManager.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/request/QRNNetworkPrivate.h"
 #include "core/endpoints/KQWebHost.h"
@@ -24,6 +25,8 @@
 #include "platform/services/StepCounter.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/views/BannerCarousel.h"
+#include "platform/ui/screens/TabBarController.h"
+#include "ui/app/KQAppFrame.h"
 #include "ui/theme/KQTheme.h"
 #include "weather/KQLocationManager.h"
 #include "sandbox/RecordKinds.h"
@@ -192,8 +195,7 @@ TEST(HomeRules, ColoursProgressRewardsAddressesKeysAndCarousel) {
     EXPECT_EQ(home::taskProgress(7, 5), 1);
 
     auto reward = [](int c, int cr, int e, int er) {
-        return home::checkInRewardText(QJsonObject{{QStringLiteral("ksCoin"), c}, {QStringLiteral("ksCoinRandom"), cr},
-                                                   {QStringLiteral("ksExp"), e}, {QStringLiteral("ksExpRandom"), QString::number(er)}});
+        return home::checkInRewardText(CheckInReward{.ksCoin = c, .ksCoinRandom = cr, .ksExp = e, .ksExpRandom = er});
     };
     EXPECT_EQ(reward(5, 0, 2, 1), "恭喜获得5金币和3经验值");
     EXPECT_EQ(reward(0, 0, 3, 0), "恭喜获得和3经验值");
@@ -707,6 +709,30 @@ TEST_F(HomeTest, NightTaskOnTheShownHomeReloadsUnderTheIndicator) {
     screen->showTaskUpdateNavigateToHome(true);
     KS_TRY_VERIFY(test::hudText() == "任务已更新");
     EXPECT_EQ(server().received(kHome).size(), before + 1);
+}
+
+// The evening's tasks that launched the app (the message centre's "nightTask") land on the home
+// tab from whichever tab was shown, and the home reloads.
+TEST_F(HomeTest, NightTaskNotificationSelectsTheHomeTabAndReloads) {
+    testsupport::logInOnSession(demoUser());
+    server().script(kHome, sandbox::Reply::ok(homeData(false)));
+    auto* screen = new NimbHomeViewController();
+    auto* tabs = new platform::TabBarController();
+    tabs->setViewControllers({new platform::NavigationController(screen),
+                              new platform::NavigationController(new platform::ViewController())});
+    platform::Window::shared()->setRootViewController(tabs);
+    platform::Window::shared()->makeKeyAndVisible();
+    KQAppFrame::setTabBar(tabs, {});
+    struct Frame {
+        ~Frame() { KQAppFrame::setTabBar(nullptr, {}); }
+    } frame;
+    KS_TRY_VERIFY(!server().received(kHome).empty() && !screen->isRefreshing());
+    tabs->setSelectedIndex(1);
+    const auto before = server().received(kHome).size();
+    KQMessageCenterManager::receiveApplicationNotifacation(
+        {{QStringLiteral("type"), QStringLiteral(R"({"type":"nightTask"})")}});
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    KS_TRY_VERIFY(server().received(kHome).size() > before && !screen->isRefreshing());
 }
 
 TEST_F(HomeTest, PlanDataShortcutAsksForLoginWithoutAUser) {

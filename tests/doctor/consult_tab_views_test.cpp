@@ -5,7 +5,7 @@
 #include "discover/DiseasesDetailViewController.h"
 #include "discover/SelectDiseaseViewController.h"
 #include "doctor/SearchedDoctorListViewController.h"
-#include "inquiry/ConsultTabHeaderViews.h"
+#include "doctor/ConsultTabHeaderViews.h"
 #include "inquiry/DiseaseConsultViewController.h"
 #include "inquiry/TodayFreeInquiryViewController.h"
 #include "platform/foundation/ScreenRegistry.h"

@@ -2,7 +2,7 @@
 // and the age rules of the plans.
 #include "doctor_fixture.h"
 
-#include "doctor/DoctorTeamModel.h"
+#include "doctor/DoctorTeamViews.h"
 
 namespace {
 

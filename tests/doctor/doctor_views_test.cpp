@@ -10,7 +10,7 @@
 #include "doctor/DoctorHeaderView.h"
 #include "doctor/DoctorInquiryServiceView.h"
 #include "doctor/DoctorIntrudutionViewController.h"
-#include "doctor/DoctorTeamModel.h"
+#include "doctor/DoctorTeamViews.h"
 #include "doctor/ServiceDisplayCell.h"
 #include "platform/ui/screens/NavigationController.h"
 #include "platform/ui/views/Button.h"

@@ -10,7 +10,7 @@
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "home/NimbHomeCells.h"
-#include "plan/CheckInViewController.h"
+#include "plan/PlanService.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
@@ -60,7 +60,7 @@ TEST_F(HomeToolsTest, HomeRecordFollowsTheCheckInAndTheSettledAssessment) {
 
     bool checkedIn = false;
     // The home's automatic check-in: no failure shown.
-    CheckInViewController::checkInActionWithSuccessBlock([&](const QJsonObject&) { checkedIn = true; }, nullptr, false);
+    plan::service::checkIn(std::nullopt, false, [&](const CheckInReward&) { checkedIn = true; }, nullptr);
     ASSERT_TRUE(waitUntil([&] { return checkedIn; }));
     EXPECT_TRUE(homeRecord().value(QStringLiteral("currentDaySign")).toBool());
 
@@ -83,13 +83,13 @@ TEST_F(HomeToolsTest, DeclinedAssessmentEntrySendsMinusOne) {
 TEST_F(HomeToolsTest, RefusedAutomaticCheckInShowsNothing) {
     server().script(kCheckIn, sandbox::Reply::fail(QStringLiteral("-2"), QStringLiteral("今天已经签到过了")));
     bool failed = false;
-    CheckInViewController::checkInActionWithSuccessBlock(nullptr, [&](const QJsonValue&) { failed = true; }, false);
+    plan::service::checkIn(std::nullopt, false, nullptr, [&](const QJsonValue&) { failed = true; });
     ASSERT_TRUE(waitUntil([&] { return failed; }));
     runEventLoop(20);
     EXPECT_EQ(test::hudText(), QString());
 
     failed = false;
-    CheckInViewController::checkInActionWithSuccessBlock(nullptr, [&](const QJsonValue&) { failed = true; });
+    plan::service::checkIn(std::nullopt, true, nullptr, [&](const QJsonValue&) { failed = true; });
     ASSERT_TRUE(waitUntil([&] { return failed; }));
     EXPECT_EQ(test::hudText(), QStringLiteral("今天已经签到过了"));
 }
@@ -98,12 +98,12 @@ TEST_F(HomeToolsTest, RefusedAutomaticCheckInShowsNothing) {
 // it, and the user is told "已签到" as information, not an error.
 TEST_F(HomeToolsTest, ASecondCheckInOfTheDayIsToldAsInformation) {
     bool done = false;
-    CheckInViewController::checkInActionWithSuccessBlock([&](const QJsonValue&) { done = true; }, [&](const QJsonValue&) { done = true; });
+    plan::service::checkIn(std::nullopt, true, [&](const CheckInReward&) { done = true; }, [&](const QJsonValue&) { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     KQUtils::clearHudHistory();
     bool failed = false;
     QString result;
-    CheckInViewController::checkInActionWithSuccessBlock(nullptr, [&](const QJsonValue& reply) {
+    plan::service::checkIn(std::nullopt, true, nullptr, [&](const QJsonValue& reply) {
         result = reply.toObject().value(QStringLiteral("result")).toString();
         failed = true;
     });

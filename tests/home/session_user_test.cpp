@@ -14,6 +14,8 @@
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
 #include "core/model/AttentionDoctorModel.h"
+#include "core/route/HomeRoutes.h"
+#include "home/HomeFeature.h"
 #include "home/NimbHomeRecommendDoctorView.h"
 
 
@@ -162,6 +164,11 @@ TEST_F(SessionTest, HandOverRunsTheFeatureStepsBetweenTheQueriesAndTheAnnounceme
 TEST_F(SessionTest, WithoutTheFeaturesTheirStepsDoNothing) {
     SavedSessionHooks restore;
     KQSessionHooks::shared() = KQSessionHooks();
+    // Nor the home's card (its route), given back afterwards.
+    route::remove<RecommendDoctorCardRoute>();
+    struct RestoreHomeRoutes {
+        ~RestoreHomeRoutes() { registerHomeRoutes(); }
+    } restoreRoutes;
     installRootTabBar();
     const DemoUser u = demoUser();
     ASSERT_TRUE(user().userLoginWithParams(QJsonObject{{QStringLiteral("id"), u.userId}, {QStringLiteral("accessToken"), u.accessToken},

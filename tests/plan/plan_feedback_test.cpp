@@ -7,7 +7,7 @@
 
 #include "plan/DoctorFeedBackViewController.h"
 #include "plan/HealthPlanFeedBackTableViewCell.h"
-#include "plan/HealthPlanModel.h"
+#include "core/model/HealthPlanModel.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/screens/NavigationController.h"

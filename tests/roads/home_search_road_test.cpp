@@ -20,7 +20,9 @@ protected:
         if (!MainTabBarViewController::hasSharedInstance()) return nullptr;
         return qobject_cast<NimbHomeViewController*>(MainTabBarViewController::sharedInstance()->homeVC());
     }
-    static SearchContentViewController* panel() { return home() ? home()->searchContentVC() : nullptr; }
+    static SearchContentViewController* panel() {
+        return home() ? qobject_cast<SearchContentViewController*>(home()->searchContentVC()) : nullptr;
+    }
     static platform::TableView* resultTable() {
         SearchContentViewController* p = panel();
         return p && p->doctorListViewController() ? p->doctorListViewController()->tableView() : nullptr;

@@ -81,8 +81,9 @@ TEST_F(NightTaskCheckInRoad, MoreVideosOfASearchListTheKeywordsVideos) {
     settle();
     auto* home = qobject_cast<NimbHomeViewController*>(MainTabBarViewController::sharedInstance()->homeVC());
     ASSERT_NE(home, nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return home->searchContentVC() && home->searchContentVC()->resultsShown(); }));
-    platform::TableView* results = home->searchContentVC()->doctorListViewController()->tableView();
+    auto panel = [&] { return qobject_cast<SearchContentViewController*>(home->searchContentVC()); };
+    ASSERT_TRUE(test::waitUntil([&] { return panel() && panel()->resultsShown(); }));
+    platform::TableView* results = panel()->doctorListViewController()->tableView();
     for (int notch = 0; notch < 40 && !shown(QStringLiteral("查看更多视频")); ++notch) {
         const QPoint at = results->rect().center();
         QWheelEvent wheel(QPointF(at), QPointF(results->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,

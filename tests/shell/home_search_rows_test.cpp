@@ -91,7 +91,7 @@ TEST_F(HomeSearchRowsTest, SearchHidesTheTabBarSearchesTrimmedKeywordsAndSurvive
 
     NimbHomeNavigationBar* bar = home->navigationBar();
     bar->textFieldDidBeginEditing(*bar->searchTextField());
-    SearchContentViewController* search = home->searchContentVC();
+    auto* search = qobject_cast<SearchContentViewController*>(home->searchContentVC());
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(tabs->isTabBarHidden());
     EXPECT_TRUE(search->view()->isVisible());

@@ -3,7 +3,6 @@
 // fail silently. Each interface names its entries (kEntryNames), and the test names the ones left
 // empty; the names are held to the interface's own fields, so an entry added without its name fails
 // to build here.
-#include "chat/KQMessageCenterHooks.h"
 #include "core/session/KQSessionHooks.h"
 #include "ui/app/KQUiHooks.h"
 #include "ui/forms/KQRemarkHooks.h"
@@ -33,7 +32,6 @@ constexpr bool namesEveryField() {
     return fieldCount<Interface>() == Interface::kEntryNames.size();
 }
 static_assert(namesEveryField<KQSessionHooks>(), "KQSessionHooks::kEntryNames must name each entry");
-static_assert(namesEveryField<KQMessageCenterHooks>(), "KQMessageCenterHooks::kEntryNames must name each entry");
 static_assert(namesEveryField<KQUiHooks>(), "KQUiHooks::kEntryNames must name each entry");
 static_assert(namesEveryField<KQRemarkHooks>(), "KQRemarkHooks::kEntryNames must name each entry");
 
@@ -53,7 +51,6 @@ struct Interface {
 QList<Interface> installedInterfaces() {
     return {
         {"KQSessionHooks", KQSessionHooks::shared().unsetEntries()},
-        {"KQMessageCenterHooks", KQMessageCenterHooks::shared().unsetEntries()},
         {"KQUiHooks", KQUiHooks::shared().unsetEntries()},
         {"KQRemarkHooks", KQRemarkHooks::shared().unsetEntries()},
     };
@@ -68,7 +65,6 @@ TEST(HookInterfaces, EveryEntryIsInstalled) {
 // An interface nobody installed names each of its entries, by the names it declares.
 TEST(HookInterfaces, AnEmptyInterfaceNamesEveryEntry) {
     EXPECT_EQ(KQSessionHooks{}.unsetEntries(), names(KQSessionHooks::kEntryNames));
-    EXPECT_EQ(KQMessageCenterHooks{}.unsetEntries(), names(KQMessageCenterHooks::kEntryNames));
     EXPECT_EQ(KQUiHooks{}.unsetEntries(), names(KQUiHooks::kEntryNames));
     EXPECT_EQ(KQRemarkHooks{}.unsetEntries(), names(KQRemarkHooks::kEntryNames));
     EXPECT_FALSE(KQSessionHooks::kEntryNames.empty());

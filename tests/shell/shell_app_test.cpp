@@ -28,7 +28,7 @@
 #include "platform/ui/screens/ProgressHUD.h"
 #include "platform/ui/screens/Window.h"
 #include "core/storage/KQImageLoader.h"
-#include "inquiry/KQInquiryHelper.h"
+#include "account/KQSocialLogin.h"
 #include "core/route/InquiryRoutes.h"
 #include "shell/app/KQInstanceChannel.h"
 #include "sandbox/RecordKinds.h"
@@ -717,9 +717,9 @@ TEST_F(ShellApp, StartUpConnectsTheImageLoaderAndTheSocialLogin) {
     QList<KQSocialAccount> accounts;
     QList<int> types;
     auto block = [&](const KQSocialAccount& a, int type) { accounts << a; types << type; };
-    KQInquiryHelper::login(2, nullptr, block);
-    KQInquiryHelper::login(2, nullptr, block);
-    KQInquiryHelper::login(1, nullptr, block);
+    KQSocialLogin::login(2, nullptr, block);
+    KQSocialLogin::login(2, nullptr, block);
+    KQSocialLogin::login(1, nullptr, block);
     KS_TRY_COMPARE(accounts.size(), 3);
     EXPECT_EQ(types, (QList<int>{2, 2, 1}));
     EXPECT_FALSE(accounts.at(0).openId.isEmpty());
@@ -734,7 +734,7 @@ TEST_F(ShellApp, StartUpConnectsTheImageLoaderAndTheSocialLogin) {
     platform::ShareClient::Result refused;
     refused.code = 505;
     share->setNextResult(refused);
-    KQInquiryHelper::login(1, nullptr, block);
+    KQSocialLogin::login(1, nullptr, block);
     KS_TRY_COMPARE(test::hudText(), QString("用户被封禁"));
     EXPECT_EQ(accounts.size(), 3);
     share->setNextResult(platform::ShareClient::Result{});

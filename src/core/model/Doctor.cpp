@@ -1,8 +1,6 @@
 #include "core/model/Doctor.h"
 
-#include "core/model/Store.h"
-#include "core/session/KQUtilsUser.h"
-#include "core/util/KQQueueHelpers.h"
+#include "core/model/UserListCache.h"
 
 #include <cmath>
 
@@ -117,39 +115,23 @@ QString Doctor::firstKeyWord() const {
 }
 
 std::optional<Doctor> Doctor::cachedDoctorWithId(const QString& doctorId, qint64 doctorType) {
-    if (doctorId.isNull()) return std::nullopt;
-    const auto row = model::Store::first<Doctor>(QStringLiteral("currentUserId = ? AND doctorId = ? AND doctorStoreType = ?"),
-                                                 {KQUtils::currentUserId(), doctorId, doctorType}, QStringLiteral("rowid"));
-    if (!row) return std::nullopt;
-    return row->value;
+    return model::userlist::find<Doctor>("doctorId", doctorId, doctorType);
 }
 
 QList<Doctor> Doctor::cachedDoctorListWithDoctorType(qint64 doctorType) {
-    return model::Store::search<Doctor>(QStringLiteral("currentUserId = ? AND doctorStoreType = ?"),
-                                        {KQUtils::currentUserId(), doctorType}, QStringLiteral("rowid"));
+    return model::userlist::list<Doctor>(doctorType);
 }
 
 void Doctor::saveDoctorList(const QList<Doctor>& doctors, qint64 doctorType) {
-    if (doctors.isEmpty()) return;
-    const QString userId = KQUtils::currentUserId();
-    KQUtils::executeGlobalQueue([doctors, doctorType, userId] {
-        QList<Doctor> stamped = doctors;
-        for (Doctor& d : stamped) {
-            d.currentUserId = userId;
-            d.doctorStoreType = doctorType;
-        }
-        model::Store::saveAll(stamped);
-    });
+    model::userlist::save(doctors, doctorType);
 }
 
 void Doctor::deleteCachedDataWithDoctorType(qint64 doctorType) {
-    model::Store::removeWhere<Doctor>(QStringLiteral("currentUserId = ? AND doctorStoreType = ?"),
-                                      {KQUtils::currentUserId(), doctorType});
+    model::userlist::removeList<Doctor>(doctorType);
 }
 
 void Doctor::deleteCachedDataWithDoctorId(const QString& doctorId, qint64 doctorType) {
-    model::Store::removeWhere<Doctor>(QStringLiteral("currentUserId = ? AND doctorId = ? AND doctorStoreType = ?"),
-                                      {KQUtils::currentUserId(), doctorId, doctorType});
+    model::userlist::remove<Doctor>("doctorId", doctorId, doctorType);
 }
 
 namespace doctorservice {

@@ -1,8 +1,6 @@
 #include "core/model/DoctorTeamModel.h"
 
-#include "core/model/Store.h"
-#include "core/session/KQUtilsUser.h"
-#include "core/util/KQQueueHelpers.h"
+#include "core/model/UserListCache.h"
 
 const model::ModelTable<DoctorTeamModel>& DoctorTeamModel::table() {
     static const model::ModelTable<DoctorTeamModel> t{"DoctorTeamModel", "", {
@@ -35,37 +33,21 @@ DoctorTeamModel DoctorTeamModel::ParseWithDict(const QJsonObject& dict) {
 }
 
 std::optional<DoctorTeamModel> DoctorTeamModel::cachedDoctorTeamWithId(const QString& teamId, qint64 doctorType) {
-    if (teamId.isNull()) return std::nullopt;
-    const auto row = model::Store::first<DoctorTeamModel>(QStringLiteral("currentUserId = ? AND teamId = ? AND doctorStoreType = ?"),
-                                                          {KQUtils::currentUserId(), teamId, doctorType}, QStringLiteral("rowid"));
-    if (!row) return std::nullopt;
-    return row->value;
+    return model::userlist::find<DoctorTeamModel>("teamId", teamId, doctorType);
 }
 
 QList<DoctorTeamModel> DoctorTeamModel::cachedDoctorTeamListWithDoctorType(qint64 doctorType) {
-    return model::Store::search<DoctorTeamModel>(QStringLiteral("currentUserId = ? AND doctorStoreType = ?"),
-                                                 {KQUtils::currentUserId(), doctorType}, QStringLiteral("rowid"));
+    return model::userlist::list<DoctorTeamModel>(doctorType);
 }
 
 void DoctorTeamModel::saveDoctorTeamList(const QList<DoctorTeamModel>& teams, qint64 doctorType) {
-    if (teams.isEmpty()) return;
-    const QString userId = KQUtils::currentUserId();
-    KQUtils::executeGlobalQueue([teams, doctorType, userId] {
-        QList<DoctorTeamModel> stamped = teams;
-        for (DoctorTeamModel& t : stamped) {
-            t.currentUserId = userId;
-            t.doctorStoreType = doctorType;
-        }
-        model::Store::saveAll(stamped);
-    });
+    model::userlist::save(teams, doctorType);
 }
 
 void DoctorTeamModel::deleteCachedDataWithDoctorTeamType(qint64 doctorType) {
-    model::Store::removeWhere<DoctorTeamModel>(QStringLiteral("currentUserId = ? AND doctorStoreType = ?"),
-                                               {KQUtils::currentUserId(), doctorType});
+    model::userlist::removeList<DoctorTeamModel>(doctorType);
 }
 
 void DoctorTeamModel::deleteCachedDataWithDoctorTeamId(const QString& teamId, qint64 doctorType) {
-    model::Store::removeWhere<DoctorTeamModel>(QStringLiteral("currentUserId = ? AND teamId = ? AND doctorStoreType = ?"),
-                                               {KQUtils::currentUserId(), teamId, doctorType});
+    model::userlist::remove<DoctorTeamModel>("teamId", teamId, doctorType);
 }

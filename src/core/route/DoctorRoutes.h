@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QObject;
 
@@ -63,4 +64,23 @@ struct SearchedDoctorListRoute {
     QString title{};
     bool canSearch = false;
     DoctorSearchParams searchParams{};
+};
+
+// The search panel a screen lays over itself while its search field is active (built with
+// route::make and shown in place): the keywords searched before, and with a text the results of
+// every kind, each opening its own page. searchType as the panel reads it (0: all kinds);
+// willSelect runs before any choice (the host takes the keyboard away), selectHistory hands back
+// the earlier keyword chosen. The panel built is a SearchContentPanel.
+struct SearchContentRoute {
+    qint64 searchType = 0;
+    std::function<void()> willSelect{};
+    std::function<void(const QString& keyword)> selectHistory{};
+};
+
+// What the host of a search panel tells it: the search field's text, a non-empty text searched,
+// an empty one uncovering the history.
+class SearchContentPanel {
+public:
+    virtual ~SearchContentPanel() = default;
+    virtual void setSearchContent(const QString& content) = 0;
 };

@@ -13,3 +13,14 @@ struct HomeScanRoute {};
 // once a user is logged in; the login screen otherwise. An opener (the home-screen shortcut
 // "shortcuts.plandata").
 struct HomeHealthDataRoute {};
+
+// The card that recommends finding a doctor, over the home tab (after a first login, for a user
+// who follows no doctor yet).
+struct RecommendDoctorCardRoute {};
+
+// The evening's tasks are out (a "nightTask" notification): a home on show reloads under the
+// indicator; otherwise it reloads and the home tab is selected at once (navigate) or offered by
+// a message bar.
+struct TaskUpdateRoute {
+    bool navigate = false;
+};

@@ -5,6 +5,7 @@
 #include "core/route/Routes.h"
 
 #include <QString>
+#include <functional>
 
 // The answers of one asthma control test.
 struct ACTEvaluationRoute {
@@ -20,8 +21,11 @@ struct HealthPlanDetailRoute {
     PrepaidCardRecord prepaidCard{};
 };
 
-// The day's tasks of the running plan.
-struct HealthTaskRoute {};
+// The day's tasks of the running plan; progressChanged hears the share of them done (0 to 1)
+// whenever it changes.
+struct HealthTaskRoute {
+    std::function<void(double progress)> progressChanged{};
+};
 
 // Today's tasks, from the user's page.
 struct TodayTaskRoute {};
@@ -34,4 +38,12 @@ struct DoctorFeedBackRoute {
     qint64 eventStatus = 0;
     qint64 lastModifyTime = 0;
     bool fromRecordList = true;
+};
+
+// The alert that a new assessment of the user's asthma came (the system's, or doctorName's):
+// offered once per user and assessment, its "查看" opens the assessment.
+struct WeekEvaluationRoute {
+    QString recordId{};
+    QString doctorName{};
+    bool systemEva = false;
 };

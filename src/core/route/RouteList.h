@@ -30,12 +30,12 @@
     X(SelectDiseaseRoute) \
     X(DoctorDetailRoute) X(DoctorProfileRoute) X(DoctorTeamDetailRoute) X(EvaluateRoute) \
     X(FollowedDoctorsRoute) X(MyDoctorListRoute) X(ConsultDoctorRoute) X(SearchedDoctorAndTeamRoute) \
-    X(SearchedDoctorListRoute) \
+    X(SearchedDoctorListRoute) X(SearchContentRoute) \
     X(OfflineConsultConfirmRoute) X(OfflineConsultDetailRoute) X(ServiceDetailRoute) X(AppointPlusRoute) \
     X(ApplyConsultationRoute) X(SelectSubsequentVisitRoute) \
     X(HealthPlanDatasRoute) X(MainSignRoute) X(ImageHistoryRoute) X(BloodPressureRoute) X(HeartRateRoute) \
     X(BreathingRoute) X(HealthDayRoute) X(UserHealthImageRoute) \
-    X(HomeRoute) X(HomeScanRoute) X(HomeHealthDataRoute) \
+    X(HomeRoute) X(HomeScanRoute) X(HomeHealthDataRoute) X(RecommendDoctorCardRoute) X(TaskUpdateRoute) \
     X(InquiryAdviceRoute) X(InquiryFormRoute) X(SelectVisitTypeRoute) X(FirstVisitRoute) X(HealthAskForHelpRoute) \
     X(AsthmaInquiryRoute) X(StartAsthmaInquiryRoute) X(CreateFreeClinicRoute) X(ConsultRecordListRoute) \
     X(TodayFreeInquiryRoute) \
@@ -45,7 +45,7 @@
     X(RehabilitationOrderRoute) \
     X(AddPEFRoute) X(PEFRoute) X(InitializePEFRoute) \
     X(ACTEvaluationRoute) X(HealthPlanDetailRoute) X(HealthTaskRoute) X(TodayTaskRoute) \
-    X(DoctorFeedBackRoute) \
+    X(DoctorFeedBackRoute) X(WeekEvaluationRoute) \
     X(DiseaseSelfTestRoute) X(BasicHealthDataRoute) X(ChildrenAsthmaTypeRoute) X(InitialBasicInfoRoute) \
     X(HealthFileRoute) X(HealthProfileRoute) \
     X(CodeScannerRoute) \

@@ -1,6 +1,6 @@
 #include "core/session/KQPresenters.h"
 
-#include "core/session/KQSessionHooks.h"
+#include "core/route/HomeRoutes.h"
 #include "core/route/DoctorRoutes.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/screens/AlertController.h"
@@ -63,7 +63,7 @@ void showRecommendDoctorCard() {
     tabs->setSelectedIndex(0);
     if (auto* nav = qobject_cast<platform::NavigationController*>(tabs->selectedViewController()))
         nav->popToRootViewControllerAnimated(true);
-    KQSessionHooks::runShowRecommendDoctorCard();
+    route::open(tabs, RecommendDoctorCardRoute{});
 }
 
 void showUpdateAlert() {

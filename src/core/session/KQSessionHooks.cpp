@@ -11,7 +11,7 @@ KQSessionHooks& KQSessionHooks::shared() {
 }
 
 QStringList KQSessionHooks::unsetEntries() const {
-    return unsetHookEntries(kEntryNames, {bool(pullUnreceivedEvents), bool(queryFollowedDoctors), bool(showRecommendDoctorCard)});
+    return unsetHookEntries(kEntryNames, {bool(pullUnreceivedEvents), bool(queryFollowedDoctors)});
 }
 
 namespace {
@@ -46,8 +46,4 @@ void KQSessionHooks::runPullUnreceivedEvents() {
 
 void KQSessionHooks::runQueryFollowedDoctors(FollowedDoctorsBlock block) {
     if (const auto f = shared().queryFollowedDoctors) f(std::move(block));
-}
-
-void KQSessionHooks::runShowRecommendDoctorCard() {
-    if (const auto f = shared().showRecommendDoctorCard) f();
 }

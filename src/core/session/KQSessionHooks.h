@@ -19,10 +19,8 @@ struct KQSessionHooks {
     std::function<void()> pullUnreceivedEvents;
     // Asks the server for the followed doctors; calls the block on success only (doctor).
     std::function<void(FollowedDoctorsBlock)> queryFollowedDoctors;
-    // Shows the card that recommends finding a doctor, the home tab already selected (home).
-    std::function<void()> showRecommendDoctorCard;
 
-    static constexpr std::array kEntryNames{"pullUnreceivedEvents", "queryFollowedDoctors", "showRecommendDoctorCard"};
+    static constexpr std::array kEntryNames{"pullUnreceivedEvents", "queryFollowedDoctors"};
     QStringList unsetEntries() const;
 
     static KQSessionHooks& shared();
@@ -38,5 +36,4 @@ struct KQSessionHooks {
     // Callers: each does nothing while its entry is empty.
     static void runPullUnreceivedEvents();
     static void runQueryFollowedDoctors(FollowedDoctorsBlock block);
-    static void runShowRecommendDoctorCard();
 };

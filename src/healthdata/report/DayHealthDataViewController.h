@@ -4,7 +4,7 @@
 // plan period at once, then the server's.
 #include "healthdata/report/DayReportModels.h"
 #include "healthdata/report/DayReportReply.h"
-#include "plan/RecoveryModel.h"
+#include "core/model/RecoveryModel.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

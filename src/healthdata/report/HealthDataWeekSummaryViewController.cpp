@@ -9,7 +9,7 @@
 #include "healthdata/report/HealthDataSummaries.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "core/route/PlanRoutes.h"
-#include "plan/RecoveryModel.h"
+#include "core/model/RecoveryModel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/outside/OutsideClients.h"

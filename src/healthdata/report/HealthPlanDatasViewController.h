@@ -1,8 +1,11 @@
 #pragma once
-// "健康管理数据": a plan period's day page ("日") and week page ("周") side by side. Other
-// features open it by its route (HealthPlanDatasRoute, healthdata/HealthdataRoutes.h).
+// "健康管理数据": a plan form's day page ("日") and week page ("周") side by side under one segment;
+// a tap on a day of the week shows that day on the day page. Opened from the patient's own pages
+// (fromType 1) it starts on the week and offers the basic history ("基本病史"). Other features
+// open it by its route (HealthPlanDatasRoute, core/route/HealthdataRoutes.h); the plan's id and
+// name go on to both pages, the doctor's name is kept and not shown.
 #include "healthdata/report/DayHealthDataViewController.h"
-#include "plan/RecoveryModel.h"
+#include "core/model/RecoveryModel.h"
 #include "platform/ui/screens/ViewController.h"
 
 #include <QDateTime>

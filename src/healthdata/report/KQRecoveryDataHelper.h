@@ -3,7 +3,7 @@
 // three sections (charts and day rows, symptom counts, the doctors' feedback), each built when shown, keeps the
 // week's dates and the plan period, and builds the date bar and the control-level header.
 #include "healthdata/report/WeekReportCells.h"
-#include "plan/RecoveryModel.h"
+#include "core/model/RecoveryModel.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -9,7 +9,7 @@
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/storage/KQImageLoader.h"
-#include "inquiry/KQInquiryHelper.h"
+#include "account/KQSocialLogin.h"
 #include "core/tracking/KQNetWorkTracking.h"
 #include "core/tracking/KQTracking.h"
 #include "platform/foundation/Bundle.h"
@@ -31,7 +31,7 @@
 #include "shell/patch/KQPatchHelper.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
-#include "weather/KQLocationManager.h"
+#include "weather/WeatherService.h"
 
 #include <kestova/BuildConfig.h>
 
@@ -39,7 +39,7 @@ namespace {
 KQApplicationConfiguration* g_shared = nullptr;
 
 // The share client's login for a platform named as the login helper names it.
-void socialLogin(const QString& platformName, bool, platform::ViewController*, KQInquiryHelper::Answer answer) {
+void socialLogin(const QString& platformName, bool, platform::ViewController*, KQSocialLogin::Answer answer) {
     platform::ShareClient::Platform p = platform::ShareClient::Sina;
     if (platformName == QLatin1String("qq"))
         p = platform::ShareClient::QQ;
@@ -185,7 +185,7 @@ void KQApplicationConfiguration::setupAppearance() {
         if (g_shared)
             g_shared->step(QStringLiteral("contactCard"));
     });
-    KQLocationManager::sharedInstance().loadAllCityFromFile();
+    weather::service::loadAllCityFromFile();
     step(QStringLiteral("cities"));
 }
 
@@ -200,7 +200,7 @@ void KQApplicationConfiguration::setupUmengShare() {
                       QString::fromUtf8(buildconfig::kStorePageUrl));
     share.setPlatform(platform::ShareClient::Sina, QString::fromUtf8(buildconfig::kWeiboKey), redirect);
     // The social-platform login of the login and registration screens goes through the share client.
-    KQInquiryHelper::setSocialLoginClient(socialLogin);
+    KQSocialLogin::setSocialLoginClient(socialLogin);
     step(QStringLiteral("share"));
 }
 

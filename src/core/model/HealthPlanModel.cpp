@@ -1,4 +1,4 @@
-#include "plan/HealthPlanModel.h"
+#include "core/model/HealthPlanModel.h"
 
 #include <algorithm>
 

@@ -1,19 +1,18 @@
-#include "inquiry/KQInquiryHelper.h"
+#include "account/KQSocialLogin.h"
 
 #include "platform/ui/screens/ProgressHUD.h"
 
-#include <QPointer>
 
 namespace {
-KQInquiryHelper::Client& client() {
-    static KQInquiryHelper::Client c;
+KQSocialLogin::Client& client() {
+    static KQSocialLogin::Client c;
     return c;
 }
 } // namespace
 
-void KQInquiryHelper::setSocialLoginClient(Client c) { client() = std::move(c); }
+void KQSocialLogin::setSocialLoginClient(Client c) { client() = std::move(c); }
 
-QString KQInquiryHelper::responseCodeMessage(int code) {
+QString KQSocialLogin::responseCodeMessage(int code) {
     switch (code) {
     case 200: return QStringLiteral("授权成功");
     case 505: return QStringLiteral("用户被封禁");
@@ -29,13 +28,13 @@ QString KQInquiryHelper::responseCodeMessage(int code) {
     }
 }
 
-void KQInquiryHelper::showResponseCode(int code) {
+void KQSocialLogin::showResponseCode(int code) {
     const QString message = responseCodeMessage(code);
     if (!message.isEmpty())
         platform::ProgressHUD::showInfo(message);
 }
 
-void KQInquiryHelper::login(int type, platform::ViewController* vc, ResBlock resBlock) {
+void KQSocialLogin::login(int type, platform::ViewController* vc, ResBlock resBlock) {
     QString name;
     bool inApp = true;
     switch (type) {

@@ -1,10 +1,10 @@
-#include "inquiry/ConsultTabHeaderViews.h"
+#include "doctor/ConsultTabHeaderViews.h"
 
 #include "core/util/KQValidation.h"
 #include "core/util/KQViewOwners.h"
 #include "core/route/DiscoverRoutes.h"
 #include "core/route/DoctorRoutes.h"
-#include "inquiry/TodayFreeInquiryViewController.h"
+#include "core/route/InquiryRoutes.h"
 #include "core/route/ProfileRoutes.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -240,7 +240,7 @@ void ConsultDoctorTopView::buttonAction(platform::Button* sender) {
     }
 }
 
-void ConsultDoctorTopView::freeInquiryButtonAction() { push(new TodayFreeInquiryViewController); }
+void ConsultDoctorTopView::freeInquiryButtonAction() { push(route::make(TodayFreeInquiryRoute{})); }
 
 void ConsultDoctorTopView::selfTestAction() { push(route::make(DiseaseSelfTestRoute{})); }
 
@@ -375,7 +375,7 @@ void ConsultDoctorServiceView::findDoctorAction() {
     push(route::make(SearchedDoctorAndTeamRoute{.title = QStringLiteral("找医生"), .canSearch = true}));
 }
 
-void ConsultDoctorServiceView::freeInquiryAction() { push(new TodayFreeInquiryViewController); }
+void ConsultDoctorServiceView::freeInquiryAction() { push(route::make(TodayFreeInquiryRoute{})); }
 
 void ConsultDoctorServiceView::push(platform::ViewController* next) { pushFromView(this, next); }
 

@@ -1,4 +1,4 @@
-#include "inquiry/ConsultDoctorModel.h"
+#include "doctor/ConsultDoctorModel.h"
 
 #include <QJsonArray>
 

@@ -1,4 +1,4 @@
-#include "plan/RecoveryModel.h"
+#include "core/model/RecoveryModel.h"
 
 const model::ModelTable<RecoveryModel>& RecoveryModel::table() {
     using M = RecoveryModel;

@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include "inquiry/ConsultDoctorModel.h"
+#include "doctor/ConsultDoctorModel.h"
 
 class BlockButton;
 namespace platform { class Button; class ImageView; class Label; class ScreenRegistry; class ViewController; }

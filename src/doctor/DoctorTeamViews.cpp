@@ -1,9 +1,6 @@
-#include "doctor/DoctorTeamModel.h"
+#include "doctor/DoctorTeamViews.h"
 
-#include "core/model/Store.h"
-#include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
-#include "core/util/KQQueueHelpers.h"
 #include "platform/ui/screens/ImageNamed.h"
 #include "platform/ui/views/Label.h"
 #include "ui/buttons/BlockButton.h"
