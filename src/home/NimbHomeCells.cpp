@@ -20,7 +20,7 @@
 #include "profile/ProfileService.h"
 #include "core/model/ProfileModels.h"
 #include "core/route/SymptomsRoutes.h"
-#include "weather/WeatherViewController.h"
+#include "core/route/WeatherRoutes.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "ui/route/KQSchemeRoute.h"
@@ -706,10 +706,9 @@ void NimbHomeWeatherCell::setWeatherModel(const WeatherModel& m) {
 
 void NimbHomeWeatherCell::buttonAction() {
     QPointer<NimbHomeWeatherCell> self(this);
-    auto* w = new WeatherViewController;
-    w->setWeather(m_weather);
-    w->setQueryCompleteBlock([self](const WeatherModel& record) { if (self) self->setWeatherModel(record); });
-    route::push(this, w);
+    route::open(this, WeatherRoute{m_weather, [self](const WeatherModel& record) {
+                                       if (self) self->setWeatherModel(record);
+                                   }});
 }
 
 // ---- task progress row -----------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include "core/model/Model.h"
 #include "core/model/BannerModel.h"
 #include "core/model/PlanRecords.h"
-#include "weather/WeatherModels.h"
+#include "core/model/WeatherModels.h"
 
 #include <QColor>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 // "WeatherCityList.json" once per installation, locates the device (one fix per run), turns the
 // position into a list city, keeps the selected city, and offers once to switch the selection to
 // the located city. One instance per process, created on the main thread.
-#include "weather/WeatherModels.h"
+#include "core/model/WeatherModels.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // with an index column at the side and a search field that finds cities by the beginning of
 // their Chinese name, short pinyin or full pinyin. A choice becomes the selected city, is
 // announced with WeatherCityChanged, and the screen returns.
-#include "weather/WeatherModels.h"
+#include "core/model/WeatherModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

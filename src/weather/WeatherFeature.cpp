@@ -8,4 +8,5 @@ void registerWeatherFeature() {
     platform::ScreenRegistry& screens = platform::ScreenRegistry::shared();
     screens.add<KQWeatherCityListViewController>();
     screens.add<WeatherViewController>();
+    registerWeatherRoutes();
 }

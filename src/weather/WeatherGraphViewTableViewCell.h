@@ -3,7 +3,7 @@
 // one column per day of the record's trend list. Column 1 is the highlighted one ("今天" in the
 // placeholder strip). The chart is a view of the platform's chart facility; its drawing library
 // is mapped when the row first draws (the weather screen builds the row when it opens).
-#include "weather/WeatherModels.h"
+#include "core/model/WeatherModels.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QList>

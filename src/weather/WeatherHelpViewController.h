@@ -2,7 +2,7 @@
 // What the breathing index means: the help overlay the weather screen opens from its help button
 // (dims the window, explains the index and its six bands; any tap closes it), and a ready-made
 // header showing a record's score, city, weather, band badge and advice.
-#include "weather/WeatherModels.h"
+#include "core/model/WeatherModels.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QPointer>

@@ -1,5 +1,5 @@
 #pragma once
-#include "weather/WeatherModels.h"
+#include "core/model/WeatherModels.h"
 
 // The city of the weather index changed (chosen, located, or its index moved). A change seen by
 // the weather screen carries the record as it was before.

@@ -1,7 +1,7 @@
 #pragma once
 // The server operation of the weather page (the detail of a city's weather), and the weather
 // cities other features reach: the city list loaded at start-up and the selected city.
-#include "weather/WeatherModels.h"
+#include "core/model/WeatherModels.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

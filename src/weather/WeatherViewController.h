@@ -5,7 +5,7 @@
 // its record and a completion that gets each refreshed record.
 #include "weather/WeatherCells.h"
 #include "weather/WeatherGraphViewTableViewCell.h"
-#include "weather/WeatherModels.h"
+#include "core/model/WeatherModels.h"
 #include "platform/ui/screens/ViewController.h"
 #include "platform/ui/views/TableView.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/model/Store.h"
 #include "home/NimbHomeCells.h"
-#include "weather/WeatherModels.h"
+#include "core/model/WeatherModels.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "core/model/Store.h"
 #include "platform/foundation/UserDefaults.h"
-#include "weather/WeatherModels.h"
+#include "core/model/WeatherModels.h"
 
 #include <QTemporaryDir>
 

@@ -18,6 +18,7 @@
 #include "core/route/ProfileRoutes.h"
 #include "core/route/QrcodeRoutes.h"
 #include "core/route/SymptomsRoutes.h"
+#include "core/route/WeatherRoutes.h"
 
 #include <QStringList>
 
@@ -49,7 +50,8 @@
     X(DiseaseSelfTestRoute) X(BasicHealthDataRoute) X(ChildrenAsthmaTypeRoute) X(InitialBasicInfoRoute) \
     X(HealthFileRoute) X(HealthProfileRoute) \
     X(CodeScannerRoute) \
-    X(AddSymptomRoute) X(AsthmaTriggersRoute) X(SymptomRecordRoute) X(AcuteAttackRecordRoute)
+    X(AddSymptomRoute) X(AsthmaTriggersRoute) X(SymptomRecordRoute) X(AcuteAttackRecordRoute) \
+    X(WeatherRoute)
 
 namespace route {
 

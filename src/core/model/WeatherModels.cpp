@@ -1,4 +1,4 @@
-#include "weather/WeatherModels.h"
+#include "core/model/WeatherModels.h"
 
 #include "core/model/Store.h"
 
