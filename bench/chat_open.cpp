@@ -2,8 +2,9 @@
 // frame with 10,000 stored messages should cost about what it costs with 10 (goal: at most 1.2
 // times), against a bare widget paint of the same size in the same run.
 #include "bench_home.h"
+#include "chat/ChatStore.h"
 #include "chat/ChatTableView.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Dispatch.h"
@@ -34,11 +35,11 @@ void fillSession(const QString& session, int count) {
         m.sendDate = 1765000000000 + qint64(i) * 61000;
         batch << m;
         if (batch.size() == 500) {
-            KQMessage::saveMessages(batch);
+            chatstore::saveMessages(batch);
             batch.clear();
         }
     }
-    if (!batch.isEmpty()) KQMessage::saveMessages(batch);
+    if (!batch.isEmpty()) chatstore::saveMessages(batch);
 }
 
 void openList(benchmark::State& state, const QString& session) {
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
     NimbUser::sharedInstance().setUserId(kUser);
     fillSession(QStringLiteral("small"), 10);
     fillSession(QStringLiteral("large"), 10000);
-    KQMessage::createMessageIndex();   // as the app does at start
+    chatstore::createMessageIndex();   // as the app does at start
     platform::dispatch::waitForBackground();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

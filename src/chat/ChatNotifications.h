@@ -1,6 +1,6 @@
 #pragma once
-#include "chat/KQEventModel.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQEventModel.h"
+#include "core/model/KQMessage.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +30,11 @@ struct MessagesReadConfirmed {
 struct EventsReceived {
     static constexpr const char* kName = "kNotificationTypeRecieveEvent";
     QList<KQEventModel> events;
+};
+// The message centre's unread count changed (KQMessageCenterManager owns it).
+struct UnreadCountChanged {
+    static constexpr const char* kName = "kNotificationUnreadCountChanged";
+    qint64 count = 0;
 };
 // The system messages changed (one was read or removed).
 struct SystemMessagesChanged {

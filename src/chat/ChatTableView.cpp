@@ -1,4 +1,5 @@
 #include "chat/ChatTableView.h"
+#include "chat/ChatStore.h"
 
 #include "chat/KQMessageBubbleCell.h"
 #include "chat/KQMessageBubbleView.h"
@@ -269,7 +270,7 @@ KQMessageBubbleCell* ChatTableView::createBubbleCell(KQMessage message) {
     };
     if (!stored.messageId.isEmpty() && !stored.canSend && stored.isRead != 1) {
         stored.isRead = 1;
-        KQMessage::saveMessage(stored);
+        chatstore::saveMessage(stored);
     }
     return cell;
 }

@@ -3,7 +3,7 @@
 // first and older pages when scrolled to the top, messages sent or received while it is open, in
 // ascending send-time order with time labels; one voice plays at a time; pictures open in the
 // photo browser. Cells are built once per message and held for the list's life.
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QPointer>

@@ -1,4 +1,6 @@
 #include "chat/KQMessageBubbleCell.h"
+#include "chat/ChatService.h"
+#include "chat/ChatStore.h"
 
 #include "chat/KQMessageBubbleView.h"
 #include "core/session/KQUtilsUser.h"
@@ -65,7 +67,7 @@ QString KQMessageBubbleCell::voiceLengthText(double length) {
 }
 
 QRectF KQMessageBubbleCell::bubbleFrameForMessage(const KQMessage& m) {
-    const bool mine = KQMessage::isMyMessage(m);
+    const bool mine = chatstore::isMyMessage(m);
     const double W = bubbleScreenWidth();
     double width = 0, height = 0;
     switch (m.contentType) {
@@ -93,8 +95,8 @@ QRectF KQMessageBubbleCell::bubbleFrameForMessage(const KQMessage& m) {
 }
 
 bool KQMessageBubbleCell::isLastConclusion(const KQMessage& m) {
-    if (m.messageType != 3 || m.messageId.isEmpty() || KQMessage::isMyMessage(m)) return false;
-    const auto last = KQMessage::queryLastConclusionMessageWithRecordId(m.recordId);
+    if (m.messageType != 3 || m.messageId.isEmpty() || chatstore::isMyMessage(m)) return false;
+    const auto last = chatstore::queryLastConclusionMessageWithRecordId(m.recordId);
     return last && last->messageId == m.messageId;
 }
 
@@ -105,7 +107,7 @@ double KQMessageBubbleCell::cellHeightForMessage(const KQMessage& m) {
     case KQMessage::Picture: h = 242; break;
     case KQMessage::Voice: h = 95; break;
     case KQMessage::Tip:
-        if (KQMessage::isMyMessage(m)) {
+        if (chatstore::isMyMessage(m)) {
             h = bubbleTipTextSize(m.content).height() + 30;
             break;
         }
@@ -120,7 +122,7 @@ double KQMessageBubbleCell::cellHeightForMessage(const KQMessage& m) {
 
 KQMessageBubbleCell::KQMessageBubbleCell(const KQMessage& message, QWidget* parent)
     : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("KQMessageBubbleCell"), parent),
-      m_message(message), m_mine(KQMessage::isMyMessage(message)) {
+      m_message(message), m_mine(chatstore::isMyMessage(message)) {
     // An own message that a closed app left new or sending never went out: it shows as failed,
     // with the resend button, and only the user sends it again.
     if (m_mine && !m_message.canSend && m_message.contentType != KQMessage::Tip
@@ -326,7 +328,7 @@ void KQMessageBubbleCell::viewWillVanish() {
 }
 
 void KQMessageBubbleCell::storeMessage() {
-    if (!m_message.messageId.isEmpty()) KQMessage::saveMessage(m_message);
+    if (!m_message.messageId.isEmpty()) chatstore::saveMessage(m_message);
 }
 
 void KQMessageBubbleCell::sendMessageActon() {
@@ -339,7 +341,7 @@ void KQMessageBubbleCell::sendMessageActon() {
     storeMessage();
     m_message.sendStatus = KQMessage::StatusSending;
     QPointer<KQMessageBubbleCell> self(this);
-    KQMessage::uploadMessageWithMessage(m_message, [self](bool success, std::optional<KQMessage> sent) {
+    chat::service::uploadMessageWithMessage(m_message, [self](bool success, std::optional<KQMessage> sent) {
         QMetaObject::invokeMethod(qApp, [self, success, sent] {
             if (!self) return;
             self->m_indicatorView->stopAnimating();

@@ -3,7 +3,7 @@
 // messages the sending indicator and the resend button, for the other side's voice messages the
 // unplayed dot, local tips and the final-opinion notice. Laid out once, at creation, from the
 // screen width; an own message marked sendable sends itself from its cell.
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QPointer>

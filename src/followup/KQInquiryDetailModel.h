@@ -6,7 +6,7 @@
 // The record is kept in "KQInquiryDetailModelTable", one row per user and inquiry (a shared device
 // keeps each user's copy apart; a user's rows go at their logout); the messages never go into the
 // row: they belong to the message store.
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/model/Model.h"
 #include "followup/AssayImageView.h"
 #include "followup/SubsequentVisitMedicineModel.h"

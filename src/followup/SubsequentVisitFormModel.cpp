@@ -1,6 +1,7 @@
 #include "followup/SubsequentVisitFormModel.h"
+#include "chat/ChatService.h"
 
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/util/KQUtils.h"
 #include "followup/SetSubsequentVisitFormAgent.h"
 #include "followup/SetSubsequentVisitRemarkCell.h"
@@ -285,6 +286,6 @@ std::unique_ptr<SubsequentVisitFormModel> SubsequentVisitFormModel::getFormModel
 
     appendRemark(*form, detail.conclusion, QStringLiteral("问诊最终意见"));
 
-    KQMessage::receiveMessages(detail.recordDetailDTOList, true);
+    chat::service::receiveMessages(detail.recordDetailDTOList, true);
     return form;
 }

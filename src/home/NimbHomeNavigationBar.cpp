@@ -1,6 +1,6 @@
 #include "home/NimbHomeNavigationBar.h"
 
-#include "chat/KQEventModel.h"
+#include "chat/KQMessageCenterManager.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/route/ChatRoutes.h"
 #include "core/util/KQViewOwners.h"
@@ -123,7 +123,7 @@ void NimbHomeNavigationBar::applyMode() {
 
 void NimbHomeNavigationBar::refreshMessageBadge() {
     QPointer<NimbHomeNavigationBar> self(this);
-    KQEventModel::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock([self](qint64 count) {
+    KQMessageCenterManager::refreshUnreadCount([self](qint64 count) {
         if (!self) return;
         self->m_badgeCount = count;
         auto badge = KQBadgeModel::badgeModelWithType(0);

@@ -1,7 +1,8 @@
 #include "inquiry/AsthmaInquiryViewController.h"
+#include "chat/ChatService.h"
 #include "inquiry/InquiryService.h"
 
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "chat/KQMessageBubbleCell.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
@@ -111,7 +112,7 @@ void AsthmaInquiryViewController::viewDidLayoutSubviews() {
 
 void AsthmaInquiryViewController::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
-    KQMessage::markReadWithRecordId(m_recordId);
+    chat::service::markReadWithRecordId(m_recordId);
     // Back from a covering screen: the count goes on with the time that passed meanwhile.
     if (m_counting && !m_timer) {
         schedulTimer();
@@ -132,7 +133,7 @@ void AsthmaInquiryViewController::viewDidDisappear(bool animated) {
 void AsthmaInquiryViewController::queryData() {
     if (m_chat) m_chat->setRecordType(kAsthmaChatType);
     QPointer<AsthmaInquiryViewController> self(this);
-    KQMessage::querySyncParameters(m_recordId, QStringLiteral("sessionId"), [self](const QJsonObject& params) {
+    chat::service::querySyncParameters(m_recordId, QStringLiteral("sessionId"), [self](const QJsonObject& params) {
         if (self) self->sendQuery(params);
     });
 }
@@ -151,7 +152,7 @@ void AsthmaInquiryViewController::sendQuery(const QJsonObject& params) {
 
 void AsthmaInquiryViewController::replyArrived(const HelpRequestState& reply) {
     navigationItem::hideIndicatorView(navigationItem());
-    KQMessage::receiveMessages(KQMessage::fromServerJsonArray(reply.messages), true);
+    chat::service::receiveMessages(KQMessage::fromServerJsonArray(reply.messages), true);
     if (!reply.state) return;
     const qint64 state = *reply.state;
     if (state == -1) {

@@ -1,8 +1,9 @@
 #include "inquiry/HealthAskForHelpViewController.h"
+#include "chat/ChatService.h"
 #include "inquiry/InquiryService.h"
 
 #include "chat/ChatViewController.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
@@ -143,7 +144,7 @@ void HealthAskForHelpViewController::viewDidLayoutSubviews() {
 
 void HealthAskForHelpViewController::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
-    KQMessage::markReadWithRecordId(m_recordId);
+    chat::service::markReadWithRecordId(m_recordId);
 }
 
 void HealthAskForHelpViewController::viewWillDisappear(bool animated) {
@@ -160,7 +161,7 @@ void HealthAskForHelpViewController::loadCachedData() {
 
 void HealthAskForHelpViewController::queryData() {
     QPointer<HealthAskForHelpViewController> self(this);
-    KQMessage::querySyncParameters(m_recordId, QStringLiteral("sessionId"), [self](const QJsonObject& params) {
+    chat::service::querySyncParameters(m_recordId, QStringLiteral("sessionId"), [self](const QJsonObject& params) {
         if (self) self->sendQuery(params);
     });
 }
@@ -193,7 +194,7 @@ void HealthAskForHelpViewController::replyArrived(const HealthAskForHelpModel* r
         });
     }
     m_model = fresh;
-    KQMessage::receiveMessages(KQMessage::fromServerJsonArray(m_model.recordDetailDTOList), true);
+    chat::service::receiveMessages(KQMessage::fromServerJsonArray(m_model.recordDetailDTOList), true);
     if (!m_model.recoveryPlanStreamFormId.isEmpty()) {
         refreshView();
     } else {

@@ -4,7 +4,7 @@
 // than the newest one the device holds; the messages go to the message store, from which the
 // embedded chat shows them.
 #include "chat/ChatViewController.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "inquiry/InquiryAdviceInfoView.h"
 #include "inquiry/InquiryAdviceModel.h"
 #include "inquiry/KQInquiryDetailDoctor.h"

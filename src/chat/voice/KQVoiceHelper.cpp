@@ -1,6 +1,6 @@
 #include "chat/voice/KQVoiceHelper.h"
 
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "chat/voice/AmrConverter.h"
 #include "core/request/QRNNetworkPrivate.h"
 #include "core/request/QRNRequest.h"

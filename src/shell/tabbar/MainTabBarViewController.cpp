@@ -2,7 +2,7 @@
 #include "shell/tabbar/ShellPlaceholderViewController.h"
 
 #include "core/route/AccountRoutes.h"
-#include "chat/KQEventModel.h"
+#include "chat/KQMessageCenterManager.h"
 #include "core/session/KQUtilsUser.h"
 #include "discover/KnowledgeViewController.h"
 #include "core/route/DoctorRoutes.h"
@@ -140,7 +140,7 @@ void MainTabBarViewController::refreshBadgeView() {
         return;
     }
     QPointer<MainTabBarViewController> self(this);
-    KQEventModel::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock([self](qint64 n) {
+    KQMessageCenterManager::refreshUnreadCount([self](qint64 n) {
         platform::dispatch::async_main([self, n] {
             // A count that arrives after a logout leaves the cleared badge alone.
             if (self && !KQUtils::currentUserId().isEmpty())
