@@ -82,6 +82,10 @@ void systemMessageReceipt(const QJsonArray& msgIds);
 // ---- sending, receiving, receipts of chat messages ----
 using CompletionBlock = std::function<void(bool success, std::optional<KQMessage> message)>;
 void uploadMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock);
+// Sends an own message from the chat list (composed there, or sent again): gives it the device's
+// id when it has none and the time now, stores its row and starts the upload. Returns the message
+// as it goes out; `completionBlock` runs later on the main thread with the result.
+KQMessage sendComposedMessage(KQMessage message, CompletionBlock completionBlock);
 void sendMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock);
 // Stores what the server sent. By default the messages came in a reply of the conversation's
 // list (or of the message centre's, with `pulledBefore`, the latest time the server's reply may

@@ -1,4 +1,5 @@
 #include "chat/ChatTableView.h"
+#include "chat/ChatService.h"
 #include "chat/ChatStore.h"
 
 #include "chat/KQMessageBubbleCell.h"
@@ -244,14 +245,11 @@ KQMessageBubbleCell* ChatTableView::createBubbleCell(KQMessage message) {
     auto* cell = new KQMessageBubbleCell(message);
     m_heights.insert(cell, KQMessageBubbleCell::cellHeightForMessage(message));
     QPointer<ChatTableView> self(this);
-    if (message.canSend) {
-        cell->messageSendCompleteBlock = [self](bool success, const std::optional<KQMessage>& sent, KQMessageBubbleCell* c) {
-            if (!self || !success || !sent || !c) return;
-            for (KQMessage& m : self->m_messageArray)
-                if (m.messageId == c->kqMessage().messageId || m.messageId == sent->messageId) m.sendDate = sent->sendDate;
-            c->setShowTimestamp(self->showTimestampForMessage(*sent));
-        };
-    }
+    const bool composedHere = message.canSend;
+    cell->resendBlock = [self, composedHere](KQMessageBubbleCell* c) {
+        if (self && c) self->sendMessageOfCell(c, composedHere);
+    };
+    cell->messageChangedBlock = [](const KQMessage& changed) { chatstore::saveMessage(changed); };
     QPointer<KQMessageBubbleCell> weakCell(cell);
     cell->voicePlayBlock = [self, weakCell] {
         if (!self || !weakCell) return;
@@ -272,7 +270,26 @@ KQMessageBubbleCell* ChatTableView::createBubbleCell(KQMessage message) {
         stored.isRead = 1;
         chatstore::saveMessage(stored);
     }
+    // A message composed on this screen goes out as its row is made.
+    if (message.canSend && chatstore::isMyMessage(message)) sendMessageOfCell(cell, true);
     return cell;
+}
+
+void ChatTableView::sendMessageOfCell(KQMessageBubbleCell* cell, bool composedHere) {
+    QPointer<ChatTableView> self(this);
+    QPointer<KQMessageBubbleCell> weakCell(cell);
+    const KQMessage local = chat::service::sendComposedMessage(
+        cell->kqMessage(), [self, weakCell, composedHere](bool success, std::optional<KQMessage> sent) {
+            if (!weakCell) return;
+            weakCell->showSendResult(success, sent);
+            // A failed send shown here stays failed, to be sent again from its row.
+            if (!success) chatstore::saveMessage(weakCell->kqMessage());
+            if (!self || !composedHere || !success || !sent) return;
+            for (KQMessage& m : self->m_messageArray)
+                if (m.messageId == weakCell->kqMessage().messageId || m.messageId == sent->messageId) m.sendDate = sent->sendDate;
+            weakCell->setShowTimestamp(self->showTimestampForMessage(*sent));
+        });
+    cell->showSending(local);
 }
 
 bool ChatTableView::checkMessageCellListSequence() const {

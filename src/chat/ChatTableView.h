@@ -52,6 +52,9 @@ public:
     void viewWillVanish();
 
     KQMessageBubbleCell* createBubbleCell(KQMessage message);
+    // Sends (or sends again) the own message of a cell through the chat service; the cell shows how
+    // it goes. The list's times follow the server's for a message composed on this screen.
+    void sendMessageOfCell(KQMessageBubbleCell* cell, bool composedHere);
     void reorderMessageCell();
     bool checkMessageCellListSequence() const;
     void showTimestampForMessageCellList(const QList<KQMessageBubbleCell*>& cells);

@@ -1,5 +1,4 @@
 #include "chat/KQMessageBubbleCell.h"
-#include "chat/ChatService.h"
 #include "chat/ChatStore.h"
 
 #include "chat/KQMessageBubbleView.h"
@@ -23,7 +22,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLabel>
-#include <QUuid>
 #include <cmath>
 
 namespace {
@@ -230,7 +228,6 @@ void KQMessageBubbleCell::setupInterface() {
     m_sendFailureButton->raise();
     m_voiceUnreadView->raise();
 
-    if (m_mine && m.canSend) sendMessageActon();
 }
 
 void KQMessageBubbleCell::setupTip() {
@@ -328,49 +325,41 @@ void KQMessageBubbleCell::viewWillVanish() {
 }
 
 void KQMessageBubbleCell::storeMessage() {
-    if (!m_message.messageId.isEmpty()) chatstore::saveMessage(m_message);
+    if (!m_message.messageId.isEmpty() && messageChangedBlock) messageChangedBlock(m_message);
 }
 
-void KQMessageBubbleCell::sendMessageActon() {
+void KQMessageBubbleCell::showSending(const KQMessage& local) {
+    m_message = local;
     m_sendFailureButton->setEnabled(false);
     m_sendFailureButton->hide();
     m_indicatorView->show();
     m_indicatorView->startAnimating();
-    if (m_message.messageId.isEmpty()) m_message.messageId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    m_message.sendDate = QDateTime::currentMSecsSinceEpoch();
-    storeMessage();
-    m_message.sendStatus = KQMessage::StatusSending;
-    QPointer<KQMessageBubbleCell> self(this);
-    chat::service::uploadMessageWithMessage(m_message, [self](bool success, std::optional<KQMessage> sent) {
-        QMetaObject::invokeMethod(qApp, [self, success, sent] {
-            if (!self) return;
-            self->m_indicatorView->stopAnimating();
-            self->m_indicatorView->hide();
-            if (success) {
-                if (sent) {
-                    self->m_message.sendStatus = sent->sendStatus;
-                    self->m_message.sendDate = sent->sendDate;
-                    self->m_message.sendTime = sent->sendTime;
-                    if (!sent->messageId.isEmpty()) self->m_message.messageId = sent->messageId;
-                    if (!sent->recordId.isEmpty()) self->m_message.recordId = sent->recordId;
-                    if (sent->sendDate != 0) self->setTimeStamp(sent->sendTime);
-                }
-                self->m_sendFailureButton->hide();
-            } else {
-                self->m_sendFailureButton->setEnabled(true);
-                self->m_sendFailureButton->show();
-                self->m_message.sendStatus = KQMessage::StatusFailed;
-                self->storeMessage();
-            }
-            if (self->messageSendCompleteBlock) self->messageSendCompleteBlock(success, sent, self);
-        }, Qt::QueuedConnection);
-    });
+}
+
+void KQMessageBubbleCell::showSendResult(bool success, const std::optional<KQMessage>& sent) {
+    m_indicatorView->stopAnimating();
+    m_indicatorView->hide();
+    if (success) {
+        if (sent) {
+            m_message.sendStatus = sent->sendStatus;
+            m_message.sendDate = sent->sendDate;
+            m_message.sendTime = sent->sendTime;
+            if (!sent->messageId.isEmpty()) m_message.messageId = sent->messageId;
+            if (!sent->recordId.isEmpty()) m_message.recordId = sent->recordId;
+            if (sent->sendDate != 0) setTimeStamp(sent->sendTime);
+        }
+        m_sendFailureButton->hide();
+    } else {
+        m_sendFailureButton->setEnabled(true);
+        m_sendFailureButton->show();
+        m_message.sendStatus = KQMessage::StatusFailed;
+    }
 }
 
 void KQMessageBubbleCell::reSendMessageAction() {
     QPointer<KQMessageBubbleCell> self(this);
     platform::AlertController::showAlert(QStringLiteral("重发该消息？"), QString(), QStringLiteral("取消"),
                                          {QStringLiteral("发送")}, [self](int index) {
-                                             if (index == 1 && self) self->sendMessageActon();
+                                             if (index == 1 && self && self->resendBlock) self->resendBlock(self);
                                          });
 }

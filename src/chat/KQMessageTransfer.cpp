@@ -16,6 +16,9 @@
 #include "platform/foundation/Notify.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QUuid>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -128,6 +131,19 @@ void uploadMessageWithMessage(const KQMessage& message, CompletionBlock completi
     }
 }
 
+KQMessage sendComposedMessage(KQMessage message, CompletionBlock completionBlock) {
+    if (message.messageId.isEmpty()) message.messageId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    message.sendDate = QDateTime::currentMSecsSinceEpoch();
+    chatstore::saveMessage(message);
+    message.sendStatus = KQMessage::StatusSending;
+    uploadMessageWithMessage(message, [completionBlock](bool success, std::optional<KQMessage> sent) {
+        QMetaObject::invokeMethod(qApp, [completionBlock, success, sent] {
+            if (completionBlock) completionBlock(success, sent);
+        }, Qt::QueuedConnection);
+    });
+    return message;
+}
+
 void sendMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock) {
     auto send = [completionBlock](KQMessage local) {
         local.sendStatus = KQMessage::StatusSending;
@@ -182,7 +198,7 @@ void sendMessageWithMessage(const KQMessage& message, CompletionBlock completion
                     local.messageId, sent,
                     [local, release, completionBlock](const QJsonValue&) {
                         KQUtils::executeGlobalQueue([local, release, completionBlock] {
-                            chatstore::saveMessage(local);   // still KQMessage::StatusSending: the next settling asks
+                            chatstore::saveMessage(local);   // still sending: the next settling asks
                             release();
                             KQUtils::executeMainQueue([completionBlock] { if (completionBlock) completionBlock(false, std::nullopt); });
                         });
