@@ -13,7 +13,6 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/route/PlanRoutes.h"
 #include "chat/ChatNotifications.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"
@@ -31,7 +30,6 @@
 #include "ui/util/KQViewHelpers.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <QSet>
 #include <QUrl>
 
@@ -40,19 +38,6 @@ const QString kNoticeCellId = QStringLiteral("NoticeCenterTableViewCellIdentifie
 const QString kAssistantName = QStringLiteral("zezu");
 
 QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
-
-// The row's time: today's as its hour, yesterday, a weekday within the week, else the date.
-QString rowDateText(const QDateTime& when) {
-    if (!when.isValid()) return QString();
-    const QDateTime now = platform::Clock::now();
-    const QTimeZone zone = platform::Clock::timeZone();
-    const QDateTime midnight = when.toTimeZone(zone).date().startOfDay(zone);
-    if (KQDateHelper::isSameDay(midnight, now)) return KQDateHelper::stringWithDate(when, QStringLiteral("HH:mm"));
-    const qint64 d = KQDateHelper::daysOffsetBetweenStartDate(midnight, now);
-    if (d == 1) return QStringLiteral("昨天");
-    if (d > 1 && d <= 7) return KQDateHelper::weekdayStringWithDate(when);
-    return KQDateHelper::stringWithDate(when, QStringLiteral("yyyy-MM-dd"));
-}
 
 QString tagForType(qint64 type) {
     switch (type) {
@@ -200,7 +185,7 @@ void DoctorBacklogCell::setEventModel(const KQEventModel& event, const std::opti
         if (m_event.senderHeadUrl.isEmpty()) m_avatar->setImage(placeholder);
         else m_avatar->setImageWithURL(QUrl(KQOssHelper::getRoundImageUrl(m_event.senderHeadUrl)), placeholder);
     }
-    m_date->setText(rowDateText(m_event.lastModifyDate()));
+    m_date->setText(KQDateHelper::listStringWithDate(m_event.lastModifyDate()));
     markFinished(s.finished);
     layoutSubviews();
 }

@@ -92,6 +92,10 @@ void MainTabBarViewController::viewDidLoad() {
     notify::observe<LoggedOut>(this, [this] { refreshBadgeView(); });
     notify::observe<EventsReceived>(this, [this] { refreshBadgeView(); });
     notify::observe<MessagesStored>(this, [this] { refreshBadgeView(); });
+    // The count the message centre owns, whoever had it counted.
+    notify::observe<UnreadCountChanged>(this, [this](const UnreadCountChanged& n) {
+        if (!KQUtils::currentUserId().isEmpty()) setHomeBadge(n.count);
+    });
 
     tabBar()->setTintColor(kqtheme::appGreen());
     tabBar()->setTitleFont(ThemeFont::fontWithSize(10));
