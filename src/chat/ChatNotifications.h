@@ -36,6 +36,11 @@ struct UnreadCountChanged {
     static constexpr const char* kName = "kNotificationUnreadCountChanged";
     qint64 count = 0;
 };
+// The message centre's list of events may read otherwise now (events arrived, a message came or
+// went out): KQMessageCenterManager announces it for the screens that show the list.
+struct EventListChanged {
+    static constexpr const char* kName = "kNotificationEventListChanged";
+};
 // The system messages changed (one was read or removed).
 struct SystemMessagesChanged {
     static constexpr const char* kName = "kNotificationRefreshSystemMessage";

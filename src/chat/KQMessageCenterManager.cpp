@@ -82,6 +82,31 @@ void KQMessageCenterManager::refreshUnreadCount(std::function<void(qint64)> bloc
     });
 }
 
+void KQMessageCenterManager::queryEventPage(int offset, int count,
+                                            std::function<void(QList<KQEventModel>, bool more)> block) {
+    chatstore::queryEventPage(offset, count, std::move(block));
+}
+
+void KQMessageCenterManager::queryUnreadCountOfEvent(const KQEventModel& event, std::function<void(qint64)> block) {
+    const qint64 type = event.eventType;
+    const QString id = event.eventId;
+    KQUtils::executeGlobalQueue([type, id, block] {
+        const qint64 n = type == 6 ? chatstore::getUnreadMessagesCountWithRecordTypes({4})
+                                   : chatstore::queryUnreadMessagesCountWithRecordId(id);
+        if (block) KQUtils::executeMainQueue([block, n] { block(n); });
+    });
+}
+
+void KQMessageCenterManager::watchEventList() {
+    static QPointer<QObject> watcher;
+    if (watcher || !QCoreApplication::instance()) return;
+    watcher = new QObject(QCoreApplication::instance());
+    auto changed = [] { notify::post(EventListChanged{}); };
+    notify::observe<EventsReceived>(watcher.data(), changed);
+    notify::observe<MessagesReceived>(watcher.data(), changed);
+    notify::observe<MessageSent>(watcher.data(), changed);
+}
+
 QJsonObject KQMessageCenterManager::parseJsonText(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return {};
     const QJsonValue v = KQUtils::covertStringToDictionary(value.toString());

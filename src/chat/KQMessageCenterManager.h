@@ -22,6 +22,14 @@ public:
     // differs from the last one is posted (UnreadCountChanged).
     static void refreshUnreadCount(std::function<void(qint64)> block = nullptr);
 
+    // The message centre's list: up to `count` events from `offset` on, in its order (sort group,
+    // then newest first); `more` tells whether rows follow. On the main queue.
+    static void queryEventPage(int offset, int count, std::function<void(QList<KQEventModel>, bool more)> block);
+    // The unread messages of one event of the list (the assistant's: of its whole conversation).
+    static void queryUnreadCountOfEvent(const KQEventModel& event, std::function<void(qint64)> block);
+    // From the first call on, every change of the list is announced (EventListChanged).
+    static void watchEventList();
+
     static void receiveSocketMessage(const QVariantMap& message);
     static void receiveApplicationNotifacation(const QVariantMap& notification);
     static void receiveApplicationNotifacationWhenActive(const QVariantMap& notification);

@@ -1,4 +1,5 @@
 #include "chat/NoticeCenterViewController.h"
+#include "chat/KQMessageCenterManager.h"
 #include "chat/ChatService.h"
 #include "ui/theme/KQTheme.h"
 
@@ -240,12 +241,8 @@ void DoctorBacklogCell::refreshBadgeView() {
         });
         return;
     }
-    const QString uid = chatstore::currentUser();
-    Q_UNUSED(uid);
-    KQUtils::executeGlobalQueue([e, apply] {
-        const qint64 n = e.eventType == 6 ? chatstore::getUnreadMessagesCountWithRecordTypes({4})
-                                          : chatstore::queryUnreadMessagesCountWithRecordId(e.eventId);
-        KQUtils::executeMainQueue([apply, n] { apply(n > 0 ? int(qMin<qint64>(n, 1000000)) : -1); });
+    KQMessageCenterManager::queryUnreadCountOfEvent(e, [apply](qint64 n) {
+        apply(n > 0 ? int(qMin<qint64>(n, 1000000)) : -1);
     });
 }
 
@@ -290,10 +287,8 @@ void NoticeCenterViewController::viewDidLoad() {
     auto refresh = [self] {
         if (self) self->setNeedRefreshEventList();
     };
-    notify::observe<EventsReceived>(this, refresh);
-    notify::observe<MessagesReceived>(this, refresh);
-    notify::observe<MessageSent>(this, refresh);
-
+    KQMessageCenterManager::watchEventList();
+    notify::observe<EventListChanged>(this, refresh);
 }
 
 void NoticeCenterViewController::viewWillAppear(bool animated) {
@@ -339,7 +334,7 @@ void NoticeCenterViewController::refreshTableData() {
     const int count = int(qMax<qsizetype>(kPageSize, m_eventList.size() + 5));
     const QString lastLoaded = m_eventList.isEmpty() ? QString() : m_eventList.last().eventId;
     m_loadingMore = false;
-    chatstore::queryEventPage(0, count, [self, generation, lastLoaded](QList<KQEventModel> list, bool more) {
+    KQMessageCenterManager::queryEventPage(0, count, [self, generation, lastLoaded](QList<KQEventModel> list, bool more) {
         if (!self || generation != self->m_loadGeneration) return;
         if (!lastLoaded.isEmpty()) {
             for (qsizetype i = 0; i < list.size(); ++i)
@@ -363,7 +358,7 @@ void NoticeCenterViewController::loadNextPage() {
     QPointer<NoticeCenterViewController> self(this);
     const quint64 generation = m_loadGeneration;
     const qsizetype offset = m_eventList.size();
-    chatstore::queryEventPage(int(offset), kPageSize, [self, generation, offset](QList<KQEventModel> page, bool more) {
+    KQMessageCenterManager::queryEventPage(int(offset), kPageSize, [self, generation, offset](QList<KQEventModel> page, bool more) {
         // A reload meanwhile has read the list afresh.
         if (!self || generation != self->m_loadGeneration) return;
         self->m_loadingMore = false;

@@ -2,6 +2,8 @@
 #include "messages_fixture.h"
 #include "chat/ChatService.h"
 #include "chat/ChatStore.h"
+#include "chat/ChatNotifications.h"
+#include "chat/KQMessageCenterManager.h"
 
 #include "core/model/Store.h"
 #include "support/HttpClient.h"
@@ -68,6 +70,24 @@ TEST_F(EventsPullTest, FirstPullAsksForAllThenForNewerAndConfirmsWithMessageIds)
     chatstore::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock(unread.callback());
     ASSERT_TRUE(unread.wait());
     EXPECT_EQ(std::get<0>(unread.last()), 2);
+    // The message centre owns that count: a recount that changes it is announced, one that finds
+    // the same is not; the badges read the owner's.
+    auto announced = watch<UnreadCountChanged>();
+    const qint64 before = KQMessageCenterManager::unreadCount();
+    Spy<qint64> owned;
+    KQMessageCenterManager::refreshUnreadCount(owned.callback());
+    ASSERT_TRUE(owned.wait());
+    EXPECT_EQ(std::get<0>(owned.last()), 2);
+    EXPECT_EQ(KQMessageCenterManager::unreadCount(), 2);
+    EXPECT_EQ(announced->count, before == 2 ? 0 : 1);
+    if (announced->count == 1) {
+        EXPECT_EQ(announced->last.count, 2);
+    }
+    const int announcements = announced->count;
+    Spy<qint64> again;
+    KQMessageCenterManager::refreshUnreadCount(again.callback());
+    ASSERT_TRUE(again.wait());
+    EXPECT_EQ(announced->count, announcements);
 
     // The next pull asks only for what is newer; nothing new confirms nothing.
     server().clearReceived();
