@@ -3,6 +3,7 @@
 #include "chat_fixture.h"
 #include "chat/ChatStore.h"
 
+#include "chat/KQMessageBubbleCell.h"
 #include "chat/KQMessageBubbleView.h"
 #include "core/storage/KQCacheHelper.h"
 #include "platform/services/AudioEngine.h"
@@ -114,6 +115,38 @@ TEST_F(ChatListTest, ReceivedEarlierMessagesMoveIntoPlaceOwnOnesAreAppended) {
     list->addNewMessage(std::nullopt);
     runEventLoop(10);
     EXPECT_EQ(list->cellArray().size(), 4);
+}
+
+TEST_F(ChatListTest, AComposedMessageIsSentByTheListItsCellOnlyShowsIt) {
+    KQMessage composed = message(QString(), QStringLiteral("inq-1"), 0, /*mine*/ true);
+    composed.content = QStringLiteral("列表发出");
+    composed.canSend = true;
+    composed.sendStatus = KQMessage::StatusNew;
+    {
+        // A cell on its own neither stores nor sends what it shows.
+        KQMessageBubbleCell alone(composed);
+        EXPECT_FALSE(alone.indicatorView()->isAnimating());
+        EXPECT_TRUE(alone.kqMessage().messageId.isEmpty());
+    }
+    EXPECT_TRUE(chatstore::queryMessagePageWithRecordId(QStringLiteral("inq-1"), 0, 10).isEmpty());
+
+    // Sent from the list (to a session the server refuses for this user): the cell shows the
+    // failure and the row stays, failed, under the device's id, to be sent again.
+    openList(QStringLiteral("inq-1"));
+    list->addNewMessage(composed);
+    ASSERT_TRUE(waitUntil([&] { return server().received("POST /ks-api/message").size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return list->cellArray().size() == 1 && list->cellArray()[0]->kqMessage().sendStatus == KQMessage::StatusFailed;
+    }));
+    KQMessageBubbleCell* cell = list->cellArray()[0];
+    EXPECT_EQ(server().received("POST /ks-api/message")[0].json().value("content").toString(), composed.content);
+    EXPECT_FALSE(cell->indicatorView()->isAnimating());
+    EXPECT_TRUE(cell->sendFailureButton()->isVisible());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto rows = chatstore::queryMessagePageWithRecordId(QStringLiteral("inq-1"), 0, 10);
+        return rows.size() == 1 && rows[0].sendStatus == KQMessage::StatusFailed;
+    }));
+    EXPECT_EQ(chatstore::queryMessagePageWithRecordId(QStringLiteral("inq-1"), 0, 10)[0].messageId, cell->kqMessage().messageId);
 }
 
 TEST_F(ChatListTest, AssistantListHoldsEveryAssistantMessage) {
