@@ -6,6 +6,7 @@
 #include "chat/ChatTableView.h"
 #include "core/model/KQMessage.h"
 #include "core/model/Store.h"
+#include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
@@ -63,13 +64,9 @@ BENCHMARK(BM_OpenChatWith10000Stored)->Unit(benchmark::kMillisecond);
 
 // The reads alone: the newest page with one row more (whether older ones remain).
 void readPage(benchmark::State& state, const QString& session) {
-    ChatTableView list;
-    list.setRecordId(session);
-    list.setRecordType(1);
+    const QString uid = KQUtils::currentUserId();
     for (auto _ : state) {
-        QVariantList args;
-        const QString where = list.sessionCondition(args);
-        auto rows = model::Store::search<KQMessage>(where, args, QStringLiteral("sendDate DESC"), 0, 11);
+        auto rows = chatstore::queryConversationPage(uid, session, 1, std::nullopt, {}, 11);
         benchmark::DoNotOptimize(rows);
     }
 }

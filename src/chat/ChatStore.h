@@ -145,6 +145,11 @@ void generateTipMessageWithRecordId(const QString& recordId, const QString& tip,
 // count; and one message of the current user by id.
 QList<KQMessage> queryMessagePageWithRecordId(const QString& recordId, int offset, int count);
 std::optional<KQMessage> queryMessageWithId(const QString& messageId);
+// A chat list's rows (the assistant's list: all of record type 4), newest first: at most `limit`,
+// sent at or before `atOrBefore` when given, without the `leaveOut` ids. Any thread.
+QList<KQMessage> queryConversationPage(const QString& userId, const QString& recordId, qint64 recordType,
+                                       std::optional<qint64> atOrBefore, const QStringList& leaveOut, int limit);
+qint64 queryConversationRowCount(const QString& userId, const QString& recordId, qint64 recordType);
 // The conversation's pull cursor: the newest time of what its lists brought (none before the
 // first); a sync asks for what is newer.
 std::optional<qint64> queryPullCursorWithRecordId(const QString& recordId);

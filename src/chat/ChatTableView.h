@@ -66,7 +66,6 @@ public:
     int lastBrowserIndex() const { return m_lastBrowserIndex; }
 
     // The session's condition over the message table, with its bound values.
-    QString sessionCondition(QVariantList& args) const;
     qint64 sessionRowCount() const;
 
     // Table.

@@ -218,6 +218,43 @@ void generateTipMessageWithRecordId(const QString& recordId, const QString& tip,
     saveMessage(m);
 }
 
+namespace {
+QString conversationCondition(const QString& userId, const QString& recordId, qint64 recordType, QVariantList& args) {
+    args << userId;
+    if (recordType == 4) {
+        args << qint64(4);
+        return QStringLiteral("currentUserId = ? AND recordType = ?");
+    }
+    args << recordId;
+    return QStringLiteral("currentUserId = ? AND recordId = ?");
+}
+} // namespace
+
+QList<KQMessage> queryConversationPage(const QString& userId, const QString& recordId, qint64 recordType,
+                                       std::optional<qint64> atOrBefore, const QStringList& leaveOut, int limit) {
+    QVariantList args;
+    QString where = conversationCondition(userId, recordId, recordType, args);
+    if (atOrBefore) {
+        where += QStringLiteral(" AND sendDate <= ?");
+        args << *atOrBefore;
+    }
+    if (!leaveOut.isEmpty()) {
+        QStringList marks;
+        for (const QString& id : leaveOut) {
+            marks << QStringLiteral("?");
+            args << id;
+        }
+        where += QStringLiteral(" AND messageId NOT IN (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    return model::Store::search<KQMessage>(where, args, QStringLiteral("sendDate DESC"), 0, limit);
+}
+
+qint64 queryConversationRowCount(const QString& userId, const QString& recordId, qint64 recordType) {
+    QVariantList args;
+    const QString where = conversationCondition(userId, recordId, recordType, args);
+    return model::Store::rowCount<KQMessage>(where, args);
+}
+
 QList<KQMessage> queryMessagePageWithRecordId(const QString& recordId, int offset, int count) {
     ensure<KQMessage>(kMessageIdColumn);
     return model::Store::search<KQMessage>(QStringLiteral("recordId = ? AND currentUserId = ?"),
