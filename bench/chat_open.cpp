@@ -2,9 +2,11 @@
 // frame with 10,000 stored messages should cost about what it costs with 10 (goal: at most 1.2
 // times), against a bare widget paint of the same size in the same run.
 #include "bench_home.h"
+#include "chat/ChatStore.h"
 #include "chat/ChatTableView.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/model/Store.h"
+#include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Paths.h"
@@ -34,11 +36,11 @@ void fillSession(const QString& session, int count) {
         m.sendDate = 1765000000000 + qint64(i) * 61000;
         batch << m;
         if (batch.size() == 500) {
-            KQMessage::saveMessages(batch);
+            chatstore::saveMessages(batch);
             batch.clear();
         }
     }
-    if (!batch.isEmpty()) KQMessage::saveMessages(batch);
+    if (!batch.isEmpty()) chatstore::saveMessages(batch);
 }
 
 void openList(benchmark::State& state, const QString& session) {
@@ -62,13 +64,9 @@ BENCHMARK(BM_OpenChatWith10000Stored)->Unit(benchmark::kMillisecond);
 
 // The reads alone: the newest page with one row more (whether older ones remain).
 void readPage(benchmark::State& state, const QString& session) {
-    ChatTableView list;
-    list.setRecordId(session);
-    list.setRecordType(1);
+    const QString uid = KQUtils::currentUserId();
     for (auto _ : state) {
-        QVariantList args;
-        const QString where = list.sessionCondition(args);
-        auto rows = model::Store::search<KQMessage>(where, args, QStringLiteral("sendDate DESC"), 0, 11);
+        auto rows = chatstore::queryConversationPage(uid, session, 1, std::nullopt, {}, 11);
         benchmark::DoNotOptimize(rows);
     }
 }
@@ -99,7 +97,7 @@ int main(int argc, char** argv) {
     NimbUser::sharedInstance().setUserId(kUser);
     fillSession(QStringLiteral("small"), 10);
     fillSession(QStringLiteral("large"), 10000);
-    KQMessage::createMessageIndex();   // as the app does at start
+    chatstore::createMessageIndex();   // as the app does at start
     platform::dispatch::waitForBackground();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

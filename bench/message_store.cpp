@@ -2,7 +2,8 @@
 // raw SQLite prepared inserts in one transaction, and one 10-message page of a chat at 100,000
 // stored messages.
 #include "bench_home.h"
-#include "chat/KQMessage.h"
+#include "chat/ChatStore.h"
+#include "core/model/KQMessage.h"
 #include "core/model/Store.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Paths.h"
@@ -47,13 +48,13 @@ void resetMessages() {
 void BM_StoreMessages(benchmark::State& state) {
     QList<KQMessage> rows;
     for (int i = 0; i < 10000; ++i) rows << makeMessage(i, 50);
-    KQMessage::saveMessage(KQMessage{});
-    KQMessage::createMessageIndex();
+    chatstore::saveMessage(KQMessage{});
+    chatstore::createMessageIndex();
     for (auto _ : state) {
         state.PauseTiming();
         resetMessages();
         state.ResumeTiming();
-        KQMessage::saveMessages(rows);
+        chatstore::saveMessages(rows);
     }
     state.SetItemsProcessed(state.iterations() * rows.size());
 }
@@ -114,8 +115,8 @@ void BM_MessagePageAt100k(benchmark::State& state) {
     resetMessages();
     QList<KQMessage> rows;
     for (int i = 0; i < 100000; ++i) rows << makeMessage(i, 100);
-    KQMessage::saveMessages(rows);
-    KQMessage::createMessageIndex();
+    chatstore::saveMessages(rows);
+    chatstore::createMessageIndex();
     QCoreApplication::processEvents();
     // The index build runs on the pool: wait for it before measuring.
     bool indexed = false;
@@ -127,7 +128,7 @@ void BM_MessagePageAt100k(benchmark::State& state) {
     }
     int i = 0;
     for (auto _ : state) {
-        const QList<KQMessage> page = KQMessage::queryMessagePageWithRecordId(QStringLiteral("chat-%1").arg(i++ % 100), 20, 10);
+        const QList<KQMessage> page = chatstore::queryMessagePageWithRecordId(QStringLiteral("chat-%1").arg(i++ % 100), 20, 10);
         benchmark::DoNotOptimize(page);
         if (page.size() != 10) state.SkipWithError("short page");
     }

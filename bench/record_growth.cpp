@@ -20,8 +20,9 @@
 //                                       grab on the clock (the paint a user waits for is the event
 //                                       loop's; the grab is drawn on top of it)
 #include "bench_home.h"
+#include "chat/ChatStore.h"
 #include "bench_app.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/model/Store.h"
 #include "core/request/QRNNetworkAgent.h"
 #include "platform/foundation/Dispatch.h"
@@ -161,7 +162,7 @@ void fill(sandbox::Server& server, const QString& uid, const Counts& n) {
         }
         return true;
     });
-    for (qsizetype i = 0; i < stored.size(); i += 1000) KQMessage::saveMessages(stored.mid(i, 1000));
+    for (qsizetype i = 0; i < stored.size(); i += 1000) chatstore::saveMessages(stored.mid(i, 1000));
     // Conversations of the message centre.
     sandbox::Context ctx{server, db, uid};
     sandbox::chatstate::seedUser(ctx);

@@ -1,9 +1,10 @@
 #include "chat/ChatFeature.h"
+#include "chat/ChatService.h"
 
 #include "chat/ChatHooks.h"
 #include "core/route/ChatRoutes.h"
 #include "chat/ChatViewController.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "chat/NoticeCenterViewController.h"
 #include "chat/SystemMessageViewController.h"
 #include "ui/voice/AmrConverter.h"
@@ -16,7 +17,7 @@ void registerChatFeature() {
     screens.add<NoticeCenterViewController>();
     screens.add<SystemMessageViewController>();
     // Recorded clips travel as AMR-NB: sending encodes them with this.
-    KQMessage::setVoiceEncoder([](const QByteArray& recording) { return AmrConverter::encodeCafToAmr(recording); });
+    chat::service::setVoiceEncoder([](const QByteArray& recording) { return AmrConverter::encodeCafToAmr(recording); });
     // Own messages not sent yet live only in this device's table: a damaged file gives them up last.
     db::Database::keepOnDamage(QStringLiteral("KQMessageTable"), QStringLiteral("sendStatus IN (1, 2, 4) AND contentType != 4"));
     installChatHooks();

@@ -1,6 +1,6 @@
 #pragma once
-#include "chat/KQEventModel.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQEventModel.h"
+#include "core/model/KQMessage.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +30,16 @@ struct MessagesReadConfirmed {
 struct EventsReceived {
     static constexpr const char* kName = "kNotificationTypeRecieveEvent";
     QList<KQEventModel> events;
+};
+// The message centre's unread count changed (KQMessageCenterManager owns it).
+struct UnreadCountChanged {
+    static constexpr const char* kName = "kNotificationUnreadCountChanged";
+    qint64 count = 0;
+};
+// The message centre's list of events may read otherwise now (events arrived, a message came or
+// went out): KQMessageCenterManager announces it for the screens that show the list.
+struct EventListChanged {
+    static constexpr const char* kName = "kNotificationEventListChanged";
 };
 // The system messages changed (one was read or removed).
 struct SystemMessagesChanged {

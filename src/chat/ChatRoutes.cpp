@@ -3,7 +3,7 @@
 #include "chat/ChatService.h"
 
 #include "chat/ChatViewController.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "chat/KQMessageBubbleCell.h"
 #include "chat/NoticeCenterViewController.h"
 #include "core/route/ProfileRoutes.h"

@@ -1,5 +1,7 @@
 #include "chat/ChatService.h"
 
+#include "chat/ChatStore.h"
+
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/request/KQRequestStart.h"
@@ -184,5 +186,26 @@ void systemMessageReceipt(const QJsonArray& msgIds) {
     start(QJsonObject{{QStringLiteral("scene"), 0}, {QStringLiteral("msgIds"), msgIds}}, KQWebHost::systemMessageInfoUrl(),
           QStringLiteral("确认收到系统消息"), 3);
 }
+
+void querySyncParameters(const QString& recordId, const QString& idKey, std::function<void(QJsonObject)> then) {
+    chatstore::querySyncParameters(recordId, idKey, std::move(then));
+}
+
+qint64 queryUnreadMessagesCountWithRecordId(const QString& recordId) {
+    return chatstore::queryUnreadMessagesCountWithRecordId(recordId);
+}
+
+void generateTipMessageWithRecordId(const QString& recordId, const QString& tip, const QDateTime& date,
+                                    const QString& messageId, qint64 recordType) {
+    chatstore::generateTipMessageWithRecordId(recordId, tip, date, messageId, recordType);
+}
+
+bool saveMessage(const KQMessage& message) { return chatstore::saveMessage(message); }
+
+void createMessageIndex() { chatstore::createMessageIndex(); }
+
+void createEventIndex() { chatstore::createEventIndex(); }
+
+QString notKeptText() { return QStringLiteral("消息已发送，但本机存储空间不足，未能保存这条消息"); }
 
 } // namespace chat::service

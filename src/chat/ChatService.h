@@ -3,12 +3,14 @@
 // Server operations of the message centre and the conversations. Each may be called from any
 // thread: the request starts on the main thread and its blocks run there. A null block is allowed.
 #include "chat/ChatSessionRecords.h"
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
+#include "core/model/KQMessage.h"
 #include "chat/SystemMsgModel.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -81,6 +83,69 @@ void systemMessages(const std::optional<qint64>& lastSyncTime,
                     FailBlock failure = nullptr);
 // PUT "/sys_msg/info" ("确认收到系统消息") for the messages received.
 void systemMessageReceipt(const QJsonArray& msgIds);
+
+// ---- sending, receiving, receipts of chat messages ----
+using CompletionBlock = std::function<void(bool success, std::optional<KQMessage> message)>;
+void uploadMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock);
+// Sends an own message from the chat list (composed there, or sent again): gives it the device's
+// id when it has none and the time now, stores its row and starts the upload. Returns the message
+// as it goes out; `completionBlock` runs later on the main thread with the result.
+KQMessage sendComposedMessage(KQMessage message, CompletionBlock completionBlock);
+void sendMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock);
+// Stores what the server sent. By default the messages came in a reply of the conversation's
+// list (or of the message centre's, with `pulledBefore`, the latest time the server's reply may
+// carry); `pushed` for a push, whose rows never move the conversation's cursor.
+void receiveMessages(const QList<KQMessage>& messages, bool confirmToServer, bool pushed = false,
+                     std::optional<qint64> pulledBefore = std::nullopt);
+// Own messages whose send did not end with the server's copy here (left new or sending by a
+// run that stopped, or failed with the answer lost) are looked up on the server by their
+// temporary id: one the server has takes the server's copy (no resend is offered), the others
+// stay as they are, shown as failed, to be sent again by the user. Messages being sent at the
+// time are left alone. Nothing is sent. `done` (optional, main queue) gets the number settled.
+void reconcileUnsentMessages(std::function<void(int)> done = nullptr);
+// What the user is told when a sent message could not be kept on the device.
+QString notKeptText();
+void confirmReadMessageList(const QList<KQMessage>& messages);
+void markReadWithRecordId(const QString& recordId);
+void markReadWithRecordType(qint64 recordType);
+void markReadWithDoctorId(const QString& doctorId);
+void setEventStatusWithMessageList(const QList<KQMessage>& messages);
+void setEventStatus(KQEventModel event, const KQMessage& message);
+// The encoder of recorded voice clips (the cached recording in, AMR-NB file bytes out; empty on
+// failure), set by the voice code when it is linked in. Without one a voice message fails to send.
+using VoiceEncoder = std::function<QByteArray(const QByteArray& recording)>;
+void setVoiceEncoder(VoiceEncoder encoder);
+
+// ---- the stored conversations, for other features ----
+// The parameters of an incremental load of a record's conversation (see chatstore).
+void querySyncParameters(const QString& recordId, const QString& idKey, std::function<void(QJsonObject)> then);
+qint64 queryUnreadMessagesCountWithRecordId(const QString& recordId);
+void generateTipMessageWithRecordId(const QString& recordId, const QString& tip, const QDateTime& date,
+                                    const QString& messageId, qint64 recordType);
+bool saveMessage(const KQMessage& message);
+// The indexes of the message and event tables (made in the background).
+void createMessageIndex();
+void createEventIndex();
+
+// ---- the message centre's events ----
+// The stored event, else the server's (stored on arrival); nullopt when neither.
+void queryEventWithId(const QString& eventId, std::function<void(std::optional<KQEventModel>)> block);
+void markReadWithEventId(const QString& eventId);
+// Logged in: pulls the events newer than the newest stored one, stores and confirms them.
+// Nobody logged in: the block gets false at once.
+void queryUnrecievedEventWithCompletionBlock(std::function<void(bool)> block);
+// The id of the user's assistant session (the event of type 6): `known` when it names that
+// session, else the stored one, else the one a pull of the unreceived events brings; empty when
+// there is none (nobody logged in, the pull failed). The block runs on the main queue.
+void queryAssistantSessionId(const QString& known, std::function<void(QString)> block);
+// Stores and confirms events. `pulledBefore` is the server's time when the list that brought them
+// was asked for (a reply of the list); without it they came otherwise (a push, one event): such
+// rows are kept apart from the pull cursor, and a push of an unknown kind, or naming a standing
+// conversation (system messages, assistant) other than the user's own, is dropped.
+void confirmReceiveEventList(const QList<KQEventModel>& events, std::function<void(bool)> block,
+                             std::optional<qint64> pulledBefore = std::nullopt);
+// The notice centre's delete: hidden locally (deleteFlag 1), its messages read, DELETE sent.
+void deleteEvent(const KQEventModel& event);
 
 // ---- the conversations' screens, for the screens of other features (defined with the routes) ----
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the conversation operations read a session's detail reply into: the messages it brings and
 // the state the chat screen shows (title, whether the input is open, the minutes left).
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -5,12 +5,18 @@
 // an insert-or-replace against it.
 #include "core/db/Database.h"
 #include "core/model/Model.h"
+#include "core/model/KQEventModel.h"
+#include "core/model/KQMessage.h"
 #include "core/model/Store.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
+#include <QDateTime>
+#include <QJsonObject>
 #include <QString>
+#include <functional>
+#include <optional>
 
 namespace chatstore {
 
@@ -97,5 +103,84 @@ void executeStatements(const QString& sql);
 // Runs `sql` (an index creation) once per open database under the name `key`; again after a
 // failure (the table not made yet).
 void ensureOnce(const QString& key, const QString& sql);
+
+// ---- chat messages ("KQMessageTable") ----
+// Every query is limited to the current user's rows unless told otherwise; values in conditions
+// are bound arguments.
+
+// Insert-or-replace on (messageId, currentUserId).
+bool saveMessage(const KQMessage& message);
+bool saveMessages(const QList<KQMessage>& messages);
+// Deletes the current user's row with that id.
+bool deleteMessageWithId(const QString& messageId);
+// The server's copy of a sent message takes the place of the row under the device's temporary
+// id, in one transaction: the table holds one or the other, never neither nor both. False
+// (and the temporary row kept) when the copy cannot be stored.
+bool replaceMessage(const QString& temporaryId, const KQMessage& sent);
+// Counts the stores above in this run (from 1): a read of the table kept aside is current while
+// the count is the one it was read at.
+quint64 storeChanges();
+void createMessageIndex();
+
+void queryMessageListWithRecordId(const QString& recordId, std::function<void(QList<KQMessage>)> resultBlock);
+void queryMessageCountWithRecordId(const QString& recordId, std::function<void(qint64)> resultBlock);
+void queryLastMessageWithRecordId(const QString& recordId, std::function<void(std::optional<KQMessage>)> resultBlock);
+std::optional<KQMessage> queryLastMessageWithRecordId(const QString& recordId);
+// The parameters of an incremental load of a record's conversation: {idKey: recordId} with
+// "all" true when the device holds none of its messages for the current user, else "all" false
+// and "lastModifyTime" = the send time of the newest stored one. Read in the background;
+// `then` runs on the main queue.
+void querySyncParameters(const QString& recordId, const QString& idKey, std::function<void(QJsonObject)> then);
+std::optional<KQMessage> queryLastConclusionMessageWithRecordId(const QString& recordId);
+std::optional<KQMessage> getLastMessageWithRecordType(qint64 recordType);
+qint64 getUnreadMessagesCountWithRecordTypes(const QList<qint64>& recordTypes);
+qint64 getMessageCountWithRecordTypes(const QList<qint64>& recordTypes);
+qint64 queryUnreadMessagesCountWithRecordId(const QString& recordId);
+// Any user's row.
+bool existMessageWithId(const QString& messageId);
+bool isMyMessage(const KQMessage& message);
+void generateTipMessageWithRecordId(const QString& recordId, const QString& tip, const QDateTime& date,
+                                    const QString& messageId, qint64 recordType);
+// Paging for the chat list (synchronous): the session's rows, newest first, from offset, at most
+// count; and one message of the current user by id.
+QList<KQMessage> queryMessagePageWithRecordId(const QString& recordId, int offset, int count);
+std::optional<KQMessage> queryMessageWithId(const QString& messageId);
+// A chat list's rows (the assistant's list: all of record type 4), newest first: at most `limit`,
+// sent at or before `atOrBefore` when given, without the `leaveOut` ids. Any thread.
+QList<KQMessage> queryConversationPage(const QString& userId, const QString& recordId, qint64 recordType,
+                                       std::optional<qint64> atOrBefore, const QStringList& leaveOut, int limit);
+qint64 queryConversationRowCount(const QString& userId, const QString& recordId, qint64 recordType);
+// The conversation's pull cursor: the newest time of what its lists brought (none before the
+// first); a sync asks for what is newer.
+std::optional<qint64> queryPullCursorWithRecordId(const QString& recordId);
+
+// ---- message-centre events ("KQEventModelTable") ----
+// Asynchronous reads call their block once on the main queue, only when one was given.
+
+bool saveEvent(const KQEventModel& event);   // insert-or-replace on (eventId, currentUserId)
+void createEventIndex();
+QList<KQEventModel> queryEventList();
+void queryAllEventListWithCompletionBlock(std::function<void(QList<KQEventModel>)> block);
+// Up to `count` events of the notice centre's list from `offset` on, in its order (sort group,
+// then newest first); `more` tells whether rows follow the page.
+void queryEventPage(int offset, int count, std::function<void(QList<KQEventModel>, bool more)> block);
+void queryEventListWithType(qint64 eventType, std::function<void(QList<KQEventModel>)> block);
+void queryTeamEventListWithTeamId(const QString& teamId, std::function<void(QList<KQEventModel>)> block);
+void queryNonTeamEventListWithCompletionBlock(std::function<void(QList<KQEventModel>)> block);
+std::optional<KQEventModel> queryEventWithEventId(const QString& eventId);
+// The row of that user.
+std::optional<KQEventModel> queryEventWithEventId(const QString& eventId, const QString& userId);
+void queryUnreadMessageCountWithEventList(const QList<KQEventModel>& events, std::function<void(qint64)> block);
+void queryAllDisplayedEventUnReadMessageCountWithCompletionBlock(std::function<void(qint64)> block);
+void queryDisplayedTeamEventUnReadMessageCountWithTeamId(const QString& teamId, std::function<void(qint64)> block);
+void setEventStatus(qint64 status, const QString& eventId);
+// Synchronous counterpart of the displayed unread count (any thread).
+qint64 displayedUnreadMessageCount();
+// The events' pull cursor: the newest time of the rows the server's lists brought (none before
+// the first).
+std::optional<qint64> eventPullCursor(const QString& userId);
+// The user's stored assistant session (the event of type 6): `preferred` when it names that
+// session, else the newest stored one; empty when none.
+QString storedAssistantSessionId(const QString& preferred, const QString& uid);
 
 } // namespace chatstore

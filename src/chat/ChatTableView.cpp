@@ -1,8 +1,9 @@
 #include "chat/ChatTableView.h"
+#include "chat/ChatService.h"
+#include "chat/ChatStore.h"
 
 #include "chat/KQMessageBubbleCell.h"
 #include "chat/KQMessageBubbleView.h"
-#include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/views/Controls.h"
@@ -43,20 +44,8 @@ void ChatTableView::resizeEvent(QResizeEvent* e) {
     if (m_keepAtBottom) scrollToBottomNow(false);
 }
 
-QString ChatTableView::sessionCondition(QVariantList& args) const {
-    args << KQUtils::currentUserId();
-    if (m_recordType == 4) {
-        args << qint64(4);
-        return QStringLiteral("currentUserId = ? AND recordType = ?");
-    }
-    args << m_recordId;
-    return QStringLiteral("currentUserId = ? AND recordId = ?");
-}
-
 qint64 ChatTableView::sessionRowCount() const {
-    QVariantList args;
-    const QString where = sessionCondition(args);
-    return model::Store::rowCount<KQMessage>(where, args);
+    return chatstore::queryConversationRowCount(KQUtils::currentUserId(), m_recordId, m_recordType);
 }
 
 // ---- pages ---------------------------------------------------------------------------------
@@ -64,9 +53,8 @@ qint64 ChatTableView::sessionRowCount() const {
 void ChatTableView::firstFetchMessageFromDataBase() {
     // The newest page: the last ten by send time, and whether anything lies before them (one
     // row more is read instead of counting the whole session).
-    QVariantList args;
-    const QString where = sessionCondition(args);
-    QList<KQMessage> rows = model::Store::search<KQMessage>(where, args, QStringLiteral("sendDate DESC"), 0, kPageSize + 1);
+    QList<KQMessage> rows = chatstore::queryConversationPage(KQUtils::currentUserId(), m_recordId, m_recordType,
+                                                             std::nullopt, {}, kPageSize + 1);
     if (rows.size() > kPageSize) {
         rows.removeLast();
         m_hasMoreData = true;
@@ -94,8 +82,6 @@ void ChatTableView::loadMoreMessages() {
     m_loading = true;
     // Older pages are read by send time before the oldest message shown, leaving out those shown:
     // messages that arrive meanwhile neither repeat a row nor push one out of reach.
-    QVariantList args;
-    QString where = sessionCondition(args);
     const qint64 oldest = m_messageArray.isEmpty() ? std::numeric_limits<qint64>::max()
                                                    : std::min_element(m_messageArray.begin(), m_messageArray.end(),
                                                                       [](const KQMessage& a, const KQMessage& b) {
@@ -104,20 +90,11 @@ void ChatTableView::loadMoreMessages() {
     QStringList shownAtOldest;
     for (const KQMessage& m : m_messageArray)
         if (m.sendDate == oldest && !m.messageId.isEmpty()) shownAtOldest << m.messageId;
-    where += QStringLiteral(" AND sendDate <= ?");
-    args << oldest;
-    if (!shownAtOldest.isEmpty()) {
-        QStringList marks;
-        for (const QString& id : shownAtOldest) {
-            marks << QStringLiteral("?");
-            args << id;
-        }
-        where += QStringLiteral(" AND messageId NOT IN (%1)").arg(marks.join(QLatin1Char(',')));
-    }
     QPointer<ChatTableView> self(this);
-    platform::dispatch::async_background([self, where, args] {
-        QList<KQMessage> rows = model::Store::search<KQMessage>(where, args, QStringLiteral("sendDate DESC"), 0,
-                                                                kPageSize + 1);
+    const QString uid = KQUtils::currentUserId();
+    platform::dispatch::async_background([self, uid, recordId = m_recordId, recordType = m_recordType, oldest, shownAtOldest] {
+        QList<KQMessage> rows = chatstore::queryConversationPage(uid, recordId, recordType, oldest, shownAtOldest,
+                                                                 kPageSize + 1);
         const bool more = rows.size() > kPageSize;
         if (more) rows.removeLast();
         std::reverse(rows.begin(), rows.end());
@@ -243,14 +220,11 @@ KQMessageBubbleCell* ChatTableView::createBubbleCell(KQMessage message) {
     auto* cell = new KQMessageBubbleCell(message);
     m_heights.insert(cell, KQMessageBubbleCell::cellHeightForMessage(message));
     QPointer<ChatTableView> self(this);
-    if (message.canSend) {
-        cell->messageSendCompleteBlock = [self](bool success, const std::optional<KQMessage>& sent, KQMessageBubbleCell* c) {
-            if (!self || !success || !sent || !c) return;
-            for (KQMessage& m : self->m_messageArray)
-                if (m.messageId == c->kqMessage().messageId || m.messageId == sent->messageId) m.sendDate = sent->sendDate;
-            c->setShowTimestamp(self->showTimestampForMessage(*sent));
-        };
-    }
+    const bool composedHere = message.canSend;
+    cell->resendBlock = [self, composedHere](KQMessageBubbleCell* c) {
+        if (self && c) self->sendMessageOfCell(c, composedHere);
+    };
+    cell->messageChangedBlock = [](const KQMessage& changed) { chatstore::saveMessage(changed); };
     QPointer<KQMessageBubbleCell> weakCell(cell);
     cell->voicePlayBlock = [self, weakCell] {
         if (!self || !weakCell) return;
@@ -269,9 +243,28 @@ KQMessageBubbleCell* ChatTableView::createBubbleCell(KQMessage message) {
     };
     if (!stored.messageId.isEmpty() && !stored.canSend && stored.isRead != 1) {
         stored.isRead = 1;
-        KQMessage::saveMessage(stored);
+        chatstore::saveMessage(stored);
     }
+    // A message composed on this screen goes out as its row is made.
+    if (message.canSend && chatstore::isMyMessage(message)) sendMessageOfCell(cell, true);
     return cell;
+}
+
+void ChatTableView::sendMessageOfCell(KQMessageBubbleCell* cell, bool composedHere) {
+    QPointer<ChatTableView> self(this);
+    QPointer<KQMessageBubbleCell> weakCell(cell);
+    const KQMessage local = chat::service::sendComposedMessage(
+        cell->kqMessage(), [self, weakCell, composedHere](bool success, std::optional<KQMessage> sent) {
+            if (!weakCell) return;
+            weakCell->showSendResult(success, sent);
+            // A failed send shown here stays failed, to be sent again from its row.
+            if (!success) chatstore::saveMessage(weakCell->kqMessage());
+            if (!self || !composedHere || !success || !sent) return;
+            for (KQMessage& m : self->m_messageArray)
+                if (m.messageId == weakCell->kqMessage().messageId || m.messageId == sent->messageId) m.sendDate = sent->sendDate;
+            weakCell->setShowTimestamp(self->showTimestampForMessage(*sent));
+        });
+    cell->showSending(local);
 }
 
 bool ChatTableView::checkMessageCellListSequence() const {

@@ -3,7 +3,7 @@
 // first and older pages when scrolled to the top, messages sent or received while it is open, in
 // ascending send-time order with time labels; one voice plays at a time; pictures open in the
 // photo browser. Cells are built once per message and held for the list's life.
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QPointer>
@@ -52,6 +52,9 @@ public:
     void viewWillVanish();
 
     KQMessageBubbleCell* createBubbleCell(KQMessage message);
+    // Sends (or sends again) the own message of a cell through the chat service; the cell shows how
+    // it goes. The list's times follow the server's for a message composed on this screen.
+    void sendMessageOfCell(KQMessageBubbleCell* cell, bool composedHere);
     void reorderMessageCell();
     bool checkMessageCellListSequence() const;
     void showTimestampForMessageCellList(const QList<KQMessageBubbleCell*>& cells);
@@ -63,7 +66,6 @@ public:
     int lastBrowserIndex() const { return m_lastBrowserIndex; }
 
     // The session's condition over the message table, with its bound values.
-    QString sessionCondition(QVariantList& args) const;
     qint64 sessionRowCount() const;
 
     // Table.

@@ -1,8 +1,9 @@
 #include "chat/ChatViewController.h"
+#include "chat/ChatStore.h"
 
 #include "chat/ChatService.h"
 #include "chat/ChatTableView.h"
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "chat/KQMessageBubbleCell.h"
 #include "chat/KQMessageInputView.h"
 #include "chat/KQMessageMediaView.h"
@@ -47,7 +48,7 @@ void ChatViewController::openSecretaryWithContent(const QString& content, platfo
     // Right after a login the pull that brings the assistant session may still be under way: the
     // lookup waits for (or makes) that pull. Should it fail, the chat opens under a placeholder and
     // each message looks for the real session again before it goes.
-    KQEventModel::queryAssistantSessionId(QString(), [weakNav, content](const QString& sessionId) {
+    chat::service::queryAssistantSessionId(QString(), [weakNav, content](const QString& sessionId) {
         platform::dispatch::async_main([weakNav, content, sessionId] {
             const QString eventId = sessionId.isEmpty() ? QStringLiteral("xms") : sessionId;
             auto* chat = new ChatViewController;
@@ -98,11 +99,11 @@ void ChatViewController::viewDidLoad() {
         if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
     }, this, this));
 
-    KQMessage::markReadWithRecordId(m_recordId);
+    chat::service::markReadWithRecordId(m_recordId);
     m_titleString = title();
     if (m_recordType == 4) {
         m_titleString = QStringLiteral("zezu");
-        KQMessage::markReadWithRecordType(4);
+        chat::service::markReadWithRecordType(4);
     }
 
     m_messageMediaView = new KQMessageMediaView({0, 1}, view());
@@ -407,7 +408,7 @@ void ChatViewController::receiveNewMessage(const QList<KQMessage>& messages) {
             m.canSend = false;   // stored messages never send themselves
             mine.push_back(m);
         }
-        if (shown && !mine.isEmpty()) KQMessage::confirmReadMessageList(mine);
+        if (shown && !mine.isEmpty()) chat::service::confirmReadMessageList(mine);
         platform::dispatch::async_main([self, mine] {
             if (!self || !self->m_chatTableView || mine.isEmpty()) return;
             if (mine.size() == 1) self->m_chatTableView->addNewMessage(mine.first());
@@ -444,11 +445,11 @@ void ChatViewController::setLoading(bool on) {
 void ChatViewController::syncParameters(std::function<void(QJsonObject)> then) {
     QPointer<ChatViewController> self(this);
     const QString sessionId = m_recordId;
-    KQMessage::queryMessageCountWithRecordId(sessionId, [self, sessionId, then](qint64 count) {
+    chatstore::queryMessageCountWithRecordId(sessionId, [self, sessionId, then](qint64 count) {
         if (!self) return;
         QJsonObject params;
         // Newer than what the conversation's lists brought; pushed rows do not count.
-        const std::optional<qint64> cursor = count != 0 ? KQMessage::queryPullCursorWithRecordId(sessionId) : std::nullopt;
+        const std::optional<qint64> cursor = count != 0 ? chatstore::queryPullCursorWithRecordId(sessionId) : std::nullopt;
         if (cursor) {
             params.insert(QStringLiteral("all"), false);
             params.insert(QStringLiteral("lastModifyTime"), *cursor);
@@ -492,10 +493,10 @@ void ChatViewController::getUnReadMessages() {
         });
         break;
     case 4: {
-        const bool unreadOnly = KQMessage::getMessageCountWithRecordTypes({4}) > 0;
+        const bool unreadOnly = chatstore::getMessageCountWithRecordTypes({4}) > 0;
         std::optional<qint64> after;
         if (unreadOnly) {
-            after = KQMessage::queryPullCursorWithRecordId(m_recordId);
+            after = chatstore::queryPullCursorWithRecordId(m_recordId);
         } else {
             setLoading(true);
         }
@@ -513,7 +514,7 @@ void ChatViewController::getUnReadMessages() {
 }
 
 void ChatViewController::followUpReply(const FollowUpDetail& detail) {
-    if (!detail.messages.isEmpty()) KQMessage::receiveMessages(detail.messages, true);
+    if (!detail.messages.isEmpty()) chat::service::receiveMessages(detail.messages, true);
     if (detail.userName) m_titleString = *detail.userName;
     m_followUpStatus = detail.status;
     if (m_followUpStatus == 3) {
@@ -532,7 +533,7 @@ void ChatViewController::followUpReply(const FollowUpDetail& detail) {
         m_timer = platform::Timer::scheduled(60, true, [this] { timerCounter(); }, this);
     } else if (m_followUpStatus == 1) {
         navigationItem()->setRightBarButtonItem(nullptr);
-        KQEventModel::setEventStatus(2, m_recordId);
+        chatstore::setEventStatus(2, m_recordId);
         setIsChatFinished(false);
         refreshInputViewStatus();
         QPointer<ChatViewController> self(this);
@@ -544,7 +545,7 @@ void ChatViewController::followUpReply(const FollowUpDetail& detail) {
 
 void ChatViewController::setupFollowUpWithFinish(bool finished) {
     if (finished) {
-        KQEventModel::setEventStatus(3, m_recordId);
+        chatstore::setEventStatus(3, m_recordId);
         m_followUpStatus = 3;
         stopTimer();
         m_isChatFinished = true;
@@ -552,7 +553,7 @@ void ChatViewController::setupFollowUpWithFinish(bool finished) {
         refreshInputViewStatus();
         return;
     }
-    KQEventModel::setEventStatus(2, m_recordId);
+    chatstore::setEventStatus(2, m_recordId);
     QPointer<ChatViewController> self(this);
     auto* end = new KQTitleBarButtonItem([self] {
         if (self) self->finishFollowUpAction();
@@ -601,20 +602,20 @@ void ChatViewController::finishFollowUpAction() {
 void ChatViewController::freeClinicReply(const FreeClinicDetail& detail) {
     const qint64 status = detail.status;
     if (status == 1) {
-        KQEventModel::setEventStatus(2, m_recordId);
+        chatstore::setEventStatus(2, m_recordId);
         m_isChatFinished = false;
     } else if (status == 2 || status == 3) {
-        KQEventModel::setEventStatus(3, m_recordId);
+        chatstore::setEventStatus(3, m_recordId);
         m_isChatFinished = true;
         navigationItem()->setRightBarButtonItem(nullptr);
     }
     refreshInputViewStatus();
-    if (detail.messages && !detail.messages->isEmpty()) KQMessage::receiveMessages(*detail.messages, true);
+    if (detail.messages && !detail.messages->isEmpty()) chat::service::receiveMessages(*detail.messages, true);
     m_titleString = QStringLiteral("%1 %2").arg(detail.doctorName, detail.clinicLevel);
     setNavigationTitle(m_titleString);
 }
 
 void ChatViewController::secretaryReply(const SecretaryMessages& reply) {
     m_secretaryId = reply.id;
-    if (!reply.messages.isEmpty()) KQMessage::receiveMessages(reply.messages, true);
+    if (!reply.messages.isEmpty()) chat::service::receiveMessages(reply.messages, true);
 }

@@ -8,7 +8,7 @@
 // in the title and can be ended.
 #include "chat/ChatSessionRecords.h"
 #include "chat/ChatTableView.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "chat/KQMessageInputView.h"
 #include "chat/KQMessageMediaView.h"
 #include "chat/voice/VoiceRecordDisplayView.h"

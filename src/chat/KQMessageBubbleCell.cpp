@@ -1,4 +1,5 @@
 #include "chat/KQMessageBubbleCell.h"
+#include "chat/ChatStore.h"
 
 #include "chat/KQMessageBubbleView.h"
 #include "core/session/KQUtilsUser.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLabel>
-#include <QUuid>
 #include <cmath>
 
 namespace {
@@ -65,7 +65,7 @@ QString KQMessageBubbleCell::voiceLengthText(double length) {
 }
 
 QRectF KQMessageBubbleCell::bubbleFrameForMessage(const KQMessage& m) {
-    const bool mine = KQMessage::isMyMessage(m);
+    const bool mine = chatstore::isMyMessage(m);
     const double W = bubbleScreenWidth();
     double width = 0, height = 0;
     switch (m.contentType) {
@@ -93,8 +93,8 @@ QRectF KQMessageBubbleCell::bubbleFrameForMessage(const KQMessage& m) {
 }
 
 bool KQMessageBubbleCell::isLastConclusion(const KQMessage& m) {
-    if (m.messageType != 3 || m.messageId.isEmpty() || KQMessage::isMyMessage(m)) return false;
-    const auto last = KQMessage::queryLastConclusionMessageWithRecordId(m.recordId);
+    if (m.messageType != 3 || m.messageId.isEmpty() || chatstore::isMyMessage(m)) return false;
+    const auto last = chatstore::queryLastConclusionMessageWithRecordId(m.recordId);
     return last && last->messageId == m.messageId;
 }
 
@@ -105,7 +105,7 @@ double KQMessageBubbleCell::cellHeightForMessage(const KQMessage& m) {
     case KQMessage::Picture: h = 242; break;
     case KQMessage::Voice: h = 95; break;
     case KQMessage::Tip:
-        if (KQMessage::isMyMessage(m)) {
+        if (chatstore::isMyMessage(m)) {
             h = bubbleTipTextSize(m.content).height() + 30;
             break;
         }
@@ -120,7 +120,7 @@ double KQMessageBubbleCell::cellHeightForMessage(const KQMessage& m) {
 
 KQMessageBubbleCell::KQMessageBubbleCell(const KQMessage& message, QWidget* parent)
     : platform::TableViewCell(platform::TableViewCellStyle::Default, QStringLiteral("KQMessageBubbleCell"), parent),
-      m_message(message), m_mine(KQMessage::isMyMessage(message)) {
+      m_message(message), m_mine(chatstore::isMyMessage(message)) {
     // An own message that a closed app left new or sending never went out: it shows as failed,
     // with the resend button, and only the user sends it again.
     if (m_mine && !m_message.canSend && m_message.contentType != KQMessage::Tip
@@ -228,7 +228,6 @@ void KQMessageBubbleCell::setupInterface() {
     m_sendFailureButton->raise();
     m_voiceUnreadView->raise();
 
-    if (m_mine && m.canSend) sendMessageActon();
 }
 
 void KQMessageBubbleCell::setupTip() {
@@ -326,49 +325,41 @@ void KQMessageBubbleCell::viewWillVanish() {
 }
 
 void KQMessageBubbleCell::storeMessage() {
-    if (!m_message.messageId.isEmpty()) KQMessage::saveMessage(m_message);
+    if (!m_message.messageId.isEmpty() && messageChangedBlock) messageChangedBlock(m_message);
 }
 
-void KQMessageBubbleCell::sendMessageActon() {
+void KQMessageBubbleCell::showSending(const KQMessage& local) {
+    m_message = local;
     m_sendFailureButton->setEnabled(false);
     m_sendFailureButton->hide();
     m_indicatorView->show();
     m_indicatorView->startAnimating();
-    if (m_message.messageId.isEmpty()) m_message.messageId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    m_message.sendDate = QDateTime::currentMSecsSinceEpoch();
-    storeMessage();
-    m_message.sendStatus = KQMessage::StatusSending;
-    QPointer<KQMessageBubbleCell> self(this);
-    KQMessage::uploadMessageWithMessage(m_message, [self](bool success, std::optional<KQMessage> sent) {
-        QMetaObject::invokeMethod(qApp, [self, success, sent] {
-            if (!self) return;
-            self->m_indicatorView->stopAnimating();
-            self->m_indicatorView->hide();
-            if (success) {
-                if (sent) {
-                    self->m_message.sendStatus = sent->sendStatus;
-                    self->m_message.sendDate = sent->sendDate;
-                    self->m_message.sendTime = sent->sendTime;
-                    if (!sent->messageId.isEmpty()) self->m_message.messageId = sent->messageId;
-                    if (!sent->recordId.isEmpty()) self->m_message.recordId = sent->recordId;
-                    if (sent->sendDate != 0) self->setTimeStamp(sent->sendTime);
-                }
-                self->m_sendFailureButton->hide();
-            } else {
-                self->m_sendFailureButton->setEnabled(true);
-                self->m_sendFailureButton->show();
-                self->m_message.sendStatus = KQMessage::StatusFailed;
-                self->storeMessage();
-            }
-            if (self->messageSendCompleteBlock) self->messageSendCompleteBlock(success, sent, self);
-        }, Qt::QueuedConnection);
-    });
+}
+
+void KQMessageBubbleCell::showSendResult(bool success, const std::optional<KQMessage>& sent) {
+    m_indicatorView->stopAnimating();
+    m_indicatorView->hide();
+    if (success) {
+        if (sent) {
+            m_message.sendStatus = sent->sendStatus;
+            m_message.sendDate = sent->sendDate;
+            m_message.sendTime = sent->sendTime;
+            if (!sent->messageId.isEmpty()) m_message.messageId = sent->messageId;
+            if (!sent->recordId.isEmpty()) m_message.recordId = sent->recordId;
+            if (sent->sendDate != 0) setTimeStamp(sent->sendTime);
+        }
+        m_sendFailureButton->hide();
+    } else {
+        m_sendFailureButton->setEnabled(true);
+        m_sendFailureButton->show();
+        m_message.sendStatus = KQMessage::StatusFailed;
+    }
 }
 
 void KQMessageBubbleCell::reSendMessageAction() {
     QPointer<KQMessageBubbleCell> self(this);
     platform::AlertController::showAlert(QStringLiteral("重发该消息？"), QString(), QStringLiteral("取消"),
                                          {QStringLiteral("发送")}, [self](int index) {
-                                             if (index == 1 && self) self->sendMessageActon();
+                                             if (index == 1 && self && self->resendBlock) self->resendBlock(self);
                                          });
 }

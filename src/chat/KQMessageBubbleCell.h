@@ -2,8 +2,9 @@
 // The row of one chat message: the sender's avatar, the bubble, an optional time label, for own
 // messages the sending indicator and the resend button, for the other side's voice messages the
 // unplayed dot, local tips and the final-opinion notice. Laid out once, at creation, from the
-// screen width; an own message marked sendable sends itself from its cell.
-#include "chat/KQMessage.h"
+// screen width. The cell only shows a message and its sending state: the chat list sends, resends
+// and stores (through the chat service).
+#include "core/model/KQMessage.h"
 #include "platform/ui/views/TableView.h"
 
 #include <QPointer>
@@ -26,7 +27,10 @@ public:
     std::function<void(KQMessageBubbleCell*)> cellSelectBlock;
     std::function<void(const QString&)> imageSelectBlock;
     std::function<void()> voicePlayBlock;
-    std::function<void(bool success, const std::optional<KQMessage>& message, KQMessageBubbleCell*)> messageSendCompleteBlock;
+    // The user confirmed a resend of the failed message.
+    std::function<void(KQMessageBubbleCell*)> resendBlock;
+    // The message's local state changed (its voice played, its clip fetched): to be stored.
+    std::function<void(const KQMessage&)> messageChangedBlock;
 
     const KQMessage& kqMessage() const { return m_message; }
     KQMessageBubbleView* bubbleView() const { return m_bubbleView; }
@@ -44,7 +48,10 @@ public:
     void setShowTimestamp(bool show);
     void setTimeStamp(const QString& text);
     void viewWillVanish();
-    void sendMessageActon();
+    // The message as it goes out (its temporary id and time): the indicator turns, the resend button goes.
+    void showSending(const KQMessage& local);
+    // The end of a send: the server's copy's time and id shown, or the resend button.
+    void showSendResult(bool success, const std::optional<KQMessage>& sent);
     void reSendMessageAction();
     void cellSelectAction();
 

@@ -1,4 +1,5 @@
 #include "chat/KQMessageBubbleView.h"
+#include "chat/ChatStore.h"
 #include "ui/theme/KQTheme.h"
 
 #include "ui/voice/KQVoiceHelper.h"
@@ -38,7 +39,7 @@ const char* const kVoiceFrames[2][4] = {
 } // namespace
 
 KQMessageBubbleView::KQMessageBubbleView(const KQMessage& message, const QRectF& frame, QWidget* parent)
-    : QWidget(parent), m_message(message), m_frame(frame), m_mine(KQMessage::isMyMessage(message)) {
+    : QWidget(parent), m_message(message), m_frame(frame), m_mine(chatstore::isMyMessage(message)) {
     platform::View::setFrame(this, frame);
     setAttribute(Qt::WA_TranslucentBackground);
     m_bubbleImage = m_mine ? platform::imageNamed(QStringLiteral("weChatBubble_Sending_Solid"))

@@ -3,7 +3,7 @@
 // with tappable web links and a copy menu, a picture from the local cache or the network, a voice
 // clip that downloads, converts and plays, or a notice that this version cannot show the content.
 // The cell decides the frame; the view fills it.
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 
 #include <QPointer>
 #include <QWidget>

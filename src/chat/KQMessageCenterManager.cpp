@@ -1,5 +1,8 @@
 #include "chat/KQMessageCenterManager.h"
+#include "chat/ChatService.h"
 
+#include "chat/ChatNotifications.h"
+#include "chat/ChatService.h"
 #include "chat/ChatStore.h"
 #include "chat/NoticeCenterViewController.h"
 #include "core/util/KQQueueHelpers.h"
@@ -9,6 +12,7 @@
 #include "core/route/HomeRoutes.h"
 #include "core/route/MedicineRoutes.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/NotificationPermission.h"
@@ -29,6 +33,9 @@
 
 namespace {
 QAtomicInt g_vibrations;
+// Read and written on the main thread only.
+qint64 g_unreadCount = 0;
+QString g_unreadCountUser;
 
 QString typeOf(const QJsonObject& o) {
     const QJsonValue t = o.value(QStringLiteral("type"));
@@ -42,20 +49,63 @@ QString textOf(const QJsonObject& o, const char* key) {
 }
 
 void openFirstOfType(qint64 type) {
-    KQEventModel::queryEventListWithType(type, [](QList<KQEventModel> events) {
+    chatstore::queryEventListWithType(type, [](QList<KQEventModel> events) {
         if (!events.isEmpty()) KQMessageCenterManager::navigateWithEventModel(events.front(), true);
     });
 }
 
 void openEventWithId(const QString& sessionId, bool vibrate) {
     if (sessionId.isEmpty()) return;
-    KQEventModel::queryEventWithId(sessionId, [vibrate](std::optional<KQEventModel> e) {
+    chat::service::queryEventWithId(sessionId, [vibrate](std::optional<KQEventModel> e) {
         if (!e) return;
         if (vibrate) KQMessageCenterManager::playVibrateEffect();
         KQMessageCenterManager::navigateWithEventModel(e, true);
     });
 }
 } // namespace
+
+qint64 KQMessageCenterManager::unreadCount() {
+    return g_unreadCountUser == chatstore::currentUser() ? g_unreadCount : 0;
+}
+
+void KQMessageCenterManager::refreshUnreadCount(std::function<void(qint64)> block) {
+    const QString uid = chatstore::currentUser();
+    chatstore::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock([uid, block](qint64 n) {
+        // A count for a user who has gone meanwhile is not the owner's.
+        if (uid == chatstore::currentUser()) {
+            const qint64 before = unreadCount();
+            g_unreadCount = n;
+            g_unreadCountUser = uid;
+            if (n != before) notify::post(UnreadCountChanged{n});
+        }
+        if (block) block(n);
+    });
+}
+
+void KQMessageCenterManager::queryEventPage(int offset, int count,
+                                            std::function<void(QList<KQEventModel>, bool more)> block) {
+    chatstore::queryEventPage(offset, count, std::move(block));
+}
+
+void KQMessageCenterManager::queryUnreadCountOfEvent(const KQEventModel& event, std::function<void(qint64)> block) {
+    const qint64 type = event.eventType;
+    const QString id = event.eventId;
+    KQUtils::executeGlobalQueue([type, id, block] {
+        const qint64 n = type == 6 ? chatstore::getUnreadMessagesCountWithRecordTypes({4})
+                                   : chatstore::queryUnreadMessagesCountWithRecordId(id);
+        if (block) KQUtils::executeMainQueue([block, n] { block(n); });
+    });
+}
+
+void KQMessageCenterManager::watchEventList() {
+    static QPointer<QObject> watcher;
+    if (watcher || !QCoreApplication::instance()) return;
+    watcher = new QObject(QCoreApplication::instance());
+    auto changed = [] { notify::post(EventListChanged{}); };
+    notify::observe<EventsReceived>(watcher.data(), changed);
+    notify::observe<MessagesReceived>(watcher.data(), changed);
+    notify::observe<MessageSent>(watcher.data(), changed);
+}
 
 QJsonObject KQMessageCenterManager::parseJsonText(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return {};
@@ -74,9 +124,9 @@ void KQMessageCenterManager::receiveSocketMessage(const QVariantMap& message) {
         const KQMessage m = KQMessage::fromServerJson(parsed, &ok);
         if (!ok) return;
         playVibrateEffect();
-        KQMessage::receiveMessages({m}, true, /*pushed*/ true);
+        chat::service::receiveMessages({m}, true, /*pushed*/ true);
     } else if (type == QLatin1String("pull")) {
-        KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr);
+        chat::service::queryUnrecievedEventWithCompletionBlock(nullptr);
     } else if (type == QLatin1String("session") || type == QLatin1String("system")) {
         const QVariant extras = message.value(QStringLiteral("extras"));
         if (extras.typeId() != QMetaType::QVariantMap) return;
@@ -85,7 +135,7 @@ void KQMessageCenterManager::receiveSocketMessage(const QVariantMap& message) {
         bool ok = false;
         const KQEventModel e = KQEventModel::fromServerJson(KQUtils::covertStringToDictionary(content.toString()), &ok);
         if (!ok) return;
-        KQEventModel::confirmReceiveEventList({e}, nullptr);
+        chat::service::confirmReceiveEventList({e}, nullptr);
     }
     // "dynamic", "doc_att" and anything else: nothing.
 }
@@ -96,7 +146,7 @@ void KQMessageCenterManager::receiveApplicationNotifacation(const QVariantMap& n
     const QString type = typeOf(payload);
     const QString sessionId = textOf(payload, "sessionId");
     if (type == QLatin1String("pull")) {
-        KQEventModel::queryUnrecievedEventWithCompletionBlock([sessionId](bool ok) {
+        chat::service::queryUnrecievedEventWithCompletionBlock([sessionId](bool ok) {
             if (ok) openEventWithId(sessionId, false);
         });
     } else if (type == QLatin1String("IM")) {
@@ -136,7 +186,7 @@ void KQMessageCenterManager::navigateWithEventModel(std::optional<KQEventModel> 
     const QString uid = chatstore::currentUser();
     if (!e.eventId.isEmpty() && !uid.isEmpty()) {
         e.currentUserId = uid;
-        KQEventModel::saveEvent(e);
+        chatstore::saveEvent(e);
     }
     KQUtils::executeMainQueue([e, push] {
         platform::TabBarController* tabs = KQAppFrame::tabBar();

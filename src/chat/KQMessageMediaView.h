@@ -1,7 +1,7 @@
 #pragma once
 // The media panel under the chat input bar: the photo album and the camera. A picked photo is
 // scaled, put into the image cache and handed to the chat screen as a new picture message.
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 
 #include <QImage>
 #include <QList>

@@ -1,8 +1,6 @@
 // Sending, receiving and receipts of chat messages.
 #include "chat/ChatService.h"
 #include "chat/ChatStore.h"
-#include "chat/KQEventModel.h"
-#include "chat/KQMessage.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/util/KQDateHelper.h"
 
@@ -18,6 +16,9 @@
 #include "platform/foundation/Notify.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QUuid>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -27,15 +28,17 @@
 #include <memory>
 #include <cmath>
 
+namespace chat::service {
+
 namespace {
 QMutex& encoderMutex() { static QMutex m; return m; }
-KQMessage::VoiceEncoder& voiceEncoder() { static KQMessage::VoiceEncoder e; return e; }
+VoiceEncoder& voiceEncoder() { static VoiceEncoder e; return e; }
 
-void failUpload(const KQMessage::CompletionBlock& block) {
+void failUpload(const CompletionBlock& block) {
     if (block) block(false, std::nullopt);
 }
 
-void uploadThenSend(const KQMessage& message, const QByteArray& data, int type, KQMessage::CompletionBlock block) {
+void uploadThenSend(const KQMessage& message, const QByteArray& data, int type, CompletionBlock block) {
     if (data.isEmpty()) {
         failUpload(block);
         return;
@@ -45,7 +48,7 @@ void uploadThenSend(const KQMessage& message, const QByteArray& data, int type, 
         [message, block](const QString& url) {
             KQMessage m = message;
             m.content = url;
-            KQMessage::sendMessageWithMessage(m, block);
+            sendMessageWithMessage(m, block);
         },
         [block](const QString&) { failUpload(block); });
 }
@@ -68,21 +71,21 @@ void releaseMessage(const QString& id) {
 
 // Fills the session's event (for its type) and calls back on a background queue.
 void withEventType(const QString& sessionId, std::function<void(qint64)> next) {
-    KQEventModel::queryEventWithId(sessionId, [next](std::optional<KQEventModel> e) {
+    queryEventWithId(sessionId, [next](std::optional<KQEventModel> e) {
         const qint64 type = e ? e->eventType : 0;
         KQUtils::executeGlobalQueue([next, type] { next(type); });
     });
 }
 } // namespace
 
-void KQMessage::setVoiceEncoder(VoiceEncoder encoder) {
+void setVoiceEncoder(VoiceEncoder encoder) {
     QMutexLocker lock(&encoderMutex());
     voiceEncoder() = std::move(encoder);
 }
 
-void KQMessage::uploadMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock) {
+void uploadMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock) {
     switch (message.contentType) {
-    case Picture: {
+    case KQMessage::Picture: {
         const QString key = message.imageFilePath;
         KQUtils::executeGlobalQueue([message, key, completionBlock] {
             const QImage image = key.isEmpty() ? QImage() : KQImageCache::sharedImageCache().imageFromDiskCache(key);
@@ -96,7 +99,7 @@ void KQMessage::uploadMessageWithMessage(const KQMessage& message, CompletionBlo
         });
         return;
     }
-    case Voice: {
+    case KQMessage::Voice: {
         const QString key = message.voiceFilePath;
         KQUtils::executeGlobalQueue([message, key, completionBlock] {
             const QByteArray recording = key.isEmpty() ? QByteArray() : KQCacheHelper::sharedInstance().objectForKey(key).toByteArray();
@@ -110,7 +113,7 @@ void KQMessage::uploadMessageWithMessage(const KQMessage& message, CompletionBlo
         });
         return;
     }
-    case Video: {
+    case KQMessage::Video: {
         const QString key = message.content;
         KQUtils::executeGlobalQueue([message, key, completionBlock] {
             const QByteArray data = key.isEmpty() ? QByteArray() : KQCacheHelper::sharedInstance().objectForKey(key).toByteArray();
@@ -118,7 +121,7 @@ void KQMessage::uploadMessageWithMessage(const KQMessage& message, CompletionBlo
         });
         return;
     }
-    case Text:
+    case KQMessage::Text:
         sendMessageWithMessage(message, completionBlock);
         return;
     default:
@@ -128,17 +131,30 @@ void KQMessage::uploadMessageWithMessage(const KQMessage& message, CompletionBlo
     }
 }
 
-void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock) {
+KQMessage sendComposedMessage(KQMessage message, CompletionBlock completionBlock) {
+    if (message.messageId.isEmpty()) message.messageId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    message.sendDate = QDateTime::currentMSecsSinceEpoch();
+    chatstore::saveMessage(message);
+    message.sendStatus = KQMessage::StatusSending;
+    uploadMessageWithMessage(message, [completionBlock](bool success, std::optional<KQMessage> sent) {
+        QMetaObject::invokeMethod(qApp, [completionBlock, success, sent] {
+            if (completionBlock) completionBlock(success, sent);
+        }, Qt::QueuedConnection);
+    });
+    return message;
+}
+
+void sendMessageWithMessage(const KQMessage& message, CompletionBlock completionBlock) {
     auto send = [completionBlock](KQMessage local) {
-        local.sendStatus = StatusSending;
+        local.sendStatus = KQMessage::StatusSending;
         const QString uid = chatstore::currentUser();
         // While it is on its way no settling asks about it.
         const bool claimed = claimMessage(local.messageId);
         auto release = [claimed, id = local.messageId] { if (claimed) releaseMessage(id); };
         auto fail = [completionBlock, release](KQMessage m) {
-            m.sendStatus = StatusFailed;
+            m.sendStatus = KQMessage::StatusFailed;
             KQUtils::executeGlobalQueue([m, completionBlock, release] {
-                saveMessage(m);
+                chatstore::saveMessage(m);
                 release();
                 KQUtils::executeMainQueue([completionBlock] { if (completionBlock) completionBlock(false, std::nullopt); });
             });
@@ -152,11 +168,11 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
             }
             const KQMessage server = *reply;
             const QString temporaryId = local.messageId;
-            const KQMessage m = sentMessage(local, server, uid);
+            const KQMessage m = KQMessage::sentMessage(local, server, uid);
             KQUtils::executeGlobalQueue([m, temporaryId, server, release, completionBlock] {
                 // The message is on the server whatever happens here: a copy that cannot be
                 // kept leaves the composed row (found again by its id) and the user is told.
-                if (!replaceMessage(temporaryId, m)) {
+                if (!chatstore::replaceMessage(temporaryId, m)) {
                     qWarning("chat: the sent message %s could not be stored on this device", qPrintable(m.messageId));
                     KQUtils::executeMainQueue([] { KQUtils::showHudInfo(notKeptText()); });
                 }
@@ -168,7 +184,7 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
                 });
             });
         };
-        chat::service::sendMessage(
+        sendMessage(
             local, sent,
             [local, fail, sent, release, completionBlock](const QJsonValue& reply) {
                 if (!KQNetWorkApi::isAnswerLost(reply)) {
@@ -178,11 +194,11 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
                 // Not known whether the server has it: it stays "sending" (not failed) and is
                 // settled by its temporary id, as a message left by a kill is; a later settling
                 // asks again when this look gets no answer either.
-                chat::service::lookUpMessage(
+                lookUpMessage(
                     local.messageId, sent,
                     [local, release, completionBlock](const QJsonValue&) {
                         KQUtils::executeGlobalQueue([local, release, completionBlock] {
-                            saveMessage(local);   // still StatusSending: the next settling asks
+                            chatstore::saveMessage(local);   // still sending: the next settling asks
                             release();
                             KQUtils::executeMainQueue([completionBlock] { if (completionBlock) completionBlock(false, std::nullopt); });
                         });
@@ -192,7 +208,7 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
     // The assistant chat may have been opened before its session arrived (or under the
     // placeholder id): such a message goes, and goes again on a resend, under the real session.
     if (message.recordType == 4) {
-        KQEventModel::queryAssistantSessionId(message.recordId, [message, send](const QString& id) {
+        queryAssistantSessionId(message.recordId, [message, send](const QString& id) {
             KQMessage m = message;
             if (!id.isEmpty()) m.recordId = id;
             send(m);
@@ -202,7 +218,7 @@ void KQMessage::sendMessageWithMessage(const KQMessage& message, CompletionBlock
     send(message);
 }
 
-void KQMessage::reconcileUnsentMessages(std::function<void(int)> done) {
+void reconcileUnsentMessages(std::function<void(int)> done) {
     auto finish = [done](int n) {
         if (done) KQUtils::executeMainQueue([done, n] { done(n); });
     };
@@ -215,14 +231,14 @@ void KQMessage::reconcileUnsentMessages(std::function<void(int)> done) {
         // The unsent messages have an index of their own that holds only them (a received or sent
         // message costs it nothing): this look runs at every opening of the message centre. Its
         // statuses are written out, as a partial index is used only for the very same terms.
-        static_assert(StatusNew == 1 && StatusSending == 2 && StatusFailed == 4);
+        static_assert(KQMessage::StatusNew == 1 && KQMessage::StatusSending == 2 && KQMessage::StatusFailed == 4);
         chatstore::ensure<KQMessage>(QStringLiteral("messageId"));
         chatstore::ensureOnce(QStringLiteral("KQMessageTable#unsent"),
                               QStringLiteral("CREATE INDEX IF NOT EXISTS message_unsent_index ON KQMessageTable "
                                              "(currentUserId, senderId) WHERE sendStatus IN (1, 2, 4)"));
         const QList<KQMessage> rows = model::Store::search<KQMessage>(
             QStringLiteral("currentUserId = ? AND senderId = ? AND contentType != ? AND sendStatus IN (1, 2, 4)"),
-            {uid, uid, qint64(Tip)});
+            {uid, uid, qint64(KQMessage::Tip)});
         // A message being sent (or asked about) right now is left to that send.
         QList<KQMessage> open;
         for (const KQMessage& m : rows)
@@ -243,7 +259,7 @@ void KQMessage::reconcileUnsentMessages(std::function<void(int)> done) {
             if (--progress->left == 0) finish(progress->reconciled);
         };
         for (const KQMessage& local : open) {
-            chat::service::lookUpMessage(
+            lookUpMessage(
                 local.messageId,
                 [local, uid, oneDone](const std::optional<KQMessage>& reply) {
                     if (!reply || chatstore::currentUser() != uid) {
@@ -251,9 +267,9 @@ void KQMessage::reconcileUnsentMessages(std::function<void(int)> done) {
                         return;
                     }
                     const KQMessage server = *reply;
-                    const KQMessage m = sentMessage(local, server, uid);
+                    const KQMessage m = KQMessage::sentMessage(local, server, uid);
                     KQUtils::executeGlobalQueue([local, m, server, oneDone] {
-                        const bool kept = replaceMessage(local.messageId, m);
+                        const bool kept = chatstore::replaceMessage(local.messageId, m);
                         if (kept) setEventStatusWithMessageList({server});
                         KQUtils::executeMainQueue([oneDone, id = local.messageId, kept] { oneDone(id, kept); });
                     });
@@ -263,7 +279,7 @@ void KQMessage::reconcileUnsentMessages(std::function<void(int)> done) {
     });
 }
 
-void KQMessage::receiveMessages(const QList<KQMessage>& messages, bool confirmToServer, bool pushed,
+void receiveMessages(const QList<KQMessage>& messages, bool confirmToServer, bool pushed,
                                 std::optional<qint64> pulledBefore) {
     if (messages.isEmpty()) return;
     const QString uid = chatstore::currentUser();
@@ -284,11 +300,11 @@ void KQMessage::receiveMessages(const QList<KQMessage>& messages, bool confirmTo
             if (m.senderId != uid && m.recieverId != uid) continue;
             sessionId = m.recordId;
             const bool later = pushed || m.sendDate > pulledBefore.value_or(0);
-            if (auto known = queryMessageWithId(m.messageId)) {
+            if (auto known = chatstore::queryMessageWithId(m.messageId)) {
                 // A pushed copy that a list brings again now counts for the cursor.
-                if (known->unpulled == 1 && !later && known->sendStatus == StatusDone) {
+                if (known->unpulled == 1 && !later && known->sendStatus == KQMessage::StatusDone) {
                     known->unpulled = 0;
-                    saveMessage(*known);
+                    chatstore::saveMessage(*known);
                 }
                 continue;
             }
@@ -297,17 +313,17 @@ void KQMessage::receiveMessages(const QList<KQMessage>& messages, bool confirmTo
             m.canSend = false;
             const bool mine = m.senderId == uid;
             if (mine) m.isRead = 1;
-            m.sendStatus = StatusDone;
-            m.isPlayed = (!mine && m.contentType == Voice && m.isRead == 0) ? PlayUnplayed : PlayNone;
-            if (saveMessage(m)) {
+            m.sendStatus = KQMessage::StatusDone;
+            m.isPlayed = (!mine && m.contentType == KQMessage::Voice && m.isRead == 0) ? KQMessage::PlayUnplayed : KQMessage::PlayNone;
+            if (chatstore::saveMessage(m)) {
                 stored << m;
                 if (!mine) receiptIds.append(m.messageId);
             }
         }
-        if (pull) KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr);
+        if (pull) queryUnrecievedEventWithCompletionBlock(nullptr);
         if (!receiptIds.isEmpty()) {
             withEventType(sessionId, [sessionId, receiptIds](qint64 type) {
-                chat::service::messageReceipt(sessionId, type, receiptIds);
+                messageReceipt(sessionId, type, receiptIds);
             });
         }
         if (stored.isEmpty()) return;
@@ -323,7 +339,7 @@ void KQMessage::receiveMessages(const QList<KQMessage>& messages, bool confirmTo
     });
 }
 
-void KQMessage::confirmReadMessageList(const QList<KQMessage>& messages) {
+void confirmReadMessageList(const QList<KQMessage>& messages) {
     const QString uid = chatstore::currentUser();
     if (messages.isEmpty() || uid.isEmpty()) return;
     KQUtils::executeGlobalQueue([messages, uid] {
@@ -335,9 +351,9 @@ void KQMessage::confirmReadMessageList(const QList<KQMessage>& messages) {
             if (m.messageId.isEmpty() || m.senderId == uid) continue;
             m.currentUserId = uid;
             m.canSend = false;
-            m.sendStatus = StatusDone;
+            m.sendStatus = KQMessage::StatusDone;
             m.isRead = 1;
-            saveMessage(m);
+            chatstore::saveMessage(m);
             if (!idsBySession.contains(m.recordId)) order << m.recordId;
             idsBySession[m.recordId].append(m.messageId);
         }
@@ -350,13 +366,13 @@ void KQMessage::confirmReadMessageList(const QList<KQMessage>& messages) {
                 const auto newest = model::Store::search<KQMessage>(
                     QStringLiteral("recordId = ? AND currentUserId = ? AND isRead = 1"), {session, uid},
                     QStringLiteral("sendDate DESC"), 0, 1);
-                chat::service::messageReadReceipt(session, type, ids, newest.isEmpty() ? qint64(0) : newest.front().sendDate);
+                messageReadReceipt(session, type, ids, newest.isEmpty() ? qint64(0) : newest.front().sendDate);
             });
         }
     });
 }
 
-void KQMessage::markReadWithRecordId(const QString& recordId) {
+void markReadWithRecordId(const QString& recordId) {
     if (recordId.isEmpty()) return;
     const QString uid = chatstore::currentUser();
     KQUtils::executeGlobalQueue([recordId, uid] {
@@ -366,7 +382,7 @@ void KQMessage::markReadWithRecordId(const QString& recordId) {
     });
 }
 
-void KQMessage::markReadWithRecordType(qint64 recordType) {
+void markReadWithRecordType(qint64 recordType) {
     const QString uid = chatstore::currentUser();
     KQUtils::executeGlobalQueue([recordType, uid] {
         if (uid.isEmpty()) return;
@@ -375,7 +391,7 @@ void KQMessage::markReadWithRecordType(qint64 recordType) {
     });
 }
 
-void KQMessage::markReadWithDoctorId(const QString& doctorId) {
+void markReadWithDoctorId(const QString& doctorId) {
     if (doctorId.isEmpty()) return;
     const QString uid = chatstore::currentUser();
     KQUtils::executeGlobalQueue([doctorId, uid] {
@@ -385,21 +401,21 @@ void KQMessage::markReadWithDoctorId(const QString& doctorId) {
     });
 }
 
-void KQMessage::setEventStatusWithMessageList(const QList<KQMessage>& messages) {
+void setEventStatusWithMessageList(const QList<KQMessage>& messages) {
     if (messages.isEmpty()) return;
     const QString uid = chatstore::currentUser();
     KQUtils::executeGlobalQueue([messages, uid] {
         for (const KQMessage& m : messages) {
             if (m.recordId.isEmpty()) continue;
             if (m.recordType == 4) {
-                KQEventModel::queryEventListWithType(6, [m, uid](QList<KQEventModel> events) {
+                chatstore::queryEventListWithType(6, [m, uid](QList<KQEventModel> events) {
                     if (events.isEmpty()) return;
                     KQEventModel e = events.front();
                     if (m.recieverId == uid) e.senderHeadUrl = m.senderAvatar;
                     setEventStatus(e, m);
                 });
             } else {
-                KQEventModel::queryEventWithId(m.recordId, [m](std::optional<KQEventModel> e) {
+                queryEventWithId(m.recordId, [m](std::optional<KQEventModel> e) {
                     if (e) setEventStatus(*e, m);
                 });
             }
@@ -407,7 +423,7 @@ void KQMessage::setEventStatusWithMessageList(const QList<KQMessage>& messages) 
     });
 }
 
-void KQMessage::setEventStatus(KQEventModel event, const KQMessage& message) {
+void setEventStatus(KQEventModel event, const KQMessage& message) {
     const QString uid = chatstore::currentUser();
     KQUtils::executeGlobalQueue([event, message, uid]() mutable {
         event.deleteFlag = 0;
@@ -416,10 +432,12 @@ void KQMessage::setEventStatus(KQEventModel event, const KQMessage& message) {
             QStringLiteral("recordId = ? AND currentUserId = ?"), {message.recordId, uid}, QStringLiteral("sendDate DESC"), 0, 1);
         const bool stale = !newest.isEmpty() && newest.front().messageId != message.messageId
                            && newest.front().sendDate > message.sendDate;
-        const QString preview = previewText(message);
+        const QString preview = KQMessage::previewText(message);
         if (!preview.isNull() && !stale) event.eventContent = preview;
         if (event.eventId.isEmpty() || uid.isEmpty()) return;
         event.currentUserId = uid;
-        KQEventModel::saveEvent(event);
+        chatstore::saveEvent(event);
     });
 }
+
+} // namespace chat::service

@@ -1,4 +1,6 @@
 #include "chat/NoticeCenterViewController.h"
+#include "chat/KQMessageCenterManager.h"
+#include "chat/ChatService.h"
 #include "ui/theme/KQTheme.h"
 
 #include "core/route/ChatRoutes.h"
@@ -12,7 +14,6 @@
 #include "core/util/KQQueueHelpers.h"
 #include "core/route/PlanRoutes.h"
 #include "chat/ChatNotifications.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/Notify.h"
 #include "platform/foundation/ScreenRegistry.h"
 #include "platform/ui/screens/ImageNamed.h"
@@ -30,7 +31,6 @@
 #include "ui/util/KQViewHelpers.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <QSet>
 #include <QUrl>
 
@@ -39,19 +39,6 @@ const QString kNoticeCellId = QStringLiteral("NoticeCenterTableViewCellIdentifie
 const QString kAssistantName = QStringLiteral("zezu");
 
 QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
-
-// The row's time: today's as its hour, yesterday, a weekday within the week, else the date.
-QString rowDateText(const QDateTime& when) {
-    if (!when.isValid()) return QString();
-    const QDateTime now = platform::Clock::now();
-    const QTimeZone zone = platform::Clock::timeZone();
-    const QDateTime midnight = when.toTimeZone(zone).date().startOfDay(zone);
-    if (KQDateHelper::isSameDay(midnight, now)) return KQDateHelper::stringWithDate(when, QStringLiteral("HH:mm"));
-    const qint64 d = KQDateHelper::daysOffsetBetweenStartDate(midnight, now);
-    if (d == 1) return QStringLiteral("昨天");
-    if (d > 1 && d <= 7) return KQDateHelper::weekdayStringWithDate(when);
-    return KQDateHelper::stringWithDate(when, QStringLiteral("yyyy-MM-dd"));
-}
 
 QString tagForType(qint64 type) {
     switch (type) {
@@ -168,7 +155,7 @@ DoctorBacklogCell::DoctorBacklogCell(QWidget* parent)
 }
 
 std::optional<QString> DoctorBacklogCell::assistantLine() {
-    const auto last = KQMessage::getLastMessageWithRecordType(4);
+    const auto last = chatstore::getLastMessageWithRecordType(4);
     if (!last) return std::nullopt;
     const QString preview = KQMessage::previewText(*last);
     return preview.isNull() ? last->content : preview;
@@ -199,7 +186,7 @@ void DoctorBacklogCell::setEventModel(const KQEventModel& event, const std::opti
         if (m_event.senderHeadUrl.isEmpty()) m_avatar->setImage(placeholder);
         else m_avatar->setImageWithURL(QUrl(KQOssHelper::getRoundImageUrl(m_event.senderHeadUrl)), placeholder);
     }
-    m_date->setText(rowDateText(m_event.lastModifyDate()));
+    m_date->setText(KQDateHelper::listStringWithDate(m_event.lastModifyDate()));
     markFinished(s.finished);
     layoutSubviews();
 }
@@ -248,18 +235,14 @@ void DoctorBacklogCell::refreshBadgeView() {
     if (e.eventType == 4 || e.eventType == 5 || e.eventType == 13 || e.eventType == 17 || e.eventType == -1) {
         const qint64 own = e.unReceiveNum;
         const bool group = e.eventType == -1;
-        KQEventModel::queryEventWithId(e.eventId, [apply, own, group](std::optional<KQEventModel> found) {
+        chat::service::queryEventWithId(e.eventId, [apply, own, group](std::optional<KQEventModel> found) {
             const qint64 n = group ? own : (found ? found->unReceiveNum : 0);
             apply(n >= 1 ? 0 : -1);
         });
         return;
     }
-    const QString uid = chatstore::currentUser();
-    Q_UNUSED(uid);
-    KQUtils::executeGlobalQueue([e, apply] {
-        const qint64 n = e.eventType == 6 ? KQMessage::getUnreadMessagesCountWithRecordTypes({4})
-                                          : KQMessage::queryUnreadMessagesCountWithRecordId(e.eventId);
-        KQUtils::executeMainQueue([apply, n] { apply(n > 0 ? int(qMin<qint64>(n, 1000000)) : -1); });
+    KQMessageCenterManager::queryUnreadCountOfEvent(e, [apply](qint64 n) {
+        apply(n > 0 ? int(qMin<qint64>(n, 1000000)) : -1);
     });
 }
 
@@ -304,10 +287,8 @@ void NoticeCenterViewController::viewDidLoad() {
     auto refresh = [self] {
         if (self) self->setNeedRefreshEventList();
     };
-    notify::observe<EventsReceived>(this, refresh);
-    notify::observe<MessagesReceived>(this, refresh);
-    notify::observe<MessageSent>(this, refresh);
-
+    KQMessageCenterManager::watchEventList();
+    notify::observe<EventListChanged>(this, refresh);
 }
 
 void NoticeCenterViewController::viewWillAppear(bool animated) {
@@ -336,7 +317,7 @@ void NoticeCenterViewController::refreshHeader() {
         return;
     }
     QPointer<NoticeCenterViewController> self(this);
-    KQEventModel::queryUnrecievedEventWithCompletionBlock([self](bool) {
+    chat::service::queryUnrecievedEventWithCompletionBlock([self](bool) {
         if (self) self->endRefreshing();
     });
 }
@@ -353,7 +334,7 @@ void NoticeCenterViewController::refreshTableData() {
     const int count = int(qMax<qsizetype>(kPageSize, m_eventList.size() + 5));
     const QString lastLoaded = m_eventList.isEmpty() ? QString() : m_eventList.last().eventId;
     m_loadingMore = false;
-    KQEventModel::queryEventPage(0, count, [self, generation, lastLoaded](QList<KQEventModel> list, bool more) {
+    KQMessageCenterManager::queryEventPage(0, count, [self, generation, lastLoaded](QList<KQEventModel> list, bool more) {
         if (!self || generation != self->m_loadGeneration) return;
         if (!lastLoaded.isEmpty()) {
             for (qsizetype i = 0; i < list.size(); ++i)
@@ -377,7 +358,7 @@ void NoticeCenterViewController::loadNextPage() {
     QPointer<NoticeCenterViewController> self(this);
     const quint64 generation = m_loadGeneration;
     const qsizetype offset = m_eventList.size();
-    KQEventModel::queryEventPage(int(offset), kPageSize, [self, generation, offset](QList<KQEventModel> page, bool more) {
+    KQMessageCenterManager::queryEventPage(int(offset), kPageSize, [self, generation, offset](QList<KQEventModel> page, bool more) {
         // A reload meanwhile has read the list afresh.
         if (!self || generation != self->m_loadGeneration) return;
         self->m_loadingMore = false;
@@ -405,7 +386,7 @@ const KQEventModel& NoticeCenterViewController::statedEvent(int row) {
 
 const std::optional<QString>& NoticeCenterViewController::assistantLine() {
     // The change count is taken before the read: a message stored during it reads again next time.
-    const quint64 changes = KQMessage::storeChanges();
+    const quint64 changes = chatstore::storeChanges();
     if (m_assistantLineRead != changes) {
         m_assistantLine = DoctorBacklogCell::assistantLine();
         m_assistantLineRead = changes;
@@ -447,7 +428,7 @@ void NoticeCenterViewController::commitEditing(platform::TableView& table, platf
                                                platform::IndexPath ip) {
     if (style != platform::TableViewCellEditingStyle::Delete || !canEditRow(table, ip)) return;
     const KQEventModel e = m_eventList.takeAt(ip.row);
-    KQEventModel::deleteEvent(e);
+    chat::service::deleteEvent(e);
     table.beginUpdates();
     table.deleteRows({ip}, platform::TableViewRowAnimation::Fade);
     table.endUpdates();
@@ -493,7 +474,7 @@ void NoticeCenterViewController::navigationWithEventId(const QString& eventId, p
         return;
     }
     QPointer<platform::NavigationController> stack(nav);
-    KQEventModel::queryEventWithId(eventId, [stack](std::optional<KQEventModel> e) {
+    chat::service::queryEventWithId(eventId, [stack](std::optional<KQEventModel> e) {
         if (e) navigationWithEventModel(*e, stack);
     });
 }
@@ -509,7 +490,7 @@ void NoticeCenterViewController::navigationWithEventModel(const KQEventModel& ev
     if (!e.eventId.isEmpty()) {
         e.currentUserId = uid;
         const KQEventModel stored = e;
-        KQUtils::executeGlobalQueue([stored] { KQEventModel::saveEvent(stored); });
+        KQUtils::executeGlobalQueue([stored] { chatstore::saveEvent(stored); });
     }
     platform::ViewController* screen = viewControllerForEventModel(e);
     if (screen && nav) nav->pushViewController(screen, true);
@@ -543,7 +524,7 @@ platform::ViewController* NoticeCenterViewController::viewControllerForEventMode
     case 11:
     case 14:
     case 16:
-        KQMessage::generateTipMessageWithRecordId(e.eventId, QStringLiteral("点击完善基本病史，让医生更了解您的状态"),
+        chatstore::generateTipMessageWithRecordId(e.eventId, QStringLiteral("点击完善基本病史，让医生更了解您的状态"),
                                                   QDateTime::fromMSecsSinceEpoch(0, Qt::UTC).addYears(-2000), e.eventId, 9);
         return pushable(AsthmaInquiryRoute{e.eventId, e.senderName, e.senderName});
     case 13:

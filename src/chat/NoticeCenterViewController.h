@@ -2,7 +2,7 @@
 // The message centre "消息中心": the user's conversations, newest first within their sort group,
 // each with its tag, state sentence, time and unread badge; a tap opens the conversation's screen,
 // a finished one can be swiped away. Its class methods are the one way to open a conversation.
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "ui/app/KQSessionObservers.h"
 #include "ui/lists/CommonTableViewController.h"
 

@@ -2,7 +2,7 @@
 
 #include "chat/ChatService.h"
 #include "chat/ChatStore.h"
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "core/session/KQUtilsUser.h"

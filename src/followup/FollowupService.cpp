@@ -1,6 +1,6 @@
 #include "followup/FollowupService.h"
 
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Model.h"
 #include "core/request/KQNetWorkApi.h"

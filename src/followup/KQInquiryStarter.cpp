@@ -1,6 +1,7 @@
 #include "followup/KQInquiryStarter.h"
+#include "chat/ChatService.h"
 
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "chat/ChatService.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Doctor.h"
@@ -105,7 +106,7 @@ namespace {
 // type choice and the form pages leave the stack. Without an event: the prompt, then the root.
 void openSentInquiry(const QString& recordId, platform::NavigationController* nav, const QString& promptMessgae) {
     QPointer<platform::NavigationController> stack(nav);
-    KQEventModel::queryEventWithId(recordId, [stack, promptMessgae](std::optional<KQEventModel> event) {
+    chat::service::queryEventWithId(recordId, [stack, promptMessgae](std::optional<KQEventModel> event) {
         platform::ProgressHUD::dismiss();
         if (event) {
             chat::service::navigationWithEventModel(*event, stack);

@@ -1,6 +1,7 @@
 #include "followup/OfflineConsultDetailViewController.h"
+#include "chat/ChatService.h"
 
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/endpoints/KQWebHost.h"
 #include "followup/FollowupService.h"
 #include "core/session/KQUtilsUser.h"
@@ -109,7 +110,7 @@ void OfflineConsultDetailViewController::startQuery() {
         queryOffline();
     } else if (m_eventType == 8 || m_eventType == 9) {
         QPointer<OfflineConsultDetailViewController> self(this);
-        KQMessage::querySyncParameters(m_recordId, QStringLiteral("consultationId"), [self](const QJsonObject& params) {
+        chat::service::querySyncParameters(m_recordId, QStringLiteral("consultationId"), [self](const QJsonObject& params) {
             if (self) self->queryDoctorRecord(params);
         });
     }
@@ -164,7 +165,7 @@ void OfflineConsultDetailViewController::queryDoctorRecord(const QJsonObject& pa
         [self](const DoctorConsultationRecordDetailModel& m) {
             if (!self) return;
             self->m_doctorRecord = m;
-            KQMessage::receiveMessages(KQMessage::fromServerJsonArray(m.recordDetailDTOList), true);
+            chat::service::receiveMessages(KQMessage::fromServerJsonArray(m.recordDetailDTOList), true);
             self->detailArrived();
         },
         [self](bool) { if (self) self->detailFailed(); });

@@ -1,6 +1,6 @@
 #include "home/NimbHomeNavigationBar.h"
 
-#include "chat/KQEventModel.h"
+#include "chat/KQMessageCenterManager.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/route/ChatRoutes.h"
 #include "core/util/KQViewOwners.h"
@@ -36,6 +36,8 @@ NimbHomeNavigationBar::NimbHomeNavigationBar(QWidget* parent) : QWidget(parent) 
     resize(int(W), 64);
     notify::observe<MessagesReceived>(this, [this] { refreshMessageBadge(); });
     notify::observe<MessagesReadConfirmed>(this, [this] { refreshMessageBadge(); });
+    // The count the message centre owns, whoever had it counted.
+    notify::observe<UnreadCountChanged>(this, [this](const UnreadCountChanged& n) { showMessageBadge(n.count); });
 
     m_field = new platform::TextField(this);
     m_field->setObjectName(QStringLiteral("searchTextField"));
@@ -123,17 +125,20 @@ void NimbHomeNavigationBar::applyMode() {
 
 void NimbHomeNavigationBar::refreshMessageBadge() {
     QPointer<NimbHomeNavigationBar> self(this);
-    KQEventModel::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock([self](qint64 count) {
-        if (!self) return;
-        self->m_badgeCount = count;
-        auto badge = KQBadgeModel::badgeModelWithType(0);
-        badge->badgeNumber = count;
-        UIView::kq_showWithBadgeModel(self->m_messageImage, badge);
-        // A tap on the badge is a tap on the message button.
-        if (auto* bubble = UIView::kq_badgeValueView(self->m_messageImage))
-            bubble->setAttribute(Qt::WA_TransparentForMouseEvents);
-        KQAppFrame::refreshBadge();
+    KQMessageCenterManager::refreshUnreadCount([self](qint64 count) {
+        if (self) self->showMessageBadge(count);
     });
+}
+
+void NimbHomeNavigationBar::showMessageBadge(qint64 count) {
+    m_badgeCount = count;
+    auto badge = KQBadgeModel::badgeModelWithType(0);
+    badge->badgeNumber = count;
+    UIView::kq_showWithBadgeModel(m_messageImage, badge);
+    // A tap on the badge is a tap on the message button.
+    if (auto* bubble = UIView::kq_badgeValueView(m_messageImage))
+        bubble->setAttribute(Qt::WA_TransparentForMouseEvents);
+    KQAppFrame::refreshBadge();
 }
 
 void NimbHomeNavigationBar::textFieldDidBeginEditing(platform::TextField&) {

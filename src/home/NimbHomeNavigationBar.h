@@ -29,6 +29,8 @@ public:
     void setStartSearchBlock(std::function<void(const QString&)> b) { m_searchBlock = std::move(b); }
 
     void refreshMessageBadge();
+    // Shows a count of unread messages on the message button.
+    void showMessageBadge(qint64 count);
     void textFieldDidBeginEditing(platform::TextField&) override;
     bool textFieldShouldReturn(platform::TextField&) override;
     void searchCancelButtonAction();

@@ -1,7 +1,7 @@
 #include "inquiry/ConsultConversationViewController.h"
 
 #include "chat/ChatService.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQValidation.h"
 #include "platform/foundation/Clock.h"
@@ -74,7 +74,7 @@ void ConsultConversationViewController::viewDidLayoutSubviews() {
 
 void ConsultConversationViewController::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
-    KQMessage::markReadWithRecordId(m_recordId);
+    chat::service::markReadWithRecordId(m_recordId);
 }
 
 void ConsultConversationViewController::viewWillDisappear(bool animated) {
@@ -88,7 +88,7 @@ void ConsultConversationViewController::setChatFinished(bool finished) {
 
 void ConsultConversationViewController::queryData() {
     QPointer<ConsultConversationViewController> self(this);
-    KQMessage::querySyncParameters(m_recordId, QStringLiteral("sessionId"), [self](const QJsonObject& params) {
+    chat::service::querySyncParameters(m_recordId, QStringLiteral("sessionId"), [self](const QJsonObject& params) {
         if (self) self->sendQuery(params);
     });
 }
@@ -112,7 +112,7 @@ void ConsultConversationViewController::sendQuery(const QJsonObject& params) {
 }
 
 void ConsultConversationViewController::receiveServerMessages(const QJsonArray& messages) {
-    KQMessage::receiveMessages(KQMessage::fromServerJsonArray(messages), true);
+    chat::service::receiveMessages(KQMessage::fromServerJsonArray(messages), true);
 }
 
 void ConsultConversationViewController::setStatusText(const QString& text) {

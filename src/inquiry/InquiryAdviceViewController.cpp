@@ -1,7 +1,8 @@
 #include "inquiry/InquiryAdviceViewController.h"
+#include "chat/ChatService.h"
 #include "inquiry/InquiryService.h"
 
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/route/ChatRoutes.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQQueueHelpers.h"
@@ -106,7 +107,7 @@ void InquiryAdviceViewController::viewDidLayoutSubviews() {
 
 void InquiryAdviceViewController::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
-    KQMessage::markReadWithRecordId(m_recordId);
+    chat::service::markReadWithRecordId(m_recordId);
 }
 
 void InquiryAdviceViewController::viewWillDisappear(bool animated) {
@@ -135,7 +136,7 @@ void InquiryAdviceViewController::load(bool again) {
     m_loadAgain = false;
     QPointer<InquiryAdviceViewController> self(this);
     const QString recordId = m_recordId;
-    KQMessage::querySyncParameters(recordId, QStringLiteral("InquiryId"), [self, again](const QJsonObject& params) {
+    chat::service::querySyncParameters(recordId, QStringLiteral("InquiryId"), [self, again](const QJsonObject& params) {
         if (self) self->request(params, again);
     });
 }
@@ -191,5 +192,5 @@ void InquiryAdviceViewController::refreshInterface() {
         messages.append(KQMessage::fromServerJson(o));
         m_loadedMessageIds.insert(messages.back().messageId);
     }
-    KQMessage::receiveMessages(messages, true);
+    chat::service::receiveMessages(messages, true);
 }

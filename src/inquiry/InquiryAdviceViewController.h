@@ -3,7 +3,7 @@
 // conversation with the doctor. The inquiry's state is loaded once, asking only for messages newer
 // than the newest one the device holds; the messages go to the message store, from which the
 // embedded chat shows them.
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "inquiry/InquiryAdviceInfoView.h"
 #include "inquiry/InquiryAdviceModel.h"
 #include "inquiry/KQInquiryDetailDoctor.h"

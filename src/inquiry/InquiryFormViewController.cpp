@@ -1,8 +1,9 @@
 #include "inquiry/InquiryFormViewController.h"
+#include "chat/ChatService.h"
 #include "inquiry/InquiryService.h"
 
 #include "core/route/ChatRoutes.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/util/KQUtils.h"
 #include "core/model/Doctor.h"
@@ -169,7 +170,7 @@ void InquiryFormViewController::loadCachedData() {
 void InquiryFormViewController::queryFormData() {
     QPointer<InquiryFormViewController> self(this);
     const QString inquiryId = m_inquiryStreamFormId;
-    KQMessage::querySyncParameters(inquiryId, QStringLiteral("inquiryStreamFormId"), [self, inquiryId](const QJsonObject& params) {
+    chat::service::querySyncParameters(inquiryId, QStringLiteral("inquiryStreamFormId"), [self, inquiryId](const QJsonObject& params) {
         if (!self) return;
         navigationItem::showIndicatorViewWithStatus(self->navigationItem(), QStringLiteral("加载中..."));
         inquiry::service::inquiryForm(
@@ -190,7 +191,7 @@ void InquiryFormViewController::queryFormData() {
                 self->m_detail = *record;
                 std::unique_ptr<SubsequentVisitFormModel> form = SubsequentVisitFormModel::getFormModelInquiryDetailModel(*record);
                 // The record's messages go to the message store, their receipt confirmed to the server.
-                KQMessage::receiveMessages(KQMessage::fromServerJsonArray(record->recordDetailDTOList), true);
+                chat::service::receiveMessages(KQMessage::fromServerJsonArray(record->recordDetailDTOList), true);
                 platform::ProgressHUD::dismiss();
                 self->showForm(std::move(form));
             },
@@ -313,7 +314,7 @@ void InquiryFormViewController::queryUnreadMessageCount() {
     if (!m_chatDetailView || !m_form) return;
     auto* icon = m_chatDetailView->findChild<platform::ImageView*>(QString::fromLatin1(kTileIconName));
     if (!icon) return;
-    const qint64 count = KQMessage::queryUnreadMessagesCountWithRecordId(m_form->inquiryDetailModel.inquiryStreamFormId);
+    const qint64 count = chat::service::queryUnreadMessagesCountWithRecordId(m_form->inquiryDetailModel.inquiryStreamFormId);
     if (count <= 0) {
         UIView::kq_showWithBadgeModel(icon, nullptr);
         return;

@@ -1,7 +1,8 @@
 #include "inquiry/InquiryResultViewController.h"
+#include "chat/ChatService.h"
 
 #include "chat/ChatService.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/route/ChatRoutes.h"
 #include "inquiry/InquiryFormViewController.h"
 #include "inquiry/KQInquiryDetailDoctor.h"
@@ -44,7 +45,7 @@ void InquiryResultViewController::viewDidLoad() {
     });
 
 
-    const qint64 unread = KQMessage::queryUnreadMessagesCountWithRecordId(m_inquiryStreamFormId);
+    const qint64 unread = chat::service::queryUnreadMessagesCountWithRecordId(m_inquiryStreamFormId);
 
     const double w = view()->width() > 0 ? view()->width() : 375;
     const double h = view()->height() > kResultBarArea ? view()->height() : 667;
@@ -73,7 +74,7 @@ void InquiryResultViewController::viewDidLoad() {
         if (!self) return;
         if (index == 1) {
             if (self->m_chatTitleLabel) UIView::kq_showWithBadgeModel(self->m_chatTitleLabel, nullptr);
-            KQMessage::markReadWithRecordId(self->m_inquiryStreamFormId);
+            chat::service::markReadWithRecordId(self->m_inquiryStreamFormId);
         }
         if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     });

@@ -1,7 +1,8 @@
 #include "inquiry/KQInquiryHelper.h"
+#include "chat/ChatService.h"
 #include "inquiry/InquiryService.h"
 
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "chat/ChatService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
@@ -122,7 +123,7 @@ void KQInquiryHelper::healthPlanContactDoctor(const QString& recoveryPlanStreamF
             // This entry point reads 0 as the trial plan, 1 as "update the app", 2 as "open the plan's conversation".
             switch (reply.status) {
             case 2:
-                KQEventModel::queryUnrecievedEventWithCompletionBlock([stack, successBlock, recoveryPlanStreamFormId](bool ok) {
+                chat::service::queryUnrecievedEventWithCompletionBlock([stack, successBlock, recoveryPlanStreamFormId](bool ok) {
                     if (!ok) {
                         KQUtils::showHudError(QStringLiteral("加载失败！"));
                         return;

@@ -1,9 +1,10 @@
 #include "inquiry/TodayFreeInquiryViewController.h"
+#include "chat/ChatService.h"
 #include "inquiry/InquiryService.h"
 #include "core/request/KQNetWorkApi.h"
 
 #include "core/route/ChatRoutes.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/upload/KQOssHelper.h"
@@ -278,7 +279,7 @@ void TodayFreeInquiryViewController::createFreeClinicWithDoctorId(const QString&
                         return;
                     }
                     if (success) success();
-                    KQMessage::generateTipMessageWithRecordId(
+                    chat::service::generateTipMessageWithRecordId(
                         recordId, QStringLiteral("恭喜你获得一次免费义诊机会！请详细描述您的症状，有助医生了解病情。"),
                         QDateTime::fromMSecsSinceEpoch(0, Qt::UTC).addYears(-2000), QString(), kFreeClinicChatType);
                     const CreateOrderModel& order = place->order;

@@ -1,4 +1,5 @@
 #include "pef/AddPEFViewController.h"
+#include "core/request/HealthActionRequests.h"
 
 #include "core/model/SaveResultRecords.h"
 #include "core/request/KQNetWorkApi.h"
@@ -309,7 +310,7 @@ void AddPEFViewController::doneAction() {
             pefcache::saveLastPef(userId, value);
             if (self) platform::SaveGuard::done(self->m_bottom->doneButton());
             KQUtils::showHudSuccess(word + QStringLiteral("成功"));
-            if (submitTask) HealthActionModel::submitAction(action, [] {}, nullptr);
+            if (submitTask) healthaction::submitAction(action, [] {}, nullptr);
             if (planDay) notify::post(DayReportSaved{});
             if (!self) {
                 return;

@@ -1,4 +1,5 @@
 #include "plan/DoctorFeedBackViewController.h"
+#include "chat/ChatService.h"
 
 #include "plan/HealthPlanFeedBackTableViewCell.h"
 
@@ -9,7 +10,7 @@
 #include "plan/PlanService.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "chat/ChatService.h"
 #include "inquiry/KQInquiryHelper.h"
 #include "platform/foundation/UserDefaults.h"
@@ -112,7 +113,7 @@ void DoctorFeedBackViewController::queryData() {
         self->deliver(m);
         if (isCache) return;
         // A network reply: the event is read here, and the server is told so.
-        KQEventModel::markReadWithEventId(self->m_recordId);
+        chat::service::markReadWithEventId(self->m_recordId);
         self->setReadState();
     };
     auto failed = [self](bool) {

@@ -1,4 +1,5 @@
 #include "plan/HealthTaskCell.h"
+#include "core/request/HealthActionRequests.h"
 
 #include "core/model/CachedActionModel.h"
 #include "core/model/Store.h"
@@ -411,7 +412,7 @@ void HealthTaskCell::uploadActionWithHealthButtonModel(int groupIndex, std::func
         if (r) r(false);
         return;
     }
-    if (!HealthActionModel::canSubmitAction(*current)) {
+    if (!healthaction::canSubmitAction(*current)) {
         if (r) r(false);
         KQUtils::showHudInfo(kTooSoon);
         return;
@@ -423,7 +424,7 @@ void HealthTaskCell::uploadActionWithHealthButtonModel(int groupIndex, std::func
         HealthButtonModel& g = self->m_task.buttonList[groupIndex];
         return index < g.actionList.size() ? &g.actionList[index] : nullptr;
     };
-    HealthActionModel::submitAction(
+    healthaction::submitAction(
         action,
         [self, find, groupIndex, index, r] {
             HealthActionModel* a = find();

@@ -1,4 +1,5 @@
 #include "profile/ChildrenAsthmaTypeViewController.h"
+#include "core/request/HealthActionRequests.h"
 
 #include "core/model/HealthActionModel.h"
 #include "core/session/KQUtilsUser.h"
@@ -56,7 +57,7 @@ void ChildrenAsthmaTypeViewController::doneAction(platform::Button*) {
     if (m_action) {
         m_action->actionValue = code;
         std::shared_ptr<HealthActionModel> action = m_action;
-        HealthActionModel::submitAction(action, [action] {
+        healthaction::submitAction(action, [action] {
             notify::post(HealthActionExecuted{*action});
 
         }, nullptr);

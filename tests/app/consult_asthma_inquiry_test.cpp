@@ -2,10 +2,11 @@
 // countdown going on after a covering screen, the tip's way to the health file, and the message
 // centre's way in (with the help request's).
 #include "support/ScreenFixture.h"
+#include "chat/ChatStore.h"
 
 #include "chat/ChatViewController.h"
-#include "chat/KQEventModel.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQEventModel.h"
+#include "core/model/KQMessage.h"
 #include "chat/KQMessageBubbleCell.h"
 #include "chat/NoticeCenterViewController.h"
 #include "inquiry/AsthmaInquiryViewController.h"
@@ -145,7 +146,7 @@ TEST_F(AsthmaConsultTest, MessageCentreOpensBothScreensWithTheirRecords) {
     EXPECT_EQ(a->recordId(), "a9");
     EXPECT_EQ(a->doctorName(), "王芳");
     delete a;
-    EXPECT_EQ(KQMessage::queryMessagePageWithRecordId("a9", 0, 10).size(), 1) << "the tip to the health file";
+    EXPECT_EQ(chatstore::queryMessagePageWithRecordId("a9", 0, 10).size(), 1) << "the tip to the health file";
 }
 
 } // namespace

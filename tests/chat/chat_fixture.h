@@ -2,10 +2,11 @@
 // Chat screen tests: an in-house build pointed at the in-process sandbox, the demo user logged
 // in, and helpers to store messages of a session and to open the chat screen.
 #include "support/ScreenFixture.h"
+#include "chat/ChatStore.h"
 
 #include "chat/ChatTableView.h"
 #include "chat/ChatViewController.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "chat/KQMessageBubbleCell.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
@@ -51,7 +52,7 @@ protected:
     void storeMessages(const QString& recordId, int n, const QString& prefix = QStringLiteral("m"), qint64 start = kBase) {
         QList<KQMessage> list;
         for (int i = 0; i < n; ++i) list << message(prefix + QString::number(i), recordId, start + i * 61000);
-        ASSERT_TRUE(KQMessage::saveMessages(list));
+        ASSERT_TRUE(chatstore::saveMessages(list));
     }
 
     // A chat screen in a navigation stack in the phone window.

@@ -1,7 +1,9 @@
 // The message list: pages of ten from the newest end, older pages by send time before the oldest
 // shown message, ascending order with time labels, and new arrivals in their place.
 #include "chat_fixture.h"
+#include "chat/ChatStore.h"
 
+#include "chat/KQMessageBubbleCell.h"
 #include "chat/KQMessageBubbleView.h"
 #include "core/storage/KQCacheHelper.h"
 #include "platform/services/AudioEngine.h"
@@ -86,7 +88,7 @@ TEST_F(ChatListTest, ArrivalsWhileOpenNeitherRepeatNorSkipOlderRows) {
     // Three newer messages are stored and shown while the list is open.
     QList<KQMessage> arrived;
     for (int i = 0; i < 3; ++i) arrived << message(QStringLiteral("n%1").arg(i), QStringLiteral("s"), kBase + (30 + i) * 61000);
-    ASSERT_TRUE(KQMessage::saveMessages(arrived));
+    ASSERT_TRUE(chatstore::saveMessages(arrived));
     list->insertNewMessageList(arrived);
     ASSERT_TRUE(waitUntil([&] { return list->cellArray().size() == 13; }));
     loadOlder();
@@ -95,7 +97,7 @@ TEST_F(ChatListTest, ArrivalsWhileOpenNeitherRepeatNorSkipOlderRows) {
 }
 
 TEST_F(ChatListTest, TimeLabelsAfterMoreThanOneMinute) {
-    ASSERT_TRUE(KQMessage::saveMessages({message("a", "t", kBase), message("b", "t", kBase + 60000),
+    ASSERT_TRUE(chatstore::saveMessages({message("a", "t", kBase), message("b", "t", kBase + 60000),
                                          message("c", "t", kBase + 60000 + 60001)}));
     openList(QStringLiteral("t"));
     ASSERT_EQ(list->cellArray().size(), 3);
@@ -115,13 +117,45 @@ TEST_F(ChatListTest, ReceivedEarlierMessagesMoveIntoPlaceOwnOnesAreAppended) {
     EXPECT_EQ(list->cellArray().size(), 4);
 }
 
+TEST_F(ChatListTest, AComposedMessageIsSentByTheListItsCellOnlyShowsIt) {
+    KQMessage composed = message(QString(), QStringLiteral("inq-1"), 0, /*mine*/ true);
+    composed.content = QStringLiteral("列表发出");
+    composed.canSend = true;
+    composed.sendStatus = KQMessage::StatusNew;
+    {
+        // A cell on its own neither stores nor sends what it shows.
+        KQMessageBubbleCell alone(composed);
+        EXPECT_FALSE(alone.indicatorView()->isAnimating());
+        EXPECT_TRUE(alone.kqMessage().messageId.isEmpty());
+    }
+    EXPECT_TRUE(chatstore::queryMessagePageWithRecordId(QStringLiteral("inq-1"), 0, 10).isEmpty());
+
+    // Sent from the list (to a session the server refuses for this user): the cell shows the
+    // failure and the row stays, failed, under the device's id, to be sent again.
+    openList(QStringLiteral("inq-1"));
+    list->addNewMessage(composed);
+    ASSERT_TRUE(waitUntil([&] { return server().received("POST /ks-api/message").size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return list->cellArray().size() == 1 && list->cellArray()[0]->kqMessage().sendStatus == KQMessage::StatusFailed;
+    }));
+    KQMessageBubbleCell* cell = list->cellArray()[0];
+    EXPECT_EQ(server().received("POST /ks-api/message")[0].json().value("content").toString(), composed.content);
+    EXPECT_FALSE(cell->indicatorView()->isAnimating());
+    EXPECT_TRUE(cell->sendFailureButton()->isVisible());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto rows = chatstore::queryMessagePageWithRecordId(QStringLiteral("inq-1"), 0, 10);
+        return rows.size() == 1 && rows[0].sendStatus == KQMessage::StatusFailed;
+    }));
+    EXPECT_EQ(chatstore::queryMessagePageWithRecordId(QStringLiteral("inq-1"), 0, 10)[0].messageId, cell->kqMessage().messageId);
+}
+
 TEST_F(ChatListTest, AssistantListHoldsEveryAssistantMessage) {
     KQMessage a = message("a1", "xms", kBase);
     a.recordType = 4;
     KQMessage b = message("a2", "other-assistant-session", kBase + 1000);
     b.recordType = 4;
     KQMessage c = message("c1", "xms", kBase + 2000);   // an inquiry message with the same id
-    ASSERT_TRUE(KQMessage::saveMessages({a, b, c}));
+    ASSERT_TRUE(chatstore::saveMessages({a, b, c}));
     openList(QStringLiteral("xms"), 4);
     EXPECT_EQ(shownIds(list.get()), (QStringList{"a1", "a2"}));
 }
@@ -129,7 +163,7 @@ TEST_F(ChatListTest, AssistantListHoldsEveryAssistantMessage) {
 TEST_F(ChatListTest, OneVoicePlaysAtATimeAndPicturesOpenOverAllPictures) {
     KQMessage p1 = message("p1", "s", kBase, false, KQMessage::Picture, QStringLiteral("http://127.0.0.1:1/a.jpg"));
     KQMessage p2 = message("p2", "s", kBase + 1000, false, KQMessage::Picture, QString());
-    ASSERT_TRUE(KQMessage::saveMessages({p1, p2}));
+    ASSERT_TRUE(chatstore::saveMessages({p1, p2}));
     openList(QStringLiteral("s"));
     ASSERT_EQ(list->imageMessageArray().size(), 2);
     list->imageMessageArray()[1]->imageSelectBlock(QString());
@@ -178,7 +212,7 @@ TEST_F(ChatListTest, CachedVoicePlaysOfflineOneAtATimeAndIsMarkedPlayed) {
         v.isPlayed = KQMessage::PlayUnplayed;
         voices << v;
     }
-    ASSERT_TRUE(KQMessage::saveMessages(voices));
+    ASSERT_TRUE(chatstore::saveMessages(voices));
     openList(QStringLiteral("s"));
     ASSERT_EQ(list->voiceMessageArray().size(), 2);
     KQMessageBubbleCell* a = list->voiceMessageArray()[0];
@@ -188,7 +222,7 @@ TEST_F(ChatListTest, CachedVoicePlaysOfflineOneAtATimeAndIsMarkedPlayed) {
     ASSERT_TRUE(waitUntil([&] { return a->bubbleView()->isPlaying(); }));
     EXPECT_EQ(log.lastData, wav);
     EXPECT_TRUE(a->voiceUnreadView()->isHidden());
-    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("va"))->isPlayed, KQMessage::PlayPlayed);
+    EXPECT_EQ(chatstore::queryMessageWithId(QStringLiteral("va"))->isPlayed, KQMessage::PlayPlayed);
     b->bubbleView()->voiceButton();
     ASSERT_TRUE(waitUntil([&] { return b->bubbleView()->isPlaying(); }));
     EXPECT_FALSE(a->bubbleView()->isPlaying());

@@ -1,9 +1,10 @@
 // The chat screen: input states per kind, layout when embedded, sending text and voice, stored
 // arrivals, and the follow-up, free clinic and assistant sessions against the sandbox.
 #include "chat_fixture.h"
+#include "chat/ChatStore.h"
 
 #include "chat/ChatService.h"
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "chat/KQMessageInputView.h"
 #include "chat/voice/VoiceRecordDisplayView.h"
 #include "chat/ChatNotifications.h"
@@ -443,7 +444,7 @@ TEST_F(ChatScreenTest, OwnMessagesSendFromTheirCellAndFailedOnesResendOnlyWhenAs
     KQMessageBubbleCell* failed = chat->chatTableView()->cellArray().last();
     ASSERT_TRUE(waitUntil([&] { return !failed->sendFailureButton()->isHidden(); }));
     const QString id = failed->kqMessage().messageId;
-    const auto stored = KQMessage::queryMessageWithId(id);
+    const auto stored = chatstore::queryMessageWithId(id);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->sendStatus, KQMessage::StatusFailed);
     runEventLoop(100);

@@ -1,6 +1,7 @@
 // A message-centre pull asked for on the main thread goes on the wire in the same call: nothing
 // waits for a turn of the background queue and the main loop before the request is sent.
 #include "messages_fixture.h"
+#include "chat/ChatService.h"
 
 #include "core/request/QRNNetworkAgent.h"
 
@@ -14,7 +15,7 @@ TEST_F(EventsPullStartTest, PullFromTheMainThreadIsSentAtOnceWithTheStoredNewest
         KS_TRY_VERIFY(agent.recordCount() == 0);
         server().clearReceived();
         Spy<bool> done;
-        KQEventModel::queryUnrecievedEventWithCompletionBlock(done.callback());
+        chat::service::queryUnrecievedEventWithCompletionBlock(done.callback());
         EXPECT_EQ(agent.recordCount(), 1) << "the request is on the wire when the call returns";
         ASSERT_TRUE(done.wait());
         EXPECT_TRUE(std::get<0>(done.last()));

@@ -1,5 +1,9 @@
 // Message-centre events: pull, confirm, groups, deletions and the unread counts of the badges.
 #include "messages_fixture.h"
+#include "chat/ChatService.h"
+#include "chat/ChatStore.h"
+#include "chat/ChatNotifications.h"
+#include "chat/KQMessageCenterManager.h"
 
 #include "core/model/Store.h"
 #include "support/HttpClient.h"
@@ -18,7 +22,7 @@ protected:
     }
     bool pull() {
         Spy<bool> done;
-        KQEventModel::queryUnrecievedEventWithCompletionBlock(done.callback());
+        chat::service::queryUnrecievedEventWithCompletionBlock(done.callback());
         return done.wait() && std::get<0>(done.last());
     }
 };
@@ -36,8 +40,8 @@ TEST_F(EventsPullTest, FirstPullAsksForAllThenForNewerAndConfirmsWithMessageIds)
     // The seeded follow-up conversation came with the doctor's greeting, the assistant's with its own.
     const QString followUp = QStringLiteral("fu-") + u.userId;
     const QString assistant = QStringLiteral("xms-") + u.userId;
-    KS_TRY_VERIFY(KQMessage::queryUnreadMessagesCountWithRecordId(followUp) == 1);
-    KS_TRY_VERIFY(KQMessage::queryUnreadMessagesCountWithRecordId(assistant) == 1);
+    KS_TRY_VERIFY(chatstore::queryUnreadMessagesCountWithRecordId(followUp) == 1);
+    KS_TRY_VERIFY(chatstore::queryUnreadMessagesCountWithRecordId(assistant) == 1);
     KS_TRY_VERIFY(!server().received(QStringLiteral("PUT /ks-api/message_center")).empty());
     const QJsonArray receipts = bodyArrayOf(server().received(QStringLiteral("PUT /ks-api/message_center")).front());
     ASSERT_EQ(receipts.size(), 3);
@@ -53,7 +57,7 @@ TEST_F(EventsPullTest, FirstPullAsksForAllThenForNewerAndConfirmsWithMessageIds)
         }
     }
     EXPECT_EQ(withIds, 2);
-    const QList<KQEventModel> list = KQEventModel::queryEventList();
+    const QList<KQEventModel> list = chatstore::queryEventList();
     ASSERT_EQ(list.size(), 3);
     // Standing entries (types 5, 6) and open sessions share the first group, newest first.
     for (const KQEventModel& e : list) {
@@ -63,9 +67,27 @@ TEST_F(EventsPullTest, FirstPullAsksForAllThenForNewerAndConfirmsWithMessageIds)
     EXPECT_GE(list[0].lastModifyTime, list[1].lastModifyTime);
     EXPECT_GE(list[1].lastModifyTime, list[2].lastModifyTime);
     Spy<qint64> unread;
-    KQEventModel::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock(unread.callback());
+    chatstore::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock(unread.callback());
     ASSERT_TRUE(unread.wait());
     EXPECT_EQ(std::get<0>(unread.last()), 2);
+    // The message centre owns that count: a recount that changes it is announced, one that finds
+    // the same is not; the badges read the owner's.
+    auto announced = watch<UnreadCountChanged>();
+    const qint64 before = KQMessageCenterManager::unreadCount();
+    Spy<qint64> owned;
+    KQMessageCenterManager::refreshUnreadCount(owned.callback());
+    ASSERT_TRUE(owned.wait());
+    EXPECT_EQ(std::get<0>(owned.last()), 2);
+    EXPECT_EQ(KQMessageCenterManager::unreadCount(), 2);
+    EXPECT_EQ(announced->count, before == 2 ? 0 : 1);
+    if (announced->count == 1) {
+        EXPECT_EQ(announced->last.count, 2);
+    }
+    const int announcements = announced->count;
+    Spy<qint64> again;
+    KQMessageCenterManager::refreshUnreadCount(again.callback());
+    ASSERT_TRUE(again.wait());
+    EXPECT_EQ(announced->count, announcements);
 
     // The next pull asks only for what is newer; nothing new confirms nothing.
     server().clearReceived();
@@ -101,8 +123,8 @@ TEST_F(EventsPullTest, GroupsDeletionsAndTeamEventsShapeListsAndCounts) {
     for (const QJsonValue& r : receipts) order << r.toObject().value(QStringLiteral("sessionId")).toString();
     EXPECT_EQ(order, (QStringList{"g", "e1", "e2", "c1", "c2"})) << "the group first, its children last";
 
-    KS_TRY_VERIFY(KQMessage::existMessageWithId(QStringLiteral("em1")) && KQMessage::existMessageWithId(QStringLiteral("tm1")));
-    const QList<KQEventModel> list = KQEventModel::queryEventList();
+    KS_TRY_VERIFY(chatstore::existMessageWithId(QStringLiteral("em1")) && chatstore::existMessageWithId(QStringLiteral("tm1")));
+    const QList<KQEventModel> list = chatstore::queryEventList();
     QStringList ids;
     for (const KQEventModel& e : list) ids << e.eventId;
     // Sort group 2 (status 3, 6, 7) after group 1; newest first within each.
@@ -110,8 +132,8 @@ TEST_F(EventsPullTest, GroupsDeletionsAndTeamEventsShapeListsAndCounts) {
     for (const KQEventModel& e : list) EXPECT_EQ(e.currentUserId, me);
 
     Spy<qint64> displayed, team;
-    KQEventModel::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock(displayed.callback());
-    KQEventModel::queryDisplayedTeamEventUnReadMessageCountWithTeamId(QStringLiteral("team-9"), team.callback());
+    chatstore::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock(displayed.callback());
+    chatstore::queryDisplayedTeamEventUnReadMessageCountWithTeamId(QStringLiteral("team-9"), team.callback());
     ASSERT_TRUE(displayed.wait() && team.wait());
     EXPECT_EQ(std::get<0>(displayed.last()), 1) << "team events stay out of the badge";
     EXPECT_EQ(std::get<0>(team.last()), 1);
@@ -131,10 +153,10 @@ TEST_F(EventsPullTest, GroupsDeletionsAndTeamEventsShapeListsAndCounts) {
     ASSERT_TRUE(pull());
     KS_TRY_VERIFY(!server().received(QStringLiteral("PUT /ks-api/message_center")).empty());
     EXPECT_EQ(bodyArrayOf(server().received(QStringLiteral("PUT /ks-api/message_center")).front()).size(), 1);
-    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("e1"))->deleteFlag == 1);
-    EXPECT_EQ(KQEventModel::queryEventWithEventId(QStringLiteral("e1"))->currentUserId, me);
-    EXPECT_EQ(KQEventModel::queryEventList().size(), 4);
-    KS_TRY_VERIFY(KQMessage::queryUnreadMessagesCountWithRecordId(QStringLiteral("e1")) == 0);
+    KS_TRY_VERIFY(chatstore::queryEventWithEventId(QStringLiteral("e1"))->deleteFlag == 1);
+    EXPECT_EQ(chatstore::queryEventWithEventId(QStringLiteral("e1"))->currentUserId, me);
+    EXPECT_EQ(chatstore::queryEventList().size(), 4);
+    KS_TRY_VERIFY(chatstore::queryUnreadMessagesCountWithRecordId(QStringLiteral("e1")) == 0);
     // The pull's newest time counts deleted rows too.
     server().clearReceived();
     server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::ok(QJsonArray{}));
@@ -147,7 +169,7 @@ TEST_F(EventsPullTest, FailuresAndEmptyRepliesChangeNothing) {
     EXPECT_FALSE(pull()) << "nobody logged in";
     logIn();
     Spy<bool> emptyConfirm;
-    KQEventModel::confirmReceiveEventList({}, emptyConfirm.callback());
+    chat::service::confirmReceiveEventList({}, emptyConfirm.callback());
     ASSERT_TRUE(emptyConfirm.wait());
     EXPECT_FALSE(std::get<0>(emptyConfirm.last()));
 
@@ -164,22 +186,22 @@ TEST_F(EventsPullTest, FailuresAndEmptyRepliesChangeNothing) {
     }
     runEventLoop(100);
     EXPECT_TRUE(server().received(QStringLiteral("PUT /ks-api/message_center")).empty());
-    EXPECT_TRUE(KQEventModel::queryEventList().isEmpty());
+    EXPECT_TRUE(chatstore::queryEventList().isEmpty());
 }
 
 TEST_F(EventsPullTest, OneEventComesFromTheTableElseFromTheServerAndIsStored) {
     const DemoUser u = logIn();
     const QString assistant = QStringLiteral("xms-") + u.userId;
     Spy<std::optional<KQEventModel>> remote;
-    KQEventModel::queryEventWithId(assistant, remote.callback());
+    chat::service::queryEventWithId(assistant, remote.callback());
     ASSERT_TRUE(remote.wait());
     ASSERT_TRUE(std::get<0>(remote.last()).has_value());
     EXPECT_EQ(std::get<0>(remote.last())->eventType, 6);
     EXPECT_EQ(std::get<0>(remote.last())->currentUserId, u.userId);
     EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/message_center")).size(), 1u);
     Spy<std::optional<KQEventModel>> local, unknown;
-    KQEventModel::queryEventWithId(assistant, local.callback());
-    KQEventModel::queryEventWithId(QStringLiteral("nope"), unknown.callback());
+    chat::service::queryEventWithId(assistant, local.callback());
+    chat::service::queryEventWithId(QStringLiteral("nope"), unknown.callback());
     ASSERT_TRUE(local.wait() && unknown.wait());
     EXPECT_TRUE(std::get<0>(local.last()).has_value());
     EXPECT_FALSE(std::get<0>(unknown.last()).has_value());
@@ -192,9 +214,9 @@ TEST_F(EventsPullTest, OneEventComesFromTheTableElseFromTheServerAndIsStored) {
     visit.eventType = 3;
     visit.eventStatus = 2;
     KQEventModel::setEventModelPriority(visit);
-    ASSERT_TRUE(KQEventModel::saveEvent(visit));
-    KQEventModel::setEventStatus(3, QStringLiteral("visit"));
-    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("visit"))->eventPriority == 2);
+    ASSERT_TRUE(chatstore::saveEvent(visit));
+    chatstore::setEventStatus(3, QStringLiteral("visit"));
+    KS_TRY_VERIFY(chatstore::queryEventWithEventId(QStringLiteral("visit"))->eventPriority == 2);
 }
 
 TEST_F(EventsPullTest, SandboxTakesEventReceiptsSignedAsTheClientSignsArrays) {

@@ -1,6 +1,8 @@
 // Push deliveries: each kind's effect, the vibration throttle, malformed payloads, and the local
 // push client's outlet end to end.
 #include "platform/foundation/Notify.h"
+#include "chat/ChatService.h"
+#include "chat/ChatStore.h"
 #include "platform/services/ServiceNotifications.h"
 #include "messages_fixture.h"
 
@@ -28,12 +30,12 @@ TEST_F(EventsPushTest, ChatMessagesAreStoredAndVibrateAtMostOnceInThreeSeconds) 
     KQMessageCenterManager::receiveSocketMessage(custom(QStringLiteral("IM"), messageJson("p1", "s1", "doc", u.userId, 1)));
     advanceClock(1);
     KQMessageCenterManager::receiveSocketMessage(custom(QStringLiteral("xms"), messageJson("p2", "s1", "doc", u.userId, 2)));
-    KS_TRY_VERIFY(KQMessage::existMessageWithId(QStringLiteral("p1")) && KQMessage::existMessageWithId(QStringLiteral("p2")));
+    KS_TRY_VERIFY(chatstore::existMessageWithId(QStringLiteral("p1")) && chatstore::existMessageWithId(QStringLiteral("p2")));
     EXPECT_EQ(KQMessageCenterManager::vibrationCount(), before + 1);
     advanceClock(2);
     KQMessageCenterManager::receiveSocketMessage(custom(QStringLiteral("IM"), messageJson("p3", "s1", "doc", u.userId, 3)));
     EXPECT_EQ(KQMessageCenterManager::vibrationCount(), before + 2);
-    KS_TRY_VERIFY(KQMessage::existMessageWithId(QStringLiteral("p3")));
+    KS_TRY_VERIFY(chatstore::existMessageWithId(QStringLiteral("p3")));
 
     // Malformed deliveries are dropped without vibration or storage.
     advanceClock(10);
@@ -49,8 +51,8 @@ TEST_F(EventsPushTest, ChatMessagesAreStoredAndVibrateAtMostOnceInThreeSeconds) 
     for (const QVariantMap& m : malformed) KQMessageCenterManager::receiveSocketMessage(m);
     runEventLoop(200);
     EXPECT_EQ(KQMessageCenterManager::vibrationCount(), before + 2);
-    EXPECT_FALSE(KQMessage::existMessageWithId(QStringLiteral("x1")));
-    EXPECT_FALSE(KQMessage::existMessageWithId(QStringLiteral("x2")));
+    EXPECT_FALSE(chatstore::existMessageWithId(QStringLiteral("x1")));
+    EXPECT_FALSE(chatstore::existMessageWithId(QStringLiteral("x2")));
 }
 
 TEST_F(EventsPushTest, SessionPushesStoreEventsAndPullPushesPull) {
@@ -60,7 +62,7 @@ TEST_F(EventsPushTest, SessionPushesStoreEventsAndPullPushesPull) {
     KQMessageCenterManager::receiveSocketMessage(
         {{QStringLiteral("content_type"), jsonText({{QStringLiteral("type"), QStringLiteral("session")}})},
          {QStringLiteral("extras"), QVariantMap{{QStringLiteral("content"), jsonText(event)}}}});
-    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("pushed")).has_value());
+    KS_TRY_VERIFY(chatstore::queryEventWithEventId(QStringLiteral("pushed")).has_value());
     KQMessageCenterManager::receiveSocketMessage({{QStringLiteral("content_type"), jsonText({{QStringLiteral("type"), QStringLiteral("pull")}})}});
     KS_TRY_VERIFY(!server().received(QStringLiteral("GET /ks-api/message_center/list")).empty());
 
@@ -83,7 +85,7 @@ TEST_F(EventsPushTest, TheLocalPushClientPollsTheOutletAndADoctorsMessageArrives
     // Requests carry the push id; the sandbox learns whom it belongs to.
     platform::UserDefaults::standard().setValue(QStringLiteral("pushDeviceToken"), QStringLiteral("reg-test-1"));
     Spy<bool> pulled;
-    KQEventModel::queryUnrecievedEventWithCompletionBlock(pulled.callback());
+    chat::service::queryUnrecievedEventWithCompletionBlock(pulled.callback());
     ASSERT_TRUE(pulled.wait());
 
     QObject receiver;
@@ -97,8 +99,8 @@ TEST_F(EventsPushTest, TheLocalPushClientPollsTheOutletAndADoctorsMessageArrives
                                               {{QStringLiteral("sessionId"), QStringLiteral("fu-") + u.userId}, {QStringLiteral("content"), QStringLiteral("hello")}});
     ASSERT_TRUE(write->isFinished());
     const QString session = QStringLiteral("fu-") + u.userId;
-    KS_TRY_VERIFY(KQMessage::queryLastMessageWithRecordId(session).has_value()
-                  && KQMessage::queryLastMessageWithRecordId(session)->content == QStringLiteral("hello"));
+    KS_TRY_VERIFY(chatstore::queryLastMessageWithRecordId(session).has_value()
+                  && chatstore::queryLastMessageWithRecordId(session)->content == QStringLiteral("hello"));
     const QString helloId = write->json().value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toString();
     ASSERT_FALSE(helloId.isEmpty());
     KS_TRY_VERIFY([&] {
@@ -111,7 +113,7 @@ TEST_F(EventsPushTest, TheLocalPushClientPollsTheOutletAndADoctorsMessageArrives
     // Confirmed messages are not delivered again by the next pull.
     server().clearReceived();
     Spy<bool> again;
-    KQEventModel::queryUnrecievedEventWithCompletionBlock(again.callback());
+    chat::service::queryUnrecievedEventWithCompletionBlock(again.callback());
     ASSERT_TRUE(again.wait());
     runEventLoop(100);
     for (const auto& r : server().received(QStringLiteral("PUT /ks-api/message_center")))
@@ -124,7 +126,7 @@ TEST_F(EventsPushTest, ASignedOutUserIsPushedNothing) {
     const DemoUser u = logIn();
     platform::UserDefaults::standard().setValue(QStringLiteral("pushDeviceToken"), QStringLiteral("reg-out-1"));
     Spy<bool> pulled;
-    KQEventModel::queryUnrecievedEventWithCompletionBlock(pulled.callback());
+    chat::service::queryUnrecievedEventWithCompletionBlock(pulled.callback());
     ASSERT_TRUE(pulled.wait());
     auto queued = [&] {
         return server().db().scalar(QStringLiteral("SELECT count(*) FROM chat_push_queue WHERE push_id = 'reg-out-1'")).toInt();
@@ -185,7 +187,7 @@ TEST_F(EventsPushTest, APushDatedAheadLosesNoLaterMessage) {
     const DemoUser u = logIn();
     const QString session = QStringLiteral("fu-") + u.userId;
     Spy<bool> first;
-    KQEventModel::queryUnrecievedEventWithCompletionBlock(first.callback());
+    chat::service::queryUnrecievedEventWithCompletionBlock(first.callback());
     ASSERT_TRUE(first.wait());
     const qint64 now = platform::Clock::millisecondsSince1970();
     const qint64 ahead = now + 3 * 86400 * 1000LL;
@@ -198,7 +200,7 @@ TEST_F(EventsPushTest, APushDatedAheadLosesNoLaterMessage) {
     KQMessageCenterManager::receiveSocketMessage(custom(QStringLiteral("IM"), messageJson("ahead-1", session, "doc", u.userId, ahead)));
     // The pushed rows are stored (a pull of the session still under way may replace the event's row
     // with the server's own, which is as good for what follows).
-    KS_TRY_VERIFY(KQMessage::existMessageWithId(QStringLiteral("ahead-1")) && KQEventModel::queryEventWithEventId(session));
+    KS_TRY_VERIFY(chatstore::existMessageWithId(QStringLiteral("ahead-1")) && chatstore::queryEventWithEventId(session));
 
     // The doctor writes; its push is lost (no push client runs).
     const auto write = testsupport::debugPage(server(), QStringLiteral("doctor_write"),
@@ -209,17 +211,17 @@ TEST_F(EventsPushTest, APushDatedAheadLosesNoLaterMessage) {
 
     server().clearReceived();
     Spy<bool> pulled;
-    KQEventModel::queryUnrecievedEventWithCompletionBlock(pulled.callback());
+    chat::service::queryUnrecievedEventWithCompletionBlock(pulled.callback());
     ASSERT_TRUE(pulled.wait());
     const auto asked = server().received(QStringLiteral("GET /ks-api/message_center/list"));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_LT(asked[0].query.queryItemValue(QStringLiteral("lastModifyTime")).toLongLong(), ahead);
-    KS_TRY_VERIFY(KQMessage::existMessageWithId(lostId));
-    EXPECT_EQ(KQMessage::queryMessageWithId(lostId)->content, QStringLiteral("推送丢了"));
+    KS_TRY_VERIFY(chatstore::existMessageWithId(lostId));
+    EXPECT_EQ(chatstore::queryMessageWithId(lostId)->content, QStringLiteral("推送丢了"));
 
     // The conversation's own sync asks from what its lists brought, not from the pushed message.
     Spy<QJsonObject> params;
-    KQMessage::querySyncParameters(session, QStringLiteral("followUpId"), params.callback());
+    chatstore::querySyncParameters(session, QStringLiteral("followUpId"), params.callback());
     ASSERT_TRUE(params.wait());
     const QJsonObject p = std::get<0>(params.last());
     EXPECT_TRUE(p.value(QStringLiteral("all")).toBool() || p.value(QStringLiteral("lastModifyTime")).toInteger() <= now + 60000)
@@ -232,14 +234,14 @@ TEST_F(EventsPushTest, APushDatedAheadLosesNoLaterMessage) {
     ahead2.insert(QStringLiteral("unReceiveNum"), -5);
     server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::ok(QJsonArray{ahead2}));
     Spy<bool> third;
-    KQEventModel::queryUnrecievedEventWithCompletionBlock(third.callback());
+    chat::service::queryUnrecievedEventWithCompletionBlock(third.callback());
     ASSERT_TRUE(third.wait());
-    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("ahead-session")).has_value());
-    EXPECT_EQ(KQEventModel::queryEventWithEventId(QStringLiteral("ahead-session"))->unReceiveNum, 0) << "never negative";
+    KS_TRY_VERIFY(chatstore::queryEventWithEventId(QStringLiteral("ahead-session")).has_value());
+    EXPECT_EQ(chatstore::queryEventWithEventId(QStringLiteral("ahead-session"))->unReceiveNum, 0) << "never negative";
     server().clearScripts();
     server().clearReceived();
     Spy<bool> fourth;
-    KQEventModel::queryUnrecievedEventWithCompletionBlock(fourth.callback());
+    chat::service::queryUnrecievedEventWithCompletionBlock(fourth.callback());
     ASSERT_TRUE(fourth.wait());
     const auto again = server().received(QStringLiteral("GET /ks-api/message_center/list"));
     ASSERT_EQ(again.size(), 1u);
@@ -250,9 +252,9 @@ TEST_F(EventsPushTest, APushDatedAheadLosesNoLaterMessage) {
 TEST_F(EventsPushTest, APushOfAnotherUsersOrAnUnknownConversationIsDropped) {
     const DemoUser u = logIn();
     Spy<bool> first;
-    KQEventModel::queryUnrecievedEventWithCompletionBlock(first.callback());
+    chat::service::queryUnrecievedEventWithCompletionBlock(first.callback());
     ASSERT_TRUE(first.wait());
-    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("sys-") + u.userId).has_value());
+    KS_TRY_VERIFY(chatstore::queryEventWithEventId(QStringLiteral("sys-") + u.userId).has_value());
     auto push = [&](const QJsonObject& e) {
         KQMessageCenterManager::receiveSocketMessage(
             {{QStringLiteral("content_type"), jsonText({{QStringLiteral("type"), QStringLiteral("session")}})},
@@ -264,11 +266,11 @@ TEST_F(EventsPushTest, APushOfAnotherUsersOrAnUnknownConversationIsDropped) {
           {QStringLiteral("unReceiveNum"), -5}, {QStringLiteral("lastModifyTime"), 10}});
     push({{QStringLiteral("sessionId"), QStringLiteral("ok-4")}, {QStringLiteral("sessionType"), 4},
           {QStringLiteral("unReceiveNum"), -5}, {QStringLiteral("lastModifyTime"), 10}});
-    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("ok-4")).has_value());
-    EXPECT_EQ(KQEventModel::queryEventWithEventId(QStringLiteral("ok-4"))->unReceiveNum, 0);
-    EXPECT_FALSE(KQEventModel::queryEventWithEventId(QStringLiteral("sys-someone-else")).has_value());
-    EXPECT_FALSE(KQEventModel::queryEventWithEventId(QStringLiteral("odd-99")).has_value());
+    KS_TRY_VERIFY(chatstore::queryEventWithEventId(QStringLiteral("ok-4")).has_value());
+    EXPECT_EQ(chatstore::queryEventWithEventId(QStringLiteral("ok-4"))->unReceiveNum, 0);
+    EXPECT_FALSE(chatstore::queryEventWithEventId(QStringLiteral("sys-someone-else")).has_value());
+    EXPECT_FALSE(chatstore::queryEventWithEventId(QStringLiteral("odd-99")).has_value());
     int systemRows = 0;
-    for (const KQEventModel& e : KQEventModel::queryEventList()) systemRows += e.eventType == 5;
+    for (const KQEventModel& e : chatstore::queryEventList()) systemRows += e.eventType == 5;
     EXPECT_EQ(systemRows, 1);
 }

@@ -2,6 +2,7 @@
 // the device has not sent yet (own unsent messages, the queue of plan actions) is carried from the
 // damaged file into the fresh one that replaces it.
 #include "messages_fixture.h"
+#include "chat/ChatStore.h"
 
 #include "core/db/Database.h"
 #include "core/model/CachedActionModel.h"
@@ -39,7 +40,7 @@ protected:
             if (unsent) m.sendStatus = i % 2 ? KQMessage::StatusFailed : KQMessage::StatusNew;
             all << m;
         }
-        ASSERT_TRUE(KQMessage::saveMessages(all));
+        ASSERT_TRUE(chatstore::saveMessages(all));
     }
     static QStringList unsentIds() {
         QStringList ids;
@@ -116,9 +117,9 @@ TEST_F(MessagesDamageTest, UnsentRowsOutliveADamagedMiddleAndLastPage) {
     KS_TRY_VERIFY(told());
 
     // The fresh file is a working store: the message layer's own reads and writes go on.
-    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("temp-3"))->sendStatus, KQMessage::StatusFailed);
-    ASSERT_TRUE(KQMessage::saveMessage(message(QStringLiteral("m-new"), QStringLiteral("s1"), QStringLiteral("doc"), QString(), 5000)));
-    EXPECT_EQ(KQMessage::queryLastMessageWithRecordId(QStringLiteral("s1"))->messageId, QStringLiteral("m-new"));
+    EXPECT_EQ(chatstore::queryMessageWithId(QStringLiteral("temp-3"))->sendStatus, KQMessage::StatusFailed);
+    ASSERT_TRUE(chatstore::saveMessage(message(QStringLiteral("m-new"), QStringLiteral("s1"), QStringLiteral("doc"), QString(), 5000)));
+    EXPECT_EQ(chatstore::queryLastMessageWithRecordId(QStringLiteral("s1"))->messageId, QStringLiteral("m-new"));
 }
 
 TEST_F(MessagesDamageTest, AFileWithoutAReadableSchemaStartsAfreshAndTellsTheUser) {

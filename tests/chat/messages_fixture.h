@@ -3,8 +3,8 @@
 // asks for it) the in-process sandbox as the server.
 #include "support/AppFixture.h"
 
-#include "chat/KQEventModel.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQEventModel.h"
+#include "core/model/KQMessage.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "platform/foundation/Clock.h"

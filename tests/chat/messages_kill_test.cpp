@@ -4,6 +4,8 @@
 // swap of the composed row for the server's copy. The next start settles with the server, and a
 // user who then taps resend on whatever still offers it stores nothing twice.
 #include "messages_fixture.h"
+#include "chat/ChatService.h"
+#include "chat/ChatStore.h"
 
 #include "core/model/Store.h"
 #include "platform/foundation/Paths.h"
@@ -57,21 +59,21 @@ TEST(MessagesKillChild, DISABLED_Run) {
         m.isRead = 1;
         m.sendStatus = KQMessage::StatusNew;
         m.sendDate = QDateTime::currentMSecsSinceEpoch();
-        ASSERT_TRUE(KQMessage::saveMessage(m));
-        KQMessage::sendMessageWithMessage(m, nullptr);
+        ASSERT_TRUE(chatstore::saveMessage(m));
+        chat::service::sendMessageWithMessage(m, nullptr);
         testsupport::waitUntil([] { return false; }, 60000);   // the parent kills us
         FAIL() << "not killed";
     } else if (mode == QLatin1String("start")) {
         // A start: the message centre's pull runs, and with it the settling of what was left unsent.
         bool pulled = false;
-        KQEventModel::queryUnrecievedEventWithCompletionBlock([&](bool) { pulled = true; });
+        chat::service::queryUnrecievedEventWithCompletionBlock([&](bool) { pulled = true; });
         ASSERT_TRUE(testsupport::waitUntil([&] { return pulled; }, 30000));
         testsupport::waitUntil([&] { return model::Store::search<KQMessage>(kUnfinished, {me, me}).isEmpty(); }, 15000);
     } else if (mode == QLatin1String("resend")) {
         // The user taps resend on every message that still offers it.
         for (const KQMessage& m : model::Store::search<KQMessage>(kUnfinished, {me, me})) {
             bool done = false;
-            KQMessage::sendMessageWithMessage(m, [&](bool, std::optional<KQMessage>) { done = true; });
+            chat::service::sendMessageWithMessage(m, [&](bool, std::optional<KQMessage>) { done = true; });
             ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 30000));
         }
     }

@@ -1,5 +1,6 @@
 // The message record and its per-user store.
 #include "messages_fixture.h"
+#include "chat/ChatService.h"
 
 #include "chat/ChatStore.h"
 #include "core/model/Store.h"
@@ -57,48 +58,48 @@ TEST_F(MessagesStoreTest, ServerFormMapsItsOwnKeysAndNeverLocalFields) {
 
 TEST_F(MessagesStoreTest, RowsAreUniquePerUserAndQueriesSeeOnlyTheirOwner) {
     actAs(QStringLiteral("u1"));
-    ASSERT_TRUE(KQMessage::saveMessage(message("m1", "s1", "d1", "u1", 1000)));
-    ASSERT_TRUE(KQMessage::saveMessage(message("m2", "s1", "u1", "d1", 3000, 1)));
+    ASSERT_TRUE(chatstore::saveMessage(message("m1", "s1", "d1", "u1", 1000)));
+    ASSERT_TRUE(chatstore::saveMessage(message("m2", "s1", "u1", "d1", 3000, 1)));
     KQMessage conclusion = message("m3", "s1", "d1", "u1", 2000);
     conclusion.messageType = 3;
     conclusion.recordType = 2;
-    ASSERT_TRUE(KQMessage::saveMessage(conclusion));
+    ASSERT_TRUE(chatstore::saveMessage(conclusion));
     // The same server message stored for a second user of the device keeps the first user's row.
     actAs(QStringLiteral("u2"));
     KQMessage copy = message("m1", "s1", "d1", "u2", 1000);
     copy.content = QStringLiteral("for u2");
-    ASSERT_TRUE(KQMessage::saveMessage(copy));
-    EXPECT_EQ(KQMessage::queryUnreadMessagesCountWithRecordId(QStringLiteral("s1")), 1);
-    EXPECT_TRUE(KQMessage::existMessageWithId(QStringLiteral("m2"))) << "any user's row counts";
+    ASSERT_TRUE(chatstore::saveMessage(copy));
+    EXPECT_EQ(chatstore::queryUnreadMessagesCountWithRecordId(QStringLiteral("s1")), 1);
+    EXPECT_TRUE(chatstore::existMessageWithId(QStringLiteral("m2"))) << "any user's row counts";
 
     actAs(QStringLiteral("u1"));
     // Saving again replaces, never duplicates.
     KQMessage again = message("m1", "s1", "d1", "u1", 1000);
     again.content = QStringLiteral("updated");
-    ASSERT_TRUE(KQMessage::saveMessage(again));
+    ASSERT_TRUE(chatstore::saveMessage(again));
     EXPECT_EQ(model::Store::rowCount<KQMessage>(), 4);
-    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("m1"))->content, QStringLiteral("updated"));
+    EXPECT_EQ(chatstore::queryMessageWithId(QStringLiteral("m1"))->content, QStringLiteral("updated"));
 
-    EXPECT_EQ(KQMessage::queryLastMessageWithRecordId(QStringLiteral("s1"))->messageId, QStringLiteral("m2"));
-    EXPECT_EQ(KQMessage::queryLastConclusionMessageWithRecordId(QStringLiteral("s1"))->messageId, QStringLiteral("m3"));
-    EXPECT_EQ(KQMessage::getLastMessageWithRecordType(2)->messageId, QStringLiteral("m3"));
-    EXPECT_FALSE(KQMessage::getLastMessageWithRecordType(9).has_value());
-    EXPECT_EQ(KQMessage::queryUnreadMessagesCountWithRecordId(QStringLiteral("s1")), 2);
+    EXPECT_EQ(chatstore::queryLastMessageWithRecordId(QStringLiteral("s1"))->messageId, QStringLiteral("m2"));
+    EXPECT_EQ(chatstore::queryLastConclusionMessageWithRecordId(QStringLiteral("s1"))->messageId, QStringLiteral("m3"));
+    EXPECT_EQ(chatstore::getLastMessageWithRecordType(2)->messageId, QStringLiteral("m3"));
+    EXPECT_FALSE(chatstore::getLastMessageWithRecordType(9).has_value());
+    EXPECT_EQ(chatstore::queryUnreadMessagesCountWithRecordId(QStringLiteral("s1")), 2);
 
     struct Case { QList<qint64> types; qint64 unread; qint64 all; };
     for (const Case& c : {Case{{}, 0, 0}, Case{{1}, 1, 2}, Case{{2}, 1, 1}, Case{{1, 2}, 2, 3}, Case{{7}, 0, 0}}) {
-        EXPECT_EQ(KQMessage::getUnreadMessagesCountWithRecordTypes(c.types), c.unread) << c.types.size();
-        EXPECT_EQ(KQMessage::getMessageCountWithRecordTypes(c.types), c.all) << c.types.size();
+        EXPECT_EQ(chatstore::getUnreadMessagesCountWithRecordTypes(c.types), c.unread) << c.types.size();
+        EXPECT_EQ(chatstore::getMessageCountWithRecordTypes(c.types), c.all) << c.types.size();
     }
 
-    const QList<KQMessage> page = KQMessage::queryMessagePageWithRecordId(QStringLiteral("s1"), 1, 1);
+    const QList<KQMessage> page = chatstore::queryMessagePageWithRecordId(QStringLiteral("s1"), 1, 1);
     ASSERT_EQ(page.size(), 1);
     EXPECT_EQ(page.front().messageId, QStringLiteral("m3"));
 
     Spy<QList<KQMessage>> list;
-    KQMessage::queryMessageListWithRecordId(QStringLiteral("s1"), list.callback());
+    chatstore::queryMessageListWithRecordId(QStringLiteral("s1"), list.callback());
     Spy<qint64> count;
-    KQMessage::queryMessageCountWithRecordId(QStringLiteral("s1"), count.callback());
+    chatstore::queryMessageCountWithRecordId(QStringLiteral("s1"), count.callback());
     ASSERT_TRUE(list.wait());
     ASSERT_TRUE(count.wait());
     const QList<KQMessage> rows = std::get<0>(list.last());
@@ -109,33 +110,33 @@ TEST_F(MessagesStoreTest, RowsAreUniquePerUserAndQueriesSeeOnlyTheirOwner) {
 
     // Nobody logged in: nothing is found.
     actAs(QString());
-    EXPECT_FALSE(KQMessage::queryLastMessageWithRecordId(QStringLiteral("s1")).has_value());
-    EXPECT_EQ(KQMessage::getMessageCountWithRecordTypes({1, 2}), 0);
+    EXPECT_FALSE(chatstore::queryLastMessageWithRecordId(QStringLiteral("s1")).has_value());
+    EXPECT_EQ(chatstore::getMessageCountWithRecordTypes({1, 2}), 0);
 }
 
 TEST_F(MessagesStoreTest, TipsWithAnIdReplaceEachOtherAndHostileIdsStayData) {
     actAs(QStringLiteral("u1"));
     const QString hostile = QStringLiteral("x' OR '1'='1");
-    KQMessage::generateTipMessageWithRecordId(hostile, QStringLiteral("tip"), QDateTime(), hostile, 9);
-    KQMessage::generateTipMessageWithRecordId(hostile, QStringLiteral("tip 2"), QDateTime(), hostile, 9);
-    KQMessage::generateTipMessageWithRecordId(QStringLiteral("s"), QStringLiteral("a"), QDateTime(), QString(), 9);
-    KQMessage::generateTipMessageWithRecordId(QStringLiteral("s"), QStringLiteral("a"), QDateTime(), QString(), 9);
-    EXPECT_EQ(KQMessage::getMessageCountWithRecordTypes({9}), 3);
-    const auto tip = KQMessage::queryMessageWithId(hostile);
+    chatstore::generateTipMessageWithRecordId(hostile, QStringLiteral("tip"), QDateTime(), hostile, 9);
+    chatstore::generateTipMessageWithRecordId(hostile, QStringLiteral("tip 2"), QDateTime(), hostile, 9);
+    chatstore::generateTipMessageWithRecordId(QStringLiteral("s"), QStringLiteral("a"), QDateTime(), QString(), 9);
+    chatstore::generateTipMessageWithRecordId(QStringLiteral("s"), QStringLiteral("a"), QDateTime(), QString(), 9);
+    EXPECT_EQ(chatstore::getMessageCountWithRecordTypes({9}), 3);
+    const auto tip = chatstore::queryMessageWithId(hostile);
     ASSERT_TRUE(tip.has_value());
     EXPECT_EQ(tip->content, QStringLiteral("tip 2"));
     EXPECT_EQ(tip->contentType, KQMessage::Tip);
     EXPECT_EQ(tip->sendStatus, KQMessage::StatusDone);
     EXPECT_EQ(tip->isRead, 1);
     EXPECT_EQ(tip->senderId, QStringLiteral("u1"));
-    EXPECT_FALSE(KQMessage::existMessageWithId(QStringLiteral("nothing")));
+    EXPECT_FALSE(chatstore::existMessageWithId(QStringLiteral("nothing")));
 }
 
 TEST_F(MessagesStoreTest, StartUpIndexesAreMadeOnAFreshDatabase) {
     // Nothing has made the tables yet (a first start): the indexes come with their tables.
     actAs(QStringLiteral("u1"));
-    KQMessage::createMessageIndex();
-    KQEventModel::createEventIndex();
+    chatstore::createMessageIndex();
+    chatstore::createEventIndex();
     KS_TRY_VERIFY([] {
         qint64 n = 0;
         model::Store::queue().inDatabase([&](db::Database& d) {
@@ -148,13 +149,13 @@ TEST_F(MessagesStoreTest, StartUpIndexesAreMadeOnAFreshDatabase) {
         });
         return n == 8;
     }());
-    EXPECT_EQ(KQMessage::getMessageCountWithRecordTypes({1}), 0);
+    EXPECT_EQ(chatstore::getMessageCountWithRecordTypes({1}), 0);
 }
 
 TEST_F(MessagesStoreTest, StartUpIndexesExist) {
     actAs(QStringLiteral("u1"));
-    KQMessage::saveMessage(message("m1", "s1", "d1", "u1", 1));
-    KQMessage::createMessageIndex();
+    chatstore::saveMessage(message("m1", "s1", "d1", "u1", 1));
+    chatstore::createMessageIndex();
     KS_TRY_VERIFY([] {
         qint64 n = 0;
         model::Store::queue().inDatabase([&](db::Database& d) {
@@ -186,7 +187,7 @@ TEST_F(MessagesStoreTest, OwnerIsRightOnEveryThreadAcrossALoginAndASwitch) {
     own.eventId = QStringLiteral("form-u2");
     own.eventType = 1;
     own.eventStatus = 1;
-    ASSERT_TRUE(KQEventModel::saveEvent(own));
+    ASSERT_TRUE(chatstore::saveEvent(own));
 
     // Nobody logged in, then a login, then a switch: a worker sees each change at once.
     struct Step { const char* user; const char* expect; };
@@ -198,7 +199,7 @@ TEST_F(MessagesStoreTest, OwnerIsRightOnEveryThreadAcrossALoginAndASwitch) {
     // The lookup runs on the background queue and finds the row of the user who just logged in,
     // without asking any server.
     Spy<std::optional<KQEventModel>> found;
-    KQEventModel::queryEventWithId(QStringLiteral("form-u2"), found.callback());
+    chat::service::queryEventWithId(QStringLiteral("form-u2"), found.callback());
     ASSERT_TRUE(found.wait());
     ASSERT_TRUE(std::get<0>(found.last()).has_value());
     EXPECT_EQ(std::get<0>(found.last())->currentUserId, QStringLiteral("u2"));
@@ -206,18 +207,18 @@ TEST_F(MessagesStoreTest, OwnerIsRightOnEveryThreadAcrossALoginAndASwitch) {
     // Right after a switch, a background write lands under the new user and the old user's rows
     // are not read.
     actAs(QStringLiteral("u3"));
-    KQEventModel::setEventStatus(3, QStringLiteral("form-u2"));
+    chatstore::setEventStatus(3, QStringLiteral("form-u2"));
     Spy<QList<KQEventModel>> mine;
-    KQEventModel::queryAllEventListWithCompletionBlock(mine.callback());
+    chatstore::queryAllEventListWithCompletionBlock(mine.callback());
     ASSERT_TRUE(mine.wait());
     EXPECT_TRUE(std::get<0>(mine.last()).isEmpty());
     KQMessage theirs = message("m-u2", "s3", "d1", "u2", 2000);
     theirs.currentUserId = QStringLiteral("u2");
-    ASSERT_TRUE(KQMessage::saveMessage(theirs));
-    ASSERT_TRUE(KQMessage::saveMessage(message("m-u3", "s3", "d1", "u3", 1000)));
+    ASSERT_TRUE(chatstore::saveMessage(theirs));
+    ASSERT_TRUE(chatstore::saveMessage(message("m-u3", "s3", "d1", "u3", 1000)));
     QString newest;
     QThread* reader = QThread::create([&newest] {
-        if (const auto m = KQMessage::queryLastMessageWithRecordId(QStringLiteral("s3"))) newest = m->messageId;
+        if (const auto m = chatstore::queryLastMessageWithRecordId(QStringLiteral("s3"))) newest = m->messageId;
     });
     reader->start();
     reader->wait();
@@ -225,5 +226,5 @@ TEST_F(MessagesStoreTest, OwnerIsRightOnEveryThreadAcrossALoginAndASwitch) {
     EXPECT_EQ(newest, QStringLiteral("m-u3")) << "the newer row of u2 is not read for u3";
     platform::dispatch::waitForBackground();
     actAs(QStringLiteral("u2"));
-    EXPECT_EQ(KQEventModel::queryEventWithEventId(QStringLiteral("form-u2"))->eventStatus, 1) << "u3 changed no row of u2";
+    EXPECT_EQ(chatstore::queryEventWithEventId(QStringLiteral("form-u2"))->eventStatus, 1) << "u3 changed no row of u2";
 }

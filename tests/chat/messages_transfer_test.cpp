@@ -1,9 +1,10 @@
 // Receiving once with receipts, sending with the server's id, and read receipts.
 #include "messages_fixture.h"
+#include "chat/ChatService.h"
 #include "core/request/KQNetWorkApi.h"
 
 #include "chat/ChatStore.h"
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "core/model/Store.h"
 
 #include <QElapsedTimer>
@@ -28,7 +29,7 @@ TEST_F(MessagesTransferTest, ReceiveStoresOncePerUserAndConfirmsOnlyOtherParties
     // Somebody else's conversation never enters this user's store.
     KQMessage stranger = KQMessage::fromServerJson(messageJson("m5", "s1", "doc", "someone-else", 5000));
 
-    KQMessage::receiveMessages({fromDoctor, fromDoctor, echo, voice, played, stranger}, true);
+    chat::service::receiveMessages({fromDoctor, fromDoctor, echo, voice, played, stranger}, true);
     KS_TRY_VERIFY(intoDb->count == 1);
     KS_TRY_VERIFY(!server().received(QStringLiteral("PUT /ks-api/message")).empty());
     const auto receipt = bodyOf(server().received(QStringLiteral("PUT /ks-api/message")).front());
@@ -41,15 +42,15 @@ TEST_F(MessagesTransferTest, ReceiveStoresOncePerUserAndConfirmsOnlyOtherParties
     KS_TRY_VERIFY(receiveIM->count == 1);
     EXPECT_EQ(receiveIM->last.sessionId, QStringLiteral("s1"));
 
-    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("m2"))->isRead, 1);
-    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("m3"))->isPlayed, KQMessage::PlayUnplayed);
-    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("m4"))->isPlayed, KQMessage::PlayNone);
-    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("m1"))->sendStatus, KQMessage::StatusDone);
-    EXPECT_FALSE(KQMessage::existMessageWithId(QStringLiteral("m5")));
+    EXPECT_EQ(chatstore::queryMessageWithId(QStringLiteral("m2"))->isRead, 1);
+    EXPECT_EQ(chatstore::queryMessageWithId(QStringLiteral("m3"))->isPlayed, KQMessage::PlayUnplayed);
+    EXPECT_EQ(chatstore::queryMessageWithId(QStringLiteral("m4"))->isPlayed, KQMessage::PlayNone);
+    EXPECT_EQ(chatstore::queryMessageWithId(QStringLiteral("m1"))->sendStatus, KQMessage::StatusDone);
+    EXPECT_FALSE(chatstore::existMessageWithId(QStringLiteral("m5")));
 
     // The same batch again: nothing stored, confirmed or announced.
     server().clearReceived();
-    KQMessage::receiveMessages({fromDoctor, voice}, true);
+    chat::service::receiveMessages({fromDoctor, voice}, true);
     runEventLoop(300);
     EXPECT_EQ(intoDb->count, 1);
     EXPECT_TRUE(server().received(QStringLiteral("PUT /ks-api/message")).empty());
@@ -65,9 +66,9 @@ TEST_F(MessagesTransferTest, AFinalOpinionAloneIsAnnouncedLaterAndAMessageWithou
     KQMessage withoutId = KQMessage::fromServerJson(messageJson("", "s1", "doc", u.userId, 1000));
     QElapsedTimer sinceReceived;
     sinceReceived.start();
-    KQMessage::receiveMessages({KQMessage::fromServerJson(finalJson), withoutId}, false);
+    chat::service::receiveMessages({KQMessage::fromServerJson(finalJson), withoutId}, false);
     KS_TRY_VERIFY(!server().received(QStringLiteral("GET /ks-api/message_center/list")).empty());
-    KS_TRY_VERIFY(KQMessage::existMessageWithId(QStringLiteral("f1")));
+    KS_TRY_VERIFY(chatstore::existMessageWithId(QStringLiteral("f1")));
     // Stored at once, announced two seconds after it was stored (however slow the machine).
     if (sinceReceived.elapsed() < 1500) {
         EXPECT_EQ(intoDb->count, 0) << "the final opinion waits 2 seconds";
@@ -79,7 +80,7 @@ TEST_F(MessagesTransferTest, AFinalOpinionAloneIsAnnouncedLaterAndAMessageWithou
 TEST_F(MessagesTransferTest, SendReplacesTheTemporaryRowByTheServersCopy) {
     const DemoUser u = logIn();
     Spy<bool> pulled;
-    KQEventModel::queryUnrecievedEventWithCompletionBlock(pulled.callback());
+    chat::service::queryUnrecievedEventWithCompletionBlock(pulled.callback());
     ASSERT_TRUE(pulled.wait());
     const QString session = QStringLiteral("fu-") + u.userId;
     auto sent = watch<MessageSent>();
@@ -89,17 +90,17 @@ TEST_F(MessagesTransferTest, SendReplacesTheTemporaryRowByTheServersCopy) {
     m.recordType = 3;
     m.canSend = true;
     m.sendStatus = KQMessage::StatusNew;
-    ASSERT_TRUE(KQMessage::saveMessage(m));
+    ASSERT_TRUE(chatstore::saveMessage(m));
     Spy<bool, std::optional<KQMessage>> done;
-    KQMessage::uploadMessageWithMessage(m, done.callback());
+    chat::service::uploadMessageWithMessage(m, done.callback());
     ASSERT_TRUE(done.wait());
     ASSERT_TRUE(std::get<0>(done.last()));
     const KQMessage local = *std::get<1>(done.last());
     EXPECT_NE(local.messageId, QStringLiteral("temp-1"));
     EXPECT_EQ(local.sendStatus, KQMessage::StatusDone);
     EXPECT_FALSE(local.canSend);
-    KS_TRY_VERIFY(!KQMessage::queryMessageWithId(QStringLiteral("temp-1")).has_value());
-    KS_TRY_VERIFY(KQMessage::queryMessageWithId(local.messageId).has_value());
+    KS_TRY_VERIFY(!chatstore::queryMessageWithId(QStringLiteral("temp-1")).has_value());
+    KS_TRY_VERIFY(chatstore::queryMessageWithId(local.messageId).has_value());
     EXPECT_EQ(sent->count, 1);
     const auto post = bodyOf(server().received(QStringLiteral("POST /ks-api/message")).back());
     EXPECT_EQ(post.value(QStringLiteral("id")).toString(), session);
@@ -110,7 +111,7 @@ TEST_F(MessagesTransferTest, SendReplacesTheTemporaryRowByTheServersCopy) {
     const auto newerArrived = [&] {
         return !model::Store::search<KQMessage>(QStringLiteral("recordId = ? AND sendDate > ?"), {session, local.sendDate}).isEmpty();
     };
-    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(session)->eventContent == QStringLiteral("我今天好多了") || newerArrived());
+    KS_TRY_VERIFY(chatstore::queryEventWithEventId(session)->eventContent == QStringLiteral("我今天好多了") || newerArrived());
 
     // A voice message sends whole seconds; a reply without a message fails and keeps the row.
     server().script(QStringLiteral("POST /ks-api/message"), sandbox::Reply::ok());
@@ -118,14 +119,14 @@ TEST_F(MessagesTransferTest, SendReplacesTheTemporaryRowByTheServersCopy) {
     voice.contentType = KQMessage::Voice;
     voice.voiceLength = 2.9;
     voice.content = QStringLiteral("http://127.0.0.1/v.amr");
-    ASSERT_TRUE(KQMessage::saveMessage(voice));
+    ASSERT_TRUE(chatstore::saveMessage(voice));
     Spy<bool, std::optional<KQMessage>> failed;
-    KQMessage::sendMessageWithMessage(voice, failed.callback());
+    chat::service::sendMessageWithMessage(voice, failed.callback());
     ASSERT_TRUE(failed.wait());
     EXPECT_FALSE(std::get<0>(failed.last()));
     EXPECT_FALSE(std::get<1>(failed.last()).has_value());
     EXPECT_EQ(bodyOf(server().received(QStringLiteral("POST /ks-api/message")).back()).value(QStringLiteral("voiceLength")).toInteger(), 2);
-    KS_TRY_VERIFY(KQMessage::queryMessageWithId(QStringLiteral("temp-2"))->sendStatus == KQMessage::StatusFailed);
+    KS_TRY_VERIFY(chatstore::queryMessageWithId(QStringLiteral("temp-2"))->sendStatus == KQMessage::StatusFailed);
 
     // Media that cannot be read fails before any request.
     const auto posts = server().received(QStringLiteral("POST /ks-api/message")).size();
@@ -133,7 +134,7 @@ TEST_F(MessagesTransferTest, SendReplacesTheTemporaryRowByTheServersCopy) {
     picture.contentType = KQMessage::Picture;
     picture.imageFilePath = QStringLiteral("missing-key");
     Spy<bool, std::optional<KQMessage>> noPicture;
-    KQMessage::uploadMessageWithMessage(picture, noPicture.callback());
+    chat::service::uploadMessageWithMessage(picture, noPicture.callback());
     ASSERT_TRUE(noPicture.wait());
     EXPECT_FALSE(std::get<0>(noPicture.last()));
     EXPECT_EQ(server().received(QStringLiteral("POST /ks-api/message")).size(), posts);
@@ -146,13 +147,13 @@ TEST_F(MessagesTransferTest, ReadMarksOnlyOtherPartiesMessagesWithOneReceiptPerC
     failedOwn.sendStatus = KQMessage::StatusFailed;
     failedOwn.isRead = 1;
     failedOwn.canSend = true;
-    ASSERT_TRUE(KQMessage::saveMessage(failedOwn));
-    ASSERT_TRUE(KQMessage::saveMessage(message("a1", "s1", "doc", me, 1000)));
-    ASSERT_TRUE(KQMessage::saveMessage(message("a2", "s1", "doc", me, 2000)));
-    ASSERT_TRUE(KQMessage::saveMessage(message("b1", "s2", "doc", me, 3000)));
+    ASSERT_TRUE(chatstore::saveMessage(failedOwn));
+    ASSERT_TRUE(chatstore::saveMessage(message("a1", "s1", "doc", me, 1000)));
+    ASSERT_TRUE(chatstore::saveMessage(message("a2", "s1", "doc", me, 2000)));
+    ASSERT_TRUE(chatstore::saveMessage(message("b1", "s2", "doc", me, 3000)));
     auto confirmRead = watch<MessagesReadConfirmed>();
 
-    KQMessage::confirmReadMessageList(model::Store::search<KQMessage>());
+    chat::service::confirmReadMessageList(model::Store::search<KQMessage>());
     KS_TRY_VERIFY(server().received(QStringLiteral("PUT /ks-api/message")).size() == 2);
     QHash<QString, QJsonObject> bySession;
     for (const auto& r : server().received(QStringLiteral("PUT /ks-api/message")))
@@ -163,14 +164,14 @@ TEST_F(MessagesTransferTest, ReadMarksOnlyOtherPartiesMessagesWithOneReceiptPerC
     EXPECT_EQ(bySession.value(QStringLiteral("s1")).value(QStringLiteral("modifyType")).toString(), QStringLiteral("read"));
     EXPECT_EQ(bySession.value(QStringLiteral("s2")).value(QStringLiteral("ids")).toArray(), QJsonArray{QStringLiteral("b1")});
     EXPECT_EQ(confirmRead->count, 1);
-    const KQMessage own = *KQMessage::queryMessageWithId(QStringLiteral("own"));
+    const KQMessage own = *chatstore::queryMessageWithId(QStringLiteral("own"));
     EXPECT_EQ(own.sendStatus, KQMessage::StatusFailed);
     EXPECT_TRUE(own.canSend);
-    EXPECT_EQ(KQMessage::queryUnreadMessagesCountWithRecordId(QStringLiteral("s1")), 0);
+    EXPECT_EQ(chatstore::queryUnreadMessagesCountWithRecordId(QStringLiteral("s1")), 0);
 
     // Nothing unread: no receipt.
     server().clearReceived();
-    KQMessage::markReadWithRecordId(QStringLiteral("s1"));
+    chat::service::markReadWithRecordId(QStringLiteral("s1"));
     runEventLoop(300);
     EXPECT_TRUE(server().received(QStringLiteral("PUT /ks-api/message")).empty());
 }
@@ -183,9 +184,9 @@ TEST_F(MessagesTransferTest, MarkingTheAssistantsConversationReadTouchesOnlyUnre
     const QString session = QStringLiteral("xms-") + me;
     // A pull brings the assistant's greeting first.
     bool pulled = false;
-    KQEventModel::queryUnrecievedEventWithCompletionBlock([&](bool) { pulled = true; });
+    chat::service::queryUnrecievedEventWithCompletionBlock([&](bool) { pulled = true; });
     KS_TRY_VERIFY(pulled);
-    KS_TRY_VERIFY(KQMessage::queryUnreadMessagesCountWithRecordId(session) == 1);
+    KS_TRY_VERIFY(chatstore::queryUnreadMessagesCountWithRecordId(session) == 1);
     QList<KQMessage> stored;
     for (int i = 0; i < 6; ++i) {
         KQMessage m = message(QStringLiteral("old%1").arg(i), session, QStringLiteral("secretary-1"), me, 1000 + i, 1);
@@ -197,7 +198,7 @@ TEST_F(MessagesTransferTest, MarkingTheAssistantsConversationReadTouchesOnlyUnre
     KQMessage mine = message(QStringLiteral("mine"), session, me, QStringLiteral("secretary-1"), 6000);
     mine.recordType = 4;
     stored << fresh << mine;
-    ASSERT_TRUE(KQMessage::saveMessages(stored));
+    ASSERT_TRUE(chatstore::saveMessages(stored));
 
     // Read receipts only: the login's pull confirms what it brought with a receipt of its own.
     const auto readReceipts = [&] {
@@ -206,7 +207,7 @@ TEST_F(MessagesTransferTest, MarkingTheAssistantsConversationReadTouchesOnlyUnre
             if (bodyOf(r).value(QStringLiteral("modifyType")).toString() == QStringLiteral("read")) out.push_back(bodyOf(r));
         return out;
     };
-    KQMessage::markReadWithRecordType(4);
+    chat::service::markReadWithRecordType(4);
     KS_TRY_VERIFY(readReceipts().size() == 1);
     const QJsonObject receipt = readReceipts().front();
     // The unread ones: "new1" (and the assistant's greeting, when the login's pull stored it).
@@ -218,12 +219,12 @@ TEST_F(MessagesTransferTest, MarkingTheAssistantsConversationReadTouchesOnlyUnre
             EXPECT_FALSE(ids.contains(m.messageId)) << qPrintable(m.messageId);
         }
     EXPECT_EQ(receipt.value(QStringLiteral("modifyType")).toString(), QStringLiteral("read"));
-    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("new1"))->isRead, 1);
-    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("mine"))->isRead, 0);   // own messages are not the reader's
+    EXPECT_EQ(chatstore::queryMessageWithId(QStringLiteral("new1"))->isRead, 1);
+    EXPECT_EQ(chatstore::queryMessageWithId(QStringLiteral("mine"))->isRead, 0);   // own messages are not the reader's
 
     // Everything received is read now: a second opening sends nothing.
     server().clearReceived();
-    KQMessage::markReadWithRecordType(4);
+    chat::service::markReadWithRecordType(4);
     runEventLoop(300);
     EXPECT_TRUE(readReceipts().empty());
 }
@@ -239,7 +240,7 @@ TEST_F(MessagesTransferTest, UnfinishedSendsAreSettledByTheirTemporaryIdAndResen
         m.recordType = 3;
         m.content = text;
         m.sendStatus = status;
-        EXPECT_TRUE(KQMessage::saveMessage(m));
+        EXPECT_TRUE(chatstore::saveMessage(m));
         return m;
     };
 
@@ -250,16 +251,16 @@ TEST_F(MessagesTransferTest, UnfinishedSendsAreSettledByTheirTemporaryIdAndResen
         return sandbox::Reply::raw("", 502);
     });
     Spy<bool, std::optional<KQMessage>> settledSend;
-    KQMessage::sendMessageWithMessage(compose(QStringLiteral("lost-answer"), QStringLiteral("已经好多了"), KQMessage::StatusNew),
+    chat::service::sendMessageWithMessage(compose(QStringLiteral("lost-answer"), QStringLiteral("已经好多了"), KQMessage::StatusNew),
                                       settledSend.callback());
     ASSERT_TRUE(settledSend.wait());
     ASSERT_TRUE(std::get<0>(settledSend.last()));
     const QString serverId = std::get<1>(settledSend.last())->messageId;
     server().clearScripts();
     EXPECT_EQ(serverCopies(me), 1);
-    KS_TRY_VERIFY(!KQMessage::queryMessageWithId(QStringLiteral("lost-answer")).has_value());
-    EXPECT_EQ(KQMessage::queryMessageWithId(serverId)->content, QStringLiteral("已经好多了"));
-    EXPECT_EQ(KQMessage::queryMessageWithId(serverId)->sendStatus, KQMessage::StatusDone);
+    KS_TRY_VERIFY(!chatstore::queryMessageWithId(QStringLiteral("lost-answer")).has_value());
+    EXPECT_EQ(chatstore::queryMessageWithId(serverId)->content, QStringLiteral("已经好多了"));
+    EXPECT_EQ(chatstore::queryMessageWithId(serverId)->sendStatus, KQMessage::StatusDone);
     // Every send named the message's own id as its identifier.
     for (const auto& r : server().received(QStringLiteral("POST /ks-api/message")))
         EXPECT_EQ(r.header(QString::fromLatin1(KQNetWorkApi::kCreateIdentifierHeader)), QStringLiteral("lost-answer"));
@@ -273,7 +274,7 @@ TEST_F(MessagesTransferTest, UnfinishedSendsAreSettledByTheirTemporaryIdAndResen
         return sandbox::Reply::raw("", 502);
     });
     Spy<bool, std::optional<KQMessage>> killed;
-    KQMessage::sendMessageWithMessage(compose(QStringLiteral("killed"), QStringLiteral("药吃完了"), KQMessage::StatusNew),
+    chat::service::sendMessageWithMessage(compose(QStringLiteral("killed"), QStringLiteral("药吃完了"), KQMessage::StatusNew),
                                       killed.callback());
     ASSERT_TRUE(killed.wait());
     // As the kill left it: the composed row, still new, of a message the server has.
@@ -283,25 +284,25 @@ TEST_F(MessagesTransferTest, UnfinishedSendsAreSettledByTheirTemporaryIdAndResen
     compose(QStringLiteral("never-sent"), QStringLiteral("明天复诊"), KQMessage::StatusNew);
     server().clearReceived();
     Spy<int> settled;
-    KQMessage::reconcileUnsentMessages(settled.callback());
+    chat::service::reconcileUnsentMessages(settled.callback());
     ASSERT_TRUE(settled.wait());
     EXPECT_EQ(std::get<0>(settled.last()), 1);
     EXPECT_EQ(server().received(QStringLiteral("GET /ks-api/message")).size(), 2u);
     EXPECT_TRUE(server().received(QStringLiteral("POST /ks-api/message")).empty());
-    EXPECT_FALSE(KQMessage::queryMessageWithId(QStringLiteral("killed")).has_value());
+    EXPECT_FALSE(chatstore::queryMessageWithId(QStringLiteral("killed")).has_value());
     const auto swapped = model::Store::search<KQMessage>(QStringLiteral("currentUserId = ? AND content = ?"), {me, QStringLiteral("药吃完了")});
     ASSERT_EQ(swapped.size(), 1);
     EXPECT_EQ(swapped.front().sendStatus, KQMessage::StatusDone);
-    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("never-sent"))->sendStatus, KQMessage::StatusNew);
+    EXPECT_EQ(chatstore::queryMessageWithId(QStringLiteral("never-sent"))->sendStatus, KQMessage::StatusNew);
     EXPECT_EQ(serverCopies(me), 2);
 
     // A message on its way is not asked about; the next settling asks only about what is left.
     server().script(QStringLiteral("POST /ks-api/message"), sandbox::Reply::raw("", 502).after(1.0));
     Spy<bool, std::optional<KQMessage>> onItsWay;
-    KQMessage::sendMessageWithMessage(compose(QStringLiteral("on-its-way"), QStringLiteral("在路上"), KQMessage::StatusNew),
+    chat::service::sendMessageWithMessage(compose(QStringLiteral("on-its-way"), QStringLiteral("在路上"), KQMessage::StatusNew),
                                       onItsWay.callback());
     Spy<int> again;
-    KQMessage::reconcileUnsentMessages(again.callback());
+    chat::service::reconcileUnsentMessages(again.callback());
     ASSERT_TRUE(again.wait());
     EXPECT_EQ(std::get<0>(again.last()), 0);
     const auto asked = server().received(QStringLiteral("GET /ks-api/message"));
@@ -316,14 +317,14 @@ TEST_F(MessagesTransferTest, ASentMessageThatCannotBeKeptKeepsItsRowAndTellsTheU
     const DemoUser u = logIn();
     const QString me = u.userId;
     Spy<bool> pulled;
-    KQEventModel::queryUnrecievedEventWithCompletionBlock(pulled.callback());
+    chat::service::queryUnrecievedEventWithCompletionBlock(pulled.callback());
     ASSERT_TRUE(pulled.wait());
     KQUtils::clearHudHistory();
     KQMessage m = message(QStringLiteral("temp-full"), QStringLiteral("fu-") + me, me, QString(), QDateTime::currentMSecsSinceEpoch(), 1);
     m.recordType = 3;
     m.content = QStringLiteral("磁盘满了");
     m.sendStatus = KQMessage::StatusNew;
-    ASSERT_TRUE(KQMessage::saveMessage(m));
+    ASSERT_TRUE(chatstore::saveMessage(m));
     // The server's copy is larger than the composed row; the file may not grow by a page.
     server().script(QStringLiteral("POST /ks-api/message"), [](const sandbox::Request& r, sandbox::Context& ctx) {
         QJsonObject data = QJsonDocument::fromJson(builtInSend(r, ctx).body).object().value(QStringLiteral("data")).toObject();
@@ -339,12 +340,12 @@ TEST_F(MessagesTransferTest, ASentMessageThatCannotBeKeptKeepsItsRowAndTellsTheU
     });
 
     Spy<bool, std::optional<KQMessage>> sent;
-    KQMessage::sendMessageWithMessage(m, sent.callback());
+    chat::service::sendMessageWithMessage(m, sent.callback());
     ASSERT_TRUE(sent.wait());
     EXPECT_TRUE(std::get<0>(sent.last()));   // it did reach the server
-    KS_TRY_VERIFY(KQUtils::hudHistory().contains(QStringLiteral("info:") + KQMessage::notKeptText()));
+    KS_TRY_VERIFY(KQUtils::hudHistory().contains(QStringLiteral("info:") + chat::service::notKeptText()));
     EXPECT_EQ(serverCopies(me), 1);
-    const auto row = KQMessage::queryMessageWithId(QStringLiteral("temp-full"));
+    const auto row = chatstore::queryMessageWithId(QStringLiteral("temp-full"));
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->content, QStringLiteral("磁盘满了"));
 }

@@ -1,5 +1,7 @@
 // The notice centre's rows, deletion and the screen each conversation opens; system messages.
 #include "messages_fixture.h"
+#include "chat/ChatService.h"
+#include "chat/ChatStore.h"
 
 #include "chat/ChatNotifications.h"
 #include "chat/NoticeCenterViewController.h"
@@ -97,12 +99,12 @@ TEST_F(NoticeCenterTest, RowTimeIsWordedAsTheDateHelperWordsIt) {
 // was first built.
 TEST_F(NoticeCenterTest, AssistantRowShowsAMessageStoredAfterItWasBuilt) {
     logIn();
-    ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("xms-row"), 6, 1, 5000)));
+    ASSERT_TRUE(chatstore::saveEvent(event(QStringLiteral("xms-row"), 6, 1, 5000)));
     KQMessage first = message(QStringLiteral("a1"), QStringLiteral("xms-row"), QStringLiteral("assistant"),
                               NimbUser::sharedInstance().userId(), 1000, 1);
     first.recordType = 4;
     first.content = QStringLiteral("第一句");
-    ASSERT_TRUE(KQMessage::saveMessage(first));
+    ASSERT_TRUE(chatstore::saveMessage(first));
     server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::ok(QJsonArray{}));
     auto* screen = new NoticeCenterViewController();
     test::openInNavigation(screen);
@@ -118,7 +120,7 @@ TEST_F(NoticeCenterTest, AssistantRowShowsAMessageStoredAfterItWasBuilt) {
     second.messageId = QStringLiteral("a2");
     second.sendDate = 2000;
     second.content = QStringLiteral("第二句");
-    ASSERT_TRUE(KQMessage::saveMessage(second));
+    ASSERT_TRUE(chatstore::saveMessage(second));
     screen->refreshTableData();
     KS_TRY_COMPARE(assistantLine(), QStringLiteral("第二句"));
 }
@@ -126,11 +128,11 @@ TEST_F(NoticeCenterTest, AssistantRowShowsAMessageStoredAfterItWasBuilt) {
 TEST_F(NoticeCenterTest, ListDeletesFinishedConversationsAndOpensTheirScreens) {
     const DemoUser u = logIn();
     Spy<bool> pulled;
-    KQEventModel::queryUnrecievedEventWithCompletionBlock(pulled.callback());
+    chat::service::queryUnrecievedEventWithCompletionBlock(pulled.callback());
     ASSERT_TRUE(pulled.wait());
-    KS_TRY_VERIFY(KQEventModel::queryEventList().size() == 3);
-    ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("done-inquiry"), 1, 3, 500)));
-    ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("open-inquiry"), 2, 2, 400)));
+    KS_TRY_VERIFY(chatstore::queryEventList().size() == 3);
+    ASSERT_TRUE(chatstore::saveEvent(event(QStringLiteral("done-inquiry"), 1, 3, 500)));
+    ASSERT_TRUE(chatstore::saveEvent(event(QStringLiteral("open-inquiry"), 2, 2, 400)));
 
     auto* screen = new NoticeCenterViewController();
     test::openInNavigation(screen);
@@ -160,7 +162,7 @@ TEST_F(NoticeCenterTest, ListDeletesFinishedConversationsAndOpensTheirScreens) {
     KS_TRY_VERIFY(!server().received(QStringLiteral("DELETE /ks-api/message_center")).empty());
     EXPECT_EQ(server().received(QStringLiteral("DELETE /ks-api/message_center")).front().query.queryItemValue(QStringLiteral("sessionId")),
               QStringLiteral("done-inquiry"));
-    EXPECT_EQ(KQEventModel::queryEventWithEventId(QStringLiteral("done-inquiry"))->deleteFlag, 1);
+    EXPECT_EQ(chatstore::queryEventWithEventId(QStringLiteral("done-inquiry"))->deleteFlag, 1);
     screen->refreshTableData();
     KS_TRY_VERIFY(screen->eventList().size() == 4);
 
@@ -180,7 +182,7 @@ TEST_F(NoticeCenterTest, LongPressPreviewsARowWithoutClearingItsUnreadCount) {
     logIn();
     KQEventModel system = event(QStringLiteral("sys-entry"), 5, 1, 900);
     system.unReceiveNum = 3;
-    ASSERT_TRUE(KQEventModel::saveEvent(system));
+    ASSERT_TRUE(chatstore::saveEvent(system));
     // The screen pulls the server's events as it appears; with nothing new the rows stay where they
     // are measured below, however late the answer comes.
     server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::ok(QJsonArray{}));
@@ -206,12 +208,12 @@ TEST_F(NoticeCenterTest, LongPressPreviewsARowWithoutClearingItsUnreadCount) {
     EXPECT_TRUE(screen->longPress()->isEnabled());
     screen->showPeek(rect.center() - table.contentOffset());
     KS_TRY_VERIFY(qobject_cast<SystemMessageViewController*>(screen->navigationController()->topViewController()) != nullptr);
-    EXPECT_EQ(KQEventModel::queryEventWithEventId(QStringLiteral("sys-entry"))->unReceiveNum, 3);
+    EXPECT_EQ(chatstore::queryEventWithEventId(QStringLiteral("sys-entry"))->unReceiveNum, 3);
 }
 
 TEST_F(NoticeCenterTest, TappingARowOpensItsScreen) {
     logIn();
-    ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("sys-tap"), 5, 1, 900)));
+    ASSERT_TRUE(chatstore::saveEvent(event(QStringLiteral("sys-tap"), 5, 1, 900)));
     server().script(QStringLiteral("GET /ks-api/message_center/list"), sandbox::Reply::ok(QJsonArray{}));
     auto* screen = new NoticeCenterViewController();
     test::openInNavigation(screen);
@@ -236,12 +238,12 @@ TEST_F(NoticeCenterTest, OpeningAHelpRequestTwiceLeavesOneTipAndClearsTheUnreadC
     actAs(QStringLiteral("u1"));
     KQEventModel help = event(QStringLiteral("help-1"), 14, 1);
     help.unReceiveNum = 4;
-    ASSERT_TRUE(KQEventModel::saveEvent(help));
+    ASSERT_TRUE(chatstore::saveEvent(help));
     NoticeCenterViewController::navigationWithEventModel(help, nullptr);
     NoticeCenterViewController::navigationWithEventModel(help, nullptr);
-    EXPECT_EQ(KQMessage::getMessageCountWithRecordTypes({9}), 1);
-    EXPECT_EQ(KQMessage::queryMessageWithId(QStringLiteral("help-1"))->content, QStringLiteral("点击完善基本病史，让医生更了解您的状态"));
-    KS_TRY_VERIFY(KQEventModel::queryEventWithEventId(QStringLiteral("help-1"))->unReceiveNum == 0);
+    EXPECT_EQ(chatstore::getMessageCountWithRecordTypes({9}), 1);
+    EXPECT_EQ(chatstore::queryMessageWithId(QStringLiteral("help-1"))->content, QStringLiteral("点击完善基本病史，让医生更了解您的状态"));
+    KS_TRY_VERIFY(chatstore::queryEventWithEventId(QStringLiteral("help-1"))->unReceiveNum == 0);
     // Unknown kinds open the system messages; inquiries in other states open nothing.
     platform::ViewController* other = NoticeCenterViewController::viewControllerForEventModel(event(QStringLiteral("x"), 42, 1));
     ASSERT_NE(other, nullptr);
@@ -389,7 +391,7 @@ TEST_F(NoticeCenterTest, ChangesWhileCoveredReloadOnReturn) {
     auto* cover = new platform::ViewController();
     nav->pushViewController(cover, false);
     KS_TRY_VERIFY(nav->topViewController() == cover);
-    ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("late"), 3, 1, 99999999999999)));
+    ASSERT_TRUE(chatstore::saveEvent(event(QStringLiteral("late"), 3, 1, 99999999999999)));
     notify::post(EventsReceived{});
     KS_TRY_VERIFY(screen->needsReload());
     EXPECT_EQ(screen->eventList().size(), 3);
@@ -415,7 +417,7 @@ protected:
             rows << event(QStringLiteral("c%1").arg(i), 3, 1, time);
         }
         // Stored oldest first, so that the stored order is not the shown one.
-        for (qsizetype i = rows.size() - 1; i >= 0; --i) ASSERT_TRUE(KQEventModel::saveEvent(rows[i]));
+        for (qsizetype i = rows.size() - 1; i >= 0; --i) ASSERT_TRUE(chatstore::saveEvent(rows[i]));
     }
 
     NoticeCenterViewController* openList() {
@@ -483,7 +485,7 @@ TEST_F(NoticeCenterPagingTest, ANewConversationShowsAtTheTopAndKeepsTheRowsScrol
     const qsizetype loaded = screen->eventList().size();
     const QStringList before = ids(screen->eventList());
 
-    ASSERT_TRUE(KQEventModel::saveEvent(event(QStringLiteral("newest"), 3, 1, 99999999999999)));
+    ASSERT_TRUE(chatstore::saveEvent(event(QStringLiteral("newest"), 3, 1, 99999999999999)));
     notify::post(EventsReceived{});
     KS_TRY_VERIFY(!screen->eventList().isEmpty() && screen->eventList().front().eventId == QStringLiteral("newest"));
     EXPECT_EQ(screen->eventList().size(), loaded + 1) << "the rows loaded before stay loaded";
@@ -492,7 +494,7 @@ TEST_F(NoticeCenterPagingTest, ANewConversationShowsAtTheTopAndKeepsTheRowsScrol
     // Deleting a finished row while pages are still to come loses no other row.
     KQEventModel done = event(QStringLiteral("c2"), 3, 3, 1000000 - 20);
     done.eventPriority = 1;   // finished here, still in its place in the list
-    ASSERT_TRUE(KQEventModel::saveEvent(done));
+    ASSERT_TRUE(chatstore::saveEvent(done));
     screen->refreshTableData();
     KS_TRY_VERIFY(screen->eventList().size() > 3 && screen->eventList()[3].eventStatus == 3);
     ASSERT_TRUE(screen->canEditRow(table, platform::IndexPath::forRow(3, 0)));
@@ -510,11 +512,11 @@ TEST_F(NoticeCenterPagingTest, UnreadCountsCoverRowsNotLoadedAndTheirBadgesShowO
     storeLongList();
     const QString deep = QStringLiteral("c%1").arg(kRows - 2);
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(KQMessage::saveMessage(message(QStringLiteral("m%1").arg(i), deep, QStringLiteral("doctor"), u.userId, 100 + i)));
+        ASSERT_TRUE(chatstore::saveMessage(message(QStringLiteral("m%1").arg(i), deep, QStringLiteral("doctor"), u.userId, 100 + i)));
     auto* screen = openList();
     KS_TRY_VERIFY(!screen->eventList().isEmpty());
     ASSERT_FALSE(ids(screen->eventList()).contains(deep));
-    EXPECT_EQ(KQEventModel::displayedUnreadMessageCount(), 3) << "the count is the store's, not the rows loaded";
+    EXPECT_EQ(chatstore::displayedUnreadMessageCount(), 3) << "the count is the store's, not the rows loaded";
 
     ASSERT_TRUE(scrollToEnd(screen));
     const int row = int(ids(screen->eventList()).indexOf(deep));

@@ -73,7 +73,12 @@ TEST_F(DateHelpers, ListWordingOfTimes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(KQDateHelper::stringWithDateString(c.text), c.expected);
+        // The same wording of the moment itself (the notice centre's rows).
+        if (!c.expected.isNull()) {
+            EXPECT_EQ(KQDateHelper::listStringWithDate(at((std::string(c.text) + ".000").c_str())), c.expected);
+        }
     }
+    EXPECT_TRUE(KQDateHelper::listStringWithDate(QDateTime()).isEmpty());
     EXPECT_FALSE(weekday.isEmpty());
     EXPECT_EQ(weekday, weekday.toUpper());
     EXPECT_EQ(KQDateHelper::stringWithHealthDataDateString("2016-03-09"), "昨天");

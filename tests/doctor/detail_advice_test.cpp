@@ -1,9 +1,10 @@
 // A running inquiry's detail: the status panel's countdown and end-inquiry flow, and the screen's
 // incremental load of the inquiry's state into the stores.
 #include "inquiry/detail_fixture.h"
+#include "chat/ChatStore.h"
 
 #include "chat/ChatViewController.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
 #include "doctor/EvaluateViewController.h"
@@ -230,10 +231,10 @@ TEST_F(InquiryDetailTest, FirstVisitAsksForAllThenLaterVisitsForNewerMessagesOnl
     EXPECT_TRUE(screen->adviceView()->counterLabel()->text().contains(QStringLiteral("1小时30分")));
     EXPECT_EQ(conversation(screen->chatTableView())->recordType(), 1);
     // The reply's messages reach the message store.
-    ASSERT_TRUE(test::waitUntil([&] { return KQMessage::queryMessageWithId("m-7").has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return chatstore::queryMessageWithId("m-7").has_value(); }));
 
     // Next visit: the newest stored message's time.
-    KQMessage::saveMessage(storedMessage("m-8", "inq-1", 1700000009000));
+    chatstore::saveMessage(storedMessage("m-8", "inq-1", 1700000009000));
     nav->popViewControllerAnimated(false);
     InquiryAdviceViewController* again = openDetail(nav, "inq-1");
     ASSERT_TRUE(test::waitUntil([&] { return again->inquiryModel().has_value(); }));
@@ -319,7 +320,7 @@ TEST_F(InquiryDetailTest, SandboxCountsTheInquiryFromTheDoctorsFirstAnswer) {
     ASSERT_TRUE(test::waitUntil([&] { return screen->inquiryModel().has_value(); }));
     EXPECT_TRUE(screen->adviceView()->counterLabel()->text().contains("22小时30分"));
     ASSERT_EQ(screen->inquiryModel()->recordDetailDTOList.size(), 1);
-    ASSERT_TRUE(test::waitUntil([&] { return KQMessage::queryMessageWithId("d-1").has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return chatstore::queryMessageWithId("d-1").has_value(); }));
     nav->popViewControllerAnimated(false);
 
     // Held messages are not sent again.

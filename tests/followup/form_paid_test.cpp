@@ -1,8 +1,9 @@
 // A sent follow-up form on the server: a priced doctor's form waits for a real order of the order
 // book, and paying that order opens the inquiry's conversation once; a free one opens it at once.
 #include "followup/form_fixture.h"
+#include "chat/ChatService.h"
 
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
 #include "ui/forms/SubsequentVisitFormModel.h"
@@ -35,7 +36,7 @@ protected:
     std::optional<KQEventModel> serverEvent(const QString& id) {
         bool done = false;
         std::optional<KQEventModel> found;
-        KQEventModel::queryEventWithId(id, [&](std::optional<KQEventModel> e) { found = e; done = true; });
+        chat::service::queryEventWithId(id, [&](std::optional<KQEventModel> e) { found = e; done = true; });
         EXPECT_TRUE(waitUntil([&] { return done; }));
         return found;
     }

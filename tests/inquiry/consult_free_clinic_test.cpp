@@ -1,9 +1,10 @@
 // Today's free clinic: the doctor list's paging and rows, and taking a place against the sandbox
 // (logged out, cancelled, free, priced, held already, none left).
 #include "support/ScreenFixture.h"
+#include "chat/ChatStore.h"
 
 #include "chat/ChatViewController.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/session/NimbUser.h"
 #include "inquiry/TodayFreeInquiryViewController.h"
 #include "pay/orders/ConfirmOrderViewController.h"
@@ -53,7 +54,7 @@ protected:
         return nav;
     }
     static qint64 storedMessages(const QString& recordId) {
-        return KQMessage::queryMessagePageWithRecordId(recordId, 0, 100).size();
+        return chatstore::queryMessagePageWithRecordId(recordId, 0, 100).size();
     }
 };
 

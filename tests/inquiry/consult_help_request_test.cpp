@@ -1,9 +1,10 @@
 // The help request screen against the sandbox: its states and countdown with a set clock, the
 // stored request shown first, the incremental load, and replies that keep the stored request.
 #include "support/ScreenFixture.h"
+#include "chat/ChatStore.h"
 
 #include "chat/ChatViewController.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/model/Store.h"
 #include "inquiry/HealthAskForHelpViewController.h"
 #include "platform/ui/screens/NavigationController.h"
@@ -126,7 +127,7 @@ TEST_F(HelpRequestTest, StoredRequestShowsFirstAndTheServersReplacesIt) {
     m.recordId = "h1";
     m.content = "早";
     m.setSendDate(1765900000000);
-    ASSERT_TRUE(KQMessage::saveMessage(m));
+    ASSERT_TRUE(chatstore::saveMessage(m));
     addRequest({{"surplusTimes", 0}});
     server().script(kHelpDetail, sandbox::Reply::ok().never());
     open();

@@ -2,7 +2,7 @@
 // row read back holds.
 #include "support/AppFixture.h"
 
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "core/model/Store.h"
 #include "core/db/Database.h"
 #include "core/session/KQUtilsUser.h"

@@ -1,9 +1,10 @@
 // The two-page inquiry container: the page it opens on, the unread mark of the conversation tab
 // and the conversation's input following the form's reports.
 #include "detail_fixture.h"
+#include "chat/ChatStore.h"
 
 #include "chat/ChatViewController.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "inquiry/InquiryResultViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "chat/ChatNotifications.h"
@@ -70,11 +71,11 @@ TEST_F(InquiryResultTest, OpensOnTheFormWithoutUnreadMessagesAndMarksNewOnesOfTh
 }
 
 TEST_F(InquiryResultTest, UnreadMessagesOpenTheConversationAndMarkItRead) {
-    ASSERT_TRUE(KQMessage::saveMessage(message("m1", "inq-1", 0)));
+    ASSERT_TRUE(chatstore::saveMessage(message("m1", "inq-1", 0)));
     InquiryResultViewController* screen = open();
     EXPECT_EQ(screen->segmentView()->selectedSegmentIndex(), 1);
     EXPECT_FALSE(screen->hasChatBadge());
-    EXPECT_TRUE(test::waitUntil([] { return KQMessage::queryUnreadMessagesCountWithRecordId("inq-1") == 0; }));
+    EXPECT_TRUE(test::waitUntil([] { return chatstore::queryUnreadMessagesCountWithRecordId("inq-1") == 0; }));
 }
 
 TEST_F(InquiryResultTest, FormReportsOpenAndCloseTheConversation) {

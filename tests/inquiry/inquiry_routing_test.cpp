@@ -1,11 +1,12 @@
 // Starting an inquiry from a doctor (the create statuses and the confirmation of a new inquiry),
 // routing the reply of a sent form (order, conversation, prompt), and the visit-type choice.
 #include "core/request/KQNetWorkApi.h"
+#include "chat/ChatStore.h"
 #include "support/ScreenFixture.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
 #include "core/model/Doctor.h"
@@ -176,8 +177,8 @@ TEST_F(InquiryRoutingTest, AFreeFormOpensItsConversationOnARootAndTopStack) {
     event.eventId = "form-6";
     event.eventType = 3;
     event.currentUserId = KQUtils::currentUserId();
-    ASSERT_TRUE(KQEventModel::saveEvent(event));
-    ASSERT_TRUE(KQEventModel::queryEventWithEventId("form-6").has_value());
+    ASSERT_TRUE(chatstore::saveEvent(event));
+    ASSERT_TRUE(chatstore::queryEventWithEventId("form-6").has_value());
     // The visit-type choice and a form page sit on the stack when the form is sent.
     nav->pushViewController(new SelectVisitTypeViewController(), false);
     nav->pushViewController(new platform::ViewController(), false);

@@ -2,10 +2,11 @@
 // unusable reply leaves, the ended inquiry's bar with the conversation and a new inquiry, the unread
 // badge, and keyboard mode's spacer section.
 #include "support/ScreenFixture.h"
+#include "chat/ChatStore.h"
 
 #include "chat/ChatViewController.h"
-#include "chat/KQEventModel.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQEventModel.h"
+#include "core/model/KQMessage.h"
 #include "chat/NoticeCenterViewController.h"
 #include "core/session/NimbUser.h"
 #include "ui/forms/SubsequentVisitFormModel.h"
@@ -108,7 +109,7 @@ TEST_F(RoFormScreenTest, AsksForEverythingFirstAndOnlyNewerMessagesLater) {
     test::resetUi();
 
     const qint64 newest = 1700000123456;
-    ASSERT_TRUE(KQMessage::saveMessages({message("m1", "inq-1", newest - 60000), message("m2", "inq-1", newest),
+    ASSERT_TRUE(chatstore::saveMessages({message("m1", "inq-1", newest - 60000), message("m2", "inq-1", newest),
                                          message("m3", "other", newest + 5)}));
     server().script(kPath, sandbox::Reply::ok(detail("inq-1", 2)));
     open("inq-1");
@@ -212,7 +213,7 @@ TEST_F(RoFormScreenTest, UnreadBadgeOnTheConversationTile) {
     QList<KQMessage> unread;
     for (int i = 0; i < 120; ++i) unread << message(QStringLiteral("u%1").arg(i), "inq-5", 1700000000000 + i, false);
     for (const int count : {5, 120}) {
-        ASSERT_TRUE(KQMessage::saveMessages(unread.mid(0, count)));
+        ASSERT_TRUE(chatstore::saveMessages(unread.mid(0, count)));
         notify::post(MessagesStored{});
         KS_TRY_VERIFY(UIView::kq_badgeModel(icon) && UIView::kq_badgeModel(icon)->badgeNumber == count);
     }
@@ -336,7 +337,7 @@ TEST_F(RoFormScreenTest, SandboxInquiryShowsItsFormAndLaterAsksOnlyForNewerMessa
     for (const auto& section : screen->formModel()->sectionModelList) names << section->sectionName();
     EXPECT_EQ(names, (QStringList{"", "问诊目的", "ACT测评"}));
     EXPECT_NE(screen->bottomButtonView(), nullptr);
-    ASSERT_TRUE(waitUntil([] { return KQMessage::queryMessageWithId("d-1").has_value(); }));
+    ASSERT_TRUE(waitUntil([] { return chatstore::queryMessageWithId("d-1").has_value(); }));
     ASSERT_TRUE(KQInquiryDetailModel::queryStored(id).has_value());
     test::resetUi();
 

@@ -1,8 +1,9 @@
 // Assessments and visit reports: the code lists, the feedback screen's two kinds and its bottom
 // bar, the read receipt, and the once-per-assessment weekly alert.
 #include "plan_fixture.h"
+#include "chat/ChatStore.h"
 
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "core/session/KQUtilsUser.h"
 
 #include "plan/DoctorFeedBackViewController.h"
@@ -194,10 +195,10 @@ TEST_F(PlanFeedbackTest, NetworkReplyMarksTheEventReadOnTheDevice) {
         event.eventId = id;
         event.eventType = 13;
         event.unReceiveNum = 3;
-        ASSERT_TRUE(KQEventModel::saveEvent(event));
+        ASSERT_TRUE(chatstore::saveEvent(event));
     };
     auto unread = [](const QString& id) {
-        const auto e = KQEventModel::queryEventWithEventId(id);
+        const auto e = chatstore::queryEventWithEventId(id);
         return e ? e->unReceiveNum : -1;
     };
     storeUnread("rec-down");
@@ -251,7 +252,7 @@ TEST_F(PlanFeedbackTest, WeeklyAlertShowsOncePerUserAndAssessment) {
     event.eventType = 13;
     event.eventStatus = 1;
     event.senderName = QStringLiteral("王");
-    ASSERT_TRUE(KQEventModel::saveEvent(event));
+    ASSERT_TRUE(chatstore::saveEvent(event));
     ASSERT_TRUE(test::tapAlertButton("查看"));
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<DoctorFeedBackViewController*>(nav->topViewController()) != nullptr; }));
     auto* assessment = qobject_cast<DoctorFeedBackViewController*>(nav->topViewController());

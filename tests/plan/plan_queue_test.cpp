@@ -1,6 +1,7 @@
 // The report of plan-task actions and the offline queue: the request body and its merge rule, the
 // interval rule, the retry and drop rule of the flush, and what a reply does to the queue.
 #include "plan_fixture.h"
+#include "core/request/HealthActionRequests.h"
 
 #include "core/model/HealthActionModel.h"
 #include "core/storage/KQKeyValueStore.h"
@@ -43,22 +44,22 @@ TEST(PlanSubmitBody, MergesRowsByTaskInFirstSeenOrder) {
 TEST_F(PlanQueueTest, IntervalRuleCountsWholeSecondsPerTask) {
     logIn();
     useFixedClock(QDateTime(QDate(2026, 12, 17), QTime(10, 0, 0), QTimeZone("Asia/Shanghai")));
-    HealthActionModel::submitAction(action("t-read", "a-read", 600), nullptr, nullptr);
+    healthaction::submitAction(action("t-read", "a-read", 600), nullptr, nullptr);
     auto other = *action("t-read", "another-action", 600);
     advanceClock(599.9);   // 10:09:59.9: 599 whole seconds
-    EXPECT_FALSE(HealthActionModel::canSubmitAction(other));
+    EXPECT_FALSE(healthaction::canSubmitAction(other));
     // The time is kept per user and task: another user of the device is not held back.
     EXPECT_FALSE(KQKeyValueStore::sharedInstance().getNumberById(QStringLiteral("t-read")));
     const QString me = KQUtils::currentUserId();
     NimbUser::sharedInstance().setUserId(QStringLiteral("another-user"));
-    EXPECT_TRUE(HealthActionModel::canSubmitAction(other));
+    EXPECT_TRUE(healthaction::canSubmitAction(other));
     NimbUser::sharedInstance().setUserId(me);
-    EXPECT_FALSE(HealthActionModel::canSubmitAction(other));
+    EXPECT_FALSE(healthaction::canSubmitAction(other));
     advanceClock(0.1);
-    EXPECT_TRUE(HealthActionModel::canSubmitAction(other));
+    EXPECT_TRUE(healthaction::canSubmitAction(other));
     // Without an interval, or without a task id, there is no limit.
-    EXPECT_TRUE(HealthActionModel::canSubmitAction(*action("t-read", "x", 0)));
-    EXPECT_TRUE(HealthActionModel::canSubmitAction(*action("", "x", 600)));
+    EXPECT_TRUE(healthaction::canSubmitAction(*action("t-read", "x", 0)));
+    EXPECT_TRUE(healthaction::canSubmitAction(*action("", "x", 600)));
     waitUntil([&] { return queue().isEmpty(); });
 }
 
@@ -67,7 +68,7 @@ TEST_F(PlanQueueTest, OfflineSubmissionIsQueuedBeforeSuccessAndSurvivesARestart)
     server().script("PUT /ks-api/user/recovery/task", sandbox::Reply::raw("", 503));
     bool succeeded = false, failed = false;
     int rowsAtSuccess = -1;
-    HealthActionModel::submitAction(action("t-med", "a-med-am"), [&] {
+    healthaction::submitAction(action("t-med", "a-med-am"), [&] {
         succeeded = true;
         rowsAtSuccess = int(queue().size());
     }, [&](const QJsonValue&) { failed = true; });
@@ -205,7 +206,7 @@ TEST_P(PlanQueueFullDiskTest, ATapThatCannotBeQueuedIsSentAndALostOneIsTold) {
     if (!serverAnswers) server().script("PUT /ks-api/user/recovery/task", sandbox::Reply::raw("", 503));
     fillTheDisk();
     int succeeded = 0, failed = 0;
-    HealthActionModel::submitAction(action("t-med", "a-med-am"), [&] { ++succeeded; }, [&](const QJsonValue&) { ++failed; });
+    healthaction::submitAction(action("t-med", "a-med-am"), [&] { ++succeeded; }, [&](const QJsonValue&) { ++failed; });
     ASSERT_TRUE(waitUntil([&] { return succeeded + failed > 0; }));
     runEventLoop(50);
     // A 503 leaves it unknown whether the server acted: the same report is asked again while its

@@ -4,11 +4,12 @@
 // text; hold-to-talk leaves no recording behind, whether cancelled, too short or sent; after a
 // purchase with notifications off the reminder's "去开启" turns them on.
 #include "RoadFixture.h"
+#include "chat/ChatStore.h"
 
 #include "account/MyInfoDetailViewController.h"
 #include "chat/ChatTableView.h"
 #include "chat/ChatViewController.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "chat/KQMessageBubbleCell.h"
 #include "chat/KQMessageInputView.h"
 #include "chat/NoticeCenterViewController.h"
@@ -159,7 +160,7 @@ TEST_F(AssistantChatRoad, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUse
     EXPECT_EQ(rowContent(QStringLiteral("赵医生"), QStringLiteral("review-consult-refused")), refused);
     EXPECT_EQ(rowContent(QStringLiteral("赵医生"), QStringLiteral("review-consult-waiting")), QStringLiteral("申请已提交，等待审核中"));
     // Stored rows belong to who signed in when they came.
-    for (const KQEventModel& e : KQEventModel::queryEventList()) EXPECT_EQ(e.currentUserId, second) << qPrintable(e.eventId);
+    for (const KQEventModel& e : chatstore::queryEventList()) EXPECT_EQ(e.currentUserId, second) << qPrintable(e.eventId);
 }
 
 // The assistant's row in the message centre and the chat it opens show one conversation: its

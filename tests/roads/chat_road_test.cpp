@@ -3,6 +3,7 @@
 // replies arriving live as his bubbles, unread while the chat is closed, and nothing pushed after
 // the logout. A machine without sound input says why a voice message cannot be recorded.
 #include "RoadFixture.h"
+#include "chat/ChatStore.h"
 
 #include "sandbox/Db.h"
 #include "support/FakePhotoPicker.h"
@@ -13,7 +14,7 @@
 #include "ui/buttons/BlockButton.h"
 #include "chat/ChatTableView.h"
 #include "chat/ChatViewController.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "chat/KQMessageBubbleCell.h"
 #include "chat/KQMessageBubbleView.h"
 #include "chat/KQMessageInputView.h"
@@ -150,7 +151,7 @@ TEST_F(ChatRoad, LoginChatWithTheDoctorLiveRepliesThenNothingAfterLogout) {
     doctorWrites(userId, answer);
     ASSERT_TRUE(test::waitUntil([&] { return cellShowing(answer) != nullptr; }));
     EXPECT_EQ(cellShowing(answer)->bubbleView()->x(), 60);
-    EXPECT_FALSE(KQMessage::isMyMessage(cellShowing(answer)->kqMessage()));
+    EXPECT_FALSE(chatstore::isMyMessage(cellShowing(answer)->kqMessage()));
     ASSERT_TRUE(test::waitUntil([&] { return cellShowing(answer)->isVisible(); }));
 
     // Back in the message centre, the next message counts as unread on the row and the badges.
@@ -158,9 +159,9 @@ TEST_F(ChatRoad, LoginChatWithTheDoctorLiveRepliesThenNothingAfterLogout) {
     ASSERT_TRUE(waitForScreen(QStringLiteral("NoticeCenterViewController")));
     settle(200);
     const QString reminder = doctorWrites(userId, QStringLiteral("记得带上峰流速记录"));
-    ASSERT_TRUE(test::waitUntil([&] { return KQMessage::existMessageWithId(reminder); }));
-    EXPECT_EQ(KQMessage::queryMessageWithId(reminder)->isRead, 0);
-    EXPECT_GE(KQMessage::queryUnreadMessagesCountWithRecordId(QStringLiteral("fu-") + userId), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return chatstore::existMessageWithId(reminder); }));
+    EXPECT_EQ(chatstore::queryMessageWithId(reminder)->isRead, 0);
+    EXPECT_GE(chatstore::queryUnreadMessagesCountWithRecordId(QStringLiteral("fu-") + userId), 1);
     ASSERT_TRUE(test::waitUntil([] {
         auto* tabs = MainTabBarViewController::hasSharedInstance() ? MainTabBarViewController::sharedInstance() : nullptr;
         return tabs && tabs->homeBadge().toLongLong() >= 1;

@@ -6,7 +6,7 @@
 
 #include "chat/ChatTableView.h"
 #include "chat/ChatViewController.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "chat/KQMessageBubbleCell.h"
 #include "chat/KQMessageInputView.h"
 #include "core/model/Store.h"

@@ -1,8 +1,9 @@
 // The seed's plan member (13800000003): his doctor sends the weekly assessment, the home announces
 // it once, and "查看" opens the doctor's assessment with what the doctor wrote.
 #include "RoadFixture.h"
+#include "chat/ChatService.h"
 
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "chat/NoticeCenterViewController.h"
 #include "platform/ui/views/Label.h"
 #include "support/HttpClient.h"
@@ -60,7 +61,7 @@ TEST_F(PlanMemberRoad, AnAssessmentOpenedFromTheMessageCentreIsNotAnnouncedAfter
     ASSERT_EQ(sent->result(), QStringLiteral("1")) << sent->body().constData();
     // Its event reaches the open list (as the push client's pull brings it).
     bool pulled = false;
-    KQEventModel::queryUnrecievedEventWithCompletionBlock([&](bool) { pulled = true; });
+    chat::service::queryUnrecievedEventWithCompletionBlock([&](bool) { pulled = true; });
     ASSERT_TRUE(test::waitUntil([&] { return pulled; }));
     DoctorBacklogCell* row = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {

@@ -1,6 +1,7 @@
 // Bubble cells and their content: geometry by side and kind, voice widths, tips and the final
 // opinion, send states of own messages, avatars, links and copying.
 #include "chat/chat_fixture.h"
+#include "chat/ChatStore.h"
 
 #include "chat/KQMessageBubbleView.h"
 #include "chat/KQQuickNoteCells.h"
@@ -149,7 +150,7 @@ TEST_F(ChatBubbleTest, OnlyTheNewestFinalOpinionCarriesTheNotice) {
     older.messageType = 3;
     KQMessage newest = message("c2", "r9", kBase + 1000, false, KQMessage::Text, QStringLiteral("最终意见"));
     newest.messageType = 3;
-    ASSERT_TRUE(KQMessage::saveMessages({older, newest}));
+    ASSERT_TRUE(chatstore::saveMessages({older, newest}));
     const double plain = KQMessageBubbleCell::lableHeight(QStringLiteral("最终意见")) + 55;
     EXPECT_EQ(KQMessageBubbleCell::cellHeightForMessage(newest), plain + 60);
     EXPECT_EQ(KQMessageBubbleCell::cellHeightForMessage(older), KQMessageBubbleCell::lableHeight(QStringLiteral("初步意见")) + 55);

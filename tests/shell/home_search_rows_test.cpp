@@ -2,10 +2,11 @@
 // every kind, back from a pushed screen), the notice strip's cycle, the plan centre row's ask
 // button and marker, the shortcuts rebuilt after a load and the once-per-user coach mark.
 #include "support/AppFixture.h"
+#include "chat/ChatStore.h"
 #include "support/SessionFixture.h"
 #include "support/UiHelpers.h"
 
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "core/session/KQUtilsUser.h"
 #include "doctor/DoctorSearchFilter.h"
 #include "doctor/SearchContentViewController.h"
@@ -257,7 +258,7 @@ TEST_F(HomeSearchRowsTest, PlanCentreTapsOpenTheDoctorOrNothing) {
     event.eventType = 11;
     event.eventStatus = 1;
     event.senderName = QStringLiteral("李明");
-    ASSERT_TRUE(KQEventModel::saveEvent(event));
+    ASSERT_TRUE(chatstore::saveEvent(event));
     cell->setRecoveryPlanStreamFormId(QStringLiteral("F5"));
     cell->contentButtonAction();
     ASSERT_TRUE(test::waitUntil([&] { return stack->viewControllers().size() == 2; }));

@@ -1,9 +1,10 @@
 #include "platform/services/ServiceNotifications.h"
+#include "chat/ChatStore.h"
 #include "doctor/DoctorDetailedViewController.h"
 #include "support/AppFixture.h"
 
-#include "chat/KQEventModel.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQEventModel.h"
+#include "core/model/KQMessage.h"
 #include "core/files/KQFileHelper.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/tracking/KQTracking.h"
@@ -424,14 +425,14 @@ TEST_F(ShellApp, HomeBadgeFollowsTheUnreadCount) {
         event.currentUserId = u.userId;
         event.eventId = "E1";
         event.eventType = 1;
-        ASSERT_TRUE(KQEventModel::saveEvent(event));
-        for (int i = 0; i < stored; ++i) KQMessage::deleteMessageWithId(QString("m%1").arg(i));
+        ASSERT_TRUE(chatstore::saveEvent(event));
+        for (int i = 0; i < stored; ++i) chatstore::deleteMessageWithId(QString("m%1").arg(i));
         for (stored = 0; stored < unread; ++stored) {
             KQMessage m;
             m.currentUserId = u.userId;
             m.messageId = QString("m%1").arg(stored);
             m.recordId = "E1";
-            ASSERT_TRUE(KQMessage::saveMessage(m));
+            ASSERT_TRUE(chatstore::saveMessage(m));
         }
     };
     testsupport::logInOnSession(u);   // a session the sandbox accepts: the launch keeps it

@@ -2,7 +2,7 @@
 // The recording overlay of the chat screen: the microphone with a level meter and the prompt to
 // slide up to cancel, or the cancel look. It records through its own VoiceRecorder and turns a
 // finished recording into an unsent voice message.
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "ui/voice/VoiceRecorder.h"
 
 #include <QPointer>

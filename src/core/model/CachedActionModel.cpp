@@ -1,4 +1,5 @@
 #include "core/model/CachedActionModel.h"
+#include "core/request/HealthActionRequests.h"
 
 #include "core/model/Store.h"
 #include "core/session/KQUtilsUser.h"
@@ -61,7 +62,7 @@ void runFlush(const QString& userId) {
             for (const QList<CachedActionModel>& batch : work.batches) {
                 const auto body = SubmitActionModel::getSubmitActionModelFromCacheActionModelList(batch);
                 if (!body) { if (--*remaining == 0) finishFlush(); continue; }
-                HealthActionModel::uploadSubmitAction(*body, nullptr, nullptr, nullptr, [remaining] {
+                healthaction::uploadSubmitAction(*body, nullptr, nullptr, nullptr, [remaining] {
                     if (--*remaining == 0) finishFlush();
                 });
             }
@@ -116,11 +117,11 @@ bool CachedActionModel::canSubmitCachedAction(const CachedActionModel& row) {
     return plan::canSubmitWithInterval(row.actionInterval, row.taskId);
 }
 
-void CachedActionModel::submitActionList(const QList<CachedActionModel>& rows, HealthActionModel::SuccessBlock success,
-                                         HealthActionModel::FailureBlock failure) {
+void CachedActionModel::submitActionList(const QList<CachedActionModel>& rows, healthaction::SuccessBlock success,
+                                         healthaction::FailureBlock failure) {
     const auto body = SubmitActionModel::getSubmitActionModelFromCacheActionModelList(rows);
     if (!body) return;
-    HealthActionModel::uploadSubmitAction(*body, std::move(success), std::move(failure));
+    healthaction::uploadSubmitAction(*body, std::move(success), std::move(failure));
 }
 
 CachedActionModel::FlushPlan CachedActionModel::prepareFlush(const QString& userId) {

@@ -3,6 +3,7 @@
 // it. Rows are sent again, merged by task, at each flush (after a login, when the network returns);
 // the sixth flush that finds a row drops it and tells the user.
 #include "core/model/HealthActionModel.h"
+#include "core/request/HealthActionRequests.h"
 #include "core/model/Model.h"
 
 #include <QJsonObject>
@@ -36,8 +37,8 @@ struct CachedActionModel {
     static CachedActionModel getCachedActionModelFromActionModel(const HealthActionModel& action);
     static bool canSubmitCachedAction(const CachedActionModel& row);
     // Merges and sends the rows (stored or not); an empty list does nothing.
-    static void submitActionList(const QList<CachedActionModel>& rows, HealthActionModel::SuccessBlock success,
-                                 HealthActionModel::FailureBlock failure);
+    static void submitActionList(const QList<CachedActionModel>& rows, healthaction::SuccessBlock success,
+                                 healthaction::FailureBlock failure);
     // Returns at once; the logged-in user's queue is counted, pruned and sent in the background.
     // Flushes never overlap: one asked for while another runs follows it.
     static void submitAllCachedAction();

@@ -4,6 +4,7 @@
 #include "platform/foundation/Clock.h"
 
 #include <QHash>
+#include <QTimeZone>
 #include <QLocale>
 #include <QReadWriteLock>
 #include <memory>
@@ -154,6 +155,17 @@ QString KQDateHelper::stringWithDateString(const QString& text) {
     if (d == 1) return QStringLiteral("昨天");
     if (d > 1 && d <= 7) return weekdayStringWithDate(full);
     return stringWithDate(full, QStringLiteral("yyyy-MM-dd"));
+}
+QString KQDateHelper::listStringWithDate(const QDateTime& when) {
+    if (!when.isValid()) return QString();
+    const QDateTime now = platform::Clock::now();
+    const QTimeZone zone = platform::Clock::timeZone();
+    const QDateTime midnight = when.toTimeZone(zone).date().startOfDay(zone);
+    if (isSameDay(midnight, now)) return stringWithDate(when, QStringLiteral("HH:mm"));
+    const qint64 d = daysOffsetBetweenStartDate(midnight, now);
+    if (d == 1) return QStringLiteral("昨天");
+    if (d > 1 && d <= 7) return weekdayStringWithDate(when);
+    return stringWithDate(when, QStringLiteral("yyyy-MM-dd"));
 }
 QString KQDateHelper::stringWithHealthDataDateString(const QString& text) {
     // Calendar year ("yyyy"): the week-based year reads dates around New Year into the wrong year.

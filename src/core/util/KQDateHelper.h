@@ -36,6 +36,9 @@ public:
     static QString getWeekDayWithWeek(int week);                            // 1 "周日" ... 7 "周六"
     static QString weekdayStringWithDate(const QDateTime& date);            // "EEEE", upper-cased
     static QString stringWithDateString(const QString& dateText);           // list wording of a time
+    // The list wording of a moment: today's as its hour, "昨天", the weekday within the week, else
+    // the date (empty for an invalid one).
+    static QString listStringWithDate(const QDateTime& date);
     static QString stringWithHealthDataDateString(const QString& dateText);
     // Asks the server for its date; the block runs on the main queue with (true, date text) or (false, {}).
     static void queryServiceDateWithCompletionBlock(std::function<void(bool success, const QString& date)> block);

@@ -1,6 +1,6 @@
 #include "pay/orders/CreateOrderViewController.h"
 
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "chat/KQMessageCenterManager.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"

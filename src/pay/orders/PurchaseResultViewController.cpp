@@ -1,6 +1,7 @@
 #include "pay/orders/PurchaseResultViewController.h"
+#include "chat/ChatService.h"
 
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "chat/KQMessageCenterManager.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/request/KQNetWorkApi.h"
@@ -58,7 +59,7 @@ void PurchaseResultViewController::viewDidLoad() {
     done->addTarget(platform::ControlEvent::TouchUpInside, [self](platform::Button*) { if (self) self->finishAction(); });
     // The new service's conversation is waiting among the events not yet received: pull them now so
     // that it is in the message centre when the user gets there.
-    KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr);
+    chat::service::queryUnrecievedEventWithCompletionBlock(nullptr);
     // The service talks to the user through notifications: remind them if those are off.
     KQUtils::executeMainQueue([] { KQMessageCenterManager::checkRemoteNotificationStatus(); }, 1.0);
 }

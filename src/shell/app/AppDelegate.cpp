@@ -1,10 +1,11 @@
 #include "shell/app/AppDelegate.h"
+#include "chat/ChatService.h"
 
 #include "core/session/KQUtilsUser.h"
 #include "core/session/NimbUser.h"
-#include "chat/KQEventModel.h"
+#include "core/model/KQEventModel.h"
 #include "core/route/ChatRoutes.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQMessage.h"
 #include "chat/KQMessageCenterManager.h"
 #include "core/files/KQFileHelper.h"
 #include "platform/foundation/Dispatch.h"
@@ -63,7 +64,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const QVariantMap& la
 
     auto& defaults = platform::UserDefaults::standard();
     if (!defaults.contains(QString::fromLatin1(kFirstInAppKey))) {
-        KQMessage::saveMessage(KQMessage{});   // creates the message table
+        chat::service::saveMessage(KQMessage{});   // creates the message table
         KQFileHelper::loadLocalHospital();
         defaults.setValue(QString::fromLatin1(kFirstInAppKey), QString::fromLatin1(kFirstInAppKey));
     }
@@ -147,7 +148,7 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload, bool 
 void AppDelegate::applicationWillResignActive() {
     if (KQUtils::currentUserId().isEmpty())
         return;
-    KQEventModel::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock([](qint64 n) {
+    KQMessageCenterManager::refreshUnreadCount([](qint64 n) {
         platform::dispatch::async_main([n] {
             if (g_delegate)
                 g_delegate->m_iconBadge = int(n);
@@ -162,7 +163,7 @@ void AppDelegate::applicationDidBecomeActive() {
     notify::post(ApplicationBecameActive{});
     if (!KQUtils::currentUserId().isEmpty()) {
         NimbUser::sharedInstance().queryUserWithCompletionBlock(nullptr);
-        KQEventModel::queryUnrecievedEventWithCompletionBlock(nullptr);
+        chat::service::queryUnrecievedEventWithCompletionBlock(nullptr);
     }
 }
 

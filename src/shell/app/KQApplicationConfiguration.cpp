@@ -1,7 +1,8 @@
 #include "shell/app/KQApplicationConfiguration.h"
+#include "chat/ChatService.h"
 
-#include "chat/KQEventModel.h"
-#include "chat/KQMessage.h"
+#include "core/model/KQEventModel.h"
+#include "core/model/KQMessage.h"
 #include "chat/KQMessageCenterManager.h"
 #include "core/endpoints/KQWebHost.h"
 #include "core/model/Store.h"
@@ -110,8 +111,8 @@ void KQApplicationConfiguration::setupSystemConfig() {
     KQNetWorkManager::sharedInstance();
     platform::Reachability::shared().startMonitoring();
     step(QStringLiteral("network"));
-    KQMessage::createMessageIndex();
-    KQEventModel::createEventIndex();
+    chat::service::createMessageIndex();
+    chat::service::createEventIndex();
     step(QStringLiteral("indexes"));
 }
 

@@ -2,7 +2,7 @@
 #include "shell/tabbar/ShellPlaceholderViewController.h"
 
 #include "core/route/AccountRoutes.h"
-#include "chat/KQEventModel.h"
+#include "chat/KQMessageCenterManager.h"
 #include "core/session/KQUtilsUser.h"
 #include "core/route/DiscoverRoutes.h"
 #include "core/route/DoctorRoutes.h"
@@ -92,6 +92,10 @@ void MainTabBarViewController::viewDidLoad() {
     notify::observe<LoggedOut>(this, [this] { refreshBadgeView(); });
     notify::observe<EventsReceived>(this, [this] { refreshBadgeView(); });
     notify::observe<MessagesStored>(this, [this] { refreshBadgeView(); });
+    // The count the message centre owns, whoever had it counted.
+    notify::observe<UnreadCountChanged>(this, [this](const UnreadCountChanged& n) {
+        if (!KQUtils::currentUserId().isEmpty()) setHomeBadge(n.count);
+    });
 
     tabBar()->setTintColor(kqtheme::appGreen());
     tabBar()->setTitleFont(ThemeFont::fontWithSize(10));
@@ -140,7 +144,7 @@ void MainTabBarViewController::refreshBadgeView() {
         return;
     }
     QPointer<MainTabBarViewController> self(this);
-    KQEventModel::queryAllDisplayedEventUnReadMessageCountWithCompletionBlock([self](qint64 n) {
+    KQMessageCenterManager::refreshUnreadCount([self](qint64 n) {
         platform::dispatch::async_main([self, n] {
             // A count that arrives after a logout leaves the cleared badge alone.
             if (self && !KQUtils::currentUserId().isEmpty())

@@ -1,5 +1,6 @@
 #include "ui/voice/KQVoiceHelper.h"
 
+#include "core/model/KQMessage.h"
 #include "ui/voice/AmrConverter.h"
 #include "core/request/QRNNetworkPrivate.h"
 #include "core/request/QRNRequest.h"
