@@ -174,6 +174,25 @@ void seedUser(Context& ctx) {
                                        {QStringLiteral("content"), waitsForRating ? QStringLiteral("问诊已结束，请评价本次问诊")
                                                                                   : QStringLiteral("问诊已结束，感谢您的信任")},
                                        {QStringLiteral("lastModifyTime"), double(std::min(at, now))}});
+        // The row's last words are the doctor's closing message of the conversation it opens, read
+        // already (the inquiry ended before this device), dated as the row is.
+        const qint64 closed = std::min(at, now);
+        storeMessage(ctx, u,
+                     QJsonObject{{QStringLiteral("id"), newId("m")}, {QStringLiteral("recordId"), id},
+                                 {QStringLiteral("senderId"), param::text(q, "doctorId")},
+                                 {QStringLiteral("senderName"), name},
+                                 {QStringLiteral("senderPhotoUrl"), doctor->value(QStringLiteral("headUrl")).toString()},
+                                 {QStringLiteral("receiverId"), u},
+                                 {QStringLiteral("content"), waitsForRating ? QStringLiteral("问诊已结束，请评价本次问诊")
+                                                                            : QStringLiteral("问诊已结束，感谢您的信任")},
+                                 {QStringLiteral("contentType"), 0}, {QStringLiteral("recordType"), 1},
+                                 {QStringLiteral("messageType"), 0}, {QStringLiteral("sendDate"), closed},
+                                 {QStringLiteral("sendTime"), sendTimeText(ctx, closed)}, {QStringLiteral("readFlag"), 1}},
+                     false);
+        if (auto s = session(db, u, id)) {
+            s->insert(QStringLiteral("lastModifyTime"), double(closed));
+            saveSession(db, u, *s);
+        }
     }
     // The doctor's greeting, waiting for the first pull.
     storeMessage(ctx, u,

@@ -142,7 +142,7 @@ TEST_F(AssistantChatRoad, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUse
     ASSERT_TRUE(tapTab(QStringLiteral("首页")));
     ASSERT_TRUE(tapHomeMessageButton());
     ASSERT_TRUE(waitForScreen(QStringLiteral("NoticeCenterViewController")));
-    ASSERT_TRUE(waitForText(QStringLiteral("钱医生")));
+    ASSERT_TRUE(waitForText(QStringLiteral("钱文华")));
     int rows = 0;
     for (auto* row : platform::Window::shared()->widget()->findChildren<DoctorBacklogCell*>()) {
         if (!row->isVisible()) continue;
@@ -151,16 +151,27 @@ TEST_F(AssistantChatRoad, FreshLoginAssistantAtOnceThenASwitchShowsOnlyTheNewUse
     }
     EXPECT_GE(rows, 4);
     const QString refused = QStringLiteral("很抱歉，您发起的会诊申请，审核未能通过，请确认您填写的申请信息是否完整准确，如需帮助，请联系zezu，谢谢！");
-    // The closed inquiry with 钱医生 is the user's inquiry record, the one his consulted doctors come from.
+    // The closed inquiry with 钱文华 is the user's inquiry record, the one his consulted doctors come from.
     const std::vector<QJsonObject> inquiries = server().db().listRecords(second, sandbox::kind::inquiry);
     ASSERT_EQ(inquiries.size(), 1u);
-    EXPECT_EQ(rowContent(QStringLiteral("钱医生"), inquiries.front().value(QStringLiteral("inquiryId")).toString()),
+    EXPECT_EQ(rowContent(QStringLiteral("钱文华"), inquiries.front().value(QStringLiteral("inquiryId")).toString()),
               QStringLiteral("问诊已结束，感谢您的信任"));
-    EXPECT_EQ(rowContent(QStringLiteral("孙医生"), QStringLiteral("review-assessment-waiting")), QStringLiteral("医生正在评估您的病情"));
-    EXPECT_EQ(rowContent(QStringLiteral("赵医生"), QStringLiteral("review-consult-refused")), refused);
-    EXPECT_EQ(rowContent(QStringLiteral("赵医生"), QStringLiteral("review-consult-waiting")), QStringLiteral("申请已提交，等待审核中"));
+    EXPECT_EQ(rowContent(QStringLiteral("孙晓燕"), QStringLiteral("review-assessment-waiting")), QStringLiteral("医生正在评估您的病情"));
+    EXPECT_EQ(rowContent(QStringLiteral("赵启明"), QStringLiteral("review-consult-refused")), refused);
+    EXPECT_EQ(rowContent(QStringLiteral("赵启明"), QStringLiteral("review-consult-waiting")), QStringLiteral("申请已提交，等待审核中"));
     // Stored rows belong to who signed in when they came.
     for (const KQEventModel& e : chatstore::queryEventList()) EXPECT_EQ(e.currentUserId, second) << qPrintable(e.eventId);
+
+    // The closed inquiry's row opens its record; its conversation holds the closing words the row shows.
+    ASSERT_TRUE(tapText(QStringLiteral("问诊已结束，感谢您的信任")));
+    ASSERT_TRUE(test::waitUntil([] { return topClass() != QLatin1String("NoticeCenterViewController"); }));
+    if (topClass() != QLatin1String("ChatViewController")) {
+        ASSERT_TRUE(tapText(QStringLiteral("聊天详情"))) << qPrintable(topClass());
+        ASSERT_TRUE(waitForScreen(QStringLiteral("ChatViewController")));
+    }
+    EXPECT_EQ(chatOnTop()->recordId(), inquiries.front().value(QStringLiteral("inquiryId")).toString());
+    EXPECT_TRUE(test::waitUntil([] { return chatContents() == QStringList{QStringLiteral("问诊已结束，感谢您的信任")}; }))
+        << qPrintable(chatContents().join(QLatin1Char('|')));
 }
 
 // The assistant's row in the message centre and the chat it opens show one conversation: its

@@ -333,7 +333,7 @@ TEST_F(ChatEventsRoad, SecondAccountsConsultationRowsOpenTheirConsultations) {
 
     ASSERT_TRUE(openRow(waiting));
     ASSERT_TRUE(waitForScreen(QStringLiteral("OfflineConsultDetailViewController")));
-    EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("推荐医生：赵医生")); }))
+    EXPECT_TRUE(test::waitUntil([] { return showsTextContaining(QStringLiteral("推荐医生：赵启明")); }))
         << test::visibleTexts(nullptr).join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(showsTextContaining(QStringLiteral("夜间咳喘加重，想请专家会诊调整用药")));
     EXPECT_TRUE(showsTextContaining(QStringLiteral("会诊地点：第一人民医院")));

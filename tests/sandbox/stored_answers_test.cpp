@@ -234,19 +234,19 @@ TEST_F(SandboxStoredAnswersTest, EveryDoctorTheSeedNamesIsSeeded) {
     }
     EXPECT_GT(named, 5);
 
-    // The second user's closed inquiry is with 钱医生: the consulted doctors and his page show him.
+    // The second user's closed inquiry is with 钱文华: the consulted doctors and his page show him.
     const QString review = server().issueToken(server().db().userIdForMobile("13800000002"));
     QStringList inCentre;
     for (const QJsonValue& v : data("GET", "/ks-api/message_center/list", {{"all", "true"}}, review).toArray())
         if (v.toObject().value("sessionType").toInt() == 1) inCentre << v.toObject().value("senderName").toString();
-    EXPECT_EQ(inCentre, QStringList{QStringLiteral("钱医生")});
+    EXPECT_EQ(inCentre, QStringList{QStringLiteral("钱文华")});
     const QByteArray body = "{}";
     const auto reply = http("POST", server().baseUrl() + "/ks-api/api/", body, signedHeaders(body, "QueryUserDoctor", review));
     const QJsonArray consulted = reply->json().value("data").toArray();
     ASSERT_EQ(consulted.size(), 1);
-    EXPECT_EQ(consulted.at(0).toObject().value("name").toString(), QStringLiteral("钱医生"));
+    EXPECT_EQ(consulted.at(0).toObject().value("name").toString(), QStringLiteral("钱文华"));
     const QJsonObject page = data("GET", "/ks-api/doctor/detail", {{"doctorId", consulted.at(0).toObject().value("id").toString()}}, review).toObject();
-    EXPECT_EQ(page.value("doctorName").toString(), QStringLiteral("钱医生"));
+    EXPECT_EQ(page.value("doctorName").toString(), QStringLiteral("钱文华"));
 }
 
 // A plan's health target is one: each save replaces it, and the target read back is the last saved.
