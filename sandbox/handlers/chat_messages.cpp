@@ -175,8 +175,11 @@ void seedUser(Context& ctx) {
                                                                                   : QStringLiteral("问诊已结束，感谢您的信任")},
                                        {QStringLiteral("lastModifyTime"), double(std::min(at, now))}});
         // The row's last words are the doctor's closing message of the conversation it opens, read
-        // already (the inquiry ended before this device), dated as the row is.
+        // already (the inquiry ended before this device), dated as the row is: the words of an ended
+        // inquiry whose conversation holds nothing else (a conversation with messages keeps them).
         const qint64 closed = std::min(at, now);
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM chat_messages WHERE user_id = ? AND session_id = ?"), {u, id}).toInt() > 0)
+            continue;
         storeMessage(ctx, u,
                      QJsonObject{{QStringLiteral("id"), newId("m")}, {QStringLiteral("recordId"), id},
                                  {QStringLiteral("senderId"), param::text(q, "doctorId")},
