@@ -1,12 +1,11 @@
 // The session's operations: token refresh, push registration, the two user queries, logout, the
-// wallet figures, the doctors followed through WeChat, and a way to answer any result code.
+// wallet figures, and a way to answer any result code.
 #include "sandbox/Age.h"
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
 
 #include <QDate>
-#include <QJsonArray>
 
 namespace sandbox {
 namespace {
@@ -87,13 +86,6 @@ Registration fundInfo("GET", "/ks-api/user/fund_info", Auth::User, [](const Requ
         {QStringLiteral("ksCoin"), number("ksCoin")},
     });
 });
-
-Reply attentionList(const Request&, Context& ctx) {
-    QJsonArray list;
-    for (const QJsonObject& d : ctx.db.listRecords(ctx.userId, kind::attention, 0, -1, false)) list.append(d);
-    return Reply::ok(list);
-}
-Registration queryAttentionPath("GET", "/ks-api/attention/list/weixin", Auth::User, attentionList);
 
 // Answers the result code given as "code" (any method; parameters in the body or the query), with
 // the given "message" or the server's text for that code. Lets tests and demos drive every code.

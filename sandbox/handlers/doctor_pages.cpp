@@ -1,8 +1,9 @@
 // Doctors as the patient sees them: the doctor detail (with the user's relation to the doctor and
 // the first evaluations), the short profile, evaluations (one per finished consultation of the
-// user; the count and praise rate follow them), follows and the followed list, the recommended
-// doctors, the user's own notice, consultations
-// with a doctor and the rehabilitation-plan order. Doctors are the shared "doctor" records of the
+// user; the count and praise rate follow them), the followed list (also as the WeChat list), the
+// recommended doctors and the user's own notice. Following a doctor is in inquiry_doctor.cpp,
+// starting and finishing a consultation with him in followup_inquiry.cpp and inquiry_detail.cpp,
+// the rehabilitation-plan order in pay_plans.cpp. Doctors are the shared "doctor" records of the
 // seed; per-user state lives in records of the kinds "attention", "teamAttention", "inquiry", "rehabilitation" and
 // "doctorNotice"; evaluations are shared records of the kind "evaluation".
 #include "sandbox/handlers/doctor_directory.h"
@@ -20,25 +21,8 @@
 #include <cmath>
 
 namespace sandbox {
-namespace doctor_pages {
+namespace doctor_directory {
 namespace {
-
-constexpr int kNoticeLimit = 200;
-
-QString nowText(const Context& ctx) {
-    return ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-}
-
-Reply badRequest(const QString& message) { return Reply::fail(QString::fromLatin1(codes::kBadRequest), message); }
-
-// The records of a kind of the user whose key equals the value.
-std::vector<QJsonObject> recordsWith(Context& ctx, const QString& userId, const QString& kind, const char* key,
-                                     const QString& value) {
-    std::vector<QJsonObject> out;
-    for (const QJsonObject& r : ctx.db.listRecords(userId, kind, 0, -1, false))
-        if (param::trimmedText(r, key) == value) out.push_back(r);
-    return out;
-}
 
 // The price entries a seeded doctor offers: online inquiry when open, quality outpatient care and
 // both rehabilitation plans always; children's doctors offer the plans at the children's price.
@@ -74,7 +58,8 @@ std::vector<QJsonObject> evaluationsOf(Context& ctx, const QString& doctorId) {
     return recordsWith(ctx, QString(), kind::evaluation, "doctorId", doctorId);
 }
 
-// The detail dictionary of a seeded doctor for the user (empty user: a visitor).
+} // namespace
+
 QJsonObject doctorDetail(Context& ctx, const QJsonObject& seed, const QString& userId, int evaluationCount) {
     const QString id = param::trimmedText(seed, "doctorId");
     const bool children = seed.value(QStringLiteral("departmentName")).toString() == QStringLiteral("儿科");
@@ -131,10 +116,20 @@ QJsonObject doctorDetail(Context& ctx, const QJsonObject& seed, const QString& u
     return d;
 }
 
-std::optional<QJsonObject> seededDoctor(Context& ctx, const QString& id) {
-    if (id.isEmpty()) return std::nullopt;
-    return ctx.db.record(QString(), kind::doctor, id);
-}
+} // namespace doctor_directory
+
+namespace doctor_pages {
+namespace {
+
+using doctor_directory::doctorDetail;
+using doctor_directory::evaluationsOf;
+using doctor_directory::nowText;
+using doctor_directory::recordsWith;
+using doctor_directory::seededDoctor;
+
+constexpr int kNoticeLimit = 200;
+
+Reply badRequest(const QString& message) { return Reply::fail(QString::fromLatin1(codes::kBadRequest), message); }
 
 Reply detail(const Request& r, Context& ctx, const char* idKey) {
     const QJsonObject p = r.json();
@@ -182,60 +177,14 @@ Registration doctorProfile("GET", "/ks-api/doctor/improvised_info", Auth::User, 
     });
 });
 
-// ---- follows ---------------------------------------------------------------------------------
-Registration follow("POST", "/ks-api/attention", Auth::User, [](const Request& r, Context& ctx) {
-    const QJsonObject p = r.json();
-    const QString doctorId = param::trimmedText(p, "doctorId");
-    if (doctorId.isEmpty()) {
-        const QString teamId = param::trimmedText(p, "doctorTeamId");
-        if (teamId.isEmpty()) return badRequest(QStringLiteral("缺少关注对象"));
-        if (recordsWith(ctx, ctx.userId, kind::teamAttention, "id", teamId).empty())
-            ctx.db.saveRecord(ctx.userId, kind::teamAttention, QJsonObject{{QStringLiteral("id"), teamId}}, QStringLiteral("recordId"));
-        return Reply::ok();
-    }
-    const auto seed = seededDoctor(ctx, doctorId);
-    if (!seed) return badRequest(QStringLiteral("医生不存在"));
-    if (!recordsWith(ctx, ctx.userId, kind::attention, "id", doctorId).empty()) return Reply::ok();
-    const QJsonObject d = doctorDetail(ctx, *seed, QString(), 0);
-    const QJsonArray services = d.value(QStringLiteral("doctorMainServicePrices")).toArray();
-    double inquiryPrice = 0;
-    bool inquiry = false;
-    for (const QJsonValue& v : services) {
-        if (param::floored(v.toObject(), "serviceClass", -1) != 0) continue;
-        inquiry = true;
-        inquiryPrice = v.toObject().value(QStringLiteral("discountPrice")).toDouble();
-    }
-    ctx.db.saveRecord(ctx.userId, kind::attention, QJsonObject{
-        {QStringLiteral("id"), doctorId},
-        {QStringLiteral("name"), d.value(QStringLiteral("doctorName"))},
-        {QStringLiteral("clinicLevel"), d.value(QStringLiteral("clinicLevel"))},
-        {QStringLiteral("headUrl"), d.value(QStringLiteral("headUrl"))},
-        {QStringLiteral("hospitalName"), d.value(QStringLiteral("hospitalName"))},
-        {QStringLiteral("drLabel"), d.value(QStringLiteral("drLabel"))},
-        {QStringLiteral("drType"), d.value(QStringLiteral("drType"))},
-        {QStringLiteral("openInquiry"), inquiry},
-        {QStringLiteral("openOutpatient"), true},
-        {QStringLiteral("openRehabilitation"), true},
-        {QStringLiteral("inquiryPrice"), inquiryPrice},
-        {QStringLiteral("channel"), param::trimmedText(p, "channel")},
-    }, QStringLiteral("recordId"));
-    return Reply::ok();
-});
-
-Registration unfollow("DELETE", "/ks-api/attention", Auth::User, [](const Request& r, Context& ctx) {
-    const QJsonObject p = r.json();
-    const QString doctorId = param::trimmedText(p, "doctorId");
-    if (doctorId.isEmpty()) {
-        const QString teamId = param::trimmedText(p, "doctorTeamId");
-        if (teamId.isEmpty()) return badRequest(QStringLiteral("缺少关注对象"));
-        for (const QJsonObject& a : recordsWith(ctx, ctx.userId, kind::teamAttention, "id", teamId))
-            ctx.db.deleteRecord(ctx.userId, kind::teamAttention, param::trimmedText(a, "recordId"));
-        return Reply::ok();
-    }
-    for (const QJsonObject& a : recordsWith(ctx, ctx.userId, kind::attention, "id", doctorId))
-        ctx.db.deleteRecord(ctx.userId, kind::attention, param::trimmedText(a, "recordId"));
-    return Reply::ok();
-});
+// ---- the followed doctors (followed through inquiry_doctor.cpp) ---------------------------------
+// The followed doctors' records as they were stored.
+Reply attentionList(const Request&, Context& ctx) {
+    QJsonArray list;
+    for (const QJsonObject& d : ctx.db.listRecords(ctx.userId, kind::attention, 0, -1, false)) list.append(d);
+    return Reply::ok(list);
+}
+Registration queryAttentionPath("GET", "/ks-api/attention/list/weixin", Auth::User, attentionList);
 
 // The doctors the user follows, a page at a time in the order followed, each as the doctor is now
 // (key words, service switches and prices from the doctor's current offer). A request that names
@@ -337,60 +286,6 @@ Registration createEvaluation("POST", "/ks-api/evaluation/comment/new", Auth::Us
     inquiry_common::setInquiryEventStatus(ctx, ctx.userId, inquiryId, 3);   // ended
     return Reply::ok();
 });
-
-// ---- consultations with a doctor ---------------------------------------------------------------
-// status 1 created, 2 one is with this doctor, 3 a finished one waits for its evaluation, 4 one was
-// begun and not paid (no form yet, or its form's order still payable): the user goes on with it and
-// is led back to that order. One whose order lapsed is closed here, so a new one starts.
-// The reply names the inquiry as "id" (read by the app) and "inquiryId". A request that names
-// "inquiryStreamFormId" confirms a new inquiry: the named one, waiting for its evaluation, is closed.
-Registration createInquiry("POST", "/ks-api/inquiry", Auth::User, [](const Request& r, Context& ctx) {
-    const QJsonObject p = r.json();
-    const QString doctorId = param::trimmedText(p, "doctorId");
-    if (!seededDoctor(ctx, doctorId)) return badRequest(QStringLiteral("医生不存在"));
-    auto reply = [](int status, const QString& id) {
-        return Reply::ok(QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("id"), id},
-                                     {QStringLiteral("inquiryId"), id}});
-    };
-    const QString replaced = param::trimmedText(p, "inquiryStreamFormId");
-    if (!replaced.isEmpty()) {
-        const auto old = ctx.db.record(ctx.userId, kind::inquiry, replaced);
-        if (!old || param::trimmedText(*old, "doctorId") != doctorId) return badRequest(QStringLiteral("问诊不存在"));
-        ctx.db.updateRecord(ctx.userId, kind::inquiry, replaced,
-                            QJsonObject{{QStringLiteral("state"), QStringLiteral("closed")}, {QStringLiteral("evaluated"), true}});
-    }
-    using inquiry_common::Standing;
-    for (const QJsonObject& q : recordsWith(ctx, ctx.userId, kind::inquiry, "doctorId", doctorId)) {
-        const QString qid = param::trimmedText(q, "inquiryId");
-        const Standing standing = inquiry_common::standingOf(ctx, q);
-        if (standing == Standing::Lapsed) {
-            ctx.db.updateRecord(ctx.userId, kind::inquiry, qid, QJsonObject{{QStringLiteral("state"), QStringLiteral("closed")}});
-            continue;
-        }
-        // An asthma consultation goes on through its own contact flow.
-        const bool asthma = q.value(QStringLiteral("asthma")).toBool();
-        if (!asthma && (standing == Standing::Draft || standing == Standing::Payable)) return reply(4, qid);
-        if (standing != Standing::Ended) return reply(2, qid);
-        if (param::trimmedText(q, "state") == QStringLiteral("finished") && !q.value(QStringLiteral("evaluated")).toBool())
-            return reply(3, param::trimmedText(q, "inquiryId"));
-    }
-    const QString id = ctx.db.saveRecord(ctx.userId, kind::inquiry, QJsonObject{
-        {QStringLiteral("doctorId"), doctorId}, {QStringLiteral("userName"), param::trimmedText(p, "userName")},
-        {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("createTime"), nowText(ctx)},
-    }, QStringLiteral("inquiryId"));
-    return reply(1, id);
-});
-
-Registration finishInquiry("PUT", "/ks-api/inquiry/finish", Auth::User, [](const Request& r, Context& ctx) {
-    const QString id = param::trimmedText(r.json(), "inquiryStreamFormId");
-    const auto inquiry = ctx.db.record(ctx.userId, kind::inquiry, id);
-    if (!inquiry) return badRequest(QStringLiteral("问诊不存在"));
-    ctx.db.updateRecord(ctx.userId, kind::inquiry, id, QJsonObject{{QStringLiteral("state"), QStringLiteral("finished")}});
-    inquiry_common::setInquiryEventStatus(ctx, ctx.userId, id, 2);   // waits for the evaluation
-    return Reply::ok();
-});
-
-// ---- the rehabilitation plan: bought through plan_purchase.cpp ---------------------------------
 
 // ---- the user's own notice (doctors' accounts) ---------------------------------------------------
 Registration queryNotice("QueryDoctorNotice", Auth::User, [](const Request&, Context& ctx) {

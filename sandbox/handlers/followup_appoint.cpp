@@ -2,8 +2,10 @@
 // records shared by everybody: doctorId, schedulingDateString, num, purchasedQuantity, price,
 // orderSummaryInfos); a doctor without any gets three near ones on the first query. A member right
 // ("plusMember" records of the user: doctorId, remaining) books a place directly, one per slot and
-// user, while places and the right last. A paid booking is an order of the doctor's price entry
+// user, while places and the right last (the places left: inquiry_doctor.cpp). A paid booking is an order of the doctor's price entry
 // "<doctorId>-5" in the order book.
+#include "followup_common.h"
+
 #include "sandbox/Db.h"
 #include "sandbox/Params.h"
 #include "sandbox/RecordKinds.h"
@@ -18,6 +20,8 @@
 namespace sandbox {
 namespace followup_appoint {
 namespace {
+
+using followup_common::memberRight;
 
 const QString kDatePattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
@@ -60,12 +64,6 @@ std::optional<QJsonObject> plusDoctor(Context& ctx, const QString& doctorId) {
     return doctor;
 }
 
-std::optional<QJsonObject> memberRight(Context& ctx, const QString& doctorId) {
-    for (const QJsonObject& m : ctx.db.listRecords(ctx.userId, kind::plusMember, 0, -1, false))
-        if (param::text(m, "doctorId") == doctorId) return m;
-    return std::nullopt;
-}
-
 const Registration querySlots("QueryAppointmentOutpatient", Auth::User, [](const Request& r, Context& ctx) {
     const QString doctorId = param::text(r.json(), "doctorId");
     if (doctorId.isEmpty() || !ctx.db.record(QString(), kind::doctor, doctorId))
@@ -90,12 +88,6 @@ const Registration querySlots("QueryAppointmentOutpatient", Auth::User, [](const
         aos.append(s);
     }
     return Reply::ok(QJsonObject{{"doctorServicePriceId", doctorId + QStringLiteral("-5")}, {"aos", aos}});
-});
-
-const Registration memberPlaces("QueryMemberPlusRemainingNumber", Auth::User, [](const Request& r, Context& ctx) {
-    const auto right = memberRight(ctx, param::text(r.json(), "doctorId"));
-    // The reply is the number of free add-on places the membership has left.
-    return Reply::ok(right ? right->value(QStringLiteral("remaining")).toInteger() : 0);
 });
 
 const Registration reservePlus("ReservationPlus", Auth::User, [](const Request& r, Context& ctx) {

@@ -2,7 +2,7 @@
 //
 // An offline consultation is a shared record of the kind "offlineConsultation" (both its patient
 // and its doctors read it) with the patient in "ownerUserId": created with an invited doctor
-// (status 1), applied for with date, place, recommended doctor and purpose, then accepted with a
+// (status 1, inquiry_doctor.cpp), applied for with date, place, recommended doctor and purpose, then accepted with a
 // date and a price range (the fee form appears; the patient's message-centre event goes to
 // status 8) or refused (status 5). A doctor consultation ("doctorConsultation") waits for the
 // consulted doctor's opinion (status 0), then has one (1).
@@ -89,21 +89,6 @@ QJsonObject publicDoctor(const QJsonObject& seed) {
                        {QStringLiteral("hospitalName"), seed.value(QStringLiteral("hospitalName"))},
                        {QStringLiteral("headUrl"), seed.value(QStringLiteral("headUrl"))}};
 }
-
-Registration createOfflineConsultation("POST", "/ks-api/offline_consultation", Auth::User, [](const Request& r, Context& ctx) {
-    const QJsonObject p = r.json();
-    const auto doctor = ctx.db.record(QString(), kind::doctor, param::trimmedText(p, "doctorId"));
-    if (!doctor) return refuse(QStringLiteral("医生不存在"));
-    const QString id = ctx.db.saveRecord(QString(), kind::offlineConsultation, QJsonObject{
-        {QStringLiteral("ownerUserId"), ctx.userId},
-        {QStringLiteral("invitedExpertId"), param::trimmedText(*doctor, "doctorId")},
-        {QStringLiteral("invitedExpertName"), doctor->value(QStringLiteral("name"))},
-        {QStringLiteral("pubUserName"), param::trimmedText(p, "userName")},
-        {QStringLiteral("type"), 2}, {QStringLiteral("status"), 1}, {QStringLiteral("applied"), false},
-    }, QStringLiteral("consultationId"));
-    if (id.isEmpty()) return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("创建失败"));
-    return Reply::ok(QJsonObject{{QStringLiteral("id"), id}});
-});
 
 Registration applyConsultation("POST", "/ks-api/offline_consultation/form", Auth::User, [](const Request& r, Context& ctx) {
     const QJsonObject p = r.json();

@@ -1,10 +1,12 @@
 // A user's inquiries as their screens read them: the running state with the remaining minutes
 // ("/inquiry/detail"), the whole record with its form ("/inquiry/form"), both with the messages of
-// the inquiry's conversation (all of them, or those after "lastModifyTime"), and the reminder to
-// the doctor. The inquiry records are those of doctor_pages.cpp ("inquiry"), the form the one
-// inquiry_forms.cpp stored, the messages those of the message centre (chat_messages_state.h).
+// the inquiry's conversation (all of them, or those after "lastModifyTime"), the reminder to the
+// doctor and finishing the inquiry. The inquiry records are those of followup_inquiry.cpp
+// ("inquiry"), the form the one inquiry_forms.cpp stored, the messages those of the message centre
+// (chat_messages_state.h).
 // An inquiry runs kInquiryMinutes from the doctor's first answer on the server's clock.
 #include "chat_messages_state.h"
+#include "inquiry_common.h"
 
 #include "sandbox/Db.h"
 #include "sandbox/Params.h"
@@ -188,31 +190,13 @@ Registration remind("POST", "/ks-api/event/notice/inquiry", Auth::User, [](const
     return Reply::ok();
 });
 
-// The final opinion on an inquiry: only the inquiry's own doctor (an account acting for a doctor
-// record, profile "doctorId") gives it, once, while the inquiry runs. The patient's inquiry detail
-// then carries it as "conclusion" (text under "backup", with its pictures under "images").
-Registration inquiryConclusion("POST", "/ks-api/inquiry/form/conclusion", Auth::User, [](const Request& r, Context& ctx) {
-    const QJsonObject p = r.json();
-    const QString id = param::trimmedText(p, "inquiryStreamFormId");
-    const auto owner = id.isEmpty() ? std::vector<QVariantMap>()
-                                    : ctx.db.queryMaps(QStringLiteral("SELECT user_id FROM records WHERE kind = ? AND id = ?"),
-                                                       {kind::inquiry, id.toLongLong()});
-    const QString patient = owner.empty() ? QString() : owner.front().value(QStringLiteral("user_id")).toString();
-    const auto q = patient.isEmpty() ? std::nullopt : ctx.db.record(patient, kind::inquiry, id);
-    if (!q) return refuse(QStringLiteral("问诊不存在"));
-    const auto me = ctx.db.user(ctx.userId);
-    const QString doctor = me ? param::trimmedText(*me, "doctorId") : QString();
-    if (doctor.isEmpty() || doctor != param::trimmedText(*q, "doctorId"))
-        return Reply::fail(QStringLiteral("-403"), QStringLiteral("无权操作"));
-    if (param::text(*q, "state") != QStringLiteral("open")) return refuse(QStringLiteral("问诊已结束"));
-    if (q->contains(QStringLiteral("conclusion"))) return refuse(QStringLiteral("问诊意见已提交"));
-    QJsonObject opinion = p.value(QStringLiteral("conclusion")).toObject();
-    if (opinion.contains(QStringLiteral("content")) && !opinion.contains(QStringLiteral("backup")))
-        opinion.insert(QStringLiteral("backup"), opinion.take(QStringLiteral("content")));
-    if (param::trimmedText(opinion, "backup").isEmpty() && opinion.value(QStringLiteral("images")).toArray().isEmpty())
-        return refuse(QStringLiteral("请填写问诊意见"));
-    if (!ctx.db.updateRecord(patient, kind::inquiry, id, QJsonObject{{QStringLiteral("conclusion"), opinion}}))
-        return Reply::fail(QString::fromLatin1(codes::kServerError), QStringLiteral("提交失败"));
+// The user finishes the inquiry: it then waits for the evaluation.
+Registration finishInquiry("PUT", "/ks-api/inquiry/finish", Auth::User, [](const Request& r, Context& ctx) {
+    const QString id = param::trimmedText(r.json(), "inquiryStreamFormId");
+    const auto inquiry = ctx.db.record(ctx.userId, kind::inquiry, id);
+    if (!inquiry) return refuse(QStringLiteral("问诊不存在"));
+    ctx.db.updateRecord(ctx.userId, kind::inquiry, id, QJsonObject{{QStringLiteral("state"), QStringLiteral("finished")}});
+    inquiry_common::setInquiryEventStatus(ctx, ctx.userId, id, 2);   // waits for the evaluation
     return Reply::ok();
 });
 

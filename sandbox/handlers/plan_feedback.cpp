@@ -2,7 +2,7 @@
 // message-centre event, the asthma control test history (the user's stored control tests, paged), the daily health goals
 // (kept per user and plan, record kind "planHealthTarget"), the asthma management service: its
 // introduction, the trial order and the paid order ("type" 1, paid through the order book; the
-// record "planAsthmaOrder" gets "paid" when it is), and the bought service's detail.
+// record "planAsthmaOrder" gets "paid" when it is). The bought service's detail is in pay_plans.cpp.
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
@@ -159,55 +159,6 @@ Registration asthmaOrder("POST", "/ks-api/recovery/asthma_order", Auth::User, []
                                  {QStringLiteral("createOrder"), QJsonObject{{QStringLiteral("orderGroupId"), QStringLiteral("og-") + id},
                                                                              {QStringLiteral("orderGroupNo"), QStringLiteral("NO") + id},
                                                                              {QStringLiteral("price"), 0}, {QStringLiteral("ksCoin"), 0}}}});
-});
-
-// The bought service as its detail shows it, computed from the user's running plan (the paid
-// "rehabilitation" record of plan_purchase.cpp): a year plan runs 365 days and a quarter plan 90
-// from the day it was paid; the consultations used are the user's consultations with the plan's
-// doctor since then, the assessments used the weeks of the service completed (the doctor assesses
-// each finished week). A user without a running plan has no service detail.
-Registration asthmaServiceDetail("GET", "/ks-api/user/order_detail", Auth::User, [](const Request&, Context& ctx) {
-    const auto bought = ctx.db.listRecords(ctx.userId, kind::rehabilitation, 0, 1);
-    if (bought.empty()) return Reply::fail(codes::kBadRequest, QStringLiteral("您还没有购买服务"));
-    const QJsonObject plan = bought.front();
-    QString paid = plan.value(QStringLiteral("paidTime")).toString();
-    if (paid.isEmpty()) paid = plan.value(QStringLiteral("createTime")).toString();
-    const QDate today = ctx.server.now().toTimeZone(QTimeZone("Asia/Shanghai")).date();
-    QDate start = QDate::fromString(paid.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!start.isValid()) start = today;
-    const int serviceClass = plan.value(QStringLiteral("serviceClass")).toVariant().toInt();
-    const bool year = serviceClass == 12 || serviceClass == 14;
-    const qint64 totalDay = year ? 365 : 90;
-    const QDate end = start.addDays(totalDay - 1);
-    const qint64 day = std::clamp<qint64>(start.daysTo(today) + 1, 1, totalDay);
-
-    const QString doctorId = plan.value(QStringLiteral("doctorId")).toVariant().toString();
-    const auto doctor = doctorId.isEmpty() ? std::nullopt : ctx.db.record(QString(), kind::doctor, doctorId);
-    QString doctorName = doctor ? doctor->value(QStringLiteral("name")).toString() : QString();
-    const auto homePlans = ctx.db.listRecords(ctx.userId, kind::healthPlan, 0, 1);
-    if (doctorName.isEmpty() && !homePlans.empty())   // a team's plan: the team as the home record names it
-        doctorName = homePlans.front().value(QStringLiteral("intelligenceCenter")).toObject().value(QStringLiteral("doctorName")).toString();
-    qint64 consultations = 0;
-    if (!doctorId.isEmpty()) {
-        const QString since = start.toString(QStringLiteral("yyyy-MM-dd"));
-        for (const QJsonObject& q : ctx.db.listRecords(ctx.userId, kind::inquiry, 0, -1, false))
-            if (q.value(QStringLiteral("doctorId")).toVariant().toString() == doctorId
-                && q.value(QStringLiteral("createTime")).toString().left(10) >= since)
-                ++consultations;
-    }
-    const qint64 weeks = totalDay / 7, weeksDone = std::min<qint64>(weeks, (day - 1) / 7);
-    return Reply::ok(QJsonObject{
-        {QStringLiteral("day"), day}, {QStringLiteral("totalDay"), totalDay},
-        {QStringLiteral("doctorName"), doctorName},
-        {QStringLiteral("doctorHeadUrl"), doctor ? doctor->value(QStringLiteral("headUrl")).toString() : QString()},
-        {QStringLiteral("startTime"), start.toString(QStringLiteral("yyyy-MM-dd"))},
-        {QStringLiteral("endTime"), end.toString(QStringLiteral("yyyy-MM-dd"))},
-        {QStringLiteral("useDetails"), QJsonArray{
-            QJsonObject{{QStringLiteral("serviceName"), QStringLiteral("图文问诊")}, {QStringLiteral("totalTimes"), year ? 24 : 6},
-                        {QStringLiteral("usedTimes"), consultations}},
-            QJsonObject{{QStringLiteral("serviceName"), QStringLiteral("病情评估")}, {QStringLiteral("totalTimes"), weeks},
-                        {QStringLiteral("usedTimes"), weeksDone}}}},
-    });
 });
 
 } // namespace

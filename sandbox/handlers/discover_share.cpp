@@ -12,7 +12,7 @@ namespace sandbox {
 namespace pay_orders {
 bool creditReward(Context& ctx, const QString& userId, qint64 coins, qint64 exp, int trigerType, const QString& trigerTypeName);
 }
-namespace plan_rewards {
+namespace discover_share {
 namespace {
 
 constexpr qint64 kShareCoins = 5;
@@ -35,5 +35,5 @@ Registration share("POST", "/ks-api/user/share", Auth::User, [](const Request& r
 });
 
 } // namespace
-} // namespace plan_rewards
+} // namespace discover_share
 } // namespace sandbox

@@ -1,4 +1,5 @@
-// Encyclopedia entries of the diseases the weather pages name, by "sickId".
+// Encyclopedia entries of the diseases the weather pages name, by "sickId", with the doctors they
+// recommend.
 #include "sandbox/handlers/doctor_directory.h"
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
@@ -8,6 +9,7 @@
 #include <QJsonObject>
 
 namespace sandbox {
+namespace discover_diseases {
 namespace {
 
 struct Entry {
@@ -50,4 +52,5 @@ Registration diseaseSummary("GET", "/ks-api/advertorial/summary", Auth::None, []
 });
 
 } // namespace
+} // namespace discover_diseases
 } // namespace sandbox
