@@ -1,9 +1,9 @@
-// The shell's operations: version check, launch advertisements, script patches, share report,
-// push token. The patch exchange holds the private half of the sandbox's patch key (test data only)
-// and answers with the newest published patch (shared records of kind "patch": {"version",
-// "script"}) unless the query claims that version already. None is published at first, as on a
-// server without a fix for this version: a seed file of kind "patch" or the developer page
-// "/ks-api/debug/patch?publish=demo" publishes one.
+// The shell's operations: version check, launch advertisements and script patches (the push token
+// is the session's, kept with the profile). The patch exchange holds the private half of the
+// sandbox's patch key (test data only) and answers with the newest published patch (shared records
+// of kind "patch": {"version", "script"}) unless the query claims that version already. None is
+// published at first, as on a server without a fix for this version: a seed file of kind "patch" or
+// the developer page "/ks-api/debug/patch?publish=demo" publishes one.
 #include "sandbox/Db.h"
 #include "sandbox/RecordKinds.h"
 #include "sandbox/Sandbox.h"
@@ -133,8 +133,6 @@ DebugPage debugPatch("/ks-api/debug/patch", [](const Request& request, Context& 
     return Reply::ok(QJsonObject{
         {"version", published.empty() ? QString() : published.front().value("version").toVariant().toString()}});
 });
-
-Registration pushToken("ModifyPushToken", Auth::User, [](const Request&, Context&) { return Reply::ok(); });
 
 } // namespace
 } // namespace sandbox

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 
 using testsupport::http;
 using testsupport::HttpCall;
@@ -94,6 +95,16 @@ TEST_F(SandboxServerTest, BuiltInOperationsAnswerWithTheEnvelope) {
     auto plain = http("POST", url("/ks-api/test/batch"), "{}", signedHeaders("{}"));
     EXPECT_EQ(withKey->json().value("data").toString(), "delete");
     EXPECT_EQ(plain->json().value("data").toString(), "plain");
+}
+
+// One answer per operation: a second registration of the same action or method and path would
+// answer or not by the order the linker happened to give the files.
+TEST(SandboxRegistry, EveryOperationIsRegisteredOnce) {
+    QMap<QString, int> seen;
+    for (const sandbox::Operation& op : sandbox::builtInOperations())
+        ++seen[op.action.isEmpty() ? op.method + QLatin1Char(' ') + op.path : op.action];
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) EXPECT_EQ(it.value(), 1) << qPrintable(it.key());
+    EXPECT_GT(seen.size(), 150);
 }
 
 TEST_F(SandboxServerTest, SignatureIsCheckedLikeTheClientSignsIt) {
