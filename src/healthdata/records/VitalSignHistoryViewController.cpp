@@ -1,31 +1,14 @@
 #include "healthdata/records/VitalSignHistoryViewController.h"
 
 #include "healthdata/records/VitalSignAddViewController.h"
+#include "ui/lists/RecordBubbleView.h"
 #include "platform/ui/views/Label.h"
 #include "ui/theme/KQTheme.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/util/KQViewHelpers.h"
 
-#include <QPainter>
-#include <qdrawutil.h>
 
 namespace {
-// The record bubble: its picture stretched from the centre, the edges kept.
-class RecordBubbleView : public QWidget {
-public:
-    explicit RecordBubbleView(QWidget* parent) : QWidget(parent), m_pm(kqtheme::imageNamed(QStringLiteral("bloodPressBackground"))) {}
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (m_pm.isNull()) return;
-        QPainter p(this);
-        const double dpr = m_pm.devicePixelRatio();
-        const int w = int(m_pm.width() / dpr), h = int(m_pm.height() / dpr);
-        const QMargins caps(std::max(0, w / 2 - 1), std::max(0, h / 2 - 1), std::max(0, w / 2 - 1), std::max(0, h / 2 - 1));
-        qDrawBorderPixmap(&p, rect(), caps, m_pm);
-    }
-private:
-    QPixmap m_pm;
-};
 
 const QColor kTimelineGrey(153, 153, 153);
 const QColor kBoxText(102, 102, 102);
@@ -61,9 +44,7 @@ void showAll(QWidget* root) {
 namespace healthrecords {
 
 QWidget* makeBubble(QWidget* parent) {
-    auto* b = new RecordBubbleView(parent);
-    b->setObjectName(QStringLiteral("backgroundImageView"));
-    return b;
+    return new RecordBubbleView(parent);
 }
 
 QWidget* makeTimeDot(QWidget* parent) {

@@ -1,4 +1,5 @@
 #include "ui/lists/DrugHistoryCell.h"
+#include "ui/lists/RecordBubbleView.h"
 
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -7,31 +8,9 @@
 #include "ui/theme/ThemeFont.h"
 #include "ui/util/KQViewHelpers.h"
 
-#include <QPainter>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
-#include <qdrawutil.h>
-
-namespace {
-// The record's bubble: its image stretched from the centre, the edges kept.
-class DrugBubbleView : public QWidget {
-public:
-    explicit DrugBubbleView(QWidget* parent) : QWidget(parent) {}
-    void setPicture(const QPixmap& pm) { m_pm = pm; update(); }
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (m_pm.isNull()) return;
-        QPainter p(this);
-        const double dpr = m_pm.devicePixelRatio();
-        const int w = int(m_pm.width() / dpr), h = int(m_pm.height() / dpr);
-        const QMargins caps(std::max(0, w / 2 - 1), std::max(0, h / 2 - 1), std::max(0, w / 2 - 1), std::max(0, h / 2 - 1));
-        qDrawBorderPixmap(&p, rect(), caps, m_pm);
-    }
-private:
-    QPixmap m_pm;
-};
-} // namespace
 
 namespace drughistory {
 
@@ -100,9 +79,7 @@ DrugHistoryCell::DrugHistoryCell(platform::TableViewCellStyle style, const QStri
     m_time->setTextColor(grey);
     m_time->setFont(ThemeFont::ThemeFont10());
     m_time->setFrame(QRectF(10, 35, 55, 20));
-    auto* bubble = new DrugBubbleView(c);
-    bubble->setObjectName(QStringLiteral("backgroundImageView"));
-    bubble->setPicture(kqtheme::imageNamed(QStringLiteral("bloodPressBackground")));
+    auto* bubble = new RecordBubbleView(c);
     m_background = bubble;
     m_name = new platform::Label(bubble);
     m_name->setObjectName(QStringLiteral("drugNameLabel"));
