@@ -82,9 +82,17 @@ TEST(HealthRecordReply, MedicationDays) {
     }
 }
 
+// The text a node's row shows: the year name, the day, or the record's time.
+QString nodeTitle(const ViewNode* node) {
+    if (!node) return {};
+    if (node->type == 0) return node->nodeData.value<LEVEL0_Model>().name;
+    if (node->type == 1) return healthrecords::dayOfNode(node).name;
+    return healthrecords::recordOfNode(node).time;
+}
+
 QStringList shown(const std::vector<std::shared_ptr<ViewNode>>& display) {
     QStringList out;
-    for (const auto& n : display) out << healthrecords::nodeTitle(n.get()) + (n->type == 2 ? "#" + healthrecords::recordOfNode(n.get()).modifyId : QString());
+    for (const auto& n : display) out << nodeTitle(n.get()) + (n->type == 2 ? "#" + healthrecords::recordOfNode(n.get()).modifyId : QString());
     return out;
 }
 

@@ -179,11 +179,4 @@ UserHealthModel recordOfNode(const ViewNode* node) {
     return r.userType() == qMetaTypeId<UserHealthModel>() ? r.value<UserHealthModel>() : UserHealthModel();
 }
 
-QString nodeTitle(const ViewNode* node) {
-    if (!node) return {};
-    if (node->type == 0) return node->nodeData.value<LEVEL0_Model>().name;
-    if (node->type == 1) return dayOfNode(node).name;
-    return recordOfNode(node).time;
-}
-
 } // namespace healthrecords

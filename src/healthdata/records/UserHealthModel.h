@@ -105,7 +105,5 @@ std::vector<std::shared_ptr<ViewNode>> buildTree(const QList<UserHealthModel>& r
 // The payloads of the day and record rows.
 LEVEL1_Model dayOfNode(const ViewNode* node);
 UserHealthModel recordOfNode(const ViewNode* node);
-// The text of the node shown in a row (the year name, the day, or the record's time).
-QString nodeTitle(const ViewNode* node);
 
 } // namespace healthrecords
